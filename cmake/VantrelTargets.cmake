@@ -1,0 +1,47 @@
+# Sources are picked up by folder so that a new class is one new header and
+# source pair, with no list to edit.
+function(vantrel_sources out)
+  set(all)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS
+      ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp
+      ${CMAKE_SOURCE_DIR}/src/${dir}/*.h)
+    list(APPEND all ${found})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest executable per tests/<folder>, registered with ctest.
+function(vantrel_test_folder folder)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  set(name test_${folder})
+  add_executable(${name} ${srcs})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  if(NOT "support_qt" IN_LIST ARGN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VANTREL_BIN_DIR=${VANTREL_BIN_DIR}")
+endfunction()
+
+# A library from whole folders; a folder that has no sources yet still gives a
+# target, so that the link graph stays fixed while the tree fills in.
+function(vantrel_library name type)
+  vantrel_sources(srcs ${ARGN})
+  list(FILTER srcs EXCLUDE REGEX ".*\\.h$")
+  if(NOT srcs)
+    set(placeholder ${CMAKE_BINARY_DIR}/placeholder_${name}.cpp)
+    file(WRITE ${placeholder} "// ${name} has no sources yet.\n")
+    set(srcs ${placeholder})
+  endif()
+  vantrel_sources(all ${ARGN})
+  list(FILTER all INCLUDE REGEX ".*\\.h$")
+  add_library(${name} ${type} ${srcs} ${all})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+endfunction()
