@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "database/common/TempReportFile.h"
+
+namespace {
+
+struct FreeDeleter
+{
+    void operator()(char* p) const { std::free(p); }
+};
+using PathPtr = std::unique_ptr<char, FreeDeleter>;
+
+class TempReportFileTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedCwd = QDir::currentPath();
+    }
+    void TearDown() override { QDir::setCurrent(m_savedCwd); }
+
+    QString Folder() const { return m_dir.path(); }
+    void Touch(const char* name) const
+    {
+        QFile f(m_dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_savedCwd;
+};
+
+TEST_F(TempReportFileTest, FirstFreeNameIsReserved)
+{
+    const struct { std::vector<const char*> present; const char* expected; } cases[] = {
+        {{}, "VTL00000.txt"},
+        {{"VTL00000.txt", "VTL00001.txt"}, "VTL00002.txt"},
+        {{"VTL00001.txt"}, "VTL00000.txt"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        for (const char* name : c.present) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        const PathPtr path(GetTempReportFileName(dir.path()));
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(QString::fromUtf8(path.get()), dir.filePath(c.expected));
+        EXPECT_TRUE(QFileInfo(path.get()).isFile());
+        EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(),
+                  QFileInfo(dir.path()).canonicalFilePath());
+    }
+}
+
+TEST_F(TempReportFileTest, FolderOfThatNameCountsAsTaken)
+{
+    ASSERT_TRUE(QDir(Folder()).mkdir("VTL00000.txt"));
+    const PathPtr path(GetTempReportFileName(Folder()));
+    ASSERT_NE(path, nullptr);
+    EXPECT_TRUE(QString::fromUtf8(path.get()).endsWith("/VTL00001.txt"));
+}
+
+TEST_F(TempReportFileTest, TwoCallsNeverShareAName)
+{
+    const PathPtr first(GetTempReportFileName(Folder()));
+    const PathPtr second(GetTempReportFileName(Folder()));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STRNE(first.get(), second.get());
+    EXPECT_TRUE(QString::fromUtf8(second.get()).endsWith("/VTL00001.txt"));
+}
+
+TEST_F(TempReportFileTest, ConcurrentCallersGetDistinctNames)
+{
+    constexpr int kThreads = 8;
+    constexpr int kPerThread = 10;
+    std::vector<std::vector<std::string>> names(kThreads);
+    std::vector<std::thread> threads;
+    const QString folder = Folder();
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                const PathPtr path(GetTempReportFileName(folder));
+                names[t].push_back(path ? path.get() : "");
+            }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+
+    std::set<std::string> all;
+    for (const auto& list : names) {
+        for (const std::string& name : list) {
+            EXPECT_FALSE(name.empty());
+            all.insert(name);
+        }
+    }
+    EXPECT_EQ(all.size(), size_t(kThreads * kPerThread));
+}
+
+TEST_F(TempReportFileTest, HeldFolderAndCurrentFolder)
+{
+    SetTempReportFolder(Folder());
+    EXPECT_EQ(GetTempReportFolder(), Folder());
+    const PathPtr held(GetTempReportFileName());
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(QString::fromUtf8(held.get()), m_dir.filePath("VTL00000.txt"));
+    SetTempReportFolder(QString());
+
+    // No project folder: the name is reserved in the current folder.
+    QDir::setCurrent(Folder());
+    const PathPtr current(GetTempReportFileName(QString()));
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(QFileInfo(current.get()).canonicalFilePath(),
+              QFileInfo(m_dir.filePath("VTL00001.txt")).canonicalFilePath());
+}
+
+TEST_F(TempReportFileTest, MissingFolderGivesNoName)
+{
+    const PathPtr path(GetTempReportFileName(m_dir.filePath("missing")));
+    EXPECT_EQ(path, nullptr);
+}
+
+} // namespace
