@@ -1,0 +1,394 @@
+#include "rating/CTarvex.h"
+#include "rating/RatingState.h"
+#include "rating/StateFilePath.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One line of the state file: an integer or a double field.
+struct FileLine
+{
+    int line;
+    int32_t RatingState::*i;
+    double RatingState::*d;
+};
+
+#define INT_LINE(n, f) FileLine{n, &RatingState::f, nullptr}
+#define DBL_LINE(n, f) FileLine{n, nullptr, &RatingState::f}
+
+// Every line but the two seven-day arrays (16-29) and the constant of line 67.
+const FileLine kLines[] = {
+    INT_LINE(1, m_nLastJulian),      INT_LINE(2, m_nLastYear),       DBL_LINE(3, m_dAvgPrecip),
+    INT_LINE(4, m_nClimateClass),    INT_LINE(5, m_nFrostDays),      DBL_LINE(6, m_dTonsToLbFt2),
+    DBL_LINE(7, m_dCumRain),         DBL_LINE(8, m_dDepth),          INT_LINE(9, m_nFuelModel),
+    INT_LINE(10, m_nGreenUpDays),    INT_LINE(11, m_nHerbGreen),     INT_LINE(12, m_nWoodyGreen),
+    DBL_LINE(13, m_dGreenUpPct),     INT_LINE(14, m_nHD),            INT_LINE(15, m_nHerbAnnual),
+    INT_LINE(30, m_nGreenJulian),    INT_LINE(31, m_nFreezeJulian),  INT_LINE(32, m_nGreenStartJulian),
+    INT_LINE(33, m_nKBDI),           DBL_LINE(34, m_dL1),            DBL_LINE(35, m_dL10),
+    DBL_LINE(36, m_dL100),           DBL_LINE(37, m_dL1000),         INT_LINE(38, m_nLatitude),
+    DBL_LINE(39, m_dLDrought),       DBL_LINE(40, m_dLHerb),         DBL_LINE(41, m_dLWood),
+    DBL_LINE(42, m_dMC1),            DBL_LINE(43, m_dMC10),          DBL_LINE(44, m_dMC100),
+    DBL_LINE(45, m_dMC1000),         DBL_LINE(46, m_dMCHerb),        DBL_LINE(47, m_dMCWood),
+    INT_LINE(48, m_nMXD),            INT_LINE(49, m_nVersion),       INT_LINE(50, m_nFM1Eq10),
+    DBL_LINE(51, m_dPrevPrecip),     INT_LINE(52, m_nPrevStage),     INT_LINE(53, m_nWetFlag),
+    INT_LINE(54, m_nSCM),            INT_LINE(55, m_nSeason),        INT_LINE(56, m_nSG1),
+    INT_LINE(57, m_nSG10),           INT_LINE(58, m_nSG100),         INT_LINE(59, m_nSG1000),
+    INT_LINE(60, m_nSGHerb),         INT_LINE(61, m_nSGWood),        INT_LINE(62, m_nSOW),
+    INT_LINE(63, m_nStage),          DBL_LINE(64, m_dMC100Start),    DBL_LINE(65, m_dMC1000Start),
+    INT_LINE(66, m_nKBDIStart),      DBL_LINE(68, m_dW1),            DBL_LINE(69, m_dW10),
+    DBL_LINE(70, m_dW100),           DBL_LINE(71, m_dW1000),         DBL_LINE(72, m_dW1P),
+    DBL_LINE(73, m_dWDrought),       DBL_LINE(74, m_dWHerb),         DBL_LINE(75, m_dWHerbP),
+    DBL_LINE(76, m_dWindFC),         DBL_LINE(77, m_dWindFCSeason1), DBL_LINE(78, m_dWindFCSeason3),
+    DBL_LINE(79, m_dWindFCOther),    INT_LINE(80, m_nDeciduous),     DBL_LINE(81, m_dWWood),
+    DBL_LINE(82, m_dX1000),          DBL_LINE(83, m_dPrevMC100),     DBL_LINE(84, m_dPrevMC1000),
+    INT_LINE(85, m_nPrevKBDI),       DBL_LINE(86, m_dPrevX1000),
+};
+
+#undef INT_LINE
+#undef DBL_LINE
+
+// Gives every field in the file a value that names its line: n for an
+// integer, n + 0.125 (negative on odd lines) for a double.
+double DoubleFor(int line) { return (line % 2 ? -1 : 1) * (line + 0.125); }
+int IntFor(int line) { return (line % 2 ? -1 : 1) * line * 1000; }
+
+void FillByLine(RatingState& s)
+{
+    for (const FileLine& l : kLines) {
+        if (l.i)
+            s.*l.i = IntFor(l.line);
+        else
+            s.*l.d = DoubleFor(l.line);
+    }
+    for (int k = 0; k < 7; ++k) {
+        s.m_dMC1000Hist[k] = DoubleFor(16 + k);
+        s.m_dBndry1000Hist[k] = DoubleFor(23 + k);
+    }
+}
+
+std::vector<std::string> ReadLines(const fs::path& p)
+{
+    std::ifstream in(p);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text)
+{
+    std::ofstream out(p);
+    out << text;
+}
+
+class StateFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info->name();
+        std::replace(name.begin(), name.end(), '/', '_');  // parameterised names
+        m_dir = fs::temp_directory_path() /
+                ("ctarvex_state_" + name + "_" + std::to_string(getpid()) + "_" +
+                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    std::string Path(const char* name) const { return (m_dir / name).string(); }
+
+    // A valid saved state of distinctive values.
+    std::string SavedState(const char* name)
+    {
+        CTarvex t;
+        FillByLine(*t.State());
+        const std::string p = Path(name);
+        EXPECT_EQ(t.SaveState(p.c_str()), 0);
+        return p;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(StateFile, WritesEightySixLinesInOrder)
+{
+    CTarvex t;
+    FillByLine(*t.State());
+    const std::string p = Path("order.nfd");
+    ASSERT_EQ(t.SaveState(p.c_str()), 0);
+    const std::vector<std::string> lines = ReadLines(p);
+    ASSERT_EQ(lines.size(), 86u);
+    char want[64];
+    for (const FileLine& l : kLines) {
+        if (l.i)
+            std::snprintf(want, sizeof want, "%d", IntFor(l.line));
+        else
+            std::snprintf(want, sizeof want, "%f", DoubleFor(l.line));
+        EXPECT_EQ(lines[l.line - 1], want) << "line " << l.line;
+    }
+    for (int n = 16; n <= 29; ++n) {
+        std::snprintf(want, sizeof want, "%f", DoubleFor(n));
+        EXPECT_EQ(lines[n - 1], want) << "line " << n;
+    }
+    EXPECT_EQ(lines[66], "1");
+}
+
+TEST_F(StateFile, DoublesAreWrittenWithSixDecimals)
+{
+    CTarvex t;
+    t.iSetFuelModel('A', 0);
+    t.State()->m_dMC1 = 1.0 / 3.0;
+    t.State()->m_dMC10 = -2.0000004;
+    const std::string p = Path("six.nfd");
+    ASSERT_EQ(t.SaveState(p.c_str()), 0);
+    const std::vector<std::string> lines = ReadLines(p);
+    ASSERT_EQ(lines.size(), 86u);
+    EXPECT_EQ(lines[5], "0.046000");
+    EXPECT_EQ(lines[8], "65");
+    EXPECT_EQ(lines[41], "0.333333");
+    EXPECT_EQ(lines[42], "-2.000000");
+}
+
+TEST_F(StateFile, ReloadsEveryFieldIntoAFreshObject)
+{
+    const std::string p = SavedState("round.nfd");
+    CTarvex t;
+    ASSERT_EQ(t.LoadState(p.c_str()), 1);
+    RatingState want;
+    FillByLine(want);
+    const RatingState& s = *t.State();
+    for (const FileLine& l : kLines) {
+        if (l.i)
+            EXPECT_EQ(s.*l.i, want.*l.i) << "line " << l.line;
+        else
+            EXPECT_DOUBLE_EQ(s.*l.d, want.*l.d) << "line " << l.line;
+    }
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_DOUBLE_EQ(s.m_dMC1000Hist[k], want.m_dMC1000Hist[k]);
+        EXPECT_DOUBLE_EQ(s.m_dBndry1000Hist[k], want.m_dBndry1000Hist[k]);
+    }
+    // Saving again writes the same file.
+    const std::string again = Path("again.nfd");
+    ASSERT_EQ(t.SaveState(again.c_str()), 0);
+    EXPECT_EQ(ReadAll(again), ReadAll(p));
+}
+
+TEST_F(StateFile, FieldsOutsideTheFileKeepTheirValues)
+{
+    const std::string p = SavedState("outside.nfd");
+    CTarvex t;
+    RatingState& s = *t.State();
+    s.m_nPrevSeason = 3;
+    s.m_nShrubDormantJulian = 250;
+    s.m_nGreenUpDone = 1;
+    ASSERT_EQ(t.LoadState(p.c_str()), 1);
+    EXPECT_EQ(s.m_nPrevSeason, 3);
+    EXPECT_EQ(s.m_nShrubDormantJulian, 250);
+    EXPECT_EQ(s.m_nGreenUpDone, 1);
+}
+
+// A file cut after a number of lines, and the result of loading it.
+struct ShortFileCase
+{
+    int keptLines;
+    int want;
+};
+
+void PrintTo(const ShortFileCase& c, std::ostream* os) { *os << c.keptLines << " lines"; }
+
+class ShortStateFile : public StateFile, public ::testing::WithParamInterface<ShortFileCase> {};
+
+TEST_P(ShortStateFile, ReportsFirstMissingLineAndChangesNothing)
+{
+    const ShortFileCase c = GetParam();
+    const std::vector<std::string> lines = ReadLines(SavedState("full.nfd"));
+    std::string cut;
+    for (int n = 0; n < c.keptLines; ++n)
+        cut += lines[n] + "\n";
+    const std::string p = Path("cut.nfd");
+    WriteText(p, cut);
+
+    CTarvex t;
+    t.iInitialize(88, 3, 300, 120, 45, 1, 1, 1, 12, 18, 150, 25);
+    t.SetNFDRSVersion(88);
+    t.iSetFuelModel('Q', 0);
+    t.iSetMoistures(4, 6, 12, 18, 120, 90, 1, 150, 15, 15, 3, 6);
+    const std::string before = Path("before.nfd");
+    ASSERT_EQ(t.SaveState(before.c_str()), 0);
+
+    EXPECT_EQ(t.LoadState(p.c_str()), c.want);
+
+    const std::string after = Path("after.nfd");
+    ASSERT_EQ(t.SaveState(after.c_str()), 0);
+    EXPECT_EQ(ReadAll(after), ReadAll(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortStateFile,
+                         ::testing::Values(
+                             // empty: nothing to load, not a success
+                             ShortFileCase{0, -1}, ShortFileCase{1, 2}, ShortFileCase{40, 41},
+                             ShortFileCase{66, 67}, ShortFileCase{85, 86}));
+
+TEST_F(StateFile, LastLineWithoutNewlineStillLoads)
+{
+    const std::string p = SavedState("nonl.nfd");
+    std::string text = ReadAll(p);
+    ASSERT_EQ(text.back(), '\n');
+    text.pop_back();
+    WriteText(p, text);
+    CTarvex t;
+    EXPECT_EQ(t.LoadState(p.c_str()), 1);
+    EXPECT_DOUBLE_EQ(t.State()->m_dPrevX1000, DoubleFor(86));
+}
+
+TEST_F(StateFile, LinesAreConvertedLikeTheRuntimeDoes)
+{
+    std::vector<std::string> lines = ReadLines(SavedState("conv.nfd"));
+    lines[0] = "  -12xyz";       // integer: blanks, sign, digits up to the first other character
+    lines[1] = "+2024";          // explicit plus sign
+    lines[2] = "not a number";   // double: no digits give 0
+    lines[3] = "";               // empty line is 0
+    lines[6] = " 1.5e1 inches";  // double with exponent and trailing text
+    lines[8] = "65";             // fuel model A
+    lines[66] = "anything";      // the constant line is ignored
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\n";
+    text += "extra line\nand another\n";  // lines after the 86th are ignored
+    const std::string p = Path("conv2.nfd");
+    WriteText(p, text);
+
+    CTarvex t;
+    ASSERT_EQ(t.LoadState(p.c_str()), 1);
+    const RatingState& s = *t.State();
+    EXPECT_EQ(s.m_nLastJulian, -12);
+    EXPECT_EQ(s.m_nLastYear, 2024);
+    EXPECT_DOUBLE_EQ(s.m_dAvgPrecip, 0);
+    EXPECT_EQ(s.m_nClimateClass, 0);
+    EXPECT_DOUBLE_EQ(s.m_dCumRain, 15);
+    int code = 0;
+    EXPECT_EQ(t.iGetFuelModel(&code), 'A');
+    EXPECT_EQ(s.m_nKBDIStart, IntFor(66));
+    EXPECT_DOUBLE_EQ(s.m_dW1, DoubleFor(68));
+}
+
+TEST_F(StateFile, OverlongLineIsReadInPiecesThatCountAsLines)
+{
+    std::vector<std::string> lines = ReadLines(SavedState("long.nfd"));
+    // 650 blanks and a 5: the first 638 characters make line 1, the rest
+    // line 2; every later line moves down one, so 85 lines fill the file.
+    lines[0] = std::string(650, ' ') + "5";
+    lines.pop_back();
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\n";
+    const std::string p = Path("long2.nfd");
+    WriteText(p, text);
+    CTarvex t;
+    ASSERT_EQ(t.LoadState(p.c_str()), 1);
+    EXPECT_EQ(t.State()->m_nLastJulian, 0);
+    EXPECT_EQ(t.State()->m_nLastYear, 5);
+    EXPECT_DOUBLE_EQ(t.State()->m_dAvgPrecip, IntFor(2));
+}
+
+TEST_F(StateFile, MissingFileAndUnwritablePathFail)
+{
+    CTarvex t;
+    EXPECT_EQ(t.LoadState(Path("absent.nfd").c_str()), -1);
+    EXPECT_EQ(t.SaveState(Path("no_such_dir/state.nfd").c_str()), -1);
+    EXPECT_EQ(t.SaveState(m_dir.string().c_str()), -1);  // a folder, not a file
+}
+
+TEST_F(StateFile, FailedWriteIsReported)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    CTarvex t;
+    EXPECT_EQ(t.SaveState("/dev/full"), -1);
+}
+
+TEST_F(StateFile, PathHelperBuildsSixCharacterNames)
+{
+    struct PathCase
+    {
+        const char* id;
+        const char* file;
+    };
+    const PathCase cases[] = {
+        {"ABC123", "ABC123.nfd"},
+        {"ABC12345", "ABC123.nfd"},  // first six characters only
+        {"42", "    42.nfd"},        // right-aligned as the engine writes it
+        {"a.b", "   a.b.nfd"},
+    };
+    const std::string folder = m_dir.string();
+    for (const PathCase& c : cases) {
+        char out[512];
+        ASSERT_TRUE(MakeStateFilePath(folder.c_str(), c.id, out, sizeof out)) << c.id;
+        EXPECT_EQ(std::string(out), folder + "/" + c.file) << c.id;
+    }
+
+    // The path serves both ways.
+    char path[512];
+    ASSERT_TRUE(MakeStateFilePath(folder.c_str(), "STN001", path, sizeof path));
+    CTarvex a;
+    a.iSetFuelModel('G', 0);
+    ASSERT_EQ(a.SaveState(path), 0);
+    CTarvex b;
+    ASSERT_EQ(b.LoadState(path), 1);
+    EXPECT_EQ(b.GetSCM(), 30);
+}
+
+TEST_F(StateFile, PathHelperRejectsIdsThatLeaveTheFolder)
+{
+    const std::string folder = m_dir.string();
+    const char* bad[] = {"", ".", "..", "../x", "a/b", "/etc", "a\\b", "..\\x", "x..y", "ab..", "......"};
+    for (const char* id : bad) {
+        char out[512] = "untouched";
+        EXPECT_FALSE(MakeStateFilePath(folder.c_str(), id, out, sizeof out)) << id;
+        EXPECT_STREQ(out, "") << id;
+    }
+    char out[512];
+    EXPECT_FALSE(MakeStateFilePath(folder.c_str(), nullptr, out, sizeof out));
+    EXPECT_FALSE(MakeStateFilePath(nullptr, "ABC123", out, sizeof out));
+    EXPECT_FALSE(MakeStateFilePath("", "ABC123", out, sizeof out));
+    EXPECT_FALSE(MakeStateFilePath(folder.c_str(), "ABC123", nullptr, 0));
+}
+
+TEST_F(StateFile, PathHelperNeedsRoomForTheWholePath)
+{
+    char out[16];
+    // "/tmp/x/ABC123.nfd" is 17 characters.
+    EXPECT_FALSE(MakeStateFilePath("/tmp/x", "ABC123", out, sizeof out));
+    EXPECT_STREQ(out, "");
+    char exact[18];
+    EXPECT_TRUE(MakeStateFilePath("/tmp/x", "ABC123", exact, sizeof exact));
+    EXPECT_STREQ(exact, "/tmp/x/ABC123.nfd");
+}
+
+}  // namespace
