@@ -1,0 +1,185 @@
+#include "CKBDIDIalog.h"
+
+#include "CKetrion2App.h"
+
+#include "models/controls/CNumSpinCtrl.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+struct KbdiInput
+{
+    const char* caption;
+    int edit, spin;
+    double upper, step;
+    int decimals;
+    bool trim;
+};
+
+const KbdiInput kInputs[] = {
+    {"Previous Day's KBDI:", 1038, 1039, 2000, 1, 0, true},
+    {"Current Day's Rainfall:", 1040, 1041, 500, 0.1, 2, false},
+    {"Max Temperature:", 1042, 1043, 200, 1, 0, true},
+    {"Cumulative Precip:", 1044, 1045, 500, 0.1, 2, false},
+    {"Average Annual Precip:", 1046, 1047, 500, 0.1, 2, false},
+};
+
+int Truncate(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT_MAX;
+    if (value <= -2147483648.0)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+float ToFloat(double value)
+{
+    if (value > FLT_MAX)
+        return FLT_MAX;
+    if (value < -FLT_MAX)
+        return -FLT_MAX;
+    return static_cast<float>(value);
+}
+
+} // namespace
+
+CKBDIDIalog::CKBDIDIalog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("KBDI Calculator"));
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    for (const KbdiInput& in : kInputs) {
+        auto* edit = m_items.Add(in.edit, new QLineEdit);
+        auto* spin = m_items.Add(in.spin, new CNumSpinCtrl);
+        spin->SetBuddy(edit);
+        grid->addWidget(new QLabel(QString::fromLatin1(in.caption)), row, 0);
+        grid->addWidget(edit, row, 1);
+        grid->addWidget(spin, row++, 2);
+    }
+    auto* result = m_items.Add(1034, new QLineEdit);
+    result->setReadOnly(true);
+    grid->addWidget(new QLabel(QStringLiteral("Calculated KBDI:")), row, 0);
+    grid->addWidget(result, row, 1);
+
+    auto* calculate = m_items.Add(1023, new QPushButton(QStringLiteral("Calculate")));
+    calculate->setAutoDefault(false);
+    m_apply = m_items.Add(IDOK, new QPushButton(QStringLiteral("Apply")));
+    m_apply->setDefault(true);
+    m_apply->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(calculate);
+    buttons->addStretch();
+    buttons->addWidget(m_apply);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(calculate, &QPushButton::clicked, this, &CKBDIDIalog::OnCalculate);
+    connect(m_apply, &QPushButton::clicked, this, &CKBDIDIalog::OnApply);
+
+    OnInitDialog();
+}
+
+CNumSpinCtrl* CKBDIDIalog::SpinFor(int editId) const
+{
+    for (const KbdiInput& in : kInputs)
+        if (in.edit == editId)
+            return static_cast<CNumSpinCtrl*>(GetDlgItem(in.spin));
+    return nullptr;
+}
+
+void CKBDIDIalog::OnInitDialog()
+{
+    if (const CKetrion2App* app = CKetrion2App::Instance(); app && app->m_pSettings) {
+        const CalculatorSettings& s = *app->m_pSettings;
+        m_nPrevKBDI = s.m_nKBDIPrev;
+        m_dCumPrecip = s.m_fCumPrecip;
+        m_dAnnualPrecip = s.m_fAnnualPrecip;
+        m_dRainfall = s.m_fRainfall;
+        m_nMaxTemp = s.m_nMaxTemp;
+    }
+    const double values[] = {double(m_nPrevKBDI), m_dRainfall, double(m_nMaxTemp), m_dCumPrecip,
+                             m_dAnnualPrecip};
+    int i = 0;
+    for (const KbdiInput& in : kInputs) {
+        CNumSpinCtrl* spin = SpinFor(in.edit);
+        spin->m_decimals = in.decimals;
+        spin->m_trimZeros = in.trim;
+        spin->SetRangeAndDelta(0, in.upper, in.step);
+        spin->SetPos(values[i++]);
+    }
+}
+
+void CKBDIDIalog::ReadInputs()
+{
+    m_dAnnualPrecip = SpinFor(1046)->GetPos();
+    m_dCumPrecip = SpinFor(1044)->GetPos();
+    m_nMaxTemp = Truncate(SpinFor(1042)->GetPos());
+    m_dRainfall = SpinFor(1040)->GetPos();
+    m_nPrevKBDI = Truncate(SpinFor(1038)->GetPos());
+}
+
+void CKBDIDIalog::Compute()
+{
+    m_nKBDIResult = m_tarvex.iCalcKBDI(m_dRainfall, static_cast<short>(m_nMaxTemp), m_dCumPrecip,
+                                       static_cast<short>(m_nPrevKBDI), m_dAnnualPrecip);
+    static_cast<QLineEdit*>(GetDlgItem(1034))
+        ->setText(QString::asprintf("%ld", long(m_nKBDIResult)));
+}
+
+void CKBDIDIalog::OnCalculate()
+{
+    ReadInputs();
+    Compute();
+    m_apply->setEnabled(true);
+}
+
+void CKBDIDIalog::OnApply()
+{
+    // The index handed over is the one of the inputs being stored, also when
+    // they were changed after the last Calculate.
+    ReadInputs();
+    Compute();
+    StoreToSettings();
+    done(QDialog::Accepted);
+}
+
+void CKBDIDIalog::StoreToSettings()
+{
+    CKetrion2App* app = CKetrion2App::Instance();
+    if (!app || !app->m_pSettings)
+        return;
+    CalculatorSettings& s = *app->m_pSettings;
+    s.m_nKBDIPrev = Truncate(SpinFor(1038)->GetPos());
+    s.m_fCumPrecip = ToFloat(SpinFor(1044)->GetPos());
+    s.m_fAnnualPrecip = ToFloat(SpinFor(1046)->GetPos());
+    s.m_fRainfall = ToFloat(SpinFor(1040)->GetPos());
+    s.m_nMaxTemp = Truncate(SpinFor(1042)->GetPos());
+}
+
+void CKBDIDIalog::OnClose()
+{
+    StoreToSettings();
+}
+
+void CKBDIDIalog::closeEvent(QCloseEvent* event)
+{
+    OnClose();
+    QDialog::closeEvent(event);
+}

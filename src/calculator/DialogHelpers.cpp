@@ -1,0 +1,51 @@
+#include "DialogHelpers.h"
+
+#include <QDialog>
+#include <QMessageBox>
+
+namespace {
+
+MessageBoxHandler& Handler()
+{
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+ModalRunner& Runner()
+{
+    static ModalRunner runner;
+    return runner;
+}
+
+} // namespace
+
+int CalcMessageBox(QWidget* parent, const QString& text)
+{
+    if (Handler())
+        return Handler()(parent, text);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ketrion"), text, QMessageBox::Ok, parent);
+    return box.exec();
+}
+
+void SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    Handler() = std::move(handler);
+}
+
+int RunModal(QDialog& dialog)
+{
+    if (Runner())
+        return Runner()(dialog);
+    return dialog.exec();
+}
+
+void SetModalRunner(ModalRunner runner)
+{
+    Runner() = std::move(runner);
+}
+
+void DlgItems::Register(int id, QWidget* widget)
+{
+    widget->setObjectName(QStringLiteral("ctl%1").arg(id));
+    m_items.insert(id, widget);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// Entries of the fuel model lists, in list order (there is no M).
+inline constexpr const char* kFuelModelNames[] = {
+    "A - Western Annual Grasses",
+    "B - California Chaparral",
+    "C - Pine-Grass Savanna",
+    "D - Southern Rough",
+    "E - Hardwood Litter (Winter)",
+    "F - Intermediate Brush",
+    "G - Short-Needle (Heavy Dead)",
+    "H - Short-Needle (Normal Dead)",
+    "I - Heavy Slash",
+    "J - Intermediate Slash",
+    "K - Light Slash",
+    "L - Western Perennial Grasses",
+    "N - Sawgrass",
+    "O - High Pocosin",
+    "P - Southern Pine Plantation",
+    "Q - Alaskan Black Spruce",
+    "R - Hardwood Litter (Summer)",
+    "S - Tundra",
+    "T - Sagebrush-Grass",
+    "U - Western Pines",
+    "V - Grass",
+    "W - Grass-Shrub",
+    "X - Brush",
+    "Y - Timber",
+    "Z - Slash/Blowdown",
+};

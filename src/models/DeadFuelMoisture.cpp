@@ -1,0 +1,438 @@
+#include "DeadFuelMoisture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+const double kRadiationScale = 94.743;
+const double kLnSaturated = 4.60517;  // -ln(1 - 0.99)
+const double kMaxFreeWater = 0.0714285;
+const double kFreeWaterLimit = 0.285714;
+
+// Sorption isotherm coefficients at a temperature (C).
+inline double IsothermA(double t)
+{
+    return 0.4657 + 0.003578 * t;
+}
+
+inline double IsothermB(double t)
+{
+    return 0.1617 - 0.001419 * t;
+}
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+}  // namespace
+
+DeadFuelMoisture::DeadFuelMoisture(double radius, const std::string& name)
+{
+    SetStickParameters(radius, name);
+}
+
+DeadFuelMoisture::~DeadFuelMoisture() = default;
+
+void DeadFuelMoisture::SetStickParameters(double radius, const std::string& name)
+{
+    Reset();
+    m_name = name;
+    m_radius = radius;
+    m_length = 41.0;
+    m_density = 0.4;
+    m_diffusivitySteps = static_cast<int>(2.496 / std::pow(radius, 1.3) + 4.777);
+    m_heatTransferRate = 0.0526 / std::pow(radius, 2.5) + 0.2195;
+    m_nodeCount = static_cast<int>(0.1746 / radius + 10.727);
+    if (m_nodeCount % 2 == 0)
+        ++m_nodeCount;
+    m_rainRunoffFactor = 0.1056 / std::pow(radius, 2.2) + 0.02822;
+    m_adsorptionRate = 0.006126 / std::pow(radius, 2.6) + 0.06;
+    m_desorptionRate = 0.06;
+    m_moistureSteps = static_cast<int>(26.865 / std::pow(radius, 1.4) + 9.8202);
+    m_maxMoisture = 0.6;
+    BuildStickNodes();
+}
+
+void DeadFuelMoisture::BuildStickNodes()
+{
+    const int n = m_nodeCount;
+    const double r = m_radius;
+    m_nodeSpacing = r / (n - 1);
+    m_poreCapacity = 1.0 / m_density - 0.6535947712418301;
+
+    m_nodeTemperature.assign(n, 20.0);
+    m_nodeSaturation.assign(n, 0.0);
+    m_nodeDiffusivity.assign(n, 0.0);
+    m_nodeMoisture.assign(n, 0.5 * m_maxMoisture);
+    m_nodeRadius.assign(n, 0.0);
+    m_nodeVolume.assign(n, 0.0);
+
+    const double half = 0.5 * m_nodeSpacing;
+    const double r2 = r * r;
+    for (int i = 0; i < n - 1; ++i)
+        m_nodeRadius[i] = r - i * m_nodeSpacing;
+    m_nodeRadius[n - 1] = 0.0;
+    for (int i = 0; i < n - 1; ++i) {
+        const double outer = i == 0 ? r : m_nodeRadius[i] + half;
+        const double inner = m_nodeRadius[i] - half;
+        m_nodeVolume[i] = (outer * outer - inner * inner) / r2;
+    }
+    m_nodeVolume[n - 1] = half * half / r2;
+
+    m_prevMoisture.assign(n, 0.0);
+    m_prevSaturation.assign(n, 0.0);
+    m_prevTemperature.assign(n, 0.0);
+    m_radiusX8.assign(n, 0.0);
+    m_diffusivityRadius.assign(n, 0.0);
+    m_liquidConductance.assign(n, 0.0);
+
+    SetInitialState(0, 0, 0, 0, 0, 0, 20.0, 0.2, 0.0, 0.0, 20.0, 0.2, 0.5 * m_maxMoisture,
+                    0.0218);
+
+    m_massTransferRate = 0.622 * m_heatTransferRate * std::pow(1.206896551724138, 0.667);
+    m_vaporTransferFactor = m_massTransferRate / (0.24 * m_density * r);
+    m_evaporationFactor = 0.6968822573763348 / (16.0 * r * r * m_length * m_density);
+    m_liquidFactor = 72.8 / (m_density * 0.0023 * kFreeWaterLimit);
+}
+
+void DeadFuelMoisture::SetInitialState(int, int, int, int, int, int, double airTemp,
+                                       double airHumidity, double solarRadiation,
+                                       double cumulativeRain, double stickTemp,
+                                       double stickHumidity, double stickMoisture,
+                                       double pressure)
+{
+    m_prevAirTemp = m_airTemp = airTemp;
+    m_prevHumidity = m_humidity = airHumidity;
+    m_prevRadiation = m_radiation = solarRadiation / kRadiationScale;
+    m_prevPressure = m_pressure = pressure;
+    m_cumulativeRain = cumulativeRain;
+    m_periodRain = 0.0;
+    m_surfaceHumidity = std::min(0.99, stickHumidity);
+    m_saturationMoisture = stickMoisture + 0.1;
+    std::fill(m_nodeTemperature.begin(), m_nodeTemperature.end(), stickTemp);
+    std::fill(m_nodeMoisture.begin(), m_nodeMoisture.end(), stickMoisture);
+    std::fill(m_nodeSaturation.begin(), m_nodeSaturation.end(), 0.0);
+    CalcDiffusivity(pressure);
+}
+
+void DeadFuelMoisture::Reset()
+{
+    m_name.clear();
+    m_radius = m_length = m_density = 0;
+    m_diffusivitySteps = 0;
+    m_heatTransferRate = 0;
+    m_nodeCount = 0;
+    m_rainRunoffFactor = m_adsorptionRate = m_desorptionRate = 0;
+    m_moistureSteps = 0;
+    m_maxMoisture = 0;
+    m_nodeSpacing = m_poreCapacity = m_massTransferRate = 0;
+    m_vaporTransferFactor = m_evaporationFactor = m_liquidFactor = 0;
+    m_nodeRadius.clear();
+    m_nodeVolume.clear();
+    m_nodeTemperature.clear();
+    m_nodeMoisture.clear();
+    m_nodeSaturation.clear();
+    m_nodeDiffusivity.clear();
+    m_prevAirTemp = m_airTemp = 0;
+    m_prevHumidity = m_humidity = 0;
+    m_prevRadiation = m_radiation = 0;
+    m_prevPressure = m_pressure = 0;
+    m_cumulativeRain = m_periodRain = 0;
+    m_surfaceHumidity = m_saturationMoisture = 0;
+    m_updateCount = 0;
+}
+
+void DeadFuelMoisture::CalcDiffusivity(double pressure)
+{
+    const double rho = m_density;
+    const double hs = m_surfaceHumidity;
+    for (int i = 0; i < m_nodeCount; ++i) {
+        const double t = m_nodeTemperature[i];
+        const double tk = t + 273.2;
+        const double a = IsothermA(t);
+        const double b = IsothermB(t);
+        const bool degenerate = a == 1.0 || a == 0.0 || b == 0.0;
+
+        const double p1 = std::pow(tk / 273.2, 1.75) * (0.0242 / pressure) * 792.0;
+        const double e1 = 2.39e-5 * std::exp(20.58 - 5205.0 / tk);
+
+        double w = m_nodeMoisture[i];
+        double dd;
+        if (w < m_saturationMoisture) {
+            dd = degenerate || hs >= 1.0
+                     ? 0.0
+                     : (1.0 - hs) * std::pow(-std::log(1.0 - hs), 1.0 - a) / (a * b);
+        } else {
+            w = m_saturationMoisture;
+            dd = degenerate ? 0.0 : (1.0 - 0.99) * std::pow(kLnSaturated, 1.0 - a) / (a * b);
+        }
+
+        const double v = w / (1.3 - 0.64 * w);
+        const double sv = (v + 0.685) / (1.0 / rho + v);
+        const double ed = std::exp(-(5040.0 * std::exp(-14.0 * w) + 13550.0 - 10.22 * tk -
+                                     (2.67e-7 * tk * tk + 0.002374 * tk + 7.22) * tk) /
+                                   1.2 / (1.987 * tk));
+        m_nodeDiffusivity[i] =
+            ed * 354.6 / ((1.0 - std::sqrt(1.0 - sv)) * sv * (2.0 - v / (v + 0.685))) +
+            0.288 * (1.0 - sv) * p1 * e1 * dd / (1.987 * rho * tk);
+    }
+}
+
+int64_t DeadFuelMoisture::CalendarSeconds(int16_t year, int16_t month, int16_t day,
+                                          int16_t hour, int16_t minute, int16_t second,
+                                          int& dayOfYear)
+{
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int64_t total = 0;
+    for (int y = 1970; y < year; ++y)
+        total += 86400LL * (IsLeapYear(y) ? 366 : 365);
+    int days = 0;
+    for (int m = 1; m < month && m <= 12; ++m) {
+        days += kDays[m - 1];
+        if (m == 2 && IsLeapYear(year))
+            ++days;
+    }
+    total += 86400LL * days;
+    dayOfYear = days + day - 1;
+    return total + (day - 1) * 86400LL + hour * 3600LL + minute * 60LL + second;
+}
+
+bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute, int second,
+                              double airTemp, double airHumidity, double solarRadiation,
+                              double rain, double pressure, bool rainIsPeriodAmount)
+{
+    int dayOfYear = 0;
+    const int64_t seconds = CalendarSeconds(
+        static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day),
+        static_cast<int16_t>(hour), static_cast<int16_t>(minute), static_cast<int16_t>(second),
+        dayOfYear);
+    const double et =
+        m_updateCount == 0 ? 1.0 : static_cast<double>(seconds - m_lastSeconds) / 3600.0;
+    m_lastSeconds = seconds;
+    const int n = ++m_updateCount;
+
+    const char* const prefix = "DeadFuelMoisture::update() ";
+    if (et < 2.7e-6) {
+        std::cerr << prefix << n << " has a regressive elapsed time of " << et << " hours.\n";
+        return false;
+    }
+    if (!rainIsPeriodAmount && rain < m_cumulativeRain) {
+        std::cerr << prefix << n << " has a regressive cumulative rainfall amount of " << rain
+                  << " cm.\n";
+        m_cumulativeRain = rain;
+        return false;
+    }
+    if (airHumidity < 0.001 || airHumidity > 1.0) {
+        std::cerr << prefix << n << " has a an out-of-range relative humidity of  " << airHumidity
+                  << " g/g.\n";
+        return false;
+    }
+    if (airTemp < -60.0 || airTemp > 60.0) {
+        std::cerr << prefix << n << " has a an out-of-range air temperature of  " << airTemp
+                  << " oC.\n";
+        return false;
+    }
+    if (solarRadiation < 0.0)
+        solarRadiation = 0.0;
+    if (solarRadiation > 2000.0) {
+        std::cerr << prefix << n << " has a an out-of-range solar insolation of  "
+                  << solarRadiation << " W/m2.\n";
+        return false;
+    }
+
+    m_prevAirTemp = m_airTemp;
+    m_prevHumidity = m_humidity;
+    m_prevRadiation = m_radiation;
+    m_prevPressure = m_pressure;
+    m_airTemp = airTemp;
+    m_humidity = airHumidity;
+    m_radiation = solarRadiation / kRadiationScale;
+    m_pressure = pressure;
+    m_periodRain = rainIsPeriodAmount ? rain : rain - m_cumulativeRain;
+    m_cumulativeRain = rain;
+
+    const double mt = et / m_moistureSteps;
+    const double dt = et / m_diffusivitySteps;
+    const double rr = m_periodRain / (et * 3.141592654);
+    double gr = (1.0 - std::exp(-100.0 * rr)) * mt * m_rainRunoffFactor;
+    if (m_humidity < m_prevHumidity)
+        gr *= 0.15;
+
+    double td = dt;
+    // The first step time is used twice: mt, mt, 2 mt, 3 mt, ...
+    for (int i = 0;; ++i) {
+        const double tt = (i == 0 ? 1 : i) * mt;
+        if (tt > et)
+            break;
+        const double pb = Step(tt, et, mt, gr);
+        if (0.5 * mt > td - tt) {
+            CalcDiffusivity(pb);
+            td += dt;
+        }
+    }
+    return true;
+}
+
+double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
+{
+    const int n = m_nodeCount;
+    const double f = tt / et;
+    const double ta = m_prevAirTemp + f * (m_airTemp - m_prevAirTemp);
+    const double ha = m_prevHumidity + f * (m_humidity - m_prevHumidity);
+    const double pb = m_prevPressure + f * (m_pressure - m_prevPressure);
+    const double sr = m_prevRadiation + f * (m_radiation - m_prevRadiation);
+    const double tka = ta + 273.2;
+    const double tdw = 5205.0 / (5205.0 / tka - std::log(ha));
+    const double tdc = tdw - 273.2;
+
+    double tsk, hr, q;
+    if (sr / 14.82052 < 1e-6) {
+        tsk = 276.2;
+        hr = 0.112467;
+        q = 0.0;
+    } else {
+        tsk = 279.2;
+        hr = 0.116171;
+        q = sr;
+    }
+
+    const double rwa = 2.39e-5 * std::exp(20.58 - 5205.0 / tka) * ha;
+    const double rwd = 2.39e-5 * std::exp(20.58 - 5205.0 / tdw);
+
+    // Surface temperature, corrected for evaporative cooling.
+    const double tf = ta + (q - hr * (ta - tsk + 273.2)) / (hr + m_heatTransferRate);
+    const double qv = 13550.0 - 10.22 * (tf + 273.2);
+    const double hw = (m_massTransferRate * 0.000772 / 0.24) * qv / 18.0;
+    const double tf2 = tf - (tf - ta) * hw / (hw + hr + m_heatTransferRate);
+    m_nodeTemperature[0] = tf2;
+
+    const double w0 = m_nodeMoisture[0];
+    const double tfk = tf2 + 273.2;
+    const double ps = 1.77e-6 * std::pow(338.76 - tfk, 2.1237) + 0.00439;
+    const double a = IsothermA(tf2);
+    const double b = IsothermB(tf2);
+    m_saturationMoisture = b * std::pow(kLnSaturated, a);
+    const double span = std::max(1e-6, m_poreCapacity - m_saturationMoisture);
+    const double esv = 2.39e-5 * std::exp(20.58 - 5205.0 / tfk);
+    const double rws = std::max(
+        1e-6, qv / (qv + 5040.0 * std::exp(-14.0 * w0)) * pb * 0.000772 * (tka - tfk) + rwa);
+    m_surfaceHumidity = std::min(0.99, rws / esv);
+    const double weq = b * std::pow(-std::log(1.0 - m_surfaceHumidity), a);
+
+    double wn;
+    double sn;
+    bool unchanged = false;
+    if (m_periodRain > 0.0) {
+        wn = w0 + gr;
+        m_nodeTemperature[0] = tf;
+        m_surfaceHumidity = 0.99;
+        sn = (wn - m_saturationMoisture) / span;
+    } else if (w0 > m_saturationMoisture) {
+        m_surfaceHumidity = 0.99;
+        double ev = (esv - rwd) * m_vaporTransferFactor / pb;
+        if (tdc >= m_nodeTemperature[0] && esv > rwd)
+            ev = 0.0;
+        wn = w0 - ev * 2.0 * mt;
+        if (ev > 0.0)
+            wn -= m_evaporationFactor * mt / ps;
+        wn = std::min(m_maxMoisture, wn);
+        sn = (wn - m_saturationMoisture) / span;
+        unchanged = wn == w0;
+    } else if (tdc >= m_nodeTemperature[0]) {
+        const double c = rws > rwd ? 0.0 : (rws - rwd) * m_vaporTransferFactor / pb;
+        wn = w0 - c * 2.0 * mt;
+        sn = (wn - m_saturationMoisture) / span;
+    } else {
+        const double rate = w0 >= weq ? m_desorptionRate : m_adsorptionRate;
+        const double k = m_nodeSpacing * rate / m_nodeDiffusivity[0];
+        wn = (weq * k + m_nodeMoisture[1]) / (k + 1.0);
+        sn = 0.0;
+    }
+    m_nodeMoisture[0] = std::min(m_maxMoisture, wn);
+    m_nodeSaturation[0] = std::max(0.0, sn);
+
+    for (int i = 0; i < n; ++i) {
+        m_prevMoisture[i] = m_nodeMoisture[i];
+        m_prevSaturation[i] = m_nodeSaturation[i];
+        m_prevTemperature[i] = m_nodeTemperature[i];
+        m_radiusX8[i] = 8.0 * m_nodeRadius[i];
+        m_diffusivityRadius[i] = m_nodeDiffusivity[i] * m_nodeRadius[i];
+    }
+
+    // The interior updates below weight each node by its neighbours' conductances
+    // over the spacing and by its own storage h r / mt; all three are scaled by h.
+    const double h = m_nodeSpacing;
+    const double storage = h * h / mt;
+    if (!unchanged) {
+        // Free water moves by liquid conductance, bound water by diffusion.
+        const double liquidScale = 2e-13 / (span * ps) * m_liquidFactor;
+        for (int i = 0; i < n; ++i) {
+            const double x = (m_nodeMoisture[i] - m_saturationMoisture) / span;
+            double g = 0.0;
+            if (x >= kMaxFreeWater && x <= kFreeWaterLimit) {
+                g = std::pow(kFreeWaterLimit / x, 1.5) *
+                    (2.0 * std::sqrt(x / kFreeWaterLimit) - 1.0) * liquidScale * m_nodeRadius[i];
+            }
+            m_liquidConductance[i] = g;
+        }
+        bool bound = false;
+        for (int i = 1; i < n - 1; ++i) {
+            const double cw = m_liquidConductance[i - 1];
+            const double ce = m_liquidConductance[i + 1];
+            const double ct = storage * m_nodeRadius[i];
+            double s = (cw * m_prevSaturation[i - 1] + ce * m_prevSaturation[i + 1] +
+                        ct * m_prevSaturation[i]) /
+                       (cw + ce + ct);
+            s = std::clamp(s, 0.0, kMaxFreeWater);
+            m_nodeSaturation[i] = s;
+            if (s < kMaxFreeWater)
+                bound = true;
+        }
+        m_nodeSaturation[n - 1] = m_nodeSaturation[n - 2];
+        for (int i = 1; i < n - 1; ++i) {
+            double w;
+            if (bound) {
+                const double cw = m_diffusivityRadius[i - 1];
+                const double ce = m_diffusivityRadius[i + 1];
+                const double ct = storage * m_nodeRadius[i];
+                w = (cw * m_prevMoisture[i - 1] + ce * m_prevMoisture[i + 1] +
+                     ct * m_prevMoisture[i]) /
+                    (cw + ce + ct);
+            } else {
+                w = span * m_nodeSaturation[i] + m_saturationMoisture;
+            }
+            m_nodeMoisture[i] = std::clamp(w, 0.0, m_maxMoisture);
+        }
+        m_nodeMoisture[n - 1] = m_nodeMoisture[n - 2];
+    }
+
+    for (int i = 1; i < n - 1; ++i) {
+        const double cw = m_radiusX8[i - 1];
+        const double ce = m_radiusX8[i + 1];
+        const double ct = storage * m_nodeRadius[i];
+        const double t = (cw * m_prevTemperature[i - 1] + ce * m_prevTemperature[i + 1] +
+                          ct * m_prevTemperature[i]) /
+                         (cw + ce + ct);
+        m_nodeTemperature[i] = std::min(71.0, t);
+    }
+    m_nodeTemperature[n - 1] = m_nodeTemperature[n - 2];
+    return pb;
+}
+
+double DeadFuelMoisture::MeanMoisture() const
+{
+    double sum = 0.0;
+    for (int i = 0; i < m_nodeCount; ++i)
+        sum += m_nodeMoisture[i] * m_nodeVolume[i];
+    return std::min(sum, m_maxMoisture);
+}
+
+double DeadFuelMoisture::MedianMoisture() const
+{
+    std::vector<double> sorted(m_nodeMoisture);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[m_nodeCount / 2];
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One cylindrical dead fuel stick: heat and water move between the air and the
+// stick surface and along the radius inside it. Lengths in cm, temperatures in
+// C, moistures and humidities as fractions, rain in cm, pressure in cal/cm3.
+class DeadFuelMoisture
+{
+public:
+    DeadFuelMoisture(double radius, const std::string& name);
+    virtual ~DeadFuelMoisture();
+
+    void SetStickParameters(double radius, const std::string& name);
+    void BuildStickNodes();
+    void SetInitialState(int year, int month, int day, int hour, int minute, int second,
+                         double airTemp, double airHumidity, double solarRadiation,
+                         double cumulativeRain, double stickTemp, double stickHumidity,
+                         double stickMoisture, double pressure);
+    bool update(int year, int month, int day, int hour, int minute, int second, double airTemp,
+                double airHumidity, double solarRadiation, double rain, double pressure,
+                bool rainIsPeriodAmount);
+
+    double MeanMoisture() const;
+    double MedianMoisture() const;
+    void Reset();
+    void CalcDiffusivity(double pressure);
+
+    static int64_t CalendarSeconds(int16_t year, int16_t month, int16_t day, int16_t hour,
+                                   int16_t minute, int16_t second, int& dayOfYear);
+
+    // Stick parameters; the owner may overwrite m_adsorptionRate and m_maxMoisture.
+    std::string m_name;
+    double m_radius = 0;
+    double m_length = 0;
+    double m_density = 0;
+    int m_diffusivitySteps = 0;
+    double m_heatTransferRate = 0;
+    int m_nodeCount = 0;
+    double m_rainRunoffFactor = 0;
+    double m_adsorptionRate = 0;
+    double m_desorptionRate = 0;
+    int m_moistureSteps = 0;
+    double m_maxMoisture = 0;
+
+    // Derived constants.
+    double m_nodeSpacing = 0;
+    double m_poreCapacity = 0;
+    double m_massTransferRate = 0;
+    double m_vaporTransferFactor = 0;
+    double m_evaporationFactor = 0;
+    double m_liquidFactor = 0;
+
+    // Node profiles: node 0 is the surface, the last node the centre.
+    std::vector<double> m_nodeRadius;
+    std::vector<double> m_nodeVolume;
+    std::vector<double> m_nodeTemperature;
+    std::vector<double> m_nodeMoisture;
+    std::vector<double> m_nodeSaturation;
+    std::vector<double> m_nodeDiffusivity;
+
+    // Environment of the previous and the latest accepted update.
+    double m_prevAirTemp = 0, m_airTemp = 0;
+    double m_prevHumidity = 0, m_humidity = 0;
+    double m_prevRadiation = 0, m_radiation = 0;  // W/m2 / 94.743
+    double m_prevPressure = 0, m_pressure = 0;
+    double m_cumulativeRain = 0;
+    double m_periodRain = 0;
+    double m_surfaceHumidity = 0;
+    double m_saturationMoisture = 0;
+    int64_t m_lastSeconds = 0;
+    int m_updateCount = 0;
+
+private:
+    double Step(double tt, double et, double mt, double gr);  // returns the pressure used
+
+    // Scratch for one step, sized with the profiles so that updates never allocate.
+    std::vector<double> m_prevMoisture;
+    std::vector<double> m_prevSaturation;
+    std::vector<double> m_prevTemperature;
+    std::vector<double> m_radiusX8;
+    std::vector<double> m_diffusivityRadius;
+    std::vector<double> m_liquidConductance;
+};

@@ -1,0 +1,127 @@
+#include "calc_fixture.h"
+
+#include "calculator/CKBDIDIalog.h"
+#include "rating/CTarvex.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class KbdiDialog : public CalculatorTest
+{
+protected:
+    QLineEdit* Edit(CKBDIDIalog& dlg, int id)
+    {
+        return static_cast<QLineEdit*>(dlg.GetDlgItem(id));
+    }
+    QPushButton* Apply(CKBDIDIalog& dlg)
+    {
+        return static_cast<QPushButton*>(dlg.GetDlgItem(CKBDIDIalog::IDOK));
+    }
+    static int Expected(double rain, int maxTemp, double cum, int prev, double annual)
+    {
+        CTarvex t;
+        return t.iCalcKBDI(rain, static_cast<short>(maxTemp), cum, static_cast<short>(prev),
+                           annual);
+    }
+};
+
+TEST_F(KbdiDialog, OpensWithTheRecordsInputsAndApplyDisabled)
+{
+    CKBDIDIalog dlg;
+    EXPECT_EQ(dlg.windowTitle(), "KBDI Calculator");
+    EXPECT_EQ(Edit(dlg, 1038)->text(), "100");
+    EXPECT_EQ(Edit(dlg, 1040)->text(), "0.00");
+    EXPECT_EQ(Edit(dlg, 1042)->text(), "87");
+    EXPECT_EQ(Edit(dlg, 1044)->text(), "9.00");
+    EXPECT_EQ(Edit(dlg, 1046)->text(), "18.00");
+    EXPECT_EQ(Edit(dlg, 1034)->text(), "");
+    EXPECT_FALSE(Apply(dlg)->isEnabled());
+
+    // Enter does nothing while Apply is disabled.
+    dlg.show();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &enter);
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST_F(KbdiDialog, WithoutRecordItStartsFromItsOwnValues)
+{
+    m_app->m_pSettings.reset();
+    CKBDIDIalog dlg;
+    EXPECT_EQ(Edit(dlg, 1038)->text(), "100");
+    EXPECT_EQ(Edit(dlg, 1042)->text(), "80");
+    EXPECT_EQ(Edit(dlg, 1046)->text(), "0.00");
+}
+
+TEST_F(KbdiDialog, CalculateShowsTheIndexAndEnablesApply)
+{
+    CKBDIDIalog dlg;
+    dlg.OnCalculate();
+    const int want = Expected(0.0, 87, 9.0, 100, 18.0);
+    EXPECT_EQ(dlg.m_nKBDIResult, want);
+    EXPECT_GT(want, 100) << "a hot dry day dries";
+    EXPECT_EQ(Edit(dlg, 1034)->text(), QString::number(want));
+    EXPECT_TRUE(Apply(dlg)->isEnabled());
+
+    // At 50 F or less without rain the index stays.
+    Edit(dlg, 1042)->setText("50");
+    Edit(dlg, 1038)->setText("321.9");
+    dlg.OnCalculate();
+    EXPECT_EQ(Edit(dlg, 1034)->text(), "321");
+}
+
+TEST_F(KbdiDialog, ApplyHandsOverTheIndexOfTheInputsItStores)
+{
+    CKBDIDIalog dlg;
+    dlg.OnCalculate();
+    const int shown = dlg.m_nKBDIResult;
+    Edit(dlg, 1038)->setText("300");
+    Edit(dlg, 1040)->setText("0.75");
+    Edit(dlg, 1042)->setText("95");
+    dlg.OnApply();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    const int want = Expected(0.75, 95, 9.0, 300, 18.0);
+    EXPECT_NE(want, shown);
+    EXPECT_EQ(dlg.m_nKBDIResult, want);
+
+    const CalculatorSettings& s = Settings();
+    EXPECT_EQ(s.m_nKBDIPrev, 300);
+    EXPECT_FLOAT_EQ(s.m_fRainfall, 0.75f);
+    EXPECT_EQ(s.m_nMaxTemp, 95);
+    EXPECT_FLOAT_EQ(s.m_fCumPrecip, 9.0f);
+    EXPECT_FLOAT_EQ(s.m_fAnnualPrecip, 18.0f);
+}
+
+TEST_F(KbdiDialog, CloseBoxStoresTheInputsAndEscapeDoesNot)
+{
+    {
+        CKBDIDIalog dlg;
+        dlg.show();
+        Edit(dlg, 1046)->setText("44.5");
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &escape);
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    }
+    EXPECT_FLOAT_EQ(Settings().m_fAnnualPrecip, 18.0f);
+
+    {
+        CKBDIDIalog dlg;
+        dlg.show();
+        Edit(dlg, 1046)->setText("44.5");
+        Edit(dlg, 1042)->setText("77.9");
+        dlg.close();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    }
+    EXPECT_FLOAT_EQ(Settings().m_fAnnualPrecip, 44.5f);
+    EXPECT_EQ(Settings().m_nMaxTemp, 77);
+
+    CKBDIDIalog reopened;
+    EXPECT_EQ(Edit(reopened, 1046)->text(), "44.50");
+    EXPECT_EQ(Edit(reopened, 1042)->text(), "77");
+}
+
+} // namespace
