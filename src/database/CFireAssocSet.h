@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/db/Recordset.h"
+
+// The parts of the fire hierarchy that report the fires of a SIG (by bare name)
+// or station. Ids below the chosen level are null, not 0.
+#define CFIREASSOCSET_COLUMNS(COL)             \
+    COL(Text, m_SIGStation, "SIG/Station", "") \
+    COL(Long, m_AgencyID, "AgencyID", 0)       \
+    COL(Long, m_RegionID, "RegionID", 0)       \
+    COL(Long, m_UnitID, "UnitID", 0)           \
+    COL(Long, m_SubunitID, "SubunitID", 0)
+
+class CFireAssocSet : public Recordset
+{
+public:
+    explicit CFireAssocSet(Database* pDatabase);
+
+    QString GetDefaultSQL() const override;
+    void DoFieldExchange(FieldExchange& fx) override;
+
+    VTL_RECORDSET_FIELDS(CFIREASSOCSET_COLUMNS)
+};

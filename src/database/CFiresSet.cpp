@@ -1,0 +1,136 @@
+#include "database/CFiresSet.h"
+
+#include "database/CFireAssocSet.h"
+#include "platform/db/SqlText.h"
+
+CFiresSet::CFiresSet(Database* pDatabase)
+    : Recordset(pDatabase)
+{
+    VTL_SET_FIELD_DEFAULTS(CFIRESSET_COLUMNS)
+}
+
+QString CFiresSet::GetDefaultSQL() const
+{
+    return QStringLiteral("[Fires]");
+}
+
+void CFiresSet::DoFieldExchange(FieldExchange& fx)
+{
+    VTL_EXCHANGE_FIELDS(CFIRESSET_COLUMNS)
+}
+
+namespace {
+
+// The association rows of a SIG (keyed by its bare name) or station as one
+// "or" clause of hierarchy tests; empty when there is no usable row.
+QString AssociationClause(Database* pDatabase, const QString& sigStation)
+{
+    QString key = sigStation.left(63);
+    if (key.size() > 6)
+        key = key.mid(6); // drop the "SIG - " of a SIG entry
+
+    CFireAssocSet assoc(pDatabase);
+    assoc.m_strFilter = QStringLiteral("[SIG/Station] = ") + SqlQuote(key);
+    assoc.Open();
+
+    QString clause;
+    while (!assoc.IsBOF() && !assoc.IsEOF()) {
+        QString term;
+        if (!assoc.IsFieldNull(&assoc.m_SubunitID))
+            term = QString::asprintf("[SubunitID] = %ld", assoc.m_SubunitID);
+        else if (!assoc.IsFieldNull(&assoc.m_UnitID))
+            term = QString::asprintf("[UnitID] = %ld", assoc.m_UnitID);
+        else if (!assoc.IsFieldNull(&assoc.m_RegionID))
+            term = QString::asprintf("[RegionID] = %ld", assoc.m_RegionID);
+        else if (!assoc.IsFieldNull(&assoc.m_AgencyID))
+            term = QString::asprintf("[AgencyID] = %ld", assoc.m_AgencyID); // a whole agency
+        // A row with no id at all cannot select anything and is skipped, so
+        // the clause stays valid SQL.
+        if (!term.isEmpty()) {
+            if (!clause.isEmpty())
+                clause += QStringLiteral(" or ");
+            clause += term;
+        }
+        assoc.MoveNext();
+    }
+    assoc.Close();
+    return clause;
+}
+
+// Code of agency 1's cause bit b in the cause codes of the other agencies.
+int OtherAgencyCause(int bit)
+{
+    switch (bit) {
+    case 1:
+        return 6; // Equipment
+    case 2:
+        return 3; // Smoking
+    case 3:
+        return 2; // Campfire
+    case 4:
+        return 4; // Debris Burning
+    case 5:
+        return 7; // Railroad
+    case 6:
+        return 5; // Arson
+    default:
+        return bit + 1;
+    }
+}
+
+QString CauseClause(int causeType, std::uint32_t causeFlags)
+{
+    if (causeType == 1)
+        return QStringLiteral(" and [StatisticalCause] = 1");
+    if (causeType != 2)
+        return QString();
+    if (causeFlags <= 1)
+        return QStringLiteral(" and [StatisticalCause] > 1");
+
+    // Code 99 stands in both halves whatever the flags.
+    QString clause = QStringLiteral(" and (([AgencyID] = 1 AND ([StatisticalCause]=99");
+    for (int cause = 2; cause <= 20; ++cause)
+        if (causeFlags & (std::uint32_t(1) << (cause - 1)))
+            clause += QString::asprintf(" OR [StatisticalCause] = %d", cause);
+    clause += QStringLiteral(")) OR ([AgencyID] > 1 AND ([StatisticalCause]=99");
+    for (int bit = 1; bit <= 19; ++bit)
+        if (causeFlags & (std::uint32_t(1) << bit))
+            clause += QString::asprintf(" OR [StatisticalCause] = %d", OtherAgencyCause(bit));
+    clause += QStringLiteral(")))");
+    return clause;
+}
+
+} // namespace
+
+bool CFiresSet::OpenForWorkingSet(const WorkingSetValues& ws, int causeType,
+                                  std::uint32_t causeFlags)
+{
+    return SelectForWorkingSet(
+        ws,
+        AnnualFilterClause(ws, QStringLiteral("Discovery"), ws.StartYear, ws.EndYear, false, false),
+        CauseClause(causeType, causeFlags));
+}
+
+bool CFiresSet::OpenForWorkingSetAllYears(const WorkingSetValues& ws)
+{
+    return SelectForWorkingSet(
+        ws, AnnualFilterClause(ws, QStringLiteral("Discovery"), 1900, 3000, false, false),
+        QString());
+}
+
+bool CFiresSet::SelectForWorkingSet(const WorkingSetValues& ws, const QString& dateClause,
+                                    const QString& causeClause)
+{
+    const QString assoc = AssociationClause(m_pDatabase, ws.SIGStation);
+    if (assoc.isEmpty())
+        return false;
+
+    m_strFilter = QStringLiteral("(") + assoc + QStringLiteral(") and (") + dateClause +
+                  QStringLiteral(")") + causeClause;
+    m_strSort = QStringLiteral("[Discovery]");
+    if (IsOpen())
+        Requery();
+    else
+        Open();
+    return !IsBOF() && !IsEOF();
+}

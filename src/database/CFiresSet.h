@@ -1,0 +1,55 @@
+#pragma once
+
+#include "database/AnnualFilter.h"
+#include "platform/db/Recordset.h"
+
+#include <cstdint>
+
+// Historical fire records, one row per fire, placed in the agency hierarchy.
+// StatisticalCause 1 is lightning, above 1 human; agency 1's fires carry the
+// reference cause codes, other agencies' fires their own.
+//
+// Human cause flags: bit b (b from 1 to 19) selects agency 1's cause b + 1;
+// 1022 selects causes 2 to 10.
+#define CFIRESSET_COLUMNS(COL)                           \
+    COL(Long, m_AgencyID, "AgencyID", 0)                 \
+    COL(Long, m_RegionID, "RegionID", 0)                 \
+    COL(Long, m_UnitID, "UnitID", 0)                     \
+    COL(Long, m_SubunitID, "SubunitID", 0)               \
+    COL(Text, m_FireNumber, "FireNumber", "")            \
+    COL(Double, m_TotalAcres, "TotalAcres", 0.0)         \
+    COL(Text, m_FireName, "FireName", "")                \
+    COL(Long, m_StatisticalCause, "StatisticalCause", 0) \
+    COL(Double, m_Latitude, "Latitude", 0.0)             \
+    COL(Double, m_Longitude, "Longitude", 0.0)           \
+    COL(Date, m_Discovery, "Discovery", 0.0)             \
+    COL(Date, m_Contain, "Contain", 0.0)                 \
+    COL(Date, m_StrategyMet, "StrategyMet", 0.0)         \
+    COL(Text, m_FORID, "FORID", "")                      \
+    COL(Text, m_IRWINID, "IRWINID", "")
+
+class CFiresSet : public Recordset
+{
+public:
+    explicit CFiresSet(Database* pDatabase);
+
+    QString GetDefaultSQL() const override;
+    void DoFieldExchange(FieldExchange& fx) override;
+
+    // Narrows this set to the fires reported by the units associated with the
+    // working set's SIG or station, discovered inside its years and annual
+    // window, sorted by discovery, and runs it again. causeType 1 lightning
+    // only, 2 human (those of causeFlags when it is above 1), else every
+    // cause. True when a fire was selected; false when none was, and false
+    // with this set untouched when there are no associations. Database errors
+    // throw.
+    bool OpenForWorkingSet(const WorkingSetValues& ws, int causeType, std::uint32_t causeFlags);
+    // The same over the years 1900 to 3000, every cause.
+    bool OpenForWorkingSetAllYears(const WorkingSetValues& ws);
+
+    VTL_RECORDSET_FIELDS(CFIRESSET_COLUMNS)
+
+private:
+    bool SelectForWorkingSet(const WorkingSetValues& ws, const QString& dateClause,
+                             const QString& causeClause);
+};

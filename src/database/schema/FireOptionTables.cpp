@@ -1,0 +1,42 @@
+#include "database/schema/FireOptionTables.h"
+
+#include "database/schema/SchemaSteps.h"
+#include "platform/db/Database.h"
+
+using namespace SchemaSteps;
+
+bool CreateFireRiskTable(Database& db)
+{
+    return CreateEmptyTable(db, QStringLiteral(
+        "CREATE TABLE [vtlFireRisk] ([StartYear] INTEGER,[StartMonth] INTEGER,"
+        "[StartDay] INTEGER,[StartHour] INTEGER,[StartMin] INTEGER,[EndYear] INTEGER,"
+        "[EndMonth] INTEGER,[EndDay] INTEGER,[EndHour] INTEGER,[EndMin] INTEGER,"
+        "[WindType] INTEGER)"));
+}
+
+bool CreateInitTable(Database& db)
+{
+    return CreateEmptyTable(db, QStringLiteral(
+        "CREATE TABLE [vtlInit] ([SIG_Station] CHAR(20),[Year] INTEGER,[GreenJulian] DATETIME,"
+        "[StartKBDI] INTEGER,[Start1000] REAL,[FFMC] REAL,[DMC] REAL,[DC] REAL,"
+        "[Enabled] YESNO NOT NULL,[StartUpDay] DATETIME )"));
+}
+
+void UpgradeFireOptionsTables(Database& db, SchemaFlags& flags)
+{
+    const QStringList columns = ListColumns(db, QStringLiteral("vtlFireOptions"));
+
+    if (!HasColumn(columns, QStringLiteral("Conditional"))) {
+        ExecuteQuietly(db, QStringLiteral(
+            "ALTER TABLE [vtlFireOptions] ADD [Conditional] YESNO NOT NULL"));
+        flags.m_bUpgraded = true;
+    }
+
+    if (!HasColumn(columns, QStringLiteral("CauseFlag"))) {
+        ExecuteQuietly(db, QStringLiteral("ALTER TABLE [vtlFireOptions] ADD [CauseFlag] INTEGER"));
+        ExecuteQuietly(db, QStringLiteral("ALTER TABLE [vtlRunFireOptions] ADD [CauseFlag] INTEGER"));
+        ExecuteQuietly(db, QStringLiteral("UPDATE [vtlRunFireOptions] SET [CauseFlag] = 1022"));
+        ExecuteQuietly(db, QStringLiteral("UPDATE [vtlFireOptions] SET [CauseFlag] = 1022"));
+        flags.m_bCauseFlagAdded = true;
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "database/schema/SchemaFlags.h"
+
+class Database;
+
+// vtlFireRisk, empty. A database error is shown and the result is false.
+bool CreateFireRiskTable(Database& db);
+// vtlInit, the custom yearly initialisations, empty; same failure handling.
+bool CreateInitTable(Database& db);
+
+// Adds Conditional to vtlFireOptions and CauseFlag to vtlFireOptions and
+// vtlRunFireOptions, selecting every human cause (1022) in every row. Only
+// the columns of vtlFireOptions decide what runs. Errors are dropped; the
+// flags are set for each group that was tried.
+void UpgradeFireOptionsTables(Database& db, SchemaFlags& flags);

@@ -1,0 +1,14 @@
+#pragma once
+
+class Database;
+
+// Saved-run tables, created empty. A database error is shown and the result
+// is false.
+bool CreateRunDescriptionTable(Database& db);
+bool CreateRunClimateOptionsTable(Database& db);
+bool CreateRunFireAssociationsTable(Database& db);
+bool CreateRunFireOptionsTable(Database& db);
+// The 30 columns through WRCC_ID; the station column upgrade appends the rest.
+bool CreateRunWxStationTable(Database& db);
+bool CreateRunsTable(Database& db);
+bool CreateRunOptionsTable(Database& db);

@@ -1,0 +1,553 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/DatabaseImpl.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DdlTranslator.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlLexer.h"
+#include "platform/time/DateTime.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr size_t kMaxIdleStatements = 64;
+
+// ---- text collation: no case, trailing blanks ignored ----------------------
+
+int TrimmedLength(const char* s, int n)
+{
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    return n;
+}
+
+int FoldAscii(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+
+int CompareText(void*, int na, const void* pa, int nb, const void* pb)
+{
+    const char* a = static_cast<const char*>(pa);
+    const char* b = static_cast<const char*>(pb);
+    na = TrimmedLength(a, na);
+    nb = TrimmedLength(b, nb);
+    const int n = std::min(na, nb);
+    int i = 0;
+    for (; i < n; ++i) {
+        const unsigned char ca = static_cast<unsigned char>(a[i]);
+        const unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca == cb)
+            continue;
+        if (ca < 0x80 && cb < 0x80) {
+            const int fa = FoldAscii(ca);
+            const int fb = FoldAscii(cb);
+            if (fa != fb)
+                return fa < fb ? -1 : 1;
+            continue;
+        }
+        // Beyond ASCII: compare the rest as text. i is on a character
+        // boundary, since everything before it was ASCII.
+        const QString ra = QString::fromUtf8(a + i, na - i);
+        const QString rb = QString::fromUtf8(b + i, nb - i);
+        const int r = ra.compare(rb, Qt::CaseInsensitive);
+        if (r != 0)
+            return r < 0 ? -1 : 1;
+        return ra.size() == rb.size() ? 0 : (ra.size() < rb.size() ? -1 : 1);
+    }
+    if (na == nb)
+        return 0;
+    return na < nb ? -1 : 1;
+}
+
+// ---- SQL functions ---------------------------------------------------------
+
+// Year, Month, Day of a stored date ("YYYY-MM-DD ...") or of a day count.
+bool DateParts(sqlite3_value* v, int& y, int& m, int& d)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_TEXT: {
+        const char* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        auto digits = [s](int from, int count, int& out) {
+            out = 0;
+            for (int k = from; k < from + count; ++k) {
+                if (s[k] < '0' || s[k] > '9')
+                    return false;
+                out = out * 10 + (s[k] - '0');
+            }
+            return true;
+        };
+        if (n >= 10 && s[4] == '-' && s[7] == '-' && digits(0, 4, y) && digits(5, 2, m) &&
+            digits(8, 2, d))
+            return true;
+        const DateTime dt = DateTime::FromDbText(std::string_view(s, static_cast<size_t>(n)));
+        if (dt.GetStatus() != DateTime::valid)
+            return false;
+        y = dt.GetYear();
+        m = dt.GetMonth();
+        d = dt.GetDay();
+        return true;
+    }
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+        const DateTime dt(sqlite3_value_double(v));
+        if (dt.GetStatus() != DateTime::valid)
+            return false;
+        y = dt.GetYear();
+        m = dt.GetMonth();
+        d = dt.GetDay();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+template <int Part>
+void DatePartFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    int y = 0, m = 0, d = 0;
+    if (!DateParts(argv[0], y, m, d)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, Part == 0 ? y : (Part == 1 ? m : d));
+}
+
+// Left(text, n): the first n characters.
+void LeftFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const unsigned char* s = sqlite3_value_text(argv[0]);
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    long long count = sqlite3_value_int64(argv[1]);
+    int i = 0;
+    while (i < bytes && count > 0) {
+        ++i;
+        while (i < bytes && (s[i] & 0xC0) == 0x80)
+            ++i;
+        --count;
+    }
+    sqlite3_result_text(ctx, reinterpret_cast<const char*>(s), i, SQLITE_TRANSIENT);
+}
+
+// vtl_column_info(declared type, item): the catalogue's view of a column type,
+// item 0 data type code, 1 type name, 2 precision, 3 length, 4 scale, 5 radix.
+void ColumnInfoFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const char* decl = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const ColumnTypeInfo info = DescribeColumnType(QString::fromUtf8(decl ? decl : ""));
+    switch (sqlite3_value_int(argv[1])) {
+    case 0:
+        sqlite3_result_int64(ctx, info.dataType);
+        break;
+    case 1: {
+        const QByteArray name = info.typeName.toUtf8();
+        sqlite3_result_text(ctx, name.constData(), name.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    case 2:
+        sqlite3_result_int64(ctx, info.precision);
+        break;
+    case 3:
+        sqlite3_result_int64(ctx, info.length);
+        break;
+    case 4:
+        sqlite3_result_int64(ctx, info.scale);
+        break;
+    default:
+        sqlite3_result_int64(ctx, info.radix);
+        break;
+    }
+}
+
+void RegisterExtensions(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_collation(db, kTextCollation, SQLITE_UTF8, nullptr, CompareText);
+    sqlite3_create_function(db, "Year", 1, flags, nullptr, DatePartFunction<0>, nullptr, nullptr);
+    sqlite3_create_function(db, "Month", 1, flags, nullptr, DatePartFunction<1>, nullptr, nullptr);
+    sqlite3_create_function(db, "Day", 1, flags, nullptr, DatePartFunction<2>, nullptr, nullptr);
+    sqlite3_create_function(db, "vtl_left", 2, flags, nullptr, LeftFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "vtl_column_info", 2, flags, nullptr, ColumnInfoFunction,
+                            nullptr, nullptr);
+}
+
+bool OnlyBlanks(const char* s)
+{
+    while (s && *s) {
+        if (*s == ';' || std::isspace(static_cast<unsigned char>(*s))) {
+            ++s;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- Impl ------------------------------------------------------------------
+
+void Database::Impl::Throw(int rc) const
+{
+    QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw DbException(text, rc);
+}
+
+sqlite3_stmt* Database::Impl::Acquire(const QByteArray& sql)
+{
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        for (auto it = idle.rbegin(); it != idle.rend(); ++it) {
+            if (std::strcmp(sqlite3_sql(*it), sql.constData()) == 0) {
+                sqlite3_stmt* stmt = *it;
+                idle.erase(std::next(it).base());
+                return stmt;
+            }
+        }
+    }
+    if (!db)
+        throw DbException(QStringLiteral("The database is not open."));
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql.constData(), static_cast<int>(sql.size()) + 1,
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK)
+        Throw(rc);
+    if (!stmt)
+        throw DbException(QStringLiteral("The SQL statement is empty."));
+    if (!OnlyBlanks(tail)) {
+        sqlite3_finalize(stmt);
+        throw DbException(QStringLiteral("Characters found after end of SQL statement."));
+    }
+    return stmt;
+}
+
+void Database::Impl::Release(sqlite3_stmt* stmt)
+{
+    if (!stmt)
+        return;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    idle.push_back(stmt);
+    if (idle.size() > kMaxIdleStatements) {
+        sqlite3_finalize(idle.front());
+        idle.erase(idle.begin());
+    }
+}
+
+void Database::Impl::ClearCache()
+{
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    for (sqlite3_stmt* stmt : idle)
+        sqlite3_finalize(stmt);
+    idle.clear();
+}
+
+void Database::Impl::Exec(const QString& sql)
+{
+    sqlite3_stmt* stmt = Acquire(sql.toUtf8());
+    const bool writes = !sqlite3_stmt_readonly(stmt) ||
+                        sql.trimmed().startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive);
+    if (writes)
+        BeforeWrite();
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+        Release(stmt);
+        throw DbException(text, rc);
+    }
+    Release(stmt);
+}
+
+QVariant Database::Impl::QueryValue(const QString& sql)
+{
+    sqlite3_stmt* stmt = Acquire(sql.toUtf8());
+    QVariant result;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        switch (sqlite3_column_type(stmt, 0)) {
+        case SQLITE_INTEGER:
+            result = static_cast<qlonglong>(sqlite3_column_int64(stmt, 0));
+            break;
+        case SQLITE_FLOAT:
+            result = sqlite3_column_double(stmt, 0);
+            break;
+        case SQLITE_NULL:
+            result = QVariant();
+            break;
+        default:
+            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            break;
+        }
+    } else if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+        Release(stmt);
+        throw DbException(text, rc);
+    }
+    Release(stmt);
+    return result;
+}
+
+void Database::Impl::BeforeWrite()
+{
+    std::vector<Recordset*> sets;
+    {
+        std::lock_guard<std::mutex> lock(setsMutex);
+        sets = openSets;
+    }
+    for (Recordset* rs : sets)
+        Recordset::FreezeCursor(rs);
+}
+
+void Database::Impl::Register(Recordset* rs)
+{
+    std::lock_guard<std::mutex> lock(setsMutex);
+    if (std::find(openSets.begin(), openSets.end(), rs) == openSets.end())
+        openSets.push_back(rs);
+}
+
+void Database::Impl::Unregister(Recordset* rs)
+{
+    std::lock_guard<std::mutex> lock(setsMutex);
+    openSets.erase(std::remove(openSets.begin(), openSets.end(), rs), openSets.end());
+}
+
+void BindVariant(sqlite3_stmt* stmt, int i, const QVariant& value)
+{
+    int rc;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(stmt, i);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(stmt, i, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+        case QMetaType::SChar:
+            rc = sqlite3_bind_int64(stmt, i, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, i, value.toDouble());
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, i, text.constData(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw DbException(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+// ---- Database --------------------------------------------------------------
+
+Database::Database() : d(std::make_unique<Impl>()) {}
+
+Database::~Database()
+{
+    Close();
+}
+
+void Database::Open(const QString& path, OpenMode mode)
+{
+    Close();
+    if (mode == OpenMode::Existing && !QFileInfo::exists(path))
+        throw DbException(QStringLiteral("Could not find file '%1'.").arg(path));
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (mode == OpenMode::Create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db))
+                                : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw DbException(QStringLiteral("%1: %2").arg(text, path), rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // A double-quoted name in DDL is always a name, never a string.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    RegisterExtensions(db);
+    // A file that is no SQLite database only shows it at the first read.
+    const int probe = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (probe != SQLITE_OK) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        throw DbException(QStringLiteral("%1: %2").arg(text, path), probe);
+    }
+    d->db = db;
+    d->path = path;
+    d->transDepth = 0;
+}
+
+void Database::Close()
+{
+    if (!d->db)
+        return;
+    std::vector<Recordset*> sets;
+    {
+        std::lock_guard<std::mutex> lock(d->setsMutex);
+        sets = d->openSets;
+    }
+    for (Recordset* rs : sets)
+        rs->Close();
+    d->ClearCache();
+    if (d->transDepth > 0)
+        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(d->db);
+    d->db = nullptr;
+    d->path.clear();
+    d->transDepth = 0;
+}
+
+bool Database::IsOpen() const
+{
+    return d->db != nullptr;
+}
+
+QString Database::GetDatabaseName() const
+{
+    return d->path;
+}
+
+void Database::ExecuteSQL(const QString& sql)
+{
+    if (!d->db)
+        throw DbException(QStringLiteral("The database is not open."));
+    if (!ExecuteDdl(*d, sql))
+        d->Exec(AdaptFunctionNames(sql));
+}
+
+void Database::ExecuteSQL(const QString& sql, const QVariantList& params)
+{
+    sqlite3_stmt* stmt = d->Acquire(AdaptFunctionNames(sql).toUtf8());
+    try {
+        if (sqlite3_bind_parameter_count(stmt) != params.size())
+            throw DbException(QStringLiteral("The statement takes %1 parameters, %2 were given.")
+                                  .arg(sqlite3_bind_parameter_count(stmt))
+                                  .arg(params.size()));
+        for (int i = 0; i < params.size(); ++i)
+            BindVariant(stmt, i + 1, params.at(i));
+        if (!sqlite3_stmt_readonly(stmt))
+            d->BeforeWrite();
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            sqlite3_reset(stmt);
+            throw DbException(QString::fromUtf8(sqlite3_errmsg(d->db)), rc);
+        }
+    } catch (...) {
+        d->Release(stmt);
+        throw;
+    }
+    d->Release(stmt);
+}
+
+int Database::GetRowsAffected() const
+{
+    return d->db ? sqlite3_changes(d->db) : 0;
+}
+
+void Database::BeginTrans()
+{
+    if (!d->db)
+        throw DbException(QStringLiteral("The database is not open."));
+    if (d->transDepth == 0)
+        d->Exec(QStringLiteral("BEGIN"));
+    else
+        d->Exec(QStringLiteral("SAVEPOINT vtl_%1").arg(d->transDepth));
+    ++d->transDepth;
+}
+
+void Database::CommitTrans()
+{
+    if (d->transDepth == 0)
+        throw DbException(QStringLiteral("No transaction is active."));
+    if (d->transDepth == 1) {
+        d->BeforeWrite();
+        d->Exec(QStringLiteral("COMMIT"));
+    } else {
+        d->Exec(QStringLiteral("RELEASE vtl_%1").arg(d->transDepth - 1));
+    }
+    --d->transDepth;
+}
+
+void Database::Rollback()
+{
+    if (d->transDepth == 0)
+        throw DbException(QStringLiteral("No transaction is active."));
+    d->BeforeWrite();
+    if (d->transDepth == 1) {
+        d->Exec(QStringLiteral("ROLLBACK"));
+    } else {
+        const int n = d->transDepth - 1;
+        d->Exec(QStringLiteral("ROLLBACK TO vtl_%1").arg(n));
+        d->Exec(QStringLiteral("RELEASE vtl_%1").arg(n));
+    }
+    --d->transDepth;
+}
+
+bool Database::InTransaction() const
+{
+    return d->transDepth > 0;
+}
+
+sqlite3* Database::Handle() const
+{
+    return d->db;
+}
+
+// ---- Transaction -----------------------------------------------------------
+
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    m_db.BeginTrans();
+}
+
+Transaction::~Transaction()
+{
+    if (m_bDone)
+        return;
+    try {
+        m_db.Rollback();
+    } catch (const DbException&) {
+        // Nothing to do in a destructor: the connection reports it next time.
+    }
+}
+
+void Transaction::Commit()
+{
+    m_db.CommitTrans();
+    m_bDone = true;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+class Recordset;
+
+// One open project file: an SQLite connection in serialized mode (the GUI
+// thread and the one worker thread may use it, one at a time), with a busy
+// timeout, the text collation and the SQL functions the filters use
+// (Year, Month, Day on stored date text; Left).
+//
+// Every text column made through ExecuteSQL compares without regard to case
+// and ignores trailing blanks, as fixed-width text did.
+class Database
+{
+public:
+    enum class OpenMode {
+        Existing, // the file must exist (a project, the master)
+        Create,   // create the file when it is missing
+    };
+
+    Database();
+    ~Database(); // closes
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens the file read-write. Throws DbException when the file is missing
+    // (OpenMode::Existing), cannot be opened or is not an SQLite database.
+    void Open(const QString& path, OpenMode mode = OpenMode::Existing);
+    // Closes the connection; recordsets still open on it are closed first.
+    void Close();
+    bool IsOpen() const;
+
+    // The file name as it was opened; empty when closed.
+    QString GetDatabaseName() const;
+
+    // Runs one statement. Access-style DDL (CREATE TABLE with Access types,
+    // ALTER TABLE ADD / ALTER COLUMN / DROP [COLUMN] / ADD CONSTRAINT ...
+    // PRIMARY KEY / DROP CONSTRAINT, CREATE [UNIQUE] INDEX, DROP INDEX x ON t,
+    // DROP TABLE, SELECT ... INTO) is translated; anything else runs as it
+    // stands. Throws DbException on any error, with the engine's text.
+    void ExecuteSQL(const QString& sql);
+    // Runs one statement with ?-parameters bound from params in order: a null
+    // QVariant binds NULL, integers and bool bind integers, floating point
+    // binds a double, anything else its text. No DDL translation.
+    void ExecuteSQL(const QString& sql, const QVariantList& params);
+
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int GetRowsAffected() const;
+
+    // Transactions nest: the outermost BeginTrans starts one, inner ones set a
+    // savepoint. Each CommitTrans or Rollback ends the innermost. Throw
+    // DbException on error (CommitTrans/Rollback without BeginTrans too).
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    bool InTransaction() const;
+
+    // The raw connection, for the layer's own classes and benchmarks.
+    sqlite3* Handle() const;
+
+    struct Impl; // the layer's own insides
+
+private:
+    std::unique_ptr<Impl> d;
+    friend class Recordset;
+};
+
+// Rolls back unless Commit was called: for bulk writes.
+class Transaction
+{
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void Commit();
+
+private:
+    Database& m_db;
+    bool m_bDone = false;
+};

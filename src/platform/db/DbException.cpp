@@ -1,0 +1,37 @@
+#include "platform/db/DbException.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+DbException::DbException(QString error, int nRetCode)
+    : m_strError(std::move(error)), m_nRetCode(nRetCode), m_what(m_strError.toStdString())
+{
+}
+
+namespace {
+
+std::mutex g_reporterMutex;
+DbErrorReporter g_reporter;
+
+} // namespace
+
+DbErrorReporter SetDbErrorReporter(DbErrorReporter reporter)
+{
+    std::lock_guard<std::mutex> lock(g_reporterMutex);
+    return std::exchange(g_reporter, std::move(reporter));
+}
+
+void ReportDBException(const DbException& e)
+{
+    DbErrorReporter reporter;
+    {
+        std::lock_guard<std::mutex> lock(g_reporterMutex);
+        reporter = g_reporter;
+    }
+    if (reporter) {
+        reporter(e.m_strError);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", e.m_strError.toLocal8Bit().constData());
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class DateTime;
+
+// The one way an outside value goes into SQL text: a quoted literal that can
+// only ever be a value. Names typed by users and ids read from files go
+// through here (or are bound as parameters), never straight into a statement.
+
+// 'O''Brien': the text in single quotes with every single quote doubled.
+// A null QString gives '' as well.
+QString SqlQuote(const QString& value);
+
+// A date as the stored text literal, '2004-03-01 00:00:00'; NULL when the
+// date is null or invalid. Dates are stored as text, so such literals
+// compare and sort as dates.
+QString SqlDate(const DateTime& value);
