@@ -1,6 +1,7 @@
 #include "database/CFiresSet.h"
 
 #include "database/CFireAssocSet.h"
+#include "database/CVantrelSet.h"
 #include "platform/db/SqlText.h"
 
 CFiresSet::CFiresSet(Database* pDatabase)
@@ -102,26 +103,26 @@ QString CauseClause(int causeType, std::uint32_t causeFlags)
 
 } // namespace
 
-bool CFiresSet::OpenForWorkingSet(const WorkingSetValues& ws, int causeType,
+bool CFiresSet::OpenForWorkingSet(const CVantrelSet* pWorkingSet, int causeType,
                                   std::uint32_t causeFlags)
 {
-    return SelectForWorkingSet(
-        ws,
-        AnnualFilterClause(ws, QStringLiteral("Discovery"), ws.StartYear, ws.EndYear, false, false),
-        CauseClause(causeType, causeFlags));
+    QString dateClause;
+    pWorkingSet->BuildAnnualFilter(dateClause, QStringLiteral("Discovery"), false, false);
+    return SelectForWorkingSet(pWorkingSet, dateClause, CauseClause(causeType, causeFlags));
 }
 
-bool CFiresSet::OpenForWorkingSetAllYears(const WorkingSetValues& ws)
+bool CFiresSet::OpenForWorkingSetAllYears(const CVantrelSet* pWorkingSet)
 {
-    return SelectForWorkingSet(
-        ws, AnnualFilterClause(ws, QStringLiteral("Discovery"), 1900, 3000, false, false),
-        QString());
+    QString dateClause;
+    pWorkingSet->BuildAnnualFilterForYears(dateClause, QStringLiteral("Discovery"), false, 1900,
+                                           3000);
+    return SelectForWorkingSet(pWorkingSet, dateClause, QString());
 }
 
-bool CFiresSet::SelectForWorkingSet(const WorkingSetValues& ws, const QString& dateClause,
+bool CFiresSet::SelectForWorkingSet(const CVantrelSet* pWorkingSet, const QString& dateClause,
                                     const QString& causeClause)
 {
-    const QString assoc = AssociationClause(m_pDatabase, ws.SIGStation);
+    const QString assoc = AssociationClause(pWorkingSet->m_pDatabase, pWorkingSet->m_SIGStation);
     if (assoc.isEmpty())
         return false;
 

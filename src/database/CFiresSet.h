@@ -1,9 +1,10 @@
 #pragma once
 
-#include "database/AnnualFilter.h"
 #include "platform/db/Recordset.h"
 
 #include <cstdint>
+
+class CVantrelSet;
 
 // Historical fire records, one row per fire, placed in the agency hierarchy.
 // StatisticalCause 1 is lightning, above 1 human; agency 1's fires carry the
@@ -43,13 +44,13 @@ public:
     // cause. True when a fire was selected; false when none was, and false
     // with this set untouched when there are no associations. Database errors
     // throw.
-    bool OpenForWorkingSet(const WorkingSetValues& ws, int causeType, std::uint32_t causeFlags);
+    bool OpenForWorkingSet(const CVantrelSet* pWorkingSet, int causeType, std::uint32_t causeFlags);
     // The same over the years 1900 to 3000, every cause.
-    bool OpenForWorkingSetAllYears(const WorkingSetValues& ws);
+    bool OpenForWorkingSetAllYears(const CVantrelSet* pWorkingSet);
 
     VTL_RECORDSET_FIELDS(CFIRESSET_COLUMNS)
 
 private:
-    bool SelectForWorkingSet(const WorkingSetValues& ws, const QString& dateClause,
+    bool SelectForWorkingSet(const CVantrelSet* pWorkingSet, const QString& dateClause,
                              const QString& causeClause);
 };

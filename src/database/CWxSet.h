@@ -3,6 +3,7 @@
 #include "database/CSowOptionsSet.h"
 #include "platform/db/Recordset.h"
 
+#include <array>
 #include <memory>
 
 // Weather observations: hourly readings and daily observations of every
@@ -81,8 +82,49 @@ public:
     long ChooseSOW() const;
     long ChooseWetFlag() const;
 
+    // Columns derived from other columns of one station's rows. Each expects
+    // the set open on that station's rows in ascending ObsDate order and runs
+    // its writes in one transaction.
+
+    // SR_SOW and SR_WetFlag of the daily observations, estimated from solar
+    // radiation and precipitation with the station's thresholds (a thresholds
+    // row by climate class is added when missing). Returns the rows written;
+    // leaves the set at its end.
+    long ComputeSrSowWetFlag();
+    // PPTAMT and PPTDUR of the 24 hours ending at each row from the hourly
+    // amounts. 0 done, -1 not open or no rows; ends requeried.
+    int Compute24HrPrecip(const QString& stationID);
+    // HourlyPrecip from the 24-hour amounts. 0 done, -1 not open or no rows;
+    // ends requeried.
+    int ComputeHourlyPrecip(const QString& stationID);
+    // HourlyPrecip from the 24-hour amounts, starting at the first row whose
+    // PPTAMT is 0, whose date goes to pAnchorDate. Returns the number of rows
+    // before that row, -1 when not open, empty or without such a row; leaves
+    // the set at its end.
+    int ComputeHourlyPrecipAnchored(DateTime* pAnchorDate);
+    // DailyObs: 1 on the one row per day that is the day's daily observation
+    // ("O" rows, "R" rows at obsHour), 0 elsewhere. Leaves the set at its end.
+    void SetDailyObsFlags(int obsHour);
+
+    // The hourly amounts of the 24 hours before firstDate, oldest first; 0
+    // for an hour without a reading.
+    std::array<double, 24> LoadPrevHourlyPrecip(const QString& stationID,
+                                                const DateTime& firstDate);
+    // On the flagged rows of one day: clears DailyObs on all but one, the
+    // first "O" row (a later one at obsHour or with a SOW wins), else the
+    // last other row at obsHour or with a SOW, else the first row.
+    void KeepOneDailyObs(int obsHour);
+
+    // Top-of-atmosphere radiation on a horizontal surface, W/m2, at local
+    // solar time; negative with the sun below the horizon.
+    static double ClearSkyRadiation(const DateTime& date, int hour, int minute, double latitude,
+                                    double lonOffset);
+
     // Options of the current station; null until EnsureSowOptions first runs.
     std::unique_ptr<CSowOptionsSet> m_pSowOptions;
 
     VTL_RECORDSET_FIELDS(CWXSET_COLUMNS)
+
+private:
+    int WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals);
 };

@@ -5,6 +5,7 @@
 
 #include "database/CFireAssocSet.h"
 #include "database/CFiresSet.h"
+#include "database/CVantrelSet.h"
 
 #include <QStringList>
 
@@ -79,17 +80,18 @@ protected:
             {QString::fromUtf8(number), discovery, cause, agency, region, unit, subunit});
     }
 
-    static WorkingSetValues Ws(const char* sigStation)
+    // The working set of a SIG or station over 1990 to 2010, June 1 to
+    // September 30.
+    const CVantrelSet* Ws(const char* sigStation)
     {
-        WorkingSetValues ws;
-        ws.SIGStation = QString::fromUtf8(sigStation);
-        ws.StartYear = 1990;
-        ws.EndYear = 2010;
-        ws.StartMonth = QStringLiteral("June");
-        ws.StartDay = 1;
-        ws.EndMonth = QStringLiteral("September");
-        ws.EndDay = 30;
-        return ws;
+        m_ws.m_SIGStation = QString::fromUtf8(sigStation);
+        m_ws.m_StartYear = 1990;
+        m_ws.m_EndYear = 2010;
+        m_ws.m_StartMonth = QStringLiteral("June");
+        m_ws.m_StartDay = 1;
+        m_ws.m_EndMonth = QStringLiteral("September");
+        m_ws.m_EndDay = 30;
+        return &m_ws;
     }
 
     static QString Numbers(CFiresSet& rs)
@@ -101,6 +103,7 @@ protected:
     }
 
     SetsDb fx;
+    CVantrelSet m_ws{fx.db()};
 };
 
 TEST_F(FireFilter, AssociationAndDateClausesAsText)

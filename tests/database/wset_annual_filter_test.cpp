@@ -106,6 +106,22 @@ TEST(WorkingSetFilter, ClauseTextsOfTheWorkingSetYears)
          false,
          "(Year([ObsDate]) >= 1990 and Year([ObsDate]) <= 2010) and Month([ObsDate]) = 12 and "
          "Day([ObsDate]) >= 24 and Day([ObsDate]) <= 26"},
+        // February 29 has no date in a common year; it still starts an
+        // ascending window.
+        {{"February", 29, "March", 15},
+         "Discovery",
+         false,
+         false,
+         "(Year([Discovery]) >= 1990 and Year([Discovery]) <= 2010) and ((Month([Discovery]) > 2 "
+         "and Month([Discovery]) < 3) or (Month([Discovery]) = 2 and Day([Discovery]) >= 29) or "
+         "(Month([Discovery]) = 3 and Day([Discovery]) <= 15))"},
+        {{"April", 31, "April", 30},
+         "Discovery",
+         false,
+         false,
+         "(Year([Discovery]) >= 1990 and Year([Discovery]) <= 2010) and ((Month([Discovery]) > 4 "
+         "or Month([Discovery]) < 4) or (Month([Discovery]) = 4 and Day([Discovery]) >= 31 or "
+         "Day([Discovery]) <= 30))"},
         // Years only ignores whatever the window holds.
         {{"", 40, "Junk", -3},
          "Discovery",
@@ -137,6 +153,54 @@ TEST(WorkingSetFilter, ForYearsUsesItsOwnYearsAndNeverExcludes)
 
     ws.BuildAnnualFilterForYears(filter, QStringLiteral("ObsDate"), true, 2001, 2003);
     EXPECT_EQ(filter, QStringLiteral("(Year([ObsDate]) >= 2001 and Year([ObsDate]) <= 2003)"));
+}
+
+class NameSet : public Recordset
+{
+public:
+    explicit NameSet(Database* db) : Recordset(db) {}
+    QString GetDefaultSQL() const override { return QStringLiteral("[T]"); }
+    void DoFieldExchange(FieldExchange& fx) override { fx.Text("[Name]", m_Name); }
+    QString m_Name;
+};
+
+// The window's first and last days count whole, whatever the time of day;
+// windows over the new year take the late days of one year and the early
+// days of the next.
+TEST(WorkingSetFilter, WindowEdgesHoldAtAnyTimeOfDay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Database db;
+    db.Open(dir.filePath(QStringLiteral("edges.vtdb")), Database::OpenMode::Create);
+    db.ExecuteSQL(QStringLiteral("CREATE TABLE [T] ([Name] CHAR(10),[Discovery] DATETIME)"));
+    db.ExecuteSQL(QStringLiteral(
+        "INSERT INTO [T] VALUES ('a','1999-11-14 10:00:00'),('b','1999-11-15 00:00:00'),"
+        "('c','2000-02-29 12:00:00'),('d','2000-03-15 23:59:59'),('e','2000-03-16 00:00:00'),"
+        "('f','2011-01-01 00:00:00'),('g','2000-01-10 08:00:00'),('h','2000-01-15 08:00:00'),"
+        "('i','2000-01-25 08:00:00'),('j','2000-07-04 08:00:00')"));
+    const struct
+    {
+        Window window;
+        const char* names;
+    } cases[] = {
+        {{"November", 15, "March", 15}, "bcdghi"},
+        {{"January", 20, "January", 10}, "abcdegij"},
+        {{"February", 29, "March", 15}, "cd"},
+    };
+    CVantrelSet ws(&db);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names);
+        SetWindow(ws, c.window, 1990, 2010);
+        NameSet rs(&db);
+        ws.BuildAnnualFilter(rs.m_strFilter, QStringLiteral("Discovery"), false, false);
+        rs.m_strSort = QStringLiteral("[Name]");
+        rs.Open();
+        QString names;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            names += rs.m_Name;
+        EXPECT_EQ(names, QString::fromUtf8(c.names));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,522 @@
+// Columns of WXObs derived from other columns of one station's rows: daily
+// observation flags, 24-hour and hourly precipitation, and the state of
+// weather and wet flag estimated from solar radiation.
+
+#include "database/CSIGStationSet.h"
+#include "database/CSowThresholdsSet.h"
+#include "database/CWxSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/db/SqlText.h"
+
+#include <cmath>
+#include <deque>
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr double kDegToRad = 0.017453293;
+
+// Whole hours from prev to cur: the difference rounded away from zero by half
+// a second, then truncated.
+long long WholeHours(const DateTime& prev, const DateTime& cur)
+{
+    const DateTimeSpan span = cur - prev;
+    if (span.GetStatus() != DateTimeSpan::valid)
+        return 0;
+    constexpr double kHalfSecond = 0.5 / 86400.0;
+    double days = span.GetTotalDays();
+    days += days < 0 ? -kHalfSecond : kHalfSecond;
+    return static_cast<long long>(std::trunc(days * 24.0));
+}
+
+// The same, anything above 23 hours counting as 24.
+int HoursBetween(const DateTime& prev, const DateTime& cur)
+{
+    const long long hours = WholeHours(prev, cur);
+    return hours > 23 ? 24 : static_cast<int>(hours);
+}
+
+// A daily observation more than 20 hours after its predecessor keeps what the
+// file gave it.
+bool KeepsItsOwnValues(int gap, const QString& obsType)
+{
+    return gap > 20 && obsType.startsWith(QLatin1Char('O'));
+}
+
+struct Thresholds
+{
+    long clear, scattered, broken;
+    double drizzle, rain, showers;
+    long dur3;
+    double amt3;
+    long dur24;
+    double amt24;
+};
+
+// The thresholds a new station starts with, by climate class.
+Thresholds ThresholdsForClimateClass(long climateCls)
+{
+    switch (climateCls) {
+    case 1:
+        return {85, 75, 50, 0.10, 0.15, 0.50, 2, 0.75, 8, 2.0};
+    case 2:
+        return {85, 75, 50, 0.10, 0.15, 0.50, 2, 0.75, 10, 1.5};
+    case 4:
+        return {85, 75, 50, 0.05, 0.10, 0.25, 3, 0.40, 12, 0.75};
+    default:
+        return {85, 75, 50, 0.05, 0.10, 0.25, 3, 0.50, 12, 1.0};
+    }
+}
+
+// The station's thresholds row, added from its climate class when missing.
+Thresholds LoadThresholds(Database* pDatabase, const QString& stationID, long climateCls)
+{
+    CSowThresholdsSet rs(pDatabase);
+    rs.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(stationID);
+    rs.Open();
+    if (rs.IsBOF() || rs.IsEOF()) {
+        const Thresholds t = ThresholdsForClimateClass(climateCls);
+        rs.AddNew();
+        rs.m_SIG_Station = stationID;
+        rs.m_PCNT_Clear = t.clear;
+        rs.m_PCNT_Scattered = t.scattered;
+        rs.m_PCNT_Broken = t.broken;
+        rs.m_1HR_Drizzle = t.drizzle;
+        rs.m_1HR_Rain = t.rain;
+        rs.m_1HR_Showers = t.showers;
+        rs.m_3HR_DUR_WetFlag = t.dur3;
+        rs.m_3HR_AMT_WetFlag = t.amt3;
+        rs.m_24HR_DUR_WetFlag = t.dur24;
+        rs.m_24HR_AMT_WetFlag = t.amt24;
+        rs.Update();
+        rs.Requery();
+    }
+    return {rs.m_PCNT_Clear,       rs.m_PCNT_Scattered,  rs.m_PCNT_Broken,     rs.m_1HR_Drizzle,
+            rs.m_1HR_Rain,         rs.m_1HR_Showers,     rs.m_3HR_DUR_WetFlag, rs.m_3HR_AMT_WetFlag,
+            rs.m_24HR_DUR_WetFlag, rs.m_24HR_AMT_WetFlag};
+}
+
+} // namespace
+
+double CWxSet::ClearSkyRadiation(const DateTime& date, int hour, int minute, double latitude,
+                                 double lonOffset)
+{
+    const double fh = minute / 60.0 + hour;
+    const double t = date.GetDayOfYear() + fh / 24.0;
+    const double solarLon = (t > 80 ? t - 80 : t + 285) * 0.986301 * kDegToRad;
+    const double decl = std::asin(std::sin(0.4101523855) * std::sin(solarLon));
+    const double lat = latitude * kDegToRad;
+    const double g = t * 0.9863013698630136 * kDegToRad;
+    const double w = (lonOffset / 15.0 + fh - 12.0) * 15.0 * kDegToRad;
+    const double cosZ =
+        std::cos(w) * std::cos(lat) * std::cos(decl) + std::sin(lat) * std::sin(decl);
+    const double e = 1.00011 + 0.034221 * std::cos(g) + 0.00128 * std::sin(g) +
+                     0.000719 * std::cos(2 * g) + 0.000077 * std::sin(2 * g);
+    return cosZ * e * 1370.0;
+}
+
+long CWxSet::ComputeSrSowWetFlag()
+{
+    if (!IsOpen())
+        return 0;
+    MoveFirst();
+    if (IsEOF())
+        return 0; // no station to read thresholds for
+    const QString stationID = m_StationID;
+
+    // A station missing from the catalogue is rated at latitude 0 with the
+    // thresholds of the ordinary climate class.
+    double latitude = 0.0;
+    long climateCls = 0;
+    {
+        CSIGStationSet station(m_pDatabase);
+        station.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(stationID.left(6));
+        station.Open();
+        if (!station.IsEOF()) {
+            latitude = station.m_LatDegrees;
+            climateCls = station.m_ClimateCls;
+        }
+    }
+
+    Transaction trans(*m_pDatabase);
+    const Thresholds th = LoadThresholds(m_pDatabase, stationID, climateCls);
+
+    // HourlyPrecip of the three rows before the current one, oldest first.
+    double before[3] = {0.0, 0.0, 0.0};
+    long written = 0;
+    for (; !IsEOF(); MoveNext()) {
+        const double hp = IsFieldNull(&m_HourlyPrecip) ? 0.0 : double(m_HourlyPrecip);
+        int count3 = 0;
+        double sum3 = 0.0;
+        for (const double v : before) {
+            if (v > 0) {
+                ++count3;
+                sum3 += v;
+            }
+        }
+        before[0] = before[1];
+        before[1] = before[2];
+        before[2] = hp;
+
+        if (IsFieldNull(&m_DailyObs) || m_DailyObs != 1)
+            continue;
+        if (IsFieldNull(&m_SolarRadiation) || m_ObsDate.GetStatus() != DateTime::valid)
+            continue;
+        const double pot =
+            ClearSkyRadiation(m_ObsDate, m_ObsDate.GetHour(), m_ObsDate.GetMinute(), latitude, 0.0);
+        if (!(pot > 0))
+            continue; // night
+
+        const long solar = m_SolarRadiation;
+        const double pct = solar / pot * 100.0;
+        // A missing humidity never means fog, a missing duration never makes
+        // the day wet and a missing temperature never means snow.
+        const long rh = IsFieldNull(&m_RH) ? 0 : m_RH;
+        const long dur = IsFieldNull(&m_PPTDUR) ? 0 : m_PPTDUR;
+        const double amt = IsFieldNull(&m_PPTAMT) ? 0.0 : double(m_PPTAMT);
+        const bool freezing = !IsFieldNull(&m_Temp) && float(m_Temp) <= 32.0f;
+
+        auto cloudClass = [&](bool fog) -> long {
+            if (pct >= th.clear)
+                return 0;
+            if (pct >= th.scattered)
+                return 1;
+            if (pct >= th.broken)
+                return 2;
+            return fog ? 4 : 3;
+        };
+        const bool wet24 = dur > th.dur24 || amt > th.amt24;
+        const bool wet3 = count3 > th.dur3 || sum3 > th.amt3;
+
+        long sow = 0;
+        long wetFlag = 0;
+        if (amt <= 0) {
+            sow = cloudClass(rh > 95);
+            if (solar < 25)
+                sow = 3;
+        } else if (sum3 <= 0) {
+            sow = cloudClass(rh >= 95);
+            wetFlag = wet24 ? 1 : 0;
+        } else if (hp <= 0) {
+            sow = cloudClass(rh >= 95);
+            wetFlag = wet3 ? 1 : 0;
+        } else {
+            if (hp <= th.drizzle) {
+                sow = cloudClass(rh > 95);
+                if (solar < 25)
+                    sow = 3;
+            }
+            if (th.drizzle < hp && hp <= th.rain)
+                sow = 6;
+            if (th.rain < hp && hp <= th.showers)
+                sow = 8;
+            if (hp > th.showers)
+                sow = 9;
+            if (freezing && hp > th.drizzle) {
+                sow = 7;
+                wetFlag = 1;
+            } else {
+                wetFlag = (sow == 6 || wet24 || wet3) ? 1 : 0;
+            }
+        }
+
+        Edit();
+        m_SR_SOW = sow;
+        m_SR_WetFlag = wetFlag;
+        Update();
+        ++written;
+    }
+    trans.Commit();
+    return written;
+}
+
+std::array<double, 24> CWxSet::LoadPrevHourlyPrecip(const QString& stationID,
+                                                    const DateTime& firstDate)
+{
+    std::array<double, 24> amounts{};
+    const DateTime start = firstDate - DateTimeSpan(1, 0, 0, 0);
+
+    struct Reading
+    {
+        int day, hour;
+        double amount;
+    };
+    std::vector<Reading> readings;
+    {
+        CWxSet day(m_pDatabase);
+        day.m_strFilter = QStringLiteral("[StationID] = %1 AND [ObsDate] >= %2 AND [ObsDate] < %3")
+                              .arg(SqlQuote(stationID.left(6)), SqlDate(start), SqlDate(firstDate));
+        day.m_strSort = QStringLiteral("[ObsDate]");
+        day.Open();
+        for (; !day.IsEOF(); day.MoveNext()) {
+            if (!day.IsFieldNull(&day.m_HourlyPrecip))
+                readings.push_back(
+                    {day.m_ObsDate.GetDay(), day.m_ObsDate.GetHour(), day.m_HourlyPrecip});
+        }
+    }
+
+    // Each hour takes the first reading of its day of month and hour.
+    for (int i = 0; i < 24; ++i) {
+        const DateTime t = start + DateTimeSpan(0, i, 0, 0);
+        const int d = t.GetDay();
+        const int h = t.GetHour();
+        for (const Reading& r : readings) {
+            if (r.day == d && r.hour == h) {
+                amounts[static_cast<size_t>(i)] = r.amount;
+                break;
+            }
+        }
+    }
+    return amounts;
+}
+
+int CWxSet::Compute24HrPrecip(const QString& stationID)
+{
+    return WalkPrecipWindow(stationID, false);
+}
+
+int CWxSet::ComputeHourlyPrecip(const QString& stationID)
+{
+    return WalkPrecipWindow(stationID, true);
+}
+
+// The window holds the hourly amounts of the hours before the current row,
+// oldest first, each with the hour it falls in, counted from the first row:
+// the 23 hours before the first row to start with. Hours without a row count
+// as dry. Rows in the same hour all count, and leave the window together.
+int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals)
+{
+    if (!IsOpen() || IsEOF())
+        return -1;
+    MoveFirst();
+    if (IsEOF())
+        return -1;
+
+    struct HourAmount
+    {
+        long long hour;
+        float amount;
+    };
+    std::deque<HourAmount> window;
+    const DateTime first = m_ObsDate;
+    const std::array<double, 24> dayBefore = LoadPrevHourlyPrecip(stationID, first);
+    for (size_t i = 1; i < dayBefore.size(); ++i)
+        window.push_back({static_cast<long long>(i) - 24, static_cast<float>(dayBefore[i])});
+
+    Transaction trans(*m_pDatabase);
+    DateTime prev = first;
+    for (; !IsEOF(); MoveNext()) {
+        const int gap = HoursBetween(prev, m_ObsDate);
+        const long long hour = WholeHours(first, m_ObsDate);
+        while (!window.empty() && window.front().hour <= hour - 24)
+            window.pop_front();
+
+        float sum = 0.0f;
+        long wetHours = 0;
+        for (const HourAmount& h : window) {
+            sum += h.amount;
+            if (h.amount > 0)
+                ++wetHours;
+        }
+        const bool keep = KeepsItsOwnValues(gap, m_ObsType);
+
+        if (bHourlyFromTotals) {
+            const float total = IsFieldNull(&m_PPTAMT) ? 0.0f : m_PPTAMT;
+            float hourly = total - sum;
+            if (hourly < 0.001)
+                hourly = 0.0f;
+            window.push_back({hour, hourly});
+            if (!keep) {
+                Edit();
+                m_HourlyPrecip = hourly;
+                Update();
+            }
+        } else {
+            const float cur = IsFieldNull(&m_HourlyPrecip) ? 0.0f : m_HourlyPrecip;
+            window.push_back({hour, cur});
+            if (!keep) {
+                Edit();
+                m_PPTDUR = wetHours; // the current hour is not counted
+                m_PPTAMT = sum + cur;
+                Update();
+            }
+        }
+        prev = m_ObsDate;
+    }
+    trans.Commit();
+    Requery();
+    return 0;
+}
+
+int CWxSet::ComputeHourlyPrecipAnchored(DateTime* pAnchorDate)
+{
+    if (!IsOpen() || IsEOF())
+        return -1;
+    MoveFirst();
+    if (IsEOF())
+        return -1;
+
+    // The anchor: the first row with a measured 24-hour amount of 0, where
+    // every earlier hour is known to be dry.
+    int passed = 0;
+    while (!IsEOF() && (IsFieldNull(&m_PPTAMT) || m_PPTAMT != 0.0f)) {
+        ++passed;
+        MoveNext();
+    }
+    if (IsEOF())
+        return -1;
+    if (pAnchorDate)
+        *pAnchorDate = m_ObsDate;
+
+    // Slot 24 is the current hour, slot 0 the hour 24 hours earlier.
+    constexpr int kSlots = 25;
+    std::array<float, kSlots> hourly{};
+    std::array<float, kSlots> total{};
+
+    Transaction trans(*m_pDatabase);
+    bool anchor = true;
+    DateTime prev;
+    for (; !IsEOF(); MoveNext()) {
+        const int gap = anchor ? 1 : HoursBetween(prev, m_ObsDate);
+        if (anchor || gap >= 24) {
+            hourly.fill(0.0f);
+            total.fill(0.0f);
+        } else if (gap >= 1) {
+            for (int i = 0; i < kSlots; ++i) {
+                hourly[i] = i + gap < kSlots ? hourly[i + gap] : 0.0f;
+                total[i] = i + gap < kSlots ? total[i + gap] : 0.0f;
+            }
+        } else {
+            // Same hour again (or out of order): the row replaces that hour.
+            hourly[24] = 0.0f;
+            total[24] = 0.0f;
+        }
+
+        const float amt = IsFieldNull(&m_PPTAMT) ? 0.0f : m_PPTAMT;
+        total[24] = amt;
+        // The 24-hour sum moves by this hour's amount less the amount of the
+        // hour that left it.
+        float amount = amt - total[23] + hourly[0];
+        if (amount < 0)
+            amount = 0.0f;
+        hourly[24] = amount;
+
+        if (!KeepsItsOwnValues(gap, m_ObsType)) {
+            Edit();
+            m_HourlyPrecip = amount;
+            Update();
+        }
+        prev = m_ObsDate;
+        anchor = false;
+    }
+    trans.Commit();
+    return passed;
+}
+
+void CWxSet::SetDailyObsFlags(int obsHour)
+{
+    if (!IsOpen() || IsEOF())
+        return;
+    MoveFirst();
+    if (IsEOF())
+        return;
+
+    Transaction trans(*m_pDatabase);
+
+    // Pass 1: the flag from the observation type; a row that cannot be
+    // written is skipped.
+    while (!IsEOF()) {
+        try {
+            const bool daily = m_ObsType.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0 ||
+                               (m_ObsType.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0 &&
+                                !IsFieldNull(&m_Hour) && m_Hour == obsHour);
+            Edit();
+            m_DailyObs = daily ? 1 : 0;
+            Update();
+        } catch (const DbException&) {
+            CancelUpdate();
+        }
+        try {
+            MoveNext();
+        } catch (const DbException&) {
+            break;
+        }
+    }
+
+    // Pass 2: the days that came out with more than one flagged row.
+    struct Day
+    {
+        DateTime first, last;
+        int count = 0; // rows flagged
+    };
+    std::map<std::tuple<QString, int, int>, Day> days;
+    for (MoveFirst(); !IsEOF(); MoveNext()) {
+        if (m_ObsDate.GetStatus() != DateTime::valid)
+            continue;
+        const int year = m_ObsDate.GetYear();
+        const auto [it, added] =
+            days.try_emplace(std::make_tuple(m_StationID, year, m_ObsDate.GetDayOfYear()));
+        if (added) {
+            const int month = m_ObsDate.GetMonth();
+            const int dom = m_ObsDate.GetDay();
+            it->second.first = DateTime(year, month, dom, 0, 0, 0);
+            it->second.last = DateTime(year, month, dom, 23, 59, 59);
+        }
+        if (!IsFieldNull(&m_DailyObs) && m_DailyObs == 1)
+            ++it->second.count;
+    }
+
+    CWxSet flagged(m_pDatabase);
+    // The table's key order, in which the day's rows are weighed.
+    flagged.m_strSort = QStringLiteral("[ObsDate]");
+    for (const auto& [key, day] : days) {
+        if (day.count <= 1)
+            continue;
+        flagged.m_strFilter =
+            QStringLiteral(
+                "[StationID] = %1 AND DailyObs = 1 AND[ObsDate] >= %2 AND[ObsDate] <= %3")
+                .arg(SqlQuote(std::get<0>(key).left(6)), SqlDate(day.first), SqlDate(day.last));
+        if (flagged.IsOpen())
+            flagged.Requery();
+        else
+            flagged.Open();
+        flagged.KeepOneDailyObs(obsHour);
+    }
+    flagged.Close();
+    trans.Commit();
+}
+
+void CWxSet::KeepOneDailyObs(int obsHour)
+{
+    if (!IsOpen())
+        return;
+    long chosen = 0;
+    bool seenO = false;
+    long n = 0;
+    for (MoveFirst(); !IsEOF(); MoveNext()) {
+        ++n;
+        const bool preferred = m_ObsDate.GetHour() == obsHour || !IsFieldNull(&m_SOW);
+        if (m_ObsType.startsWith(QLatin1Char('O'))) {
+            if (!seenO || preferred)
+                chosen = n;
+            seenO = true;
+        } else if (!seenO && preferred) {
+            chosen = n;
+        }
+    }
+
+    Requery();
+    n = 0;
+    for (; !IsEOF(); MoveNext()) {
+        ++n;
+        // With no choice the first row stays flagged.
+        if (n == chosen || (chosen == 0 && n == 1))
+            continue;
+        Edit();
+        m_DailyObs = 0;
+        Update();
+    }
+}
