@@ -1,0 +1,152 @@
+#include "database/ProjectFiles.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// What SQLite keeps beside a database while it is written to.
+const char* const kSideFiles[] = {"-journal", "-wal", "-shm"};
+
+bool Fail(QString* pError, const QString& text)
+{
+    if (pError)
+        *pError = text;
+    return false;
+}
+
+bool HasSideFiles(const QString& path)
+{
+    for (const char* suffix : kSideFiles) {
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            return true;
+    }
+    return false;
+}
+
+// Reserves an empty file with a name of its own in the folder of target,
+// for a copy that is renamed onto target once it is complete.
+bool ReserveBeside(const QString& target, QString& reserved, QString* pError)
+{
+    const QFileInfo info(target);
+    QTemporaryFile file(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return Fail(pError,
+                    QStringLiteral("Could not create a file in %1:\n%2")
+                        .arg(QDir::toNativeSeparators(info.absolutePath()), file.errorString()));
+    reserved = file.fileName();
+    return true;
+}
+
+// VACUUM INTO an empty or missing file, which is checked to open as a database.
+bool VacuumInto(const QString& source, const QString& target, QString* pError)
+{
+    try {
+        {
+            Database db;
+            db.Open(source);
+            db.ExecuteSQL(QStringLiteral("VACUUM INTO ?"), {target});
+        }
+        Database copy;
+        copy.Open(target);
+        return true;
+    } catch (const DbException& e) {
+        return Fail(pError, e.m_strError);
+    }
+}
+
+// Puts the finished copy in place of target in one step.
+bool Replace(const QString& copy, const QString& target, QFileDevice::Permissions permissions,
+             QString* pError)
+{
+    QFile::setPermissions(copy, permissions);
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(copy).toStdString(),
+                            QFile::encodeName(target).toStdString(), ec);
+    if (ec)
+        return Fail(pError, QString::fromStdString(ec.message()));
+    return true;
+}
+
+} // namespace
+
+bool WriteCompactedCopy(const QString& source, const QString& target, QString* pError)
+{
+    if (QFileInfo::exists(target))
+        return Fail(
+            pError,
+            QStringLiteral("The file already exists:\n%1").arg(QDir::toNativeSeparators(target)));
+    if (VacuumInto(source, target, pError))
+        return true;
+    QFile::remove(target);
+    return false;
+}
+
+bool CompactProject(const QString& path, QString* pError)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return Fail(
+            pError,
+            QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)));
+    QString copy;
+    if (!ReserveBeside(path, copy, pError))
+        return false;
+    bool bDone = VacuumInto(path, copy, pError);
+    // Open and closed again, the project has no journal left unless someone
+    // else is writing to it.
+    if (bDone && HasSideFiles(path))
+        bDone = Fail(pError, QStringLiteral("The project is in use by another program."));
+    if (bDone)
+        bDone = Replace(copy, path, info.permissions(), pError);
+    if (!bDone)
+        QFile::remove(copy);
+    return bDone;
+}
+
+bool CopyProjectTo(const QString& source, const QString& target, QString* pError)
+{
+    const QFileInfo from(source);
+    const QFileInfo to(target);
+    if (!from.isFile())
+        return Fail(
+            pError,
+            QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(source)));
+    if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath())
+        return Fail(pError, QStringLiteral("A project cannot be saved over itself."));
+    if (!to.absoluteDir().exists())
+        return Fail(pError, QStringLiteral("The folder does not exist:\n%1")
+                                .arg(QDir::toNativeSeparators(to.absolutePath())));
+    if (to.exists() && !to.isFile())
+        return Fail(pError,
+                    QStringLiteral("Not a file:\n%1").arg(QDir::toNativeSeparators(target)));
+
+    QString copy;
+    if (!ReserveBeside(target, copy, pError))
+        return false;
+    bool bDone = VacuumInto(source, copy, pError);
+    if (bDone) {
+        for (const char* suffix : kSideFiles) {
+            const QString side = target + QLatin1String(suffix);
+            if (QFileInfo::exists(side) && !QFile::remove(side)) {
+                bDone = Fail(pError, QStringLiteral("The file is in use:\n%1")
+                                         .arg(QDir::toNativeSeparators(target)));
+                break;
+            }
+        }
+    }
+    if (bDone)
+        bDone = Replace(copy, target, from.permissions(), pError);
+    if (!bDone)
+        QFile::remove(copy);
+    return bDone;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Compaction and Save As of a project file. Every connection of the program
+// on the project must be closed first. Each returns true on success; on
+// failure it returns false with the reason in *pError (when given), and the
+// files it was given are as they were: a copy is always written under a
+// temporary name first and put in place only once it is complete.
+
+// Writes a compacted copy of source at target (VACUUM INTO), leaving source as
+// it is. target must not exist yet.
+bool WriteCompactedCopy(const QString& source, const QString& target, QString* pError = nullptr);
+
+// Compacts the project in place: a compacted copy beside it replaces it.
+bool CompactProject(const QString& path, QString* pError = nullptr);
+
+// Save As: writes a compacted copy of the project under a new name, replacing
+// a file of that name. A target that is the project itself is refused.
+bool CopyProjectTo(const QString& source, const QString& target, QString* pError = nullptr);

@@ -1,0 +1,182 @@
+#include "database/schema/UpgradeStage.h"
+
+#include "database/schema/EarlyTables.h"
+#include "database/schema/FireOptionTables.h"
+#include "database/schema/GraphOptionsUpgrade.h"
+#include "database/schema/LiveFuelIndexTable.h"
+#include "database/schema/PendingSteps.h"
+#include "database/schema/ProgramOptionsTable.h"
+#include "database/schema/ReportBatchTables.h"
+#include "database/schema/SavedRunTables.h"
+#include "database/schema/SchemaFlags.h"
+#include "database/schema/SchemaSteps.h"
+#include "database/schema/WxObsTable.h"
+#include "platform/db/CColumns.h"
+#include "platform/db/Database.h"
+#include "shell/Prompt.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <iterator>
+
+using namespace SchemaSteps;
+
+namespace {
+
+struct Creator
+{
+    const char* table;
+    const char* failure;
+    bool (*create)(Database&);
+};
+
+void CreateMissing(Database& db, const TableProbes& probes, const Creator* creators, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (probes.Has(QLatin1String(creators[i].table)))
+            continue;
+        if (!creators[i].create(db))
+            GetPrompt().Message(QLatin1String(creators[i].failure));
+    }
+}
+
+} // namespace
+
+QString UpgradeBackupPath(const QString& projectPath)
+{
+    const int slash = std::max(projectPath.lastIndexOf(QLatin1Char('/')),
+                               projectPath.lastIndexOf(QLatin1Char('\\')));
+    int dot = projectPath.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash + 1) // no extension, or a name that only starts with a dot
+        dot = projectPath.size();
+    return projectPath.left(dot) + QStringLiteral("_v3") + projectPath.mid(dot);
+}
+
+bool MakeUpgradeBackup(const QString& projectPath, QString* pError)
+{
+    const QString backup = UpgradeBackupPath(projectPath);
+    const QString partial = backup + QStringLiteral(".part");
+    QFile::remove(partial);
+    QFile source(projectPath);
+    if (!source.copy(partial)) {
+        if (pError)
+            *pError = source.errorString();
+        QFile::remove(partial);
+        return false;
+    }
+    if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
+        if (pError)
+            *pError = QStringLiteral("A file of that name is in the way and cannot be replaced.");
+        QFile::remove(partial);
+        return false;
+    }
+    QFile made(partial);
+    if (!made.rename(backup)) {
+        if (pError)
+            *pError = made.errorString();
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+void CreateNewerTables(Database& db, const TableProbes& probes)
+{
+    static const Creator creators[] = {
+        {"vtlRunDescription", "Error: Could not create batch run Description table.",
+         CreateRunDescriptionTable},
+        {"vtlRunClimateOptions", "Error: Could not create batch run Climate Options table.",
+         CreateRunClimateOptionsTable},
+        {"vtlRunFireAssociations", "Error: Could not create batch run Fire Associations table.",
+         CreateRunFireAssociationsTable},
+        {"vtlRunFireOptions", "Error: Could not create batch run Fire Options table.",
+         CreateRunFireOptionsTable},
+        {"vtlRunWxStation", "Error: Could not create batch run Wx Station table.",
+         CreateRunWxStationTable},
+        {"vtlRuns", "Error: Could not create batch run Runs table.", CreateRunsTable},
+        {"vtlLFI", "Error: Could not create vtlLFI table.", CreateLFITable},
+        {"vtlReports", "Error: Could not create Reports table.", CreateReportsTable},
+        {"vtlRunOptions", "Error: Could not create batch run Run Options table.",
+         CreateRunOptionsTable},
+        {"vtlReportOptions", "Error: Could not create batch run Report Options table.",
+         CreateReportOptionsTable},
+        {"vtlBatch", "Error: Could not create batch run Batch table.", CreateBatchTable},
+        {"vtlBatchRuns", "Error: Could not create batch run BatchRuns table.",
+         CreateBatchRunsTable},
+        {"vtlBatchOptions", "Error: Could not create batch run BatchOptions table.",
+         CreateBatchOptionsTable},
+    };
+    CreateMissing(db, probes, creators, static_cast<int>(std::size(creators)));
+}
+
+void CreateRemainingTables(Database& db, const TableProbes& probes)
+{
+    static const Creator creators[] = {
+        {"refDOIUnits", "Error: Could not create RefDOIUnits table.",
+         PendingSteps::CreateDOIUnitsTable},
+        {"refDOICause", "Error: Could not create RefDOICause table.",
+         PendingSteps::CreateDOICauseTable},
+        {"vtlFireRisk", "Error: Could not create vtlFireRisk table.", CreateFireRiskTable},
+        {"vtlInit", "Error: Could not create vtlInit table.", CreateInitTable},
+        {"vtlRunPocketCard", "Error: Could not create vtlRunPocketCard table.",
+         PendingSteps::CreateRunPocketCardTable},
+    };
+    CreateMissing(db, probes, creators, static_cast<int>(std::size(creators)));
+}
+
+void RunColumnUpgraders(Database& db, SchemaFlags& flags)
+{
+    PendingSteps::SyncClimateOptionsTable(db);
+    PendingSteps::PurgeOrphanSeasonBins(db);
+    try {
+        UpgradeGraphOptionsTable(db, flags);
+    } catch (const DbException& e) {
+        // Only the first auto-save values are lost; the project opens.
+        ReportDBException(e);
+    }
+    PendingSteps::UpgradeRunsTable(db);
+    UpgradeBatchOptionsTable(db, flags);
+    PendingSteps::UpgradePocketCardTable(db);
+    UpgradeFireOptionsTables(db, flags);
+    UpgradeWxObsTable(db, flags);
+    PendingSteps::UpgradeWxStationTable(db, flags);
+    PendingSteps::UpgradeRunWxStationTable(db);
+    PendingSteps::UpgradeRunClimateOptionsTable(db);
+    UpgradeOptsTable(db);
+    UpgradeLFITable(db, g_bLFITableExisted);
+}
+
+bool RecomputeObservationHours(Database& db)
+{
+    Transaction trans(db);
+    db.ExecuteSQL(
+        QStringLiteral("UPDATE [WXObs] SET [Hour] = CAST(strftime('%H', [ObsDate]) AS INTEGER)"));
+    const bool bHasRows = db.GetRowsAffected() > 0;
+    trans.Commit();
+    return bHasRows;
+}
+
+void FitDescriptionColumn(Database& db)
+{
+    bool bFits = false;
+    CColumns columns(&db);
+    columns.m_strCatalogTable = QStringLiteral("vtlDescription");
+    columns.Open();
+    for (; !columns.IsEOF(); columns.MoveNext())
+        if (columns.column_name.compare(QLatin1String("Description"), Qt::CaseInsensitive) == 0 &&
+            columns.precision == 100)
+            bFits = true;
+    columns.Close();
+    if (!bFits)
+        db.ExecuteSQL(
+            QStringLiteral("ALTER TABLE [vtlDescription] ALTER COLUMN Description TEXT(100)"));
+}
+
+void IndexOldFireTable(Database& db)
+{
+    ExecuteQuietly(db, QStringLiteral("CREATE INDEX iyear ON Fire (Year)"));
+    ExecuteQuietly(db, QStringLiteral("CREATE INDEX iFireNumber ON Fire (FireNumber)"));
+    ExecuteQuietly(db, QStringLiteral("CREATE INDEX iStatisticalCause ON Fire (StatisticalCause)"));
+}

@@ -1,0 +1,29 @@
+#include "shell/AppHelpers.h"
+
+#include "shell/CVantrelApp.h"
+
+#include <QDateTime>
+
+QString GetSortOrderText(int order)
+{
+    switch (order) {
+    case 1: return QStringLiteral("Current variable sort order: Alphabetical");
+    case 2: return QStringLiteral("Current variable sort order: Group (WX/NFDRS/CFDR)");
+    default: return QStringLiteral("Current variable sort order: ID (vtlClimateOptions table)");
+    }
+}
+
+void DMSToDecimal(int degrees, int minutes, int seconds, double* result)
+{
+    if (degrees >= 0)
+        *result = degrees + minutes / 60.0 + seconds / 3600.0;
+    else
+        *result = degrees - minutes / 60.0 - seconds / 3600.0;
+}
+
+QString BuildVersionStamp()
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy-HH:mm"));
+    return QString::asprintf("VT+%s %s %s", "5.0 build", theApp.m_strBuildId.toUtf8().constData(),
+                             now.toUtf8().constData());
+}
