@@ -7,9 +7,12 @@
 QString GetSortOrderText(int order)
 {
     switch (order) {
-    case 1: return QStringLiteral("Current variable sort order: Alphabetical");
-    case 2: return QStringLiteral("Current variable sort order: Group (WX/NFDRS/CFDR)");
-    default: return QStringLiteral("Current variable sort order: ID (vtlClimateOptions table)");
+    case 1:
+        return QStringLiteral("Current variable sort order: Alphabetical");
+    case 2:
+        return QStringLiteral("Current variable sort order: Group (WX/NFDRS/CFDR)");
+    default:
+        return QStringLiteral("Current variable sort order: ID (vtlClimateOptions table)");
     }
 }
 

@@ -34,8 +34,7 @@ int ImageFormatRow(int format)
 } // namespace
 
 CVantrelApp::CVantrelApp()
-    : m_strBuildDate(QStringLiteral(__DATE__)),
-      m_strBuildId(MakeBuildId(m_strBuildDate)),
+    : m_strBuildDate(QStringLiteral(__DATE__)), m_strBuildId(MakeBuildId(m_strBuildDate)),
       m_strHelpUrl(QStringLiteral("https://vantrel.example.org/help/"))
 {
 }
@@ -61,7 +60,8 @@ QString CVantrelApp::MakeBuildId(const QString& buildDate)
 
 void CVantrelApp::SetLastFolder(const QString& path)
 {
-    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const int cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     if (cut < 0)
         m_strLastDir = path;
     else if (cut == 0)

@@ -94,18 +94,26 @@ int DIBPaletteSize(const void* header)
         if (used != 0)
             return static_cast<int>(used * 4);
         switch (U16(header, 14)) {
-        case 1: return 8;
-        case 4: return 64;
-        case 8: return 1024;
-        default: return 0;
+        case 1:
+            return 8;
+        case 4:
+            return 64;
+        case 8:
+            return 1024;
+        default:
+            return 0;
         }
     }
     if (size == kCoreHeaderSize) {
         switch (U16(header, 10)) {
-        case 1: return 6;
-        case 4: return 48;
-        case 8: return 768;
-        default: return 0;
+        case 1:
+            return 6;
+        case 4:
+            return 48;
+        case 8:
+            return 768;
+        default:
+            return 0;
         }
     }
     return 0;

@@ -34,9 +34,9 @@ public:
 
 // Results of a run behind the progress dialog; callers test for kProgressDone.
 enum ProgressResult {
-    kProgressDone = 1,         // the work returned true
-    kProgressFailed = 2,       // the work returned false
-    kProgressNoThread = 3,     // the worker thread could not be started
+    kProgressDone = 1,     // the work returned true
+    kProgressFailed = 2,   // the work returned false
+    kProgressNoThread = 3, // the worker thread could not be started
     kProgressCancelled = 0x10002,
 };
 

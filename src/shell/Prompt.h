@@ -10,7 +10,15 @@
 // the program has always numbered them.
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgIcon { None, Information, Exclamation, Stop, Question };
-enum MsgAnswer { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+enum MsgAnswer {
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7
+};
 
 // How engine code reaches the user: a message, or a question with buttons.
 // The GUI answers with a message box on the GUI thread (from any thread);
@@ -23,8 +31,7 @@ public:
     // Shows a text with an OK button.
     virtual void Message(const QString& text, MsgIcon icon = MsgIcon::None) = 0;
     // Asks and returns the button chosen (IDOK, IDCANCEL, IDYES, ...).
-    virtual int Question(const QString& text, MsgButtons buttons,
-                         MsgIcon icon = MsgIcon::None) = 0;
+    virtual int Question(const QString& text, MsgButtons buttons, MsgIcon icon = MsgIcon::None) = 0;
 };
 
 // The prompt engine code uses. Never null: until one is installed, messages

@@ -1,0 +1,64 @@
+#include "platform/ui/FileDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+FileDialogHook g_hook;
+
+} // namespace
+
+QString ToQtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList names;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        names << parts[i];
+    }
+    return names.join(QStringLiteral(";;"));
+}
+
+QString GetFileName(const FileDialogRequest& request)
+{
+    QString path;
+    if (g_hook) {
+        path = g_hook(request);
+    } else {
+        QFileDialog dialog(request.pParent, request.strTitle, QDir::currentPath(),
+                           ToQtFilter(request.strFilter));
+        dialog.setAcceptMode(request.bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.bFolder ? QFileDialog::Directory
+                           : request.bSave ? QFileDialog::AnyFile
+                                           : QFileDialog::ExistingFile);
+        if (request.bFolder) {
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+            if (!request.strFileName.isEmpty())
+                dialog.setDirectory(request.strFileName);
+        }
+        if (!request.bOverwritePrompt)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!request.strDefExt.isEmpty())
+            dialog.setDefaultSuffix(request.strDefExt);
+        if (!request.strFileName.isEmpty() && !request.bFolder)
+            dialog.selectFile(request.strFileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        path = dialog.selectedFiles().constFirst();
+    }
+    if (path.isEmpty())
+        return path;
+    if (!request.bFolder && !request.strDefExt.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + request.strDefExt;
+    return QFileInfo(path).absoluteFilePath();
+}
+
+FileDialogHook SetFileDialogHook(FileDialogHook hook)
+{
+    std::swap(g_hook, hook);
+    return hook;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// File dialogs with the program's filter strings ("Text Files (*.txt)|*.txt|
+// All Files (*.*)|*.*||"). Both open in the current folder unless a name
+// with a folder is given, add the default extension to a name without one,
+// and return the chosen path or an empty text. Tests replace the dialogs.
+struct FileDialogRequest
+{
+    bool bSave = false;
+    bool bFolder = false; // pick a folder; strFileName is where to start
+    QString strTitle;     // empty: the platform's
+    QString strFilter;    // "|"-separated pairs
+    QString strDefExt;    // without the dot
+    QString strFileName;  // initial name
+    bool bOverwritePrompt = false;
+    QWidget* pParent = nullptr;
+};
+
+QString GetFileName(const FileDialogRequest& request);
+
+using FileDialogHook = std::function<QString(const FileDialogRequest& request)>;
+// Installs a hook (an empty one restores the real dialogs); returns the old one.
+FileDialogHook SetFileDialogHook(FileDialogHook hook);
+
+// "A (*.a)|*.a|B (*.b)|*.b||" as Qt's "A (*.a);;B (*.b)".
+QString ToQtFilter(const QString& filter);

@@ -1,0 +1,371 @@
+#include "platform/ui/MainFrame.h"
+
+#include "platform/db/DbException.h"
+#include "platform/ui/ChildFrame.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPainter>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+// A 16 x 15 button face with a short label, for commands without artwork.
+QIcon LabelIcon(const QString& label)
+{
+    QPixmap pixmap(32, 30);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    QFont font = p.font();
+    font.setPixelSize(label.size() > 2 ? 11 : 14);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, label);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+MainFrame::MainFrame(QWidget* parent)
+    : QMainWindow(parent), m_pMdiArea(new QMdiArea(this)), m_pToolBar(new QToolBar(this)),
+      m_pMessagePane(new QLabel(this))
+{
+    setCentralWidget(m_pMdiArea);
+    m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pToolBar->setObjectName(QStringLiteral("toolbar"));
+    m_pToolBar->setIconSize(QSize(32, 30));
+    addToolBar(Qt::TopToolBarArea, m_pToolBar);
+    statusBar()->addWidget(m_pMessagePane, 1);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &MainFrame::OnSubWindowActivated);
+
+    OnCommand(57650, [this] { m_pMdiArea->cascadeSubWindows(); });
+    OnCommand(57651, [this] { TileWindows(Qt::Vertical); });
+    OnCommand(57652, [this] { TileWindows(Qt::Horizontal); });
+    OnCommand(57649, [this] {
+        for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
+            if (w->isMinimized())
+                w->showMinimized();
+    });
+    OnCommand(57665, [this] { close(); });
+}
+
+MainFrame::~MainFrame()
+{
+    // Windows still open go while the area they live in is whole.
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
+        windows.append(w);
+    for (const QPointer<QMdiSubWindow>& w : windows)
+        delete w.data();
+}
+
+void MainFrame::SetMenu(int nIDMenu, MenuLayout layout)
+{
+    m_menus[nIDMenu] = std::move(layout);
+    if (nIDMenu == m_nShownMenu)
+        m_nShownMenu = -1;
+    RebuildMenuBar();
+}
+
+void MainFrame::SetDefaultMenu(int nIDMenu)
+{
+    m_nDefaultMenu = nIDMenu;
+    RebuildMenuBar();
+}
+
+void MainFrame::SetToolBar(const std::vector<ToolBarButton>& buttons)
+{
+    m_pToolBar->clear();
+    for (const ToolBarButton& b : buttons) {
+        if (b.nID == 0) {
+            m_pToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = GetAction(b.nID, b.strTip);
+        if (action->icon().isNull())
+            action->setIcon(LabelIcon(b.strLabel));
+        action->setIconVisibleInMenu(false);
+        action->setToolTip(b.strTip);
+        m_pToolBar->addAction(action);
+    }
+    UpdateToolBar();
+}
+
+void MainFrame::AddAccelerator(const QKeySequence& keys, int nID)
+{
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [this, nID] { SendCommand(nID); });
+}
+
+QAction* MainFrame::GetAction(int nID, const QString& text)
+{
+    auto it = m_actions.find(nID);
+    if (it != m_actions.end())
+        return it.value();
+    auto* action = new QAction(text, this);
+    action->setObjectName(QStringLiteral("cmd%1").arg(nID));
+    action->setData(nID);
+    connect(action, &QAction::triggered, this, [this, nID] { SendCommand(nID); });
+    m_actions.insert(nID, action);
+    return action;
+}
+
+bool MainFrame::SendCommand(int nID)
+{
+    CmdUI state = QueryCommand(nID);
+    if (!state.m_bEnabled)
+        return false;
+    // A command ends at a database error, which is shown; nothing leaves
+    // into the event loop.
+    bool handled = true;
+    try {
+        handled = OnCmdMsg(nID, nullptr);
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    } catch (const std::exception& e) {
+        AppMessageBox(QString::fromUtf8(e.what()), MsgButtons::Ok, MsgIcon::Stop, this);
+    }
+    UpdateToolBar();
+    return handled;
+}
+
+CmdUI MainFrame::QueryCommand(int nID)
+{
+    CmdUI state(nID);
+    if (!OnCmdMsg(nID, &state))
+        state.Enable(false);
+    return state;
+}
+
+void MainFrame::UpdateToolBar()
+{
+    for (QAction* action : m_pToolBar->actions())
+        if (!action->isSeparator())
+            ApplyState(action, QueryCommand(action->data().toInt()));
+}
+
+ChildFrame* MainFrame::MDIGetActive() const
+{
+    // The current window, also while another application has the focus.
+    auto* frame = qobject_cast<ChildFrame*>(m_pMdiArea->currentSubWindow());
+    if (frame && frame->IsDestroyed())
+        return nullptr;
+    return frame;
+}
+
+void MainFrame::MDIActivate(QMdiSubWindow* window)
+{
+    if (!window)
+        return;
+    m_pMdiArea->setActiveSubWindow(window);
+    // An inactive main window does not always report the change.
+    OnSubWindowActivated(window);
+}
+
+QList<QMdiSubWindow*> MainFrame::GetChildWindows() const
+{
+    QList<QMdiSubWindow*> windows;
+    const QList<QMdiSubWindow*> stack = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        auto* frame = qobject_cast<ChildFrame*>(*it);
+        if (frame && frame->IsDestroyed())
+            continue;
+        windows.append(*it);
+    }
+    // The active window first, whatever the stacking says.
+    if (QMdiSubWindow* active = m_pMdiArea->currentSubWindow()) {
+        if (windows.removeOne(active))
+            windows.prepend(active);
+    }
+    return windows;
+}
+
+void MainFrame::OnClose()
+{
+    if (WinApp* app = WinApp::Get())
+        app->CloseAllDocuments();
+}
+
+bool MainFrame::OnCmdMsg(int nID, CmdUI* pCmdUI)
+{
+    if (ChildFrame* frame = MDIGetActive())
+        if (frame->OnCmdMsg(nID, pCmdUI))
+            return true;
+    if (HandleOwn(nID, pCmdUI))
+        return true;
+    WinApp* app = WinApp::Get();
+    return app && app->OnCmdMsg(nID, pCmdUI);
+}
+
+void MainFrame::closeEvent(QCloseEvent* event)
+{
+    OnClose();
+    event->accept();
+}
+
+void MainFrame::OnUpdateFrameTitle()
+{
+    const QString app = QStringLiteral("Vantrel");
+    ChildFrame* frame = MDIGetActive();
+    Document* doc = frame ? frame->GetActiveDocument() : nullptr;
+    setWindowTitle(doc && !doc->GetTitle().isEmpty() ? app + QStringLiteral(" - ") + doc->GetTitle()
+                                                     : app);
+}
+
+void MainFrame::RebuildMenuBar()
+{
+    int menuId = m_nDefaultMenu;
+    if (ChildFrame* frame = MDIGetActive()) {
+        DocTemplate* t = frame->GetDocTemplate();
+        if (t && t->HasMenu() && m_menus.contains(t->GetResourceID()))
+            menuId = t->GetResourceID();
+    }
+    if (menuId == m_nShownMenu)
+        return;
+    m_nShownMenu = menuId;
+    QMenuBar* bar = menuBar();
+    for (QAction* a : bar->actions())
+        if (QMenu* m = a->menu())
+            m->deleteLater();
+    bar->clear();
+    const auto it = m_menus.constFind(menuId);
+    if (it == m_menus.constEnd())
+        return;
+    for (const MenuItem& item : *it) {
+        QMenu* menu = bar->addMenu(item.strText);
+        FillMenu(menu, item.items);
+    }
+}
+
+void MainFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items)
+{
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+    for (const MenuItem& item : items) {
+        if (!item.items.empty()) {
+            FillMenu(menu->addMenu(item.strText), item.items);
+        } else if (item.nID == WinApp::kIdFileMruFirst) {
+            // Stands for the recent files, filled each time the menu shows.
+            QAction* marker = menu->addSeparator();
+            marker->setObjectName(QStringLiteral("mru"));
+            marker->setVisible(false);
+        } else if (item.nID == 0) {
+            menu->addSeparator();
+        } else {
+            // The menu's text, also when a toolbar button made the action.
+            QAction* action = GetAction(item.nID, item.strText);
+            action->setText(item.strText);
+            menu->addAction(action);
+        }
+    }
+}
+
+void MainFrame::FillRecentFiles(QMenu* menu, QAction* before)
+{
+    for (QAction* a : menu->actions())
+        if (a->property("mruEntry").toBool())
+            menu->removeAction(a);
+    WinApp* app = WinApp::Get();
+    const QStringList files = app ? app->GetRecentFiles() : QStringList();
+    if (files.isEmpty()) {
+        QAction* none = GetAction(WinApp::kIdFileMruFirst);
+        none->setText(QStringLiteral("Recent File"));
+        none->setProperty("mruEntry", true);
+        none->setEnabled(false);
+        menu->insertAction(before, none);
+        return;
+    }
+    for (int i = 0; i < files.size() && i <= WinApp::kIdFileMruLast - WinApp::kIdFileMruFirst;
+         ++i) {
+        QAction* entry = GetAction(WinApp::kIdFileMruFirst + i);
+        entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i])));
+        entry->setProperty("mruEntry", true);
+        menu->insertAction(before, entry);
+    }
+}
+
+void MainFrame::UpdateMenu(QMenu* menu)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("mru")) {
+            FillRecentFiles(menu, action);
+            continue;
+        }
+        if (action->isSeparator() || action->menu() || !action->data().isValid())
+            continue;
+        ApplyState(action, QueryCommand(action->data().toInt()));
+    }
+}
+
+void MainFrame::ApplyState(QAction* action, const CmdUI& state)
+{
+    action->setEnabled(state.m_bEnabled);
+    if (state.m_nCheck >= 0) {
+        action->setCheckable(true);
+        action->setChecked(state.m_nCheck != 0);
+    }
+    if (!state.m_strText.isEmpty())
+        action->setText(state.m_strText);
+}
+
+void MainFrame::OnSubWindowActivated(QMdiSubWindow*)
+{
+    // The area reports null when the application loses the focus; the
+    // current window is what counts.
+    ChildFrame* frame = MDIGetActive();
+    if (frame != m_pLastActive) {
+        View* oldView = m_pLastActive ? m_pLastActive->GetActiveView() : nullptr;
+        View* newView = frame ? frame->GetActiveView() : nullptr;
+        if (oldView)
+            oldView->OnActivateView(false, newView, oldView);
+        if (newView)
+            newView->OnActivateView(true, newView, oldView);
+        if (m_pLastActive) {
+            if (Document* doc = m_pLastActive->GetActiveDocument())
+                disconnect(doc, nullptr, this, nullptr);
+        }
+        m_pLastActive = frame;
+        if (frame) {
+            if (Document* doc = frame->GetActiveDocument())
+                connect(doc, &Document::titleChanged, this, [this] { OnUpdateFrameTitle(); });
+        }
+    }
+    RebuildMenuBar();
+    OnUpdateFrameTitle();
+    UpdateToolBar();
+}
+
+void MainFrame::TileWindows(Qt::Orientation orientation)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
+        if (w->isVisible() && !w->isMinimized())
+            windows.append(w);
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_pMdiArea->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[i];
+        w->showNormal();
+        if (orientation == Qt::Vertical) {
+            const int h = area.height() / n;
+            w->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int width = area.width() / n;
+            w->setGeometry(i * width, 0, width, area.height());
+        }
+    }
+}

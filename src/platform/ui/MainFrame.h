@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/ui/CmdTarget.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+class ChildFrame;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+
+// One item of a menu: a command (id and text), a separator (id 0, no text)
+// or a popup (text and items). The recent-file entries go where an item
+// with WinApp::kIdFileMruFirst stands.
+struct MenuItem
+{
+    int nID = 0;
+    QString strText;
+    std::vector<MenuItem> items;
+
+    static MenuItem Separator() { return {}; }
+};
+using MenuLayout = std::vector<MenuItem>;
+
+// One toolbar button (id 0 is a separator): its command, tool tip and the
+// short label drawn on the button.
+struct ToolBarButton
+{
+    int nID = 0;
+    QString strTip;
+    QString strLabel;
+};
+
+// The main window: an MDI area for the document windows, menus built from
+// command ids (one action per id, its state asked before a menu shows), a
+// toolbar, a status bar, and the routing of commands to the active view, its
+// document and frame, this frame and the application.
+class MainFrame : public QMainWindow, public CmdTarget
+{
+    Q_OBJECT
+
+public:
+    explicit MainFrame(QWidget* parent = nullptr);
+    ~MainFrame() override;
+
+    QMdiArea* GetMdiArea() const { return m_pMdiArea; }
+
+    // Menus by id; the menu of the active window's template shows, and the
+    // default menu when no window is active or its template has none.
+    void SetMenu(int nIDMenu, MenuLayout layout);
+    void SetDefaultMenu(int nIDMenu);
+    int GetShownMenu() const { return m_nShownMenu; }
+    void SetToolBar(const std::vector<ToolBarButton>& buttons);
+    void AddAccelerator(const QKeySequence& keys, int nID);
+
+    // The action of a command id (made on first use).
+    QAction* GetAction(int nID, const QString& text = QString());
+    // Runs a command when it is enabled; true when it ran.
+    bool SendCommand(int nID);
+    // Asks the state of a command as a menu would.
+    CmdUI QueryCommand(int nID);
+    // Refreshes the state of every toolbar button.
+    void UpdateToolBar();
+
+    // Document windows.
+    ChildFrame* MDIGetActive() const;
+    void MDIActivate(QMdiSubWindow* window);
+    // Every document window from the active one down the window order.
+    QList<QMdiSubWindow*> GetChildWindows() const;
+
+    QLabel* GetMessagePane() const { return m_pMessagePane; }
+    QToolBar* GetToolBar() const { return m_pToolBar; }
+
+    // Closing at the user's request; by default closes every document.
+    virtual void OnClose();
+
+    bool OnCmdMsg(int nID, CmdUI* pCmdUI) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // The document windows' frame title changed or another one is active.
+    virtual void OnUpdateFrameTitle();
+
+private:
+    void RebuildMenuBar();
+    void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
+    void FillRecentFiles(QMenu* menu, QAction* before);
+    void UpdateMenu(QMenu* menu);
+    void ApplyState(QAction* action, const CmdUI& state);
+    void OnSubWindowActivated(QMdiSubWindow* window);
+    void TileWindows(Qt::Orientation orientation);
+
+    QMdiArea* m_pMdiArea;
+    QToolBar* m_pToolBar;
+    QLabel* m_pMessagePane;
+    QMap<int, MenuLayout> m_menus;
+    QMap<int, QAction*> m_actions;
+    int m_nDefaultMenu = 0;
+    int m_nShownMenu = -1;
+    QPointer<ChildFrame> m_pLastActive;
+};

@@ -1,0 +1,117 @@
+#include "shell/ui/CDelRecsDialog.h"
+
+#include "models/controls/CNumSpinCtrl.h"
+#include "platform/db/DbException.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QWidget* SpinRow(QWidget* parent, QLineEdit* edit, CNumSpinCtrl* spin)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(edit);
+    layout->addWidget(spin);
+    return row;
+}
+
+} // namespace
+
+CDelRecsDialog::CDelRecsDialog(QWidget* parent, Recordset* set, int records, int current,
+                               BOOL deleteRows)
+    : QDialog(parent), m_nRecords(records), m_nCurrent(current), m_pSet(set), m_bDelete(deleteRows),
+      m_nStart(current), m_nEnd(current), m_startEdit(new QLineEdit(this)),
+      m_endEdit(new QLineEdit(this)), m_startSpin(new CNumSpinCtrl(this)),
+      m_endSpin(new CNumSpinCtrl(this))
+{
+    setWindowTitle(QStringLiteral("Delete Records"));
+    m_startEdit->setObjectName(QStringLiteral("1444"));
+    m_endEdit->setObjectName(QStringLiteral("1445"));
+    m_startSpin->setObjectName(QStringLiteral("1427"));
+    m_endSpin->setObjectName(QStringLiteral("1428"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Start Record:"), SpinRow(this, m_startEdit, m_startSpin));
+    form->addRow(QStringLiteral("End Record:"), SpinRow(this, m_endEdit, m_endSpin));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CDelRecsDialog::OnOK);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+void CDelRecsDialog::OnInitDialog()
+{
+    if (m_nRecords >= 1) {
+        for (CNumSpinCtrl* spin : {m_startSpin, m_endSpin}) {
+            spin->m_decimals = 0;
+            spin->m_trimZeros = true;
+            if (m_nRecords >= 2)
+                spin->SetRangeAndDelta(1, m_nRecords, 1);
+        }
+        m_startSpin->SetBuddy(m_startEdit);
+        m_endSpin->SetBuddy(m_endEdit);
+    }
+    if (m_nRecords < 2) {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{m_startSpin, m_endSpin, m_startEdit, m_endEdit})
+            w->setEnabled(false);
+    }
+    if (m_nCurrent >= 1) {
+        m_startSpin->SetPos(m_nCurrent);
+        m_endSpin->SetPos(m_nCurrent);
+    }
+}
+
+int CDelRecsDialog::exec()
+{
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+void CDelRecsDialog::OnOK()
+{
+    m_nStart = static_cast<int>(std::lround(m_startSpin->GetPos()));
+    m_nEnd = static_cast<int>(std::lround(m_endSpin->GetPos()));
+    if (m_nEnd < m_nStart) {
+        AppMessageBox(QStringLiteral("ERROR: End record can not be less than start record."),
+                      MsgButtons::Ok, MsgIcon::None, this);
+        return;
+    }
+    if (m_nEnd > m_nRecords)
+        m_nEnd = m_nRecords;
+    if (AppMessageBox(QString::asprintf("Permanently Delete records %ld thru %ld?\nWARNING: This "
+                                        "action is permanent!",
+                                        static_cast<long>(m_nStart), static_cast<long>(m_nEnd)),
+                      MsgButtons::OkCancel, MsgIcon::None, this) != IDOK)
+        return;
+    WaitCursor wait;
+    if (m_bDelete && m_pSet) {
+        try {
+            m_pSet->SetAbsolutePosition(m_nStart);
+            m_pSet->Delete();
+            for (int i = 0; i < m_nEnd - m_nStart && !m_pSet->IsEOF(); ++i) {
+                m_pSet->MoveNext();
+                if (!m_pSet->IsEOF())
+                    m_pSet->Delete();
+            }
+        } catch (const DbException& e) {
+            // Rows deleted so far stay deleted; the caller requeries.
+            ReportDBException(e);
+        }
+    }
+    accept();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/ui/MainFrame.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class Database;
+
+// The program's main window: menus 128 (no project window active) and 129
+// (a project window active), toolbar 128, the status text, the commands on
+// the frame as a whole and the three modeless option sheets.
+class CMainFrame : public MainFrame
+{
+    Q_OBJECT
+
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // The program's main window, or null.
+    static CMainFrame* Get();
+
+    // Builds menus, toolbar, accelerators and status bar. False when that
+    // fails, which ends the start-up.
+    bool LoadFrame();
+
+    // The idle text of the first status pane.
+    void SetStatusText(const QString& text);
+    const QString& GetStatusText() const { return m_strStatusText; }
+
+    void OnWindowCloseReports();
+    void OnWindowCloseAll();
+    void OnDataCompact();
+    void OnFileSaveAs();
+
+    // Closes every window and option sheet that uses the connection db; a
+    // project calls it before it closes its connection.
+    void CloseWindowsUsing(Database* db);
+
+    // Option sheets: open, or null. A sheet deletes itself when it closes.
+    QPointer<QWidget> m_pGraphSheet;
+    QPointer<QWidget> m_pReportSheet;
+    QPointer<QWidget> m_pBatchSheet;
+
+    // Makers of the sheets, given the parent, the project connection (null
+    // without a project) and the first page; a command whose maker is not
+    // set is unavailable.
+    using SheetMaker = std::function<QWidget*(QWidget* parent, Database* db, int page)>;
+    SheetMaker m_fnMakeGraphSheet;
+    SheetMaker m_fnMakeReportSheet;
+    SheetMaker m_fnMakeBatchSheet;
+
+    void OnClose() override;
+
+    // Menu ids.
+    static constexpr int kMenuMain = 128;
+    static constexpr int kMenuProject = 129;
+
+private:
+    void OpenSheet(QPointer<QWidget>& sheet, Database*& sheetDb, const SheetMaker& make, int page);
+    bool SheetCommandEnabled() const;
+    // Path of the project of the active window; empty when none.
+    QString ActiveProjectPath() const;
+    // Opens a project file through the project template.
+    void OpenProject(const QString& path);
+    // The project for a sheet: its window's active view and connection.
+    void FindProject(QWidget*& parent, Database*& db) const;
+
+    QString m_strStatusText;
+    Database* m_pGraphSheetDb = nullptr;
+    Database* m_pReportSheetDb = nullptr;
+    Database* m_pBatchSheetDb = nullptr;
+};

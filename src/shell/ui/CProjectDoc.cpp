@@ -1,0 +1,53 @@
+#include "shell/ui/CProjectDoc.h"
+
+#include "database/CVantrelSet.h"
+#include "database/RunMaintenance.h"
+#include "platform/db/DbException.h"
+#include "shell/AppHelpers.h"
+#include "shell/CVantrelApp.h"
+#include "shell/ui/CMainFrame.h"
+
+CProjectDoc::CProjectDoc()
+{
+    if (auto* main = CMainFrame::Get())
+        main->SetStatusText(GetSortOrderText(theApp.m_nVarSortOrder));
+
+    // Batch > Enable Run Saving: stored at once.
+    OnUpdate(32940, [this](CmdUI& ui) { ui.SetCheck(m_project.m_bRunSaveOn ? 1 : 0); });
+    OnCommand(32940, [this] {
+        m_project.m_bRunSaveOn = m_project.m_bRunSaveOn ? 0 : 1;
+        try {
+            if (Database* db = GetDatabase())
+                StoreRunSaving(*db, m_project.m_bRunSaveOn);
+        } catch (const DbException& e) {
+            ReportDBException(e);
+        }
+    });
+}
+
+CProjectDoc::~CProjectDoc() = default;
+
+bool CProjectDoc::OnOpenDocument(const QString& path)
+{
+    return m_project.OnOpenDocument(path);
+}
+
+void CProjectDoc::OnCloseDocument()
+{
+    if (IsClosing())
+        return;
+    // Nothing may keep a connection that is about to close.
+    if (auto* main = CMainFrame::Get())
+        main->CloseWindowsUsing(GetDatabase());
+    m_project.OnCloseDocument();
+    Document::OnCloseDocument();
+    // Closed now, not when the document goes: the file may be compacted or
+    // replaced next.
+    m_project.m_pMainSet.reset();
+    m_project.Disconnect();
+}
+
+Database* CProjectDoc::GetDatabase() const
+{
+    return m_project.IsConnected() ? m_project.m_pDatabase.get() : nullptr;
+}

@@ -1,0 +1,112 @@
+#include "shell/ui/CRichDialog.h"
+
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/WaitCursor.h"
+#include "shell/CVantrelApp.h"
+#include "shell/ui/AppPrinting.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+CRichDialog::CRichDialog(QWidget* parent) : QDialog(parent), m_wndRichEdit(new QTextEdit(this))
+{
+    setWindowTitle(QStringLiteral("Import Error Log"));
+    m_wndRichEdit->setObjectName(QStringLiteral("1325"));
+    m_wndRichEdit->setReadOnly(true);
+    m_wndRichEdit->setAcceptRichText(false);
+    m_wndRichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_wndRichEdit->setLineWrapMode(QTextEdit::NoWrap);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* print = new QPushButton(QStringLiteral("Print..."), this);
+    print->setObjectName(QStringLiteral("1326"));
+    auto* saveAs = new QPushButton(QStringLiteral("Save As..."), this);
+    saveAs->setObjectName(QStringLiteral("1327"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(print, &QPushButton::clicked, this, &CRichDialog::OnPrint);
+    connect(saveAs, &QPushButton::clicked, this, &CRichDialog::OnSaveAs);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(close);
+    buttons->addWidget(print);
+    buttons->addWidget(saveAs);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_wndRichEdit);
+    layout->addLayout(buttons);
+    resize(560, 420);
+}
+
+void CRichDialog::OnInitDialog()
+{
+    if (m_strFile.isEmpty())
+        return;
+    QFile file(m_strFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    m_strText += QString::fromUtf8(file.readAll());
+    m_wndRichEdit->setPlainText(m_strText);
+}
+
+int CRichDialog::exec()
+{
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+void CRichDialog::OnPrint()
+{
+    QPrinter& printer = GetAppPrinter();
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintTo(printer);
+}
+
+int CRichDialog::PrintTo(QPrinter& printer)
+{
+    printer.setDocName(QStringLiteral("VTL Import Error Log"));
+    printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
+    QTextDocument doc;
+    doc.setDefaultFont(m_wndRichEdit->font());
+    doc.setPlainText(m_wndRichEdit->toPlainText());
+    doc.documentLayout()->setPaintDevice(&printer);
+    doc.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
+    doc.print(&printer);
+    return doc.pageCount();
+}
+
+void CRichDialog::OnSaveAs()
+{
+    if (m_strFile.isEmpty())
+        return;
+    QDir::setCurrent(theApp.m_strLastDir);
+    FileDialogRequest request;
+    request.bSave = true;
+    request.strDefExt = QStringLiteral("txt");
+    request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    request.bOverwritePrompt = true;
+    request.pParent = this;
+    const QString path = GetFileName(request);
+    if (!path.isEmpty()) {
+        WaitCursor wait;
+        QFile in(m_strFile);
+        QFile out(path);
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            out.write(in.readAll());
+            out.close();
+            theApp.SetLastFolder(path);
+        }
+    }
+    QDir::setCurrent(theApp.m_strDataDir);
+}

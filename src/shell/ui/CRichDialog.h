@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QPrinter;
+class QTextEdit;
+
+// "Import Error Log": shows a log file, prints it and saves a copy of it.
+class CRichDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CRichDialog(QWidget* parent = nullptr);
+
+    // Reads m_strFile into the control (empty when it cannot be read); exec
+    // does it first.
+    void OnInitDialog();
+    int exec() override;
+
+    // Print... (1326) and Save As... (1327).
+    void OnPrint();
+    void OnSaveAs();
+    // Prints the text, one inch inside every edge, as the job "VTL Import
+    // Error Log"; returns the pages printed.
+    int PrintTo(QPrinter& printer);
+
+    QString m_strFile; // the log file, set by the creator
+    QString m_strText;
+    QTextEdit* m_wndRichEdit;
+};

@@ -1,0 +1,67 @@
+#include "shell/ui/DocTemplates.h"
+
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/WinApp.h"
+#include "shell/ui/CChildFrame.h"
+#include "shell/ui/CProjectDoc.h"
+#include "shell/ui/PlaceholderWindows.h"
+
+namespace {
+
+template <class Doc> DocTemplate::DocumentFactory MakeDoc()
+{
+    return [] { return std::unique_ptr<Document>(new Doc); };
+}
+
+template <class Frame> DocTemplate::FrameFactory MakeFrame()
+{
+    return [] { return new Frame; };
+}
+
+template <class V> DocTemplate::ViewFactory MakeView()
+{
+    return [] { return new V; };
+}
+
+// A template whose windows are still stand-ins.
+std::unique_ptr<DocTemplate> Placeholder(int id, const char* docName, bool hasMenu = true)
+{
+    return std::make_unique<DocTemplate>(
+        id, QStringLiteral("\n%1\n\n\n").arg(QString::fromLatin1(docName)), MakeDoc<Document>(),
+        MakeFrame<CPlaceholderFrame>(), MakeView<CPlaceholderView>(), hasMenu);
+}
+
+} // namespace
+
+void RegisterDocTemplates(WinApp& app)
+{
+    app.AddDocTemplate(std::make_unique<DocTemplate>(
+        129,
+        QStringLiteral("\nVantr\nVantr\nVantrel Projects (*.vtdb)\n.vtdb\nVantrel.Document\n"
+                       "Vantr Document"),
+        MakeDoc<CProjectDoc>(), MakeFrame<CChildFrame>(), MakeView<CPlaceholderView>()));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(
+        130, QStringLiteral("\nTextFile\n\n\n.txt"), MakeDoc<Document>(),
+        MakeFrame<CPlaceholderFrame>(), MakeView<CTextFileView>()));
+    // The climatology options window has the framework's plain frame.
+    app.AddDocTemplate(std::make_unique<DocTemplate>(141, QStringLiteral("\nClimSet\n\n\n"),
+                                                     MakeDoc<Document>(), MakeFrame<ChildFrame>(),
+                                                     MakeView<CPlaceholderView>()));
+    app.AddDocTemplate(Placeholder(147, "GraphView"));
+    app.AddDocTemplate(Placeholder(315, "MergedView"));
+    app.AddDocTemplate(Placeholder(184, "PocketCard"));
+    app.AddDocTemplate(Placeholder(204, "FireSummary"));
+    app.AddDocTemplate(Placeholder(208, "FireStats"));
+    app.AddDocTemplate(Placeholder(102, "DPView"));
+    app.AddDocTemplate(Placeholder(263, "DiurnalView"));
+    app.AddDocTemplate(Placeholder(209, "Cumulative"));
+    app.AddDocTemplate(Placeholder(329, "BatchOutputView"));
+    app.AddDocTemplate(Placeholder(333, "WindRose"));
+    app.AddDocTemplate(Placeholder(376, "Term"));
+    app.AddDocTemplate(Placeholder(377, "EventLocatorDoc"));
+    app.AddDocTemplate(Placeholder(110, "WeatherView"));
+    app.AddDocTemplate(Placeholder(385, "FiresView"));
+    app.AddDocTemplate(Placeholder(395, "CandidatesView"));
+    app.AddDocTemplate(Placeholder(111, "NFDRS2016WxView", false));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/ui/ChildFrame.h"
+#include "platform/ui/View.h"
+
+class QLabel;
+class QPlainTextEdit;
+
+// Stand-ins for the windows of templates whose own classes are not in the
+// program yet: the template is registered and can be found by name, and a
+// window opened through it says what it is.
+class CPlaceholderFrame : public ChildFrame
+{
+    Q_OBJECT
+
+public:
+    using ChildFrame::ChildFrame;
+};
+
+class CPlaceholderView : public View
+{
+    Q_OBJECT
+
+public:
+    explicit CPlaceholderView(QWidget* parent = nullptr);
+    void OnUpdate(View* sender, long hint, QObject* pHint) override;
+
+private:
+    QLabel* m_pLabel;
+};
+
+// A text file shown read-only: stands in for the text report window.
+class CTextFileView : public View
+{
+    Q_OBJECT
+
+public:
+    explicit CTextFileView(QWidget* parent = nullptr);
+    void OnInitialUpdate() override;
+
+private:
+    QPlainTextEdit* m_pEdit;
+};

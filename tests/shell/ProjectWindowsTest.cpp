@@ -1,0 +1,303 @@
+#include "ShellFixture.h"
+
+#include "platform/ui/ChildFrame.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/View.h"
+#include "shell/ui/CChildFrame.h"
+#include "shell/ui/CProjectDoc.h"
+#include "shell/ui/PlaceholderWindows.h"
+
+#include <QMdiArea>
+#include <QPointer>
+
+namespace {
+
+// A report or data window that keeps using a project's connection.
+class UsingFrame : public ChildFrame
+{
+public:
+    explicit UsingFrame(Database* db) : m_db(db) {}
+    Database* GetProjectDatabase() const override { return m_db; }
+    Database* m_db;
+};
+
+const QString kDependentQuestion = QStringLiteral(
+    "The database you are attempting to close has dependent windows open.\nSelect OK to close "
+    "the database and all dependent windows.");
+
+} // namespace
+
+class ProjectWindowsTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+    }
+
+    CProjectDoc* Open(const QString& name)
+    {
+        return qobject_cast<CProjectDoc*>(m_app->OpenDocumentFile(MakeProject(name)));
+    }
+
+    // A window of template name on a new document, using db.
+    QPointer<ChildFrame> Window(const char* name, Database* db)
+    {
+        DocTemplate* t = m_app->FindTemplate(QString::fromLatin1(name));
+        Document* doc = t->CreateNewDocument();
+        auto* frame = new UsingFrame(db);
+        frame->SetView(new CPlaceholderView, doc);
+        t->InitialUpdateFrame(frame, doc);
+        return frame;
+    }
+
+    static ChildFrame* FrameOf(Document* doc) { return doc->GetFrames().value(0); }
+};
+
+TEST_F(ProjectWindowsTest, ClosingAProjectAsksOnceAndClosesOnlyItsOwnDependents)
+{
+    CProjectDoc* a = Open(QStringLiteral("a.vtdb"));
+    CProjectDoc* b = Open(QStringLiteral("b.vtdb"));
+    ASSERT_TRUE(a && b);
+    QPointer<ChildFrame> aClim = Window("ClimSet", a->GetDatabase());
+    QPointer<ChildFrame> aWeather = Window("WeatherView", a->GetDatabase());
+    QPointer<ChildFrame> aText = Window("TextFile", nullptr); // reports keep no connection
+    QPointer<ChildFrame> bClim = Window("ClimSet", b->GetDatabase());
+    QPointer<ChildFrame> aFrame = FrameOf(a);
+    QPointer<ChildFrame> bFrame = FrameOf(b);
+    QPointer<Document> aDoc(a);
+
+    Main()->MDIActivate(aFrame);
+    aFrame->close();
+    Flush();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, kDependentQuestion);
+    EXPECT_EQ(m_boxes[0].buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(m_boxes[0].icon, MsgIcon::None);
+    EXPECT_FALSE(aClim);
+    EXPECT_FALSE(aWeather);
+    EXPECT_FALSE(aFrame);
+    EXPECT_FALSE(aDoc);
+    EXPECT_TRUE(aText);
+    EXPECT_TRUE(bClim);
+    EXPECT_TRUE(bFrame);
+}
+
+TEST_F(ProjectWindowsTest, CancelKeepsTheProjectAndItsWindowsOpen)
+{
+    CProjectDoc* a = Open(QStringLiteral("a.vtdb"));
+    ASSERT_TRUE(a);
+    QPointer<ChildFrame> aWeather = Window("WeatherView", a->GetDatabase());
+    QPointer<ChildFrame> aFrame = FrameOf(a);
+    QPointer<QWidget> graphSheet = new QWidget;
+    Main()->m_pGraphSheet = graphSheet.data();
+    m_answers.push_back(IDCANCEL);
+    // Dependents above the closing window count too.
+    Main()->MDIActivate(aWeather);
+    aFrame->close();
+    Flush();
+    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(aFrame);
+    EXPECT_TRUE(aWeather);
+    EXPECT_TRUE(a->GetDatabase());
+    EXPECT_FALSE(graphSheet); // the graph options sheet goes anyway
+}
+
+TEST_F(ProjectWindowsTest, ClosingAProjectWithoutDependentsAsksNothing)
+{
+    CProjectDoc* a = Open(QStringLiteral("a.vtdb"));
+    ASSERT_TRUE(a);
+    QPointer<ChildFrame> report = Window("TextFile", nullptr);
+    QPointer<ChildFrame> aFrame = FrameOf(a);
+    aFrame->close();
+    Flush();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_FALSE(aFrame);
+    EXPECT_TRUE(report);
+}
+
+TEST_F(ProjectWindowsTest, EveryOtherWayOfClosingAProjectClosesWhatUsesItsConnection)
+{
+    // File > Close, Close All > Windows and exit close projects without the
+    // question; nothing may be left on a closed connection, option sheets
+    // included.
+    CProjectDoc* a = Open(QStringLiteral("a.vtdb"));
+    CProjectDoc* b = Open(QStringLiteral("b.vtdb"));
+    ASSERT_TRUE(a && b);
+    QPointer<ChildFrame> aFires = Window("FiresView", a->GetDatabase());
+    QPointer<ChildFrame> bFires = Window("FiresView", b->GetDatabase());
+    Main()->m_fnMakeReportSheet = [](QWidget*, Database*, int) { return new QWidget; };
+    Main()->MDIActivate(FrameOf(a));
+    ASSERT_TRUE(Main()->SendCommand(32892));
+    QPointer<QWidget> aSheet = Main()->m_pReportSheet;
+    ASSERT_TRUE(aSheet);
+
+    a->OnCloseDocument();
+    Flush();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_FALSE(aFires);
+    EXPECT_FALSE(aSheet);
+    EXPECT_TRUE(bFires);
+
+    Main()->SendCommand(32780); // Close All > Windows
+    Flush();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_FALSE(bFires);
+    EXPECT_TRUE(m_app->GetOpenDocuments().isEmpty());
+    EXPECT_TRUE(Main()->GetChildWindows().isEmpty());
+}
+
+TEST_F(ProjectWindowsTest, CloseAllReportsKeepsProjectAndClimatologyOptionsWindows)
+{
+    CProjectDoc* a = Open(QStringLiteral("a.vtdb"));
+    CProjectDoc* b = Open(QStringLiteral("b.vtdb"));
+    ASSERT_TRUE(a && b);
+    DocTemplate* clim = m_app->FindTemplate(QStringLiteral("ClimSet"));
+    Document* climDoc = clim->CreateNewDocument();
+    ChildFrame* climFrame = clim->CreateNewFrame(climDoc);
+    clim->InitialUpdateFrame(climFrame, climDoc);
+    QPointer<ChildFrame> climWindow = climFrame;
+    QPointer<ChildFrame> graph = Window("GraphView", a->GetDatabase());
+    QPointer<ChildFrame> report = Window("TextFile", nullptr);
+    QPointer<ChildFrame> weather = Window("WeatherView", b->GetDatabase());
+
+    Main()->SendCommand(32779);
+    Flush();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(climWindow);
+    EXPECT_FALSE(graph);
+    EXPECT_FALSE(report);
+    EXPECT_FALSE(weather);
+    EXPECT_EQ(m_app->GetOpenDocuments().size(), 3); // two projects, the options window
+}
+
+TEST_F(ProjectWindowsTest, OpeningAnAccessFileSaysSoAndOpensNothing)
+{
+    for (const char* name : {"old.mdb", "old.ACCDB"}) {
+        m_boxes.clear();
+        WriteFile(Path(QString::fromLatin1(name)), "Standard Jet DB");
+        m_fileAnswers.push_back(Path(QString::fromLatin1(name)));
+        Main()->SendCommand(57601);
+        Flush();
+        ASSERT_EQ(m_boxes.size(), 1u) << name;
+        EXPECT_TRUE(m_boxes[0].text.startsWith(QStringLiteral("Error: Access database files")))
+            << name;
+        EXPECT_TRUE(m_app->GetOpenDocuments().isEmpty());
+        EXPECT_TRUE(Main()->GetChildWindows().isEmpty());
+    }
+    EXPECT_TRUE(m_app->GetRecentFiles().isEmpty());
+}
+
+TEST_F(ProjectWindowsTest, FileOpenOpensAProjectAndLeavesTheProgramFolderCurrent)
+{
+    const QString project = MakeProject(QStringLiteral("p.vtdb"));
+    m_fileAnswers.push_back(project);
+    ASSERT_TRUE(Main()->SendCommand(57601));
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(ToQtFilter(m_requests[0].strFilter),
+              QStringLiteral("Vantrel Projects (*.vtdb);;All Files (*.*)"));
+    ASSERT_EQ(m_app->GetOpenDocuments().size(), 1);
+    EXPECT_EQ(m_app->GetOpenDocuments()[0]->GetPathName(), project);
+    EXPECT_EQ(m_app->GetRecentFiles(), QStringList{project});
+    EXPECT_EQ(QDir::current(), QDir(theApp.m_strProgramDir));
+    EXPECT_EQ(theApp.m_strLastDir, m_tmp.path());
+    EXPECT_EQ(theApp.m_strDataDir, m_tmp.path());
+
+    // Opening it again brings the open window forward instead.
+    m_fileAnswers.push_back(project);
+    Main()->SendCommand(57601);
+    EXPECT_EQ(m_app->GetOpenDocuments().size(), 1);
+}
+
+TEST_F(ProjectWindowsTest, FileOpenOfATextFileShowsItInATextWindow)
+{
+    WriteFile(Path("VTL00001.txt"), "line one\nline two\n");
+    m_fileAnswers.push_back(Path("VTL00001.txt"));
+    Main()->SendCommand(57601);
+    ASSERT_EQ(m_app->GetOpenDocuments().size(), 1);
+    EXPECT_EQ(m_app->GetOpenDocuments()[0]->GetDocTemplate()->GetDocName(),
+              QStringLiteral("TextFile"));
+    EXPECT_TRUE(m_app->GetRecentFiles().isEmpty());
+}
+
+class FileNewTest : public ProjectWindowsTest
+{
+protected:
+    QString Master() const { return theApp.m_strProgramDir + QStringLiteral("/vantrel5.vtl"); }
+    void InstallMarkedMaster()
+    {
+        InstallMaster();
+        Execute(Master(), QStringLiteral("UPDATE vtlDescription SET Description = 'From master'"));
+    }
+    static QString WorkingSetOf(const QString& path)
+    {
+        return Query(path, QStringLiteral("SELECT Description FROM vtlDescription")).toString();
+    }
+};
+
+TEST_F(FileNewTest, MakesAProjectFromTheMasterAndOpensIt)
+{
+    InstallMarkedMaster();
+    m_fileAnswers.push_back(Path("new.vtdb"));
+    ASSERT_TRUE(Main()->SendCommand(32832));
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_TRUE(m_requests[0].bSave);
+    EXPECT_TRUE(m_requests[0].bOverwritePrompt);
+    EXPECT_EQ(m_requests[0].strTitle, QStringLiteral("New Vantrel Database"));
+    EXPECT_EQ(m_requests[0].strFileName, QStringLiteral("untitled.vtdb"));
+    EXPECT_EQ(WorkingSetOf(Path("new.vtdb")), QStringLiteral("From master"));
+    ASSERT_EQ(m_app->GetOpenDocuments().size(), 1);
+    EXPECT_EQ(m_app->GetOpenDocuments()[0]->GetPathName(), Path("new.vtdb"));
+    EXPECT_EQ(QDir::current(), QDir(m_tmp.path())); // the new project's folder
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(FileNewTest, ReplacesAnExistingFileOnlyWithAWholeCopy)
+{
+    WriteFile(Path("mine.vtdb"), "the user's own data");
+    m_fileAnswers.push_back(Path("mine.vtdb"));
+    Main()->SendCommand(32832); // no master in the program folder
+    EXPECT_EQ(Bytes(Path("mine.vtdb")), QByteArray("the user's own data"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(
+        m_boxes[0].text.startsWith(QStringLiteral("Error: Could not create the new project")));
+    EXPECT_TRUE(m_app->GetOpenDocuments().isEmpty());
+    EXPECT_EQ(QDir(m_tmp.path()).entryList({QStringLiteral("*.vtdb*")}, QDir::Files),
+              QStringList{QStringLiteral("mine.vtdb")});
+
+    InstallMarkedMaster();
+    m_fileAnswers.push_back(Path("mine.vtdb"));
+    Main()->SendCommand(32832);
+    EXPECT_EQ(WorkingSetOf(Path("mine.vtdb")), QStringLiteral("From master"));
+    EXPECT_EQ(m_app->GetOpenDocuments().size(), 1);
+}
+
+TEST_F(FileNewTest, CancelChangesNothing)
+{
+    InstallMaster();
+    Main()->SendCommand(32832); // the dialog answers nothing
+    EXPECT_EQ(m_requests.size(), 1u);
+    EXPECT_TRUE(m_app->GetOpenDocuments().isEmpty());
+}
+
+TEST_F(ProjectWindowsTest, ClosingTheMainWindowClosesEveryProjectAndWindow)
+{
+    CProjectDoc* a = Open(QStringLiteral("a.vtdb"));
+    ASSERT_TRUE(a);
+    const QString path = a->GetPathName();
+    QPointer<ChildFrame> graph = Window("GraphView", a->GetDatabase());
+    QPointer<ChildFrame> report = Window("TextFile", nullptr);
+    theApp.m_nMaxMissWx = 17;
+    Main()->close(); // the frame deletes itself
+    Flush();
+    EXPECT_FALSE(theApp.m_pMainWnd);
+    EXPECT_FALSE(graph);
+    EXPECT_FALSE(report);
+    EXPECT_TRUE(m_app->GetOpenDocuments().isEmpty());
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(Query(path, QStringLiteral("SELECT MaxMissWx FROM vtlOpts")).toString(),
+              QStringLiteral("17"));
+    theApp.m_nMaxMissWx = 5;
+}

@@ -1,0 +1,285 @@
+#include "ShellFixture.h"
+
+#include "models/controls/CNumSpinCtrl.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/ColorDialog.h"
+#include "shell/ui/CAboutDlg.h"
+#include "shell/ui/CColorButton.h"
+#include "shell/ui/CDelRecsDialog.h"
+#include "shell/ui/CDirDialog.h"
+#include "shell/ui/CRichDialog.h"
+#include "shell/ui/CTextDialog.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTextEdit>
+
+namespace {
+
+#define NUMBERSET_COLUMNS(COL) COL(Long, m_n, "n", 0)
+
+class NumberSet : public Recordset
+{
+public:
+    explicit NumberSet(Database* db)
+        : Recordset(db){VTL_SET_FIELD_DEFAULTS(NUMBERSET_COLUMNS)} QString
+          GetDefaultSQL() const override
+    {
+        return QStringLiteral("[numbers]");
+    }
+    void DoFieldExchange(FieldExchange& fx) override{
+        VTL_EXCHANGE_FIELDS(NUMBERSET_COLUMNS)} VTL_RECORDSET_FIELDS(NUMBERSET_COLUMNS)
+};
+
+QColor Center(QWidget& w)
+{
+    QImage image(w.size(), QImage::Format_RGB32);
+    w.render(&image);
+    return image.pixelColor(w.width() / 2, w.height() / 2);
+}
+
+} // namespace
+
+using SmallWindowsTest = ShellTest;
+
+TEST_F(SmallWindowsTest, ColorButtonTakesTheChosenColourAndKeepsItsOwnOnCancel)
+{
+    bool accept = true;
+    const auto previous = SetColorDialogHook([&](QColor& c) {
+        EXPECT_EQ(c, QColor(0x10, 0x20, 0x30));
+        c = QColor(0, 128, 255);
+        return accept;
+    });
+    CColorButton button;
+    EXPECT_EQ(button.m_crColor, 0);
+    button.resize(40, 20);
+    button.SetColor(0x302010);
+    accept = false;
+    button.click();
+    EXPECT_EQ(button.m_crColor, 0x302010);
+    EXPECT_EQ(Center(button), QColor(0x10, 0x20, 0x30));
+    accept = true;
+    button.click();
+    EXPECT_EQ(button.m_crColor, 0xFF8000);
+    EXPECT_EQ(Center(button), QColor(0, 128, 255));
+    SetColorDialogHook(previous);
+}
+
+TEST_F(SmallWindowsTest, DirDialogAsksWithOpenAndRefusesAMissingRoot)
+{
+    CDirDialog dialog;
+    m_fileAnswers.push_back(m_tmp.path());
+    EXPECT_TRUE(dialog.DoBrowse());
+    EXPECT_EQ(dialog.m_strPath, m_tmp.path());
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_TRUE(m_requests[0].bFolder);
+    EXPECT_EQ(m_requests[0].strTitle, QStringLiteral("Open"));
+
+    EXPECT_FALSE(dialog.DoBrowse()); // cancelled
+
+    dialog.m_strRoot = Path("nowhere");
+    EXPECT_FALSE(dialog.DoBrowse());
+    EXPECT_EQ(m_requests.size(), 2u); // nothing shown for a missing root
+}
+
+TEST_F(SmallWindowsTest, TextDialogShowsItsText)
+{
+    CTextDialog dialog;
+    dialog.m_strText = QStringLiteral("Agency 6\nUnit 12");
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Selected Associations"));
+    auto* edit = dialog.findChild<QPlainTextEdit*>(QStringLiteral("1300"));
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->toPlainText(), dialog.m_strText);
+}
+
+TEST_F(SmallWindowsTest, LogViewerShowsTheLogAndSavesTheSameBytes)
+{
+    const QByteArray log("\tRecord Number 3, bad date\r\n\tRecord Number 9, bad id\n");
+    WriteFile(Path("VTL00000.txt"), log);
+    theApp.m_strLastDir = m_tmp.path();
+    theApp.m_strDataDir = Path("data");
+    QDir().mkpath(theApp.m_strDataDir);
+    CRichDialog dialog;
+    dialog.m_strFile = Path("VTL00000.txt");
+    dialog.OnInitDialog();
+    EXPECT_TRUE(dialog.m_wndRichEdit->toPlainText().contains(QStringLiteral("bad id")));
+
+    QDir().mkpath(Path("out"));
+    m_fileAnswers.push_back(Path("out/copy")); // the default extension is added
+    dialog.OnSaveAs();
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].strDefExt, QStringLiteral("txt"));
+    EXPECT_TRUE(m_requests[0].bOverwritePrompt);
+    EXPECT_EQ(Bytes(Path("out/copy.txt")), log);
+    EXPECT_EQ(theApp.m_strLastDir, Path("out"));
+    EXPECT_EQ(QDir::current(), QDir(theApp.m_strDataDir));
+}
+
+TEST_F(SmallWindowsTest, LogViewerOfAMissingLogIsEmpty)
+{
+    CRichDialog dialog;
+    dialog.m_strFile = Path("none.txt");
+    dialog.OnInitDialog();
+    EXPECT_TRUE(dialog.m_wndRichEdit->toPlainText().isEmpty());
+}
+
+TEST_F(SmallWindowsTest, LogPrintsOnAsManyPagesAsItNeeds)
+{
+    const struct
+    {
+        int lines;
+        bool morePages;
+    } cases[] = {{3, false}, {400, true}};
+    for (const auto& c : cases) {
+        QByteArray log;
+        for (int i = 0; i < c.lines; ++i)
+            log += "\tRecord Number " + QByteArray::number(i) + ", rejected\n";
+        WriteFile(Path("log.txt"), log);
+        CRichDialog dialog;
+        dialog.m_strFile = Path("log.txt");
+        dialog.OnInitDialog();
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Path("log.pdf"));
+        const int pages = dialog.PrintTo(printer);
+        EXPECT_EQ(printer.docName(), QStringLiteral("VTL Import Error Log"));
+        if (c.morePages)
+            EXPECT_GT(pages, 1) << c.lines;
+        else
+            EXPECT_EQ(pages, 1) << c.lines;
+    }
+}
+
+class DelRecsTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_db.Open(Path("rows.vtdb"), Database::OpenMode::Create);
+        m_db.ExecuteSQL(QStringLiteral("CREATE TABLE numbers (n INTEGER)"));
+        for (int i = 1; i <= 6; ++i)
+            m_db.ExecuteSQL(QStringLiteral("INSERT INTO numbers VALUES (%1)").arg(i));
+        m_set = std::make_unique<NumberSet>(&m_db);
+        m_set->Open();
+    }
+    void TearDown() override
+    {
+        m_set.reset();
+        m_db.Close();
+        ShellTest::TearDown();
+    }
+
+    std::vector<long> Left()
+    {
+        NumberSet set(&m_db);
+        set.Open();
+        std::vector<long> left;
+        for (; !set.IsEOF(); set.MoveNext())
+            left.push_back(set.m_n);
+        return left;
+    }
+
+    Database m_db;
+    std::unique_ptr<NumberSet> m_set;
+};
+
+TEST_F(DelRecsTest, DeletesTheChosenRangeAfterTheWarning)
+{
+    const struct
+    {
+        const char* start;
+        const char* end;
+        long expectedEnd;
+        std::vector<long> left;
+    } cases[] = {
+        {"3", "3", 3, {1, 2, 4, 5, 6}},
+        {"3", "5", 5, {1, 2, 6}},
+        {"5", "99", 6, {1, 2, 3, 4}}, // cut to the last row, and the warning says so
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        m_db.ExecuteSQL(QStringLiteral("DELETE FROM numbers"));
+        for (int i = 1; i <= 6; ++i)
+            m_db.ExecuteSQL(QStringLiteral("INSERT INTO numbers VALUES (%1)").arg(i));
+        m_set->Requery();
+        m_boxes.clear();
+        CDelRecsDialog dialog(nullptr, m_set.get(), 6, 2, 1);
+        dialog.OnInitDialog();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Delete Records"));
+        EXPECT_EQ(dialog.m_startEdit->text(), QStringLiteral("2"));
+        EXPECT_EQ(dialog.m_endEdit->text(), QStringLiteral("2"));
+        dialog.m_startEdit->setText(QString::fromLatin1(c.start));
+        dialog.m_endEdit->setText(QString::fromLatin1(c.end));
+        dialog.OnOK();
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text,
+                  QStringLiteral("Permanently Delete records %1 thru %2?\nWARNING: This action is "
+                                 "permanent!")
+                      .arg(QString::fromLatin1(c.start))
+                      .arg(c.expectedEnd));
+        EXPECT_EQ(m_boxes[0].buttons, MsgButtons::OkCancel);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.m_nEnd, c.expectedEnd);
+        EXPECT_EQ(Left(), c.left);
+    }
+}
+
+TEST_F(DelRecsTest, AnEndBeforeTheStartIsRefusedAndCancelDeletesNothing)
+{
+    CDelRecsDialog dialog(nullptr, m_set.get(), 6, 1, 1);
+    dialog.OnInitDialog();
+    dialog.m_startEdit->setText(QStringLiteral("4"));
+    dialog.m_endEdit->setText(QStringLiteral("2"));
+    dialog.OnOK();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text,
+              QStringLiteral("ERROR: End record can not be less than start record."));
+    EXPECT_EQ(dialog.m_endEdit->text(), QStringLiteral("2")); // kept as typed
+
+    dialog.m_endEdit->setText(QStringLiteral("5"));
+    m_answers.push_back(IDCANCEL);
+    dialog.OnOK();
+    EXPECT_EQ(m_boxes.size(), 2u);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Left().size(), 6u);
+}
+
+TEST_F(DelRecsTest, WithOneRowTheFieldsAreFixedAndThatRowGoes)
+{
+    m_db.ExecuteSQL(QStringLiteral("DELETE FROM numbers WHERE n > 1"));
+    m_set->Requery();
+    CDelRecsDialog dialog(nullptr, m_set.get(), 1, 1, 1);
+    dialog.OnInitDialog();
+    EXPECT_FALSE(dialog.m_startEdit->isEnabled());
+    EXPECT_FALSE(dialog.m_endSpin->isEnabled());
+    EXPECT_EQ(dialog.m_startEdit->text(), QStringLiteral("1"));
+    dialog.OnOK();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(Left().empty());
+}
+
+TEST_F(DelRecsTest, ReturningTheRangeOnlyLeavesTheRowsToTheCaller)
+{
+    CDelRecsDialog dialog(nullptr, m_set.get(), 6, 2, 0);
+    dialog.OnInitDialog();
+    dialog.m_endEdit->setText(QStringLiteral("4"));
+    dialog.OnOK();
+    EXPECT_EQ(dialog.m_nStart, 2);
+    EXPECT_EQ(dialog.m_nEnd, 4);
+    EXPECT_EQ(Left().size(), 6u);
+}
+
+TEST_F(SmallWindowsTest, AboutBoxShowsTheVersionWithTheBuildDate)
+{
+    CAboutDlg dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Vantrel"));
+    auto* version = dialog.findChild<QLabel*>(QStringLiteral("1610"));
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->text(), QStringLiteral("VT+5.0 build ") + theApp.m_strBuildDate);
+}
