@@ -3,13 +3,17 @@
 #include "platform/db/Recordset.h"
 
 // The parts of the fire hierarchy that report the fires of a SIG (by bare name)
-// or station. Ids below the chosen level are null, not 0.
-#define CFIREASSOCSET_COLUMNS(COL)             \
-    COL(Text, m_SIGStation, "SIG/Station", "") \
-    COL(Long, m_AgencyID, "AgencyID", 0)       \
-    COL(Long, m_RegionID, "RegionID", 0)       \
-    COL(Long, m_UnitID, "UnitID", 0)           \
+// or station. Ids below the chosen level are null, not 0. A saved run keeps
+// the ids under the same names (CRunFireAssocSet).
+#define CFIREASSOCSET_ID_COLUMNS(COL)                                                              \
+    COL(Long, m_AgencyID, "AgencyID", 0)                                                           \
+    COL(Long, m_RegionID, "RegionID", 0)                                                           \
+    COL(Long, m_UnitID, "UnitID", 0)                                                               \
     COL(Long, m_SubunitID, "SubunitID", 0)
+
+#define CFIREASSOCSET_COLUMNS(COL)                                                                 \
+    COL(Text, m_SIGStation, "SIG/Station", "")                                                     \
+    CFIREASSOCSET_ID_COLUMNS(COL)
 
 class CFireAssocSet : public Recordset
 {

@@ -1,9 +1,12 @@
 #include "database/CRunClimateOptionsSet.h"
 
 CRunClimateOptionsSet::CRunClimateOptionsSet(Database* pDatabase)
-    : Recordset(pDatabase){VTL_SET_FIELD_DEFAULTS(CRUNCLIMATEOPTIONSSET_COLUMNS)}
+    : Recordset(pDatabase)
+{
+    VTL_SET_FIELD_DEFAULTS(CRUNCLIMATEOPTIONSSET_COLUMNS)
+}
 
-      QString CRunClimateOptionsSet::GetDefaultSQL() const
+QString CRunClimateOptionsSet::GetDefaultSQL() const
 {
     return QStringLiteral("[vtlRunClimateOptions]");
 }

@@ -1,9 +1,12 @@
 #include "database/CRunDescriptionSet.h"
 
 CRunDescriptionSet::CRunDescriptionSet(Database* pDatabase)
-    : Recordset(pDatabase){VTL_SET_FIELD_DEFAULTS(CRUNDESCRIPTIONSET_COLUMNS)}
+    : Recordset(pDatabase)
+{
+    VTL_SET_FIELD_DEFAULTS(CRUNDESCRIPTIONSET_COLUMNS)
+}
 
-      QString CRunDescriptionSet::GetDefaultSQL() const
+QString CRunDescriptionSet::GetDefaultSQL() const
 {
     return QStringLiteral("[vtlRunDescription]");
 }

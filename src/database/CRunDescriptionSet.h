@@ -1,20 +1,15 @@
 #pragma once
 
+#include "database/CVantrelSet.h"
 #include "platform/db/Recordset.h"
 
 // The working set of each saved run: the vtlDescription row as it was,
-// with [SIG/Station] kept as SIG_Station.
+// with [SIG/Station] kept as SIG_Station. Use78 starts FALSE here.
 #define CRUNDESCRIPTIONSET_COLUMNS(COL)                                                            \
     COL(Long, m_runID, "runID", 0)                                                                 \
     COL(Text, m_Description, "Description", "")                                                    \
     COL(Text, m_SIG_Station, "SIG_Station", "")                                                    \
-    COL(Long, m_StartYear, "StartYear", 0)                                                         \
-    COL(Long, m_EndYear, "EndYear", 0)                                                             \
-    COL(Text, m_StartMonth, "StartMonth", "")                                                      \
-    COL(Text, m_EndMonth, "EndMonth", "")                                                          \
-    COL(Long, m_StartDay, "StartDay", 0)                                                           \
-    COL(Long, m_EndDay, "EndDay", 0)                                                               \
-    COL(Text, m_PeriodLength, "PeriodLength", "")                                                  \
+    CVANTRELSET_PERIOD_COLUMNS(COL)                                                                \
     COL(Bool, m_Use78, "Use78", 0)                                                                 \
     COL(Bool, m_Use88, "Use88", 0)                                                                 \
     COL(Bool, m_UseCanadian, "UseCanadian", 0)

@@ -1,9 +1,12 @@
 #include "database/CRunFireAssocSet.h"
 
 CRunFireAssocSet::CRunFireAssocSet(Database* pDatabase)
-    : Recordset(pDatabase){VTL_SET_FIELD_DEFAULTS(CRUNFIREASSOCSET_COLUMNS)}
+    : Recordset(pDatabase)
+{
+    VTL_SET_FIELD_DEFAULTS(CRUNFIREASSOCSET_COLUMNS)
+}
 
-      QString CRunFireAssocSet::GetDefaultSQL() const
+QString CRunFireAssocSet::GetDefaultSQL() const
 {
     return QStringLiteral("[vtlRunFireAssociations]");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/CFireAssocSet.h"
 #include "platform/db/Recordset.h"
 
 // The fire association table as it was when a run was saved, one row per
@@ -7,10 +8,7 @@
 #define CRUNFIREASSOCSET_COLUMNS(COL)                                                              \
     COL(Long, m_runID, "runID", 0)                                                                 \
     COL(Text, m_SIG_Station, "SIG_Station", "")                                                    \
-    COL(Long, m_AgencyID, "AgencyID", 0)                                                           \
-    COL(Long, m_RegionID, "RegionID", 0)                                                           \
-    COL(Long, m_UnitID, "UnitID", 0)                                                               \
-    COL(Long, m_SubunitID, "SubunitID", 0)
+    CFIREASSOCSET_ID_COLUMNS(COL)
 
 class CRunFireAssocSet : public Recordset
 {

@@ -1,9 +1,12 @@
 #include "database/CRunFireOptionsSet.h"
 
 CRunFireOptionsSet::CRunFireOptionsSet(Database* pDatabase)
-    : Recordset(pDatabase){VTL_SET_FIELD_DEFAULTS(CRUNFIREOPTIONSSET_COLUMNS)}
+    : Recordset(pDatabase)
+{
+    VTL_SET_FIELD_DEFAULTS(CRUNFIREOPTIONSSET_COLUMNS)
+}
 
-      QString CRunFireOptionsSet::GetDefaultSQL() const
+QString CRunFireOptionsSet::GetDefaultSQL() const
 {
     return QStringLiteral("[vtlRunFireOptions]");
 }

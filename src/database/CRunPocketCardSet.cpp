@@ -1,9 +1,12 @@
 #include "database/CRunPocketCardSet.h"
 
 CRunPocketCardSet::CRunPocketCardSet(Database* pDatabase)
-    : Recordset(pDatabase){VTL_SET_FIELD_DEFAULTS(CRUNPOCKETCARDSET_COLUMNS)}
+    : Recordset(pDatabase)
+{
+    VTL_SET_FIELD_DEFAULTS(CRUNPOCKETCARDSET_COLUMNS)
+}
 
-      QString CRunPocketCardSet::GetDefaultSQL() const
+QString CRunPocketCardSet::GetDefaultSQL() const
 {
     return QStringLiteral("[vtlRunPocketCard]");
 }

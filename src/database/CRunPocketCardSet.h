@@ -1,43 +1,15 @@
 #pragma once
 
+#include "database/CPocketCardSet.h"
 #include "platform/db/Recordset.h"
 
-// The pocket card settings of a pocket card run: the vtlPocketCard row of
-// the card and the variable shown. NWCGStd is bound before RespAgency.
+// The pocket card settings of a pocket card run: the run, the variable shown
+// and the vtlPocketCard row of the card, bound as CPocketCardSet binds it
+// (NWCGStd before RespAgency).
 #define CRUNPOCKETCARDSET_COLUMNS(COL)                                                             \
     COL(Long, m_runID, "runID", 0)                                                                 \
     COL(Long, m_varID, "varID", 0)                                                                 \
-    COL(Text, m_FireDangerArea, "FireDangerArea", "")                                              \
-    COL(Text, m_AreaBitmap, "AreaBitmap", "")                                                      \
-    COL(Text, m_Index, "Index", "")                                                                \
-    COL(Text, m_FuelModelName, "FuelModelName", "")                                                \
-    COL(Long, m_Year1, "Year1", 0)                                                                 \
-    COL(Long, m_Year2, "Year2", 0)                                                                 \
-    COL(Text, m_Fire1, "Fire1", "")                                                                \
-    COL(Text, m_Fire2, "Fire2", "")                                                                \
-    COL(Text, m_Fire3, "Fire3", "")                                                                \
-    COL(Double, m_Fire1Value, "Fire1Value", 0.0)                                                   \
-    COL(Double, m_Fire2Value, "Fire2Value", 0.0)                                                   \
-    COL(Double, m_Fire3Value, "Fire3Value", 0.0)                                                   \
-    COL(Date, m_Fire1Date, "Fire1Date", 0.0)                                                       \
-    COL(Date, m_Fire2Date, "Fire2Date", 0.0)                                                       \
-    COL(Date, m_Fire3Date, "Fire3Date", 0.0)                                                       \
-    COL(Text, m_Line1, "Line1", "")                                                                \
-    COL(Text, m_Line2, "Line2", "")                                                                \
-    COL(Text, m_Line3, "Line3", "")                                                                \
-    COL(Long, m_WindSpeed, "WindSpeed", 0)                                                         \
-    COL(Long, m_RH, "RH", 0)                                                                       \
-    COL(Long, m_Temp, "Temp", 0)                                                                   \
-    COL(Long, m_LiveFM, "LiveFM", 0)                                                               \
-    COL(Text, m_PastExperience, "PastExperience", "")                                              \
-    COL(Text, m_SIGStation, "SIG/Station", "")                                                     \
-    COL(Long, m_pcRyVal, "pcRyVal", 0)                                                             \
-    COL(Long, m_pcGyVal, "pcGyVal", 0)                                                             \
-    COL(Long, m_pcYVal, "pcYVal", 0)                                                               \
-    COL(Text, m_ExtraVar, "ExtraVar", "")                                                          \
-    COL(Long, m_CP, "CP", 0)                                                                       \
-    COL(Bool, m_NWCGStd, "NWCGStd", 0)                                                             \
-    COL(Text, m_RespAgency, "RespAgency", "")
+    CPOCKETCARDSET_COLUMNS(COL)
 
 class CRunPocketCardSet : public Recordset
 {

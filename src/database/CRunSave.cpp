@@ -79,13 +79,106 @@ void CopyField(Recordset& to, To& dst, const Recordset& from, const From& src)
         dst = static_cast<To>(src);
 }
 
-void CopyTrimmed(Recordset& to, QString& dst, const Recordset& from, const QString& src)
+// A field going back from a saved run into a working table: texts lose the
+// blanks a fixed-width column may add.
+template <class To, class From>
+void RestoreField(Recordset& to, To& dst, const Recordset& from, const From& src)
+{
+    CopyField(to, dst, from, src);
+}
+
+void RestoreField(Recordset& to, QString& dst, const Recordset& from, const QString& src)
 {
     if (from.IsFieldNull(&src))
         to.SetFieldNull(&dst);
     else
         dst = TrimRight(src);
 }
+
+// The two directions for the field walkers below: into the run row being
+// added, as it is, or back into the working row, trimmed.
+struct SaveCopy
+{
+    Recordset& run;
+    const Recordset& live;
+
+    template <class Saved, class Current>
+    void operator()(Saved& saved, const Current& current) const
+    {
+        CopyField(run, saved, live, current);
+    }
+};
+
+struct RestoreCopy
+{
+    const Recordset& run;
+    Recordset& live;
+
+    template <class Saved, class Current>
+    void operator()(const Saved& saved, Current& current) const
+    {
+        RestoreField(live, current, run, saved);
+    }
+};
+
+// Each walker calls copy(saved field, current field) for the fields that a
+// run table shares with its working table, so that saving and restoring
+// carry the same fields.
+#define RUNSAVE_PAIR_(kind, member, column, def) copy(run.member, live.member);
+
+template <class Copy>
+void ForWorkingSetFields(CRunDescriptionSet& run, CVantrelSet& live, Copy copy)
+{
+    copy(run.m_Description, live.m_Description);
+    copy(run.m_SIG_Station, live.m_SIGStation);
+    CVANTRELSET_PERIOD_COLUMNS(RUNSAVE_PAIR_)
+    copy(run.m_Use78, live.m_Use78);
+    copy(run.m_Use88, live.m_Use88);
+    copy(run.m_UseCanadian, live.m_UseCanadian);
+}
+
+template <class Copy>
+void ForAssociationFields(CRunFireAssocSet& run, CFireAssocSet& live, Copy copy)
+{
+    copy(run.m_SIG_Station, live.m_SIGStation);
+    CFIREASSOCSET_ID_COLUMNS(RUNSAVE_PAIR_)
+}
+
+// A run's overlay lines and the current ones are rows of the same table.
+template <class Copy>
+void ForOverlayLineFields(CVTLOverlaysSet& run, CVTLOverlaysSet& live, Copy copy)
+{
+    CVTLOVERLAYSSET_LINE_COLUMNS(RUNSAVE_PAIR_)
+}
+
+// The options a restore puts back; saving also copies the names, VarID and
+// OptionType. BinSize is cut toward zero on the way in.
+template <class Copy>
+void ForClimateOptionFields(CRunClimateOptionsSet& run, CClimateSet& live, Copy copy)
+{
+    copy(run.m_BinSize, live.m_BinSize);
+    CCLIMATESET_OUTPUT_COLUMNS(RUNSAVE_PAIR_)
+    copy(run.m_DailyList, live.m_DailyList);
+    copy(run.m_FilterValue, live.m_FilterValue);
+}
+
+template <class Copy>
+void ForFireOptionFields(CRunFireOptionsSet& run, CFireOptionsSet& live, Copy copy)
+{
+    copy(run.m_SIG_Station, live.m_SIGStation);
+    CFIREOPTIONSSET_OPTIONS_COLUMNS(RUNSAVE_PAIR_)
+}
+
+// Not StartGreenHerb and StartGreenShrub: a saved run does not carry them.
+template <class Copy> void ForStationFields(CRunWxStationSet& run, CSIGStationSet& live, Copy copy)
+{
+    CSIGSTATIONSET_SHARED1_COLUMNS(RUNSAVE_PAIR_)
+    copy(run.m_LongDegrees, live.m_LonDegrees);
+    CSIGSTATIONSET_SHARED2_COLUMNS(RUNSAVE_PAIR_)
+    CSIGSTATIONSET_SHARED3_COLUMNS(RUNSAVE_PAIR_)
+}
+
+#undef RUNSAVE_PAIR_
 
 bool RunExists(Database* pDatabase, int runID)
 {
@@ -105,22 +198,13 @@ int RunForOptions(Database* pDatabase, int runID)
     return g_nCurrentRunID;
 }
 
-// vtlRunFireOptions has no Conditional column as created; the savers add one
-// so that a restored run gets back its conditional switch.
-const QString kRunFireOptions = QStringLiteral("vtlRunFireOptions");
-const QString kConditional = QStringLiteral("Conditional");
-
+// The open gives vtlRunFireOptions a Conditional column, so that a restored
+// run gets back its conditional switch; a table that still lacks it is
+// written and read without.
 bool HasRunConditionalColumn(Database& db)
 {
-    return SchemaSteps::HasColumn(SchemaSteps::ListColumns(db, kRunFireOptions), kConditional);
-}
-
-bool EnsureRunConditionalColumn(Database& db)
-{
-    if (HasRunConditionalColumn(db))
-        return true;
-    return SchemaSteps::ExecuteQuietly(
-        db, QStringLiteral("ALTER TABLE [vtlRunFireOptions] ADD [Conditional] YESNO NOT NULL"));
+    return SchemaSteps::HasColumn(SchemaSteps::ListColumns(db, QStringLiteral("vtlRunFireOptions")),
+                                  QStringLiteral("Conditional"));
 }
 
 // The saved fire options with the conditional switch, when the table has it.
@@ -221,18 +305,7 @@ bool CRunSave::SaveRun(const QString& title, CVantrelSet* pSet, QString* pDescri
     desc.Open();
     desc.AddNew();
     desc.m_runID = runID;
-    CopyField(desc, desc.m_Description, *pSet, pSet->m_Description);
-    CopyField(desc, desc.m_SIG_Station, *pSet, pSet->m_SIGStation);
-    CopyField(desc, desc.m_StartYear, *pSet, pSet->m_StartYear);
-    CopyField(desc, desc.m_EndYear, *pSet, pSet->m_EndYear);
-    CopyField(desc, desc.m_StartMonth, *pSet, pSet->m_StartMonth);
-    CopyField(desc, desc.m_EndMonth, *pSet, pSet->m_EndMonth);
-    CopyField(desc, desc.m_StartDay, *pSet, pSet->m_StartDay);
-    CopyField(desc, desc.m_EndDay, *pSet, pSet->m_EndDay);
-    CopyField(desc, desc.m_PeriodLength, *pSet, pSet->m_PeriodLength);
-    CopyField(desc, desc.m_Use78, *pSet, pSet->m_Use78);
-    CopyField(desc, desc.m_Use88, *pSet, pSet->m_Use88);
-    CopyField(desc, desc.m_UseCanadian, *pSet, pSet->m_UseCanadian);
+    ForWorkingSetFields(desc, *pSet, SaveCopy{desc, *pSet});
     desc.Update();
 
     // Every association, not only those of the working set's SIG or station.
@@ -244,11 +317,7 @@ bool CRunSave::SaveRun(const QString& title, CVantrelSet* pSet, QString* pDescri
     for (; !assoc.IsEOF(); assoc.MoveNext()) {
         savedAssoc.AddNew();
         savedAssoc.m_runID = runID;
-        CopyField(savedAssoc, savedAssoc.m_SIG_Station, assoc, assoc.m_SIGStation);
-        CopyField(savedAssoc, savedAssoc.m_AgencyID, assoc, assoc.m_AgencyID);
-        CopyField(savedAssoc, savedAssoc.m_RegionID, assoc, assoc.m_RegionID);
-        CopyField(savedAssoc, savedAssoc.m_UnitID, assoc, assoc.m_UnitID);
-        CopyField(savedAssoc, savedAssoc.m_SubunitID, assoc, assoc.m_SubunitID);
+        ForAssociationFields(savedAssoc, assoc, SaveCopy{savedAssoc, assoc});
         savedAssoc.Update();
     }
 
@@ -265,10 +334,7 @@ bool CRunSave::SaveRun(const QString& title, CVantrelSet* pSet, QString* pDescri
         for (; !current.IsEOF(); current.MoveNext()) {
             savedLines.AddNew();
             savedLines.m_runID = runID;
-            CopyField(savedLines, savedLines.m_Year, current, current.m_Year);
-            CopyField(savedLines, savedLines.m_Color, current, current.m_Color);
-            CopyField(savedLines, savedLines.m_Width, current, current.m_Width);
-            CopyField(savedLines, savedLines.m_Style, current, current.m_Style);
+            ForOverlayLineFields(savedLines, current, SaveCopy{savedLines, current});
             savedLines.Update();
         }
     }
@@ -302,18 +368,8 @@ bool CRunSave::SaveClimateOptions(CVantrelSet* pSet)
         CopyField(saved, saved.m_VariableName, climate, climate.m_VariableName);
         CopyField(saved, saved.m_ShortName, climate, climate.m_ShortName);
         CopyField(saved, saved.m_VarID, climate, climate.m_VarID);
-        CopyField(saved, saved.m_BinSize, climate, climate.m_BinSize); // cut toward zero
         CopyField(saved, saved.m_OptionType, climate, climate.m_OptionType);
-        CopyField(saved, saved.m_StatsTable, climate, climate.m_StatsTable);
-        CopyField(saved, saved.m_StatsGraph, climate, climate.m_StatsGraph);
-        CopyField(saved, saved.m_DailyFreqs, climate, climate.m_DailyFreqs);
-        CopyField(saved, saved.m_PeriodMins, climate, climate.m_PeriodMins);
-        CopyField(saved, saved.m_PeriodMaxs, climate, climate.m_PeriodMaxs);
-        CopyField(saved, saved.m_DataCount, climate, climate.m_DataCount);
-        CopyField(saved, saved.m_CriticalPercentile, climate, climate.m_CriticalPercentile);
-        CopyField(saved, saved.m_CriticalPercentile2, climate, climate.m_CriticalPercentile2);
-        CopyField(saved, saved.m_DailyList, climate, climate.m_DailyList);
-        CopyField(saved, saved.m_FilterValue, climate, climate.m_FilterValue);
+        ForClimateOptionFields(saved, climate, SaveCopy{saved, climate});
         saved.Update();
     }
     trans.Commit();
@@ -326,7 +382,7 @@ bool CRunSave::SaveFireOptions(CVantrelSet* pSet)
         return false;
     Database* db = pSet->m_pDatabase;
     const int runID = RunForOptions(db, g_nCurrentRunID);
-    const bool bConditional = EnsureRunConditionalColumn(*db);
+    const bool bConditional = HasRunConditionalColumn(*db);
 
     Transaction trans(*db);
     db->ExecuteSQL(QStringLiteral("DELETE FROM [vtlRunFireOptions] WHERE [runID] = ?"), {runID});
@@ -338,17 +394,7 @@ bool CRunSave::SaveFireOptions(CVantrelSet* pSet)
     for (; !options.IsEOF(); options.MoveNext()) {
         saved.AddNew();
         saved.m_runID = runID;
-        CopyField(saved, saved.m_SIG_Station, options, options.m_SIGStation);
-        CopyField(saved, saved.m_Lightning, options, options.m_Lightning);
-        CopyField(saved, saved.m_Human, options, options.m_Human);
-        CopyField(saved, saved.m_All, options, options.m_All);
-        CopyField(saved, saved.m_Cumulative, options, options.m_Cumulative);
-        CopyField(saved, saved.m_Probability, options, options.m_Probability);
-        CopyField(saved, saved.m_Both, options, options.m_Both);
-        CopyField(saved, saved.m_LFAcres, options, options.m_LFAcres);
-        CopyField(saved, saved.m_MFDFires, options, options.m_MFDFires);
-        CopyField(saved, saved.m_CauseFlag, options, options.m_CauseFlag);
-        CopyField(saved, saved.m_VarID, options, options.m_VarID);
+        ForFireOptionFields(saved, options, SaveCopy{saved, options});
         if (bConditional)
             saved.m_Conditional = options.m_Conditional != 0 ? 1 : 0;
         saved.Update();
@@ -406,18 +452,7 @@ bool CRunSave::RestoreRun(int runID, CVantrelSet* pSet)
     if (desc.IsEOF())
         return false;
     pSet->Edit();
-    CopyTrimmed(*pSet, pSet->m_Description, desc, desc.m_Description);
-    CopyTrimmed(*pSet, pSet->m_SIGStation, desc, desc.m_SIG_Station);
-    CopyField(*pSet, pSet->m_StartYear, desc, desc.m_StartYear);
-    CopyField(*pSet, pSet->m_EndYear, desc, desc.m_EndYear);
-    CopyTrimmed(*pSet, pSet->m_StartMonth, desc, desc.m_StartMonth);
-    CopyTrimmed(*pSet, pSet->m_EndMonth, desc, desc.m_EndMonth);
-    CopyField(*pSet, pSet->m_StartDay, desc, desc.m_StartDay);
-    CopyField(*pSet, pSet->m_EndDay, desc, desc.m_EndDay);
-    CopyTrimmed(*pSet, pSet->m_PeriodLength, desc, desc.m_PeriodLength);
-    CopyField(*pSet, pSet->m_Use78, desc, desc.m_Use78);
-    CopyField(*pSet, pSet->m_Use88, desc, desc.m_Use88);
-    CopyField(*pSet, pSet->m_UseCanadian, desc, desc.m_UseCanadian);
+    ForWorkingSetFields(desc, *pSet, RestoreCopy{desc, *pSet});
     pSet->Update();
 
     Transaction trans(*db);
@@ -432,11 +467,7 @@ bool CRunSave::RestoreRun(int runID, CVantrelSet* pSet)
     assoc.Open();
     for (; !savedAssoc.IsEOF(); savedAssoc.MoveNext()) {
         assoc.AddNew();
-        CopyTrimmed(assoc, assoc.m_SIGStation, savedAssoc, savedAssoc.m_SIG_Station);
-        CopyField(assoc, assoc.m_AgencyID, savedAssoc, savedAssoc.m_AgencyID);
-        CopyField(assoc, assoc.m_RegionID, savedAssoc, savedAssoc.m_RegionID);
-        CopyField(assoc, assoc.m_UnitID, savedAssoc, savedAssoc.m_UnitID);
-        CopyField(assoc, assoc.m_SubunitID, savedAssoc, savedAssoc.m_SubunitID);
+        ForAssociationFields(savedAssoc, assoc, RestoreCopy{savedAssoc, assoc});
         assoc.Update();
     }
 
@@ -451,10 +482,7 @@ bool CRunSave::RestoreRun(int runID, CVantrelSet* pSet)
         for (; !savedLines.IsEOF(); savedLines.MoveNext()) {
             current.AddNew();
             current.m_runID = 0;
-            CopyField(current, current.m_Year, savedLines, savedLines.m_Year);
-            CopyField(current, current.m_Color, savedLines, savedLines.m_Color);
-            CopyField(current, current.m_Width, savedLines, savedLines.m_Width);
-            CopyField(current, current.m_Style, savedLines, savedLines.m_Style);
+            ForOverlayLineFields(savedLines, current, RestoreCopy{savedLines, current});
             current.Update();
         }
     }
@@ -486,17 +514,7 @@ bool CRunSave::RestoreClimateOptions(int runID, CVantrelSet* pSet)
         if (saved.IsEOF())
             continue; // a variable added since the run keeps its options
         climate.Edit();
-        CopyField(climate, climate.m_BinSize, saved, saved.m_BinSize);
-        CopyField(climate, climate.m_StatsTable, saved, saved.m_StatsTable);
-        CopyField(climate, climate.m_StatsGraph, saved, saved.m_StatsGraph);
-        CopyField(climate, climate.m_DailyFreqs, saved, saved.m_DailyFreqs);
-        CopyField(climate, climate.m_PeriodMins, saved, saved.m_PeriodMins);
-        CopyField(climate, climate.m_PeriodMaxs, saved, saved.m_PeriodMaxs);
-        CopyField(climate, climate.m_DataCount, saved, saved.m_DataCount);
-        CopyField(climate, climate.m_CriticalPercentile, saved, saved.m_CriticalPercentile);
-        CopyField(climate, climate.m_CriticalPercentile2, saved, saved.m_CriticalPercentile2);
-        CopyField(climate, climate.m_DailyList, saved, saved.m_DailyList);
-        CopyField(climate, climate.m_FilterValue, saved, saved.m_FilterValue);
+        ForClimateOptionFields(saved, climate, RestoreCopy{saved, climate});
         climate.Update();
     }
     trans.Commit();
@@ -526,33 +544,8 @@ bool CRunSave::RestoreStations(int runID, CVantrelSet* pSet)
         if (station.IsEOF())
             continue; // deleted from the catalogue since
         station.Edit();
-        CopyTrimmed(station, station.m_StationID, saved, saved.m_StationID);
-        CopyTrimmed(station, station.m_Name, saved, saved.m_Name);
-        CopyTrimmed(station, station.m_NFDRSFM, saved, saved.m_NFDRSFM);
-        CopyField(station, station.m_Use88, saved, saved.m_Use88);
-        CopyField(station, station.m_LatDegrees, saved, saved.m_LatDegrees);
-        CopyField(station, station.m_LonDegrees, saved, saved.m_LongDegrees);
-        CopyField(station, station.m_Elevation, saved, saved.m_Elevation);
-        CopyField(station, station.m_ClimateCls, saved, saved.m_ClimateCls);
-        CopyField(station, station.m_SlopeCls, saved, saved.m_SlopeCls);
-        CopyField(station, station.m_HerbAnnual, saved, saved.m_HerbAnnual);
-        CopyField(station, station.m_GreenJulian, saved, saved.m_GreenJulian);
-        CopyField(station, station.m_FreezeJulian, saved, saved.m_FreezeJulian);
-        CopyField(station, station.m_StartKBDI, saved, saved.m_StartKBDI);
-        CopyField(station, station.m_Deciduous, saved, saved.m_Deciduous);
-        CopyField(station, station.m_AvgPrecip, saved, saved.m_AvgPrecip);
-        CopyField(station, station.m_Start1000, saved, saved.m_Start1000);
-        CopyField(station, station.m_FM1Eq10, saved, saved.m_FM1Eq10);
-        CopyTrimmed(station, station.m_Aspect, saved, saved.m_Aspect);
-        CopyTrimmed(station, station.m_PsnOnSlope, saved, saved.m_PsnOnSlope);
-        CopyField(station, station.m_StnType, saved, saved.m_StnType);
-        CopyField(station, station.m_Site, saved, saved.m_Site);
-        CopyTrimmed(station, station.m_State, saved, saved.m_State);
-        CopyField(station, station.m_County, saved, saved.m_County);
-        CopyField(station, station.m_ObsAgy, saved, saved.m_ObsAgy);
-        CopyTrimmed(station, station.m_ObsUnit, saved, saved.m_ObsUnit);
-        CopyField(station, station.m_TolvaRegion, saved, saved.m_TolvaRegion);
-        CopyField(station, station.m_WRCC_ID, saved, saved.m_WRCC_ID); // as stored
+        ForStationFields(saved, station, RestoreCopy{saved, station});
+        CopyField(station, station.m_WRCC_ID, saved, saved.m_WRCC_ID); // as stored, blanks too
         station.Update();
     }
     trans.Commit();
@@ -578,18 +571,9 @@ bool CRunSave::RestoreFireOptions(int runID, CVantrelSet* pSet)
     options.Open();
     for (; !saved.IsEOF(); saved.MoveNext()) {
         options.AddNew();
-        CopyTrimmed(options, options.m_SIGStation, saved, saved.m_SIG_Station);
-        CopyField(options, options.m_Lightning, saved, saved.m_Lightning);
-        CopyField(options, options.m_Human, saved, saved.m_Human);
-        CopyField(options, options.m_All, saved, saved.m_All);
-        CopyField(options, options.m_Cumulative, saved, saved.m_Cumulative);
-        CopyField(options, options.m_Probability, saved, saved.m_Probability);
-        CopyField(options, options.m_Both, saved, saved.m_Both);
-        CopyField(options, options.m_LFAcres, saved, saved.m_LFAcres);
-        CopyField(options, options.m_MFDFires, saved, saved.m_MFDFires);
-        CopyField(options, options.m_VarID, saved, saved.m_VarID);
-        options.m_CauseFlag =
-            saved.IsFieldNull(&saved.m_CauseFlag) ? kAllHumanCauses : saved.m_CauseFlag;
+        ForFireOptionFields(saved, options, RestoreCopy{saved, options});
+        if (saved.IsFieldNull(&saved.m_CauseFlag))
+            options.m_CauseFlag = kAllHumanCauses;
         options.m_Conditional = saved.m_bBindConditional &&
                                         !saved.IsFieldNull(&saved.m_Conditional) &&
                                         saved.m_Conditional != 0

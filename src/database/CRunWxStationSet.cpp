@@ -1,9 +1,12 @@
 #include "database/CRunWxStationSet.h"
 
 CRunWxStationSet::CRunWxStationSet(Database* pDatabase)
-    : Recordset(pDatabase){VTL_SET_FIELD_DEFAULTS(CRUNWXSTATIONSET_COLUMNS)}
+    : Recordset(pDatabase)
+{
+    VTL_SET_FIELD_DEFAULTS(CRUNWXSTATIONSET_COLUMNS)
+}
 
-      QString CRunWxStationSet::GetDefaultSQL() const
+QString CRunWxStationSet::GetDefaultSQL() const
 {
     return QStringLiteral("[vtlRunWxStation]");
 }

@@ -7,7 +7,7 @@
 #include "database/schema/FiresTable.h"
 #include "database/schema/GraphOptionsUpgrade.h"
 #include "database/schema/OldFireTable.h"
-#include "database/schema/PendingSteps.h"
+#include "database/schema/AgencyRows.h"
 #include "database/schema/ProgramOptionsTable.h"
 #include "database/schema/UpgradeStage.h"
 #include "database/schema/WxObsTable.h"
@@ -156,7 +156,7 @@ bool CVantrelDoc::UpgradeSchema(const TableProbes& probes)
         UpgradeFireTable(db, m_flags);
         CreateRemainingTables(db, probes);
         RunColumnUpgraders(db, m_flags);
-        return PendingSteps::RenumberAgency6(db);
+        return RenumberAgency6(db);
     } catch (const DbException& e) {
         ReportDBException(e);
         return false;
@@ -215,4 +215,16 @@ void CVantrelDoc::OnCloseDocument()
         theApp.m_pOptionsOwner = nullptr;
     }
     DeleteRatingStateFiles(m_strDbDir);
+}
+
+int CVantrelDoc::DeleteRun(int runID)
+{
+    return DeleteSavedRun(*m_pDatabase, runID);
+}
+
+void CVantrelDoc::OnBatchEnableRunSaving()
+{
+    const BOOL bOn = m_bRunSaveOn ? 0 : 1;
+    StoreRunSaving(*m_pDatabase, bOn);
+    m_bRunSaveOn = bOn;
 }

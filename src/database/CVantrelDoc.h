@@ -41,6 +41,18 @@ public:
     // True for the file kinds of the old database engine (.mdb, .accdb).
     static bool IsAccessFile(const QString& path);
 
+    // Removes one saved run from every run table. Returns 0; database errors
+    // reach the caller. Needs the project connection.
+    int DeleteRun(int runID);
+
+    // Batch > Enable Run Saving: turns run saving over and stores the new
+    // state in the options row at once. The switch changes only once it is
+    // stored: a database error (no options row) reaches the caller and
+    // leaves it as it was. Needs the project connection.
+    void OnBatchEnableRunSaving();
+    // The check mark of that command.
+    bool IsRunSavingOn() const { return m_bRunSaveOn != 0; }
+
     std::unique_ptr<CVantrelSet> m_pMainSet; // the working set; null until the open ends well
     SchemaFlags m_flags;                     // what the open under way found (cleared by each open)
     BOOL m_bRunSaveOn = 1;                   // run saving; loaded from the options row

@@ -4,17 +4,21 @@
 
 // The working set: a row of vtlDescription. The document's instance stays
 // open for the life of the project; its current row is what every analysis
-// works on.
-#define CVANTRELSET_COLUMNS(COL)                                                                   \
-    COL(Text, m_Description, "Description", "")                                                    \
-    COL(Text, m_SIGStation, "SIG/Station", "")                                                     \
+// works on. The years, annual filter and period length are kept by a saved
+// run under the same names (CRunDescriptionSet).
+#define CVANTRELSET_PERIOD_COLUMNS(COL)                                                            \
     COL(Long, m_StartYear, "StartYear", 0)                                                         \
     COL(Long, m_EndYear, "EndYear", 0)                                                             \
     COL(Text, m_StartMonth, "StartMonth", "")                                                      \
     COL(Text, m_EndMonth, "EndMonth", "")                                                          \
     COL(Long, m_StartDay, "StartDay", 0)                                                           \
     COL(Long, m_EndDay, "EndDay", 0)                                                               \
-    COL(Text, m_PeriodLength, "PeriodLength", "")                                                  \
+    COL(Text, m_PeriodLength, "PeriodLength", "")
+
+#define CVANTRELSET_COLUMNS(COL)                                                                   \
+    COL(Text, m_Description, "Description", "")                                                    \
+    COL(Text, m_SIGStation, "SIG/Station", "")                                                     \
+    CVANTRELSET_PERIOD_COLUMNS(COL)                                                                \
     COL(Bool, m_Use78, "Use78", 1)                                                                 \
     COL(Bool, m_Use88, "Use88", 0)                                                                 \
     COL(Bool, m_UseCanadian, "UseCanadian", 0)

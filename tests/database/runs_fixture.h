@@ -139,6 +139,16 @@ protected:
         m_db.Close();
     }
 
+    // vtlRunFireOptions as made before it had the Conditional column.
+    void MakeOlderRunFireOptionsTable()
+    {
+        Exec("DROP TABLE [vtlRunFireOptions]");
+        Exec("CREATE TABLE [vtlRunFireOptions] ([runID] INTEGER,[SIG_Station] CHAR(20),"
+             "[Lightning] YESNO NOT NULL,[Human] YESNO NOT NULL,[All] YESNO NOT NULL,"
+             "[Cumulative] YESNO NOT NULL,[Probability] YESNO NOT NULL,[Both] YESNO NOT NULL,"
+             "[LFAcres] INTEGER,[MFDFires] INTEGER,[CauseFlag] INTEGER,[VarID] INTEGER)");
+    }
+
     void Exec(const char* sql) { m_db.ExecuteSQL(QString::fromUtf8(sql)); }
     void Exec(const QString& sql) { m_db.ExecuteSQL(sql); }
     void Exec(const QString& sql, const QVariantList& params) { m_db.ExecuteSQL(sql, params); }

@@ -1,3 +1,5 @@
+#include "database/CRunSave.h"
+#include "database/CVantrelDoc.h"
 #include "database/RunMaintenance.h"
 #include "platform/db/DbException.h"
 #include "runs_fixture.h"
@@ -152,6 +154,42 @@ TEST_F(RunsMaintenance, RunSavingSwitchIsStoredAtOnce)
     EXPECT_EQ(Rows("SELECT RunSaveOn FROM vtlOpts"), QStringList{"1"});
     Exec("DELETE FROM vtlOpts");
     EXPECT_THROW(StoreRunSaving(m_db, 0), DbException);
+}
+
+TEST_F(RunsMaintenance, DocumentDeletesOneRunOnItsConnection)
+{
+    for (int runID = 1; runID <= 3; ++runID)
+        AddRun(runID, "");
+    m_set.reset(); // the document's connection is the project's only one
+    CVantrelDoc doc;
+    ASSERT_TRUE(doc.Connect(m_path));
+    EXPECT_EQ(doc.DeleteRun(3), 0);
+    for (const char* table : kRunTables)
+        EXPECT_EQ(RunsIn(QLatin1String(table)), "1 2") << table;
+    EXPECT_EQ(RunsIn("vtlOverlays"), "0 0 0 1 2");
+    EXPECT_EQ(RunsIn("vtlBatchRuns"), "1 2 3");
+}
+
+// Each toggle is stored at once, so run saving sees it; without an options
+// row nothing can be stored and the switch keeps its state.
+TEST_F(RunsMaintenance, DocumentRunSavingSwitchFollowsTheStoredValue)
+{
+    m_set.reset();
+    CVantrelDoc doc;
+    ASSERT_TRUE(doc.Connect(m_path));
+    doc.m_bRunSaveOn = 1;
+    ASSERT_TRUE(doc.IsRunSavingOn());
+    for (const bool bOn : {false, true, false}) {
+        doc.OnBatchEnableRunSaving();
+        EXPECT_EQ(doc.IsRunSavingOn(), bOn);
+        EXPECT_EQ(Rows("SELECT RunSaveOn FROM vtlOpts"), QStringList{bOn ? "1" : "0"});
+        EXPECT_EQ(CRunSave(&m_db).IsSaveOn(), bOn);
+    }
+
+    Exec("DELETE FROM vtlOpts");
+    EXPECT_THROW(doc.OnBatchEnableRunSaving(), DbException);
+    EXPECT_FALSE(doc.IsRunSavingOn());
+    EXPECT_EQ(doc.m_bRunSaveOn, 0);
 }
 
 TEST_F(RunsMaintenance, ClosingWritesTheOptionValuesBack)

@@ -182,14 +182,22 @@ TEST_F(RunsRestore, RunSavedWithoutAssociationsClearsThemButKeepsOverlays)
 // conditional switch still give whole rows.
 TEST_F(RunsRestore, OlderFireOptionRowsGetAllCausesAndNoConditional)
 {
-    AddRunRow(5);
-    Exec("INSERT INTO vtlRunFireOptions (runID, SIG_Station, Human, Both, LFAcres, MFDFires, "
-         "VarID) VALUES (5, '042401  ', 1, 1, 300, 4, 12)");
-    Exec("INSERT INTO vtlFireOptions VALUES ('Later', 1, 0, 0, 1, 0, 0, 1, 1, 1, 1, 2)");
-    CRunSave restore(&m_db);
-    ASSERT_TRUE(restore.RestoreFireOptions(5, m_set.get()));
-    EXPECT_EQ(Rows("SELECT * FROM vtlFireOptions"),
-              QStringList{"042401|0|1|0|0|0|1|300|4|12|0|1022"});
+    for (const bool bOlderTable : {false, true}) {
+        SCOPED_TRACE(bOlderTable ? "run table without Conditional" : "current run table");
+        if (bOlderTable)
+            MakeOlderRunFireOptionsTable();
+        Exec("DELETE FROM vtlRuns");
+        Exec("DELETE FROM vtlRunFireOptions");
+        Exec("DELETE FROM vtlFireOptions");
+        AddRunRow(5);
+        Exec("INSERT INTO vtlRunFireOptions (runID, SIG_Station, Human, Both, LFAcres, MFDFires, "
+             "VarID) VALUES (5, '042401  ', 1, 1, 300, 4, 12)");
+        Exec("INSERT INTO vtlFireOptions VALUES ('Later', 1, 0, 0, 1, 0, 0, 1, 1, 1, 1, 2)");
+        CRunSave restore(&m_db);
+        ASSERT_TRUE(restore.RestoreFireOptions(5, m_set.get()));
+        EXPECT_EQ(Rows("SELECT * FROM vtlFireOptions"),
+                  QStringList{"042401|0|1|0|0|0|1|300|4|12|0|1022"});
+    }
 }
 
 TEST_F(RunsRestore, ClimateOptionsOnlyOverVariablesOfTheRun)

@@ -184,6 +184,21 @@ TEST_F(RunsSave, FireOptionsKeepTheirCauseSelectionAndConditionalSwitch)
                            "1|042401|0|1|0|0|1|0|100|3|6|17|1"}));
 }
 
+// Saving changes no table: a run table the open has not yet given the
+// Conditional column is written without it.
+TEST_F(RunsSave, FireOptionsGoIntoAnOlderRunTableAsItIs)
+{
+    MakeOlderRunFireOptionsTable();
+    Exec("INSERT INTO vtlFireOptions VALUES ('042401', 0, 1, 0, 0, 1, 0, 100, 3, 17, 1, 6)");
+    const QStringList columns = Rows("SELECT name FROM pragma_table_info('vtlRunFireOptions')");
+    CRunSave save(&m_db);
+    ASSERT_TRUE(save.SaveRun("Fires/Analysis", m_set.get()));
+    ASSERT_TRUE(save.SaveFireOptions(m_set.get()));
+    EXPECT_EQ(Rows("SELECT name FROM pragma_table_info('vtlRunFireOptions')"), columns);
+    EXPECT_EQ(Rows("SELECT * FROM vtlRunFireOptions"),
+              QStringList{"1|042401|0|1|0|0|1|0|100|3|6|17"});
+}
+
 TEST_F(RunsSave, OptionIsReplacedForTheSameRunReportRowAndName)
 {
     CRunSave save(&m_db);

@@ -29,6 +29,12 @@
 #include "database/CLFISet.h"
 #include "database/CObsAgySet.h"
 #include "database/CPocketCardSet.h"
+#include "database/CRunClimateOptionsSet.h"
+#include "database/CRunDescriptionSet.h"
+#include "database/CRunFireAssocSet.h"
+#include "database/CRunFireOptionsSet.h"
+#include "database/CRunPocketCardSet.h"
+#include "database/CRunWxStationSet.h"
 #include "database/CSIGSet.h"
 #include "database/CSIGStationSet.h"
 #include "database/CSeasonBinSet.h"
@@ -44,8 +50,10 @@
 #include "database/CUserVarSet.h"
 #include "database/CVTLDailyEventsSet.h"
 #include "database/CVTLHourlyEventsSet.h"
+#include "database/CVTLOverlaysSet.h"
 #include "database/CVTLfxOptsSet.h"
 #include "database/CVTLfxVarsSet.h"
+#include "database/CVantrelSet.h"
 #include "database/CWxSet.h"
 #include "database/CWxStationSet.h"
 
@@ -371,6 +379,46 @@ const std::vector<ClassCase>& Cases()
         {"CUserVarSet", "vtlUserVars",
          "VarID:Y=0|UserVarID:Y=0|Variable Name:T=|Abbrev:T=|Decimals:L=0",
          SETS_CASE(CUserVarSet, CUSERVARSET_COLUMNS)},
+        {"CVantrelSet", "vtlDescription",
+         "Description:T=|SIG/Station:T=|StartYear:L=0|EndYear:L=0|StartMonth:T=|EndMonth:T=|"
+         "StartDay:L=0|EndDay:L=0|PeriodLength:T=|Use78:B=1|Use88:B=0|UseCanadian:B=0",
+         SETS_CASE(CVantrelSet, CVANTRELSET_COLUMNS)},
+        {"CVTLOverlaysSet", "vtlOverlays", "runID:L=0|Year:L=0|Color:L=0|Width:L=1|Style:L=0",
+         SETS_CASE(CVTLOverlaysSet, CVTLOVERLAYSSET_COLUMNS)},
+        // The saved-run sets, whose lists are built from those of their
+        // working tables.
+        {"CRunDescriptionSet", "vtlRunDescription",
+         "runID:L=0|Description:T=|SIG_Station:T=|StartYear:L=0|EndYear:L=0|StartMonth:T=|"
+         "EndMonth:T=|StartDay:L=0|EndDay:L=0|PeriodLength:T=|Use78:B=0|Use88:B=0|"
+         "UseCanadian:B=0",
+         SETS_CASE(CRunDescriptionSet, CRUNDESCRIPTIONSET_COLUMNS)},
+        {"CRunFireAssocSet", "vtlRunFireAssociations",
+         "runID:L=0|SIG_Station:T=|AgencyID:L=0|RegionID:L=0|UnitID:L=0|SubunitID:L=0",
+         SETS_CASE(CRunFireAssocSet, CRUNFIREASSOCSET_COLUMNS)},
+        {"CRunFireOptionsSet", "vtlRunFireOptions",
+         "runID:L=0|SIG_Station:T=|Lightning:B=0|Human:B=0|All:B=0|Cumulative:B=0|"
+         "Probability:B=0|Both:B=0|LFAcres:L=0|MFDFires:L=0|CauseFlag:L=0|VarID:Y=0",
+         SETS_CASE(CRunFireOptionsSet, CRUNFIREOPTIONSSET_COLUMNS)},
+        {"CRunClimateOptionsSet", "vtlRunClimateOptions",
+         "runID:L=0|Variable Name:T=|ShortName:T=|VarID:Y=0|BinSize:L=0|OptionType:L=0|"
+         "Stats Table:B=0|Stats Graph:B=0|Daily Freqs:B=0|Period Mins:B=0|Period Maxs:B=0|"
+         "Data Count:B=0|CriticalPercentile:L=0|CriticalPercentile2:L=0|Daily list:L=0|"
+         "FilterValue:D=-999",
+         SETS_CASE(CRunClimateOptionsSet, CRUNCLIMATEOPTIONSSET_COLUMNS)},
+        {"CRunWxStationSet", "vtlRunWxStation",
+         "runID:L=0|StationID:T=|Name:T=|NFDRSFM:T=|Use88:L=0|LatDegrees:D=0|LongDegrees:D=0|"
+         "Elevation:L=0|ClimateCls:L=0|SlopeCls:L=0|HerbAnnual:L=0|GreenJulian:W=0|"
+         "FreezeJulian:W=0|StartGreenHerb:L=0|StartGreenShrub:L=0|StartKBDI:L=0|Deciduous:L=0|"
+         "AvgPrecip:F=0|Start1000:F=0|FM1Eq10:L=0|Aspect:T=|PsnOnSlope:T=|StnType:L=0|Site:L=0|"
+         "State:T=|County:L=0|ObsAgy:L=0|ObsUnit:T=|TolvaRegion:L=0|WRCC_ID:T=",
+         SETS_CASE(CRunWxStationSet, CRUNWXSTATIONSET_COLUMNS)},
+        {"CRunPocketCardSet", "vtlRunPocketCard",
+         "runID:L=0|varID:L=0|FireDangerArea:T=|AreaBitmap:T=|Index:T=|FuelModelName:T=|"
+         "Year1:L=0|Year2:L=0|Fire1:T=|Fire2:T=|Fire3:T=|Fire1Value:D=0|Fire2Value:D=0|"
+         "Fire3Value:D=0|Fire1Date:W=0|Fire2Date:W=0|Fire3Date:W=0|Line1:T=|Line2:T=|Line3:T=|"
+         "WindSpeed:L=0|RH:L=0|Temp:L=0|LiveFM:L=0|PastExperience:T=|SIG/Station:T=|"
+         "pcRyVal:L=0|pcGyVal:L=0|pcYVal:L=0|ExtraVar:T=|CP:L=0|NWCGStd:B=0|RespAgency:T=",
+         SETS_CASE(CRunPocketCardSet, CRUNPOCKETCARDSET_COLUMNS)},
     };
     return cases;
 }

@@ -133,7 +133,7 @@ std::vector<CreatorCase> Cases()
         {"vtlRunFireOptions", CreateRunFireOptionsTable,
          {{"runID", I}, {"SIG_Station", C(20)}, {"Lightning", YN}, {"Human", YN}, {"All", YN},
           {"Cumulative", YN}, {"Probability", YN}, {"Both", YN}, {"LFAcres", I},
-          {"MFDFires", I}, {"CauseFlag", I}, {"VarID", I}},
+          {"MFDFires", I}, {"CauseFlag", I}, {"VarID", I}, {"Conditional", YN}},
          {}},
         {"vtlRunWxStation", CreateRunWxStationTable,
          {{"runID", I},          {"StationID", C(6)},    {"Name", C(20)},

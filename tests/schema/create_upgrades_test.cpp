@@ -220,11 +220,21 @@ struct FireOptionsCase
 {
     const char* name;
     const char* fireOptionsDdl; // nullptr: no vtlFireOptions
-    bool olderRunTable;         // vtlRunFireOptions without CauseFlag
+    bool olderRunTable;         // vtlRunFireOptions without CauseFlag and Conditional
     std::vector<std::string> fireOptionsColumnsAfter;
     bool upgraded;
     bool causeFlagAdded;
+    std::vector<std::string> runColumnsAdded; // to vtlRunFireOptions, in order
 };
+
+// "[a],[b],..." for a select list.
+std::string SelectList(const std::vector<std::string>& columns)
+{
+    std::string list;
+    for (const std::string& c : columns)
+        list += (list.empty() ? "[" : ",[") + c + "]";
+    return list;
+}
 
 const char kFireOptionsBase[] =
     "CREATE TABLE [vtlFireOptions] ([SIG/Station] CHAR(20),[Lightning] YESNO NOT NULL,"
@@ -248,13 +258,16 @@ TEST_F(CreateFireOptionsUpgradeTest, AddsWhatVtlFireOptionsLacksAndSelectsEveryH
     const std::string both = base + ",[conditional] YESNO NOT NULL,[CAUSEFLAG] INTEGER)";
     const std::string onlyConditional = base + ",[Conditional] YESNO NOT NULL)";
 
+    // The run table always ends up with Conditional, added quietly (no flag)
+    // after the CauseFlag that an older project may get first.
     const std::vector<FireOptionsCase> cases = {
-        {"neither column", neither.c_str(), true, with({"Conditional", "CauseFlag"}), true, true},
+        {"neither column", neither.c_str(), true, with({"Conditional", "CauseFlag"}), true, true,
+         {"CauseFlag", "Conditional"}},
         {"both columns (other case)", both.c_str(), true, with({"conditional", "CAUSEFLAG"}),
-         false, false},
+         false, false, {"Conditional"}},
         {"only Conditional", onlyConditional.c_str(), false, with({"Conditional", "CauseFlag"}),
-         false, true},
-        {"no vtlFireOptions", nullptr, true, {}, true, true},
+         false, true, {}},
+        {"no vtlFireOptions", nullptr, true, {}, true, true, {"CauseFlag", "Conditional"}},
     };
 
     for (const FireOptionsCase& c : cases) {
@@ -272,6 +285,10 @@ TEST_F(CreateFireOptionsUpgradeTest, AddsWhatVtlFireOptionsLacksAndSelectsEveryH
             ASSERT_TRUE(CreateRunFireOptionsTable(m_db));
         Exec("INSERT INTO [vtlRunFireOptions] ([runID],[SIG_Station]) VALUES (3, 'AB1234')");
         const auto runRowsBefore = Rows("vtlRunFireOptions");
+        const auto runColumnsBefore = ColumnNames("vtlRunFireOptions");
+        auto runColumnsAfter = runColumnsBefore;
+        runColumnsAfter.insert(runColumnsAfter.end(), c.runColumnsAdded.begin(),
+                               c.runColumnsAdded.end());
 
         SchemaFlags flags;
         UpgradeFireOptionsTables(m_db, flags);
@@ -280,6 +297,8 @@ TEST_F(CreateFireOptionsUpgradeTest, AddsWhatVtlFireOptionsLacksAndSelectsEveryH
         EXPECT_FALSE(flags.m_bCheckDailyObs);
         EXPECT_TRUE(m_reports.isEmpty());
         EXPECT_EQ(ColumnNames("vtlFireOptions"), c.fireOptionsColumnsAfter);
+        EXPECT_EQ(ColumnNames("vtlRunFireOptions"), runColumnsAfter);
+        EXPECT_EQ(Rows("vtlRunFireOptions", "[Conditional]"), std::vector<std::string>{"0"});
 
         if (c.causeFlagAdded) {
             EXPECT_EQ(Rows("vtlRunFireOptions", "[runID],[CauseFlag]"),
@@ -289,7 +308,8 @@ TEST_F(CreateFireOptionsUpgradeTest, AddsWhatVtlFireOptionsLacksAndSelectsEveryH
                           (std::vector<std::string>{"AB1234|1022", "######|1022"}));
             }
         } else {
-            EXPECT_EQ(Rows("vtlRunFireOptions"), runRowsBefore);
+            EXPECT_EQ(Rows("vtlRunFireOptions", SelectList(runColumnsBefore).c_str()),
+                      runRowsBefore);
         }
         if (c.fireOptionsDdl && c.upgraded) {
             EXPECT_EQ(Rows("vtlFireOptions", "[Conditional]"),
@@ -304,7 +324,9 @@ TEST_F(CreateFireOptionsUpgradeTest, AddsWhatVtlFireOptionsLacksAndSelectsEveryH
             EXPECT_FALSE(again.m_bUpgraded);
             EXPECT_FALSE(again.m_bCauseFlagAdded);
             EXPECT_EQ(ColumnNames("vtlFireOptions"), c.fireOptionsColumnsAfter);
+            EXPECT_EQ(ColumnNames("vtlRunFireOptions"), runColumnsAfter);
             EXPECT_EQ(Rows("vtlFireOptions", "[CauseFlag]"), (std::vector<std::string>{"6", "6"}));
+            EXPECT_TRUE(m_reports.isEmpty());
         }
     }
 }

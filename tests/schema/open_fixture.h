@@ -6,6 +6,7 @@
 
 #include "database/CSIGStationSet.h"
 #include "database/CVantrelDoc.h"
+#include "master_support.h"
 #include "shell/CVantrelApp.h"
 #include "shell/Prompt.h"
 #include "upgrade_fire_fixture.h"
@@ -35,8 +36,9 @@ inline const QString kUpgradeQuestion = QStringLiteral(
 // The tables that a project had from its creation and that no step of the
 // open creates: the working set, the graph options (before the auto-save
 // columns), the fire options (before Conditional and CauseFlag), the older
-// fire table with the agencies and regions, and the weather table of an
-// older release.
+// fire table with the whole reporting hierarchy, the fire associations, the
+// variable catalogue with its season bins (empty), and the weather table of
+// an older release.
 inline void MakeOlderProject(Database& db)
 {
     Transaction trans(db);
@@ -68,6 +70,23 @@ inline void MakeOlderProject(Database& db)
     MakeOldFire(db);
     MakeAgencies(db);
     db.ExecuteSQL(QStringLiteral(
+        "CREATE TABLE [FireUnits] ([UnitID] INTEGER,[RegionID] INTEGER,[Name] CHAR(30))"));
+    db.ExecuteSQL(QStringLiteral(
+        "CREATE TABLE [FireSubunits] ([SubunitID] INTEGER,[UnitID] INTEGER,[Name] CHAR(30))"));
+    db.ExecuteSQL(QStringLiteral(
+        "CREATE TABLE [vtlFireAssociations] ([SIG/Station] CHAR(20),[AgencyID] INTEGER,"
+        "[RegionID] INTEGER,[UnitID] INTEGER,[SubunitID] INTEGER)"));
+    db.ExecuteSQL(QStringLiteral(
+        "CREATE TABLE [vtlClimateOptions] ([Variable Name] CHAR(30),[ShortName] CHAR(20),"
+        "[VarID] BYTE,[BinSize] REAL,[OptionType] INTEGER,[Stats Table] YESNO NOT NULL,"
+        "[Stats Graph] YESNO NOT NULL,[Daily Freqs] YESNO NOT NULL,[Period Mins] YESNO NOT NULL,"
+        "[Period Maxs] YESNO NOT NULL,[Data Count] YESNO NOT NULL,[CriticalPercentile] INTEGER,"
+        "[CriticalPercentile2] INTEGER,[Daily List] INTEGER,[FilterValue] DOUBLE)"));
+    db.ExecuteSQL(QStringLiteral(
+        "CREATE TABLE [vtlSeasonBins] ([VarID] BYTE,[Bin1Max] DOUBLE,[Bin2Max] DOUBLE,"
+        "[Bin3Max] DOUBLE,[Bin4Max] DOUBLE,[Bin5Max] DOUBLE,[Bin6Max] DOUBLE,[Bin1Min] DOUBLE,"
+        "[Bin2Min] DOUBLE,[Bin3Min] DOUBLE,[Bin4Min] DOUBLE,[Bin5Min] DOUBLE,[Bin6Min] DOUBLE)"));
+    db.ExecuteSQL(QStringLiteral(
         "CREATE TABLE [WXObs] ([StationID] CHAR(6),[ObsDate] DATETIME,[ObsType] CHAR(1),"
         "[UserWX] INTEGER,[SOW] INTEGER,[Temp] INTEGER,[RH] INTEGER,[WDir] INTEGER,"
         "[WS] INTEGER,[OMC10] REAL,[OMCWood] REAL,[OMCWoodDate] DATETIME,[TmpMax] INTEGER,"
@@ -85,23 +104,6 @@ inline void MakeOlderProject(Database& db)
                                  "('021207','2004-07-01 13:00:00','O'),"
                                  "('021207','2004-07-01 22:00:00','R')"));
     trans.Commit();
-}
-
-// Tables whose creators are still to come: a project that is otherwise
-// current gets them here, so that the next open finds nothing missing.
-inline void AddTablesStillToCome(Database& db)
-{
-    if (!TableExists(db, QStringLiteral("refDOIUnits")))
-        db.ExecuteSQL(QStringLiteral("CREATE TABLE [refDOIUnits] ([UnitID] INTEGER,"
-                                     "[RegionID] INTEGER,[AgencyID] INTEGER,"
-                                     "[SubunitID] INTEGER,[WFMIcode] CHAR(10))"));
-    if (!TableExists(db, QStringLiteral("refDOICause")))
-        db.ExecuteSQL(QStringLiteral("CREATE TABLE [refDOICause] ([GeneralCause] INTEGER,"
-                                     "[SpecificCause] INTEGER,[Abbr] CHAR(10),"
-                                     "[GeneralDescription] CHAR(50),"
-                                     "[SpecificDescription] CHAR(50))"));
-    if (!TableExists(db, QStringLiteral("vtlRunPocketCard")))
-        db.ExecuteSQL(QStringLiteral("CREATE TABLE [vtlRunPocketCard] ([runID] INTEGER)"));
 }
 
 // The option values the application starts with.
@@ -130,8 +132,9 @@ inline void ResetOptionValues(CVantrelApp& app)
     app.m_pOptionsOwner = nullptr;
 }
 
-// A folder of the test's own, a scripted user, captured database errors, and
-// the application's option values and current folder put back afterwards.
+// A folder of the test's own, a scripted user, captured database errors, the
+// built master as the program's, and the application's option values,
+// program folder and current folder put back afterwards.
 class OpenTest : public ::testing::Test
 {
 protected:
@@ -139,11 +142,15 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_startDir = QDir::currentPath();
+        m_startProgramDir = theApp.m_strProgramDir;
+        // The open reads reference rows from the master the build makes.
+        theApp.m_strProgramDir = master_test::BuiltProgramDir();
         ResetOptionValues(theApp);
     }
     void TearDown() override
     {
         QDir::setCurrent(m_startDir);
+        theApp.m_strProgramDir = m_startProgramDir;
         ResetOptionValues(theApp);
     }
 
@@ -171,7 +178,6 @@ protected:
         {
             CVantrelDoc doc;
             EXPECT_TRUE(doc.OnOpenDocument(path));
-            AddTablesStillToCome(*doc.m_pDatabase);
         }
         m_prompt.m_shown.clear();
         m_prompt.m_answers.clear();
@@ -195,6 +201,7 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_startDir;
+    QString m_startProgramDir;
     ScriptedPrompt m_prompt;
     ScopedPrompt m_scoped{&m_prompt};
     CapturedReports m_reports;

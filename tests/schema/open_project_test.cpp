@@ -138,7 +138,6 @@ TEST_F(OpenProjectTest, CurrentProjectOpensWithoutAQuestionAndLoadsItsOptions)
         m_prompt.Answer(IDYES);
         CVantrelDoc first;
         ASSERT_TRUE(first.OnOpenDocument(path));
-        AddTablesStillToCome(*first.m_pDatabase);
         first.m_pDatabase->ExecuteSQL(
             QStringLiteral("UPDATE [vtlOpts] SET [RunSaveOn]=1,[MaxMissWx]=9,[OverlayColor2]=255,"
                            "[MergeWidth4]=3,[VarSortOrder]=2,[CP2Color]=NULL"));
@@ -243,7 +242,6 @@ TEST_F(OpenProjectTest, MissingCandidatesTableIsMadeAndStillAsks)
         m_prompt.Answer(IDYES);
         CVantrelDoc first;
         ASSERT_TRUE(first.OnOpenDocument(path));
-        AddTablesStillToCome(*first.m_pDatabase);
         first.m_pDatabase->ExecuteSQL(QStringLiteral("DROP TABLE [vtlCandidates]"));
     }
     m_prompt.m_shown.clear();
@@ -259,6 +257,38 @@ TEST_F(OpenProjectTest, MissingCandidatesTableIsMadeAndStillAsks)
     CVantrelDoc again;
     EXPECT_TRUE(again.OnOpenDocument(path));
     EXPECT_TRUE(m_prompt.m_shown.empty()) << Shown();
+}
+
+// A saved-run fire options table from before the conditional switch gets
+// the column on the next open, without counting as an upgrade.
+TEST_F(OpenProjectTest, RunFireOptionsTableGetsConditionalQuietly)
+{
+    const QString path = MakeCurrentFile();
+    {
+        Database db;
+        db.Open(path);
+        db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlRunFireOptions]"));
+        db.ExecuteSQL(QStringLiteral(
+            "CREATE TABLE [vtlRunFireOptions] ([runID] INTEGER,[SIG_Station] CHAR(20),"
+            "[Lightning] YESNO NOT NULL,[Human] YESNO NOT NULL,[All] YESNO NOT NULL,"
+            "[Cumulative] YESNO NOT NULL,[Probability] YESNO NOT NULL,[Both] YESNO NOT NULL,"
+            "[LFAcres] INTEGER,[MFDFires] INTEGER,[CauseFlag] INTEGER,[VarID] INTEGER)"));
+        db.ExecuteSQL(QStringLiteral("INSERT INTO [vtlRunFireOptions] ([runID],[SIG_Station]) "
+                                     "VALUES (4,'021207')"));
+    }
+
+    CVantrelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_TRUE(m_prompt.m_shown.empty()) << Shown();
+    EXPECT_TRUE(m_reports.texts.isEmpty()) << Joined(m_reports.texts);
+    EXPECT_FALSE(doc.m_flags.m_bUpgraded);
+    const std::vector<CatalogColumn> columns =
+        Catalog(*doc.m_pDatabase, QStringLiteral("vtlRunFireOptions"));
+    ASSERT_EQ(columns.size(), 13u);
+    EXPECT_EQ(columns.back().name, QStringLiteral("Conditional"));
+    EXPECT_EQ(Rows(*doc.m_pDatabase, QStringLiteral("SELECT [runID],[Conditional] FROM "
+                                                    "[vtlRunFireOptions]")),
+              (std::vector<QVariantList>{{4, 0}}));
 }
 
 TEST_F(OpenProjectTest, MissingWorkingSetTableFailsTheOpenWithItsError)

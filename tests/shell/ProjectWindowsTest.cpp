@@ -257,6 +257,7 @@ TEST_F(FileNewTest, MakesAProjectFromTheMasterAndOpensIt)
 TEST_F(FileNewTest, ReplacesAnExistingFileOnlyWithAWholeCopy)
 {
     WriteFile(Path("mine.vtdb"), "the user's own data");
+    ASSERT_TRUE(QFile::remove(Master()));
     m_fileAnswers.push_back(Path("mine.vtdb"));
     Main()->SendCommand(32832); // no master in the program folder
     EXPECT_EQ(Bytes(Path("mine.vtdb")), QByteArray("the user's own data"));

@@ -86,10 +86,15 @@ protected:
 
     QString Path(const QString& name) const { return m_tmp.filePath(name); }
 
-    // Starts the program with bin/ as its folder (the seven missing pocket
-    // card bitmaps give their messages, which are then forgotten).
+    // Starts the program with bin/ as its folder, which holds the built
+    // master as an installed program does (the seven missing pocket card
+    // bitmaps give their messages, which are then forgotten).
     CMainFrame* Start()
     {
+        const QString master = Path("bin/vantrel5.vtl");
+        if (!QFile::exists(master))
+            EXPECT_TRUE(QFile::copy(BuiltMaster(), master))
+                << "no master database at " << BuiltMaster().toStdString();
         EXPECT_TRUE(theApp.InitInstance(Path("bin")));
         Flush();
         m_boxes.clear();

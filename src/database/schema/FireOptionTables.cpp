@@ -39,4 +39,11 @@ void UpgradeFireOptionsTables(Database& db, SchemaFlags& flags)
         ExecuteQuietly(db, QStringLiteral("UPDATE [vtlFireOptions] SET [CauseFlag] = 1022"));
         flags.m_bCauseFlagAdded = true;
     }
+
+    // Saved runs keep the conditional switch as well. Every project made
+    // before the run table had it gets it here, so this sets no flag.
+    const QStringList runColumns = ListColumns(db, QStringLiteral("vtlRunFireOptions"));
+    if (!runColumns.isEmpty() && !HasColumn(runColumns, QStringLiteral("Conditional")))
+        ExecuteQuietly(db, QStringLiteral(
+            "ALTER TABLE [vtlRunFireOptions] ADD [Conditional] YESNO NOT NULL"));
 }

@@ -10,7 +10,8 @@ bool CreateFireRiskTable(Database& db);
 bool CreateInitTable(Database& db);
 
 // Adds Conditional to vtlFireOptions and CauseFlag to vtlFireOptions and
-// vtlRunFireOptions, selecting every human cause (1022) in every row. Only
-// the columns of vtlFireOptions decide what runs. Errors are dropped; the
-// flags are set for each group that was tried.
+// vtlRunFireOptions, selecting every human cause (1022) in every row; the
+// columns of vtlFireOptions decide whether these run, and the flags are set
+// for each group that was tried. Then adds Conditional to vtlRunFireOptions
+// when it lacks it, without a flag. Errors are dropped.
 void UpgradeFireOptionsTables(Database& db, SchemaFlags& flags);

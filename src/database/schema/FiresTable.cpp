@@ -1,8 +1,11 @@
 #include "database/schema/FiresTable.h"
 
+#include "database/schema/FireHierarchy.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/Recordset.h"
+
+#include <set>
 
 namespace {
 
@@ -62,22 +65,56 @@ QString CopyStatement()
         + QStringLiteral(",[StatisticalCause],[AgencyID],[RegionID],[UnitID],[SubunitID] FROM [Fire]");
 }
 
+QString TrimmedRight(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+// The agency the fire imports look up by its exact name, or 0.
+long FindGacc(Database& db)
+{
+    for (const FireHierarchy::Row& a : FireHierarchy::ReadRows(db, FireHierarchy::kAgencies))
+        if (TrimmedRight(a.name) == QLatin1String("GACC"))
+            return a.id;
+    return 0;
+}
+
+void AddGacc(Database& db)
+{
+    // An older project whose agencies were just taken over from the master
+    // has the agency already: a second one would split the centres' fires.
+    long agency = FindGacc(db);
+    std::set<QString> present;
+    if (agency != 0) {
+        for (const FireHierarchy::Row& r : FireHierarchy::ReadRows(
+                 db, FireHierarchy::kRegions, QStringLiteral("[AgencyID] = %1").arg(agency)))
+            present.insert(TrimmedRight(r.name));
+    } else {
+        // The agency takes the next id, its regions the ten after the highest.
+        db.ExecuteSQL(
+            QStringLiteral("INSERT INTO [FireAgency] ([AgencyID],[Name],[Permanent]) "
+                           "SELECT IFNULL(MAX([AgencyID]), 0) + 1, ?, 1 FROM [FireAgency]"),
+            {QStringLiteral("GACC")});
+        agency = FindGacc(db);
+    }
+    for (const char* region : kGaccRegions) {
+        const QString name = QString::fromLatin1(region);
+        if (present.count(name))
+            continue;
+        db.ExecuteSQL(QStringLiteral("INSERT INTO [FireRegions] ([RegionID],[AgencyID],[Name]) "
+                                     "SELECT IFNULL(MAX([RegionID]), 0) + 1, ?, ? "
+                                     "FROM [FireRegions]"),
+                      {QVariant(static_cast<qlonglong>(agency)), name});
+    }
+}
+
 void CreateAndCopy(Database& db)
 {
     if (TableOpens(db, QStringLiteral("Fire")))
         db.ExecuteSQL(CopyStatement(), {});
-
-    // The agency takes the next id, its regions the ten after the highest.
-    db.ExecuteSQL(QStringLiteral("INSERT INTO [FireAgency] ([AgencyID],[Name],[Permanent]) "
-                                 "SELECT IFNULL(MAX([AgencyID]), 0) + 1, ?, 1 FROM [FireAgency]"),
-                  {QStringLiteral("GACC")});
-    for (const char* region : kGaccRegions) {
-        db.ExecuteSQL(QStringLiteral("INSERT INTO [FireRegions] ([RegionID],[AgencyID],[Name]) "
-                                     "SELECT IFNULL(MAX([RegionID]), 0) + 1, "
-                                     "(SELECT MAX([AgencyID]) FROM [FireAgency]), ? "
-                                     "FROM [FireRegions]"),
-                      {QString::fromLatin1(region)});
-    }
+    AddGacc(db);
 }
 
 } // namespace

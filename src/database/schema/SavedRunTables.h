@@ -7,6 +7,7 @@ class Database;
 bool CreateRunDescriptionTable(Database& db);
 bool CreateRunClimateOptionsTable(Database& db);
 bool CreateRunFireAssociationsTable(Database& db);
+// With Conditional last, after the columns of older releases.
 bool CreateRunFireOptionsTable(Database& db);
 // The 30 columns through WRCC_ID; the station column upgrade appends the rest.
 bool CreateRunWxStationTable(Database& db);

@@ -4,7 +4,10 @@
 #include "database/schema/FireOptionTables.h"
 #include "database/schema/GraphOptionsUpgrade.h"
 #include "database/schema/LiveFuelIndexTable.h"
-#include "database/schema/PendingSteps.h"
+#include "database/schema/ClimateOptionsSync.h"
+#include "database/schema/RunTableUpgrades.h"
+#include "database/schema/StationCatalogUpgrade.h"
+#include "database/schema/UnitCauseTables.h"
 #include "database/schema/ProgramOptionsTable.h"
 #include "database/schema/ReportBatchTables.h"
 #include "database/schema/SavedRunTables.h"
@@ -115,35 +118,35 @@ void CreateRemainingTables(Database& db, const TableProbes& probes)
 {
     static const Creator creators[] = {
         {"refDOIUnits", "Error: Could not create RefDOIUnits table.",
-         PendingSteps::CreateDOIUnitsTable},
+         CreateDOIUnitsTable},
         {"refDOICause", "Error: Could not create RefDOICause table.",
-         PendingSteps::CreateDOICauseTable},
+         CreateDOICauseTable},
         {"vtlFireRisk", "Error: Could not create vtlFireRisk table.", CreateFireRiskTable},
         {"vtlInit", "Error: Could not create vtlInit table.", CreateInitTable},
         {"vtlRunPocketCard", "Error: Could not create vtlRunPocketCard table.",
-         PendingSteps::CreateRunPocketCardTable},
+         CreateRunPocketCardTable},
     };
     CreateMissing(db, probes, creators, static_cast<int>(std::size(creators)));
 }
 
 void RunColumnUpgraders(Database& db, SchemaFlags& flags)
 {
-    PendingSteps::SyncClimateOptionsTable(db);
-    PendingSteps::PurgeOrphanSeasonBins(db);
+    SyncClimateOptionsTable(db);
+    PurgeOrphanSeasonBins(db);
     try {
         UpgradeGraphOptionsTable(db, flags);
     } catch (const DbException& e) {
         // Only the first auto-save values are lost; the project opens.
         ReportDBException(e);
     }
-    PendingSteps::UpgradeRunsTable(db);
+    UpgradeRunsTable(db);
     UpgradeBatchOptionsTable(db, flags);
-    PendingSteps::UpgradePocketCardTable(db);
+    UpgradePocketCardTable(db);
     UpgradeFireOptionsTables(db, flags);
     UpgradeWxObsTable(db, flags);
-    PendingSteps::UpgradeWxStationTable(db, flags);
-    PendingSteps::UpgradeRunWxStationTable(db);
-    PendingSteps::UpgradeRunClimateOptionsTable(db);
+    UpgradeWxStationTable(db, flags);
+    UpgradeRunWxStationTable(db);
+    UpgradeRunClimateOptionsTable(db);
     UpgradeOptsTable(db);
     UpgradeLFITable(db, g_bLFITableExisted);
 }
