@@ -178,10 +178,10 @@ const char* SqlType(FieldKind k)
     return "TEXT(255)";
 }
 
-std::vector<Column> Parse(const char* spec)
+std::vector<Column> Parse(const char* text)
 {
     std::vector<Column> cols;
-    for (const QString& item : QString::fromUtf8(spec).split(QLatin1Char('|'))) {
+    for (const QString& item : QString::fromUtf8(text).split(QLatin1Char('|'))) {
         const int colon = item.lastIndexOf(QLatin1Char(':'));
         const int eq = item.indexOf(QLatin1Char('='), colon);
         cols.push_back({item.left(colon), KindOf(item.at(colon + 1)), item.mid(eq + 1)});

@@ -1,7 +1,6 @@
 #include "shell/ui/CProjectDoc.h"
 
 #include "database/CVantrelSet.h"
-#include "database/RunMaintenance.h"
 #include "platform/db/DbException.h"
 #include "shell/AppHelpers.h"
 #include "shell/CVantrelApp.h"
@@ -13,12 +12,12 @@ CProjectDoc::CProjectDoc()
         main->SetStatusText(GetSortOrderText(theApp.m_nVarSortOrder));
 
     // Batch > Enable Run Saving: stored at once.
-    OnUpdate(32940, [this](CmdUI& ui) { ui.SetCheck(m_project.m_bRunSaveOn ? 1 : 0); });
+    OnUpdate(32940, [this](CmdUI& ui) { ui.SetCheck(m_project.IsRunSavingOn() ? 1 : 0); });
     OnCommand(32940, [this] {
-        m_project.m_bRunSaveOn = m_project.m_bRunSaveOn ? 0 : 1;
+        if (!GetDatabase())
+            return;
         try {
-            if (Database* db = GetDatabase())
-                StoreRunSaving(*db, m_project.m_bRunSaveOn);
+            m_project.OnBatchEnableRunSaving();
         } catch (const DbException& e) {
             ReportDBException(e);
         }
