@@ -109,11 +109,13 @@ TEST(UpgradeFiresTable, CopiesEachRecordByTheMapping)
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0][0], c.fireNumber);
         EXPECT_EQ(rows[0][1].isNull(), c.latitude.isNull());
-        if (!c.latitude.isNull())
+        if (!c.latitude.isNull()) {
             EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), c.latitude.toDouble());
+        }
         EXPECT_EQ(rows[0][2].isNull(), c.longitude.isNull());
-        if (!c.longitude.isNull())
+        if (!c.longitude.isNull()) {
             EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), c.longitude.toDouble());
+        }
         EXPECT_TRUE(rows[0][3].isNull()); // missing acres stay missing, not 0
         EXPECT_TRUE(rows[0][4].isNull());
         EXPECT_TRUE(rows[0][5].isNull());

@@ -66,8 +66,9 @@ TEST(UpgradeStagingTables, CreatesEachTableEmptyWithExactlyItsColumns)
                                              "'index' AND tbl_name = '%1'").arg(c.table)).toInt(), 0);
         // The other staging table is not touched.
         for (const StagingCase& other : Cases()) {
-            if (&other != &c)
+            if (&other != &c) {
                 EXPECT_FALSE(other.exists(p.db)) << other.table;
+            }
         }
     }
 }
