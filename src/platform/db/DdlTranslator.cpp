@@ -207,6 +207,20 @@ struct KeySpec
     throw DbException(QStringLiteral("Syntax error in %1.").arg(what));
 }
 
+// [CONSTRAINT c] PRIMARY KEY | [CONSTRAINT c] UNIQUE, of a column or a table.
+bool ParseKeyHead(Cursor& c, KeySpec& key)
+{
+    if (c.Accept("CONSTRAINT") && !c.Identifier(key.name))
+        return false;
+    if (c.Accept("PRIMARY")) {
+        if (!c.Accept("KEY"))
+            return false;
+        key.primary = true;
+        return true;
+    }
+    return c.Accept("UNIQUE");
+}
+
 // name TYPE[(n[, m])] [NOT NULL | NULL | [CONSTRAINT c] PRIMARY KEY | UNIQUE | WITH COMP...]
 bool ParseColumn(Cursor& c, ColumnSpec& col, std::vector<KeySpec>* keys)
 {
@@ -246,15 +260,8 @@ bool ParseColumn(Cursor& c, ColumnSpec& col, std::vector<KeySpec>* keys)
             if (!keys)
                 return false;
             KeySpec key;
-            if (c.Accept("CONSTRAINT") && !c.Identifier(key.name))
+            if (!ParseKeyHead(c, key))
                 return false;
-            if (c.Accept("PRIMARY")) {
-                if (!c.Accept("KEY"))
-                    return false;
-                key.primary = true;
-            } else if (!c.Accept("UNIQUE")) {
-                return false;
-            }
             key.columns << col.name;
             keys->push_back(key);
         } else {
@@ -287,16 +294,7 @@ bool ParseKeyColumns(Cursor& c, QStringList& columns, QStringList* withOrder = n
 // [CONSTRAINT c] PRIMARY KEY (cols) | [CONSTRAINT c] UNIQUE (cols)
 bool ParseKey(Cursor& c, KeySpec& key)
 {
-    if (c.Accept("CONSTRAINT") && !c.Identifier(key.name))
-        return false;
-    if (c.Accept("PRIMARY")) {
-        if (!c.Accept("KEY"))
-            return false;
-        key.primary = true;
-    } else if (!c.Accept("UNIQUE")) {
-        return false;
-    }
-    return ParseKeyColumns(c, key.columns);
+    return ParseKeyHead(c, key) && ParseKeyColumns(c, key.columns);
 }
 
 QString ColumnSql(const ColumnSpec& col)
