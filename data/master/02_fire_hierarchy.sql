@@ -3,17 +3,22 @@
 --
 -- Standard numbering: regions 1 to 49, units 1 to 1230 and subunits 1 to 660
 -- belong to the master; a project numbers its own entries above them.
--- Agency 6 is always "NASF"; agencies from 6 up, their regions (from 53) and
+-- Agency 1 is "ZOLT" (RAW and FWS-style imports), agency 5 "FWS", agency 6
+-- always "NASF"; agencies from 6 up, their regions (from 53) and
 -- the units of those regions are what an upgraded project takes over.
 -- "GACC" follows the other agencies, with the ten coordination centres as its
 -- regions numbered on from the highest region, as a project that gets its
 -- current fire table numbers them.
+--
+-- The names of agencies 2 to 4 and every region, unit and subunit below that
+-- are not the coordination centres are placeholders: a user replaces them
+-- with their own hierarchy.
 
-INSERT INTO [FireAgency] VALUES (1,'Federal Forests',1);
+INSERT INTO [FireAgency] VALUES (1,'ZOLT',1);
 INSERT INTO [FireAgency] VALUES (2,'Public Lands',1);
 INSERT INTO [FireAgency] VALUES (3,'National Parks',1);
 INSERT INTO [FireAgency] VALUES (4,'Tribal Lands',1);
-INSERT INTO [FireAgency] VALUES (5,'Wildlife Refuges',1);
+INSERT INTO [FireAgency] VALUES (5,'FWS',1);
 INSERT INTO [FireAgency] VALUES (6,'NASF',1);
 INSERT INTO [FireAgency] VALUES (7,'GACC',1);
 

@@ -1,35 +1,4 @@
--- The station list of the master: a few stations with every catalogue value
--- filled, so that the station upgrade of an open has nothing to repair.
--- Time zone offsets are the standard zones of the stations' states.
-
-INSERT INTO [WxStation] ([StationID],[Name],[NFDRSFM],[Use88],[LatDegrees],[LonDegrees],
-  [Elevation],[ClimateCls],[SlopeCls],[HerbAnnual],[GreenJulian],[FreezeJulian],
-  [StartGreenHerb],[StartGreenShrub],[StartKBDI],[Deciduous],[AvgPrecip],[Start1000],
-  [FM1Eq10],[Aspect],[PsnOnSlope],[StnType],[Site],[State],[County],[ObsAgy],[ObsUnit],
-  [TolvaRegion],[WRCC_ID],[DormantJulian],[UseDormant],[UseStick],[RegSchedObs],[NESDIS_ID],
-  [SCM_V],[SCM_W],[SCM_X],[SCM_Y],[SCM_Z],[MX_Humid_V],[MX_Humid_W],[MX_Humid_X],
-  [MX_Humid_Y],[MX_Humid_Z],[TimeZoneOffset],[KBDIThreshold],[MXD_Override]) VALUES
- ('020501','Mesa Top','X',0,35.21,-111.65,7000,1,2,1,'2008-05-15 13:00:00',
-  '2008-10-15 13:00:00',0,0,200,0,22.0,20.0,0,'S','U',2,1,'AZ',5,2,'Mesa District',
-  12,'AMES','2008-11-15 13:00:00',0,1,13,'3250A1B2',108,62,104,5,19,0,0,0,0,0,-7,100,0),
- ('040212','Pine Ridge','G',0,38.90,-120.55,5200,2,2,0,'2008-04-15 13:00:00',
-  '2008-11-01 13:00:00',0,0,100,0,35.0,25.0,0,'S','M',2,1,'CA',17,1,'Alder Forest',
-  1,'CPIN','2008-11-15 13:00:00',0,1,13,'3250A1C4',108,62,104,5,19,0,0,0,0,0,-8,100,0),
- ('041105','Foresthill','Y',0,39.02,-120.82,3200,2,3,0,'2008-03-15 13:00:00',
-  '2008-11-15 13:00:00',0,0,100,0,45.0,25.0,0,'W','L',1,1,'CA',61,1,'Birch Forest',
-  1,'CFHL','2008-12-01 13:00:00',0,1,13,'3250A1D6',108,62,104,5,19,0,0,0,0,0,-8,100,0),
- ('050405','Granite Flats','G',1,39.55,-105.95,8100,1,3,0,'2008-05-20 13:00:00',
-  '2008-09-30 13:00:00',0,0,100,1,18.0,20.0,1,'E','U',2,1,'CO',117,2,'Granite District',
-  11,'CGRF','2008-10-15 13:00:00',0,1,13,'3250A2E8',108,62,104,5,19,0,0,0,0,0,-7,100,0),
- ('086401','Dogwood Creek','V',0,30.45,-84.28,150,3,1,0,'2008-03-01 13:00:00',
-  '2008-12-15 13:00:00',0,0,300,0,60.0,30.0,0,'N','V',1,1,'FL',73,1,'Dogwood Forest',
-  3,'FDOG','2008-12-31 13:00:00',0,1,13,'3250A3FA',108,62,104,5,19,1,1,1,1,1,-5,100,0),
- ('201302','Lakeshore','W',0,47.25,-88.40,800,3,1,0,'2008-05-10 13:00:00',
-  '2008-10-01 13:00:00',0,0,50,1,32.0,25.0,1,'N','L',2,1,'MI',61,3,'Lakeshore Park',
-  21,'MLAK','2008-10-20 13:00:00',0,1,13,'3250A40C',108,62,104,5,19,1,1,1,1,1,-5,100,0),
- ('290701','Canyon Rim','Z',0,35.88,-106.30,7300,1,4,0,'2008-05-01 13:00:00',
-  '2008-10-10 13:00:00',0,0,150,0,18.0,18.0,0,'S','U',2,1,'NM',28,3,'Canyon Park',
-  22,'NCAN','2008-11-01 13:00:00',0,1,13,'3250A51E',108,62,104,5,19,0,0,0,0,0,-7,100,0),
- ('352201','Cedar Hollow','G',1,42.22,-121.78,4100,2,2,0,'2008-04-20 13:00:00',
-  '2008-10-20 13:00:00',0,0,100,0,14.0,22.0,0,'W','M',2,1,'OR',35,1,'Cedar Forest',
-  2,'OCED','2008-11-10 13:00:00',0,1,13,'3250A630',108,62,104,5,19,0,0,0,0,0,-8,100,0);
+-- The station catalogue of the master is empty: a new project has no
+-- stations until the user imports weather files or a station catalogue, or
+-- adds stations by hand. The station copy of an older project's upgrade then
+-- copies nothing.

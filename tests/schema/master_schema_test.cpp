@@ -354,31 +354,27 @@ TEST_F(BuiltMaster, VariablesAreTheFortyFiveBuiltIns)
               QStringLiteral("Spread Component"));
 }
 
-TEST_F(BuiltMaster, StationsHaveKnownCodesAndTheirStateZone)
+TEST_F(BuiltMaster, ShipsNoStationsAndEveryStateHasAZone)
 {
-    const CTimeZoneTable zones;
-    const auto stations = Rows(
-        m_master, QStringLiteral(
-                      "SELECT s.[StationID], s.[State], s.[TimeZoneOffset], "
-                      "(SELECT COUNT(*) FROM [refState] AS r WHERE r.[State] = s.[State]), "
-                      "(SELECT COUNT(*) FROM [refCounty] AS c WHERE c.[State] = s.[State] "
-                      " AND c.[CountyID] = s.[County]), "
-                      "(SELECT COUNT(*) FROM [refWxStnType] AS t WHERE t.[StnType] = s.[StnType]), "
-                      "(SELECT COUNT(*) FROM [refWxObsAgy] AS a WHERE a.[WxAgy] = s.[ObsAgy]) "
-                      "FROM [WxStation] AS s"));
-    ASSERT_FALSE(stations.empty());
-    for (const QVariantList& s : stations) {
-        SCOPED_TRACE(s[0].toString().toStdString());
-        const QString zone = StandardTimeZoneOfState(s[1].toString());
-        ASSERT_FALSE(zone.isEmpty());
-        EXPECT_EQ(s[2].toInt(), zones.Find(zone.toStdString()).m_nUtcOffset);
-        EXPECT_EQ(s[3].toInt(), 1);
-        EXPECT_EQ(s[4].toInt(), 1);
-        EXPECT_EQ(s[5].toInt(), 1);
-        EXPECT_EQ(s[6].toInt(), 1);
-    }
+    // Stations come from the user's files or are added by hand.
+    EXPECT_EQ(Value(m_master, QStringLiteral("SELECT COUNT(*) FROM [WxStation]")).toInt(), 0);
     for (const std::string& state : Strings(QStringLiteral("SELECT [State] FROM [refState]")))
         EXPECT_FALSE(StandardTimeZoneOfState(QString::fromStdString(state)).isEmpty()) << state;
+}
+
+TEST_F(BuiltMaster, AgenciesTheImportsNameHaveTheirNumbers)
+{
+    const std::vector<std::pair<int, const char*>> named = {
+        {1, "ZOLT"}, {5, "FWS"}, {6, "NASF"}};
+    for (const auto& [id, name] : named) {
+        EXPECT_EQ(Value(m_master, QStringLiteral("SELECT [Name] FROM [FireAgency] WHERE "
+                                                 "[AgencyID] = %1")
+                                      .arg(id))
+                      .toString()
+                      .trimmed(),
+                  QString::fromLatin1(name))
+            << id;
+    }
 }
 
 TEST_F(BuiltMaster, NewProjectOpensWithoutQuestionAndCreatesNothing)
