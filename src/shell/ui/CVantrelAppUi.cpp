@@ -9,13 +9,15 @@
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinApp.h"
 #include "shell/ProgressSink.h"
+#include "shell/ui/AppIcons.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CAboutDlg.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CUPDialog.h"
+#include "shell/ui/CommandIds.h"
 #include "shell/ui/DocTemplates.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -94,17 +96,19 @@ BOOL CVantrelApp::InitInstance(const QString& commandLine)
     app->SetRegistryKey(QStringLiteral("Vantrel5"));
     app->LoadStdProfileSettings(4);
     app->m_fnAddToRecentFileList = [this](const QString& path) { AddToRecentFileList(path); };
-    app->OnCommand(32832, [this] { OnFileNew(); });
-    app->OnCommand(57601, [this] { OnFileOpen(); });
-    app->OnCommand(57606, [] {
+    app->OnCommand(Cmd::FileNew, [this] { OnFileNew(); });
+    app->OnCommand(StdCmd::FileOpen, [this] { OnFileOpen(); });
+    app->OnCommand(StdCmd::FilePrintSetup, [] {
         QPageSetupDialog dialog(&GetAppPrinter(), theApp.m_pMainWnd);
         dialog.exec();
     });
-    app->OnCommand(32803, [this] { OnHelpContents(); });
-    app->OnCommand(32804, [this] { OnOnlineHelp(); });
-    app->OnCommand(57664, [this] { OnAppAbout(); });
+    app->OnCommand(Cmd::HelpContents, [this] { OnHelpContents(); });
+    app->OnCommand(Cmd::OnlineHelp, [this] { OnOnlineHelp(); });
+    app->OnCommand(StdCmd::AppAbout, [this] { OnAppAbout(); });
 
     RegisterDocTemplates(*app);
+    // Every window without an icon of its own shows the program's.
+    QApplication::setWindowIcon(ProgramIcon());
 
     auto* frame = new CMainFrame;
     if (!frame->LoadFrame()) {
@@ -116,14 +120,19 @@ BOOL CVantrelApp::InitInstance(const QString& commandLine)
     app->m_pMainWnd = frame;
 
     m_strStartDir = QDir::currentPath();
+    // Started without a folder: the folder the program lives in.
+    m_strProgramDir = QCoreApplication::applicationDirPath();
+    QString notAFolder;
     if (!commandLine.isEmpty()) {
-        m_strProgramDir = commandLine;
-        if (m_strProgramDir.endsWith(QLatin1Char('\\')) ||
-            m_strProgramDir.endsWith(QLatin1Char('/')))
-            m_strProgramDir.chop(1);
-    } else {
-        // Started without a folder: the folder the program lives in.
-        m_strProgramDir = QCoreApplication::applicationDirPath();
+        QString folder = commandLine;
+        if (folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        // Only a folder can be the program folder: a project file or a
+        // mistyped path would leave the master database unreachable.
+        if (QFileInfo(folder).isDir())
+            m_strProgramDir = folder;
+        else
+            notAFolder = commandLine;
     }
     QDir::setCurrent(m_strProgramDir);
     m_strLastDir = m_strProgramDir;
@@ -137,6 +146,13 @@ BOOL CVantrelApp::InitInstance(const QString& commandLine)
     }
 
     frame->show();
+    if (!notAFolder.isEmpty())
+        AppMessageBox(
+            QString::asprintf("Warning: The command line names the program folder, and this is not "
+                              "a folder:\n%s\n\nThe program folder stays\n%s",
+                              QDir::toNativeSeparators(notAFolder).toUtf8().constData(),
+                              QDir::toNativeSeparators(m_strProgramDir).toUtf8().constData()),
+            MsgButtons::Ok, MsgIcon::Exclamation, frame);
 
     const QStringList recent = app->GetRecentFiles();
     if (!recent.isEmpty() && !recent.first().isEmpty()) {
@@ -226,12 +242,21 @@ void CVantrelApp::OnHelpContents()
                       MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+        AppMessageBox(QString::asprintf("Error: The help file could not be opened:\n%s\n\n"
+                                        "No program to show it could be started.",
+                                        QDir::toNativeSeparators(help).toUtf8().constData()),
+                      MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void CVantrelApp::OnOnlineHelp()
 {
-    QDesktopServices::openUrl(QUrl(m_strHelpUrl));
+    const QUrl url(m_strHelpUrl);
+    if (url.isEmpty() || !QDesktopServices::openUrl(url))
+        AppMessageBox(QString::asprintf("Error: The online help page could not be opened:\n%s\n\n"
+                                        "No web browser could be started for it.",
+                                        m_strHelpUrl.toUtf8().constData()),
+                      MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void CVantrelApp::OnAppAbout()
