@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/ui/WinApp.h"
+#include "output/ui/ReportWindows.h"
 #include "shell/ProgressSink.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CAboutDlg.h"
@@ -112,6 +113,7 @@ BOOL CVantrelApp::InitInstance(const QString& commandLine)
         return 0;
     }
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    InstallReportWindows(*frame);
     m_pMainWnd = frame;
     app->m_pMainWnd = frame;
 
