@@ -4,9 +4,11 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WaitCursor.h"
+#include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CRichDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -50,7 +52,10 @@ void CRichCtrlView::LoadTextFile(const QString& path)
 void CRichCtrlView::PrintText()
 {
     QPrinter& printer = GetAppPrinter();
-    if (!ExecPrintDialog(printer, this))
+    QDir::setCurrent(theApp.m_strLastDir);
+    const bool bPrint = ExecPrintDialog(printer, this);
+    QDir::setCurrent(theApp.m_strDataDir);
+    if (!bPrint)
         return;
     WaitCursor wait;
     PrintTextTo(printer);

@@ -78,7 +78,11 @@ void CRichView::OnFileSaveAs()
 void CRichView::OnFilePrint()
 {
     QPrinter& printer = GetAppPrinter();
-    if (!ExecPrintDialog(printer, this))
+    // A PDF file is chosen where file dialogs open.
+    QDir::setCurrent(theApp.m_strLastDir);
+    const bool bPrint = ExecPrintDialog(printer, this);
+    QDir::setCurrent(theApp.m_strDataDir);
+    if (!bPrint)
         return;
     WaitCursor wait;
     PrintTo(printer);
