@@ -34,25 +34,27 @@ bool CRichEditDoc::OnOpenDocument(const QString& path)
 {
     m_bDeleteTempFile = false;
     m_strTempFile = path;
-    WaitCursor wait;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        AppMessageBox(QString::asprintf("Error: The report file could not be read:\n%s\n\n%s",
-                                        QDir::toNativeSeparators(path).toUtf8().constData(),
-                                        file.errorString().toUtf8().constData()),
-                      MsgButtons::Ok, MsgIcon::Exclamation);
-        return false;
+    QString error;
+    {
+        WaitCursor wait;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            error = file.errorString();
+        } else {
+            m_strLoadedText = QString::fromUtf8(file.readAll());
+            if (file.error() != QFileDevice::NoError) {
+                m_strLoadedText.clear();
+                error = file.errorString();
+            }
+        }
     }
-    m_strLoadedText = QString::fromUtf8(file.readAll());
-    if (file.error() != QFileDevice::NoError) {
-        m_strLoadedText.clear();
-        AppMessageBox(QString::asprintf("Error: The report file could not be read:\n%s\n\n%s",
-                                        QDir::toNativeSeparators(path).toUtf8().constData(),
-                                        file.errorString().toUtf8().constData()),
-                      MsgButtons::Ok, MsgIcon::Exclamation);
-        return false;
-    }
-    return true;
+    if (error.isEmpty())
+        return true;
+    AppMessageBox(QString::asprintf("Error: The report file could not be read:\n%s\n\n%s",
+                                    QDir::toNativeSeparators(path).toUtf8().constData(),
+                                    error.toUtf8().constData()),
+                  MsgButtons::Ok, MsgIcon::Exclamation);
+    return false;
 }
 
 bool CRichEditDoc::OnSaveDocument(const QString& path)
@@ -77,16 +79,18 @@ bool CRichEditDoc::WriteText(const QString& path)
 {
     CRichView* view = GetRichView();
     const QString text = view ? view->GetText() : m_strLoadedText;
-    WaitCursor wait;
-    QSaveFile file(path);
     QString error;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        error = file.errorString();
-    else if (file.write(text.toUtf8()) < 0 || !file.commit())
-        error = file.errorString();
+    {
+        // Whole or not at all: the target stays as it was when this fails.
+        WaitCursor wait;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+            error = file.errorString();
+        else if (file.write(text.toUtf8()) < 0 || !file.commit())
+            error = file.errorString();
+    }
     if (error.isEmpty())
         return true;
-    file.cancelWriting();
     AppMessageBox(QString::asprintf("Error: The report could not be saved as\n%s\n\n%s",
                                     QDir::toNativeSeparators(path).toUtf8().constData(),
                                     error.toUtf8().constData()),
