@@ -108,7 +108,8 @@ TEST_F(FrameworkTest, DestroyingAWindowDirectlyAlsoClosesItsDocument)
 TEST_F(FrameworkTest, AFailedOpenLeavesNoWindowAndNoDocument)
 {
     Start();
-    DocTemplate* t = m_app->FindTemplate(QStringLiteral("TextFile"));
+    // A template on the framework's own document (report windows say more).
+    DocTemplate* t = m_app->FindTemplate(QStringLiteral("ClimSet"));
     EXPECT_EQ(t->OpenDocumentFile(Path("missing.txt")), nullptr);
     Flush();
     EXPECT_TRUE(t->GetDocuments().isEmpty());

@@ -11,6 +11,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/ui/WinApp.h"
+#include "output/ui/ReportWindows.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CAboutDlg.h"
@@ -117,6 +118,7 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
         return 0;
     }
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    InstallReportWindows(*frame);
     m_pMainWnd = frame;
 
     theApp.m_strStartDir = QDir::currentPath();
