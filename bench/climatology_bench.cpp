@@ -218,10 +218,10 @@ void BM_Compile_SIG10_1978(benchmark::State& s) { Compile(s, "SIG - Ten", kNfdrs
 
 } // namespace
 
-BENCHMARK(BM_BareRead_Daily)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Compile_1978)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Compile_1988)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Compile_Canadian)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareRead_2016Stored)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Compile_2016Stored)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Compile_SIG10_1978)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BareRead_Daily)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_Compile_1978)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_Compile_1988)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_Compile_Canadian)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_BareRead_2016Stored)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_Compile_2016Stored)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_Compile_SIG10_1978)->Unit(benchmark::kMillisecond)->Iterations(3);

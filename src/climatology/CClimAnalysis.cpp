@@ -9,6 +9,7 @@
 #include "database/CVantrelSet.h"
 #include "database/CWxSet.h"
 #include "database/common/DateWeatherHelpers.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "shell/CVantrelApp.h"
@@ -314,11 +315,17 @@ QString CClimAnalysis::StationWeatherFilter(const CSIGStationSet& station, const
 
     bool recompute = theApp.m_bForceNFDRS4Recompute != 0;
     if (!recompute) {
-        CWxSet daily(m_pDatabase);
-        daily.m_strFilter = id + QStringLiteral(" AND [DailyObs] = 1") + range;
-        daily.m_strSort = QStringLiteral("[ObsDate]");
-        daily.Open();
-        recompute = !StoredMoisturesUsableAtEnds(daily);
+        // Only the first and the last daily record of the range are looked at.
+        const QString daily = id + QStringLiteral(" AND [DailyObs] = 1") + range;
+        CWxSet ends(m_pDatabase);
+        ends.m_strFilter = daily + QStringLiteral(" AND ([ObsDate] = (SELECT MIN([ObsDate]) FROM "
+                                                  "[WXObs] WHERE ") +
+                           daily + QStringLiteral(") OR [ObsDate] = (SELECT MAX([ObsDate]) FROM "
+                                                  "[WXObs] WHERE ") +
+                           daily + QStringLiteral("))");
+        ends.m_strSort = QStringLiteral("[ObsDate]");
+        ends.Open();
+        recompute = !StoredMoisturesUsableAtEnds(ends);
     }
 
     QString filter;
@@ -556,7 +563,12 @@ int CClimAnalysis::Compile(std::vector<int> varIndexes, CVantrelSet* workingSet)
 {
     int result = 0;
     try {
+        // One transaction for the whole compile: the reads share one lock
+        // instead of taking it per statement, and the rows the compile adds
+        // or writes back land together.
+        Transaction transaction(*m_pDatabase);
         result = CompileRunWeather(std::move(varIndexes), workingSet, 0);
+        transaction.Commit();
     } catch (const DbException& e) {
         GetPrompt().Message(e.m_strError, MsgIcon::Exclamation);
         return -4;

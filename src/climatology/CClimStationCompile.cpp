@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace {
@@ -81,10 +82,52 @@ struct Outputs
     long sow = 0;
 };
 
+// The period of each month and day, as GetPeriodIndex finds it, in a table.
+class PeriodLookup
+{
+public:
+    PeriodLookup(const std::vector<DateTime>& starts, const std::vector<DateTime>& ends, int n)
+    {
+        for (auto& month : m_index)
+            std::fill(std::begin(month), std::end(month), -1);
+        for (int i = n - 1; i >= 0; --i) {
+            const int m = starts[static_cast<size_t>(i)].GetMonth();
+            const int first = starts[static_cast<size_t>(i)].GetDay();
+            const int last = ends[static_cast<size_t>(i)].GetDay();
+            if (m < 1 || m > 12)
+                continue;
+            for (int d = std::max(first, 1); d <= std::min(last, 31); ++d)
+                m_index[m][d] = i;
+        }
+    }
+    int operator()(const DateTime& date) const
+    {
+        if (date.GetStatus() != DateTime::valid)
+            return -1;
+        const int m = date.GetMonth();
+        int d = date.GetDay();
+        if (m == 2 && d == 29)
+            d = 28;
+        return m_index[m][d];
+    }
+
+private:
+    int m_index[13][32];
+};
+
 short S(double v)
 {
     return static_cast<short>(v);
 }
+
+struct CustomInit
+{
+    bool nfdrs = false, canadian = false;
+    short greenDay = 0, startKBDI = 0;
+    double start1000 = 0.0;
+    int startUpDay = 0;
+    double ffmc = 0.0, dmc = 0.0, dc = 0.0;
+};
 
 } // namespace
 
@@ -117,12 +160,14 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
     const bool vz = IsNfdrs2016FuelModel(fmText);
     CWxSet& wx = *m_pWxSet;
 
+    // The set was opened just before; going back to its first row is what
+    // a new query would give, without running it again.
     bool recompute = theApp.m_bForceNFDRS4Recompute != 0;
     if (!recompute && vz) {
-        wx.Requery();
+        wx.MoveFirst();
         recompute = !StoredMoisturesUsableAtEnds(wx);
     }
-    wx.Requery();
+    wx.MoveFirst();
 
     const short startKBDI = st.IsFieldNull(&st.m_StartKBDI) ? 0 : S(st.m_StartKBDI);
     const int slope = std::clamp<long>(st.m_SlopeCls, 1, 5);
@@ -169,12 +214,13 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
     for (int v = 0; v <= 44; ++v)
         if (m_pStats && m_pStats->Has(v))
             builtIn.push_back(v);
+    const PeriodLookup periodOf(m_pPeriodStart, m_pPeriodEnd, m_nPeriods);
     double buffer[45];
     std::fill(std::begin(buffer), std::end(buffer), kNoValue);
     DateTime bufferedDay(0.0);
     int bufferedDoy = 0, bufferedYear = 0;
     const auto flushBuffer = [&] {
-        const int p = GetPeriodIndex(bufferedDay);
+        const int p = periodOf(bufferedDay);
         for (int v : builtIn) {
             if (buffer[v] != kNoValue && p >= 0 && p < m_nPeriods)
                 (*m_pStats)[v][static_cast<size_t>(p)].Add(buffer[v], bufferedDay);
@@ -190,6 +236,33 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
 
     const bool needSow =
         run78 || std::find(builtIn.begin(), builtIn.end(), 24) != builtIn.end();
+    // The station's enabled custom yearly initialisations, the first row of
+    // each year, read once.
+    std::map<int, CustomInit> customInits;
+    {
+        CCustomInitSet init(m_pDatabase);
+        init.m_strFilter = QStringLiteral("[SIG_Station]=") + SqlQuote(stationID) +
+                           QStringLiteral(" AND [Enabled] <> 0");
+        init.Open();
+        for (; !init.IsEOF(); init.MoveNext()) {
+            if (init.IsFieldNull(&init.m_Year) || customInits.count(int(init.m_Year)))
+                continue;
+            CustomInit c;
+            c.nfdrs = !init.IsFieldNull(&init.m_GreenJulian) &&
+                      !init.IsFieldNull(&init.m_StartKBDI) && !init.IsFieldNull(&init.m_Start1000);
+            c.greenDay = S(GetDayOfYear(init.m_GreenJulian));
+            c.start1000 = init.m_Start1000;
+            c.startKBDI = S(init.m_StartKBDI);
+            c.canadian = !init.IsFieldNull(&init.m_FFMC) && !init.IsFieldNull(&init.m_DMC) &&
+                         !init.IsFieldNull(&init.m_DC) && !init.IsFieldNull(&init.m_StartUpDay);
+            c.startUpDay = GetDayOfYear(init.m_StartUpDay);
+            c.ffmc = init.m_FFMC;
+            c.dmc = init.m_DMC;
+            c.dc = init.m_DC;
+            customInits.emplace(int(init.m_Year), c);
+        }
+    }
+
     Outputs out;
     bool firstRecord = true;
     bool havePrevious = false;
@@ -212,27 +285,21 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
         const int fixedDoy = GetDayOfYear(obs);
 
         if (!havePrevious || year != previousYear) {
-            CCustomInitSet init(m_pDatabase);
-            init.m_strFilter = QStringLiteral("[SIG_Station]=") + SqlQuote(wx.m_StationID.trimmed()) +
-                               QString::asprintf(" AND [Year]=%d AND [Enabled] <> 0", year);
-            init.Open();
+            const auto found = customInits.find(year);
             bool nfdrsApplied = false;
-            if (!init.IsEOF()) {
-                if (!init.IsFieldNull(&init.m_GreenJulian) && !init.IsFieldNull(&init.m_StartKBDI) &&
-                    !init.IsFieldNull(&init.m_Start1000)) {
-                    tarvex.iSetAnnualInit(S(GetDayOfYear(init.m_GreenJulian)), init.m_Start1000,
-                                          S(init.m_StartKBDI));
+            if (found != customInits.end()) {
+                const CustomInit& init = found->second;
+                if (init.nfdrs) {
+                    tarvex.iSetAnnualInit(init.greenDay, init.start1000, init.startKBDI);
                     m_bCustomInitUsed = 1;
                     nfdrsApplied = true;
                 }
-                if (m_bCanadian && !init.IsFieldNull(&init.m_FFMC) &&
-                    !init.IsFieldNull(&init.m_DMC) && !init.IsFieldNull(&init.m_DC) &&
-                    !init.IsFieldNull(&init.m_StartUpDay)) {
-                    canadian.m_nStartJulian = GetDayOfYear(init.m_StartUpDay);
+                if (m_bCanadian && init.canadian) {
+                    canadian.m_nStartJulian = init.startUpDay;
                     canadian.m_nStartYear = year;
-                    canadian.m_dStartFFMC = init.m_FFMC;
-                    canadian.m_dStartDMC = init.m_DMC;
-                    canadian.m_dStartDC = init.m_DC;
+                    canadian.m_dStartFFMC = init.ffmc;
+                    canadian.m_dStartDMC = init.dmc;
+                    canadian.m_dStartDC = init.dc;
                     m_bCustomInitUsed = 1;
                 }
             }
@@ -340,7 +407,7 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
                              &c[1], &c[2], &c[3], &c[4], &c[5], &c[6]);
         }
 
-        const int p = GetPeriodIndex(obs);
+        const int p = periodOf(obs);
         if (p >= 0 && p < m_nPeriods) {
             for (int v : builtIn) {
                 double value = 0.0;

@@ -51,7 +51,7 @@ CPeriodStats::CPeriodStats(const DateTime& start, const DateTime& end)
 
 void CPeriodStats::Add(double value, const DateTime& date)
 {
-    const int y = date.GetYear() - m_dtStart.GetYear();
+    const int y = date.GetYear() - m_nFirstYear;
     if (date.GetStatus() != DateTime::valid || y < 0 || y >= m_nYears)
         return;
     m_pBuckets[static_cast<size_t>(y)].Add(value);

@@ -7,6 +7,8 @@
 #include "models/Canadian.h"
 #include "rating/CTarvex.h"
 #include "rating/StateFilePath.h"
+#include "stations/CLFIengine.h"
+#include "models/NFDRS2016Model.h"
 
 #include <QFile>
 
@@ -416,4 +418,67 @@ TEST(ClimCompile, QuietRunWithoutValuesStillBuildsTheFireTable)
     EXPECT_TRUE(p.prompt.m_shown.empty());
     EXPECT_EQ(engine.m_nVars, 1); // indexes outside 0..99 are dropped
     EXPECT_EQ(engine.m_nFireDayYears, 2);
+}
+
+TEST(ClimCompile, StoredMoisturesFeedThe2016ModelAsADirectRunDoes)
+{
+    Project p;
+    p.Station(QStringLiteral("SV"), QStringLiteral("Vee"), QStringLiteral("V"));
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE WxStation SET SCM_V = 108"));
+    Summers(p, QStringLiteral("SV"));
+    p.db()->ExecuteSQL(QStringLiteral(
+        "UPDATE WXObs SET SolarRadiation = 700, HourlyPrecip = 0, FM_1 = 4 + Temp % 5, "
+        "FM_10 = 6 + RH % 4, FM_100 = 11 + RH % 7, FM_1000 = 16 + Temp % 3, "
+        "FuelTemperature = 20 + Temp % 11"));
+    for (const char* at : {"2001-05-01 01:00:00", "2002-07-31 23:00:00"})
+        p.Insert("WXObs", {{"StationID", QStringLiteral("SV")}, {"ObsDate", QLatin1String(at)},
+                           {"DailyObs", 0}, {"Temp", 60}, {"RH", 40}, {"WS", 3}, {"TmpMax", 70},
+                           {"TmpMin", 50}, {"RHMin", 30}, {"PPTAMT", 0.0},
+                           {"SolarRadiation", 0}, {"HourlyPrecip", 0.0}});
+    CVantrelSet& ws = p.WorkingSet(QStringLiteral("SV"), 2001, 2002, "June", 1, "June", 30, "10");
+
+    CClimAnalysis engine(p.db());
+    ASSERT_EQ(engine.CompileWithProgress({kERC, 18, 20}, &ws), 1);
+    EXPECT_EQ(engine.m_strModelCode, QStringLiteral("V1P2"));
+
+    NFDRS2016Model m;
+    m.Init('V', 1, true, true, false, 100, 0, 45.0, 20.0);
+    m.SetFuelModel('V');
+    ApplyLFIParams(m, CLFIengine(p.db(), 0, QStringLiteral("SV"), false),
+                   CLFIengine(p.db(), 1, QStringLiteral("SV"), false),
+                   CLFIengine(p.db(), 2, QStringLiteral("SV"), false));
+    m.m_nKBDI = m.m_nPrevKBDI = m.m_nStartKBDI = 100;
+    m.SetSCM(108);
+    m.SetHumidMXD(false);
+    std::map<int, std::map<int, std::map<int, std::vector<double>>>> direct;
+    CWxSet wx(p.db());
+    wx.m_strFilter = QStringLiteral("[StationID] = 'SV' AND [DailyObs] = 1");
+    wx.m_strSort = QStringLiteral("[ObsDate]");
+    wx.Open();
+    for (; !wx.IsEOF(); wx.MoveNext()) {
+        const DateTime obs = wx.m_ObsDate;
+        m.UpdateDaily(obs.GetYear(), obs.GetMonth(), obs.GetDay(), obs.GetDayOfYear(), wx.m_Temp,
+                      wx.m_TmpMin, wx.m_TmpMax, wx.m_RH, wx.m_RHMin, wx.m_PPTAMT, wx.m_WS,
+                      wx.m_FM_1, wx.m_FM_10, wx.m_FM_100, wx.m_FM_1000, wx.m_FuelTemperature,
+                      false);
+        const int period = engine.GetPeriodIndex(obs);
+        if (period < 0)
+            continue;
+        direct[kERC][period][obs.GetYear()].push_back(std::max(m.m_dERC, 0.0));
+        direct[18][period][obs.GetYear()].push_back(m.m_dMC100);
+        direct[20][period][obs.GetYear()].push_back(m.m_dMCHerb);
+    }
+    const CStatsTable& compiled = *engine.m_pdOptions.m_pCompiledStats;
+    for (int var : {kERC, 18, 20})
+        for (int period = 0; period < 3; ++period)
+            for (int year : {2001, 2002}) {
+                const std::vector<double>& values = direct.at(var).at(period).at(year);
+                double sum = 0;
+                for (double v : values)
+                    sum += v;
+                const CStatBucket& b = Stats(compiled, var, period).m_pBuckets[year - 2001];
+                EXPECT_EQ(b.m_nCount, static_cast<int>(values.size()));
+                EXPECT_NEAR(b.m_dMean, sum / values.size(), 1e-9)
+                    << "variable " << var << " period " << period << " year " << year;
+            }
 }
