@@ -145,7 +145,7 @@ void Summers(Project& p, const QString& id)
 // The same rows through the rating objects directly: ERC, KBDI and FFMC by
 // [variable][period][year].
 std::map<int, std::map<int, std::map<int, std::vector<double>>>>
-DirectRun(Database* db, const CClimAnalysis& engine)
+DirectRun(Database* db, const CClimAnalysis& engine, bool customInit2002 = true)
 {
     std::map<int, std::map<int, std::map<int, std::vector<double>>>> out;
     CTarvex t;
@@ -168,7 +168,7 @@ DirectRun(Database* db, const CClimAnalysis& engine)
         const DateTime obs = wx.m_ObsDate;
         const int year = obs.GetYear();
         if (year != lastYear) {
-            if (year == 2002)
+            if (year == 2002 && customInit2002)
                 t.iSetAnnualInit(short(GetDayOfYear(DateTime(2002, 5, 20, 0, 0, 0))), 12.0, 300);
             else
                 t.iSetAnnualInit(green, 20.0, 100);
@@ -233,6 +233,16 @@ TEST(ClimCompile, ModelValuesEqualADirectRunWithTheCustomYearlyInit)
                 EXPECT_NEAR(b.m_dMean, sum / values.size(), 1e-9)
                     << "variable " << var << " period " << period << " year " << year;
             }
+
+    // Without the custom row 2002 would have come out otherwise.
+    const auto plain = DirectRun(p.db(), engine, false);
+    const std::vector<double>& plainKbdi = plain.at(kKBDI).at(0).at(2002);
+    double plainSum = 0;
+    for (double v : plainKbdi)
+        plainSum += v;
+    EXPECT_GT(std::fabs(Stats(compiled, kKBDI, 0).m_pBuckets[1].m_dMean -
+                        plainSum / plainKbdi.size()),
+              1.0);
 
     char path[1024];
     ASSERT_TRUE(MakeStateFilePath(p.Folder().toUtf8().constData(), "ST1", path, sizeof path));
