@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 
 namespace {
 
@@ -224,8 +225,11 @@ void CVantrelView::OnInitialUpdate()
         ReportDBException(e);
     }
     doc->SetTitle(doc->GetTitle() + QStringLiteral(" - Working Set"));
-    if (ChildFrame* frame = GetParentFrame())
-        frame->resize(frame->size() - frame->widget()->size() + size());
+    // The frame fits the form once it is placed and shown.
+    QTimer::singleShot(0, this, [this] {
+        if (ChildFrame* frame = GetParentFrame(); frame && frame->widget())
+            frame->resize(frame->size() - frame->widget()->size() + minimumSize());
+    });
     m_nGridWidth = m_stationGrid.width();
     m_nGridHeight = m_stationGrid.height();
     m_bWorkingSetChanged = false;
