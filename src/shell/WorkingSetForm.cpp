@@ -19,36 +19,23 @@
 
 namespace {
 
-// A prepared statement that finalises itself.
+// A statement prepared on first use, finalised with the object.
 class Stmt
 {
 public:
-    Stmt(Database* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db->Handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-        }
-    }
+    Stmt(Database* db, QByteArray sql) : m_db(db), m_sql(std::move(sql)) {}
     ~Stmt() { sqlite3_finalize(m_stmt); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
-    // The year of the first row's first column, or 0 when there is none.
-    int YearOf(const QString& id)
+    // Bound to id and stepped once; false when there is no row.
+    bool First(const QString& id)
     {
-        if (!m_stmt)
-            return 0;
-        sqlite3_reset(m_stmt);
-        const QByteArray bytes = id.toUtf8();
-        sqlite3_bind_text(m_stmt, 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-        if (sqlite3_step(m_stmt) != SQLITE_ROW)
-            return 0;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, 0));
-        return text ? std::atoi(text) : 0;
-    }
-    bool Exists(const QString& id)
-    {
+        if (!m_stmt && sqlite3_prepare_v2(m_db->Handle(), m_sql.constData(), -1, &m_stmt,
+                                          nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+        }
         if (!m_stmt)
             return false;
         sqlite3_reset(m_stmt);
@@ -56,8 +43,25 @@ public:
         sqlite3_bind_text(m_stmt, 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
         return sqlite3_step(m_stmt) == SQLITE_ROW;
     }
+    bool Next() { return m_stmt && sqlite3_step(m_stmt) == SQLITE_ROW; }
+    QString Text() const
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, 0));
+        return text ? QString::fromUtf8(text) : QString();
+    }
+    // The year of the first row's date, or 0 when there is none.
+    int YearOf(const QString& id)
+    {
+        if (!First(id))
+            return 0;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, 0));
+        return text ? std::atoi(text) : 0;
+    }
+    bool Exists(const QString& id) { return First(id); }
 
 private:
+    Database* m_db;
+    QByteArray m_sql;
     sqlite3_stmt* m_stmt = nullptr;
 };
 
@@ -66,49 +70,44 @@ const char* const kCompleteHourly =
     "NULL AND RH IS NOT NULL AND PPTAMT IS NOT NULL AND WS IS NOT NULL AND TmpMax IS NOT NULL AND "
     "TmpMin IS NOT NULL AND RHMin IS NOT NULL AND HourlyPrecip IS NOT NULL";
 
-// The one-row lookups of the data years.
+// The one-row lookups of the data years, each prepared when first needed.
 struct YearLookups
 {
     explicit YearLookups(Database* db)
-        : wxFirst(db, "SELECT ObsDate FROM WXObs WHERE StationID = ?1 AND ObsDate IS NOT NULL "
+        : members(db, "SELECT StationID FROM vtlSIGCatalog WHERE SIG = ?1"),
+          wxFirst(db, "SELECT ObsDate FROM WXObs WHERE StationID = ?1 AND ObsDate IS NOT NULL "
                       "ORDER BY ObsDate LIMIT 1"),
           wxLast(db, "SELECT ObsDate FROM WXObs WHERE StationID = ?1 ORDER BY ObsDate DESC "
                      "LIMIT 1"),
-          hourlyFirst(db, (QByteArray("SELECT ObsDate FROM WXObs WHERE StationID = ?1") +
-                           kCompleteHourly + " ORDER BY ObsDate LIMIT 1")
-                              .constData()),
-          hourlyLast(db, (QByteArray("SELECT ObsDate FROM WXObs WHERE StationID = ?1") +
-                          kCompleteHourly + " ORDER BY ObsDate DESC LIMIT 1")
-                             .constData()),
+          hourlyFirst(db, QByteArray("SELECT ObsDate FROM WXObs WHERE StationID = ?1") +
+                              kCompleteHourly + " ORDER BY ObsDate LIMIT 1"),
+          hourlyLast(db, QByteArray("SELECT ObsDate FROM WXObs WHERE StationID = ?1") +
+                             kCompleteHourly + " ORDER BY ObsDate DESC LIMIT 1"),
           anyHourly(db, "SELECT 1 FROM WXObs WHERE StationID = ?1 AND DailyObs = 0 LIMIT 1"),
+          fuelModel(db, "SELECT NFDRSFM FROM WxStation WHERE StationID = ?1"),
           hasUserVals(UserVarTablesExist(db)),
           userFirst(db, "SELECT ObsDate FROM vtlUserVals WHERE StationID = ?1 AND ObsDate IS NOT "
                         "NULL ORDER BY ObsDate LIMIT 1"),
           userLast(db, "SELECT ObsDate FROM vtlUserVals WHERE StationID = ?1 ORDER BY ObsDate "
-                       "DESC LIMIT 1"),
-          m_db(db)
+                       "DESC LIMIT 1")
     {
     }
 
     QString FuelModel(const QString& id)
     {
-        sqlite3_stmt* s = nullptr;
-        QString model;
-        if (sqlite3_prepare_v2(m_db->Handle(), "SELECT NFDRSFM FROM WxStation WHERE StationID = ?1",
-                               -1, &s, nullptr) == SQLITE_OK) {
-            const QByteArray bytes = id.toUtf8();
-            sqlite3_bind_text(s, 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-            if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
-                model = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-        }
-        sqlite3_finalize(s);
-        return model;
+        return fuelModel.First(id) ? fuelModel.Text() : QString();
+    }
+    QStringList MemberIds(const QString& sigName)
+    {
+        QStringList ids;
+        for (bool row = members.First(sigName); row; row = members.Next())
+            ids << members.Text().trimmed();
+        return ids;
     }
 
-    Stmt wxFirst, wxLast, hourlyFirst, hourlyLast, anyHourly;
+    Stmt members, wxFirst, wxLast, hourlyFirst, hourlyLast, anyHourly, fuelModel;
     bool hasUserVals;
     Stmt userFirst, userLast;
-    Database* m_db;
 };
 
 QStringList MemberIds(Database* db, const QString& sigName)
@@ -399,7 +398,7 @@ DataYears FindDataYears(Database* db, const QString& entry, const QString& fuelM
         return y;
     }
 
-    for (const QString& id : MemberIds(db, SIGNameOfEntry(entry))) {
+    for (const QString& id : q.MemberIds(SIGNameOfEntry(entry))) {
         if (y.anyModern && !y.hourlyComplete)
             break;
         const int wf = q.wxFirst.YearOf(id);
