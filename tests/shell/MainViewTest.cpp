@@ -5,6 +5,9 @@
 #include "shell/ui/CProjectDoc.h"
 #include "shell/ui/CVantrelView.h"
 #include "shell/ui/MainViewHooks.h"
+#include "shell/ui/ReportWindows.h"
+
+#include <stdexcept>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -226,4 +229,69 @@ TEST_F(MainViewTest, ActivatingAProjectMakesItsFolderTheDataFolder)
     second->OnActivateView(true, second, first);
     first->OnActivateView(false, second, first);
     EXPECT_EQ(QDir(theApp.m_strDataDir), QDir(Path(QStringLiteral("other"))));
+}
+
+TEST_F(MainViewTest, ClimatologyRaisesOnlyThisProjectsWindow)
+{
+    CVantrelView* first = Open();
+    ASSERT_NE(first, nullptr);
+    const QString otherPath = Path(QStringLiteral("q.vtdb"));
+    ASSERT_TRUE(QFile::copy(m_path, otherPath));
+    auto* otherDoc = qobject_cast<CProjectDoc*>(m_app->OpenDocumentFile(otherPath));
+    ASSERT_NE(otherDoc, nullptr);
+    auto* second = qobject_cast<CVantrelView*>(otherDoc->GetFirstView());
+    int made = 0;
+    GetMainViewHooks().makeClimatologyDoc = [&](CVantrelSet*) {
+        ++made;
+        return std::make_unique<Document>();
+    };
+    first->OnWeatherClimatology();
+    EXPECT_EQ(made, 1);
+    second->OnWeatherClimatology(); // the other project gets its own
+    EXPECT_EQ(made, 2);
+    first->OnWeatherClimatology(); // its own comes to the top
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(Main()->MDIGetActive()->GetDocTemplate()->GetDocName(), "ClimSet");
+
+    // A check that fails raises and opens nothing.
+    m_boxes.clear();
+    first->m_pStartDay->clear();
+    first->OnWeatherClimatology();
+    EXPECT_EQ(made, 2);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "ERROR: Start day can not be zero or blank.\n\n");
+}
+
+TEST_F(MainViewTest, ShownObjectBelongsToItsWindowAndDisabledWindowComesBack)
+{
+    Open();
+    struct Report
+    {
+        explicit Report(bool* gone) : m_gone(gone) {}
+        ~Report() { *m_gone = true; }
+        bool* m_gone;
+    };
+    bool gone = false;
+    Document* doc = ShowInTemplate(QStringLiteral("PocketCard"), std::make_unique<Report>(&gone),
+                                   QStringLiteral("Pocket Card"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "Pocket Card");
+    EXPECT_FALSE(gone);
+    doc->OnCloseDocument();
+    Flush();
+    EXPECT_TRUE(gone);
+
+    bool unshown = false;
+    EXPECT_EQ(ShowInTemplate(QStringLiteral("NoSuchWindow"), std::make_unique<Report>(&unshown),
+                             QString()),
+              nullptr);
+    EXPECT_TRUE(unshown);
+
+    try {
+        WindowDisabler off(Main());
+        EXPECT_FALSE(Main()->isEnabled());
+        throw std::runtime_error("compile");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(Main()->isEnabled());
 }

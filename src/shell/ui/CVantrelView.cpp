@@ -409,12 +409,18 @@ void CVantrelView::OnWeatherClimatology()
     const auto& makeDoc = GetMainViewHooks().makeClimatologyDoc;
     if (!makeDoc || !ValidateWorkingSet() || !OnFileSave())
         return;
-    // A climatology window of this project comes to the top.
+    // A climatology window of this project comes to the top; other
+    // projects' windows are left alone.
     DocTemplate* tmpl = WinApp::Get() ? WinApp::Get()->FindTemplate(QStringLiteral("ClimSet")) : nullptr;
-    if (auto* main = CMainFrame::Get()) {
+    auto* main = CMainFrame::Get();
+    if (main && m_pClimatologyFrame && !m_pClimatologyFrame->IsDestroyed()) {
+        main->MDIActivate(m_pClimatologyFrame);
+        return;
+    }
+    if (main && tmpl) {
         for (QMdiSubWindow* w : main->GetChildWindows()) {
             auto* frame = qobject_cast<ChildFrame*>(w);
-            if (frame && frame->GetDocTemplate() == tmpl && tmpl &&
+            if (frame && frame->GetDocTemplate() == tmpl &&
                 frame->GetProjectDatabase() == ProjectDatabase()) {
                 main->MDIActivate(frame);
                 return;
@@ -428,8 +434,12 @@ void CVantrelView::OnWeatherClimatology()
         return;
     Document* raw = doc.release();
     tmpl->AddDocument(raw);
-    if (ChildFrame* frame = tmpl->CreateNewFrame(raw))
+    if (ChildFrame* frame = tmpl->CreateNewFrame(raw)) {
+        m_pClimatologyFrame = frame;
         tmpl->InitialUpdateFrame(frame, raw, true);
+    } else {
+        raw->OnCloseDocument();
+    }
 }
 
 void CVantrelView::OnDataImport()

@@ -3,7 +3,10 @@
 #include "platform/ui/View.h"
 #include "shell/ui/VTLViewCUG.h"
 
+#include <QPointer>
+
 class BuddySpin;
+class ChildFrame;
 class CVantrelSet;
 class QCheckBox;
 class QComboBox;
@@ -84,4 +87,5 @@ private:
     QString ChosenEntry() const;
 
     QLabel* m_pGridPlaceholder = nullptr;
+    QPointer<ChildFrame> m_pClimatologyFrame; // the one this window opened
 };
