@@ -295,3 +295,34 @@ TEST_F(MainViewTest, ShownObjectBelongsToItsWindowAndDisabledWindowComesBack)
     }
     EXPECT_TRUE(Main()->isEnabled());
 }
+
+TEST_F(MainViewTest, AProjectWithoutWorkingSetRowOpensAndStoresNothing)
+{
+    Execute(m_path, QStringLiteral("DELETE FROM vtlDescription"));
+    Execute(m_path, QStringLiteral("DELETE FROM WXObs"));
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->m_pSIGStation->currentIndex(), -1);
+    EXPECT_EQ(view->m_pSIGStation->count(), 1); // the SIG
+    EXPECT_FALSE(view->OnFileSave());
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_FALSE(view->ValidateWorkingSet());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "ERROR: No SIG or Station selected for Active Working Set.\n\n");
+}
+
+TEST_F(MainViewTest, GridFillsTheViewButNeverShrinksBelowItsFirstSize)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const QSize first(view->m_nGridWidth, view->m_nGridHeight);
+    ASSERT_GT(first.width(), 0);
+    view->resize(view->width() + 200, view->height() + 100);
+    EXPECT_EQ(view->m_stationGrid.width(), view->width() - 14);
+    EXPECT_EQ(view->m_stationGrid.geometry().bottom() + 1, view->height() - 7);
+    const int wide = view->m_stationGrid.width();
+    view->resize(100, 100);
+    EXPECT_GE(view->m_stationGrid.width(), first.width());
+    EXPECT_GE(view->m_stationGrid.height(), first.height());
+    EXPECT_LT(view->m_stationGrid.width(), wide);
+}

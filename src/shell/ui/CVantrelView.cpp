@@ -259,6 +259,9 @@ bool CVantrelView::OnFileSave()
         return false;
     try {
         StoreStationGrid();
+        // A project whose working set has no row has nothing to store into.
+        if (m_pSet->IsEOF() || m_pSet->IsBOF())
+            return false;
         WorkingSetEntries f;
         f.description = m_pDescription->text();
         f.startYear = m_pStartYear->text();
