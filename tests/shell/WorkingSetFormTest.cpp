@@ -405,3 +405,16 @@ TEST(ReportCommand, CompilerComesFromTheInstalledFactory)
     EXPECT_NE(MakeClimCompiler(nullptr), nullptr);
     SetClimCompilerFactory({});
 }
+
+TEST_F(ProjectDbTest, RunSavingFollowsTheOptionsSwitch)
+{
+    auto set = OpenWorkingSet();
+    const QString runs = QStringLiteral("SELECT COUNT(*) FROM vtlRuns");
+    const QString before = Value(m_db, runs);
+    Exec(QStringLiteral("UPDATE vtlOpts SET RunSaveOn = 0"));
+    EXPECT_FALSE(SaveReportRun(QStringLiteral("Pocket Card"), set.get()));
+    EXPECT_EQ(Value(m_db, runs), before);
+    Exec(QStringLiteral("UPDATE vtlOpts SET RunSaveOn = 1"));
+    EXPECT_TRUE(SaveReportRun(QStringLiteral("Pocket Card"), set.get()));
+    EXPECT_EQ(Value(m_db, runs).toInt(), before.toInt() + 1);
+}
