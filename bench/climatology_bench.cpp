@@ -6,7 +6,7 @@
 #include "database/CWxSet.h"
 #include "platform/db/Database.h"
 #include "shell/CVantrelApp.h"
-#include "shell/Prompt.h"
+#include "platform/feedback/Prompt.h"
 
 #include <QDir>
 #include <QFile>

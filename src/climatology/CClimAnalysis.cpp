@@ -13,8 +13,8 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "shell/CVantrelApp.h"
-#include "shell/ProgressSink.h"
-#include "shell/Prompt.h"
+#include "platform/feedback/ProgressSink.h"
+#include "platform/feedback/Prompt.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "climatology/CFireDay.h"
 #include "climatology/CPeriodStats.h"
 #include "platform/time/DateTime.h"
-#include "shell/Dib.h"
+#include "platform/draw/Dib.h"
 
 #include <QString>
 

@@ -12,7 +12,7 @@
 #include "platform/db/SqlText.h"
 #include "rating/StateFilePath.h"
 #include "shell/CVantrelApp.h"
-#include "shell/Prompt.h"
+#include "platform/feedback/Prompt.h"
 #include "stations/CLFIengine.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 #include "database/CVantrelSet.h"
 #include "platform/db/Database.h"
 #include "shell/CVantrelApp.h"
-#include "shell/ProgressSink.h"
-#include "shell/Prompt.h"
+#include "platform/feedback/ProgressSink.h"
+#include "platform/feedback/Prompt.h"
 
 #include <QDir>
 #include <QFile>

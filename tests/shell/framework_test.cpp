@@ -162,7 +162,7 @@ TEST_F(FrameworkTest, MenusFollowTheActiveWindowAndCommandsWithoutHandlerAreDisa
     ASSERT_TRUE(m_app->OpenDocumentFile(project));
     EXPECT_EQ(main->GetShownMenu(), CMainFrame::kMenuProject);
     EXPECT_EQ(main->menuBar()->actions().size(), 8);
-    EXPECT_EQ(main->windowTitle(), QStringLiteral("Vantrel - a.vtdb"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Vantrel - a.vtdb - Working Set"));
 
     m_app->CloseAllDocuments();
     Flush();

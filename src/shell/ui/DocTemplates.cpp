@@ -9,6 +9,7 @@
 #include "platform/ui/WinApp.h"
 #include "shell/ui/CChildFrame.h"
 #include "shell/ui/CProjectDoc.h"
+#include "shell/ui/CVantrelView.h"
 #include "shell/ui/PlaceholderWindows.h"
 
 namespace {
@@ -44,7 +45,7 @@ void RegisterDocTemplates(WinApp& app)
         129,
         QStringLiteral("\nVantr\nVantr\nVantrel Projects (*.vtdb)\n.vtdb\nVantrel.Document\n"
                        "Vantr Document"),
-        MakeDoc<CProjectDoc>(), MakeFrame<CChildFrame>(), MakeView<CPlaceholderView>()));
+        MakeDoc<CProjectDoc>(), MakeFrame<CChildFrame>(), MakeView<CVantrelView>()));
     app.AddDocTemplate(std::make_unique<DocTemplate>(
         130, QStringLiteral("\nTextFile\n\n\n.txt"), MakeDoc<CRichDoc>(), MakeFrame<CRichFrame>(),
         MakeView<CRichView>()));
