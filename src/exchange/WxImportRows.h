@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <cstdio>
+
+class CWxSet;
+class Database;
+class DateTime;
+
+// The values of one weather row, by column of WXObs in CWxSet's order; a
+// null QVariant is NULL. The readers build staged rows in it and the merges
+// append WXObs rows from it.
+class WxRowValues
+{
+public:
+    WxRowValues(); // every column null
+
+    // Column position, -1 for a name that is not a weather column.
+    static int Index(const char* column);
+    void Set(const char* column, const QVariant& value);
+    QVariant Get(const char* column) const;
+    // A value below 1 becomes 1; null stays null.
+    void RaiseToOne(const char* column);
+
+    QVariantList m_values;
+};
+
+// The current row of a weather set as values.
+WxRowValues StagedRowValues(const CWxSet& rs);
+
+// Inserts the row into table (WXObs or the staging table) through a reused
+// prepared statement. Database errors throw.
+void InsertWxRow(Database& db, const WxRowValues& row, const char* table = "WXObs");
+
+// Every weather column from the staging table, for opening a CWxSet on it.
+QString StagedWxSql();
+
+// True when t is before last or within half a second of it.
+bool IsTimeTaken(const DateTime& t, const DateTime& last);
+
+// "ERROR: ... duplicate record rejected (time duplicate)" for the row.
+void LogTimeDuplicate(FILE* log, const CWxSet& row);
