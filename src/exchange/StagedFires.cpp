@@ -79,7 +79,13 @@ int MoveStagedFires(CFiresSet& staged, CFiresSet& fires, long agencyId)
         fires.member = staged.member;
         CFIRESSET_COLUMNS(VTL_COPY_FIRE_)
 #undef VTL_COPY_FIRE_
-        fires.Update();
+        try {
+            fires.Update();
+        } catch (...) {
+            // A set must not be left in the middle of an append.
+            fires.CancelUpdate();
+            throw;
+        }
     }
     trans.Commit();
     return duplicates;

@@ -172,7 +172,12 @@ void WxStationResolver::AddStation(const QString& target, const QString& key)
         *scm[i] = model.m_nSCM;
         *humid[i] = m_bHumid ? 1 : 0;
     }
-    rs.Update();
+    try {
+        rs.Update();
+    } catch (...) {
+        rs.CancelUpdate();
+        throw;
+    }
 
     if (bCopy)
         WriteLog(m_pLog, QStringLiteral("Added Station: %1\n\t*Note: New station ID %1 matched WRCC ID "
