@@ -334,7 +334,7 @@ class Fw13Merge
 {
 public:
     Fw13Merge(const WxImportContext& ctx, Fw13Counts& counts, ThrottledText& text)
-        : m_ctx(ctx), m_db(*ctx.pDb), m_counts(counts), m_text(text)
+        : m_ctx(ctx), m_counts(counts), m_text(text), m_append(*ctx.pDb, "WXObs")
     {
     }
 
@@ -454,7 +454,7 @@ private:
         row.Set("DailyObs", QVariant::fromValue<qlonglong>(DailyObs(
                                 type, staged.m_ObsDate.GetHour(), !row.Get("SOW").isNull(), st.obsHour)));
         try {
-            InsertWxRow(m_db, row);
+            m_append.Insert(row);
         } catch (const DbException& e) {
             WriteFailed(staged, e);
             return;
@@ -473,9 +473,9 @@ private:
     }
 
     const WxImportContext& m_ctx;
-    Database& m_db;
     Fw13Counts& m_counts;
     ThrottledText& m_text;
+    WxRowInserter m_append;
 };
 
 void WriteSummary(FILE* log, Fw13Counts& c, long imported)
@@ -558,6 +558,7 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         }
         const DateTime now = DateTime::GetCurrentTime();
         Transaction staging(db);
+        WxRowInserter stage(db, "vtlTempWx");
         long lineNumber = 0;
         for (const QString& line : lines) {
             if (sink.IsCancelled())
@@ -586,7 +587,7 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
                 WriteLog(c.pLog, r.logLine);
                 break;
             case Fw13Record::Staged:
-                InsertWxRow(db, r.row, "vtlTempWx");
+                stage.Insert(r.row);
                 break;
             }
         }

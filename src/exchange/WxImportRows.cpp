@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -56,10 +58,14 @@ WxRowValues::WxRowValues()
 
 int WxRowValues::Index(const char* column)
 {
-    for (int i = 0; i < kColumnCount; ++i)
-        if (std::strcmp(kColumns[i], column) == 0)
-            return i;
-    return -1;
+    static const std::unordered_map<std::string_view, int> positions = [] {
+        std::unordered_map<std::string_view, int> out;
+        for (int i = 0; i < kColumnCount; ++i)
+            out.emplace(kColumns[i], i);
+        return out;
+    }();
+    const auto it = positions.find(column);
+    return it == positions.end() ? -1 : it->second;
 }
 
 void WxRowValues::Set(const char* column, const QVariant& value)
@@ -92,16 +98,32 @@ WxRowValues StagedRowValues(const CWxSet& rs)
     return row;
 }
 
-void InsertWxRow(Database& db, const WxRowValues& row, const char* table)
+namespace {
+
+QString InsertSql(const char* table)
 {
     QStringList marks;
     for (int i = 0; i < kColumnCount; ++i)
         marks << QStringLiteral("?");
-    // The same text every time, so the layer reuses the prepared statement.
-    const QString sql = QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                            .arg(QLatin1String(table), ColumnList(QStringLiteral("["), QStringLiteral("]")),
-                                 marks.join(QLatin1Char(',')));
-    db.ExecuteSQL(sql, row.m_values);
+    return QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+        .arg(QLatin1String(table), ColumnList(QStringLiteral("["), QStringLiteral("]")),
+             marks.join(QLatin1Char(',')));
+}
+
+} // namespace
+
+WxRowInserter::WxRowInserter(Database& db, const char* table) : m_stmt(db, InsertSql(table))
+{
+}
+
+void WxRowInserter::Insert(const WxRowValues& row)
+{
+    m_stmt.Execute(row.m_values);
+}
+
+void InsertWxRow(Database& db, const WxRowValues& row, const char* table)
+{
+    db.ExecuteSQL(InsertSql(table), row.m_values);
 }
 
 QString StagedWxSql()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Database.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -7,7 +9,6 @@
 #include <cstdio>
 
 class CWxSet;
-class Database;
 class DateTime;
 
 // The values of one weather row, by column of WXObs in CWxSet's order; a
@@ -31,8 +32,19 @@ public:
 // The current row of a weather set as values.
 WxRowValues StagedRowValues(const CWxSet& rs);
 
-// Inserts the row into table (WXObs or the staging table) through a reused
-// prepared statement. Database errors throw.
+// Inserts rows into table (WXObs or the staging table) through one prepared
+// statement. Database errors throw.
+class WxRowInserter
+{
+public:
+    WxRowInserter(Database& db, const char* table);
+    void Insert(const WxRowValues& row);
+
+private:
+    PreparedStatement m_stmt;
+};
+
+// One row, through the layer's statement cache.
 void InsertWxRow(Database& db, const WxRowValues& row, const char* table = "WXObs");
 
 // Every weather column from the staging table, for opening a CWxSet on it.
