@@ -157,7 +157,9 @@ TEST_F(Fw13Merge, CancelDuringSecondStationRollsItBack)
 {
     for (const char* id : {"111111", "222222", "333333"})
         Station(id);
-    m_sink.m_trigger = QStringLiteral("Updating WxObs 3");
+    // Cancelled after the second station's first row is merged.
+    m_sink.m_trigger = QStringLiteral("Calculating Hourly Precip for 222222");
+    m_sink.m_after = 2;
     const Fw13Counts c = Import(WriteLines("c.fw13", {Fw13Line("111111", "2020070113"),
                                                       Fw13Line("111111", "2020070213"),
                                                       Fw13Line("222222", "2020070113"),

@@ -79,20 +79,28 @@ public:
     std::deque<Choice> m_answers;
 };
 
-// Cancels when a text containing m_trigger is shown m_after times.
+// Once a text containing m_trigger has been shown, asks to cancel from the
+// m_after-th cancel test on (texts that are sent at a limited rate are not
+// relied on).
 class CancellingSink : public NullProgressSink
 {
 public:
     void SetText(const QString& text) override
     {
         m_texts.push_back(text);
-        if (!m_trigger.isEmpty() && text.contains(m_trigger) && --m_after <= 0)
-            m_bCancelled = true;
+        if (!m_trigger.isEmpty() && text.contains(m_trigger))
+            m_bArmed = true;
     }
-    bool IsCancelled() const override { return m_bCancelled; }
+    bool IsCancelled() const override
+    {
+        if (m_bArmed && !m_bCancelled && --m_after <= 0)
+            m_bCancelled = true;
+        return m_bCancelled;
+    }
     QString m_trigger;
-    int m_after = 1;
-    bool m_bCancelled = false;
+    mutable int m_after = 1;
+    mutable bool m_bCancelled = false;
+    bool m_bArmed = false;
     std::vector<QString> m_texts;
 };
 

@@ -34,10 +34,10 @@ CImportDoneDialog::CImportDoneDialog(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 }
 
-int CImportDoneDialog::exec()
+void CImportDoneDialog::showEvent(QShowEvent* event)
 {
     m_pText->setText(m_strText);
-    return QDialog::exec();
+    QDialog::showEvent(event);
 }
 
 void CImportDoneDialog::OnViewLog()

@@ -14,12 +14,14 @@ class CImportDoneDialog : public QDialog
 public:
     explicit CImportDoneDialog(QWidget* parent = nullptr);
 
-    int exec() override;
     void OnViewLog();
     void OnClose();
 
     QString m_strText;    // summary
     QString m_strLogPath; // empty: no log
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QLabel* m_pText;
