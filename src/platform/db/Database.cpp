@@ -541,3 +541,35 @@ void Transaction::Commit()
     m_db.CommitTrans();
     m_bDone = true;
 }
+
+// ---- PreparedStatement -------------------------------------------------------
+
+PreparedStatement::PreparedStatement(Database& db, const QString& sql)
+    : m_db(db), m_stmt(db.d->Acquire(AdaptFunctionNames(sql).toUtf8()))
+{
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    m_db.d->Release(m_stmt);
+}
+
+void PreparedStatement::Execute(const QVariantList& params)
+{
+    if (sqlite3_bind_parameter_count(m_stmt) != params.size())
+        throw DbException(QStringLiteral("The statement takes %1 parameters, %2 were given.")
+                              .arg(sqlite3_bind_parameter_count(m_stmt))
+                              .arg(params.size()));
+    for (int i = 0; i < params.size(); ++i)
+        BindVariant(m_stmt, i + 1, params.at(i));
+    if (!sqlite3_stmt_readonly(m_stmt))
+        m_db.d->BeforeWrite();
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db.d->db));
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    if (rc != SQLITE_DONE)
+        throw DbException(error, rc);
+}

@@ -6,6 +6,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class Recordset;
 
 // One open project file: an SQLite connection in serialized mode (the GUI
@@ -68,6 +69,7 @@ public:
 private:
     std::unique_ptr<Impl> d;
     friend class Recordset;
+    friend class PreparedStatement;
 };
 
 // Rolls back unless Commit was called: for bulk writes.
@@ -84,4 +86,21 @@ public:
 private:
     Database& m_db;
     bool m_bDone = false;
+};
+
+// One statement with ?-parameters, prepared once and run many times: for
+// bulk writes. Binds as ExecuteSQL(sql, params) does; errors throw.
+class PreparedStatement
+{
+public:
+    PreparedStatement(Database& db, const QString& sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    void Execute(const QVariantList& params);
+
+private:
+    Database& m_db;
+    sqlite3_stmt* m_stmt;
 };

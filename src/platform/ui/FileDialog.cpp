@@ -57,6 +57,29 @@ QString GetFileName(const FileDialogRequest& request)
     return QFileInfo(path).absoluteFilePath();
 }
 
+QStringList GetFileNames(const FileDialogRequest& request)
+{
+    QStringList paths;
+    if (g_hook) {
+        const QString answer = g_hook(request);
+        if (!answer.isEmpty())
+            paths = answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    } else {
+        QFileDialog dialog(request.pParent, request.strTitle, QDir::currentPath(),
+                           ToQtFilter(request.strFilter));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        if (!request.strDefExt.isEmpty())
+            dialog.setDefaultSuffix(request.strDefExt);
+        if (dialog.exec() != QDialog::Accepted)
+            return QStringList();
+        paths = dialog.selectedFiles();
+    }
+    for (QString& path : paths)
+        path = QFileInfo(path).absoluteFilePath();
+    return paths;
+}
+
 FileDialogHook SetFileDialogHook(FileDialogHook hook)
 {
     std::swap(g_hook, hook);

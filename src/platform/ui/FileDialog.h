@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,6 +24,9 @@ struct FileDialogRequest
 };
 
 QString GetFileName(const FileDialogRequest& request);
+// Several existing files, in the order chosen; empty when cancelled. Under a
+// test hook the hook's answer lists the paths one a line.
+QStringList GetFileNames(const FileDialogRequest& request);
 
 using FileDialogHook = std::function<QString(const FileDialogRequest& request)>;
 // Installs a hook (an empty one restores the real dialogs); returns the old one.

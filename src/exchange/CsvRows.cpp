@@ -1,0 +1,83 @@
+#include "exchange/CsvRows.h"
+
+#include <cctype>
+
+namespace {
+
+bool IsTrimmed(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c >= 0x80;
+}
+
+std::string Lowered(std::string s)
+{
+    TrimString(s);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+} // namespace
+
+std::string& TrimString(std::string& s)
+{
+    size_t end = s.size();
+    while (end > 0 && IsTrimmed(static_cast<unsigned char>(s[end - 1])))
+        --end;
+    s.erase(end);
+    size_t start = 0;
+    while (start < s.size() && IsTrimmed(static_cast<unsigned char>(s[start])))
+        ++start;
+    s.erase(0, start);
+    return s;
+}
+
+std::vector<std::string> ReadCsvRow(std::istream& in)
+{
+    std::vector<std::string> row;
+    std::string field;
+    bool quoted = false;
+    while (in.good()) {
+        const int c = in.get();
+        const unsigned char low = static_cast<unsigned char>(c);
+        if (!quoted) {
+            if (c == '"') {
+                quoted = true;
+            } else if (c == ',') {
+                row.push_back(field);
+                field.clear();
+            } else if (c == '\r' || c == '\n' || low == 0xFF) {
+                if (in.peek() == '\n')
+                    in.get();
+                row.push_back(field);
+                return row;
+            } else if (low < 0x80) {
+                field += static_cast<char>(c);
+            }
+        } else {
+            if (c == '"') {
+                if (in.peek() == '"') {
+                    in.get();
+                    field += '"';
+                } else {
+                    quoted = false;
+                }
+            } else if (low < 0x80) {
+                field += static_cast<char>(c);
+            }
+        }
+    }
+    if (!field.empty())
+        row.push_back(field);
+    return row;
+}
+
+int FindCsvColumn(const std::string& name, const std::vector<std::string>& columns)
+{
+    const std::string wanted = Lowered(name);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (Lowered(columns[i]) == wanted)
+            return static_cast<int>(i);
+    return -1;
+}

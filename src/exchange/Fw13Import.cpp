@@ -1,0 +1,658 @@
+#include "exchange/Fw13Import.h"
+
+#include "database/CWxSet.h"
+#include "database/schema/StagingTables.h"
+#include "exchange/ImportHumidity.h"
+#include "exchange/WxImportStations.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/db/SqlText.h"
+#include "shell/ProgressSink.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kHalfSecond = 5.787037037037037e-6;
+
+// Texts to the progress dialog at most about 20 a second.
+class ThrottledText
+{
+public:
+    explicit ThrottledText(ProgressSink& sink) : m_sink(sink) { m_timer.start(); }
+    template <class MakeText> void Send(MakeText make)
+    {
+        if (m_bFirst || m_timer.elapsed() >= 50) {
+            m_bFirst = false;
+            m_timer.restart();
+            m_sink.SetText(make());
+        }
+    }
+
+private:
+    ProgressSink& m_sink;
+    QElapsedTimer m_timer;
+    bool m_bFirst = true;
+};
+
+// Columns are 1-based; past the end of a line they are blank.
+QString Field(const QString& line, int first, int width)
+{
+    return line.mid(first - 1, width);
+}
+
+QChar Column(const QString& line, int col)
+{
+    return col <= line.size() ? line.at(col - 1) : QChar(' ');
+}
+
+bool IsBlank(const QString& field, int width)
+{
+    if (field.size() < width)
+        return field.trimmed().isEmpty();
+    for (QChar c : field)
+        if (c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+// A decimal integer after leading blanks, up to the first other character;
+// 0 without digits.
+long ReadInt(const QString& field)
+{
+    int i = 0;
+    while (i < field.size() && (field[i] == QLatin1Char(' ') || field[i] == QLatin1Char('\t')))
+        ++i;
+    bool neg = false;
+    if (i < field.size() && (field[i] == QLatin1Char('-') || field[i] == QLatin1Char('+')))
+        neg = field[i++] == QLatin1Char('-');
+    long v = 0;
+    for (; i < field.size() && field[i] >= QLatin1Char('0') && field[i] <= QLatin1Char('9'); ++i)
+        v = v * 10 + (field[i].unicode() - '0');
+    return neg ? -v : v;
+}
+
+double ReadDecimal(const QString& field)
+{
+    const QByteArray text = field.toLatin1();
+    return std::atof(text.constData());
+}
+
+QVariant Int(long v)
+{
+    return QVariant::fromValue<qlonglong>(v);
+}
+
+// Three blanks or all zeros are missing.
+QVariant OptionalInt(const QString& line, int first, int width)
+{
+    const QString f = Field(line, first, width);
+    if (IsBlank(f, width) || f == QString(width, QLatin1Char('0')))
+        return QVariant();
+    return Int(ReadInt(f));
+}
+
+int WindClass(long dir)
+{
+    if (dir >= 23 && dir <= 67)
+        return 1;
+    if (dir >= 68 && dir <= 112)
+        return 2;
+    if (dir >= 113 && dir <= 157)
+        return 3;
+    if (dir >= 158 && dir <= 202)
+        return 4;
+    if (dir >= 203 && dir <= 247)
+        return 5;
+    if (dir >= 248 && dir <= 292)
+        return 6;
+    if (dir >= 293 && dir <= 337)
+        return 7;
+    return 8;
+}
+
+QString ErrorLine(long lineNumber, const char* reason)
+{
+    return QStringLiteral("\tError: Line Number %1, %2\n").arg(lineNumber).arg(QLatin1String(reason));
+}
+
+QString ErrorLine(long lineNumber, const char* reason, long value)
+{
+    return QStringLiteral("\tError: Line Number %1, %2 : %3\n")
+        .arg(lineNumber)
+        .arg(QLatin1String(reason))
+        .arg(value);
+}
+
+} // namespace
+
+QStringList SplitImportLines(const QByteArray& bytes)
+{
+    QString text;
+    const bool bBom = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                      static_cast<unsigned char>(bytes[1]) == 0xFE;
+    const bool b16 = bytes.size() >= 2 &&
+                     (bBom || (static_cast<unsigned char>(bytes[0]) |
+                               (static_cast<unsigned char>(bytes[1]) << 8)) <= 0x100);
+    if (b16) {
+        const int units = static_cast<int>(bytes.size() / 2);
+        text.reserve(units);
+        for (int i = bBom ? 1 : 0; i < units; ++i)
+            text += QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                                (static_cast<unsigned char>(bytes[2 * i + 1]) << 8)));
+    } else {
+        text = QString::fromLatin1(bytes);
+    }
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
+int FindPrecipCode(const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        if (line.size() < 63 || !line.startsWith(QLatin1Char('W')))
+            continue;
+        const long code = ReadInt(Field(line, 63, 1));
+        if (code >= 1 && code <= 4)
+            return static_cast<int>(code);
+    }
+    return 0;
+}
+
+Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, const DateTime& now,
+                         bool bEnableFuture)
+{
+    Fw13Record r;
+    if (line.contains(QLatin1String("-9999"))) {
+        r.kind = Fw13Record::Rejected;
+        r.logLine = ErrorLine(lineNumber, "-9999 found in record");
+        return r;
+    }
+    if (!line.startsWith(QLatin1String("W13")) && !line.startsWith(QLatin1String("W98")))
+        return r;
+    const QChar type = Column(line, 22);
+    if (type == QLatin1Char('F')) {
+        r.kind = Fw13Record::Forecast;
+        return r;
+    }
+    if (type == QLatin1Char('R'))
+        r.bRaws = true;
+    else if (type != QLatin1Char('O')) {
+        r.kind = Fw13Record::OtherWeather;
+        return r;
+    }
+
+    r.kind = Fw13Record::Rejected;
+    QString id = Field(line, 4, 6).toUpper();
+    while (id.endsWith(QLatin1Char(' ')))
+        id.chop(1);
+    if (id.trimmed().isEmpty()) {
+        r.logLine = ErrorLine(lineNumber, "Blank station id");
+        return r;
+    }
+    if (id.trimmed().size() == 5)
+        id = QLatin1Char('0') + id.trimmed();
+
+    const int year = static_cast<int>(ReadInt(Field(line, 10, 4)));
+    const int month = static_cast<int>(ReadInt(Field(line, 14, 2)));
+    const int day = static_cast<int>(ReadInt(Field(line, 16, 2)));
+    DateTime date;
+    const bool bValid = date.SetDate(year, month, day) == 0 && date.GetStatus() == DateTime::valid &&
+                        year >= 1900;
+    if (!bValid || (date > now && !bEnableFuture)) {
+        r.bBadDate = true;
+        r.logLine = QStringLiteral("\tError: Line Number %1, Invalid date: %2/%3/%4\n")
+                        .arg(lineNumber)
+                        .arg(month)
+                        .arg(day)
+                        .arg(year, 4, 10, QLatin1Char('0'));
+        return r;
+    }
+    r.bListed = true;
+    r.stationID = id;
+
+    const long hour = ReadInt(Field(line, 18, 2));
+    const long minutes = ReadInt(Field(line, 20, 2));
+    if (hour > 23) {
+        r.logLine = ErrorLine(lineNumber, "Invalid Hour in RAWS record", hour);
+        return r;
+    }
+    if (minutes > 60) {
+        r.logLine = ErrorLine(lineNumber, "Invalid Minutes in RAWS record.", minutes);
+        return r;
+    }
+    DateTime obs = date + DateTimeSpan(0, static_cast<int>(hour), 0, 0);
+    if (minutes > 30)
+        obs += DateTimeSpan(0, 1, 0, 0);
+
+    WxRowValues& row = r.row;
+    row.Set("StationID", id);
+    row.Set("ObsDate", QString::fromStdString(obs.ToDbText()));
+    row.Set("Hour", Int(obs.GetHour()));
+    row.Set("ObsType", QString(type));
+    if (Column(line, 23) != QLatin1Char(' '))
+        row.Set("SOW", Int(ReadInt(Field(line, 23, 1))));
+
+    const bool bTemp = !IsBlank(Field(line, 24, 3), 3);
+    const long temp = ReadInt(Field(line, 24, 3));
+    if (bTemp)
+        row.Set("Temp", Int(temp));
+    if (!IsBlank(Field(line, 27, 3), 3)) {
+        const int moistureType = static_cast<int>(ReadInt(Field(line, 62, 1)));
+        const int rh = ConvertHumidity(moistureType, static_cast<int>(ReadInt(Field(line, 27, 3))),
+                                       bTemp ? static_cast<int>(temp) : -999);
+        row.Set("RH", Int(rh < 1 ? 1 : rh));
+    }
+
+    const QString dirField = Field(line, 30, 3), speedField = Field(line, 33, 3);
+    const long dir = IsBlank(dirField, 3) ? -1 : ReadInt(dirField);
+    const long speed = IsBlank(speedField, 3) ? -1 : ReadInt(speedField);
+    if (dir >= 0 && dir <= 360 && speed >= 0) {
+        row.Set("WDir", Int(WindClass(dir)));
+        row.Set("CORCT2", Int(dir));
+        row.Set("WS", Int(speed));
+    }
+
+    const QString omc = Field(line, 36, 2);
+    if (!IsBlank(omc, 2) && omc != QLatin1String("00"))
+        row.Set("OMC10", ReadDecimal(omc));
+    row.Set("TmpMax", OptionalInt(line, 38, 3));
+    row.Set("TmpMin", OptionalInt(line, 41, 3));
+    row.Set("RHMax", OptionalInt(line, 44, 3));
+    row.Set("RHMin", OptionalInt(line, 47, 3));
+    row.RaiseToOne("RHMin");
+    row.Set("PPTDUR", Int(ReadInt(Field(line, 50, 2))));
+
+    const int code = static_cast<int>(ReadInt(Field(line, 63, 1)));
+    if (fileCode <= 0)
+        fileCode = code;
+    if (fileCode > 0 && code != fileCode) {
+        r.logLine = ErrorLine(lineNumber, "Change in Precipitation Measurement code mid stream", code);
+        return r;
+    }
+    if (code < 1 || code > 4) {
+        r.logLine = ErrorLine(lineNumber, "Invalid or missing Precipitation Measurement Code", code);
+        return r;
+    }
+    const double amount = ReadDecimal(Field(line, 52, 5));
+    const double inches = (code == 1 || code == 3) ? amount / 1000.0 : amount * 0.03937007874;
+    row.Set(code <= 2 ? "PPTAMT" : "HourlyPrecip", inches);
+
+    const QChar wet = Column(line, 57);
+    row.Set("WetFlag", Int(wet == QLatin1Char('Y') || wet == QLatin1Char('y') ? 1 : 0));
+    if (!IsBlank(Field(line, 58, 2), 2))
+        row.Set("GreenHerb", Int(ReadInt(Field(line, 58, 2))));
+    if (!IsBlank(Field(line, 60, 2), 2))
+        row.Set("GreenShrub", Int(ReadInt(Field(line, 60, 2))));
+    const QChar season = Column(line, 64);
+    if (season >= QLatin1Char('1') && season <= QLatin1Char('4'))
+        row.Set("Season", Int(season.unicode() - '0'));
+    const QString solar = Field(line, 65, 4).trimmed();
+    if (!solar.isEmpty()) {
+        const long sr = ReadInt(solar);
+        if (sr >= 0 && sr <= 1399)
+            row.Set("SolarRadiation", Int(sr));
+    }
+    const QString gdField = Field(line, 69, 3), gsField = Field(line, 72, 3);
+    const long gustDir = IsBlank(gdField, 3) ? -1 : ReadInt(gdField);
+    const long gustSpd = IsBlank(gsField, 3) ? -1 : ReadInt(gsField);
+    if (gustDir >= 1 && gustDir <= 360 && gustSpd >= 0) {
+        row.Set("GustDir", Int(gustDir == 360 ? 0 : gustDir));
+        row.Set("GustSpd", Int(gustSpd));
+    }
+    const QChar snow = Column(line, 75);
+    if (snow == QLatin1Char('Y') || snow == QLatin1Char('y'))
+        row.Set("SnowFlag", Int(1));
+    else if (snow == QLatin1Char('N') || snow == QLatin1Char('n'))
+        row.Set("SnowFlag", Int(0));
+
+    r.kind = Fw13Record::Staged;
+    return r;
+}
+
+namespace {
+
+// The merged columns, in order.
+#define FW13_MERGED_COLUMNS(X)                                                                     \
+    X(m_UserWX) X(m_SOW) X(m_Temp) X(m_RH) X(m_WDir) X(m_WS) X(m_OMC10) X(m_OMCWood)               \
+    X(m_OMCWoodDate) X(m_TmpMax) X(m_TmpMin) X(m_RHMax) X(m_RHMin) X(m_PPTDUR) X(m_PPTAMT)         \
+    X(m_Season) X(m_GreenHerb) X(m_GreenShrub) X(m_MC1) X(m_MC10) X(m_MC100) X(m_MC1000)          \
+    X(m_X1000) X(m_MCHerb) X(m_MCWood) X(m_GREN) X(m_HStage) X(m_ROS) X(m_ERC) X(m_BI) X(m_FIL)   \
+    X(m_CORCT2) X(m_SolarRadiation) X(m_WetFlag) X(m_GustDir) X(m_GustSpd) X(m_SnowFlag)          \
+    X(m_HourlyPrecip)
+
+class Fw13Merge
+{
+public:
+    Fw13Merge(const WxImportContext& ctx, Fw13Counts& counts, ThrottledText& text)
+        : m_ctx(ctx), m_counts(counts), m_text(text), m_append(*ctx.pDb, "WXObs")
+    {
+    }
+
+    // Merges the staged rows of one station until they end or a cancel.
+    void MergeStation(CWxSet& staged, CWxSet& wx, const ResolvedStation& st)
+    {
+        const QString target6 = st.target.left(6);
+        DateTime prev(1900, 1, 1, 1, 1, 1);
+        ProgressSink& sink = *m_ctx.pSink;
+        while (!staged.IsEOF() && !sink.IsCancelled()) {
+            const long imported = ++*m_ctx.pImported;
+            m_text.Send([&] { return QStringLiteral("Updating WxObs %1").arg(imported); });
+            while (!staged.IsEOF() && IsTimeTaken(staged.m_ObsDate, prev)) {
+                ++m_counts.duplicates;
+                ++m_counts.errors;
+                LogTimeDuplicate(m_ctx.pLog, staged);
+                staged.MoveNext();
+            }
+            if (staged.IsEOF())
+                break;
+            prev = staged.m_ObsDate;
+            const DateTime t = staged.m_ObsDate;
+            while (!wx.IsEOF() && wx.m_ObsDate.m_dt < t.m_dt - kHalfSecond)
+                wx.MoveNext();
+            if (!wx.IsEOF() && std::fabs(wx.m_ObsDate.m_dt - t.m_dt) <= kHalfSecond &&
+                wx.m_StationID.trimmed().compare(target6.trimmed(), Qt::CaseInsensitive) == 0)
+                EditRow(staged, wx, st);
+            else
+                AppendRow(staged, target6, st);
+            WarnLargePrecip(m_ctx.pLog, staged);
+            staged.MoveNext();
+        }
+    }
+
+private:
+    static int DailyObs(const QString& type, long hour, bool bSow, int obsHour)
+    {
+        if (type.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0)
+            return 1;
+        return type == QLatin1String("R") && hour == obsHour && bSow ? 1 : 0;
+    }
+
+    void EditRow(CWxSet& staged, CWxSet& wx, const ResolvedStation& st)
+    {
+        wx.Edit();
+        bool bForce = m_ctx.bOverwrite;
+        QString type = wx.IsFieldNull(&wx.m_ObsType) ? QString() : wx.m_ObsType;
+        const bool bStagedType = !staged.IsFieldNull(&staged.m_ObsType) && !staged.m_ObsType.isEmpty();
+        if (bStagedType && type.isNull()) {
+            type = staged.m_ObsType;
+            wx.m_ObsType = type;
+        } else if (bStagedType && staged.m_ObsType == QLatin1String("O") &&
+                   type != QLatin1String("O")) {
+            type = QStringLiteral("O");
+            wx.m_ObsType = type;
+            bForce = true;
+        }
+        wx.m_StationID = st.target.left(6);
+        wx.m_ObsDate = staged.m_ObsDate;
+        wx.m_Hour = staged.m_ObsDate.GetHour();
+        bool bSow = !wx.IsFieldNull(&wx.m_SOW);
+        bool bChanged = false;
+#define FW13_MERGE_(m)                                                                             \
+    if (!staged.IsFieldNull(&staged.m) && (bForce || wx.IsFieldNull(&wx.m))) {                     \
+        wx.m = staged.m;                                                                           \
+        bChanged = true;                                                                           \
+    }
+        FW13_MERGED_COLUMNS(FW13_MERGE_)
+#undef FW13_MERGE_
+        if (!staged.IsFieldNull(&staged.m_SOW))
+            bSow = true;
+        if (wx.m_RH < 1 && !staged.IsFieldNull(&staged.m_RH))
+            wx.m_RH = 1;
+        if (wx.m_RHMin < 1 && !staged.IsFieldNull(&staged.m_RHMin))
+            wx.m_RHMin = 1;
+        wx.m_DailyObs = DailyObs(type, wx.m_Hour, bSow, st.obsHour);
+        try {
+            wx.Update();
+        } catch (const DbException& e) {
+            WriteFailed(staged, e);
+            try {
+                wx.CancelUpdate();
+            } catch (const DbException&) {
+            }
+            return;
+        }
+        if (bChanged)
+            ++m_counts.updated;
+    }
+
+    void AppendRow(CWxSet& staged, const QString& target6, const ResolvedStation& st)
+    {
+        WxRowValues all = StagedRowValues(staged);
+        WxRowValues row;
+        static const char* const merged[] = {
+            "UserWX", "SOW", "Temp", "RH", "WDir", "WS", "OMC10", "OMCWood", "OMCWoodDate",
+            "TmpMax", "TmpMin", "RHMax", "RHMin", "PPTDUR", "PPTAMT", "Season", "GreenHerb",
+            "GreenShrub", "MC1", "MC10", "MC100", "MC1000", "X1000", "MCHerb", "MCWood", "GREN",
+            "HStage", "ROS", "ERC", "BI", "FIL", "CORCT2", "SolarRadiation", "WetFlag", "GustDir",
+            "GustSpd", "SnowFlag", "HourlyPrecip"};
+        static const std::vector<int> indexes = [] {
+            std::vector<int> out;
+            for (const char* c : merged)
+                out.push_back(WxRowValues::Index(c));
+            return out;
+        }();
+        for (const int i : indexes)
+            row.m_values[i] = all.m_values[i];
+        row.RaiseToOne("RH");
+        row.RaiseToOne("RHMin");
+        row.Set("StationID", target6);
+        row.Set("ObsDate", QString::fromStdString(staged.m_ObsDate.ToDbText()));
+        row.Set("Hour", QVariant::fromValue<qlonglong>(staged.m_ObsDate.GetHour()));
+        const QString type = staged.IsFieldNull(&staged.m_ObsType) ? QString() : staged.m_ObsType;
+        if (!type.isEmpty())
+            row.Set("ObsType", type);
+        row.Set("DailyObs", QVariant::fromValue<qlonglong>(DailyObs(
+                                type, staged.m_ObsDate.GetHour(), !row.Get("SOW").isNull(), st.obsHour)));
+        try {
+            m_append.Insert(row);
+        } catch (const DbException& e) {
+            WriteFailed(staged, e);
+            return;
+        }
+        ++m_counts.appended;
+    }
+
+    // A row the database refused: logged with its text and counted as an error.
+    void WriteFailed(const CWxSet& staged, const DbException& e)
+    {
+        ++m_counts.errors;
+        WriteLog(m_ctx.pLog, QString::asprintf("ERROR: StationID %s Date: %s not written: %s\n",
+                                               staged.m_StationID.toUtf8().constData(),
+                                               staged.m_ObsDate.Format("%m/%d/%y %H:%M").c_str(),
+                                               e.m_strError.toUtf8().constData()));
+    }
+
+    const WxImportContext& m_ctx;
+    Fw13Counts& m_counts;
+    ThrottledText& m_text;
+    WxRowInserter m_append;
+};
+
+void WriteSummary(FILE* log, Fw13Counts& c, long imported)
+{
+    if (c.raws > imported)
+        c.raws = imported;
+    WriteLog(log, QStringLiteral("Processed %1 weather records for %2 stations:\n").arg(imported).arg(c.stations));
+    if (c.stations < 1)
+        return;
+    WriteLog(log, QStringLiteral("\tProcessed %1 NFDRS weather records.\n\tProcessed %2 RAWS records.\n")
+                      .arg(imported - c.raws)
+                      .arg(c.raws));
+    if (c.appended > 0)
+        WriteLog(log, QStringLiteral("\tAppended %1 records.\n").arg(c.appended));
+    if (c.duplicates > 0)
+        WriteLog(log, QStringLiteral("\tRejected %1 duplicate records.\n").arg(c.duplicates));
+    WriteLog(log, QStringLiteral("\tUpdated %1 records.\n").arg(c.updated));
+    const struct
+    {
+        long n;
+        const char* text;
+    } optional[] = {{c.nonWeather, "\tDisregarded %1 non-weather records.\n"},
+                    {c.forecast, "\tDisregarded %1 forecast records.\n"},
+                    {c.otherWeather, "\tDisregarded %1 other weather records.\n"},
+                    {c.badDate, "\tRejected %1 records for bad date field.\n"},
+                    {c.added, "\tAdded %1 new stations.\n"}};
+    for (const auto& o : optional)
+        if (o.n > 0)
+            WriteLog(log, QString::fromLatin1(o.text).arg(o.n));
+}
+
+void DropStaging(Database& db)
+{
+    try {
+        db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlTempWx]"));
+    } catch (const DbException&) {
+    }
+}
+
+} // namespace
+
+Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
+{
+    Fw13Counts counts;
+    NullProgressSink nullSink;
+    WxImportContext c = ctx;
+    if (!c.pSink)
+        c.pSink = &nullSink;
+    long importedLocal = 0;
+    if (!c.pImported)
+        c.pImported = &importedLocal;
+    ProgressSink& sink = *c.pSink;
+    Database& db = *c.pDb;
+    if (sink.IsCancelled()) {
+        counts.errors = -1;
+        return counts;
+    }
+    if (TempWxTableExists(db))
+        DropStaging(db);
+    CreateTempWxTable(db);
+    WriteLog(c.pLog, QStringLiteral("\n*****************************************************************\n"
+                                    "Import File Name: %1\n")
+                         .arg(path));
+    *c.pImported = 0;
+    ThrottledText text(sink);
+
+    QFile file(path);
+    QStringList lines;
+    QStringList stations;
+    int fileCode = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        WriteLog(c.pLog, QStringLiteral("\tError: Can not read file %1\n").arg(path));
+        ++counts.errors;
+    } else {
+        lines = SplitImportLines(file.readAll());
+        fileCode = FindPrecipCode(lines);
+        if (fileCode == 0) {
+            WriteLog(c.pLog, QStringLiteral("\tError: Can not determine precipitation code (column 63)\n"));
+            counts.errors = 1;
+        }
+        const DateTime now = DateTime::GetCurrentTime();
+        Transaction staging(db);
+        WxRowInserter stage(db, "vtlTempWx");
+        long lineNumber = 0;
+        for (const QString& line : lines) {
+            if (sink.IsCancelled())
+                break;
+            text.Send([&] { return QStringLiteral("Reading record %1").arg(lineNumber + 1); });
+            ++lineNumber;
+            Fw13Record r = ParseFw13Line(line, lineNumber, fileCode, now, c.bEnableFuture);
+            if (r.bRaws)
+                ++counts.raws;
+            if (r.bListed && !stations.contains(r.stationID))
+                stations << r.stationID;
+            switch (r.kind) {
+            case Fw13Record::NonWeather:
+                ++counts.nonWeather;
+                break;
+            case Fw13Record::Forecast:
+                ++counts.forecast;
+                break;
+            case Fw13Record::OtherWeather:
+                ++counts.otherWeather;
+                break;
+            case Fw13Record::Rejected:
+                ++counts.errors;
+                if (r.bBadDate)
+                    ++counts.badDate;
+                WriteLog(c.pLog, r.logLine);
+                break;
+            case Fw13Record::Staged:
+                stage.Insert(r.row);
+                break;
+            }
+        }
+        staging.Commit();
+    }
+
+    WxStationResolver resolver(db, c.pLog, c.pChooser, sink, c.bHumid, WxStationResolver::Style::Fw13);
+    Fw13Merge merge(c, counts, text);
+    CWxSet staged(&db);
+    staged.m_strFilter = QStringLiteral("0 = 1");
+    staged.Open(Recordset::dynaset, StagedWxSql());
+    CWxSet wx(&db);
+    for (const QString& s : stations) {
+        if (sink.IsCancelled())
+            break;
+        const ResolvedStation st = resolver.Resolve(s);
+        if (st.bSkip)
+            continue;
+        ++counts.stations;
+        staged.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(s);
+        staged.m_strSort = QStringLiteral("[ObsDate]");
+        staged.Requery();
+        if (!staged.IsEOF()) {
+            if (fileCode == 3 || fileCode == 4) {
+                sink.SetText(QStringLiteral("Calculating 24 Hour Precip for %1").arg(st.target));
+                staged.Compute24HrPrecip(st.target);
+            } else if (fileCode == 1 || fileCode == 2) {
+                sink.SetText(QStringLiteral("Calculating Hourly Precip for %1").arg(st.target));
+                staged.ComputeHourlyPrecip(st.target);
+            }
+            staged.Requery();
+        }
+        wx.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(st.target.left(6));
+        wx.m_strSort = QStringLiteral("[ObsDate]");
+        if (wx.IsOpen())
+            wx.Requery();
+        else
+            wx.Open();
+
+        db.BeginTrans();
+        try {
+            merge.MergeStation(staged, wx, st);
+        } catch (...) {
+            db.Rollback();
+            throw;
+        }
+        sink.EnableCancel(false);
+        sink.SetText(QStringLiteral("Setting DailyObs..."));
+        if (sink.IsCancelled()) {
+            db.Rollback();
+        } else {
+            db.CommitTrans();
+            wx.Requery();
+            if (!wx.IsEOF()) {
+                wx.SetDailyObsFlags(st.obsHour);
+                wx.Requery();
+                wx.ComputeSrSowWetFlag();
+            }
+        }
+        sink.EnableCancel(true);
+    }
+    counts.added = resolver.m_nAdded;
+    staged.Close();
+    wx.Close();
+    WriteSummary(c.pLog, counts, *c.pImported);
+    DropStaging(db);
+    return counts;
+}

@@ -1,0 +1,146 @@
+#include "exchange/WxImportRows.h"
+
+#include "database/CWxSet.h"
+#include "exchange/WxImportStations.h"
+#include "platform/db/Database.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+constexpr double kHalfSecond = 5.787037037037037e-6;
+
+#define VTL_WX_NAME_(kind, member, column, def) column,
+const char* const kColumns[] = {CWXSET_COLUMNS(VTL_WX_NAME_)};
+#undef VTL_WX_NAME_
+constexpr int kColumnCount = static_cast<int>(sizeof(kColumns) / sizeof(kColumns[0]));
+
+QVariant ValueOf(const QString& v)
+{
+    return v;
+}
+QVariant ValueOf(const DateTime& v)
+{
+    return QString::fromStdString(v.ToDbText());
+}
+QVariant ValueOf(long v)
+{
+    return QVariant::fromValue<qlonglong>(v);
+}
+QVariant ValueOf(float v)
+{
+    return static_cast<double>(v);
+}
+QVariant ValueOf(double v)
+{
+    return v;
+}
+
+QString ColumnList(const QString& open, const QString& close)
+{
+    QStringList names;
+    for (const char* c : kColumns)
+        names << open + QLatin1String(c) + close;
+    return names.join(QLatin1Char(','));
+}
+
+} // namespace
+
+WxRowValues::WxRowValues()
+{
+    m_values.resize(kColumnCount);
+}
+
+int WxRowValues::Index(const char* column)
+{
+    static const std::unordered_map<std::string_view, int> positions = [] {
+        std::unordered_map<std::string_view, int> out;
+        for (int i = 0; i < kColumnCount; ++i)
+            out.emplace(kColumns[i], i);
+        return out;
+    }();
+    const auto it = positions.find(column);
+    return it == positions.end() ? -1 : it->second;
+}
+
+void WxRowValues::Set(const char* column, const QVariant& value)
+{
+    m_values[Index(column)] = value;
+}
+
+QVariant WxRowValues::Get(const char* column) const
+{
+    return m_values.at(Index(column));
+}
+
+void WxRowValues::RaiseToOne(const char* column)
+{
+    QVariant& v = m_values[Index(column)];
+    if (!v.isNull() && v.toLongLong() < 1)
+        v = QVariant::fromValue<qlonglong>(1);
+}
+
+WxRowValues StagedRowValues(const CWxSet& rs)
+{
+    WxRowValues row;
+    int i = 0;
+#define VTL_WX_VALUE_(kind, member, column, def)                                                   \
+    if (!rs.IsFieldNull(&rs.member))                                                               \
+        row.m_values[i] = ValueOf(rs.member);                                                      \
+    ++i;
+    CWXSET_COLUMNS(VTL_WX_VALUE_)
+#undef VTL_WX_VALUE_
+    return row;
+}
+
+namespace {
+
+QString InsertSql(const char* table)
+{
+    QStringList marks;
+    for (int i = 0; i < kColumnCount; ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+        .arg(QLatin1String(table), ColumnList(QStringLiteral("["), QStringLiteral("]")),
+             marks.join(QLatin1Char(',')));
+}
+
+} // namespace
+
+WxRowInserter::WxRowInserter(Database& db, const char* table) : m_stmt(db, InsertSql(table))
+{
+}
+
+void WxRowInserter::Insert(const WxRowValues& row)
+{
+    m_stmt.Execute(row.m_values);
+}
+
+void InsertWxRow(Database& db, const WxRowValues& row, const char* table)
+{
+    db.ExecuteSQL(InsertSql(table), row.m_values);
+}
+
+QString StagedWxSql()
+{
+    return QStringLiteral("SELECT %1 FROM [vtlTempWx]")
+        .arg(ColumnList(QStringLiteral("["), QStringLiteral("]")));
+}
+
+bool IsTimeTaken(const DateTime& t, const DateTime& last)
+{
+    return t.m_dt < last.m_dt || std::fabs(t.m_dt - last.m_dt) <= kHalfSecond;
+}
+
+void LogTimeDuplicate(FILE* log, const CWxSet& row)
+{
+    WriteLog(log, QString::asprintf(
+                      "ERROR: StationID %s Date: %s duplicate record rejected (time duplicate)\n",
+                      row.m_StationID.toUtf8().constData(),
+                      row.m_ObsDate.Format("%m/%d/%y %H:%M").c_str()));
+}

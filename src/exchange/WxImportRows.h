@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <cstdio>
+
+class CWxSet;
+class DateTime;
+
+// The values of one weather row, by column of WXObs in CWxSet's order; a
+// null QVariant is NULL. The readers build staged rows in it and the merges
+// append WXObs rows from it.
+class WxRowValues
+{
+public:
+    WxRowValues(); // every column null
+
+    // Column position, -1 for a name that is not a weather column.
+    static int Index(const char* column);
+    void Set(const char* column, const QVariant& value);
+    QVariant Get(const char* column) const;
+    // A value below 1 becomes 1; null stays null.
+    void RaiseToOne(const char* column);
+
+    QVariantList m_values;
+};
+
+// The current row of a weather set as values.
+WxRowValues StagedRowValues(const CWxSet& rs);
+
+// Inserts rows into table (WXObs or the staging table) through one prepared
+// statement. Database errors throw.
+class WxRowInserter
+{
+public:
+    WxRowInserter(Database& db, const char* table);
+    void Insert(const WxRowValues& row);
+
+private:
+    PreparedStatement m_stmt;
+};
+
+// One row, through the layer's statement cache.
+void InsertWxRow(Database& db, const WxRowValues& row, const char* table = "WXObs");
+
+// Every weather column from the staging table, for opening a CWxSet on it.
+QString StagedWxSql();
+
+// True when t is before last or within half a second of it.
+bool IsTimeTaken(const DateTime& t, const DateTime& last);
+
+// "ERROR: ... duplicate record rejected (time duplicate)" for the row.
+void LogTimeDuplicate(FILE* log, const CWxSet& row);

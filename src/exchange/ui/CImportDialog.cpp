@@ -1,0 +1,264 @@
+#include "exchange/ui/CImportDialog.h"
+
+#include "database/CFireRegionSet.h"
+#include "database/CFireSubunitSet.h"
+#include "database/CFireUnitSet.h"
+#include "database/CFiresSet.h"
+#include "database/CVantrelDoc.h"
+#include "exchange/Fw13Import.h"
+#include "exchange/ImportAgencies.h"
+#include "exchange/ui/ImportRoad.h"
+#include "platform/db/DbException.h"
+#include "platform/ui/WaitCursor.h"
+#include "shell/CVantrelApp.h"
+#include "shell/Prompt.h"
+#include "shell/ui/CUPDialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// What the FW9/FW13 worker receives.
+struct ImportRunData
+{
+    int errorTotal = 0;
+    bool bOverwrite = false;
+    FILE* log = nullptr;
+    QStringList paths;
+    CImportDialog* pDialog = nullptr;
+};
+
+QPushButton* MakeButton(QWidget* parent, int id, const char* text)
+{
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setObjectName(QString::number(id));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+CImportDialog::CImportDialog(QWidget* parent, CVantrelDoc* pDoc) : QDialog(parent), m_pDoc(pDoc)
+{
+    setWindowTitle(QStringLiteral("Import Fire and Weather Data"));
+    setObjectName(QStringLiteral("202"));
+    Database* db = pDoc->m_pDatabase.get();
+    m_pRegions = std::make_unique<CFireRegionSet>(db);
+    m_pUnits = std::make_unique<CFireUnitSet>(db);
+    m_pSubunits = std::make_unique<CFireSubunitSet>(db);
+    m_pFires = std::make_unique<CFiresSet>(db);
+    m_pRegions->Open();
+    m_pUnits->Open();
+    m_pSubunits->Open();
+    m_pFires->Open();
+
+    auto* stations = new QGroupBox(QStringLiteral("Stations"), this);
+    auto* stationsLayout = new QVBoxLayout(stations);
+    stationsLayout->addWidget(MakeButton(stations, 1324, "Wexlo Station Catalogs"));
+
+    auto* weather = new QGroupBox(QStringLiteral("Weather"), this);
+    auto* weatherLayout = new QVBoxLayout(weather);
+    for (const auto& [id, text] : {std::pair{1177, "Old Fwx Files"}, std::pair{1176, "FW9/FW13 Files"},
+                                   std::pair{1184, "FW21 (CSV) Files"}, std::pair{1179, "Generic Wx Import"}})
+        weatherLayout->addWidget(MakeButton(weather, id, text));
+
+    auto* fires = new QGroupBox(QStringLiteral("Fires"), this);
+    auto* firesLayout = new QGridLayout(fires);
+    firesLayout->addWidget(new QLabel(QStringLiteral("Agency:"), fires), 0, 0);
+    m_wndAgency = new QComboBox(fires);
+    m_wndAgency->setObjectName(QStringLiteral("1040"));
+    m_wndAgency->setMinimumWidth(180);
+    firesLayout->addWidget(m_wndAgency, 0, 1);
+    int row = 1;
+    for (const auto& [id, text] : {std::pair{1175, "RAW Files"}, std::pair{1621, "NASF CSV"},
+                                   std::pair{1180, "WFMI Fire Import"}, std::pair{1181, "Generic Fire Import"},
+                                   std::pair{1622, "InFORM CSV"}}) {
+        QPushButton* b = MakeButton(fires, id, text);
+        b->setEnabled(false);
+        firesLayout->addWidget(b, row++, 0, 1, 2);
+    }
+
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("1"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(stations);
+    left->addWidget(weather);
+    left->addStretch();
+    columns->addLayout(left);
+    columns->addWidget(fires);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addLayout(bottom);
+
+    // Imports of their own issues wire these; until then they stay off.
+    for (int id : {1324, 1177, 1184, 1179})
+        Button(id)->setEnabled(false);
+    connect(Button(1176), &QPushButton::clicked, this, &CImportDialog::OnFw13Files);
+    connect(m_wndAgency, &QComboBox::currentIndexChanged, this, &CImportDialog::OnAgencyChanged);
+}
+
+CImportDialog::~CImportDialog() = default;
+
+QPushButton* CImportDialog::Button(int id) const
+{
+    return findChild<QPushButton*>(QString::number(id));
+}
+
+bool CImportDialog::OnInitDialog()
+{
+    if (m_bInitialised)
+        return true;
+    m_bInitialised = true;
+    std::vector<ImportAgency> items = LoadImportAgencies(*m_pDoc->m_pDatabase, m_nInformsAgencyID);
+    // The list sorts itself, as a sorted list control does.
+    std::stable_sort(items.begin(), items.end(), [](const ImportAgency& a, const ImportAgency& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    const QSignalBlocker block(m_wndAgency);
+    for (const ImportAgency& a : items)
+        m_wndAgency->addItem(a.name, QVariant::fromValue<qlonglong>(a.id));
+    m_wndAgency->setCurrentIndex(-1);
+    return true;
+}
+
+int CImportDialog::exec()
+{
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+long CImportDialog::SelectedAgency() const
+{
+    return m_wndAgency->currentIndex() < 0 ? 0 : static_cast<long>(m_wndAgency->currentData().toLongLong());
+}
+
+void CImportDialog::OnAgencyChanged()
+{
+    const int enabled = m_wndAgency->currentIndex() < 0
+                            ? 0
+                            : FireImportButtonFor(SelectedAgency(), m_nInformsAgencyID);
+    for (int id : kFireImportButtons)
+        Button(id)->setEnabled(id == enabled);
+}
+
+void CImportDialog::OnFw13Files()
+{
+    const QStringList paths = ChooseImportFiles(
+        this, QStringLiteral("fw9"),
+        QStringLiteral("Fire Weather Files (*.fw9;*.fw13)|*.fw9;*.fw13|Text Files (*.txt;*.csv)|*.txt;*.csv|"
+                       "All Files (*.*)|*.*||"));
+    if (!paths.isEmpty()) {
+        QString message;
+        ImportLog log;
+        {
+            WaitCursor wait;
+            if (!log.Open("Vantrel FW9/FW13 Weather File Import Log\nStarted: %s\n\n")) {
+                GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
+                return;
+            }
+        }
+        int errors = 0;
+        setEnabled(false);
+        const int result = RunImportWithProgress(paths, log.File(), errors);
+        if (result == 1) {
+            log.WriteStamped("\nImport Completed: %s\n");
+            WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
+            message = QStringLiteral("Import Complete.\n%1 errors were encountered.\nRecords imported: %2\n"
+                                     "Check log file for Hourly Precip calculation notes.")
+                          .arg(errors)
+                          .arg(m_nImported);
+        } else {
+            WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
+            message = QStringLiteral("Import cancelled. Some data may have been imported.\n"
+                                     "Please check the log file for complete information.");
+        }
+        setEnabled(true);
+        log.Finish();
+        ShowImportDone(this, message, log.Path());
+    }
+    if (!theApp.m_strDataDir.isEmpty())
+        QDir::setCurrent(theApp.m_strDataDir);
+}
+
+int CImportDialog::RunImportWithProgress(const QStringList& paths, FILE* log, int& errorTotal)
+{
+    const int answer = GetPrompt().Question(
+        QStringLiteral("Vantrel can overwrite existing records or disregard import data for existing records. "
+                       "Note: Existing data fields that are NULL will always be updated if import data is not "
+                       "NULL.\n\n Should existing records be overwritten?"),
+        MsgButtons::YesNoCancel);
+    if (answer == IDCANCEL)
+        return 2;
+    ImportRunData data;
+    data.bOverwrite = answer == IDYES;
+    data.log = log;
+    data.paths = paths;
+    data.pDialog = this;
+    CUPDialog progress(this, &CImportDialog::Fw13WorkerProc, &data, QStringLiteral("Please Wait.."));
+    const int result = progress.DoModal();
+    errorTotal = data.errorTotal;
+    progress.StopWorker();
+    m_pWorkerData = nullptr;
+    return result;
+}
+
+bool CImportDialog::Fw13WorkerProc(CUPDialogWorkerData* worker)
+{
+    auto* data = static_cast<ImportRunData*>(worker->m_pUserData);
+    data->pDialog->m_pWorkerData = worker;
+    worker->ShowProgressBar(false);
+    worker->SetText(QStringLiteral("Preparing import.."));
+    worker->SetProgress(0);
+    data->errorTotal = 0;
+    for (const QString& path : data->paths)
+        data->errorTotal += static_cast<int>(data->pDialog->ImportFw13File(path, data->log, data->bOverwrite));
+    return true;
+}
+
+long CImportDialog::ImportFw13File(const QString& path, FILE* log, bool bOverwrite)
+{
+    NullProgressSink none;
+    GuiWrccChooser chooser;
+    WxImportContext ctx;
+    ctx.pDb = m_pDoc->m_pDatabase.get();
+    ctx.pLog = log;
+    ctx.pSink = m_pWorkerData ? static_cast<ProgressSink*>(m_pWorkerData) : &none;
+    ctx.pChooser = &chooser;
+    ctx.bOverwrite = bOverwrite;
+    ctx.bEnableFuture = theApp.m_nEnableFuture != 0;
+    ctx.bHumid = theApp.m_nfdrs2016.m_bHumid;
+    ctx.pImported = &m_nImported;
+    try {
+        return ::ImportFw13File(ctx, path).errors;
+    } catch (const DbException& e) {
+        // Reported in the log: the worker has no window of its own.
+        WriteLog(log, QStringLiteral("\tError: %1\n").arg(e.m_strError));
+        return 1;
+    }
+}
+
+void RunImportDialog(QWidget* parent, CVantrelDoc& doc)
+{
+    try {
+        CImportDialog dlg(parent, &doc);
+        dlg.exec();
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <memory>
+
+class CFireRegionSet;
+class CFireSubunitSet;
+class CFireUnitSet;
+class CFiresSet;
+class CVantrelDoc;
+class QComboBox;
+class QPushButton;
+struct CUPDialogWorkerData;
+
+// "Import Fire and Weather Data": the one place weather files, station
+// catalogues and fire records enter a project. Each button starts one import.
+class CImportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CImportDialog(QWidget* parent, CVantrelDoc* pDoc);
+    ~CImportDialog() override;
+
+    // Fills the agency list; exec does it first.
+    bool OnInitDialog();
+    int exec() override;
+    void OnAgencyChanged();
+
+    // Weather: FW9/FW13 files.
+    void OnFw13Files();
+    // Asks the overwrite question and runs the files under the progress
+    // dialog: 2 when the question was cancelled, else the progress result.
+    int RunImportWithProgress(const QStringList& paths, FILE* log, int& errorTotal);
+    static bool Fw13WorkerProc(CUPDialogWorkerData* data);
+    // One file on the calling thread; its error count (-1 after a cancel).
+    long ImportFw13File(const QString& path, FILE* log, bool bOverwrite);
+
+    // The chosen agency (item data of the selection), 0 with none.
+    long SelectedAgency() const;
+    QPushButton* Button(int id) const;
+
+    CVantrelDoc* m_pDoc;
+    std::unique_ptr<CFireRegionSet> m_pRegions;
+    std::unique_ptr<CFireUnitSet> m_pUnits;
+    std::unique_ptr<CFireSubunitSet> m_pSubunits;
+    std::unique_ptr<CFiresSet> m_pFires;
+    long m_nImported = 0;           // records processed of the last file
+    int m_nInformsAgencyID = 7;     // the "GACC" agency once the list is filled
+    CUPDialogWorkerData* m_pWorkerData = nullptr; // while a weather worker runs
+
+    QComboBox* m_wndAgency;
+
+private:
+    bool m_bInitialised = false;
+};
+
+// The project window's Data > Import: runs the import dialog modally on the
+// project.
+void RunImportDialog(QWidget* parent, CVantrelDoc& doc);

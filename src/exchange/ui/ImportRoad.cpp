@@ -1,0 +1,96 @@
+#include "exchange/ui/ImportRoad.h"
+
+#include "database/common/TempReportFile.h"
+#include "exchange/ui/CImportDoneDialog.h"
+#include "exchange/ui/CImportWRCCDialog.h"
+#include "platform/time/DateTime.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/GuiCall.h"
+#include "shell/CVantrelApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdlib>
+
+QStringList ChooseImportFiles(QWidget* parent, const QString& defExt, const QString& filter)
+{
+    if (!theApp.m_strLastDir.isEmpty())
+        QDir::setCurrent(theApp.m_strLastDir);
+    FileDialogRequest request;
+    request.strDefExt = defExt;
+    request.strFilter = filter;
+    request.pParent = parent;
+    const QStringList paths = GetFileNames(request);
+    if (!paths.isEmpty())
+        theApp.SetLastFolder(paths.constFirst());
+    return paths;
+}
+
+QString ImportLogTime()
+{
+    return QString::fromStdString(DateTime::GetCurrentTime().Format("%m/%d/%Y at %H:%M:%S"));
+}
+
+ImportLog::~ImportLog()
+{
+    Finish();
+}
+
+bool ImportLog::Open(const char* title)
+{
+    char* reserved = GetTempReportFileName();
+    if (!reserved)
+        return false;
+    m_strPath = QString::fromUtf8(reserved);
+    std::free(reserved);
+    m_strTemp = m_strPath + QStringLiteral(".part");
+    m_pFile = std::fopen(QFile::encodeName(m_strTemp).constData(), "w");
+    if (!m_pFile)
+        return false;
+    WriteStamped(title);
+    return true;
+}
+
+void ImportLog::WriteStamped(const char* format)
+{
+    WriteLog(m_pFile, QString::fromUtf8(format).replace(QStringLiteral("%s"), ImportLogTime()));
+}
+
+void ImportLog::Finish()
+{
+    if (!m_pFile)
+        return;
+    std::fclose(m_pFile);
+    m_pFile = nullptr;
+    // rename replaces the empty file that holds the name.
+    std::rename(QFile::encodeName(m_strTemp).constData(), QFile::encodeName(m_strPath).constData());
+}
+
+void ShowImportDone(QWidget* parent, const QString& message, const QString& logPath)
+{
+    CImportDoneDialog dlg(parent);
+    dlg.m_strText = message;
+    dlg.m_strLogPath = logPath;
+    dlg.exec();
+}
+
+WrccChooser::Choice GuiWrccChooser::Choose(const QString& message, const QString& first,
+                                           const QString& second)
+{
+    Choice choice = Skip;
+    QPointer<QWidget> raise(m_pRaise);
+    CallOnGuiThread([&] {
+        CImportWRCCDialog dlg(message, first, second);
+        if (dlg.exec() == QDialog::Accepted)
+            choice = dlg.m_nAnswer == 1 ? Second : First;
+        if (raise) {
+            raise->raise();
+            raise->activateWindow();
+        }
+    });
+    return choice;
+}

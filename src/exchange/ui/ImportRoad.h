@@ -1,0 +1,61 @@
+#pragma once
+
+#include "exchange/WxImportStations.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+class QWidget;
+
+// The pieces every file import of the import dialog shares: choosing the
+// files, the import log, and the completion dialog.
+
+// Opens the multi-file dialog in the last-used folder; the chosen full paths
+// in the dialog's order, empty when cancelled. Updates the last-used folder.
+QStringList ChooseImportFiles(QWidget* parent, const QString& defExt, const QString& filter);
+
+// The import log: written to a temporary file while the run goes on and
+// renamed onto its reserved "VTL%05d.txt" report name when it ends.
+class ImportLog
+{
+public:
+    ImportLog() = default;
+    ~ImportLog(); // finishes
+    ImportLog(const ImportLog&) = delete;
+    ImportLog& operator=(const ImportLog&) = delete;
+
+    // Reserves the name and writes title (a format with one %s for the
+    // start time). False when no log could be made.
+    bool Open(const char* title);
+    // Writes text with %s replaced by the current time.
+    void WriteStamped(const char* format);
+    // Closes and renames onto the reserved name.
+    void Finish();
+
+    FILE* File() const { return m_pFile; }
+    const QString& Path() const { return m_strPath; }
+
+private:
+    QString m_strPath; // the reserved name
+    QString m_strTemp;
+    FILE* m_pFile = nullptr;
+};
+
+// The current local time as the logs write it.
+QString ImportLogTime();
+
+// Shows "Import Complete" with the summary and the log.
+void ShowImportDone(QWidget* parent, const QString& message, const QString& logPath);
+
+// Asks the WRCC question on the GUI thread, from any thread.
+class GuiWrccChooser : public WrccChooser
+{
+public:
+    explicit GuiWrccChooser(QWidget* raiseAfter = nullptr) : m_pRaise(raiseAfter) {}
+    Choice Choose(const QString& message, const QString& first, const QString& second) override;
+
+private:
+    QWidget* m_pRaise;
+};

@@ -1,0 +1,210 @@
+#include "import_fixture.h"
+
+#include "database/CVantrelDoc.h"
+#include "database/common/TempReportFile.h"
+#include "exchange/ui/CImportDialog.h"
+#include "exchange/ui/CImportDoneDialog.h"
+#include "exchange/ui/CImportWRCCDialog.h"
+#include "platform/ui/FileDialog.h"
+#include "shell/Prompt.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+
+using importtest::Fw13Line;
+
+namespace {
+
+// Runs act on the first modal dialog that shows up (one with a child of
+// that name, when given), from the event loop.
+void OnNextModal(std::function<void(QWidget*)> act, const QString& child = QString())
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, child] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && (child.isEmpty() || w->findChild<QWidget*>(child))) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        }
+    });
+    timer->start();
+}
+
+void Click(QWidget* dialog, int id)
+{
+    dialog->findChild<QPushButton*>(QString::number(id))->click();
+}
+
+} // namespace
+
+TEST(ImportDoneDialog, CloseDeletesLogEscapeKeepsIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VTL00000.txt"));
+    for (bool bClose : {false, true}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        CImportDoneDialog dlg;
+        dlg.m_strText = QStringLiteral("Import Complete.");
+        dlg.m_strLogPath = path;
+        OnNextModal([&](QWidget* w) {
+            EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("1320"))->text().toStdString(), "Import Complete.");
+            if (bClose)
+                Click(w, 1);
+            else
+                static_cast<QDialog*>(w)->reject();
+        });
+        dlg.exec();
+        EXPECT_EQ(QFile::exists(path), !bClose);
+    }
+}
+
+TEST(ImportDoneDialog, ViewLogWithoutPathDoesNothing)
+{
+    CImportDoneDialog dlg;
+    dlg.OnViewLog(); // no dialog: would block otherwise
+    dlg.OnClose();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST(ImportWrccDialog, Answers)
+{
+    struct Case
+    {
+        int button;
+        bool bSecond;
+        int result, answer;
+    };
+    const Case cases[] = {{1, false, QDialog::Accepted, 0},
+                          {1, true, QDialog::Accepted, 1},
+                          {2, true, QDialog::Rejected, 0}};
+    for (const Case& c : cases) {
+        CImportWRCCDialog dlg(QStringLiteral("q"), QStringLiteral("Import data to '123456'"),
+                              QStringLiteral("Import data to 'AB'"));
+        EXPECT_TRUE(dlg.findChild<QRadioButton*>(QStringLiteral("1606"))->isChecked());
+        OnNextModal([&](QWidget* w) {
+            if (c.bSecond)
+                w->findChild<QRadioButton*>(QStringLiteral("1607"))->setChecked(true);
+            Click(w, c.button);
+        });
+        EXPECT_EQ(dlg.exec(), c.result);
+        EXPECT_EQ(dlg.m_nAnswer, c.answer);
+    }
+}
+
+namespace {
+
+class ImportDialogTest : public importtest::ImportDb
+{
+protected:
+    void SetUp() override
+    {
+        ImportDb::SetUp();
+        ASSERT_TRUE(m_doc.Connect(m_dir.filePath(QStringLiteral("project.vtdb"))));
+        SetTempReportFolder(m_dir.path());
+        m_previousHook = SetFileDialogHook([this](const FileDialogRequest& r) {
+            m_requests.push_back(r);
+            return m_files;
+        });
+    }
+    void TearDown() override
+    {
+        SetFileDialogHook(m_previousHook);
+        ImportDb::TearDown();
+    }
+
+    CVantrelDoc m_doc;
+    QString m_files;
+    std::vector<FileDialogRequest> m_requests;
+    FileDialogHook m_previousHook;
+    ScriptedPrompt m_prompt;
+    ScopedPrompt m_usePrompt{&m_prompt};
+};
+
+} // namespace
+
+TEST_F(ImportDialogTest, AgencyChoiceEnablesOneFireImport)
+{
+    m_doc.m_pDatabase->ExecuteSQL(QStringLiteral("DELETE FROM FireAgency"));
+    m_doc.m_pDatabase->ExecuteSQL(QStringLiteral("INSERT INTO FireAgency VALUES (12, 'GACC', 0), (9, 'Custom', 0)"));
+    CImportDialog dlg(nullptr, &m_doc);
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.m_nInformsAgencyID, 12);
+    QComboBox* list = dlg.m_wndAgency;
+    EXPECT_EQ(list->currentIndex(), -1);
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->itemText(0).toStdString(), "Custom"); // sorted
+    auto enabled = [&] {
+        std::string out;
+        for (int id : {1175, 1621, 1180, 1181, 1622})
+            out += dlg.Button(id)->isEnabled() ? '1' : '0';
+        return out;
+    };
+    EXPECT_EQ(enabled(), "00000");
+    const struct
+    {
+        const char* name;
+        const char* buttons;
+    } cases[] = {{"DOI Agencies", "00100"}, {"ZOLT", "10000"}, {"GACC", "00001"}, {"Custom", "00010"}};
+    for (const auto& c : cases) {
+        list->setCurrentIndex(list->findText(QLatin1String(c.name)));
+        EXPECT_EQ(enabled(), c.buttons) << c.name;
+    }
+}
+
+TEST_F(ImportDialogTest, Fw13FilesRunUnderProgressAndOfferLog)
+{
+    const QString a = WriteLines("a.fw13", {Fw13Line("111111", "2020070113"), Fw13Line("111111", "2020070213")});
+    const QString b = WriteLines("b.fw13", {Fw13Line("222222", "2020070113"), Fw13Line("      ", "2020070113")});
+    m_files = a + QLatin1Char('\n') + b;
+    m_prompt.Answer(IDNO);
+    CImportDialog dlg(nullptr, &m_doc);
+    QString shown, logText;
+    OnNextModal(
+        [&](QWidget* w) {
+            shown = w->findChild<QLabel*>(QStringLiteral("1320"))->text();
+            Click(w, 1);
+        },
+        QStringLiteral("1320"));
+    dlg.OnFw13Files();
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].strDefExt.toStdString(), "fw9");
+    EXPECT_EQ(shown.toStdString(), "Import Complete.\n1 errors were encountered.\nRecords imported: 1\n"
+                                   "Check log file for Hourly Precip calculation notes.");
+    EXPECT_EQ(Query(QStringLiteral("SELECT StationID, COUNT(*) FROM WXObs GROUP BY StationID")),
+              "111111|2;222222|1");
+    EXPECT_TRUE(dlg.isEnabled());
+    // "Close" removed the log.
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("VTL*")}).isEmpty());
+}
+
+TEST_F(ImportDialogTest, CancelledOverwriteQuestionStillShowsCompletion)
+{
+    m_files = WriteLines("a.fw13", {Fw13Line("111111", "2020070113")});
+    m_prompt.Answer(IDCANCEL);
+    CImportDialog dlg(nullptr, &m_doc);
+    QString shown;
+    OnNextModal([&](QWidget* w) {
+        shown = w->findChild<QLabel*>(QStringLiteral("1320"))->text();
+        static_cast<QDialog*>(w)->reject(); // keeps the log
+    });
+    dlg.OnFw13Files();
+    EXPECT_EQ(shown.toStdString(), "Import cancelled. Some data may have been imported.\n"
+                                   "Please check the log file for complete information.");
+    const QStringList logs = QDir(m_dir.path()).entryList({QStringLiteral("VTL*")});
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(m_dir.filePath(logs[0]));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Vantrel FW9/FW13 Weather File Import Log\nStarted: ")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\n****** Import Cancelled by user. **********\n")));
+}
