@@ -48,8 +48,8 @@ void Prepare(NFDRS2016Model& model)
     model.Init('W', 2, true, true, true, 100, 0, 40.0, 20.0);
     model.SetFuelModel('W');
     model.SetGSIParams(0.5, 0.5, -2, 5, 900, 4100, 36000, 39600, 21, false, 30, 0.5, 1.5, false);
-    model.SetHerbGSIParams(0.5, 0.5, -2, 5, 900, 4100, 36000, 39600, 21, false, 30, 0.5, 1.5,
-                           false, 30, 250);
+    model.SetHerbGSIParams(0.5, 0.5, -2, 5, 900, 4100, 36000, 39600, 21, false, 30, 0.5, 1.5, false,
+                           30, 250);
     model.SetWoodyGSIParams(0.5, 0.5, -2, 5, 900, 4100, 36000, 39600, 21, false, 30, 0.5, 1.5,
                             false, 60, 200);
     model.m_nStartKBDI = model.m_nKBDI = model.m_nPrevKBDI = 100;
@@ -261,8 +261,7 @@ TEST(Nfdrs2016Golden, YearOfHourlyWeather)
         sticks.emplace_back(radii[i]);
         sticks[i].adsorption = adsorption[i];
         sticks[i].maxMoisture = 0.35;
-        std::fill(sticks[i].moisture.begin(), sticks[i].moisture.end(),
-                  static_cast<double>(0.2f));
+        std::fill(sticks[i].moisture.begin(), sticks[i].moisture.end(), static_cast<double>(0.2f));
     }
 
     const size_t sampledHours = sizeof(kSampledMoistures) / sizeof(kSampledMoistures[0]);
@@ -271,16 +270,15 @@ TEST(Nfdrs2016Golden, YearOfHourlyWeather)
     double worst = 0;
     for (size_t h = 0; h < year.size(); ++h) {
         const HourRecord& r = year[h];
-        model.UpdateHourly(r.year, r.month, r.day, r.hour, r.julian, r.temp, r.minTemp,
-                           r.maxTemp, r.rh, r.minRH, r.rainHour, r.rain24, r.solar, r.wind, false,
-                           13);
+        model.UpdateHourly(r.year, r.month, r.day, r.hour, r.julian, r.temp, r.minTemp, r.maxTemp,
+                           r.rh, r.minRH, r.rainHour, r.rain24, r.solar, r.wind, false, 13);
 
         const double airTemp = std::floor((r.temp - 32.0) * 5.0 / 9.0 * 100.0 + 0.5) / 100.0;
         const int64_t seconds = plain::Stick::Seconds(r.year, r.month, r.day, r.hour);
         double want[4];
         for (int i = 0; i < 4; ++i) {
-            ASSERT_TRUE(sticks[i].Update(seconds, airTemp, r.rh / 100.0, r.solar,
-                                         r.rainHour * 2.54, 0.02179999999, true));
+            ASSERT_TRUE(sticks[i].Update(seconds, airTemp, r.rh / 100.0, r.solar, r.rainHour * 2.54,
+                                         0.02179999999, true));
             want[i] = 100.0 * sticks[i].Median();
         }
         const double got[4] = {model.m_dMC1, model.m_dMC10, model.m_dMC100, model.m_dMC1000};
@@ -300,8 +298,8 @@ TEST(Nfdrs2016Golden, YearOfHourlyWeather)
         }
 
         if (r.hour == 13) {
-            daily.UpdateDaily(r.year, r.month, r.day, r.julian, r.temp, r.minTemp, r.maxTemp,
-                              r.rh, r.minRH, r.rain24, r.wind, want[0], want[1], want[2], want[3],
+            daily.UpdateDaily(r.year, r.month, r.day, r.julian, r.temp, r.minTemp, r.maxTemp, r.rh,
+                              r.minRH, r.rain24, r.wind, want[0], want[1], want[2], want[3],
                               sticks[0].temperature[0], false);
             const double indexes[4] = {model.m_dSC, model.m_dERC, model.m_dBI, model.m_dIC};
             const double expected[4] = {daily.m_dSC, daily.m_dERC, daily.m_dBI, daily.m_dIC};
@@ -365,4 +363,4 @@ TEST(DeadFuelStickGolden, IrregularWeatherMatchesThePlainStick)
     }
 }
 
-}  // namespace
+} // namespace

@@ -242,9 +242,9 @@ private:
             bool bound = false;
             for (int i = 1; i < n - 1; ++i) {
                 const double cw = g[i - 1] / dx, ce = g[i + 1] / dx, ct = dx * radii[i] / mt;
-                const double v = std::clamp(
-                    (cw * psat[i - 1] + ce * psat[i + 1] + ct * psat[i]) / (cw + ce + ct), 0.0,
-                    0.0714285);
+                const double v = std::clamp((cw * psat[i - 1] + ce * psat[i + 1] + ct * psat[i]) /
+                                                (cw + ce + ct),
+                                            0.0, 0.0714285);
                 saturation[i] = v;
                 bound = bound || v < 0.0714285;
             }
@@ -279,4 +279,4 @@ private:
     int count = 0;
 };
 
-}  // namespace plain
+} // namespace plain
