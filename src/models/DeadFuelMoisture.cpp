@@ -7,7 +7,7 @@
 namespace {
 
 const double kRadiationScale = 94.743;
-const double kLnSaturated = 4.60517;  // -ln(1 - 0.99)
+const double kLnSaturated = 4.60517; // -ln(1 - 0.99)
 const double kMaxFreeWater = 0.0714285;
 const double kFreeWaterLimit = 0.285714;
 
@@ -27,7 +27,7 @@ bool IsLeapYear(int year)
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-}  // namespace
+} // namespace
 
 DeadFuelMoisture::DeadFuelMoisture(double radius, const std::string& name)
 {
@@ -88,9 +88,10 @@ void DeadFuelMoisture::BuildStickNodes()
     m_radiusX8.assign(n, 0.0);
     m_diffusivityRadius.assign(n, 0.0);
     m_liquidConductance.assign(n, 0.0);
+    m_storage.clear(); // the step weights follow the new nodes
+    m_weightStep = -1;
 
-    SetInitialState(0, 0, 0, 0, 0, 0, 20.0, 0.2, 0.0, 0.0, 20.0, 0.2, 0.5 * m_maxMoisture,
-                    0.0218);
+    SetInitialState(0, 0, 0, 0, 0, 0, 20.0, 0.2, 0.0, 0.0, 20.0, 0.2, 0.5 * m_maxMoisture, 0.0218);
 
     m_massTransferRate = 0.622 * m_heatTransferRate * std::pow(1.206896551724138, 0.667);
     m_vaporTransferFactor = m_massTransferRate / (0.24 * m_density * r);
@@ -101,8 +102,7 @@ void DeadFuelMoisture::BuildStickNodes()
 void DeadFuelMoisture::SetInitialState(int, int, int, int, int, int, double airTemp,
                                        double airHumidity, double solarRadiation,
                                        double cumulativeRain, double stickTemp,
-                                       double stickHumidity, double stickMoisture,
-                                       double pressure)
+                                       double stickHumidity, double stickMoisture, double pressure)
 {
     m_prevAirTemp = m_airTemp = airTemp;
     m_prevHumidity = m_humidity = airHumidity;
@@ -149,41 +149,64 @@ void DeadFuelMoisture::CalcDiffusivity(double pressure)
 {
     const double rho = m_density;
     const double hs = m_surfaceHumidity;
-    for (int i = 0; i < m_nodeCount; ++i) {
+    const double invRho = 1.0 / rho;
+    // The vapour term (p1 e1 dd, see below) is one exponential per node:
+    // p1 = (tk / 273.2)^1.75 (0.0242 / p) 792, e1 = 2.39e-5 exp(20.58 - 5205 / tk),
+    // dd = (1 - h) L^(1 - a) / (a b) with L = -ln(1 - h).
+    const double vapour = 0.288 * (0.0242 / pressure) * 792.0 * 2.39e-5 / (1.987 * rho);
+    const bool dryUsable = hs < 1.0;
+    const double dryScale = vapour * (1.0 - hs);
+    const double dryLogL = dryUsable ? std::log(-std::log(1.0 - hs)) : 0.0;
+    const double wetScale = vapour * (1.0 - 0.99);
+    const double wetLogL = std::log(kLnSaturated);
+    const double logBase = std::log(273.2);
+
+    const int n = m_nodeCount;
+    for (int i = 0; i < n; ++i) {
         const double t = m_nodeTemperature[i];
+        double w = m_nodeMoisture[i];
+        // The centre repeats its neighbour after every step.
+        if (i == n - 1 && i > 0 && t == m_nodeTemperature[i - 1] && w == m_nodeMoisture[i - 1]) {
+            m_nodeDiffusivity[i] = m_nodeDiffusivity[i - 1];
+            break;
+        }
         const double tk = t + 273.2;
         const double a = IsothermA(t);
         const double b = IsothermB(t);
         const bool degenerate = a == 1.0 || a == 0.0 || b == 0.0;
 
-        const double p1 = std::pow(tk / 273.2, 1.75) * (0.0242 / pressure) * 792.0;
-        const double e1 = 2.39e-5 * std::exp(20.58 - 5205.0 / tk);
-
-        double w = m_nodeMoisture[i];
-        double dd;
+        double scale = 0.0;
+        double logL = 0.0;
         if (w < m_saturationMoisture) {
-            dd = degenerate || hs >= 1.0
-                     ? 0.0
-                     : (1.0 - hs) * std::pow(-std::log(1.0 - hs), 1.0 - a) / (a * b);
+            if (!degenerate && dryUsable) {
+                scale = dryScale;
+                logL = dryLogL;
+            }
         } else {
             w = m_saturationMoisture;
-            dd = degenerate ? 0.0 : (1.0 - 0.99) * std::pow(kLnSaturated, 1.0 - a) / (a * b);
+            if (!degenerate) {
+                scale = wetScale;
+                logL = wetLogL;
+            }
         }
 
         const double v = w / (1.3 - 0.64 * w);
-        const double sv = (v + 0.685) / (1.0 / rho + v);
+        const double sv = (v + 0.685) / (invRho + v);
         const double ed = std::exp(-(5040.0 * std::exp(-14.0 * w) + 13550.0 - 10.22 * tk -
                                      (2.67e-7 * tk * tk + 0.002374 * tk + 7.22) * tk) /
-                                   1.2 / (1.987 * tk));
-        m_nodeDiffusivity[i] =
-            ed * 354.6 / ((1.0 - std::sqrt(1.0 - sv)) * sv * (2.0 - v / (v + 0.685))) +
-            0.288 * (1.0 - sv) * p1 * e1 * dd / (1.987 * rho * tk);
+                                   (1.2 * 1.987 * tk));
+        double d = ed * 354.6 / ((1.0 - std::sqrt(1.0 - sv)) * sv * (2.0 - v / (v + 0.685)));
+        if (scale != 0.0) {
+            const double e =
+                std::exp(1.75 * (std::log(tk) - logBase) + 20.58 - 5205.0 / tk + (1.0 - a) * logL);
+            d += scale * (1.0 - sv) * e / (a * b * tk);
+        }
+        m_nodeDiffusivity[i] = d;
     }
 }
 
-int64_t DeadFuelMoisture::CalendarSeconds(int16_t year, int16_t month, int16_t day,
-                                          int16_t hour, int16_t minute, int16_t second,
-                                          int& dayOfYear)
+int64_t DeadFuelMoisture::CalendarSeconds(int16_t year, int16_t month, int16_t day, int16_t hour,
+                                          int16_t minute, int16_t second, int& dayOfYear)
 {
     static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int64_t total = 0;
@@ -205,10 +228,10 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
                               double rain, double pressure, bool rainIsPeriodAmount)
 {
     int dayOfYear = 0;
-    const int64_t seconds = CalendarSeconds(
-        static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day),
-        static_cast<int16_t>(hour), static_cast<int16_t>(minute), static_cast<int16_t>(second),
-        dayOfYear);
+    const int64_t seconds =
+        CalendarSeconds(static_cast<int16_t>(year), static_cast<int16_t>(month),
+                        static_cast<int16_t>(day), static_cast<int16_t>(hour),
+                        static_cast<int16_t>(minute), static_cast<int16_t>(second), dayOfYear);
     const double et =
         m_updateCount == 0 ? 1.0 : static_cast<double>(seconds - m_lastSeconds) / 3600.0;
     m_lastSeconds = seconds;
@@ -238,8 +261,8 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
     if (solarRadiation < 0.0)
         solarRadiation = 0.0;
     if (solarRadiation > 2000.0) {
-        std::cerr << prefix << n << " has a an out-of-range solar insolation of  "
-                  << solarRadiation << " W/m2.\n";
+        std::cerr << prefix << n << " has a an out-of-range solar insolation of  " << solarRadiation
+                  << " W/m2.\n";
         return false;
     }
 
@@ -261,6 +284,7 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
     if (m_humidity < m_prevHumidity)
         gr *= 0.15;
 
+    SetStepWeights(mt);
     double td = dt;
     // The first step time is used twice: mt, mt, 2 mt, 3 mt, ...
     for (int i = 0;; ++i) {
@@ -270,10 +294,60 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
         const double pb = Step(tt, et, mt, gr);
         if (0.5 * mt > td - tt) {
             CalcDiffusivity(pb);
+            SetMoistureWeights();
             td += dt;
         }
     }
     return true;
+}
+
+void DeadFuelMoisture::SetStepWeights(double mt)
+{
+    const int n = m_nodeCount;
+    if (static_cast<int>(m_storage.size()) != n) {
+        m_storage.assign(n, 0.0);
+        m_heatWeights.assign(3 * n, 0.0);
+        m_moistureWeights.assign(3 * n, 0.0);
+        m_diffusivityRadius.assign(n, 0.0);
+        m_radiusX8.assign(n, 0.0);
+        m_weightStep = -1;
+    }
+    if (mt != m_weightStep) {
+        // Every weight is scaled by the spacing h: conductance / h and h r / mt.
+        const double h = m_nodeSpacing;
+        const double storage = h * h / mt;
+        for (int i = 0; i < n; ++i) {
+            m_storage[i] = storage * m_nodeRadius[i];
+            m_radiusX8[i] = 8.0 * m_nodeRadius[i];
+        }
+        for (int i = 1; i < n - 1; ++i) {
+            const double cw = m_radiusX8[i - 1];
+            const double ce = m_radiusX8[i + 1];
+            const double ct = m_storage[i];
+            const double inv = 1.0 / (cw + ce + ct);
+            m_heatWeights[3 * i] = cw * inv;
+            m_heatWeights[3 * i + 1] = ce * inv;
+            m_heatWeights[3 * i + 2] = ct * inv;
+        }
+        m_weightStep = mt;
+    }
+    SetMoistureWeights();
+}
+
+void DeadFuelMoisture::SetMoistureWeights()
+{
+    const int n = m_nodeCount;
+    for (int i = 0; i < n; ++i)
+        m_diffusivityRadius[i] = m_nodeDiffusivity[i] * m_nodeRadius[i];
+    for (int i = 1; i < n - 1; ++i) {
+        const double cw = m_diffusivityRadius[i - 1];
+        const double ce = m_diffusivityRadius[i + 1];
+        const double ct = m_storage[i];
+        const double inv = 1.0 / (cw + ce + ct);
+        m_moistureWeights[3 * i] = cw * inv;
+        m_moistureWeights[3 * i + 1] = ce * inv;
+        m_moistureWeights[3 * i + 2] = ct * inv;
+    }
 }
 
 double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
@@ -311,16 +385,16 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
 
     const double w0 = m_nodeMoisture[0];
     const double tfk = tf2 + 273.2;
-    const double ps = 1.77e-6 * std::pow(338.76 - tfk, 2.1237) + 0.00439;
+    const double ps = 1.77e-6 * std::exp(2.1237 * std::log(338.76 - tfk)) + 0.00439;
     const double a = IsothermA(tf2);
     const double b = IsothermB(tf2);
-    m_saturationMoisture = b * std::pow(kLnSaturated, a);
+    static const double kLogLnSaturated = std::log(kLnSaturated);
+    m_saturationMoisture = b * std::exp(a * kLogLnSaturated);
     const double span = std::max(1e-6, m_poreCapacity - m_saturationMoisture);
     const double esv = 2.39e-5 * std::exp(20.58 - 5205.0 / tfk);
     const double rws = std::max(
         1e-6, qv / (qv + 5040.0 * std::exp(-14.0 * w0)) * pb * 0.000772 * (tka - tfk) + rwa);
     m_surfaceHumidity = std::min(0.99, rws / esv);
-    const double weq = b * std::pow(-std::log(1.0 - m_surfaceHumidity), a);
 
     double wn;
     double sn;
@@ -346,6 +420,8 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
         wn = w0 - c * 2.0 * mt;
         sn = (wn - m_saturationMoisture) / span;
     } else {
+        // Surface in equilibrium with the humidity at its temperature.
+        const double weq = b * std::exp(a * std::log(-std::log(1.0 - m_surfaceHumidity)));
         const double rate = w0 >= weq ? m_desorptionRate : m_adsorptionRate;
         const double k = m_nodeSpacing * rate / m_nodeDiffusivity[0];
         wn = (weq * k + m_nodeMoisture[1]) / (k + 1.0);
@@ -354,71 +430,70 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
     m_nodeMoisture[0] = std::min(m_maxMoisture, wn);
     m_nodeSaturation[0] = std::max(0.0, sn);
 
-    for (int i = 0; i < n; ++i) {
-        m_prevMoisture[i] = m_nodeMoisture[i];
-        m_prevSaturation[i] = m_nodeSaturation[i];
-        m_prevTemperature[i] = m_nodeTemperature[i];
-        m_radiusX8[i] = 8.0 * m_nodeRadius[i];
-        m_diffusivityRadius[i] = m_nodeDiffusivity[i] * m_nodeRadius[i];
-    }
+    double* const w = m_nodeMoisture.data();
+    double* const s = m_nodeSaturation.data();
+    double* const t = m_nodeTemperature.data();
+    double* const pw = m_prevMoisture.data();
+    double* const psat = m_prevSaturation.data();
+    double* const pt = m_prevTemperature.data();
+    std::copy(w, w + n, pw);
+    std::copy(s, s + n, psat);
+    std::copy(t, t + n, pt);
 
-    // The interior updates below weight each node by its neighbours' conductances
-    // over the spacing and by its own storage h r / mt; all three are scaled by h.
-    const double h = m_nodeSpacing;
-    const double storage = h * h / mt;
     if (!unchanged) {
         // Free water moves by liquid conductance, bound water by diffusion.
+        // (0.285714 / x)^1.5 (2 sqrt(x / 0.285714) - 1) = (2 q - 1) / q^3, q = sqrt(x / 0.285714).
         const double liquidScale = 2e-13 / (span * ps) * m_liquidFactor;
+        const double invSpan = 1.0 / span;
+        double* const g = m_liquidConductance.data();
+        bool flowing = false;
         for (int i = 0; i < n; ++i) {
-            const double x = (m_nodeMoisture[i] - m_saturationMoisture) / span;
-            double g = 0.0;
+            const double x = (w[i] - m_saturationMoisture) * invSpan;
+            double c = 0.0;
             if (x >= kMaxFreeWater && x <= kFreeWaterLimit) {
-                g = std::pow(kFreeWaterLimit / x, 1.5) *
-                    (2.0 * std::sqrt(x / kFreeWaterLimit) - 1.0) * liquidScale * m_nodeRadius[i];
+                const double root = std::sqrt(x / kFreeWaterLimit);
+                c = (2.0 * root - 1.0) / (root * root * root) * liquidScale * m_nodeRadius[i];
+                flowing = flowing || c != 0.0;
             }
-            m_liquidConductance[i] = g;
+            g[i] = c;
         }
         bool bound = false;
         for (int i = 1; i < n - 1; ++i) {
-            const double cw = m_liquidConductance[i - 1];
-            const double ce = m_liquidConductance[i + 1];
-            const double ct = storage * m_nodeRadius[i];
-            double s = (cw * m_prevSaturation[i - 1] + ce * m_prevSaturation[i + 1] +
-                        ct * m_prevSaturation[i]) /
-                       (cw + ce + ct);
-            s = std::clamp(s, 0.0, kMaxFreeWater);
-            m_nodeSaturation[i] = s;
-            if (s < kMaxFreeWater)
+            double v = psat[i];
+            if (flowing) {
+                const double cw = g[i - 1];
+                const double ce = g[i + 1];
+                const double ct = m_storage[i];
+                v = (cw * psat[i - 1] + ce * psat[i + 1] + ct * psat[i]) / (cw + ce + ct);
+            }
+            v = std::clamp(v, 0.0, kMaxFreeWater);
+            s[i] = v;
+            if (v < kMaxFreeWater)
                 bound = true;
         }
-        m_nodeSaturation[n - 1] = m_nodeSaturation[n - 2];
-        for (int i = 1; i < n - 1; ++i) {
-            double w;
-            if (bound) {
-                const double cw = m_diffusivityRadius[i - 1];
-                const double ce = m_diffusivityRadius[i + 1];
-                const double ct = storage * m_nodeRadius[i];
-                w = (cw * m_prevMoisture[i - 1] + ce * m_prevMoisture[i + 1] +
-                     ct * m_prevMoisture[i]) /
-                    (cw + ce + ct);
-            } else {
-                w = span * m_nodeSaturation[i] + m_saturationMoisture;
+        s[n - 1] = s[n - 2];
+        const double maxMoisture = m_maxMoisture;
+        if (bound) {
+            const double* const mw = m_moistureWeights.data();
+            for (int i = 1; i < n - 1; ++i) {
+                const double v =
+                    mw[3 * i] * pw[i - 1] + mw[3 * i + 1] * pw[i + 1] + mw[3 * i + 2] * pw[i];
+                w[i] = std::clamp(v, 0.0, maxMoisture);
             }
-            m_nodeMoisture[i] = std::clamp(w, 0.0, m_maxMoisture);
+        } else {
+            for (int i = 1; i < n - 1; ++i)
+                w[i] = std::clamp(span * s[i] + m_saturationMoisture, 0.0, maxMoisture);
         }
-        m_nodeMoisture[n - 1] = m_nodeMoisture[n - 2];
+        w[n - 1] = w[n - 2];
     }
 
+    const double* const hw3 = m_heatWeights.data();
     for (int i = 1; i < n - 1; ++i) {
-        const double cw = m_radiusX8[i - 1];
-        const double ce = m_radiusX8[i + 1];
-        const double ct = storage * m_nodeRadius[i];
-        const double t = (cw * m_prevTemperature[i - 1] + ce * m_prevTemperature[i + 1] +
-                          ct * m_prevTemperature[i]) /
-                         (cw + ce + ct);
-        m_nodeTemperature[i] = std::min(71.0, t);
+        const double v =
+            hw3[3 * i] * pt[i - 1] + hw3[3 * i + 1] * pt[i + 1] + hw3[3 * i + 2] * pt[i];
+        t[i] = std::min(71.0, v);
     }
-    m_nodeTemperature[n - 1] = m_nodeTemperature[n - 2];
+    t[n - 1] = t[n - 2];
     return pb;
 }
 
@@ -432,7 +507,15 @@ double DeadFuelMoisture::MeanMoisture() const
 
 double DeadFuelMoisture::MedianMoisture() const
 {
+    // The middle value of the sorted moistures, selected in a fixed buffer.
+    const int n = static_cast<int>(m_nodeMoisture.size());
+    double buffer[64];
+    if (n <= 64) {
+        std::copy(m_nodeMoisture.begin(), m_nodeMoisture.end(), buffer);
+        std::nth_element(buffer, buffer + m_nodeCount / 2, buffer + n);
+        return buffer[m_nodeCount / 2];
+    }
     std::vector<double> sorted(m_nodeMoisture);
-    std::sort(sorted.begin(), sorted.end());
+    std::nth_element(sorted.begin(), sorted.begin() + m_nodeCount / 2, sorted.end());
     return sorted[m_nodeCount / 2];
 }

@@ -64,7 +64,7 @@ public:
     // Environment of the previous and the latest accepted update.
     double m_prevAirTemp = 0, m_airTemp = 0;
     double m_prevHumidity = 0, m_humidity = 0;
-    double m_prevRadiation = 0, m_radiation = 0;  // W/m2 / 94.743
+    double m_prevRadiation = 0, m_radiation = 0; // W/m2 / 94.743
     double m_prevPressure = 0, m_pressure = 0;
     double m_cumulativeRain = 0;
     double m_periodRain = 0;
@@ -74,7 +74,9 @@ public:
     int m_updateCount = 0;
 
 private:
-    double Step(double tt, double et, double mt, double gr);  // returns the pressure used
+    double Step(double tt, double et, double mt, double gr); // returns the pressure used
+    void SetStepWeights(double mt);
+    void SetMoistureWeights();
 
     // Scratch for one step, sized with the profiles so that updates never allocate.
     std::vector<double> m_prevMoisture;
@@ -83,4 +85,11 @@ private:
     std::vector<double> m_radiusX8;
     std::vector<double> m_diffusivityRadius;
     std::vector<double> m_liquidConductance;
+
+    // Interior node weights of one update's steps: each node's own storage and,
+    // for heat and bound water, both neighbours' shares of the new value.
+    std::vector<double> m_storage;
+    std::vector<double> m_heatWeights;     // west, east, own per node
+    std::vector<double> m_moistureWeights; // west, east, own per node
+    double m_weightStep = -1;              // the moisture step the weights were made for
 };
