@@ -331,6 +331,9 @@ void DeadFuelMoisture::SetStepWeights(double mt)
         }
         m_weightStep = mt;
     }
+    m_invHeatDark = 1.0 / (0.112467 + m_heatTransferRate);
+    m_invHeatSun = 1.0 / (0.116171 + m_heatTransferRate);
+    m_evaporativeCooling = m_massTransferRate * 0.000772 / 0.24 / 18.0;
     SetMoistureWeights();
 }
 
@@ -362,42 +365,49 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
     const double tdw = 5205.0 / (5205.0 / tka - std::log(ha));
     const double tdc = tdw - 273.2;
 
-    double tsk, hr, q;
+    double tsk, hr, q, invHeat;
     if (sr / 14.82052 < 1e-6) {
         tsk = 276.2;
         hr = 0.112467;
         q = 0.0;
+        invHeat = m_invHeatDark;
     } else {
         tsk = 279.2;
         hr = 0.116171;
         q = sr;
+        invHeat = m_invHeatSun;
     }
 
     const double rwa = 2.39e-5 * std::exp(20.58 - 5205.0 / tka) * ha;
-    const double rwd = 2.39e-5 * std::exp(20.58 - 5205.0 / tdw);
 
     // Surface temperature, corrected for evaporative cooling.
-    const double tf = ta + (q - hr * (ta - tsk + 273.2)) / (hr + m_heatTransferRate);
+    const double tf = ta + (q - hr * (ta - tsk + 273.2)) * invHeat;
     const double qv = 13550.0 - 10.22 * (tf + 273.2);
-    const double hw = (m_massTransferRate * 0.000772 / 0.24) * qv / 18.0;
+    const double hw = m_evaporativeCooling * qv;
     const double tf2 = tf - (tf - ta) * hw / (hw + hr + m_heatTransferRate);
     m_nodeTemperature[0] = tf2;
 
     const double w0 = m_nodeMoisture[0];
     const double tfk = tf2 + 273.2;
-    const double ps = 1.77e-6 * std::exp(2.1237 * std::log(338.76 - tfk)) + 0.00439;
     const double a = IsothermA(tf2);
     const double b = IsothermB(tf2);
     static const double kLogLnSaturated = std::log(kLnSaturated);
     m_saturationMoisture = b * std::exp(a * kLogLnSaturated);
     const double span = std::max(1e-6, m_poreCapacity - m_saturationMoisture);
     const double esv = 2.39e-5 * std::exp(20.58 - 5205.0 / tfk);
-    const double rws = std::max(
-        1e-6, qv / (qv + 5040.0 * std::exp(-14.0 * w0)) * pb * 0.000772 * (tka - tfk) + rwa);
-    m_surfaceHumidity = std::min(0.99, rws / esv);
+    // Evaluated only where a case needs them.
+    auto dewDensity = [&] { return 2.39e-5 * std::exp(20.58 - 5205.0 / tdw); };
+    auto pressureTerm = [&] {
+        return 1.77e-6 * std::exp(2.1237 * std::log(338.76 - tfk)) + 0.00439;
+    };
+    auto surfaceDensity = [&] {
+        return std::max(
+            1e-6, qv / (qv + 5040.0 * std::exp(-14.0 * w0)) * pb * 0.000772 * (tka - tfk) + rwa);
+    };
 
     double wn;
     double sn;
+    double ps = -1.0;
     bool unchanged = false;
     if (m_periodRain > 0.0) {
         wn = w0 + gr;
@@ -406,21 +416,28 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
         sn = (wn - m_saturationMoisture) / span;
     } else if (w0 > m_saturationMoisture) {
         m_surfaceHumidity = 0.99;
+        const double rwd = dewDensity();
         double ev = (esv - rwd) * m_vaporTransferFactor / pb;
         if (tdc >= m_nodeTemperature[0] && esv > rwd)
             ev = 0.0;
         wn = w0 - ev * 2.0 * mt;
-        if (ev > 0.0)
+        if (ev > 0.0) {
+            ps = pressureTerm();
             wn -= m_evaporationFactor * mt / ps;
+        }
         wn = std::min(m_maxMoisture, wn);
         sn = (wn - m_saturationMoisture) / span;
         unchanged = wn == w0;
     } else if (tdc >= m_nodeTemperature[0]) {
+        const double rws = surfaceDensity();
+        m_surfaceHumidity = std::min(0.99, rws / esv);
+        const double rwd = dewDensity();
         const double c = rws > rwd ? 0.0 : (rws - rwd) * m_vaporTransferFactor / pb;
         wn = w0 - c * 2.0 * mt;
         sn = (wn - m_saturationMoisture) / span;
     } else {
         // Surface in equilibrium with the humidity at its temperature.
+        m_surfaceHumidity = std::min(0.99, surfaceDensity() / esv);
         const double weq = b * std::exp(a * std::log(-std::log(1.0 - m_surfaceHumidity)));
         const double rate = w0 >= weq ? m_desorptionRate : m_adsorptionRate;
         const double k = m_nodeSpacing * rate / m_nodeDiffusivity[0];
@@ -443,7 +460,7 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
     if (!unchanged) {
         // Free water moves by liquid conductance, bound water by diffusion.
         // (0.285714 / x)^1.5 (2 sqrt(x / 0.285714) - 1) = (2 q - 1) / q^3, q = sqrt(x / 0.285714).
-        const double liquidScale = 2e-13 / (span * ps) * m_liquidFactor;
+        double liquidScale = 0.0;
         const double invSpan = 1.0 / span;
         double* const g = m_liquidConductance.data();
         bool flowing = false;
@@ -451,6 +468,11 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
             const double x = (w[i] - m_saturationMoisture) * invSpan;
             double c = 0.0;
             if (x >= kMaxFreeWater && x <= kFreeWaterLimit) {
+                if (liquidScale == 0.0) {
+                    if (ps < 0.0)
+                        ps = pressureTerm();
+                    liquidScale = 2e-13 / (span * ps) * m_liquidFactor;
+                }
                 const double root = std::sqrt(x / kFreeWaterLimit);
                 c = (2.0 * root - 1.0) / (root * root * root) * liquidScale * m_nodeRadius[i];
                 flowing = flowing || c != 0.0;

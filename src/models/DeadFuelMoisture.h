@@ -92,4 +92,7 @@ private:
     std::vector<double> m_heatWeights;     // west, east, own per node
     std::vector<double> m_moistureWeights; // west, east, own per node
     double m_weightStep = -1;              // the moisture step the weights were made for
+    double m_invHeatDark = 0;              // 1 / (radiative + planar heat transfer), night
+    double m_invHeatSun = 0;               // the same in sunshine
+    double m_evaporativeCooling = 0;       // surface cooling per unit of latent heat
 };
