@@ -285,15 +285,25 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
         gr *= 0.15;
 
     SetStepWeights(mt);
-    double td = dt;
-    // The first step time is used twice: mt, mt, 2 mt, 3 mt, ...
+    // The first step time is used twice: mt, mt, 2 mt, 3 mt, ... The weather of
+    // every step depends on the time alone, so it is worked out first.
+    int steps = 0;
     for (int i = 0;; ++i) {
         const double tt = (i == 0 ? 1 : i) * mt;
         if (tt > et)
             break;
-        const double pb = Step(tt, et, mt, gr);
+        if (i == 1)
+            m_stepWeather[1] = m_stepWeather[0];
+        else
+            SetStepWeather(m_stepWeather[i], tt, et);
+        ++steps;
+    }
+    double td = dt;
+    for (int i = 0; i < steps; ++i) {
+        const double tt = (i == 0 ? 1 : i) * mt;
+        Step(m_stepWeather[i], mt, gr);
         if (0.5 * mt > td - tt) {
-            CalcDiffusivity(pb);
+            CalcDiffusivity(m_stepWeather[i].pb);
             SetMoistureWeights();
             td += dt;
         }
@@ -304,6 +314,8 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
 void DeadFuelMoisture::SetStepWeights(double mt)
 {
     const int n = m_nodeCount;
+    if (static_cast<int>(m_stepWeather.size()) < m_moistureSteps + 2)
+        m_stepWeather.resize(m_moistureSteps + 2);
     if (static_cast<int>(m_storage.size()) != n) {
         m_storage.assign(n, 0.0);
         m_heatWeights.assign(3 * n, 0.0);
@@ -353,9 +365,8 @@ void DeadFuelMoisture::SetMoistureWeights()
     }
 }
 
-double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
+void DeadFuelMoisture::SetStepWeather(StepWeather& e, double tt, double et) const
 {
-    const int n = m_nodeCount;
     const double f = tt / et;
     const double ta = m_prevAirTemp + f * (m_airTemp - m_prevAirTemp);
     const double ha = m_prevHumidity + f * (m_humidity - m_prevHumidity);
@@ -363,7 +374,6 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
     const double sr = m_prevRadiation + f * (m_radiation - m_prevRadiation);
     const double tka = ta + 273.2;
     const double tdw = 5205.0 / (5205.0 / tka - std::log(ha));
-    const double tdc = tdw - 273.2;
 
     double tsk, hr, q, invHeat;
     if (sr / 14.82052 < 1e-6) {
@@ -378,23 +388,43 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
         invHeat = m_invHeatSun;
     }
 
-    const double rwa = 2.39e-5 * std::exp(20.58 - 5205.0 / tka) * ha;
-
     // Surface temperature, corrected for evaporative cooling.
     const double tf = ta + (q - hr * (ta - tsk + 273.2)) * invHeat;
     const double qv = 13550.0 - 10.22 * (tf + 273.2);
     const double hw = m_evaporativeCooling * qv;
     const double tf2 = tf - (tf - ta) * hw / (hw + hr + m_heatTransferRate);
-    m_nodeTemperature[0] = tf2;
-
-    const double w0 = m_nodeMoisture[0];
     const double tfk = tf2 + 273.2;
     const double a = IsothermA(tf2);
     const double b = IsothermB(tf2);
     static const double kLogLnSaturated = std::log(kLnSaturated);
-    m_saturationMoisture = b * std::exp(a * kLogLnSaturated);
-    const double span = std::max(1e-6, m_poreCapacity - m_saturationMoisture);
-    const double esv = 2.39e-5 * std::exp(20.58 - 5205.0 / tfk);
+    const double saturation = b * std::exp(a * kLogLnSaturated);
+
+    e.pb = pb;
+    e.tka = tka;
+    e.tdw = tdw;
+    e.tdc = tdw - 273.2;
+    e.rwa = 2.39e-5 * std::exp(20.58 - 5205.0 / tka) * ha;
+    e.tf = tf;
+    e.tf2 = tf2;
+    e.tfk = tfk;
+    e.qv = qv;
+    e.a = a;
+    e.b = b;
+    e.saturation = saturation;
+    e.span = std::max(1e-6, m_poreCapacity - saturation);
+    e.esv = 2.39e-5 * std::exp(20.58 - 5205.0 / tfk);
+}
+
+void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
+{
+    const int n = m_nodeCount;
+    const double pb = e.pb, tka = e.tka, tdw = e.tdw, tdc = e.tdc, rwa = e.rwa;
+    const double tf = e.tf, tf2 = e.tf2, tfk = e.tfk, qv = e.qv, a = e.a, b = e.b;
+    const double span = e.span, esv = e.esv;
+    m_nodeTemperature[0] = tf2;
+    m_saturationMoisture = e.saturation;
+
+    const double w0 = m_nodeMoisture[0];
     // Evaluated only where a case needs them.
     auto dewDensity = [&] { return 2.39e-5 * std::exp(20.58 - 5205.0 / tdw); };
     auto pressureTerm = [&] {
@@ -447,16 +477,11 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
     m_nodeMoisture[0] = std::min(m_maxMoisture, wn);
     m_nodeSaturation[0] = std::max(0.0, sn);
 
+    // Each sweep below reads a node's old neighbours: the west one is carried
+    // along before it is overwritten.
     double* const w = m_nodeMoisture.data();
     double* const s = m_nodeSaturation.data();
     double* const t = m_nodeTemperature.data();
-    double* const pw = m_prevMoisture.data();
-    double* const psat = m_prevSaturation.data();
-    double* const pt = m_prevTemperature.data();
-    std::copy(w, w + n, pw);
-    std::copy(s, s + n, psat);
-    std::copy(t, t + n, pt);
-
     if (!unchanged) {
         // Free water moves by liquid conductance, bound water by diffusion.
         // (0.285714 / x)^1.5 (2 sqrt(x / 0.285714) - 1) = (2 q - 1) / q^3, q = sqrt(x / 0.285714).
@@ -480,16 +505,19 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
             g[i] = c;
         }
         bool bound = false;
+        double west = s[0];
         for (int i = 1; i < n - 1; ++i) {
-            double v = psat[i];
+            const double own = s[i];
+            double v = own;
             if (flowing) {
                 const double cw = g[i - 1];
                 const double ce = g[i + 1];
                 const double ct = m_storage[i];
-                v = (cw * psat[i - 1] + ce * psat[i + 1] + ct * psat[i]) / (cw + ce + ct);
+                v = (cw * west + ce * s[i + 1] + ct * own) / (cw + ce + ct);
             }
             v = std::clamp(v, 0.0, kMaxFreeWater);
             s[i] = v;
+            west = own;
             if (v < kMaxFreeWater)
                 bound = true;
         }
@@ -497,10 +525,12 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
         const double maxMoisture = m_maxMoisture;
         if (bound) {
             const double* const mw = m_moistureWeights.data();
+            west = w[0];
             for (int i = 1; i < n - 1; ++i) {
-                const double v =
-                    mw[3 * i] * pw[i - 1] + mw[3 * i + 1] * pw[i + 1] + mw[3 * i + 2] * pw[i];
+                const double own = w[i];
+                const double v = mw[3 * i] * west + mw[3 * i + 1] * w[i + 1] + mw[3 * i + 2] * own;
                 w[i] = std::clamp(v, 0.0, maxMoisture);
+                west = own;
             }
         } else {
             for (int i = 1; i < n - 1; ++i)
@@ -510,13 +540,14 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
     }
 
     const double* const hw3 = m_heatWeights.data();
+    double west = t[0];
     for (int i = 1; i < n - 1; ++i) {
-        const double v =
-            hw3[3 * i] * pt[i - 1] + hw3[3 * i + 1] * pt[i + 1] + hw3[3 * i + 2] * pt[i];
+        const double own = t[i];
+        const double v = hw3[3 * i] * west + hw3[3 * i + 1] * t[i + 1] + hw3[3 * i + 2] * own;
         t[i] = std::min(71.0, v);
+        west = own;
     }
     t[n - 1] = t[n - 2];
-    return pb;
 }
 
 double DeadFuelMoisture::MeanMoisture() const

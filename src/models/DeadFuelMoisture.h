@@ -74,7 +74,14 @@ public:
     int m_updateCount = 0;
 
 private:
-    double Step(double tt, double et, double mt, double gr); // returns the pressure used
+    // The weather of one step, interpolated in the update's interval, and the
+    // surface values that follow from it alone.
+    struct StepWeather
+    {
+        double pb, tka, tdw, tdc, rwa, tf, tf2, tfk, qv, a, b, saturation, span, esv;
+    };
+    void SetStepWeather(StepWeather& e, double tt, double et) const;
+    void Step(const StepWeather& e, double mt, double gr);
     void SetStepWeights(double mt);
     void SetMoistureWeights();
 
@@ -88,6 +95,7 @@ private:
 
     // Interior node weights of one update's steps: each node's own storage and,
     // for heat and bound water, both neighbours' shares of the new value.
+    std::vector<StepWeather> m_stepWeather;
     std::vector<double> m_storage;
     std::vector<double> m_heatWeights;     // west, east, own per node
     std::vector<double> m_moistureWeights; // west, east, own per node
