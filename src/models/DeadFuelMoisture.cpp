@@ -22,6 +22,20 @@ inline double IsothermB(double t)
     return 0.1617 - 0.001419 * t;
 }
 
+// One explicit sweep over the interior nodes: each new value is its west,
+// east and own old values weighted by the blocks w[0..n), w[n..2n), w[2n..3n).
+void Sweep(const double* __restrict weights, double* __restrict values, double* __restrict scratch,
+           int n)
+{
+    const double* const west = weights;
+    const double* const east = weights + n;
+    const double* const own = weights + 2 * n;
+    for (int i = 1; i < n - 1; ++i)
+        scratch[i] = west[i] * values[i - 1] + east[i] * values[i + 1] + own[i] * values[i];
+    for (int i = 1; i < n - 1; ++i)
+        values[i] = scratch[i];
+}
+
 bool IsLeapYear(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -337,9 +351,9 @@ void DeadFuelMoisture::SetStepWeights(double mt)
             const double ce = m_radiusX8[i + 1];
             const double ct = m_storage[i];
             const double inv = 1.0 / (cw + ce + ct);
-            m_heatWeights[3 * i] = cw * inv;
-            m_heatWeights[3 * i + 1] = ce * inv;
-            m_heatWeights[3 * i + 2] = ct * inv;
+            m_heatWeights[i] = cw * inv;
+            m_heatWeights[n + i] = ce * inv;
+            m_heatWeights[2 * n + i] = ct * inv;
         }
         m_weightStep = mt;
     }
@@ -359,9 +373,9 @@ void DeadFuelMoisture::SetMoistureWeights()
         const double ce = m_diffusivityRadius[i + 1];
         const double ct = m_storage[i];
         const double inv = 1.0 / (cw + ce + ct);
-        m_moistureWeights[3 * i] = cw * inv;
-        m_moistureWeights[3 * i + 1] = ce * inv;
-        m_moistureWeights[3 * i + 2] = ct * inv;
+        m_moistureWeights[i] = cw * inv;
+        m_moistureWeights[n + i] = ce * inv;
+        m_moistureWeights[2 * n + i] = ct * inv;
     }
 }
 
@@ -477,8 +491,6 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
     m_nodeMoisture[0] = std::min(m_maxMoisture, wn);
     m_nodeSaturation[0] = std::max(0.0, sn);
 
-    // Each sweep below reads a node's old neighbours: the west one is carried
-    // along before it is overwritten.
     double* const w = m_nodeMoisture.data();
     double* const s = m_nodeSaturation.data();
     double* const t = m_nodeTemperature.data();
@@ -489,7 +501,12 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
         const double invSpan = 1.0 / span;
         double* const g = m_liquidConductance.data();
         bool flowing = false;
-        for (int i = 0; i < n; ++i) {
+        // Only moistures past the free-water threshold conduct; x grows with w.
+        double top = w[0];
+        for (int i = 1; i < n; ++i)
+            top = std::max(top, w[i]);
+        const bool anyFree = (top - m_saturationMoisture) * invSpan >= kMaxFreeWater;
+        for (int i = 0; anyFree && i < n; ++i) {
             const double x = (w[i] - m_saturationMoisture) * invSpan;
             double c = 0.0;
             if (x >= kMaxFreeWater && x <= kFreeWaterLimit) {
@@ -504,6 +521,7 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
             }
             g[i] = c;
         }
+        // The west neighbour's old value is carried along before it is overwritten.
         bool bound = false;
         double west = s[0];
         for (int i = 1; i < n - 1; ++i) {
@@ -524,14 +542,9 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
         s[n - 1] = s[n - 2];
         const double maxMoisture = m_maxMoisture;
         if (bound) {
-            const double* const mw = m_moistureWeights.data();
-            west = w[0];
-            for (int i = 1; i < n - 1; ++i) {
-                const double own = w[i];
-                const double v = mw[3 * i] * west + mw[3 * i + 1] * w[i + 1] + mw[3 * i + 2] * own;
-                w[i] = std::clamp(v, 0.0, maxMoisture);
-                west = own;
-            }
+            Sweep(m_moistureWeights.data(), w, m_prevMoisture.data(), n);
+            for (int i = 1; i < n - 1; ++i)
+                w[i] = std::clamp(w[i], 0.0, maxMoisture);
         } else {
             for (int i = 1; i < n - 1; ++i)
                 w[i] = std::clamp(span * s[i] + m_saturationMoisture, 0.0, maxMoisture);
@@ -539,14 +552,9 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
         w[n - 1] = w[n - 2];
     }
 
-    const double* const hw3 = m_heatWeights.data();
-    double west = t[0];
-    for (int i = 1; i < n - 1; ++i) {
-        const double own = t[i];
-        const double v = hw3[3 * i] * west + hw3[3 * i + 1] * t[i + 1] + hw3[3 * i + 2] * own;
-        t[i] = std::min(71.0, v);
-        west = own;
-    }
+    Sweep(m_heatWeights.data(), t, m_prevTemperature.data(), n);
+    for (int i = 1; i < n - 1; ++i)
+        t[i] = std::min(71.0, t[i]);
     t[n - 1] = t[n - 2];
 }
 
