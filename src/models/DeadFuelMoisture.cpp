@@ -7,7 +7,7 @@
 namespace {
 
 const double kRadiationScale = 94.743;
-const double kLnSaturated = 4.60517; // -ln(1 - 0.99)
+const double kLnSaturated = 4.60517;  // -ln(1 - 0.99)
 const double kMaxFreeWater = 0.0714285;
 const double kFreeWaterLimit = 0.285714;
 
@@ -24,9 +24,11 @@ inline double IsothermB(double t)
 
 // One explicit sweep over the interior nodes: each new value is its west,
 // east and own old values weighted by the blocks w[0..n), w[n..2n), w[2n..3n).
-void Sweep(const double* __restrict weights, double* __restrict values, double* __restrict scratch,
-           int n)
+template <int N>
+inline void SweepNodes(const double* __restrict weights, double* __restrict values,
+                       double* __restrict scratch, int count)
 {
+    const int n = N > 0 ? N : count;
     const double* const west = weights;
     const double* const east = weights + n;
     const double* const own = weights + 2 * n;
@@ -36,12 +38,21 @@ void Sweep(const double* __restrict weights, double* __restrict values, double* 
         values[i] = scratch[i];
 }
 
+// Sticks of the usual radii have 11 nodes: that sweep is laid out at compile time.
+inline void Sweep(const double* weights, double* values, double* scratch, int n)
+{
+    if (n == 11)
+        SweepNodes<11>(weights, values, scratch, n);
+    else
+        SweepNodes<0>(weights, values, scratch, n);
+}
+
 bool IsLeapYear(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-} // namespace
+}  // namespace
 
 DeadFuelMoisture::DeadFuelMoisture(double radius, const std::string& name)
 {
@@ -102,7 +113,7 @@ void DeadFuelMoisture::BuildStickNodes()
     m_radiusX8.assign(n, 0.0);
     m_diffusivityRadius.assign(n, 0.0);
     m_liquidConductance.assign(n, 0.0);
-    m_storage.clear(); // the step weights follow the new nodes
+    m_storage.clear();  // the step weights follow the new nodes
     m_weightStep = -1;
 
     SetInitialState(0, 0, 0, 0, 0, 0, 20.0, 0.2, 0.0, 0.0, 20.0, 0.2, 0.5 * m_maxMoisture, 0.0218);

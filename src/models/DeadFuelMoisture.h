@@ -64,7 +64,7 @@ public:
     // Environment of the previous and the latest accepted update.
     double m_prevAirTemp = 0, m_airTemp = 0;
     double m_prevHumidity = 0, m_humidity = 0;
-    double m_prevRadiation = 0, m_radiation = 0; // W/m2 / 94.743
+    double m_prevRadiation = 0, m_radiation = 0;  // W/m2 / 94.743
     double m_prevPressure = 0, m_pressure = 0;
     double m_cumulativeRain = 0;
     double m_periodRain = 0;
@@ -93,14 +93,15 @@ private:
     std::vector<double> m_diffusivityRadius;
     std::vector<double> m_liquidConductance;
 
-    // Interior node weights of one update's steps: each node's own storage and,
-    // for heat and bound water, both neighbours' shares of the new value.
+    // The weather of each step of the current update.
     std::vector<StepWeather> m_stepWeather;
+    // Interior node weights of one update's steps: each node's own storage and,
+    // for heat and bound water, blocks of the west, east and own shares.
     std::vector<double> m_storage;
-    std::vector<double> m_heatWeights;     // west, east, own per node
-    std::vector<double> m_moistureWeights; // west, east, own per node
-    double m_weightStep = -1;              // the moisture step the weights were made for
-    double m_invHeatDark = 0;              // 1 / (radiative + planar heat transfer), night
-    double m_invHeatSun = 0;               // the same in sunshine
-    double m_evaporativeCooling = 0;       // surface cooling per unit of latent heat
+    std::vector<double> m_heatWeights;
+    std::vector<double> m_moistureWeights;
+    double m_weightStep = -1;  // the moisture step the weights were made for
+    double m_invHeatDark = 0;  // 1 / (radiative + planar heat transfer), night
+    double m_invHeatSun = 0;   // the same in sunshine
+    double m_evaporativeCooling = 0;  // surface cooling per unit of latent heat
 };

@@ -363,4 +363,4 @@ TEST(DeadFuelStickGolden, IrregularWeatherMatchesThePlainStick)
     }
 }
 
-} // namespace
+}  // namespace

@@ -279,4 +279,4 @@ private:
     int count = 0;
 };
 
-} // namespace plain
+}  // namespace plain
