@@ -38,6 +38,20 @@ inline void SweepNodes(const double* __restrict weights, double* __restrict valu
         values[i] = scratch[i];
 }
 
+template <>
+inline void SweepNodes<11>(const double* __restrict weights, double* __restrict values,
+                           double* __restrict, int)
+{
+    const double* const west = weights;
+    const double* const east = weights + 11;
+    const double* const own = weights + 22;
+    double next[11];
+    for (int i = 1; i < 10; ++i)
+        next[i] = west[i] * values[i - 1] + east[i] * values[i + 1] + own[i] * values[i];
+    for (int i = 1; i < 10; ++i)
+        values[i] = next[i];
+}
+
 // Sticks of the usual radii have 11 nodes: that sweep is laid out at compile time.
 inline void Sweep(const double* weights, double* values, double* scratch, int n)
 {
