@@ -507,7 +507,10 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
     } else {
         // Surface in equilibrium with the humidity at its temperature.
         m_surfaceHumidity = std::min(0.99, surfaceDensity() / esv);
-        const double weq = b * std::exp(a * std::log(-std::log(1.0 - m_surfaceHumidity)));
+        static const double kLogLnHumid = std::log(-std::log(1.0 - 0.99));
+        const double hs = m_surfaceHumidity;
+        const double logL = hs == 0.99 ? kLogLnHumid : std::log(-std::log(1.0 - hs));
+        const double weq = b * std::exp(a * logL);
         const double rate = w0 >= weq ? m_desorptionRate : m_adsorptionRate;
         const double k = m_nodeSpacing * rate / m_nodeDiffusivity[0];
         wn = (weq * k + m_nodeMoisture[1]) / (k + 1.0);
