@@ -451,7 +451,9 @@ void DeadFuelMoisture::SetStepWeather(StepWeather& e, double tt, double et) cons
     e.b = b;
     e.saturation = saturation;
     e.span = std::max(1e-6, m_poreCapacity - saturation);
+    e.invSpan = 1.0 / e.span;
     e.esv = 2.39e-5 * std::exp(20.58 - 5205.0 / tfk);
+    e.invEsv = 1.0 / e.esv;
 }
 
 void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
@@ -506,7 +508,7 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
         sn = (wn - m_saturationMoisture) / span;
     } else {
         // Surface in equilibrium with the humidity at its temperature.
-        m_surfaceHumidity = std::min(0.99, surfaceDensity() / esv);
+        m_surfaceHumidity = std::min(0.99, surfaceDensity() * e.invEsv);
         static const double kLogLnHumid = std::log(-std::log(1.0 - 0.99));
         const double hs = m_surfaceHumidity;
         const double logL = hs == 0.99 ? kLogLnHumid : std::log(-std::log(1.0 - hs));
@@ -526,7 +528,7 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
         // Free water moves by liquid conductance, bound water by diffusion.
         // (0.285714 / x)^1.5 (2 sqrt(x / 0.285714) - 1) = (2 q - 1) / q^3, q = sqrt(x / 0.285714).
         double liquidScale = 0.0;
-        const double invSpan = 1.0 / span;
+        const double invSpan = e.invSpan;
         double* const g = m_liquidConductance.data();
         bool flowing = false;
         // Only moistures past the free-water threshold conduct; x grows with w.

@@ -78,7 +78,8 @@ private:
     // surface values that follow from it alone.
     struct StepWeather
     {
-        double pb, tka, tdw, tdc, rwa, tf, tf2, tfk, qv, a, b, saturation, span, esv;
+        double pb, tka, tdw, tdc, rwa, tf, tf2, tfk, qv, a, b, saturation, span, invSpan, esv,
+            invEsv;
     };
     void SetStepWeather(StepWeather& e, double tt, double et) const;
     void Step(const StepWeather& e, double mt, double gr);
