@@ -198,7 +198,6 @@ void DeadFuelMoisture::CalcDiffusivity(double pressure)
     const double dryLogL = dryUsable ? std::log(-std::log(1.0 - hs)) : 0.0;
     const double wetScale = vapour * (1.0 - 0.99);
     const double wetLogL = std::log(kLnSaturated);
-    const double logBase = std::log(273.2);
 
     const int n = m_nodeCount;
     for (int i = 0; i < n; ++i) {
@@ -236,8 +235,10 @@ void DeadFuelMoisture::CalcDiffusivity(double pressure)
                                    (1.2 * 1.987 * tk));
         double d = ed * 354.6 / ((1.0 - std::sqrt(1.0 - sv)) * sv * (2.0 - v / (v + 0.685)));
         if (scale != 0.0) {
-            const double e =
-                std::exp(1.75 * (std::log(tk) - logBase) + 20.58 - 5205.0 / tk + (1.0 - a) * logL);
+            // (tk / 273.2)^1.75 = r sqrt(r sqrt(r)).
+            const double r = tk / 273.2;
+            const double e = r * std::sqrt(r * std::sqrt(r)) *
+                             std::exp(20.58 - 5205.0 / tk + (1.0 - a) * logL);
             d += scale * (1.0 - sv) * e / (a * b * tk);
         }
         m_nodeDiffusivity[i] = d;
