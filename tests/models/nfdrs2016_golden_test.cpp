@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -321,7 +322,9 @@ TEST(Nfdrs2016Golden, YearOfHourlyWeather)
     }
     EXPECT_EQ(hourRow, sampledHours);
     EXPECT_EQ(dayRow, sampledDays);
-    RecordProperty("worst_relative_difference", std::to_string(worst));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", worst);
+    RecordProperty("worst_relative_difference", text);
 }
 
 // Irregular steps, running rain totals, a rejected total and a set start:
