@@ -22,6 +22,45 @@ inline double IsothermB(double t)
     return 0.1617 - 0.001419 * t;
 }
 
+// One explicit sweep over the interior nodes: each new value is its west,
+// east and own old values weighted by the blocks w[0..n), w[n..2n), w[2n..3n).
+template <int N>
+inline void SweepNodes(const double* __restrict weights, double* __restrict values,
+                       double* __restrict scratch, int count)
+{
+    const int n = N > 0 ? N : count;
+    const double* const west = weights;
+    const double* const east = weights + n;
+    const double* const own = weights + 2 * n;
+    for (int i = 1; i < n - 1; ++i)
+        scratch[i] = west[i] * values[i - 1] + east[i] * values[i + 1] + own[i] * values[i];
+    for (int i = 1; i < n - 1; ++i)
+        values[i] = scratch[i];
+}
+
+template <>
+inline void SweepNodes<11>(const double* __restrict weights, double* __restrict values,
+                           double* __restrict, int)
+{
+    const double* const west = weights;
+    const double* const east = weights + 11;
+    const double* const own = weights + 22;
+    double next[11];
+    for (int i = 1; i < 10; ++i)
+        next[i] = west[i] * values[i - 1] + east[i] * values[i + 1] + own[i] * values[i];
+    for (int i = 1; i < 10; ++i)
+        values[i] = next[i];
+}
+
+// Sticks of the usual radii have 11 nodes: that sweep is laid out at compile time.
+inline void Sweep(const double* weights, double* values, double* scratch, int n)
+{
+    if (n == 11)
+        SweepNodes<11>(weights, values, scratch, n);
+    else
+        SweepNodes<0>(weights, values, scratch, n);
+}
+
 bool IsLeapYear(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -88,9 +127,10 @@ void DeadFuelMoisture::BuildStickNodes()
     m_radiusX8.assign(n, 0.0);
     m_diffusivityRadius.assign(n, 0.0);
     m_liquidConductance.assign(n, 0.0);
+    m_storage.clear();  // the step weights follow the new nodes
+    m_weightStep = -1;
 
-    SetInitialState(0, 0, 0, 0, 0, 0, 20.0, 0.2, 0.0, 0.0, 20.0, 0.2, 0.5 * m_maxMoisture,
-                    0.0218);
+    SetInitialState(0, 0, 0, 0, 0, 0, 20.0, 0.2, 0.0, 0.0, 20.0, 0.2, 0.5 * m_maxMoisture, 0.0218);
 
     m_massTransferRate = 0.622 * m_heatTransferRate * std::pow(1.206896551724138, 0.667);
     m_vaporTransferFactor = m_massTransferRate / (0.24 * m_density * r);
@@ -101,8 +141,7 @@ void DeadFuelMoisture::BuildStickNodes()
 void DeadFuelMoisture::SetInitialState(int, int, int, int, int, int, double airTemp,
                                        double airHumidity, double solarRadiation,
                                        double cumulativeRain, double stickTemp,
-                                       double stickHumidity, double stickMoisture,
-                                       double pressure)
+                                       double stickHumidity, double stickMoisture, double pressure)
 {
     m_prevAirTemp = m_airTemp = airTemp;
     m_prevHumidity = m_humidity = airHumidity;
@@ -149,41 +188,65 @@ void DeadFuelMoisture::CalcDiffusivity(double pressure)
 {
     const double rho = m_density;
     const double hs = m_surfaceHumidity;
-    for (int i = 0; i < m_nodeCount; ++i) {
+    const double invRho = 1.0 / rho;
+    // The vapour term (p1 e1 dd, see below) is one exponential per node:
+    // p1 = (tk / 273.2)^1.75 (0.0242 / p) 792, e1 = 2.39e-5 exp(20.58 - 5205 / tk),
+    // dd = (1 - h) L^(1 - a) / (a b) with L = -ln(1 - h).
+    const double vapour = 0.288 * (0.0242 / pressure) * 792.0 * 2.39e-5 / (1.987 * rho);
+    const bool dryUsable = hs < 1.0;
+    const double dryScale = vapour * (1.0 - hs);
+    const double dryLogL = dryUsable ? std::log(-std::log(1.0 - hs)) : 0.0;
+    const double wetScale = vapour * (1.0 - 0.99);
+    const double wetLogL = std::log(kLnSaturated);
+
+    const int n = m_nodeCount;
+    for (int i = 0; i < n; ++i) {
         const double t = m_nodeTemperature[i];
+        double w = m_nodeMoisture[i];
+        // The centre repeats its neighbour after every step.
+        if (i == n - 1 && i > 0 && t == m_nodeTemperature[i - 1] && w == m_nodeMoisture[i - 1]) {
+            m_nodeDiffusivity[i] = m_nodeDiffusivity[i - 1];
+            break;
+        }
         const double tk = t + 273.2;
         const double a = IsothermA(t);
         const double b = IsothermB(t);
         const bool degenerate = a == 1.0 || a == 0.0 || b == 0.0;
 
-        const double p1 = std::pow(tk / 273.2, 1.75) * (0.0242 / pressure) * 792.0;
-        const double e1 = 2.39e-5 * std::exp(20.58 - 5205.0 / tk);
-
-        double w = m_nodeMoisture[i];
-        double dd;
+        double scale = 0.0;
+        double logL = 0.0;
         if (w < m_saturationMoisture) {
-            dd = degenerate || hs >= 1.0
-                     ? 0.0
-                     : (1.0 - hs) * std::pow(-std::log(1.0 - hs), 1.0 - a) / (a * b);
+            if (!degenerate && dryUsable) {
+                scale = dryScale;
+                logL = dryLogL;
+            }
         } else {
             w = m_saturationMoisture;
-            dd = degenerate ? 0.0 : (1.0 - 0.99) * std::pow(kLnSaturated, 1.0 - a) / (a * b);
+            if (!degenerate) {
+                scale = wetScale;
+                logL = wetLogL;
+            }
         }
 
         const double v = w / (1.3 - 0.64 * w);
-        const double sv = (v + 0.685) / (1.0 / rho + v);
+        const double sv = (v + 0.685) / (invRho + v);
         const double ed = std::exp(-(5040.0 * std::exp(-14.0 * w) + 13550.0 - 10.22 * tk -
                                      (2.67e-7 * tk * tk + 0.002374 * tk + 7.22) * tk) /
-                                   1.2 / (1.987 * tk));
-        m_nodeDiffusivity[i] =
-            ed * 354.6 / ((1.0 - std::sqrt(1.0 - sv)) * sv * (2.0 - v / (v + 0.685))) +
-            0.288 * (1.0 - sv) * p1 * e1 * dd / (1.987 * rho * tk);
+                                   (1.2 * 1.987 * tk));
+        double d = ed * 354.6 / ((1.0 - std::sqrt(1.0 - sv)) * sv * (2.0 - v / (v + 0.685)));
+        if (scale != 0.0) {
+            // (tk / 273.2)^1.75 = r sqrt(r sqrt(r)).
+            const double r = tk / 273.2;
+            const double e = r * std::sqrt(r * std::sqrt(r)) *
+                             std::exp(20.58 - 5205.0 / tk + (1.0 - a) * logL);
+            d += scale * (1.0 - sv) * e / (a * b * tk);
+        }
+        m_nodeDiffusivity[i] = d;
     }
 }
 
-int64_t DeadFuelMoisture::CalendarSeconds(int16_t year, int16_t month, int16_t day,
-                                          int16_t hour, int16_t minute, int16_t second,
-                                          int& dayOfYear)
+int64_t DeadFuelMoisture::CalendarSeconds(int16_t year, int16_t month, int16_t day, int16_t hour,
+                                          int16_t minute, int16_t second, int& dayOfYear)
 {
     static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int64_t total = 0;
@@ -205,10 +268,10 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
                               double rain, double pressure, bool rainIsPeriodAmount)
 {
     int dayOfYear = 0;
-    const int64_t seconds = CalendarSeconds(
-        static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day),
-        static_cast<int16_t>(hour), static_cast<int16_t>(minute), static_cast<int16_t>(second),
-        dayOfYear);
+    const int64_t seconds =
+        CalendarSeconds(static_cast<int16_t>(year), static_cast<int16_t>(month),
+                        static_cast<int16_t>(day), static_cast<int16_t>(hour),
+                        static_cast<int16_t>(minute), static_cast<int16_t>(second), dayOfYear);
     const double et =
         m_updateCount == 0 ? 1.0 : static_cast<double>(seconds - m_lastSeconds) / 3600.0;
     m_lastSeconds = seconds;
@@ -238,8 +301,8 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
     if (solarRadiation < 0.0)
         solarRadiation = 0.0;
     if (solarRadiation > 2000.0) {
-        std::cerr << prefix << n << " has a an out-of-range solar insolation of  "
-                  << solarRadiation << " W/m2.\n";
+        std::cerr << prefix << n << " has a an out-of-range solar insolation of  " << solarRadiation
+                  << " W/m2.\n";
         return false;
     }
 
@@ -261,24 +324,89 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
     if (m_humidity < m_prevHumidity)
         gr *= 0.15;
 
-    double td = dt;
-    // The first step time is used twice: mt, mt, 2 mt, 3 mt, ...
+    SetStepWeights(mt);
+    // The first step time is used twice: mt, mt, 2 mt, 3 mt, ... The weather of
+    // every step depends on the time alone, so it is worked out first.
+    int steps = 0;
     for (int i = 0;; ++i) {
         const double tt = (i == 0 ? 1 : i) * mt;
         if (tt > et)
             break;
-        const double pb = Step(tt, et, mt, gr);
+        if (i == 1)
+            m_stepWeather[1] = m_stepWeather[0];
+        else
+            SetStepWeather(m_stepWeather[i], tt, et);
+        ++steps;
+    }
+    double td = dt;
+    for (int i = 0; i < steps; ++i) {
+        const double tt = (i == 0 ? 1 : i) * mt;
+        Step(m_stepWeather[i], mt, gr);
         if (0.5 * mt > td - tt) {
-            CalcDiffusivity(pb);
+            CalcDiffusivity(m_stepWeather[i].pb);
+            SetMoistureWeights();
             td += dt;
         }
     }
     return true;
 }
 
-double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
+void DeadFuelMoisture::SetStepWeights(double mt)
 {
     const int n = m_nodeCount;
+    if (static_cast<int>(m_stepWeather.size()) < m_moistureSteps + 2)
+        m_stepWeather.resize(m_moistureSteps + 2);
+    if (static_cast<int>(m_storage.size()) != n) {
+        m_storage.assign(n, 0.0);
+        m_heatWeights.assign(3 * n, 0.0);
+        m_moistureWeights.assign(3 * n, 0.0);
+        m_diffusivityRadius.assign(n, 0.0);
+        m_radiusX8.assign(n, 0.0);
+        m_weightStep = -1;
+    }
+    if (mt != m_weightStep) {
+        // Every weight is scaled by the spacing h: conductance / h and h r / mt.
+        const double h = m_nodeSpacing;
+        const double storage = h * h / mt;
+        for (int i = 0; i < n; ++i) {
+            m_storage[i] = storage * m_nodeRadius[i];
+            m_radiusX8[i] = 8.0 * m_nodeRadius[i];
+        }
+        for (int i = 1; i < n - 1; ++i) {
+            const double cw = m_radiusX8[i - 1];
+            const double ce = m_radiusX8[i + 1];
+            const double ct = m_storage[i];
+            const double inv = 1.0 / (cw + ce + ct);
+            m_heatWeights[i] = cw * inv;
+            m_heatWeights[n + i] = ce * inv;
+            m_heatWeights[2 * n + i] = ct * inv;
+        }
+        m_weightStep = mt;
+    }
+    m_invHeatDark = 1.0 / (0.112467 + m_heatTransferRate);
+    m_invHeatSun = 1.0 / (0.116171 + m_heatTransferRate);
+    m_evaporativeCooling = m_massTransferRate * 0.000772 / 0.24 / 18.0;
+    SetMoistureWeights();
+}
+
+void DeadFuelMoisture::SetMoistureWeights()
+{
+    const int n = m_nodeCount;
+    for (int i = 0; i < n; ++i)
+        m_diffusivityRadius[i] = m_nodeDiffusivity[i] * m_nodeRadius[i];
+    for (int i = 1; i < n - 1; ++i) {
+        const double cw = m_diffusivityRadius[i - 1];
+        const double ce = m_diffusivityRadius[i + 1];
+        const double ct = m_storage[i];
+        const double inv = 1.0 / (cw + ce + ct);
+        m_moistureWeights[i] = cw * inv;
+        m_moistureWeights[n + i] = ce * inv;
+        m_moistureWeights[2 * n + i] = ct * inv;
+    }
+}
+
+void DeadFuelMoisture::SetStepWeather(StepWeather& e, double tt, double et) const
+{
     const double f = tt / et;
     const double ta = m_prevAirTemp + f * (m_airTemp - m_prevAirTemp);
     const double ha = m_prevHumidity + f * (m_humidity - m_prevHumidity);
@@ -286,44 +414,72 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
     const double sr = m_prevRadiation + f * (m_radiation - m_prevRadiation);
     const double tka = ta + 273.2;
     const double tdw = 5205.0 / (5205.0 / tka - std::log(ha));
-    const double tdc = tdw - 273.2;
 
-    double tsk, hr, q;
+    double tsk, hr, q, invHeat;
     if (sr / 14.82052 < 1e-6) {
         tsk = 276.2;
         hr = 0.112467;
         q = 0.0;
+        invHeat = m_invHeatDark;
     } else {
         tsk = 279.2;
         hr = 0.116171;
         q = sr;
+        invHeat = m_invHeatSun;
     }
 
-    const double rwa = 2.39e-5 * std::exp(20.58 - 5205.0 / tka) * ha;
-    const double rwd = 2.39e-5 * std::exp(20.58 - 5205.0 / tdw);
-
     // Surface temperature, corrected for evaporative cooling.
-    const double tf = ta + (q - hr * (ta - tsk + 273.2)) / (hr + m_heatTransferRate);
+    const double tf = ta + (q - hr * (ta - tsk + 273.2)) * invHeat;
     const double qv = 13550.0 - 10.22 * (tf + 273.2);
-    const double hw = (m_massTransferRate * 0.000772 / 0.24) * qv / 18.0;
+    const double hw = m_evaporativeCooling * qv;
     const double tf2 = tf - (tf - ta) * hw / (hw + hr + m_heatTransferRate);
-    m_nodeTemperature[0] = tf2;
-
-    const double w0 = m_nodeMoisture[0];
     const double tfk = tf2 + 273.2;
-    const double ps = 1.77e-6 * std::pow(338.76 - tfk, 2.1237) + 0.00439;
     const double a = IsothermA(tf2);
     const double b = IsothermB(tf2);
-    m_saturationMoisture = b * std::pow(kLnSaturated, a);
-    const double span = std::max(1e-6, m_poreCapacity - m_saturationMoisture);
-    const double esv = 2.39e-5 * std::exp(20.58 - 5205.0 / tfk);
-    const double rws = std::max(
-        1e-6, qv / (qv + 5040.0 * std::exp(-14.0 * w0)) * pb * 0.000772 * (tka - tfk) + rwa);
-    m_surfaceHumidity = std::min(0.99, rws / esv);
-    const double weq = b * std::pow(-std::log(1.0 - m_surfaceHumidity), a);
+    static const double kLogLnSaturated = std::log(kLnSaturated);
+    const double saturation = b * std::exp(a * kLogLnSaturated);
+
+    e.pb = pb;
+    e.tka = tka;
+    e.tdw = tdw;
+    e.tdc = tdw - 273.2;
+    e.rwa = 2.39e-5 * std::exp(20.58 - 5205.0 / tka) * ha;
+    e.tf = tf;
+    e.tf2 = tf2;
+    e.tfk = tfk;
+    e.qv = qv;
+    e.a = a;
+    e.b = b;
+    e.saturation = saturation;
+    e.span = std::max(1e-6, m_poreCapacity - saturation);
+    e.invSpan = 1.0 / e.span;
+    e.esv = 2.39e-5 * std::exp(20.58 - 5205.0 / tfk);
+    e.invEsv = 1.0 / e.esv;
+}
+
+void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
+{
+    const int n = m_nodeCount;
+    const double pb = e.pb, tka = e.tka, tdw = e.tdw, tdc = e.tdc, rwa = e.rwa;
+    const double tf = e.tf, tf2 = e.tf2, tfk = e.tfk, qv = e.qv, a = e.a, b = e.b;
+    const double span = e.span, esv = e.esv;
+    m_nodeTemperature[0] = tf2;
+    m_saturationMoisture = e.saturation;
+
+    const double w0 = m_nodeMoisture[0];
+    // Evaluated only where a case needs them.
+    auto dewDensity = [&] { return 2.39e-5 * std::exp(20.58 - 5205.0 / tdw); };
+    auto pressureTerm = [&] {
+        return 1.77e-6 * std::exp(2.1237 * std::log(338.76 - tfk)) + 0.00439;
+    };
+    auto surfaceDensity = [&] {
+        return std::max(
+            1e-6, qv / (qv + 5040.0 * std::exp(-14.0 * w0)) * pb * 0.000772 * (tka - tfk) + rwa);
+    };
 
     double wn;
     double sn;
+    double ps = -1.0;
     bool unchanged = false;
     if (m_periodRain > 0.0) {
         wn = w0 + gr;
@@ -332,20 +488,32 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
         sn = (wn - m_saturationMoisture) / span;
     } else if (w0 > m_saturationMoisture) {
         m_surfaceHumidity = 0.99;
+        const double rwd = dewDensity();
         double ev = (esv - rwd) * m_vaporTransferFactor / pb;
         if (tdc >= m_nodeTemperature[0] && esv > rwd)
             ev = 0.0;
         wn = w0 - ev * 2.0 * mt;
-        if (ev > 0.0)
+        if (ev > 0.0) {
+            ps = pressureTerm();
             wn -= m_evaporationFactor * mt / ps;
+        }
         wn = std::min(m_maxMoisture, wn);
         sn = (wn - m_saturationMoisture) / span;
         unchanged = wn == w0;
     } else if (tdc >= m_nodeTemperature[0]) {
+        const double rws = surfaceDensity();
+        m_surfaceHumidity = std::min(0.99, rws / esv);
+        const double rwd = dewDensity();
         const double c = rws > rwd ? 0.0 : (rws - rwd) * m_vaporTransferFactor / pb;
         wn = w0 - c * 2.0 * mt;
         sn = (wn - m_saturationMoisture) / span;
     } else {
+        // Surface in equilibrium with the humidity at its temperature.
+        m_surfaceHumidity = std::min(0.99, surfaceDensity() * e.invEsv);
+        static const double kLogLnHumid = std::log(-std::log(1.0 - 0.99));
+        const double hs = m_surfaceHumidity;
+        const double logL = hs == 0.99 ? kLogLnHumid : std::log(-std::log(1.0 - hs));
+        const double weq = b * std::exp(a * logL);
         const double rate = w0 >= weq ? m_desorptionRate : m_adsorptionRate;
         const double k = m_nodeSpacing * rate / m_nodeDiffusivity[0];
         wn = (weq * k + m_nodeMoisture[1]) / (k + 1.0);
@@ -354,72 +522,71 @@ double DeadFuelMoisture::Step(double tt, double et, double mt, double gr)
     m_nodeMoisture[0] = std::min(m_maxMoisture, wn);
     m_nodeSaturation[0] = std::max(0.0, sn);
 
-    for (int i = 0; i < n; ++i) {
-        m_prevMoisture[i] = m_nodeMoisture[i];
-        m_prevSaturation[i] = m_nodeSaturation[i];
-        m_prevTemperature[i] = m_nodeTemperature[i];
-        m_radiusX8[i] = 8.0 * m_nodeRadius[i];
-        m_diffusivityRadius[i] = m_nodeDiffusivity[i] * m_nodeRadius[i];
-    }
-
-    // The interior updates below weight each node by its neighbours' conductances
-    // over the spacing and by its own storage h r / mt; all three are scaled by h.
-    const double h = m_nodeSpacing;
-    const double storage = h * h / mt;
+    double* const w = m_nodeMoisture.data();
+    double* const s = m_nodeSaturation.data();
+    double* const t = m_nodeTemperature.data();
     if (!unchanged) {
         // Free water moves by liquid conductance, bound water by diffusion.
-        const double liquidScale = 2e-13 / (span * ps) * m_liquidFactor;
-        for (int i = 0; i < n; ++i) {
-            const double x = (m_nodeMoisture[i] - m_saturationMoisture) / span;
-            double g = 0.0;
+        // (0.285714 / x)^1.5 (2 sqrt(x / 0.285714) - 1) = (2 q - 1) / q^3, q = sqrt(x / 0.285714).
+        double liquidScale = 0.0;
+        const double invSpan = e.invSpan;
+        double* const g = m_liquidConductance.data();
+        bool flowing = false;
+        // Only moistures past the free-water threshold conduct; x grows with w.
+        double top = w[0];
+        for (int i = 1; i < n; ++i)
+            top = std::max(top, w[i]);
+        const bool anyFree = (top - m_saturationMoisture) * invSpan >= kMaxFreeWater;
+        for (int i = 0; anyFree && i < n; ++i) {
+            const double x = (w[i] - m_saturationMoisture) * invSpan;
+            double c = 0.0;
             if (x >= kMaxFreeWater && x <= kFreeWaterLimit) {
-                g = std::pow(kFreeWaterLimit / x, 1.5) *
-                    (2.0 * std::sqrt(x / kFreeWaterLimit) - 1.0) * liquidScale * m_nodeRadius[i];
+                if (liquidScale == 0.0) {
+                    if (ps < 0.0)
+                        ps = pressureTerm();
+                    liquidScale = 2e-13 / (span * ps) * m_liquidFactor;
+                }
+                const double root = std::sqrt(x / kFreeWaterLimit);
+                c = (2.0 * root - 1.0) / (root * root * root) * liquidScale * m_nodeRadius[i];
+                flowing = flowing || c != 0.0;
             }
-            m_liquidConductance[i] = g;
+            g[i] = c;
         }
+        // The west neighbour's old value is carried along before it is overwritten.
         bool bound = false;
+        double west = s[0];
         for (int i = 1; i < n - 1; ++i) {
-            const double cw = m_liquidConductance[i - 1];
-            const double ce = m_liquidConductance[i + 1];
-            const double ct = storage * m_nodeRadius[i];
-            double s = (cw * m_prevSaturation[i - 1] + ce * m_prevSaturation[i + 1] +
-                        ct * m_prevSaturation[i]) /
-                       (cw + ce + ct);
-            s = std::clamp(s, 0.0, kMaxFreeWater);
-            m_nodeSaturation[i] = s;
-            if (s < kMaxFreeWater)
+            const double own = s[i];
+            double v = own;
+            if (flowing) {
+                const double cw = g[i - 1];
+                const double ce = g[i + 1];
+                const double ct = m_storage[i];
+                v = (cw * west + ce * s[i + 1] + ct * own) / (cw + ce + ct);
+            }
+            v = std::clamp(v, 0.0, kMaxFreeWater);
+            s[i] = v;
+            west = own;
+            if (v < kMaxFreeWater)
                 bound = true;
         }
-        m_nodeSaturation[n - 1] = m_nodeSaturation[n - 2];
-        for (int i = 1; i < n - 1; ++i) {
-            double w;
-            if (bound) {
-                const double cw = m_diffusivityRadius[i - 1];
-                const double ce = m_diffusivityRadius[i + 1];
-                const double ct = storage * m_nodeRadius[i];
-                w = (cw * m_prevMoisture[i - 1] + ce * m_prevMoisture[i + 1] +
-                     ct * m_prevMoisture[i]) /
-                    (cw + ce + ct);
-            } else {
-                w = span * m_nodeSaturation[i] + m_saturationMoisture;
-            }
-            m_nodeMoisture[i] = std::clamp(w, 0.0, m_maxMoisture);
+        s[n - 1] = s[n - 2];
+        const double maxMoisture = m_maxMoisture;
+        if (bound) {
+            Sweep(m_moistureWeights.data(), w, m_prevMoisture.data(), n);
+            for (int i = 1; i < n - 1; ++i)
+                w[i] = std::clamp(w[i], 0.0, maxMoisture);
+        } else {
+            for (int i = 1; i < n - 1; ++i)
+                w[i] = std::clamp(span * s[i] + m_saturationMoisture, 0.0, maxMoisture);
         }
-        m_nodeMoisture[n - 1] = m_nodeMoisture[n - 2];
+        w[n - 1] = w[n - 2];
     }
 
-    for (int i = 1; i < n - 1; ++i) {
-        const double cw = m_radiusX8[i - 1];
-        const double ce = m_radiusX8[i + 1];
-        const double ct = storage * m_nodeRadius[i];
-        const double t = (cw * m_prevTemperature[i - 1] + ce * m_prevTemperature[i + 1] +
-                          ct * m_prevTemperature[i]) /
-                         (cw + ce + ct);
-        m_nodeTemperature[i] = std::min(71.0, t);
-    }
-    m_nodeTemperature[n - 1] = m_nodeTemperature[n - 2];
-    return pb;
+    Sweep(m_heatWeights.data(), t, m_prevTemperature.data(), n);
+    for (int i = 1; i < n - 1; ++i)
+        t[i] = std::min(71.0, t[i]);
+    t[n - 1] = t[n - 2];
 }
 
 double DeadFuelMoisture::MeanMoisture() const
@@ -432,7 +599,15 @@ double DeadFuelMoisture::MeanMoisture() const
 
 double DeadFuelMoisture::MedianMoisture() const
 {
+    // The middle value of the sorted moistures, selected in a fixed buffer.
+    const int n = static_cast<int>(m_nodeMoisture.size());
+    double buffer[64];
+    if (n <= 64) {
+        std::copy(m_nodeMoisture.begin(), m_nodeMoisture.end(), buffer);
+        std::nth_element(buffer, buffer + m_nodeCount / 2, buffer + n);
+        return buffer[m_nodeCount / 2];
+    }
     std::vector<double> sorted(m_nodeMoisture);
-    std::sort(sorted.begin(), sorted.end());
+    std::nth_element(sorted.begin(), sorted.begin() + m_nodeCount / 2, sorted.end());
     return sorted[m_nodeCount / 2];
 }

@@ -74,7 +74,17 @@ public:
     int m_updateCount = 0;
 
 private:
-    double Step(double tt, double et, double mt, double gr);  // returns the pressure used
+    // The weather of one step, interpolated in the update's interval, and the
+    // surface values that follow from it alone.
+    struct StepWeather
+    {
+        double pb, tka, tdw, tdc, rwa, tf, tf2, tfk, qv, a, b, saturation, span, invSpan, esv,
+            invEsv;
+    };
+    void SetStepWeather(StepWeather& e, double tt, double et) const;
+    void Step(const StepWeather& e, double mt, double gr);
+    void SetStepWeights(double mt);
+    void SetMoistureWeights();
 
     // Scratch for one step, sized with the profiles so that updates never allocate.
     std::vector<double> m_prevMoisture;
@@ -83,4 +93,16 @@ private:
     std::vector<double> m_radiusX8;
     std::vector<double> m_diffusivityRadius;
     std::vector<double> m_liquidConductance;
+
+    // The weather of each step of the current update.
+    std::vector<StepWeather> m_stepWeather;
+    // Interior node weights of one update's steps: each node's own storage and,
+    // for heat and bound water, blocks of the west, east and own shares.
+    std::vector<double> m_storage;
+    std::vector<double> m_heatWeights;
+    std::vector<double> m_moistureWeights;
+    double m_weightStep = -1;  // the moisture step the weights were made for
+    double m_invHeatDark = 0;  // 1 / (radiative + planar heat transfer), night
+    double m_invHeatSun = 0;   // the same in sunshine
+    double m_evaporativeCooling = 0;  // surface cooling per unit of latent heat
 };

@@ -5,6 +5,7 @@
 #include "UtcDateTime.h"
 
 #include <deque>
+#include <optional>
 
 // One station's run of the 2016 rating model: four dead fuel sticks, three
 // growing season index accumulators, the constants of fuel model V..Z, the
@@ -100,6 +101,9 @@ public:
 
 private:
     void HandleGap(int year, int julian);
+    utctime::UtcDateTime HourTime(int year, int month, int day, int hour);
     void DailyStep(const utctime::UtcDateTime& t, bool snow, int julian, double tempF,
                    double minTempF, double maxTempF, double rh, double minRH, double precip24In);
+
+    std::optional<utctime::UtcDateTime> m_dayTime;  // the last hourly record's day
 };

@@ -81,13 +81,30 @@ void NFDRS2016Model::UpdateHourly(int year, int month, int day, int hour, int ju
     }
     m_dFuelTemp = m_oneHourFM.m_nodeTemperature[0];
 
-    const utctime::UtcDateTime t(year, month, day, hour, 0, 0);
+    const utctime::UtcDateTime t = HourTime(year, month, day, hour);
     if (hour == regObsHour)
         DailyStep(t, snow, julian, tempF, minTempF, maxTempF, rh, minRH, precip24In);
 
     double sc, erc, bi, ic;
     CalcIndexes(static_cast<int>(windMph), m_nSlopeClass, &sc, &erc, &bi, &ic, -999, -999);
     m_nLastJulian = julian;
+}
+
+utctime::UtcDateTime NFDRS2016Model::HourTime(int year, int month, int day, int hour)
+{
+    // The day's first record builds the time value; later hours of the same
+    // UTC day differ from it by whole hours only.
+    if (m_dayTime && m_dayTime->year == year && m_dayTime->month == month &&
+        m_dayTime->day == day && hour >= 0 && hour <= 23) {
+        utctime::UtcDateTime t = *m_dayTime;
+        t.epochSeconds += (hour - t.hour) * int64_t{3600};
+        t.hour = hour;
+        return t;
+    }
+    m_dayTime.reset();
+    const utctime::UtcDateTime t(year, month, day, hour, 0, 0);
+    m_dayTime = t;
+    return t;
 }
 
 void NFDRS2016Model::UpdateDaily(int year, int month, int day, int julian, double tempF,
