@@ -19,6 +19,7 @@
 #include "shell/ui/CUPDialog.h"
 #include "shell/ui/CommandIds.h"
 #include "shell/ui/DocTemplates.h"
+#include "shell/ui/SubsystemHooks.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -119,6 +120,7 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
     }
     frame->setAttribute(Qt::WA_DeleteOnClose);
     InstallReportWindows(*frame);
+    InstallSubsystemHooks();
     m_pMainWnd = frame;
 
     theApp.m_strStartDir = QDir::currentPath();

@@ -1,0 +1,26 @@
+#include "shell/ui/SubsystemHooks.h"
+
+#include "exchange/ui/CImportDialog.h"
+#include "platform/ui/View.h"
+#include "shell/ui/CProjectDoc.h"
+#include "shell/ui/MainViewHooks.h"
+
+namespace {
+
+// The project document of the view a command came from.
+CProjectDoc* ProjectOf(QWidget* view)
+{
+    auto* v = dynamic_cast<View*>(view);
+    return v ? dynamic_cast<CProjectDoc*>(v->GetDocument()) : nullptr;
+}
+
+} // namespace
+
+void InstallSubsystemHooks()
+{
+    MainViewHooks& hooks = GetMainViewHooks();
+    hooks.runImportDialog = [](QWidget* parent, Database*) {
+        if (CProjectDoc* doc = ProjectOf(parent))
+            RunImportDialog(parent, doc->Project());
+    };
+}
