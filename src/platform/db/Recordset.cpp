@@ -52,6 +52,9 @@ Recordset::Recordset(Database* pDatabase) : m_pDatabase(pDatabase), d(std::make_
 
 Recordset::~Recordset()
 {
+    // The derived class's fields are already gone: a pending AddNew or Edit
+    // is dropped without restoring values into them.
+    d->mode = Impl::NoEdit;
     Close();
 }
 

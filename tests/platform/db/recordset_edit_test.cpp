@@ -150,6 +150,37 @@ TEST_F(RecordsetEdit, CancelUpdateRestoresTheRow)
     EXPECT_EQ(Value("SELECT count(*) || name FROM t"), "1one");
 }
 
+// Binds one column to storage outside the set; the storage is marked when
+// the set's own part is destroyed, as a member would be.
+class OutsideFieldSet : public Recordset
+{
+public:
+    OutsideFieldSet(Database* db, long& id) : Recordset(db), m_id(id) {}
+    ~OutsideFieldSet() override { m_id = -1; }
+    QString GetDefaultSQL() const override { return QStringLiteral("[t]"); }
+    void DoFieldExchange(FieldExchange& fx) override { fx.Long("[id]", m_id); }
+    long& m_id;
+};
+
+TEST_F(RecordsetEdit, DestroyedMidEditWritesNothingIntoItsGoneFields)
+{
+    Exec("INSERT INTO t VALUES (1, 'one', 1.5, 0)");
+    for (const bool adding : {false, true}) {
+        long id = 0;
+        {
+            OutsideFieldSet rs(&m_db, id);
+            rs.Open();
+            if (adding)
+                rs.AddNew();
+            else
+                rs.Edit();
+            id = 7;
+        }
+        EXPECT_EQ(id, -1) << (adding ? "AddNew" : "Edit");
+    }
+    EXPECT_EQ(Value("SELECT count(*) || id FROM t"), "11");
+}
+
 TEST_F(RecordsetEdit, AddNewReturnsToThePreviousRowAndAppends)
 {
     Exec("INSERT INTO t VALUES (1, 'one', 1.5, 0)");
