@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -126,13 +127,31 @@ void CKBDIDIalog::OnInitDialog()
     }
 }
 
+double CKBDIDIalog::Input(int editId) const
+{
+    // The drought step works in whole numbers: a value beyond the input's
+    // range (typed, or from the settings file) is taken at the range's end,
+    // and the edit shows what was used.
+    CNumSpinCtrl* spin = SpinFor(editId);
+    const double value = spin->GetPos();
+    for (const KbdiInput& in : kInputs) {
+        if (in.edit != editId)
+            continue;
+        const double used = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, in.upper);
+        if (used != value)
+            spin->SetPos(used);
+        return used;
+    }
+    return value;
+}
+
 void CKBDIDIalog::ReadInputs()
 {
-    m_dAnnualPrecip = SpinFor(1046)->GetPos();
-    m_dCumPrecip = SpinFor(1044)->GetPos();
-    m_nMaxTemp = Truncate(SpinFor(1042)->GetPos());
-    m_dRainfall = SpinFor(1040)->GetPos();
-    m_nPrevKBDI = Truncate(SpinFor(1038)->GetPos());
+    m_dAnnualPrecip = Input(1046);
+    m_dCumPrecip = Input(1044);
+    m_nMaxTemp = Truncate(Input(1042));
+    m_dRainfall = Input(1040);
+    m_nPrevKBDI = Truncate(Input(1038));
 }
 
 void CKBDIDIalog::Compute()
@@ -166,11 +185,11 @@ void CKBDIDIalog::StoreToSettings()
     if (!app || !app->m_pSettings)
         return;
     CalculatorSettings& s = *app->m_pSettings;
-    s.m_nKBDIPrev = Truncate(SpinFor(1038)->GetPos());
-    s.m_fCumPrecip = ToFloat(SpinFor(1044)->GetPos());
-    s.m_fAnnualPrecip = ToFloat(SpinFor(1046)->GetPos());
-    s.m_fRainfall = ToFloat(SpinFor(1040)->GetPos());
-    s.m_nMaxTemp = Truncate(SpinFor(1042)->GetPos());
+    s.m_nKBDIPrev = Truncate(Input(1038));
+    s.m_fCumPrecip = ToFloat(Input(1044));
+    s.m_fAnnualPrecip = ToFloat(Input(1046));
+    s.m_fRainfall = ToFloat(Input(1040));
+    s.m_nMaxTemp = Truncate(Input(1042));
 }
 
 void CKBDIDIalog::OnClose()
