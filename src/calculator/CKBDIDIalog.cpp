@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -130,13 +131,31 @@ void CKBDIDIalog::OnInitDialog()
     }
 }
 
+double CKBDIDIalog::Input(int editId) const
+{
+    // The drought step works in whole numbers: a value beyond the input's
+    // range (typed, or from the settings file) is taken at the range's end,
+    // and the edit shows what was used.
+    CNumSpinCtrl* spin = SpinFor(editId);
+    const double value = spin->GetPos();
+    for (const KbdiInput& in : kInputs) {
+        if (in.edit != editId)
+            continue;
+        const double used = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, in.upper);
+        if (used != value)
+            spin->SetPos(used);
+        return used;
+    }
+    return value;
+}
+
 void CKBDIDIalog::ReadInputs()
 {
-    m_dAnnualPrecip = SpinFor(KbdiDlgId::AnnualPrecip)->GetPos();
-    m_dCumPrecip = SpinFor(KbdiDlgId::CumPrecip)->GetPos();
-    m_nMaxTemp = Truncate(SpinFor(KbdiDlgId::MaxTemp)->GetPos());
-    m_dRainfall = SpinFor(KbdiDlgId::Rainfall)->GetPos();
-    m_nPrevKBDI = Truncate(SpinFor(KbdiDlgId::PreviousKBDI)->GetPos());
+    m_dAnnualPrecip = Input(KbdiDlgId::AnnualPrecip);
+    m_dCumPrecip = Input(KbdiDlgId::CumPrecip);
+    m_nMaxTemp = Truncate(Input(KbdiDlgId::MaxTemp));
+    m_dRainfall = Input(KbdiDlgId::Rainfall);
+    m_nPrevKBDI = Truncate(Input(KbdiDlgId::PreviousKBDI));
 }
 
 void CKBDIDIalog::Compute()
@@ -170,11 +189,11 @@ void CKBDIDIalog::StoreToSettings()
     if (!app || !app->m_pSettings)
         return;
     CalculatorSettings& s = *app->m_pSettings;
-    s.m_nKBDIPrev = Truncate(SpinFor(KbdiDlgId::PreviousKBDI)->GetPos());
-    s.m_fCumPrecip = ToFloat(SpinFor(KbdiDlgId::CumPrecip)->GetPos());
-    s.m_fAnnualPrecip = ToFloat(SpinFor(KbdiDlgId::AnnualPrecip)->GetPos());
-    s.m_fRainfall = ToFloat(SpinFor(KbdiDlgId::Rainfall)->GetPos());
-    s.m_nMaxTemp = Truncate(SpinFor(KbdiDlgId::MaxTemp)->GetPos());
+    s.m_nKBDIPrev = Truncate(Input(KbdiDlgId::PreviousKBDI));
+    s.m_fCumPrecip = ToFloat(Input(KbdiDlgId::CumPrecip));
+    s.m_fAnnualPrecip = ToFloat(Input(KbdiDlgId::AnnualPrecip));
+    s.m_fRainfall = ToFloat(Input(KbdiDlgId::Rainfall));
+    s.m_nMaxTemp = Truncate(Input(KbdiDlgId::MaxTemp));
 }
 
 void CKBDIDIalog::OnClose()

@@ -35,6 +35,7 @@ protected:
 
 private:
     void OnInitDialog();
+    double Input(int editId) const;
     void ReadInputs();
     void Compute();
 

@@ -34,6 +34,40 @@ void Tell(const char* format, const QString& value)
     GetPrompt().Message(QString::asprintf(format, value.toUtf8().constData()));
 }
 
+void TellNotAProject(const QString& path)
+{
+    Tell("Error: The file is not a Vantrel project: %s", Native(path));
+}
+
+// Every project of any version has its weather and station tables; a
+// database without them is another program's, and is not touched.
+bool HasProjectTables(Database& db)
+{
+    for (const char* table : {"WXObs", "WxStation"}) {
+        const QVariant n = db.QueryValue(
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                           "name = ? COLLATE NOCASE"),
+            {QString::fromLatin1(table)});
+        if (n.toInt() == 0)
+            return false;
+    }
+    return true;
+}
+
+// What the schema stage changed: its version moves with every schema change,
+// the total with every row written.
+struct ChangeMark
+{
+    explicit ChangeMark(Database& db)
+        : schema(db.QueryValue(QStringLiteral("PRAGMA schema_version"), {}).toLongLong()),
+          rows(db.TotalChanges())
+    {
+    }
+    bool operator!=(const ChangeMark& o) const { return schema != o.schema || rows != o.rows; }
+    qlonglong schema;
+    qlonglong rows;
+};
+
 // An SQLite file starts with this; an empty file is an empty database.
 bool LooksLikeProject(const QString& path)
 {
@@ -75,7 +109,7 @@ bool CVantrelDoc::CheckFile(const QString& path)
         return false;
     }
     if (!LooksLikeProject(path)) {
-        Tell("Error: The file is not a Vantrel project:\n%s", Native(path));
+        TellNotAProject(path);
         return false;
     }
     if (!info.isWritable()) {
@@ -102,6 +136,20 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
         return false;
     Database& db = *m_pDatabase;
 
+    // Nothing is written to a file before it is known to be a project.
+    bool bProject = false;
+    try {
+        bProject = HasProjectTables(db);
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+    if (!bProject) {
+        Disconnect();
+        m_strDbDir.clear();
+        TellNotAProject(file);
+        return false;
+    }
+
     if (m_host.onConnected)
         m_host.onConnected(file, m_strDbDir);
     SetTempReportFolder(m_strDbDir);
@@ -110,9 +158,8 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
     m_flags = SchemaFlags();
     TableProbes probes;
     probes.Run(db);
-    ProgramOptions defaults;
-    CreateOlderTables(db, probes, m_host.options ? *m_host.options : defaults);
 
+    // The question comes before any change: No leaves the file as it was.
     if (probes.NewerTableMissing()) {
         m_flags.m_bUpgraded = true;
         const int answer = GetPrompt().Question(
@@ -123,44 +170,97 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
         if (answer != IDYES)
             return false;
         // No upgrade without a copy to go back to.
+        QString backup;
         QString error;
-        if (!MakeUpgradeBackup(file, &error)) {
+        if (!MakeUpgradeBackup(file, &backup, &error)) {
             GetPrompt().Message(QString::asprintf(
                 "Error: Could not make a backup copy of the database:\n%s\n\n%s\n\n"
                 "The database was not upgraded.",
-                Native(UpgradeBackupPath(file)).toUtf8().constData(), error.toUtf8().constData()));
+                Native(backup).toUtf8().constData(), error.toUtf8().constData()));
             return false;
         }
     }
 
-    if (!UpgradeSchema(probes))
+    // Every change of the open is one transaction: a failure anywhere leaves
+    // the file exactly as it was.
+    bool bChanged = false;
+    bool bFiresFailed = false;
+    bool bDone = false;
+    try {
+        db.BeginTrans();
+        const ChangeMark before(db);
+        bDone = UpgradeSchema(probes);
+        bChanged = ChangeMark(db) != before;
+        if (bDone) {
+            LoadOptions();
+            bDone = OpenWorkingSet();
+        }
+        if (bDone) {
+            if (m_flags.m_bUpgraded || m_flags.m_bCauseFlagAdded) {
+                const ChangeMark unindexed(db);
+                IndexOldFireTable(db);
+                bChanged = bChanged || ChangeMark(db) != unindexed;
+            }
+            if (!probes.Has(QStringLiteral("Fires")))
+                bFiresFailed = !CreateFiresTable(db);
+            db.CommitTrans();
+        }
+    } catch (const DbException& e) {
+        ReportDBException(e);
+        bDone = false;
+    }
+    if (!bDone) {
+        m_pMainSet.reset();
+        RollBackOpen(file);
         return false;
-    LoadOptions();
-    if (!OpenWorkingSet())
-        return false;
+    }
 
-    if (m_flags.m_bUpgraded || m_flags.m_bCauseFlagAdded) {
-        IndexOldFireTable(db);
+    if ((m_flags.m_bUpgraded || m_flags.m_bCauseFlagAdded) && bChanged)
         Tell("Updated database: %s\n\nThis database has been updated to Vantrel v5 ",
              Native(db.GetDatabaseName()));
-    }
-    if (!probes.Has(QStringLiteral("Fires")) && !CreateFiresTable(db))
+    if (bFiresFailed)
         GetPrompt().Message(QStringLiteral("Error creating Fires table"));
     return true;
 }
 
-// Tables and columns: what a step does not handle itself ends the open with
-// its error shown, so no half-upgraded project is worked on.
+void CVantrelDoc::RollBackOpen(const QString& file)
+{
+    Database& db = *m_pDatabase;
+    bool bRolledBack = !db.InTransaction();
+    if (!bRolledBack) {
+        try {
+            while (db.InTransaction())
+                db.Rollback();
+            bRolledBack = true;
+        } catch (const DbException& e) {
+            ReportDBException(e);
+        }
+    }
+    // Closing ends whatever the engine still holds of the transaction.
+    Disconnect();
+    if (bRolledBack)
+        Tell("Error: The project could not be opened. The file was left as it was:\n%s",
+             Native(file));
+}
+
+// Tables and columns: every step runs, in the fixed order, inside the open's
+// transaction. A table that cannot be created, or an error a step does not
+// handle itself, ends the open so that no half-upgraded project is kept.
 bool CVantrelDoc::UpgradeSchema(const TableProbes& probes)
 {
     Database& db = *m_pDatabase;
     try {
-        CreateNewerTables(db, probes);
+        if (probes.Has(QStringLiteral("vtlInit")))
+            UpgradeInitColumns(db);
+        ProgramOptions defaults;
+        bool bAll = CreateOlderTables(db, probes, m_host.options ? *m_host.options : defaults);
+        bAll = CreateNewerTables(db, probes) && bAll;
+        bAll = CreateFireSubunitsTable(db, m_flags) && bAll;
         UpgradeFireTable(db, m_flags);
-        CreateRemainingTables(db, probes, m_host.programDir);
+        bAll = CreateRemainingTables(db, probes, m_host.programDir) && bAll;
         RunColumnUpgraders(db, m_flags, m_host.programDir,
                            m_host.nfdrs2016 && m_host.nfdrs2016->m_bHumid);
-        return RenumberAgency6(db, m_host.programDir);
+        return bAll && RenumberAgency6(db, m_host.programDir);
     } catch (const DbException& e) {
         ReportDBException(e);
         return false;

@@ -27,11 +27,12 @@ public:
     CVantrelDoc& operator=(const CVantrelDoc&) = delete;
 
     // Opens the project file and brings its schema up to date; asks first
-    // when newer tables are missing, and keeps a backup copy before it
-    // upgrades. True when the project and its working set are open; false
-    // when the user has been told why not (or declined the upgrade). Loads
-    // the project's option values into the host's options, which this project
-    // then owns.
+    // when newer tables are missing, before anything is written, and keeps a
+    // backup copy before it upgrades. All changes of the open are one
+    // transaction. True when the project and its working set are open; false
+    // when the user has been told why not (or declined the upgrade), with the
+    // file as it was. Loads the project's option values into the host's
+    // options, which this project then owns.
     bool OnOpenDocument(const QString& path);
 
     // Writes the option values back into the options row when they are this
@@ -65,6 +66,8 @@ private:
     ProjectHost m_host;
     bool CheckFile(const QString& path);
     bool UpgradeSchema(const TableProbes& probes);
+    // Undoes every change of a failed open and closes the connection.
+    void RollBackOpen(const QString& file);
     void LoadOptions();
     bool OpenWorkingSet();
 };

@@ -7,7 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
-#include "shell/ProgressSink.h"
+#include "platform/feedback/ProgressSink.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "models/NFDRS2016Model.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
-#include "shell/ProgressSink.h"
+#include "platform/feedback/ProgressSink.h"
 
 namespace {
 

@@ -60,7 +60,10 @@ public:
                       int* scm, double* windFC, double* windFCSeason3, double* windFCSeason1);
     short iGetFuelModel(int* code);
 
-    // Rating state file.
+    // Rating state file. LoadState returns 1 when every line was read, -1
+    // when the file cannot be opened or its first line is unusable, else the
+    // number of the first line that is missing, too long, not a number or
+    // outside what its field can hold; the state changes only on 1.
     short SaveState(const char* path);
     short LoadState(const char* path);
 

@@ -1,7 +1,22 @@
 #include "CTarvex.h"
 #include "RatingState.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Whole part of a step's change, held to what the index can become: a day of
+// absurd rain or heat takes the index to its end, not past the integer range.
+int32_t TruncateChange(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int32_t>(std::clamp(v, -1.0e9, 1.0e9));
+}
+
+} // namespace
 
 int32_t KbdiStep(int maxTempF, int prevKBDI, double cumRain, double avgPrecip, double rain,
                  RatingState& state)
@@ -16,7 +31,9 @@ int32_t KbdiStep(int maxTempF, int prevKBDI, double cumRain, double avgPrecip, d
             netRain = rain;
         else if (state.m_dCumRain > 0.2)
             netRain = state.m_dCumRain - 0.2;
-        kbdi = prevKBDI - static_cast<int32_t>(100.0 * netRain + 0.0005);
+        kbdi = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{prevKBDI} - TruncateChange(100.0 * netRain + 0.0005), 0,
+                               INT32_MAX));
         if (kbdi <= 0)
             kbdi = 0;
         state.m_nKBDI = kbdi;
@@ -27,9 +44,10 @@ int32_t KbdiStep(int maxTempF, int prevKBDI, double cumRain, double avgPrecip, d
         return kbdi;
 
     // The 1968 constants as originally written, not the rounded ones.
-    const double droughtFactor = (0.9679 * std::exp(0.0486 * maxTempF) - 8.299) * (800 - kbdi) *
+    const double droughtFactor = (0.9679 * std::exp(0.0486 * maxTempF) - 8.299) * (800.0 - kbdi) *
                                  0.001 / (1.0 + 10.88 * std::exp(-0.04409 * avgPrecip));
-    kbdi += static_cast<int32_t>(droughtFactor + 0.5);
+    kbdi = static_cast<int32_t>(std::clamp<int64_t>(
+        int64_t{kbdi} + TruncateChange(droughtFactor + 0.5), INT32_MIN, INT32_MAX));
     state.m_nKBDI = kbdi;
     return kbdi;
 }

@@ -2,8 +2,10 @@
 #include "RatingState.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -92,7 +94,19 @@ void VisitStateLines(State& s, Visit&& visit)
     visit(s.m_dPrevX1000);
 }
 
-constexpr int kLineBufferSize = 639;
+// The line that holds a constant rather than a field.
+constexpr int kConstantLine = 67;
+
+// The longest line a state file may hold, line end included.
+constexpr int kMaxLineLength = 638;
+
+// Every integer of the state arrives through the interface as a 16-bit
+// value, so a larger one never came from a saved state; refusing it keeps
+// later day arithmetic from overflowing.
+constexpr long long kIntMin = -32768;
+constexpr long long kIntMax = 32767;
+// No double of the state comes near this; it keeps products finite.
+constexpr double kDoubleLimit = 1.0e7;
 
 // The numbers are written and read with '.' whatever the process locale is
 // (the host program may have switched it), as "%d" and "%f" would in "C".
@@ -112,26 +126,67 @@ int FormatLine(char* buf, size_t size, double value)
     return static_cast<int>(r.ptr - buf);
 }
 
-// Leading blanks and a sign, then digits up to the first other character;
-// no digits give 0.
-template <typename T>
-T ParseField(const char* text)
+bool IsBlank(char c)
 {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\v' || *text == '\f' ||
-           *text == '\r')
-        ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') {
-        negative = *text == '-';
-        ++text;
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Reads one line without its end. False at the end of the file, or for a
+// line longer than kMaxLineLength (the rest of it is not read).
+enum class LineRead { Ok, End, TooLong };
+
+LineRead ReadLine(FILE* f, std::string& line)
+{
+    line.clear();
+    int c = std::fgetc(f);
+    if (c == EOF)
+        return LineRead::End;
+    while (c != EOF && c != '\n') {
+        if (static_cast<int>(line.size()) + 1 >= kMaxLineLength)
+            return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+        c = std::fgetc(f);
     }
-    T value = 0;
-    const char* end = text + std::strlen(text);
-    if constexpr (std::is_floating_point_v<T>)
-        std::from_chars(text, end, value, std::chars_format::general);
-    else
-        std::from_chars(text, end, value, 10);
-    return negative ? -value : value;
+    return LineRead::Ok;
+}
+
+// The whole line must be one number, blanks around it allowed.
+template <typename T>
+bool ParseField(const std::string& line, T& out)
+{
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while (p < end && IsBlank(*p))
+        ++p;
+    while (end > p && IsBlank(end[-1]))
+        --end;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // A second sign, or a word such as "nan" or "inf", is not a number.
+    if (p == end || !((*p >= '0' && *p <= '9') || *p == '.'))
+        return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        double value = 0;
+        const auto r = std::from_chars(p, end, value, std::chars_format::general);
+        if (r.ec != std::errc() || r.ptr != end || !std::isfinite(value) ||
+            std::fabs(value) > kDoubleLimit)
+            return false;
+        out = negative ? -value : value;
+    } else {
+        long long value = 0;
+        const auto r = std::from_chars(p, end, value, 10);
+        if (r.ec != std::errc() || r.ptr != end)
+            return false;
+        if (negative)
+            value = -value;
+        if (value < kIntMin || value > kIntMax)
+            return false;
+        out = static_cast<T>(value);
+    }
+    return true;
 }
 
 }  // namespace
@@ -168,24 +223,29 @@ short CTarvex::LoadState(const char* path)
         return -1;
 
     // Read into a copy; the block changes only when every line came in.
+    // A line that is missing, too long, not a number or out of its field's
+    // range stops the load with its number.
     RatingState loaded = *m_pState;
     int line = 0;
     int failedLine = 0;
+    std::string text;
     VisitStateLines(loaded, [&](auto& value) {
         ++line;
         if (failedLine)
             return;
-        char buf[kLineBufferSize];
-        if (!std::fgets(buf, sizeof buf, f)) {
+        if (ReadLine(f, text) != LineRead::Ok) {
             failedLine = line;
             return;
         }
-        value = ParseField<std::remove_reference_t<decltype(value)>>(buf);
+        if (line == kConstantLine) // any text: it is read and ignored
+            return;
+        if (!ParseField(text, value))
+            failedLine = line;
     });
     std::fclose(f);
 
-    // An empty file is no state at all: report it as unreadable rather than
-    // with line 1, which would read as success.
+    // Line 1 cannot be told apart from success by its number: a file whose
+    // first line is unusable (an empty file too) is reported as unreadable.
     if (failedLine == 1)
         return -1;
     if (failedLine)

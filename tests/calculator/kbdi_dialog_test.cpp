@@ -2,6 +2,7 @@
 
 #include "calculator/CKBDIDIalog.h"
 #include "rating/CTarvex.h"
+#include "rating/RatingState.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -122,6 +123,56 @@ TEST_F(KbdiDialog, CloseBoxStoresTheInputsAndEscapeDoesNot)
     CKBDIDIalog reopened;
     EXPECT_EQ(Edit(reopened, 1046)->text(), "44.50");
     EXPECT_EQ(Edit(reopened, 1042)->text(), "77");
+}
+
+// Inputs beyond the calculator's ranges (typed, or from a settings file)
+// are taken at the range's end before the whole-number step, and the edits
+// show what was used.
+TEST_F(KbdiDialog, InputsBeyondTheirRangesAreTakenAtTheirEnds)
+{
+    struct Case
+    {
+        const char* what;
+        float rainfall;
+        int maxTemp;
+        int prev;
+        double usedRain;
+        int usedTemp;
+        int usedPrev;
+    };
+    const Case cases[] = {
+        {"huge rain", 5.0e9f, 87, 100, 500.0, 87, 100},
+        {"very hot", 0.0f, 1200, -1600, 0.0, 200, 0},
+        {"negative rain", -3.0f, 90, 5000, 0.0, 90, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().m_fRainfall = c.rainfall;
+        Settings().m_nMaxTemp = c.maxTemp;
+        Settings().m_nKBDIPrev = c.prev;
+        CKBDIDIalog dlg;
+        dlg.OnCalculate();
+        EXPECT_EQ(dlg.m_nKBDIResult, Expected(c.usedRain, c.usedTemp, 9.0, c.usedPrev, 18.0));
+        EXPECT_EQ(Edit(dlg, 1042)->text(), QString::number(c.usedTemp));
+        EXPECT_EQ(Edit(dlg, 1038)->text(), QString::number(c.usedPrev));
+        EXPECT_EQ(Edit(dlg, 1040)->text(), QString::number(c.usedRain, 'f', 2));
+    }
+}
+
+// The drought step itself holds its index to the integer range, whatever
+// the day brings.
+TEST_F(KbdiDialog, DroughtStepSurvivesAbsurdDays)
+{
+    CTarvex t;
+    // Rain far beyond the index washes it out, then the day dries as usual.
+    const short washed = t.iCalcKBDI(20.0, 87, 9.0, 100, 18.0);
+    EXPECT_EQ(t.iCalcKBDI(5.0e9, 87, 9.0, 100, 18.0), washed);
+    EXPECT_EQ(t.iCalcKBDI(1.0e300, 87, 9.0, 100, 18.0), washed);
+    // A heat no day has moves the index a long way, within the integers.
+    t.iCalcKBDI(0.0, 32000, 0.0, 100, 18.0);
+    EXPECT_GT(t.State()->m_nKBDI, 1000000);
+    t.iCalcKBDI(0.0, 32000, 0.0, 2000, 18.0);
+    EXPECT_LT(t.State()->m_nKBDI, -1000000);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "shell/CVantrelApp.h"
 #include "import_fixture.h"
 
 #include "database/CVantrelDoc.h"
@@ -6,7 +7,7 @@
 #include "exchange/ui/CImportDoneDialog.h"
 #include "exchange/ui/CImportWRCCDialog.h"
 #include "platform/ui/FileDialog.h"
-#include "shell/Prompt.h"
+#include "platform/feedback/Prompt.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -122,7 +123,7 @@ protected:
         ImportDb::TearDown();
     }
 
-    CVantrelDoc m_doc;
+    CVantrelDoc m_doc{theApp.GetProjectHost()};
     QString m_files;
     std::vector<FileDialogRequest> m_requests;
     FileDialogHook m_previousHook;

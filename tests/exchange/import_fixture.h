@@ -9,7 +9,7 @@
 #include "database/schema/StagingTables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "shell/ProgressSink.h"
+#include "platform/feedback/ProgressSink.h"
 
 #include <QDir>
 #include <QFile>

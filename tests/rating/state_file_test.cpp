@@ -63,7 +63,7 @@ const FileLine kLines[] = {
 // Gives every field in the file a value that names its line: n for an
 // integer, n + 0.125 (negative on odd lines) for a double.
 double DoubleFor(int line) { return (line % 2 ? -1 : 1) * (line + 0.125); }
-int IntFor(int line) { return (line % 2 ? -1 : 1) * line * 1000; }
+int IntFor(int line) { return (line % 2 ? -1 : 1) * line * 100; }
 
 void FillByLine(RatingState& s)
 {
@@ -267,16 +267,16 @@ TEST_F(StateFile, LastLineWithoutNewlineStillLoads)
     EXPECT_DOUBLE_EQ(t.State()->m_dPrevX1000, DoubleFor(86));
 }
 
-TEST_F(StateFile, LinesAreConvertedLikeTheRuntimeDoes)
+TEST_F(StateFile, NumbersMayHaveBlanksSignsAndExponents)
 {
     std::vector<std::string> lines = ReadLines(SavedState("conv.nfd"));
-    lines[0] = "  -12xyz";       // integer: blanks, sign, digits up to the first other character
-    lines[1] = "+2024";          // explicit plus sign
-    lines[2] = "not a number";   // double: no digits give 0
-    lines[3] = "";               // empty line is 0
-    lines[6] = " 1.5e1 inches";  // double with exponent and trailing text
-    lines[8] = "65";             // fuel model A
-    lines[66] = "anything";      // the constant line is ignored
+    lines[0] = "  -12 ";        // integer with blanks and a sign
+    lines[1] = "+2024\r";       // explicit plus sign, CR LF line end
+    lines[2] = "1.5e1";         // double with exponent
+    lines[3] = "\t3";           // tab before the number
+    lines[6] = ".25";           // no digit before the point
+    lines[8] = "65";            // fuel model A
+    lines[66] = "anything";     // the constant line is ignored
     std::string text;
     for (const std::string& l : lines)
         text += l + "\n";
@@ -289,32 +289,96 @@ TEST_F(StateFile, LinesAreConvertedLikeTheRuntimeDoes)
     const RatingState& s = *t.State();
     EXPECT_EQ(s.m_nLastJulian, -12);
     EXPECT_EQ(s.m_nLastYear, 2024);
-    EXPECT_DOUBLE_EQ(s.m_dAvgPrecip, 0);
-    EXPECT_EQ(s.m_nClimateClass, 0);
-    EXPECT_DOUBLE_EQ(s.m_dCumRain, 15);
+    EXPECT_DOUBLE_EQ(s.m_dAvgPrecip, 15);
+    EXPECT_EQ(s.m_nClimateClass, 3);
+    EXPECT_DOUBLE_EQ(s.m_dCumRain, 0.25);
     int code = 0;
     EXPECT_EQ(t.iGetFuelModel(&code), 'A');
     EXPECT_EQ(s.m_nKBDIStart, IntFor(66));
     EXPECT_DOUBLE_EQ(s.m_dW1, DoubleFor(68));
 }
 
-TEST_F(StateFile, OverlongLineIsReadInPiecesThatCountAsLines)
+// A line that cannot be a field's value fails the load with its number, and
+// the object keeps its state in full.
+TEST_F(StateFile, LineThatIsNoValueOfItsFieldFailsWithItsNumber)
 {
-    std::vector<std::string> lines = ReadLines(SavedState("long.nfd"));
-    // 650 blanks and a 5: the first 638 characters make line 1, the rest
-    // line 2; every later line moves down one, so 85 lines fill the file.
-    lines[0] = std::string(650, ' ') + "5";
-    lines.pop_back();
+    struct BadLine
+    {
+        int line;
+        std::string text;
+    };
+    const BadLine cases[] = {
+        {3, std::string(700, '1')},     // longer than a line may be
+        {5, "not a number"},
+        {6, ""},                        // empty
+        {7, "12abc"},                   // trailing text
+        {8, "--5"},
+        {9, std::string("20\0" "99", 5)}, // a NUL inside
+        {10, "\xff\xfe"},
+        {4, "900000000"},               // integer beyond what the field holds
+        {2, "2147483647"},
+        {11, "-40000"},
+        {12, "99999999999999999999999"},
+        {13, "nan"},                    // doubles must be finite and sane
+        {6, "inf"},
+        {34, "-1e300"},
+        {44, "12.5.3"},
+        {85, "7.5"},                    // an integer field
+    };
+    for (const BadLine& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> lines = ReadLines(SavedState("bad.nfd"));
+        lines[c.line - 1] = c.text;
+        std::string text;
+        for (const std::string& l : lines)
+            text += l + "\n";
+        const std::string p = Path("bad2.nfd");
+        WriteText(p, text);
+
+        CTarvex t;
+        t.iInitialize(88, 3, 300, 120, 45, 1, 1, 1, 12, 18, 150, 25);
+        t.iSetFuelModel('Q', 0);
+        const std::string before = Path("before.nfd");
+        ASSERT_EQ(t.SaveState(before.c_str()), 0);
+        EXPECT_EQ(t.LoadState(p.c_str()), c.line);
+        const std::string after = Path("after.nfd");
+        ASSERT_EQ(t.SaveState(after.c_str()), 0);
+        EXPECT_EQ(ReadAll(after), ReadAll(before));
+    }
+}
+
+TEST_F(StateFile, UnusableFirstLineReadsAsUnreadableNotAsSuccess)
+{
+    std::vector<std::string> lines = ReadLines(SavedState("first.nfd"));
+    lines[0] = "x";
     std::string text;
     for (const std::string& l : lines)
         text += l + "\n";
-    const std::string p = Path("long2.nfd");
+    const std::string p = Path("first2.nfd");
     WriteText(p, text);
     CTarvex t;
-    ASSERT_EQ(t.LoadState(p.c_str()), 1);
-    EXPECT_EQ(t.State()->m_nLastJulian, 0);
-    EXPECT_EQ(t.State()->m_nLastYear, 5);
-    EXPECT_DOUBLE_EQ(t.State()->m_dAvgPrecip, IntFor(2));
+    EXPECT_EQ(t.LoadState(p.c_str()), -1);
+}
+
+// State files that broke earlier runs, kept with the fuzz corpus: each stops
+// at its first bad line.
+TEST_F(StateFile, BadFilesStopAtTheirFirstBadLine)
+{
+    const fs::path source(__FILE__);
+    // Built with relative names, the test runs from <build>/tests.
+    const fs::path corpus =
+        source.is_absolute()
+            ? source.parent_path() / "../fuzz/corpus/state_file"
+            : fs::read_symlink("/proc/self/exe").parent_path() / "../../tests/fuzz/corpus/state_file";
+    const std::pair<const char*, int> cases[] = {
+        {"climate-class-huge.nfd", 4}, {"lastjulian-max.nfd", -1}, {"livefuel-overflow.nfd", 3},
+        {"long-line.nfd", 3},          {"nonutf8.nfd", 4},         {"nul-byte.nfd", 3},
+        {"tons-nan.nfd", 6},           {"truncated-40-lines.nfd", 41}, {"valid-fuel-g.nfd", 1},
+    };
+    for (const auto& [name, want] : cases) {
+        CTarvex t;
+        EXPECT_EQ(t.LoadState((corpus / name).string().c_str()), want) << name;
+    }
 }
 
 TEST_F(StateFile, MissingFileAndUnwritablePathFail)

@@ -97,9 +97,10 @@ protected:
     CMainFrame* Start()
     {
         const QString master = Path("bin/vantrel5.vtl");
-        if (!QFile::exists(master))
+        if (!QFile::exists(master)) {
             EXPECT_TRUE(QFile::copy(BuiltMaster(), master))
                 << "no master database at " << BuiltMaster().toStdString();
+        }
         EXPECT_TRUE(m_app->InitInstance(Path("bin")));
         Flush();
         m_boxes.clear();

@@ -130,8 +130,6 @@ void TableProbes::Run(Database& db)
         m_present.insert(table);
         if (table == QLatin1String("vtlLFI"))
             g_bLFITableExisted = true;
-        else if (table == QLatin1String("vtlInit"))
-            UpgradeInitColumns(db);
     }
 }
 
@@ -159,7 +157,7 @@ void UpgradeInitColumns(Database& db)
     }
 }
 
-void CreateOlderTables(Database& db, const TableProbes& probes, const ProgramOptions& options)
+bool CreateOlderTables(Database& db, const TableProbes& probes, const ProgramOptions& options)
 {
     const OlderTable tables[] = {
         {"vtlSowOptions", "Error: Could not create SowOptions table.",
@@ -193,10 +191,14 @@ void CreateOlderTables(Database& db, const TableProbes& probes, const ProgramOpt
         {"vtlFxOpts", "Error: Could not create vtlFxOpts table.", Plain<CreateFxOptsTable>},
         {"vtlFxVars", "Error: Could not create vtlFxVars table.", Plain<CreateFxVarsTable>},
     };
+    bool bAll = true;
     for (const OlderTable& t : tables) {
         if (probes.Has(QLatin1String(t.table)))
             continue;
-        if (!t.create(db, options))
+        if (!t.create(db, options)) {
             GetPrompt().Message(QLatin1String(t.failure));
+            bAll = false;
+        }
     }
+    return bAll;
 }

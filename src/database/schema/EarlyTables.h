@@ -17,8 +17,7 @@ extern bool g_bLFITableExisted;
 class TableProbes
 {
 public:
-    // Probes the program's 37 tables in their fixed order; right after
-    // vtlInit answers, brings its four newest columns in (UpgradeInitColumns).
+    // Probes the program's 37 tables in their fixed order, reading only.
     // Sets g_bLFITableExisted.
     void Run(Database& db);
 
@@ -42,5 +41,6 @@ void UpgradeInitColumns(Database& db);
 
 // Creates the older tables that did not answer, without asking, in their
 // fixed order. A creator that fails has shown its database error; the user is
-// then told which table is missing, and the open goes on.
-void CreateOlderTables(Database& db, const TableProbes& probes, const ProgramOptions& options);
+// then told which table is missing, the rest are still tried, and the result
+// is false.
+bool CreateOlderTables(Database& db, const TableProbes& probes, const ProgramOptions& options);

@@ -19,8 +19,10 @@
 #include "platform/feedback/Prompt.h"
 #include "platform/file/PathParts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <iterator>
@@ -37,15 +39,19 @@ struct Creator
 };
 
 template <class Creators, class Create>
-void CreateMissing(Database& db, const TableProbes& probes, const Creators& creators,
+bool CreateMissing(Database& db, const TableProbes& probes, const Creators& creators,
                    const Create& create)
 {
+    bool bAll = true;
     for (const auto& c : creators) {
         if (probes.Has(QLatin1String(c.table)))
             continue;
-        if (!create(c, db))
+        if (!create(c, db)) {
             GetPrompt().Message(QLatin1String(c.failure));
+            bAll = false;
+        }
     }
+    return bAll;
 }
 
 } // namespace
@@ -59,35 +65,67 @@ QString UpgradeBackupPath(const QString& projectPath)
     return projectPath.left(dot) + QStringLiteral("_v3") + projectPath.mid(dot);
 }
 
-bool MakeUpgradeBackup(const QString& projectPath, QString* pError)
+QString FreeBackupPath(const QString& projectPath)
 {
-    const QString backup = UpgradeBackupPath(projectPath);
-    const QString partial = backup + QStringLiteral(".part");
-    QFile::remove(partial);
-    QFile source(projectPath);
-    if (!source.copy(partial)) {
-        if (pError)
-            *pError = source.errorString();
-        QFile::remove(partial);
-        return false;
+    const QString first = UpgradeBackupPath(projectPath);
+    if (!QFileInfo::exists(first))
+        return first;
+    // "a_v3.vtdb", then "a_v3_2.vtdb", "a_v3_3.vtdb", ...
+    const int slash = LastPathSeparator(first);
+    int dot = first.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash + 1)
+        dot = first.size();
+    for (int n = 2;; ++n) {
+        const QString next = first.left(dot) + QStringLiteral("_%1").arg(n) + first.mid(dot);
+        if (!QFileInfo::exists(next))
+            return next;
     }
-    if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
-        if (pError)
-            *pError = QStringLiteral("A file of that name is in the way and cannot be replaced.");
-        QFile::remove(partial);
-        return false;
-    }
-    QFile made(partial);
-    if (!made.rename(backup)) {
-        if (pError)
-            *pError = made.errorString();
-        QFile::remove(partial);
-        return false;
-    }
-    return true;
 }
 
-void CreateNewerTables(Database& db, const TableProbes& probes)
+bool MakeUpgradeBackup(const QString& projectPath, QString* pBackup, QString* pError)
+{
+    auto fail = [pError](const QString& text) {
+        if (pError)
+            *pError = text;
+        return false;
+    };
+    QString backup = FreeBackupPath(projectPath);
+    if (pBackup)
+        *pBackup = backup;
+    // The copy is made under a name of its own and then given the free name;
+    // a rename never replaces a file, so no earlier backup is lost.
+    const QFileInfo info(backup);
+    QTemporaryFile partial(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
+    if (!partial.open())
+        return fail(partial.errorString());
+    QFile source(projectPath);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(source.errorString());
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            return fail(source.errorString());
+        if (partial.write(chunk) != chunk.size())
+            return fail(partial.errorString());
+    }
+    if (!partial.flush())
+        return fail(partial.errorString());
+    partial.close();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (partial.rename(backup)) {
+            partial.setAutoRemove(false);
+            if (pBackup)
+                *pBackup = backup;
+            return true;
+        }
+        if (!QFileInfo::exists(backup))
+            return fail(partial.errorString());
+        backup = FreeBackupPath(projectPath); // taken meanwhile: the next free name
+    }
+    return fail(QStringLiteral("No free name for the backup copy."));
+}
+
+bool CreateNewerTables(Database& db, const TableProbes& probes)
 {
     static const Creator creators[] = {
         {"vtlRunDescription", "Error: Could not create batch run Description table.",
@@ -113,10 +151,10 @@ void CreateNewerTables(Database& db, const TableProbes& probes)
         {"vtlBatchOptions", "Error: Could not create batch run BatchOptions table.",
          CreateBatchOptionsTable},
     };
-    CreateMissing(db, probes, creators, [](const Creator& c, Database& d) { return c.create(d); });
+    return CreateMissing(db, probes, creators, [](const Creator& c, Database& d) { return c.create(d); });
 }
 
-void CreateRemainingTables(Database& db, const TableProbes& probes, const QString& programDir)
+bool CreateRemainingTables(Database& db, const TableProbes& probes, const QString& programDir)
 {
     struct FromMaster
     {
@@ -130,15 +168,32 @@ void CreateRemainingTables(Database& db, const TableProbes& probes, const QStrin
         {"refDOICause", "Error: Could not create RefDOICause table.",
          CreateDOICauseTable},
     };
-    CreateMissing(db, probes, fromMaster,
-                  [&](const FromMaster& c, Database& d) { return c.create(d, programDir); });
+    const bool bAll = CreateMissing(
+        db, probes, fromMaster,
+        [&](const FromMaster& c, Database& d) { return c.create(d, programDir); });
     static const Creator creators[] = {
         {"vtlFireRisk", "Error: Could not create vtlFireRisk table.", CreateFireRiskTable},
         {"vtlInit", "Error: Could not create vtlInit table.", CreateInitTable},
         {"vtlRunPocketCard", "Error: Could not create vtlRunPocketCard table.",
          CreateRunPocketCardTable},
     };
-    CreateMissing(db, probes, creators, [](const Creator& c, Database& d) { return c.create(d); });
+    return CreateMissing(db, probes, creators, [](const Creator& c, Database& d) { return c.create(d); }) && bAll;
+}
+
+bool CreateFireSubunitsTable(Database& db, SchemaFlags& flags)
+{
+    if (ProbeTable(db, QStringLiteral("FireSubunits")))
+        return true;
+    flags.m_bUpgraded = true;
+    try {
+        db.ExecuteSQL(QStringLiteral(
+            "CREATE TABLE [FireSubunits] ([SubunitID] INTEGER,[UnitID] INTEGER,[Name] CHAR(30))"));
+        return true;
+    } catch (const DbException& e) {
+        ReportDBException(e);
+        GetPrompt().Message(QStringLiteral("Error: Could not create FireSubunits table."));
+        return false;
+    }
 }
 
 void RunColumnUpgraders(Database& db, SchemaFlags& flags, const QString& programDir,

@@ -15,18 +15,27 @@ struct SchemaFlags;
 // extension ("a.vtdb" gives "a_v3.vtdb").
 QString UpgradeBackupPath(const QString& projectPath);
 
-// Copies the project file to its backup name, replacing an older copy only
-// once the new one is complete. False with the reason in *pError when the
-// copy could not be made.
-bool MakeUpgradeBackup(const QString& projectPath, QString* pError);
+// The first backup name that no file has: UpgradeBackupPath, else the same
+// with "_2", "_3", ... before the extension.
+QString FreeBackupPath(const QString& projectPath);
 
-// Saved-run, report and batch tables that did not answer the probes.
-void CreateNewerTables(Database& db, const TableProbes& probes);
+// Copies the project file to the first free backup name (in *pBackup); an
+// earlier backup is never replaced. False with the reason in *pError when the
+// copy could not be made.
+bool MakeUpgradeBackup(const QString& projectPath, QString* pBackup, QString* pError);
+
+// Saved-run, report and batch tables that did not answer the probes. False
+// when one could not be created (its message has been shown).
+bool CreateNewerTables(Database& db, const TableProbes& probes);
 
 // The reference, fire risk, custom initialisation and saved-run pocket card
 // tables that did not answer; these need no question. The reference tables
-// come from the master database in programDir.
-void CreateRemainingTables(Database& db, const TableProbes& probes, const QString& programDir);
+// come from the master database in programDir. False as above.
+bool CreateRemainingTables(Database& db, const TableProbes& probes, const QString& programDir);
+
+// The fire subunit table, which projects of some older releases lack and the
+// agency renumbering needs; made empty. False when it could not be made.
+bool CreateFireSubunitsTable(Database& db, SchemaFlags& flags);
 
 // The synchronisations and column upgraders that run at every open, in their
 // fixed order. A database error while the graph options get their first

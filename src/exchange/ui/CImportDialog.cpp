@@ -11,7 +11,7 @@
 #include "platform/db/DbException.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/CVantrelApp.h"
-#include "shell/Prompt.h"
+#include "platform/feedback/Prompt.h"
 #include "shell/ui/CUPDialog.h"
 
 #include <QComboBox>

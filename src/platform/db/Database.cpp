@@ -464,6 +464,52 @@ void Database::ExecuteSQL(const QString& sql, const QVariantList& params)
     }
 }
 
+QVariant Database::QueryValue(const QString& sql, const QVariantList& params)
+{
+    if (!d->db)
+        throw DbException(QStringLiteral("The database is not open."));
+    sqlite3_stmt* stmt = d->Acquire(AdaptFunctionNames(sql).toUtf8());
+    QVariant result;
+    try {
+        if (sqlite3_bind_parameter_count(stmt) != params.size())
+            throw DbException(QStringLiteral("The statement takes %1 parameters, %2 were given.")
+                                  .arg(sqlite3_bind_parameter_count(stmt))
+                                  .arg(params.size()));
+        for (int i = 0; i < params.size(); ++i)
+            BindVariant(stmt, i + 1, params.at(i));
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            switch (sqlite3_column_type(stmt, 0)) {
+            case SQLITE_INTEGER:
+                result = static_cast<qlonglong>(sqlite3_column_int64(stmt, 0));
+                break;
+            case SQLITE_FLOAT:
+                result = sqlite3_column_double(stmt, 0);
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                result = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+                break;
+            }
+        } else if (rc != SQLITE_DONE) {
+            sqlite3_reset(stmt);
+            throw DbException(QString::fromUtf8(sqlite3_errmsg(d->db)), rc);
+        }
+    } catch (...) {
+        d->Release(stmt);
+        throw;
+    }
+    d->Release(stmt);
+    return result;
+}
+
+qint64 Database::TotalChanges() const
+{
+    return d->db ? sqlite3_total_changes64(d->db) : 0;
+}
+
 int Database::GetRowsAffected() const
 {
     return d->db ? sqlite3_changes(d->db) : 0;

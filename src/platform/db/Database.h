@@ -50,8 +50,14 @@ public:
     // binds a double, anything else its text. No DDL translation.
     void ExecuteSQL(const QString& sql, const QVariantList& params);
 
+    // Runs a query with ?-parameters bound as ExecuteSQL binds them, and
+    // returns the first column of its first row (null when there is none).
+    QVariant QueryValue(const QString& sql, const QVariantList& params);
+
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int GetRowsAffected() const;
+    // Rows changed by every INSERT, UPDATE and DELETE since the open.
+    qint64 TotalChanges() const;
 
     // Transactions nest: the outermost BeginTrans starts one, inner ones set a
     // savepoint. Each CommitTrans or Rollback ends the innermost. Throw

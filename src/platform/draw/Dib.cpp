@@ -9,12 +9,15 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr int kCoreHeaderSize = 12;
+// Far beyond any bitmap the program draws; keeps every size computation small.
+constexpr qint64 kMaxDimension = 32767;
 
 quint32 U32(const void* base, int offset)
 {
@@ -111,15 +114,21 @@ DibHandle ReadDIB(QIODevice& file)
         U32(info, 0) == kCoreHeaderSize)
         return nullptr;
 
+    // Sizes are checked before any arithmetic on them: a rectangle must hold
+    // them, and the row size times the rows must not overflow.
     const qint64 width = static_cast<qint32>(U32(info, 4));
     const qint64 height = static_cast<qint32>(U32(info, 8));
+    const qint64 rows = height < 0 ? -height : height;
     const int bitCount = U16(info, 14);
+    if (width < 1 || width > kMaxDimension || rows < 1 || rows > kMaxDimension ||
+        bitCount < 1 || bitCount > 32)
+        return nullptr;
     qint64 colorsUsed = U32(info, 32);
     qint64 imageSize = U32(info, 20);
     if (colorsUsed == 0 && bitCount != 24)
         colorsUsed = bitCount < 31 ? (qint64(1) << bitCount) : -1;
     if (imageSize == 0)
-        imageSize = ((bitCount * width + 31) / 32) * 4 * (height < 0 ? -height : height);
+        imageSize = ((bitCount * width + 31) / 32) * 4 * rows;
 
     // A header that asks for more than the file holds is refused before any
     // memory is taken for it.
@@ -127,7 +136,8 @@ DibHandle ReadDIB(QIODevice& file)
     const qint64 tableSize = colorsUsed * 4;
     const qint64 remaining = file.size() - file.pos();
     if (colorsUsed < 0 || imageSize < 0 || tableSize > remaining ||
-        imageSize > file.size() - (bitsOffset != 0 ? bitsOffset : file.pos() + tableSize))
+        imageSize > file.size() - (bitsOffset != 0 ? bitsOffset : file.pos() + tableSize) ||
+        kInfoHeaderSize + tableSize + imageSize > std::numeric_limits<int>::max())
         return nullptr;
 
     // The header as the rest of the program reads it: sizes filled in.

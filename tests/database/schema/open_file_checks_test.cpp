@@ -22,7 +22,7 @@ TEST_F(OpenFileChecksTest, FileThatIsNoProjectFailsWithAClearMessage)
         {"OLD.ACCDB", QByteArray("\x00\x01\x00\x00Standard ACE DB\x00", 20),
          "Error: Access database files (.mdb, .accdb) cannot be opened:\n"},
         {"notes.vtdb", QByteArray("Station notes, not a project\n"),
-         "Error: The file is not a Vantrel project:\n"},
+         "Error: The file is not a Vantrel project: "},
     };
     theApp.m_strDataDir = QStringLiteral("/elsewhere");
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include "database/CVantrelSet.h"
 #include "database/schema/EarlyTables.h"
+#include "database/schema/UpgradeStage.h"
 #include "open_fixture.h"
 
 #include <QFileInfo>
@@ -53,9 +54,15 @@ QString UpdatedMessage(const QString& path)
 
 using OpenProjectTest = OpenTest;
 
-TEST_F(OpenProjectTest, EmptyDatabaseDeclinedGetsOnlyTheOlderTables)
+TEST_F(OpenProjectTest, OlderProjectDeclinedIsLeftAsItWas)
 {
-    const QString path = MakeFile(QStringLiteral("empty.vtdb"), [](Database&) {});
+    const QString path = MakeOlderFile();
+    QByteArray before;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        before = f.readAll();
+    }
     m_prompt.Answer(IDNO);
 
     CVantrelDoc doc(theApp.GetProjectHost());
@@ -67,16 +74,14 @@ TEST_F(OpenProjectTest, EmptyDatabaseDeclinedGetsOnlyTheOlderTables)
     EXPECT_TRUE(doc.m_flags.m_bUpgraded);
     EXPECT_EQ(doc.m_pMainSet, nullptr);
     EXPECT_TRUE(m_reports.texts.isEmpty()) << Joined(m_reports.texts);
-    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("empty_v3.vtdb"))));
+    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("ridge_v3.vtdb"))));
     // Declining leaves the options of the project opened before.
     EXPECT_EQ(theApp.m_pOptionsOwner, nullptr);
 
-    Database db;
-    db.Open(path);
-    for (const char* table : kOlderTables)
-        EXPECT_TRUE(TableExists(db, QLatin1String(table))) << table;
-    for (const char* table : kNewerTables)
-        EXPECT_FALSE(TableExists(db, QLatin1String(table))) << table;
+    // The question comes before any change: not even the older tables.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 TEST_F(OpenProjectTest, OlderProjectAcceptedIsBackedUpFirstThenUpgraded)
@@ -100,14 +105,13 @@ TEST_F(OpenProjectTest, OlderProjectAcceptedIsBackedUpFirstThenUpgraded)
     EXPECT_EQ(doc.m_pMainSet->m_SIGStation, QStringLiteral("021207"));
     EXPECT_EQ(doc.m_pMainSet->m_StartYear, 1995);
 
-    // The copy holds the project as it was when the question was answered:
-    // the older tables made before it, none of the newer ones.
+    // The copy holds the project as it was before the open changed anything.
     const QString backup = PathOf(QStringLiteral("ridge_v3.vtdb"));
     ASSERT_TRUE(QFileInfo::exists(backup));
     {
         Database copy;
         copy.Open(backup);
-        EXPECT_TRUE(TableExists(copy, QStringLiteral("vtlOpts")));
+        EXPECT_FALSE(TableExists(copy, QStringLiteral("vtlOpts")));
         EXPECT_FALSE(TableExists(copy, QStringLiteral("vtlRuns")));
         EXPECT_EQ(Count(copy, QStringLiteral("WXObs")), 2);
     }
@@ -180,83 +184,100 @@ TEST_F(OpenProjectTest, CurrentProjectOpensWithoutAQuestionAndLoadsItsOptions)
     EXPECT_TRUE(doc.m_pMainSet->IsOpen());
 }
 
-TEST_F(OpenProjectTest, FailedBackupStopsTheUpgrade)
+TEST_F(OpenProjectTest, BackupNeverReplacesAnOlderCopy)
 {
     const QString path = MakeOlderFile();
-    // A folder in the backup's place cannot be replaced.
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("ridge_v3.vtdb")));
-    m_prompt.Answer(IDYES);
-
-    CVantrelDoc doc(theApp.GetProjectHost());
-    EXPECT_FALSE(doc.OnOpenDocument(path));
-    ASSERT_EQ(m_prompt.m_shown.size(), 2u);
-    EXPECT_TRUE(m_prompt.m_shown[1].text.startsWith(
-        QStringLiteral("Error: Could not make a backup copy of the database:\n")))
-        << m_prompt.m_shown[1].text.toStdString();
-    EXPECT_TRUE(m_prompt.m_shown[1].text.contains(PathOf(QStringLiteral("ridge_v3.vtdb"))));
-    EXPECT_FALSE(TableExists(*doc.m_pDatabase, QStringLiteral("vtlRuns")));
-    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("ridge_v3.vtdb.part"))));
-}
-
-TEST_F(OpenProjectTest, BackupReplacesAnOlderCopy)
-{
-    const QString path = MakeOlderFile();
-    const QString backup = PathOf(QStringLiteral("ridge_v3.vtdb"));
+    const QString stale = PathOf(QStringLiteral("ridge_v3.vtdb"));
     {
-        QFile stale(backup);
-        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-        stale.write("stale");
+        QFile f(stale);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stale");
     }
     m_prompt.Answer(IDYES);
 
     CVantrelDoc doc(theApp.GetProjectHost());
     ASSERT_TRUE(doc.OnOpenDocument(path));
+    QFile kept(stale);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("stale"));
     Database copy;
-    copy.Open(backup);
+    copy.Open(PathOf(QStringLiteral("ridge_v3_2.vtdb")));
     EXPECT_TRUE(TableExists(copy, QStringLiteral("vtlDescription")));
+    EXPECT_FALSE(TableExists(copy, QStringLiteral("vtlOpts")));
 }
 
-TEST_F(OpenProjectTest, TableThatCannotBeReadIsCreatedAgainAndTheFailureNamed)
+TEST_F(OpenProjectTest, TableThatCannotBeMadeUndoesTheWholeUpgrade)
 {
     // A table that cannot be read answers no probe; making it fails.
     const QString path = MakeFile(QStringLiteral("broken.vtdb"), [](Database& db) {
+        MakeOlderProject(db);
         db.ExecuteSQL(QStringLiteral("CREATE VIEW [vtlSowOptions] AS SELECT * FROM [nowhere]"));
     });
-    m_prompt.Answer(IDNO);
+    m_prompt.Answer(IDYES);
 
     CVantrelDoc doc(theApp.GetProjectHost());
     EXPECT_FALSE(doc.OnOpenDocument(path));
     EXPECT_EQ(m_reports.texts.size(), 1);
-    ASSERT_EQ(m_prompt.m_shown.size(), 2u);
-    EXPECT_EQ(m_prompt.m_shown[0].text,
+    ASSERT_EQ(m_prompt.m_shown.size(), 3u) << Shown();
+    EXPECT_EQ(m_prompt.m_shown[0].text, kUpgradeQuestion);
+    EXPECT_EQ(m_prompt.m_shown[1].text,
               QStringLiteral("Error: Could not create SowOptions table."));
-    EXPECT_EQ(m_prompt.m_shown[0].icon, MsgIcon::None);
-    EXPECT_EQ(m_prompt.m_shown[1].text, kUpgradeQuestion);
-    EXPECT_TRUE(TableExists(*doc.m_pDatabase, QStringLiteral("vtlSowThresholds")));
+    EXPECT_EQ(m_prompt.m_shown[1].icon, MsgIcon::None);
+    EXPECT_TRUE(m_prompt.m_shown[2].text.startsWith(
+        QStringLiteral("Error: The project could not be opened. The file was left as it was:")));
+    EXPECT_EQ(doc.m_pDatabase, nullptr);
+
+    // Nothing of the upgrade stayed, not even the tables made before the
+    // failing one.
+    Database db;
+    db.Open(path);
+    EXPECT_FALSE(TableExists(db, QStringLiteral("vtlOpts")));
+    EXPECT_FALSE(TableExists(db, QStringLiteral("vtlRuns")));
 }
 
-TEST_F(OpenProjectTest, MissingCandidatesTableIsMadeAndStillAsks)
+TEST_F(OpenProjectTest, MissingCandidatesTableAsksUntilTheUpgradeIsAccepted)
 {
-    const QString path = MakeOlderFile();
+    const QString path = MakeCurrentFile();
     {
-        m_prompt.Answer(IDYES);
-        CVantrelDoc first(theApp.GetProjectHost());
-        ASSERT_TRUE(first.OnOpenDocument(path));
-        first.m_pDatabase->ExecuteSQL(QStringLiteral("DROP TABLE [vtlCandidates]"));
+        Database db;
+        db.Open(path);
+        db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlCandidates]"));
     }
-    m_prompt.m_shown.clear();
     m_prompt.Answer(IDNO);
+    {
+        CVantrelDoc doc(theApp.GetProjectHost());
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        EXPECT_EQ(Shown(), Joined({kUpgradeQuestion}));
+        EXPECT_FALSE(TableExists(*doc.m_pDatabase, QStringLiteral("vtlCandidates")));
+    }
 
-    CVantrelDoc doc(theApp.GetProjectHost());
-    EXPECT_FALSE(doc.OnOpenDocument(path));
-    EXPECT_EQ(Shown(), Joined({kUpgradeQuestion}));
-    EXPECT_TRUE(TableExists(*doc.m_pDatabase, QStringLiteral("vtlCandidates")));
+    m_prompt.m_shown.clear();
+    m_prompt.Answer(IDYES);
+    {
+        CVantrelDoc doc(theApp.GetProjectHost());
+        EXPECT_TRUE(doc.OnOpenDocument(path));
+        EXPECT_EQ(Shown(), Joined({kUpgradeQuestion, UpdatedMessage(path)}));
+    }
 
-    // Made before the question, so the next open asks nothing.
     m_prompt.m_shown.clear();
     CVantrelDoc again(theApp.GetProjectHost());
     EXPECT_TRUE(again.OnOpenDocument(path));
     EXPECT_TRUE(m_prompt.m_shown.empty()) << Shown();
+}
+
+TEST_F(OpenProjectTest, NoUpdateMessageWhenTheOpenChangedNothing)
+{
+    const QString path = MakeCurrentFile();
+    {
+        Database db;
+        db.Open(path);
+        db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlFireOptions]"));
+    }
+    for (int n = 0; n < 2; ++n) {
+        CVantrelDoc doc(theApp.GetProjectHost());
+        EXPECT_TRUE(doc.OnOpenDocument(path)) << Joined(m_reports.texts);
+        EXPECT_TRUE(m_prompt.m_shown.empty()) << Shown();
+    }
 }
 
 // A saved-run fire options table from before the conditional switch gets

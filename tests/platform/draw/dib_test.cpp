@@ -2,6 +2,10 @@
 #include "platform/feedback/Prompt.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -90,6 +94,48 @@ TEST(Dib, RefusesWhatIsNotAWholeBitmap)
                                 good.left(good.size() - 1), huge};
     for (const QByteArray& bytes : cases)
         EXPECT_FALSE(Read(bytes));
+}
+
+// Sizes that no rectangle or buffer can hold are refused before anything is
+// computed from them; a top-down bitmap keeps its negative height.
+TEST(Dib, RefusesSizesBeyondWhatABitmapCanHave)
+{
+    const QByteArray good = Bmp(Checker(8, 8));
+    auto with = [&good](int offset, quint32 value) {
+        QByteArray bytes = good;
+        qToLittleEndian<quint32>(value, reinterpret_cast<uchar*>(bytes.data()) + 14 + offset);
+        return bytes;
+    };
+    const QByteArray refused[] = {
+        with(4, 0x80000000u),  // width INT_MIN
+        with(8, 0x80000000u),  // height INT_MIN
+        with(4, 0),            // no width
+        with(8, 0),            // no height
+        with(4, 0x7fffffffu),  // a row size that overflows with the height
+        with(4, 40000),
+    };
+    for (const QByteArray& bytes : refused)
+        EXPECT_FALSE(Read(bytes));
+
+    // The bitmaps that broke earlier start-ups.
+    const QFileInfo source(QStringLiteral(__FILE__));
+    const QDir corpus =
+        source.isAbsolute()
+            ? source.dir().filePath(QStringLiteral("../fuzz/corpus/bitmap"))
+            : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget())
+                  .dir()
+                  .filePath(QStringLiteral("../../tests/fuzz/corpus/bitmap"));
+    for (const char* name : {"imagesize-overflow.bmp", "width-intmin.bmp", "height-intmin.bmp",
+                             "colors-huge.bmp", "truncated-header.bmp"}) {
+        QFile f(corpus.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        EXPECT_FALSE(Read(f.readAll())) << name;
+    }
+
+    // Top-down: rows stored from the top, a negative height.
+    const DibHandle topDown = Read(with(8, static_cast<quint32>(-8)));
+    ASSERT_TRUE(topDown);
+    EXPECT_EQ(topDown->Height(), -8);
 }
 
 TEST(Dib, AMissingFileSaysFileNotFound)

@@ -1,0 +1,1 @@
+ALTER TABLE [WXObs] ADD CONSTRAINT PK_Obs PRIMARY KEY ([StationID], [ObsDate])

@@ -1,0 +1,1 @@
+ALTER TABLE [vtlDescription] ALTER COLUMN Description TEXT(100)

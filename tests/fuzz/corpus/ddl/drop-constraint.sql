@@ -1,0 +1,1 @@
+ALTER TABLE [vtlRuns] DROP CONSTRAINT PrimaryKey

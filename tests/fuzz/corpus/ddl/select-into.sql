@@ -1,0 +1,1 @@
+SELECT * INTO [vtlTemp] FROM [WXObs] WHERE [StationID] = '021207'
