@@ -35,7 +35,7 @@ public:
         m_pFireDays.assign(static_cast<size_t>(years), YearFires{});
     }
 
-    QString m_strID; // a SIG when longer than six characters
+    QString m_strID;                                // a SIG when longer than six characters
     std::vector<std::vector<YearValues>> m_pValues; // [request position][year - m_nFirstYear]
     int m_nYears = 0;
     int m_nFirstYear = 0;

@@ -36,8 +36,7 @@ struct WalkInput
     int periods = 0;
 };
 
-bool PrepareWalk(const CClimAnalysis& engine, const CFireOptionsSet* options, int k,
-                 WalkInput& in)
+bool PrepareWalk(const CClimAnalysis& engine, const CFireOptionsSet* options, int k, WalkInput& in)
 {
     if (options && k >= 0 && k < static_cast<int>(engine.m_pVarIndexes.size())) {
         in.var = engine.m_pVarIndexes[static_cast<size_t>(k)];
@@ -70,14 +69,15 @@ const CFireDay& FireCell(const CClimAnalysis& engine, int row, int period)
 // The one day walk of both consumers. onPassed gets the days without
 // weather that were not filled, each once, when the next analysis day of
 // the year is reached or, after the year's last one, at the year's end.
-void WalkFireDays(const CClimAnalysis& engine, const CFireOptionsSet& options,
-                  const WalkInput& in, const std::function<void(int, int, const WalkDay&)>& onDay,
+void WalkFireDays(const CClimAnalysis& engine, const CFireOptionsSet& options, const WalkInput& in,
+                  const std::function<void(int, int, const WalkDay&)>& onDay,
                   const std::function<void(int, int)>& onPassed)
 {
     const int maxMiss = theApp.m_nMaxMissWx;
     std::vector<int> dayNumber(static_cast<size_t>(in.periods));
     for (int d = 0; d < in.periods; ++d)
-        dayNumber[static_cast<size_t>(d)] = GetDayOfYear(engine.m_pPeriodStart[static_cast<size_t>(d)]);
+        dayNumber[static_cast<size_t>(d)] =
+            GetDayOfYear(engine.m_pPeriodStart[static_cast<size_t>(d)]);
 
     for (int y = 0; y < in.years; ++y) {
         const auto bucket = [&](int d) -> const CStatBucket& {
@@ -124,9 +124,8 @@ void WalkFireDays(const CClimAnalysis& engine, const CFireOptionsSet& options,
                     day.value = s;
                     break;
                 default:
-                    day.value = RoundHalfUp(s + (valueOf(j) - s) *
-                                                    (dayNumber[static_cast<size_t>(d)] - h) /
-                                                    (n - h));
+                    day.value = RoundHalfUp(
+                        s + (valueOf(j) - s) * (dayNumber[static_cast<size_t>(d)] - h) / (n - h));
                     break;
                 }
             }

@@ -135,7 +135,8 @@ bool CClimAnalysis::CompileQuickBatch(CRawClim* raw, bool allRawYears)
                     CFireDay& cell = (*m_pFireDays)[static_cast<size_t>(j)][static_cast<size_t>(p)];
                     for (int d = from; d <= to; ++d) {
                         const CFireDay& f = days[static_cast<size_t>(d)];
-                        cell.m_nLightningFires = std::max(cell.m_nLightningFires, f.m_nLightningFires);
+                        cell.m_nLightningFires =
+                            std::max(cell.m_nLightningFires, f.m_nLightningFires);
                         cell.m_nHumanFires = std::max(cell.m_nHumanFires, f.m_nHumanFires);
                         cell.m_dMaxLightningAcres =
                             std::max(cell.m_dMaxLightningAcres, f.m_dMaxLightningAcres);
@@ -186,7 +187,8 @@ void CClimAnalysis::AddQuickBatchValues(CRawClim* raw)
     if (!raw || !m_pStats || m_nPeriods < 1 || m_pPeriodStart.empty())
         return;
     const int first = std::max(m_pPeriodStart.front().GetYear(), raw->m_nFirstYear);
-    const int last = std::min(raw->m_nFirstYear + raw->m_nYears - 1, m_pPeriodEnd.front().GetYear());
+    const int last =
+        std::min(raw->m_nFirstYear + raw->m_nYears - 1, m_pPeriodEnd.front().GetYear());
     const int vars = std::min(m_nVars, static_cast<int>(raw->m_pValues.size()));
 
     std::vector<std::vector<CPeriodStats>*> stats(static_cast<size_t>(vars));

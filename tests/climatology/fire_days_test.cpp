@@ -31,9 +31,9 @@ public:
                                                  engine.m_pPeriodEnd.back());
         }
         engine.m_nFireDayYears = lastYear - firstYear + 1;
-        engine.m_pFireDays = std::make_unique<CFireDayTable>(
-            static_cast<size_t>(engine.m_nFireDayYears),
-            std::vector<CFireDay>(static_cast<size_t>(days)));
+        engine.m_pFireDays =
+            std::make_unique<CFireDayTable>(static_cast<size_t>(engine.m_nFireDayYears),
+                                            std::vector<CFireDay>(static_cast<size_t>(days)));
     }
     void Weather(int year, int day, double value)
     {
@@ -197,7 +197,7 @@ TEST(ClimFireDayWalk, FiresWithoutWeatherAreListedAndCounted)
     DayEngine day(p, kERC, 20, 2001, 2002);
     for (int d : {5, 6, 14})
         day.Weather(2001, d, 40 + d);
-    day.Compute(); // 2002 has no weather at all
+    day.Compute();                             // 2002 has no weather at all
     day.Fires(2001, 3).m_nHumanFires = 2;      // before the first weather day
     day.Fires(2001, 6).m_nHumanFires = 1;      // a weather day: kept
     day.Fires(2001, 10).m_nLightningFires = 1; // a gap too long

@@ -53,14 +53,15 @@ TEST(ClimUserVariables, StationRunAddsCountsAndWidensTheDataYears)
         for (int d = 1; d <= 7; ++d)
             p.Daily(QStringLiteral("ST1"), y, 6, d, 60 + d, 30);
     UserValue(p, QStringLiteral("ST1"), At(2001, 6, 1), 10.0, 3);
-    UserValue(p, QStringLiteral("ST1"), At(2001, 6, 2), QVariant(), QVariant(), QStringLiteral("12"));
+    UserValue(p, QStringLiteral("ST1"), At(2001, 6, 2), QVariant(), QVariant(),
+              QStringLiteral("12"));
     UserValue(p, QStringLiteral("ST1"), At(2001, 6, 3), 20.5, 4);
     UserValue(p, QStringLiteral("ST1"), At(2002, 6, 1), 30.0);
-    UserValue(p, QStringLiteral("ST1"), At(1998, 6, 1), 5.0);          // widens, not read
-    UserValue(p, QStringLiteral("ST1"), At(2001, 8, 1), 99.0);         // outside the window
-    UserValue(p, QStringLiteral("ST1"), QVariant(), 99.0);             // no date
+    UserValue(p, QStringLiteral("ST1"), At(1998, 6, 1), 5.0);             // widens, not read
+    UserValue(p, QStringLiteral("ST1"), At(2001, 8, 1), 99.0);            // outside the window
+    UserValue(p, QStringLiteral("ST1"), QVariant(), 99.0);                // no date
     UserValue(p, QStringLiteral("ST1"), QStringLiteral("someday"), 99.0); // not a date
-    UserValue(p, QStringLiteral("ST2"), At(2001, 6, 1), 99.0);         // another station
+    UserValue(p, QStringLiteral("ST2"), At(2001, 6, 1), 99.0);            // another station
     CVantrelSet& ws = p.WorkingSet(QStringLiteral("ST1"), 2001, 2002, "June", 1, "June", 7, "7");
 
     CClimAnalysis engine(p.db());
@@ -114,7 +115,8 @@ TEST(ClimUserVariables, SigRunWidensByEveryMembersValues)
     UserValue(p, QStringLiteral("A1"), At(2001, 6, 2), 10.0);
     UserValue(p, QStringLiteral("B'2"), At(2001, 6, 3), 30.0);
     UserValue(p, QStringLiteral("B'2"), At(1997, 6, 3), 1.0); // only the second member's
-    CVantrelSet& ws = p.WorkingSet(QStringLiteral("SIG - Duo"), 2001, 2001, "June", 1, "June", 7, "7");
+    CVantrelSet& ws =
+        p.WorkingSet(QStringLiteral("SIG - Duo"), 2001, 2001, "June", 1, "June", 7, "7");
 
     CClimAnalysis engine(p.db());
     ASSERT_EQ(engine.CompileWithProgress({kTemp, kUser}, &ws), 1);
@@ -232,11 +234,11 @@ TEST(ClimUserVariables, ValueOnDateIsTheYearsMeanOrMinusOne)
     };
     const Case cases[] = {
         {kERC, DateTime(2002, 7, 20, 9, 0, 0), 42.5},
-        {kERC, DateTime(2002, 7, 2, 9, 0, 0), -1.0},  // no values that year in that period
-        {kERC, DateTime(2001, 7, 20, 9, 0, 0), -1.0}, // nor that year
-        {kERC, DateTime(2004, 7, 20, 9, 0, 0), -1.0}, // after the years
-        {kERC, DateTime(2000, 7, 20, 9, 0, 0), -1.0}, // before them
-        {kERC, DateTime(2002, 8, 1, 9, 0, 0), -1.0},  // in no period
+        {kERC, DateTime(2002, 7, 2, 9, 0, 0), -1.0},   // no values that year in that period
+        {kERC, DateTime(2001, 7, 20, 9, 0, 0), -1.0},  // nor that year
+        {kERC, DateTime(2004, 7, 20, 9, 0, 0), -1.0},  // after the years
+        {kERC, DateTime(2000, 7, 20, 9, 0, 0), -1.0},  // before them
+        {kERC, DateTime(2002, 8, 1, 9, 0, 0), -1.0},   // in no period
         {kTemp, DateTime(2002, 7, 20, 9, 0, 0), -1.0}, // not compiled
         {150, DateTime(2002, 7, 20, 9, 0, 0), -1.0},
     };
