@@ -9,6 +9,7 @@
 #include "shell/CVantrelApp.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 #include <functional>
