@@ -156,11 +156,6 @@ int CClimAnalysis::CountUserVariables() const
         std::count_if(m_pVarIndexes.begin(), m_pVarIndexes.end(), [](int v) { return v > 44; }));
 }
 
-int CClimAnalysis::AddUserVariableValues(const QString&)
-{
-    return 0;
-}
-
 int CClimAnalysis::GetPeriodIndex(const DateTime& date) const
 {
     int month = -1, day = -1;

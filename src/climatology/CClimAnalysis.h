@@ -13,6 +13,8 @@
 #include <vector>
 
 class CClimateSet;
+class CFireOptionsSet;
+class CRawClim;
 class CSIGStationSet;
 class CVantrelSet;
 class CWxSet;
@@ -77,9 +79,45 @@ public:
     QString FormatModelCode(const CSIGStationSet& station) const;
 
     int CountUserVariables() const;
-    // User-variable values of the station added to the statistics; none are
-    // read here yet.
+    // Adds the station's vtlUserVals values of the requested user variables
+    // within the working set's annual filter (its other years when
+    // m_bExcludeYears is set); returns the rows read with a valid date.
     int AddUserVariableValues(const QString& stationID);
+    // The index of the compiled variable of that name (blanks trimmed), or -1.
+    int FindVariableIndex(const QString& name) const;
+    // The start (14:00) of the latest calendar period, in the latest year, in
+    // which the first requested variable has values; else the last period's
+    // end.
+    void GetLastDataDate(DateTime* out) const;
+    // The mean of the date's year in the period of the date, or -1.0.
+    double GetValueOnDate(int varIndex, const DateTime& date) const;
+
+    // Day by day over a one-day-period compile: the day counts of the
+    // analysis variable at position k of the requested list, with the fires
+    // of days without weather listed in "discards.dat" of the project
+    // folder. False, with a message, for a position outside the list.
+    struct FireDayCounts
+    {
+        int analysisDays = 0, fireDays = 0, largeFireDays = 0, multipleFireDays = 0;
+        int discardedFires = 0, filledDays = 0;
+    };
+    bool CountFireDays(const CFireOptionsSet* options, int k, FireDayCounts& counts);
+    // The same days: fire-day flags and values of every analysis day, then
+    // large-fire and multiple-fire flags and values of every analysis day
+    // ([Conditional] off) or of the fire days only.
+    struct FireDayValues
+    {
+        std::vector<double> fireFlags, values;
+        std::vector<double> largeFlags, largeValues, multipleFlags, multipleValues;
+    };
+    bool GetFireDayValues(const CFireOptionsSet* options, int k, FireDayValues& out);
+
+    // Fills the engine from the quick batch's raw data over the working
+    // set's years (all raw years when allRawYears) and, for the top-level
+    // call, the graph set over all raw years. False, with a message, for raw
+    // data that do not match the request list.
+    bool CompileQuickBatch(CRawClim* raw, bool allRawYears);
+    void AddQuickBatchValues(CRawClim* raw);
 
     void FreeFireDays();
 
