@@ -11,13 +11,15 @@ function(vantrel_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# One GoogleTest executable per tests/<folder>, registered with ctest.
+# One GoogleTest executable per tests/<folder>, registered with ctest. The
+# folders mirror src/ ("platform/db" gives test_platform_db); test files are
+# named snake_case_test.cpp.
 function(vantrel_test_folder folder)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT srcs)
     return()
   endif()
-  set(name test_${folder})
+  string(REPLACE "/" "_" name "test_${folder}")
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)

@@ -1,5 +1,4 @@
-#include "platform/ui/WinApp.h"
-#include "shell/CVantrelApp.h"
+#include "shell/ui/CVantrelWinApp.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -8,16 +7,16 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
-    WinApp framework;
+    CVantrelWinApp framework;
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    if (!theApp.InitInstance(args.join(QLatin1Char(' ')))) {
-        theApp.ExitInstance();
+    if (!framework.InitInstance(args.join(QLatin1Char(' ')))) {
+        framework.ExitInstance();
         return 1;
     }
     const int code = QApplication::exec();
-    const int exitCode = theApp.ExitInstance();
+    const int exitCode = framework.ExitInstance();
     return code != 0 ? code : exitCode;
 }

@@ -1,17 +1,3 @@
 #include "database/CBatchRunsSet.h"
 
-CBatchRunsSet::CBatchRunsSet(Database* pDatabase)
-    : Recordset(pDatabase)
-{
-    VTL_SET_FIELD_DEFAULTS(CBATCHRUNSSET_COLUMNS)
-}
-
-QString CBatchRunsSet::GetDefaultSQL() const
-{
-    return QStringLiteral("[vtlBatchRuns]");
-}
-
-void CBatchRunsSet::DoFieldExchange(FieldExchange& fx)
-{
-    VTL_EXCHANGE_FIELDS(CBATCHRUNSSET_COLUMNS)
-}
+VTL_DEFINE_RECORDSET(CBatchRunsSet, CBATCHRUNSSET_COLUMNS, "[vtlBatchRuns]")

@@ -1,17 +1,3 @@
 #include "database/CCandidateSet.h"
 
-CCandidateSet::CCandidateSet(Database* pDatabase)
-    : Recordset(pDatabase)
-{
-    VTL_SET_FIELD_DEFAULTS(CCANDIDATESET_COLUMNS)
-}
-
-QString CCandidateSet::GetDefaultSQL() const
-{
-    return QStringLiteral("[vtlCandidates]");
-}
-
-void CCandidateSet::DoFieldExchange(FieldExchange& fx)
-{
-    VTL_EXCHANGE_FIELDS(CCANDIDATESET_COLUMNS)
-}
+VTL_DEFINE_RECORDSET(CCandidateSet, CCANDIDATESET_COLUMNS, "[vtlCandidates]")

@@ -1,17 +1,3 @@
 #include "database/CFireRegionSet.h"
 
-CFireRegionSet::CFireRegionSet(Database* pDatabase)
-    : Recordset(pDatabase)
-{
-    VTL_SET_FIELD_DEFAULTS(CFIREREGIONSET_COLUMNS)
-}
-
-QString CFireRegionSet::GetDefaultSQL() const
-{
-    return QStringLiteral("[FireRegions]");
-}
-
-void CFireRegionSet::DoFieldExchange(FieldExchange& fx)
-{
-    VTL_EXCHANGE_FIELDS(CFIREREGIONSET_COLUMNS)
-}
+VTL_DEFINE_RECORDSET(CFireRegionSet, CFIREREGIONSET_COLUMNS, "[FireRegions]")

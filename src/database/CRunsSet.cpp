@@ -1,14 +1,3 @@
 #include "database/CRunsSet.h"
 
-CRunsSet::CRunsSet(Database* pDatabase)
-    : Recordset(pDatabase){VTL_SET_FIELD_DEFAULTS(CRUNSSET_COLUMNS)}
-
-      QString CRunsSet::GetDefaultSQL() const
-{
-    return QStringLiteral("[vtlRuns]");
-}
-
-void CRunsSet::DoFieldExchange(FieldExchange& fx)
-{
-    VTL_EXCHANGE_FIELDS(CRUNSSET_COLUMNS)
-}
+VTL_DEFINE_RECORDSET(CRunsSet, CRUNSSET_COLUMNS, "[vtlRuns]")

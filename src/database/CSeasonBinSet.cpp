@@ -1,17 +1,3 @@
 #include "database/CSeasonBinSet.h"
 
-CSeasonBinSet::CSeasonBinSet(Database* pDatabase)
-    : Recordset(pDatabase)
-{
-    VTL_SET_FIELD_DEFAULTS(CSEASONBINSET_COLUMNS)
-}
-
-QString CSeasonBinSet::GetDefaultSQL() const
-{
-    return QStringLiteral("[vtlSeasonBins]");
-}
-
-void CSeasonBinSet::DoFieldExchange(FieldExchange& fx)
-{
-    VTL_EXCHANGE_FIELDS(CSEASONBINSET_COLUMNS)
-}
+VTL_DEFINE_RECORDSET(CSeasonBinSet, CSEASONBINSET_COLUMNS, "[vtlSeasonBins]")

@@ -1,17 +1,3 @@
 #include "database/CVTLDailyEventsSet.h"
 
-CVTLDailyEventsSet::CVTLDailyEventsSet(Database* pDatabase)
-    : Recordset(pDatabase)
-{
-    VTL_SET_FIELD_DEFAULTS(CVTLDAILYEVENTSSET_COLUMNS)
-}
-
-QString CVTLDailyEventsSet::GetDefaultSQL() const
-{
-    return QStringLiteral("[vtlDailyEvents]");
-}
-
-void CVTLDailyEventsSet::DoFieldExchange(FieldExchange& fx)
-{
-    VTL_EXCHANGE_FIELDS(CVTLDAILYEVENTSSET_COLUMNS)
-}
+VTL_DEFINE_RECORDSET(CVTLDailyEventsSet, CVTLDAILYEVENTSSET_COLUMNS, "[vtlDailyEvents]")

@@ -1,16 +1,3 @@
 #include "database/CVTLOverlaysSet.h"
 
-CVTLOverlaysSet::CVTLOverlaysSet(Database* pDatabase) : Recordset(pDatabase)
-{
-    VTL_SET_FIELD_DEFAULTS(CVTLOVERLAYSSET_COLUMNS)
-}
-
-QString CVTLOverlaysSet::GetDefaultSQL() const
-{
-    return QStringLiteral("[vtlOverlays]");
-}
-
-void CVTLOverlaysSet::DoFieldExchange(FieldExchange& fx)
-{
-    VTL_EXCHANGE_FIELDS(CVTLOVERLAYSSET_COLUMNS)
-}
+VTL_DEFINE_RECORDSET(CVTLOverlaysSet, CVTLOVERLAYSSET_COLUMNS, "[vtlOverlays]")

@@ -1,17 +1,3 @@
 #include "database/CVTLfxVarsSet.h"
 
-CVTLfxVarsSet::CVTLfxVarsSet(Database* pDatabase)
-    : Recordset(pDatabase)
-{
-    VTL_SET_FIELD_DEFAULTS(CVTLFXVARSSET_COLUMNS)
-}
-
-QString CVTLfxVarsSet::GetDefaultSQL() const
-{
-    return QStringLiteral("[vtlFxVars]");
-}
-
-void CVTLfxVarsSet::DoFieldExchange(FieldExchange& fx)
-{
-    VTL_EXCHANGE_FIELDS(CVTLFXVARSSET_COLUMNS)
-}
+VTL_DEFINE_RECORDSET(CVTLfxVarsSet, CVTLFXVARSSET_COLUMNS, "[vtlFxVars]")

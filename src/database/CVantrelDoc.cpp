@@ -11,14 +11,16 @@
 #include "database/schema/ProgramOptionsTable.h"
 #include "database/schema/UpgradeStage.h"
 #include "database/schema/WxObsTable.h"
+#include "models/NFDRS2016Model.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
-#include "shell/CVantrelApp.h"
-#include "shell/Prompt.h"
+#include "platform/feedback/Prompt.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <utility>
 
 namespace {
 
@@ -44,12 +46,12 @@ bool LooksLikeProject(const QString& path)
 
 } // namespace
 
-CVantrelDoc::CVantrelDoc() = default;
+CVantrelDoc::CVantrelDoc(ProjectHost host) : m_host(std::move(host)) {}
 
 CVantrelDoc::~CVantrelDoc()
 {
-    if (theApp.m_pOptionsOwner == this)
-        theApp.m_pOptionsOwner = nullptr;
+    if (m_host.options && m_host.options->m_pOptionsOwner == this)
+        m_host.options->m_pOptionsOwner = nullptr;
     m_pMainSet.reset();
 }
 
@@ -100,15 +102,16 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
         return false;
     Database& db = *m_pDatabase;
 
-    theApp.SetLastFolder(file);
-    theApp.m_strDataDir = m_strDbDir;
+    if (m_host.onConnected)
+        m_host.onConnected(file, m_strDbDir);
     SetTempReportFolder(m_strDbDir);
     QDir::setCurrent(m_strDbDir);
 
     m_flags = SchemaFlags();
     TableProbes probes;
     probes.Run(db);
-    CreateOlderTables(db, probes, theApp);
+    ProgramOptions defaults;
+    CreateOlderTables(db, probes, m_host.options ? *m_host.options : defaults);
 
     if (probes.NewerTableMissing()) {
         m_flags.m_bUpgraded = true;
@@ -154,9 +157,10 @@ bool CVantrelDoc::UpgradeSchema(const TableProbes& probes)
     try {
         CreateNewerTables(db, probes);
         UpgradeFireTable(db, m_flags);
-        CreateRemainingTables(db, probes);
-        RunColumnUpgraders(db, m_flags);
-        return RenumberAgency6(db);
+        CreateRemainingTables(db, probes, m_host.programDir);
+        RunColumnUpgraders(db, m_flags, m_host.programDir,
+                           m_host.nfdrs2016 && m_host.nfdrs2016->m_bHumid);
+        return RenumberAgency6(db, m_host.programDir);
     } catch (const DbException& e) {
         ReportDBException(e);
         return false;
@@ -167,9 +171,11 @@ bool CVantrelDoc::UpgradeSchema(const TableProbes& probes)
 void CVantrelDoc::LoadOptions()
 {
     Database& db = *m_pDatabase;
-    theApp.m_pOptionsOwner = this;
+    ProgramOptions unowned;
+    ProgramOptions& options = m_host.options ? *m_host.options : unowned;
+    options.m_pOptionsOwner = this;
     try {
-        LoadProgramOptions(db, theApp, m_bRunSaveOn);
+        LoadProgramOptions(db, options, m_bRunSaveOn);
     } catch (const DbException& e) {
         ReportDBException(e);
     }
@@ -203,16 +209,16 @@ void CVantrelDoc::OnCloseDocument()
 {
     // The values belong to the project that loaded them last; another
     // project's row must not get them.
-    if (theApp.m_pOptionsOwner == this) {
+    if (m_host.options && m_host.options->m_pOptionsOwner == this) {
         if (IsConnected()) {
             try {
-                WriteOptionsOnClose(*m_pDatabase, theApp, m_bRunSaveOn);
+                WriteOptionsOnClose(*m_pDatabase, *m_host.options, m_bRunSaveOn);
             } catch (const DbException& e) {
                 // The close goes on: the project must still close.
                 ReportDBException(e);
             }
         }
-        theApp.m_pOptionsOwner = nullptr;
+        m_host.options->m_pOptionsOwner = nullptr;
     }
     DeleteRatingStateFiles(m_strDbDir);
 }

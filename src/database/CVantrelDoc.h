@@ -1,7 +1,9 @@
 #pragma once
 
+#include "database/ProgramOptions.h"
 #include "database/ProjectConnection.h"
 #include "database/schema/SchemaFlags.h"
+#include "platform/Bool.h"
 
 #include <QString>
 
@@ -10,17 +12,16 @@
 class CVantrelSet;
 class TableProbes;
 
-using BOOL = int;
-
 // The open project, engine side: the connection and project folder (from
 // ProjectConnection), the working set, and what the open found while it
 // brought the schema up to date. The project window owns one and calls
 // OnOpenDocument and OnCloseDocument; everything it says to the user goes
-// through GetPrompt() and ReportDBException.
+// through GetPrompt() and ReportDBException. What it needs of the program
+// (program folder, options mirror) comes from its caller in a ProjectHost.
 class CVantrelDoc : public ProjectConnection
 {
 public:
-    CVantrelDoc();
+    explicit CVantrelDoc(ProjectHost host);
     ~CVantrelDoc(); // closes the working set, then the connection
     CVantrelDoc(const CVantrelDoc&) = delete;
     CVantrelDoc& operator=(const CVantrelDoc&) = delete;
@@ -29,7 +30,8 @@ public:
     // when newer tables are missing, and keeps a backup copy before it
     // upgrades. True when the project and its working set are open; false
     // when the user has been told why not (or declined the upgrade). Loads
-    // the project's option values into theApp, which this project then owns.
+    // the project's option values into the host's options, which this project
+    // then owns.
     bool OnOpenDocument(const QString& path);
 
     // Writes the option values back into the options row when they are this
@@ -57,7 +59,10 @@ public:
     SchemaFlags m_flags;                     // what the open under way found (cleared by each open)
     BOOL m_bRunSaveOn = 1;                   // run saving; loaded from the options row
 
+    const ProjectHost& Host() const { return m_host; }
+
 private:
+    ProjectHost m_host;
     bool CheckFile(const QString& path);
     bool UpgradeSchema(const TableProbes& probes);
     void LoadOptions();

@@ -1,6 +1,7 @@
 #include "database/ProjectConnection.h"
 
 #include "platform/db/DbException.h"
+#include "platform/file/PathParts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,7 +41,5 @@ bool ProjectConnection::IsConnected() const
 
 QString ProjectConnection::FolderOf(const QString& path)
 {
-    const QString full = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const int cut = full.lastIndexOf(QLatin1Char('/'));
-    return cut < 0 ? QString() : full.left(cut);
+    return FolderOfPath(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }

@@ -4,7 +4,7 @@
 #include "database/CRunsSet.h"
 #include "database/CVTLOptsSet.h"
 #include "platform/db/Database.h"
-#include "shell/CVantrelApp.h"
+#include "database/ProgramOptions.h"
 
 #include <QDir>
 
@@ -122,21 +122,21 @@ void StoreRunSaving(Database& db, int bRunSaveOn)
     options.Update();
 }
 
-void WriteOptionsOnClose(Database& db, const CVantrelApp& app, int bRunSaveOn)
+void WriteOptionsOnClose(Database& db, const ProgramOptions& options, int bRunSaveOn)
 {
     CVTLOptsSet o(&db);
     o.Open();
     if (o.IsEOF())
         return;
     o.Edit();
-    o.m_CP1 = app.m_nCP1;
-    o.m_CP1Color = app.m_nCP1Color;
-    o.m_CP2 = app.m_nCP2;
-    o.m_CP2Color = app.m_nCP2Color;
+    o.m_CP1 = options.m_nCP1;
+    o.m_CP1Color = options.m_nCP1Color;
+    o.m_CP2 = options.m_nCP2;
+    o.m_CP2Color = options.m_nCP2Color;
     o.m_RunSaveOn = bRunSaveOn;
-    o.m_PctWxVarID = app.m_nPctWxVarID;
-    o.m_MaxMissWx = app.m_nMaxMissWx;
-    o.m_LastGfxFmt = app.m_nLastGfxFmt;
+    o.m_PctWxVarID = options.m_nPctWxVarID;
+    o.m_MaxMissWx = options.m_nMaxMissWx;
+    o.m_LastGfxFmt = options.m_nLastGfxFmt;
     o.m_EventHours = 1;
     o.m_EventDays = 1;
     long* const overlayYear[] = {&o.m_OverlayYear1, &o.m_OverlayYear2, &o.m_OverlayYear3};
@@ -144,10 +144,10 @@ void WriteOptionsOnClose(Database& db, const CVantrelApp& app, int bRunSaveOn)
     long* const overlayWidth[] = {&o.m_OverlayWidth1, &o.m_OverlayWidth2, &o.m_OverlayWidth3};
     long* const overlayStyle[] = {&o.m_OverlayStyle1, &o.m_OverlayStyle2, &o.m_OverlayStyle3};
     for (int i = 0; i < 3; ++i) {
-        *overlayYear[i] = app.m_nOverlayYear[i];
-        *overlayColor[i] = app.m_nOverlayColor[i];
-        *overlayWidth[i] = app.m_nOverlayWidth[i];
-        *overlayStyle[i] = app.m_nOverlayStyle[i];
+        *overlayYear[i] = options.m_nOverlayYear[i];
+        *overlayColor[i] = options.m_nOverlayColor[i];
+        *overlayWidth[i] = options.m_nOverlayWidth[i];
+        *overlayStyle[i] = options.m_nOverlayStyle[i];
     }
     long* const mergeColor[] = {&o.m_MergeColor1, &o.m_MergeColor2, &o.m_MergeColor3,
                                 &o.m_MergeColor4};
@@ -156,11 +156,11 @@ void WriteOptionsOnClose(Database& db, const CVantrelApp& app, int bRunSaveOn)
     long* const mergeWidth[] = {&o.m_MergeWidth1, &o.m_MergeWidth2, &o.m_MergeWidth3,
                                 &o.m_MergeWidth4};
     for (int i = 0; i < 4; ++i) {
-        *mergeColor[i] = app.m_nMergeColor[i];
-        *mergeStyle[i] = app.m_nMergeStyle[i];
-        *mergeWidth[i] = app.m_nMergeWidth[i];
+        *mergeColor[i] = options.m_nMergeColor[i];
+        *mergeStyle[i] = options.m_nMergeStyle[i];
+        *mergeWidth[i] = options.m_nMergeWidth[i];
     }
-    o.m_EnableFuture = app.m_nEnableFuture;
+    o.m_EnableFuture = options.m_nEnableFuture;
     o.Update();
 }
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class CVantrelApp;
+struct ProgramOptions;
 class Database;
 
 // Upkeep of the saved runs of a project, and what closing a project writes
@@ -33,7 +33,7 @@ void StoreRunSaving(Database& db, int bRunSaveOn);
 // Writes the program-wide option values of the application back into the
 // vtlOpts row (EventHours and EventDays as 1; VarSortOrder and DL_Export keep
 // what the row holds). Nothing is written when the table has no row.
-void WriteOptionsOnClose(Database& db, const CVantrelApp& app, int bRunSaveOn);
+void WriteOptionsOnClose(Database& db, const ProgramOptions& options, int bRunSaveOn);
 
 // Deletes every rating state file ("*.nfd") of the project folder; a file
 // that cannot be removed stays. An empty folder name deletes nothing.

@@ -1,8 +1,10 @@
 #include "shell/CVantrelApp.h"
 
 #include "database/CSIGStationSet.h"
+#include "platform/file/PathParts.h"
 
 #include <QDate>
+#include <QDir>
 #include <QLocale>
 
 #include <stdexcept>
@@ -60,14 +62,33 @@ QString CVantrelApp::MakeBuildId(const QString& buildDate)
 
 void CVantrelApp::SetLastFolder(const QString& path)
 {
-    const int cut =
-        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    if (cut < 0)
-        m_strLastDir = path;
-    else if (cut == 0)
-        m_strLastDir = path.left(1); // a file in the root folder
-    else
-        m_strLastDir = path.left(cut);
+    // A bare file name stays as it is; a file in the root folder gives "/".
+    m_strLastDir =
+        LastPathSeparator(path) < 0 ? path : FolderOfPath(path, RootFolder::Separator);
+}
+
+ProjectHost CVantrelApp::GetProjectHost()
+{
+    ProjectHost host;
+    host.programDir = m_strProgramDir;
+    host.options = this;
+    host.nfdrs2016 = &m_nfdrs2016;
+    host.onConnected = [this](const QString& file, const QString& folder) {
+        SetLastFolder(file);
+        m_strDataDir = folder;
+    };
+    return host;
+}
+
+void CVantrelApp::ExitEngine()
+{
+    for (DibHandle& dib : m_hPocketCardDib)
+        dib.reset();
+    if (!m_strDataDir.isEmpty()) {
+        QDir dir(m_strDataDir);
+        for (const QString& name : dir.entryList({QStringLiteral("*.nfd")}, QDir::Files))
+            dir.remove(name);
+    }
 }
 
 QString CVantrelApp::GetImageFilter() const

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "database/ProgramOptions.h"
 #include "database/common/CTimeZoneTable.h"
 #include "models/NFDRS2016Model.h"
+#include "platform/Bool.h"
+#include "platform/draw/Dib.h"
 #include "rating/CTarvex.h"
-#include "shell/Dib.h"
 #include "shell/ListingOptions.h"
 
 #include <QRect>
@@ -11,18 +13,17 @@
 #include <QStringList>
 
 class CSIGStationSet;
-class MainFrame;
-
-using BOOL = int;
 
 // The main program's shared state: folders, build stamp, the option values
 // mirrored from the project's vtlOpts row, the working-set switches, the
 // listing defaults, the pocket card bitmaps, the time-zone table and the one
 // rating object of each kind. Everyone reads and writes the members directly.
+// The option values are its ProgramOptions (owned by src/database, which
+// loads and writes them).
 //
-// The window side (start-up, exit, the application's commands) is defined
-// with the windows, in shell/ui.
-class CVantrelApp
+// This is the engine part only. The window side (start-up, exit, the
+// application's commands, the main window) is CVantrelWinApp in shell/ui.
+class CVantrelApp : public ProgramOptions
 {
 public:
     CVantrelApp();
@@ -37,30 +38,6 @@ public:
     // Working-set panel switches; never stored.
     BOOL m_bForceNFDRS4Recompute = 0;
     BOOL m_bUseDailyExtremes = 0;
-
-    // Mirror of the vtlOpts row: loaded when a project opens (a NULL column
-    // leaves the member as it is), written back when it closes.
-    int m_nMaxMissWx = 5;
-    int m_nLastGfxFmt = 0; // 0 BMP, 1 PNG, 2 JPEG, 3 TIFF, 4 GIF
-    int m_nPctWxVarID = 12;
-    int m_nCP2Color = 0;
-    int m_nCP1Color = 0;
-    int m_nCP2 = 1;
-    int m_nCP1 = 1;
-    int m_nEnableFuture = 0;
-    int m_nOverlayStyle[3] = {0, 0, 0};
-    int m_nOverlayWidth[3] = {1, 1, 1};
-    int m_nOverlayColor[3] = {0, 0, 0};
-    int m_nOverlayYear[3] = {0, 0, 0};
-    int m_nMergeColor[4] = {0, 0, 0, 0};
-    int m_nMergeWidth[4] = {1, 1, 1, 1};
-    int m_nMergeStyle[4] = {0, 0, 0, 0};
-    int m_nVarSortOrder = 0; // loaded at open, never written at close
-
-    // The project whose vtlOpts row the values above came from (its
-    // document), or null. Several projects may be open; a closing project
-    // writes the values back only when it is this one, and then clears it.
-    const void* m_pOptionsOwner = nullptr;
 
     // Folders, without a trailing separator.
     QString m_strLastDir;    // where file dialogs open
@@ -94,18 +71,14 @@ public:
     // std::invalid_argument for a text too short to cut the fields from.
     static QString MakeBuildId(const QString& buildDate);
 
-    // Window side. InitInstance takes the command-line text after the
-    // program name (empty when none).
-    BOOL InitInstance(const QString& commandLine);
-    int ExitInstance();
-    void AddToRecentFileList(const QString& path);
-    void OnFileNew();
-    void OnFileOpen();
-    void OnHelpContents();
-    void OnOnlineHelp();
-    void OnAppAbout();
+    // What a project document needs of the program: the program folder,
+    // these option values, the NFDRS 2016 model, and SetLastFolder and
+    // m_strDataDir set from the project's file once it is connected.
+    ProjectHost GetProjectHost();
 
-    MainFrame* m_pMainWnd = nullptr;
+    // The engine part of the exit: drops the pocket card bitmaps and deletes
+    // the rating state files (*.nfd) of the project folder last used.
+    void ExitEngine();
 };
 
 extern CVantrelApp theApp;

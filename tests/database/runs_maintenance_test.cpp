@@ -161,7 +161,7 @@ TEST_F(RunsMaintenance, DocumentDeletesOneRunOnItsConnection)
     for (int runID = 1; runID <= 3; ++runID)
         AddRun(runID, "");
     m_set.reset(); // the document's connection is the project's only one
-    CVantrelDoc doc;
+    CVantrelDoc doc(theApp.GetProjectHost());
     ASSERT_TRUE(doc.Connect(m_path));
     EXPECT_EQ(doc.DeleteRun(3), 0);
     for (const char* table : kRunTables)
@@ -175,7 +175,7 @@ TEST_F(RunsMaintenance, DocumentDeletesOneRunOnItsConnection)
 TEST_F(RunsMaintenance, DocumentRunSavingSwitchFollowsTheStoredValue)
 {
     m_set.reset();
-    CVantrelDoc doc;
+    CVantrelDoc doc(theApp.GetProjectHost());
     ASSERT_TRUE(doc.Connect(m_path));
     doc.m_bRunSaveOn = 1;
     ASSERT_TRUE(doc.IsRunSavingOn());

@@ -9,8 +9,9 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "shell/CVantrelApp.h"
-#include "shell/ProgressSink.h"
+#include "platform/feedback/ProgressSink.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/CVantrelWinApp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,16 +61,20 @@ protected:
             m_fileAnswers.pop_front();
             return answer;
         });
-        m_app = std::make_unique<WinApp>();
+        m_app = std::make_unique<CVantrelWinApp>();
     }
 
     void TearDown() override
     {
         if (m_app)
             m_app->CloseAllDocuments();
-        delete theApp.m_pMainWnd;
-        theApp.m_pMainWnd = nullptr;
-        theApp.ExitInstance();
+        if (m_app) {
+            delete m_app->m_pMainWnd;
+            m_app->m_pMainWnd = nullptr;
+            m_app->ExitInstance();
+        } else {
+            theApp.ExitEngine();
+        }
         Flush();
         m_app.reset();
         theApp.m_strDataDir.clear();
@@ -95,13 +100,13 @@ protected:
         if (!QFile::exists(master))
             EXPECT_TRUE(QFile::copy(BuiltMaster(), master))
                 << "no master database at " << BuiltMaster().toStdString();
-        EXPECT_TRUE(theApp.InitInstance(Path("bin")));
+        EXPECT_TRUE(m_app->InitInstance(Path("bin")));
         Flush();
         m_boxes.clear();
         return Main();
     }
 
-    CMainFrame* Main() const { return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd); }
+    CMainFrame* Main() const { return dynamic_cast<CMainFrame*>(m_app->m_pMainWnd); }
 
     // The master database the build makes in the program folder.
     static QString BuiltMaster()
@@ -177,7 +182,7 @@ protected:
 
     QTemporaryDir m_tmp;
     QString m_startDir;
-    std::unique_ptr<WinApp> m_app;
+    std::unique_ptr<CVantrelWinApp> m_app;
     std::vector<ShownBox> m_boxes;
     std::deque<int> m_answers;
     std::vector<FileDialogRequest> m_requests;

@@ -4,7 +4,6 @@
 #include "database/schema/MasterDatabase.h"
 #include "database/schema/SchemaSteps.h"
 #include "platform/db/Database.h"
-#include "shell/CVantrelApp.h"
 
 using namespace FireHierarchy;
 
@@ -146,7 +145,3 @@ bool RenumberAgency6(Database& db, const QString& programDir)
     return true;
 }
 
-bool RenumberAgency6(Database& db)
-{
-    return RenumberAgency6(db, theApp.m_strProgramDir);
-}

@@ -22,8 +22,6 @@ class Database;
 // could not be opened (the message has been shown). A database error in
 // the renumbering or the copy is thrown (DbException), with nothing kept.
 bool RenumberAgency6(Database& db, const QString& programDir);
-// The same with the application's program folder.
-bool RenumberAgency6(Database& db);
 
 // The master's agencies from 6 up, their regions and the units of regions
 // from 53 up, added to the project. A number the project already holds is

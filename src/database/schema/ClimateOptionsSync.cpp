@@ -7,7 +7,6 @@
 #include "platform/db/CColumns.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
-#include "shell/CVantrelApp.h"
 
 #include <map>
 #include <set>
@@ -164,10 +163,6 @@ bool SyncClimateOptionsTable(Database& db, const QString& programDir)
     return true;
 }
 
-bool SyncClimateOptionsTable(Database& db)
-{
-    return SyncClimateOptionsTable(db, theApp.m_strProgramDir);
-}
 
 void PurgeOrphanSeasonBins(Database& db)
 {

@@ -22,8 +22,6 @@ class Database;
 // columns added before stay, rows are not synchronised). A database error
 // while comparing or rebuilding rows is thrown (DbException).
 bool SyncClimateOptionsTable(Database& db, const QString& programDir);
-// The same with the application's program folder.
-bool SyncClimateOptionsTable(Database& db);
 
 // Deletes the vtlSeasonBins rows whose VarID has no vtlClimateOptions row.
 // Database errors are thrown.

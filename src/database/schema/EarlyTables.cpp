@@ -10,8 +10,8 @@
 #include "database/schema/UserVariableTables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
-#include "shell/CVantrelApp.h"
-#include "shell/Prompt.h"
+#include "database/ProgramOptions.h"
+#include "platform/feedback/Prompt.h"
 
 #include <functional>
 
@@ -74,33 +74,33 @@ struct OlderTable
 {
     const char* table;
     const char* failure;
-    std::function<bool(Database&, const CVantrelApp&)> create;
+    std::function<bool(Database&, const ProgramOptions&)> create;
 };
 
-template <bool (*Create)(Database&)> bool Plain(Database& db, const CVantrelApp&)
+template <bool (*Create)(Database&)> bool Plain(Database& db, const ProgramOptions&)
 {
     return Create(db);
 }
 
-OverlayLineValues OverlayLines(const CVantrelApp& app)
+OverlayLineValues OverlayLines(const ProgramOptions& options)
 {
     OverlayLineValues lines;
     for (int k = 0; k < 3; ++k) {
-        lines.year[k] = app.m_nOverlayYear[k];
-        lines.color[k] = app.m_nOverlayColor[k];
-        lines.width[k] = app.m_nOverlayWidth[k];
-        lines.style[k] = app.m_nOverlayStyle[k];
+        lines.year[k] = options.m_nOverlayYear[k];
+        lines.color[k] = options.m_nOverlayColor[k];
+        lines.width[k] = options.m_nOverlayWidth[k];
+        lines.style[k] = options.m_nOverlayStyle[k];
     }
     return lines;
 }
 
-MergeLineValues MergeLines(const CVantrelApp& app)
+MergeLineValues MergeLines(const ProgramOptions& options)
 {
     MergeLineValues lines;
     for (int k = 0; k < 4; ++k) {
-        lines.color[k] = app.m_nMergeColor[k];
-        lines.width[k] = app.m_nMergeWidth[k];
-        lines.style[k] = app.m_nMergeStyle[k];
+        lines.color[k] = options.m_nMergeColor[k];
+        lines.width[k] = options.m_nMergeWidth[k];
+        lines.style[k] = options.m_nMergeStyle[k];
     }
     return lines;
 }
@@ -159,7 +159,7 @@ void UpgradeInitColumns(Database& db)
     }
 }
 
-void CreateOlderTables(Database& db, const TableProbes& probes, const CVantrelApp& app)
+void CreateOlderTables(Database& db, const TableProbes& probes, const ProgramOptions& options)
 {
     const OlderTable tables[] = {
         {"vtlSowOptions", "Error: Could not create SowOptions table.",
@@ -181,9 +181,9 @@ void CreateOlderTables(Database& db, const TableProbes& probes, const CVantrelAp
          Plain<CreateGenericWxFieldsTable>},
         {"vtlOpts", "Error: Could not create vtlOpts table.", CreateOptsTable},
         {"vtlOverlays", "Error: Could not create vtlOverlays table.",
-         [](Database& d, const CVantrelApp& a) { return CreateOverlaysTable(d, OverlayLines(a)); }},
+         [](Database& d, const ProgramOptions& a) { return CreateOverlaysTable(d, OverlayLines(a)); }},
         {"vtlMerges", "Error: Could not create vtlMerges table.",
-         [](Database& d, const CVantrelApp& a) { return CreateMergesTable(d, MergeLines(a)); }},
+         [](Database& d, const ProgramOptions& a) { return CreateMergesTable(d, MergeLines(a)); }},
         {"vtlHourlyEvents", "Error: Could not create vtlHourlyEvents table.",
          Plain<CreateHourlyEventsTable>},
         {"vtlDailyEvents", "Error: Could not create vtlDailyEvents table.",
@@ -196,7 +196,7 @@ void CreateOlderTables(Database& db, const TableProbes& probes, const CVantrelAp
     for (const OlderTable& t : tables) {
         if (probes.Has(QLatin1String(t.table)))
             continue;
-        if (!t.create(db, app))
+        if (!t.create(db, options))
             GetPrompt().Message(QLatin1String(t.failure));
     }
 }

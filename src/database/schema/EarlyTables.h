@@ -3,7 +3,7 @@
 #include <QSet>
 #include <QString>
 
-class CVantrelApp;
+struct ProgramOptions;
 class Database;
 
 // Whether the live fuel index table answered the probes of the open under
@@ -31,6 +31,7 @@ private:
     QSet<QString> m_present;
 };
 
+// True when "SELECT * FROM table" opens: the table (or view) is there.
 bool ProbeTable(Database& db, const QString& table);
 
 // Adds whichever of StartUpDay, FFMC, DMC and DC vtlInit lacks. Only the
@@ -42,4 +43,4 @@ void UpgradeInitColumns(Database& db);
 // Creates the older tables that did not answer, without asking, in their
 // fixed order. A creator that fails has shown its database error; the user is
 // then told which table is missing, and the open goes on.
-void CreateOlderTables(Database& db, const TableProbes& probes, const CVantrelApp& app);
+void CreateOlderTables(Database& db, const TableProbes& probes, const ProgramOptions& options);

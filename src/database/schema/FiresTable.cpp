@@ -1,9 +1,9 @@
 #include "database/schema/FiresTable.h"
 
+#include "database/schema/EarlyTables.h"
 #include "database/schema/FireHierarchy.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
-#include "platform/db/Recordset.h"
 
 #include <set>
 
@@ -12,27 +12,6 @@ namespace {
 // The regions of the agency "GACC", in the order their ids are given.
 const char* const kGaccRegions[] = {"AICC", "EACC", "GBCC", "NRCC", "NWCC",
                                     "ONCC", "OSCC", "RMCC", "SACC", "SWCC"};
-
-// Opens a statement and reads nothing.
-class ProbeSet : public Recordset
-{
-public:
-    explicit ProbeSet(Database* pDatabase) : Recordset(pDatabase) {}
-    void DoFieldExchange(FieldExchange&) override {}
-};
-
-bool TableOpens(Database& db, const QString& table)
-{
-    try {
-        ProbeSet rs(&db);
-        const bool bOpen = rs.Open(Recordset::forwardOnly, QStringLiteral("SELECT * FROM ") + table,
-                                   Recordset::readOnly);
-        rs.Close();
-        return bOpen;
-    } catch (const DbException&) {
-        return false;
-    }
-}
 
 // Degrees, minutes and seconds as decimal degrees: missing minutes and
 // seconds count as 0; no position when either degree is missing.
@@ -112,7 +91,7 @@ void AddGacc(Database& db)
 
 void CreateAndCopy(Database& db)
 {
-    if (TableOpens(db, QStringLiteral("Fire")))
+    if (ProbeTable(db, QStringLiteral("Fire")))
         db.ExecuteSQL(CopyStatement(), {});
     AddGacc(db);
 }

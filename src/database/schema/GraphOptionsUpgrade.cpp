@@ -4,7 +4,7 @@
 #include "database/schema/SchemaFlags.h"
 #include "database/schema/SchemaSteps.h"
 #include "platform/db/Database.h"
-#include "shell/Prompt.h"
+#include "platform/feedback/Prompt.h"
 
 #include <QDir>
 

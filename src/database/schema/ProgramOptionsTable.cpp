@@ -3,7 +3,7 @@
 #include "database/CVTLOptsSet.h"
 #include "database/schema/SchemaSteps.h"
 #include "platform/db/Database.h"
-#include "shell/CVantrelApp.h"
+#include "database/ProgramOptions.h"
 
 #include <utility>
 #include <vector>
@@ -22,48 +22,48 @@ const char* const kLaterColumns[] = {
     "VarSortOrder",  "DL_Export"};
 
 // The row's fields and the option values they hold.
-std::vector<std::pair<long*, int*>> OptionBindings(CVTLOptsSet& rs, CVantrelApp& app)
+std::vector<std::pair<long*, int*>> OptionBindings(CVTLOptsSet& rs, ProgramOptions& options)
 {
     return {
-        {&rs.m_CP1, &app.m_nCP1},
-        {&rs.m_CP1Color, &app.m_nCP1Color},
-        {&rs.m_CP2, &app.m_nCP2},
-        {&rs.m_CP2Color, &app.m_nCP2Color},
-        {&rs.m_PctWxVarID, &app.m_nPctWxVarID},
-        {&rs.m_MaxMissWx, &app.m_nMaxMissWx},
-        {&rs.m_LastGfxFmt, &app.m_nLastGfxFmt},
-        {&rs.m_OverlayYear1, &app.m_nOverlayYear[0]},
-        {&rs.m_OverlayYear2, &app.m_nOverlayYear[1]},
-        {&rs.m_OverlayYear3, &app.m_nOverlayYear[2]},
-        {&rs.m_OverlayColor1, &app.m_nOverlayColor[0]},
-        {&rs.m_OverlayColor2, &app.m_nOverlayColor[1]},
-        {&rs.m_OverlayColor3, &app.m_nOverlayColor[2]},
-        {&rs.m_OverlayWidth1, &app.m_nOverlayWidth[0]},
-        {&rs.m_OverlayWidth2, &app.m_nOverlayWidth[1]},
-        {&rs.m_OverlayWidth3, &app.m_nOverlayWidth[2]},
-        {&rs.m_OverlayStyle1, &app.m_nOverlayStyle[0]},
-        {&rs.m_OverlayStyle2, &app.m_nOverlayStyle[1]},
-        {&rs.m_OverlayStyle3, &app.m_nOverlayStyle[2]},
-        {&rs.m_MergeColor1, &app.m_nMergeColor[0]},
-        {&rs.m_MergeColor2, &app.m_nMergeColor[1]},
-        {&rs.m_MergeColor3, &app.m_nMergeColor[2]},
-        {&rs.m_MergeColor4, &app.m_nMergeColor[3]},
-        {&rs.m_MergeStyle1, &app.m_nMergeStyle[0]},
-        {&rs.m_MergeStyle2, &app.m_nMergeStyle[1]},
-        {&rs.m_MergeStyle3, &app.m_nMergeStyle[2]},
-        {&rs.m_MergeStyle4, &app.m_nMergeStyle[3]},
-        {&rs.m_MergeWidth1, &app.m_nMergeWidth[0]},
-        {&rs.m_MergeWidth2, &app.m_nMergeWidth[1]},
-        {&rs.m_MergeWidth3, &app.m_nMergeWidth[2]},
-        {&rs.m_MergeWidth4, &app.m_nMergeWidth[3]},
-        {&rs.m_EnableFuture, &app.m_nEnableFuture},
-        {&rs.m_VarSortOrder, &app.m_nVarSortOrder},
+        {&rs.m_CP1, &options.m_nCP1},
+        {&rs.m_CP1Color, &options.m_nCP1Color},
+        {&rs.m_CP2, &options.m_nCP2},
+        {&rs.m_CP2Color, &options.m_nCP2Color},
+        {&rs.m_PctWxVarID, &options.m_nPctWxVarID},
+        {&rs.m_MaxMissWx, &options.m_nMaxMissWx},
+        {&rs.m_LastGfxFmt, &options.m_nLastGfxFmt},
+        {&rs.m_OverlayYear1, &options.m_nOverlayYear[0]},
+        {&rs.m_OverlayYear2, &options.m_nOverlayYear[1]},
+        {&rs.m_OverlayYear3, &options.m_nOverlayYear[2]},
+        {&rs.m_OverlayColor1, &options.m_nOverlayColor[0]},
+        {&rs.m_OverlayColor2, &options.m_nOverlayColor[1]},
+        {&rs.m_OverlayColor3, &options.m_nOverlayColor[2]},
+        {&rs.m_OverlayWidth1, &options.m_nOverlayWidth[0]},
+        {&rs.m_OverlayWidth2, &options.m_nOverlayWidth[1]},
+        {&rs.m_OverlayWidth3, &options.m_nOverlayWidth[2]},
+        {&rs.m_OverlayStyle1, &options.m_nOverlayStyle[0]},
+        {&rs.m_OverlayStyle2, &options.m_nOverlayStyle[1]},
+        {&rs.m_OverlayStyle3, &options.m_nOverlayStyle[2]},
+        {&rs.m_MergeColor1, &options.m_nMergeColor[0]},
+        {&rs.m_MergeColor2, &options.m_nMergeColor[1]},
+        {&rs.m_MergeColor3, &options.m_nMergeColor[2]},
+        {&rs.m_MergeColor4, &options.m_nMergeColor[3]},
+        {&rs.m_MergeStyle1, &options.m_nMergeStyle[0]},
+        {&rs.m_MergeStyle2, &options.m_nMergeStyle[1]},
+        {&rs.m_MergeStyle3, &options.m_nMergeStyle[2]},
+        {&rs.m_MergeStyle4, &options.m_nMergeStyle[3]},
+        {&rs.m_MergeWidth1, &options.m_nMergeWidth[0]},
+        {&rs.m_MergeWidth2, &options.m_nMergeWidth[1]},
+        {&rs.m_MergeWidth3, &options.m_nMergeWidth[2]},
+        {&rs.m_MergeWidth4, &options.m_nMergeWidth[3]},
+        {&rs.m_EnableFuture, &options.m_nEnableFuture},
+        {&rs.m_VarSortOrder, &options.m_nVarSortOrder},
     };
 }
 
 } // namespace
 
-bool CreateOptsTable(Database& db, const CVantrelApp& app)
+bool CreateOptsTable(Database& db, const ProgramOptions& options)
 {
     return Guarded([&] {
         db.ExecuteSQL(QStringLiteral(
@@ -75,14 +75,14 @@ bool CreateOptsTable(Database& db, const CVantrelApp& app)
         CVTLOptsSet rs(&db);
         rs.Open();
         rs.AddNew();
-        rs.m_CP1 = app.m_nCP1;
-        rs.m_CP1Color = app.m_nCP1Color;
-        rs.m_CP2 = app.m_nCP2;
-        rs.m_CP2Color = app.m_nCP2Color;
+        rs.m_CP1 = options.m_nCP1;
+        rs.m_CP1Color = options.m_nCP1Color;
+        rs.m_CP2 = options.m_nCP2;
+        rs.m_CP2Color = options.m_nCP2Color;
         rs.m_RunSaveOn = 0;
-        rs.m_PctWxVarID = app.m_nPctWxVarID;
-        rs.m_MaxMissWx = app.m_nMaxMissWx;
-        rs.m_LastGfxFmt = app.m_nLastGfxFmt;
+        rs.m_PctWxVarID = options.m_nPctWxVarID;
+        rs.m_MaxMissWx = options.m_nMaxMissWx;
+        rs.m_LastGfxFmt = options.m_nLastGfxFmt;
         rs.m_EventHours = 1;
         rs.m_EventDays = 1;
         rs.Update();
@@ -107,7 +107,7 @@ void UpgradeOptsTable(Database& db)
             db, QStringLiteral("UPDATE [vtlOpts] SET [DL_Export]=0 WHERE [VarSortOrder] >= 0"));
 }
 
-void LoadProgramOptions(Database& db, CVantrelApp& app, int& bRunSaveOn)
+void LoadProgramOptions(Database& db, ProgramOptions& options, int& bRunSaveOn)
 {
     CVTLOptsSet rs(&db);
     rs.Open();
@@ -118,12 +118,12 @@ void LoadProgramOptions(Database& db, CVantrelApp& app, int& bRunSaveOn)
     }
     bRunSaveOn = !rs.IsFieldNull(&rs.m_RunSaveOn) && rs.m_RunSaveOn != 0 ? 1 : 0;
 
-    for (const auto& b : OptionBindings(rs, app))
+    for (const auto& b : OptionBindings(rs, options))
         if (!rs.IsFieldNull(b.first))
             *b.second = static_cast<int>(*b.first);
 
-    if (app.m_nVarSortOrder < 0 || app.m_nVarSortOrder > 2) {
-        app.m_nVarSortOrder = 0;
+    if (options.m_nVarSortOrder < 0 || options.m_nVarSortOrder > 2) {
+        options.m_nVarSortOrder = 0;
         rs.Edit();
         rs.m_VarSortOrder = 0;
         rs.Update();

@@ -1,30 +1,10 @@
 #include "database/schema/StagingTables.h"
 
+#include "database/schema/EarlyTables.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
-#include "platform/db/Recordset.h"
 
 namespace {
-
-// Opens a statement and reads nothing.
-class ProbeSet : public Recordset
-{
-public:
-    explicit ProbeSet(Database* pDatabase) : Recordset(pDatabase) {}
-    void DoFieldExchange(FieldExchange&) override {}
-};
-
-bool TableOpens(Database& db, const QString& table)
-{
-    try {
-        ProbeSet rs(&db);
-        const bool bOpen = rs.Open(Recordset::dynaset, QStringLiteral("SELECT * FROM ") + table);
-        rs.Close();
-        return bOpen;
-    } catch (const DbException&) {
-        return false;
-    }
-}
 
 void CreateReported(Database& db, const QString& ddl)
 {
@@ -39,12 +19,12 @@ void CreateReported(Database& db, const QString& ddl)
 
 bool TempWxTableExists(Database& db)
 {
-    return TableOpens(db, QStringLiteral("vtlTempWx"));
+    return ProbeTable(db, QStringLiteral("vtlTempWx"));
 }
 
 bool TempFireTableExists(Database& db)
 {
-    return TableOpens(db, QStringLiteral("vtlTempFire"));
+    return ProbeTable(db, QStringLiteral("vtlTempFire"));
 }
 
 void CreateTempWxTable(Database& db)

@@ -9,7 +9,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
-#include "shell/CVantrelApp.h"
 
 using namespace SchemaSteps;
 
@@ -316,7 +315,3 @@ void UpgradeWxStationTable(Database& db, SchemaFlags& flags, const QString& prog
     FillDefaults(db, p, bHumidMXD);
 }
 
-void UpgradeWxStationTable(Database& db, SchemaFlags& flags)
-{
-    UpgradeWxStationTable(db, flags, theApp.m_strProgramDir, theApp.m_nfdrs2016.m_bHumid);
-}

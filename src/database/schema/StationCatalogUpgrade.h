@@ -26,8 +26,6 @@ struct SchemaFlags;
 // database errors are thrown (DbException).
 void UpgradeWxStationTable(Database& db, SchemaFlags& flags, const QString& programDir,
                            bool bHumidMXD);
-// The same with the application's program folder and NFDRS 2016 model.
-void UpgradeWxStationTable(Database& db, SchemaFlags& flags);
 
 // The standard time zone of a state, territory or district code ("CA"
 // gives "PST"), as the zone abbreviation of the program's time-zone table;

@@ -7,7 +7,6 @@
 #include "database/schema/SchemaSteps.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
-#include "shell/CVantrelApp.h"
 
 using namespace FireHierarchy;
 
@@ -158,12 +157,4 @@ bool CreateDOICauseTable(Database& db, const QString& programDir)
                             [&](Database& master) { CopyCauses(db, master); });
 }
 
-bool CreateDOIUnitsTable(Database& db)
-{
-    return CreateDOIUnitsTable(db, theApp.m_strProgramDir);
-}
 
-bool CreateDOICauseTable(Database& db)
-{
-    return CreateDOICauseTable(db, theApp.m_strProgramDir);
-}

@@ -34,10 +34,6 @@ bool CreateDOIUnitsTable(Database& db, const QString& programDir);
 // a database error while copying is thrown.
 bool CreateDOICauseTable(Database& db, const QString& programDir);
 
-// The same two with the application's program folder.
-bool CreateDOIUnitsTable(Database& db);
-bool CreateDOICauseTable(Database& db);
-
 // The reconciliation of CreateDOIUnitsTable alone, from an open master,
 // inside the caller's transaction.
 void ReconcileFireHierarchy(Database& db, Database& master);

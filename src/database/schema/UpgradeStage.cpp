@@ -16,7 +16,8 @@
 #include "database/schema/WxObsTable.h"
 #include "platform/db/CColumns.h"
 #include "platform/db/Database.h"
-#include "shell/Prompt.h"
+#include "platform/feedback/Prompt.h"
+#include "platform/file/PathParts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,13 +36,15 @@ struct Creator
     bool (*create)(Database&);
 };
 
-void CreateMissing(Database& db, const TableProbes& probes, const Creator* creators, int count)
+template <class Creators, class Create>
+void CreateMissing(Database& db, const TableProbes& probes, const Creators& creators,
+                   const Create& create)
 {
-    for (int i = 0; i < count; ++i) {
-        if (probes.Has(QLatin1String(creators[i].table)))
+    for (const auto& c : creators) {
+        if (probes.Has(QLatin1String(c.table)))
             continue;
-        if (!creators[i].create(db))
-            GetPrompt().Message(QLatin1String(creators[i].failure));
+        if (!create(c, db))
+            GetPrompt().Message(QLatin1String(c.failure));
     }
 }
 
@@ -49,8 +52,7 @@ void CreateMissing(Database& db, const TableProbes& probes, const Creator* creat
 
 QString UpgradeBackupPath(const QString& projectPath)
 {
-    const int slash = std::max(projectPath.lastIndexOf(QLatin1Char('/')),
-                               projectPath.lastIndexOf(QLatin1Char('\\')));
+    const int slash = LastPathSeparator(projectPath);
     int dot = projectPath.lastIndexOf(QLatin1Char('.'));
     if (dot <= slash + 1) // no extension, or a name that only starts with a dot
         dot = projectPath.size();
@@ -111,27 +113,38 @@ void CreateNewerTables(Database& db, const TableProbes& probes)
         {"vtlBatchOptions", "Error: Could not create batch run BatchOptions table.",
          CreateBatchOptionsTable},
     };
-    CreateMissing(db, probes, creators, static_cast<int>(std::size(creators)));
+    CreateMissing(db, probes, creators, [](const Creator& c, Database& d) { return c.create(d); });
 }
 
-void CreateRemainingTables(Database& db, const TableProbes& probes)
+void CreateRemainingTables(Database& db, const TableProbes& probes, const QString& programDir)
 {
-    static const Creator creators[] = {
+    struct FromMaster
+    {
+        const char* table;
+        const char* failure;
+        bool (*create)(Database&, const QString&);
+    };
+    static const FromMaster fromMaster[] = {
         {"refDOIUnits", "Error: Could not create RefDOIUnits table.",
          CreateDOIUnitsTable},
         {"refDOICause", "Error: Could not create RefDOICause table.",
          CreateDOICauseTable},
+    };
+    CreateMissing(db, probes, fromMaster,
+                  [&](const FromMaster& c, Database& d) { return c.create(d, programDir); });
+    static const Creator creators[] = {
         {"vtlFireRisk", "Error: Could not create vtlFireRisk table.", CreateFireRiskTable},
         {"vtlInit", "Error: Could not create vtlInit table.", CreateInitTable},
         {"vtlRunPocketCard", "Error: Could not create vtlRunPocketCard table.",
          CreateRunPocketCardTable},
     };
-    CreateMissing(db, probes, creators, static_cast<int>(std::size(creators)));
+    CreateMissing(db, probes, creators, [](const Creator& c, Database& d) { return c.create(d); });
 }
 
-void RunColumnUpgraders(Database& db, SchemaFlags& flags)
+void RunColumnUpgraders(Database& db, SchemaFlags& flags, const QString& programDir,
+                        bool bHumidMXD)
 {
-    SyncClimateOptionsTable(db);
+    SyncClimateOptionsTable(db, programDir);
     PurgeOrphanSeasonBins(db);
     try {
         UpgradeGraphOptionsTable(db, flags);
@@ -144,7 +157,7 @@ void RunColumnUpgraders(Database& db, SchemaFlags& flags)
     UpgradePocketCardTable(db);
     UpgradeFireOptionsTables(db, flags);
     UpgradeWxObsTable(db, flags);
-    UpgradeWxStationTable(db, flags);
+    UpgradeWxStationTable(db, flags, programDir, bHumidMXD);
     UpgradeRunWxStationTable(db);
     UpgradeRunClimateOptionsTable(db);
     UpgradeOptsTable(db);

@@ -24,13 +24,16 @@ bool MakeUpgradeBackup(const QString& projectPath, QString* pError);
 void CreateNewerTables(Database& db, const TableProbes& probes);
 
 // The reference, fire risk, custom initialisation and saved-run pocket card
-// tables that did not answer; these need no question.
-void CreateRemainingTables(Database& db, const TableProbes& probes);
+// tables that did not answer; these need no question. The reference tables
+// come from the master database in programDir.
+void CreateRemainingTables(Database& db, const TableProbes& probes, const QString& programDir);
 
 // The synchronisations and column upgraders that run at every open, in their
 // fixed order. A database error while the graph options get their first
-// auto-save values is shown and the rest goes on.
-void RunColumnUpgraders(Database& db, SchemaFlags& flags);
+// auto-save values is shown and the rest goes on. programDir holds the master
+// database; bHumidMXD is the humid switch of the NFDRS 2016 model.
+void RunColumnUpgraders(Database& db, SchemaFlags& flags, const QString& programDir,
+                        bool bHumidMXD);
 
 // Sets every observation's Hour from its ObsDate, in one transaction. True
 // when the weather table has rows.

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DatabaseImpl.h"
+#include "platform/db/StatementHandle.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DdlTranslator.h"
 #include "platform/db/Recordset.h"
@@ -110,15 +111,16 @@ bool DateParts(sqlite3_value* v, int& y, int& m, int& d)
     }
 }
 
-template <int Part>
+template <DatePart Part>
 void DatePartFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    int y = 0, m = 0, d = 0;
-    if (!DateParts(argv[0], y, m, d)) {
+    static_assert(Part == DatePart::Year || Part == DatePart::Month || Part == DatePart::Day);
+    int ymd[3] = {0, 0, 0};
+    if (!DateParts(argv[0], ymd[0], ymd[1], ymd[2])) {
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_int(ctx, Part == 0 ? y : (Part == 1 ? m : d));
+    sqlite3_result_int(ctx, ymd[static_cast<int>(Part)]);
 }
 
 // Left(text, n): the first n characters.
@@ -175,9 +177,9 @@ void RegisterExtensions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_collation(db, kTextCollation, SQLITE_UTF8, nullptr, CompareText);
-    sqlite3_create_function(db, "Year", 1, flags, nullptr, DatePartFunction<0>, nullptr, nullptr);
-    sqlite3_create_function(db, "Month", 1, flags, nullptr, DatePartFunction<1>, nullptr, nullptr);
-    sqlite3_create_function(db, "Day", 1, flags, nullptr, DatePartFunction<2>, nullptr, nullptr);
+    sqlite3_create_function(db, "Year", 1, flags, nullptr, DatePartFunction<DatePart::Year>, nullptr, nullptr);
+    sqlite3_create_function(db, "Month", 1, flags, nullptr, DatePartFunction<DatePart::Month>, nullptr, nullptr);
+    sqlite3_create_function(db, "Day", 1, flags, nullptr, DatePartFunction<DatePart::Day>, nullptr, nullptr);
     sqlite3_create_function(db, "vtl_left", 2, flags, nullptr, LeftFunction, nullptr, nullptr);
     sqlite3_create_function(db, "vtl_column_info", 2, flags, nullptr, ColumnInfoFunction,
                             nullptr, nullptr);
@@ -258,7 +260,7 @@ void Database::Impl::ClearCache()
 
 void Database::Impl::Exec(const QString& sql)
 {
-    sqlite3_stmt* stmt = Acquire(sql.toUtf8());
+    StatementHandle stmt(this, sql.toUtf8());
     const bool writes = !sqlite3_stmt_readonly(stmt) ||
                         sql.trimmed().startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive);
     if (writes)
@@ -268,16 +270,13 @@ void Database::Impl::Exec(const QString& sql)
     }
     if (rc != SQLITE_DONE) {
         sqlite3_reset(stmt);
-        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
-        Release(stmt);
-        throw DbException(text, rc);
+        throw DbException(QString::fromUtf8(sqlite3_errmsg(db)), rc);
     }
-    Release(stmt);
 }
 
 QVariant Database::Impl::QueryValue(const QString& sql)
 {
-    sqlite3_stmt* stmt = Acquire(sql.toUtf8());
+    StatementHandle stmt(this, sql.toUtf8());
     QVariant result;
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
@@ -297,11 +296,8 @@ QVariant Database::Impl::QueryValue(const QString& sql)
         }
     } else if (rc != SQLITE_DONE) {
         sqlite3_reset(stmt);
-        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
-        Release(stmt);
-        throw DbException(text, rc);
+        throw DbException(QString::fromUtf8(sqlite3_errmsg(db)), rc);
     }
-    Release(stmt);
     return result;
 }
 
@@ -450,28 +446,22 @@ void Database::ExecuteSQL(const QString& sql)
 
 void Database::ExecuteSQL(const QString& sql, const QVariantList& params)
 {
-    sqlite3_stmt* stmt = d->Acquire(AdaptFunctionNames(sql).toUtf8());
-    try {
-        if (sqlite3_bind_parameter_count(stmt) != params.size())
-            throw DbException(QStringLiteral("The statement takes %1 parameters, %2 were given.")
-                                  .arg(sqlite3_bind_parameter_count(stmt))
-                                  .arg(params.size()));
-        for (int i = 0; i < params.size(); ++i)
-            BindVariant(stmt, i + 1, params.at(i));
-        if (!sqlite3_stmt_readonly(stmt))
-            d->BeforeWrite();
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) {
-            sqlite3_reset(stmt);
-            throw DbException(QString::fromUtf8(sqlite3_errmsg(d->db)), rc);
-        }
-    } catch (...) {
-        d->Release(stmt);
-        throw;
+    StatementHandle stmt(d.get(), AdaptFunctionNames(sql).toUtf8());
+    if (sqlite3_bind_parameter_count(stmt) != params.size())
+        throw DbException(QStringLiteral("The statement takes %1 parameters, %2 were given.")
+                              .arg(sqlite3_bind_parameter_count(stmt))
+                              .arg(params.size()));
+    for (int i = 0; i < params.size(); ++i)
+        BindVariant(stmt, i + 1, params.at(i));
+    if (!sqlite3_stmt_readonly(stmt))
+        d->BeforeWrite();
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
-    d->Release(stmt);
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        throw DbException(QString::fromUtf8(sqlite3_errmsg(d->db)), rc);
+    }
 }
 
 int Database::GetRowsAffected() const

@@ -1,6 +1,7 @@
 #include "platform/db/DdlTranslator.h"
 
 #include "platform/db/DatabaseImpl.h"
+#include "platform/db/StatementHandle.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlLexer.h"
 
@@ -320,20 +321,14 @@ QString IndexName(const QString& table, const QString& name)
 void ForEachRow(Database::Impl& db, const QString& sql, const QString& param,
                 const std::function<void(sqlite3_stmt*)>& row)
 {
-    sqlite3_stmt* stmt = db.Acquire(sql.toUtf8());
-    try {
-        const QByteArray p = param.toUtf8();
-        sqlite3_bind_text(stmt, 1, p.constData(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            row(stmt);
-        if (rc != SQLITE_DONE)
-            db.Throw(rc);
-    } catch (...) {
-        db.Release(stmt);
-        throw;
-    }
-    db.Release(stmt);
+    StatementHandle stmt(&db, sql.toUtf8());
+    const QByteArray p = param.toUtf8();
+    sqlite3_bind_text(stmt, 1, p.constData(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        row(stmt);
+    if (rc != SQLITE_DONE)
+        db.Throw(rc);
 }
 
 QString ColumnText(sqlite3_stmt* stmt, int i)

@@ -182,7 +182,17 @@ private:
      in DoFieldExchange(fx):   VTL_EXCHANGE_FIELDS(CVTLOVERLAYSSET_COLUMNS)
    The first declares the members and kFieldCount, the second gives each
    member its default, the third binds "[column]" to the member in list
-   order. Defaults: a number, a text literal, or a day number for a Date. */
+   order. Defaults: a number, a text literal, or a day number for a Date.
+
+   A recordset class that only reads one table (or a fixed SQL text) needs
+   no code of its own: its header declares the constructor, GetDefaultSQL,
+   DoFieldExchange and VTL_RECORDSET_FIELDS(...) as above, and its .cpp is
+   the header's include and one line:
+
+     VTL_DEFINE_RECORDSET(CVTLOverlaysSet, CVTLOVERLAYSSET_COLUMNS, "[vtlOverlays]")
+
+   which defines the three from the column list. Classes with more to do
+   write them by hand with the three macros above. */
 
 #define VTL_FIELD_TYPE_Long long
 #define VTL_FIELD_TYPE_Int short
@@ -206,6 +216,22 @@ private:
 
 // Expects the DoFieldExchange parameter to be named fx.
 #define VTL_EXCHANGE_FIELDS(COLUMNS) COLUMNS(VTL_FIELD_EXCHANGE_)
+
+// The constructor, GetDefaultSQL (returning the text sql) and DoFieldExchange
+// of a recordset class from its column list; see the comment above.
+#define VTL_DEFINE_RECORDSET(CLASS, COLUMNS, sql)                                             \
+    CLASS::CLASS(Database* pDatabase) : Recordset(pDatabase)                                  \
+    {                                                                                         \
+        VTL_SET_FIELD_DEFAULTS(COLUMNS)                                                       \
+    }                                                                                         \
+    QString CLASS::GetDefaultSQL() const                                                      \
+    {                                                                                         \
+        return QStringLiteral(sql);                                                           \
+    }                                                                                         \
+    void CLASS::DoFieldExchange(FieldExchange& fx)                                            \
+    {                                                                                         \
+        VTL_EXCHANGE_FIELDS(COLUMNS)                                                          \
+    }
 
 inline void SetFieldDefault(long& m, long v) { m = v; }
 inline void SetFieldDefault(short& m, long v) { m = static_cast<short>(v); }

@@ -74,9 +74,11 @@ bool InRange(double dt)
     return std::isfinite(dt) && dt >= kMinDate && dt <= kMaxDate;
 }
 
+// A value broken down into its parts, indexed by DatePart.
 struct Parts
 {
-    int year, month, day, hour, minute, second, dayOfWeek, dayOfYear;
+    int part[kDatePartCount];
+    int& operator[](DatePart p) { return part[static_cast<int>(p)]; }
 };
 
 // Breaks the stored value down, rounded to the nearest second.
@@ -101,15 +103,16 @@ bool BreakDown(double dt, Parts& p)
     if (y < 100 || y > 9999)
         return false;
 
-    p.year = static_cast<int>(y);
-    p.month = m;
-    p.day = d;
-    p.hour = static_cast<int>(sod / 3600);
-    p.minute = static_cast<int>(sod / 60 % 60);
-    p.second = static_cast<int>(sod % 60);
+    p[DatePart::Year] = static_cast<int>(y);
+    p[DatePart::Month] = m;
+    p[DatePart::Day] = d;
+    p[DatePart::Hour] = static_cast<int>(sod / 3600);
+    p[DatePart::Minute] = static_cast<int>(sod / 60 % 60);
+    p[DatePart::Second] = static_cast<int>(sod % 60);
     const long long unixDays = dayNum + kEpochDays;
-    p.dayOfWeek = static_cast<int>(((unixDays + 4) % 7 + 7) % 7) + 1;  // 1970-01-01 was a Thursday
-    p.dayOfYear = static_cast<int>(unixDays - DaysFromCivil(y, 1, 1)) + 1;
+    // 1970-01-01 was a Thursday.
+    p[DatePart::DayOfWeek] = static_cast<int>(((unixDays + 4) % 7 + 7) % 7) + 1;
+    p[DatePart::DayOfYear] = static_cast<int>(unixDays - DaysFromCivil(y, 1, 1)) + 1;
     return true;
 }
 
@@ -308,25 +311,22 @@ int DateTime::SetTime(int hour, int minute, int second)
     return SetDateTime(1899, 12, 30, hour, minute, second);
 }
 
-#define VANTREL_DATE_GETTER(name, field)          \
-    int DateTime::name() const                    \
-    {                                             \
-        Parts p;                                  \
-        if (m_status != valid || !BreakDown(m_dt, p)) \
-            return -1;                            \
-        return p.field;                           \
-    }
+int DateTime::GetPart(DatePart part) const
+{
+    Parts p;
+    if (m_status != valid || !BreakDown(m_dt, p))
+        return -1;
+    return p[part];
+}
 
-VANTREL_DATE_GETTER(GetYear, year)
-VANTREL_DATE_GETTER(GetMonth, month)
-VANTREL_DATE_GETTER(GetDay, day)
-VANTREL_DATE_GETTER(GetHour, hour)
-VANTREL_DATE_GETTER(GetMinute, minute)
-VANTREL_DATE_GETTER(GetSecond, second)
-VANTREL_DATE_GETTER(GetDayOfWeek, dayOfWeek)
-VANTREL_DATE_GETTER(GetDayOfYear, dayOfYear)
-
-#undef VANTREL_DATE_GETTER
+int DateTime::GetYear() const { return GetPart(DatePart::Year); }
+int DateTime::GetMonth() const { return GetPart(DatePart::Month); }
+int DateTime::GetDay() const { return GetPart(DatePart::Day); }
+int DateTime::GetHour() const { return GetPart(DatePart::Hour); }
+int DateTime::GetMinute() const { return GetPart(DatePart::Minute); }
+int DateTime::GetSecond() const { return GetPart(DatePart::Second); }
+int DateTime::GetDayOfWeek() const { return GetPart(DatePart::DayOfWeek); }
+int DateTime::GetDayOfYear() const { return GetPart(DatePart::DayOfYear); }
 
 DateTime DateTime::operator+(const DateTimeSpan& span) const
 {
@@ -403,23 +403,23 @@ std::string DateTime::Format(const char* format) const
             noPad = true;
             ++c;
         }
-        const int hour12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
+        const int hour12 = p[DatePart::Hour] % 12 == 0 ? 12 : p[DatePart::Hour] % 12;
         switch (*c) {
-        case 'Y': AppendNumber(out, p.year, 4, noPad); break;
-        case 'y': AppendNumber(out, p.year % 100, 2, noPad); break;
-        case 'm': AppendNumber(out, p.month, 2, noPad); break;
-        case 'd': AppendNumber(out, p.day, 2, noPad); break;
-        case 'H': AppendNumber(out, p.hour, 2, noPad); break;
+        case 'Y': AppendNumber(out, p[DatePart::Year], 4, noPad); break;
+        case 'y': AppendNumber(out, p[DatePart::Year] % 100, 2, noPad); break;
+        case 'm': AppendNumber(out, p[DatePart::Month], 2, noPad); break;
+        case 'd': AppendNumber(out, p[DatePart::Day], 2, noPad); break;
+        case 'H': AppendNumber(out, p[DatePart::Hour], 2, noPad); break;
         case 'I': AppendNumber(out, hour12, 2, noPad); break;
-        case 'M': AppendNumber(out, p.minute, 2, noPad); break;
-        case 'S': AppendNumber(out, p.second, 2, noPad); break;
-        case 'j': AppendNumber(out, p.dayOfYear, 3, noPad); break;
-        case 'w': AppendNumber(out, p.dayOfWeek - 1, 1, noPad); break;
-        case 'p': out += p.hour < 12 ? "AM" : "PM"; break;
-        case 'a': out.append(kDayNames[p.dayOfWeek - 1], 3); break;
-        case 'A': out += kDayNames[p.dayOfWeek - 1]; break;
-        case 'b': out.append(kMonthNames[p.month - 1], 3); break;
-        case 'B': out += kMonthNames[p.month - 1]; break;
+        case 'M': AppendNumber(out, p[DatePart::Minute], 2, noPad); break;
+        case 'S': AppendNumber(out, p[DatePart::Second], 2, noPad); break;
+        case 'j': AppendNumber(out, p[DatePart::DayOfYear], 3, noPad); break;
+        case 'w': AppendNumber(out, p[DatePart::DayOfWeek] - 1, 1, noPad); break;
+        case 'p': out += p[DatePart::Hour] < 12 ? "AM" : "PM"; break;
+        case 'a': out.append(kDayNames[p[DatePart::DayOfWeek] - 1], 3); break;
+        case 'A': out += kDayNames[p[DatePart::DayOfWeek] - 1]; break;
+        case 'b': out.append(kMonthNames[p[DatePart::Month] - 1], 3); break;
+        case 'B': out += kMonthNames[p[DatePart::Month] - 1]; break;
         case 'c': out += Format(noPad ? "%#m/%#d/%y %#H:%M:%S" : "%m/%d/%y %H:%M:%S"); break;
         case 'x': out += Format(noPad ? "%#m/%#d/%y" : "%m/%d/%y"); break;
         case 'X': out += Format(noPad ? "%#H:%M:%S" : "%H:%M:%S"); break;
@@ -443,8 +443,8 @@ std::string DateTime::Format() const
     Parts p;
     if (!BreakDown(m_dt, p))
         return "Invalid DateTime";
-    const bool epochDay = p.year == 1899 && p.month == 12 && p.day == 30;
-    const bool midnight = p.hour == 0 && p.minute == 0 && p.second == 0;
+    const bool epochDay = p[DatePart::Year] == 1899 && p[DatePart::Month] == 12 && p[DatePart::Day] == 30;
+    const bool midnight = p[DatePart::Hour] == 0 && p[DatePart::Minute] == 0 && p[DatePart::Second] == 0;
     if (epochDay)
         return Format("%#I:%M:%S %p");
     if (midnight)

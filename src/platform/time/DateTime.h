@@ -10,6 +10,11 @@
 // back and the fraction still counts forward from midnight (-1.25 is
 // 1899-12-29 06:00). Years 100 to 9999 are representable.
 //
+// One part of a date and time: what DateTime::GetPart and the getters give,
+// and what the SQL Year, Month and Day functions pick.
+enum class DatePart { Year, Month, Day, Hour, Minute, Second, DayOfWeek, DayOfYear };
+constexpr int kDatePartCount = 8;
+
 // Getters of a date that is not valid return -1; Format gives "" for a null
 // date and "Invalid DateTime" for an invalid one.
 class DateTime
@@ -40,6 +45,8 @@ public:
     int SetDate(int year, int month, int day);
     int SetTime(int hour, int minute, int second);
 
+    // The part named (see the getters below for the ranges).
+    int GetPart(DatePart part) const;
     int GetYear() const;
     int GetMonth() const;      // 1..12
     int GetDay() const;        // 1..31

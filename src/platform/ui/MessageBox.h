@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Prompt.h"
+#include "platform/feedback/Prompt.h"
 
 #include <QString>
 
@@ -15,7 +15,6 @@ class QWidget;
 int AppMessageBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                   MsgIcon icon = MsgIcon::None, QWidget* parent = nullptr);
 
-using MessageBoxHook = std::function<int(const QString& text, MsgButtons buttons, MsgIcon icon)>;
 // Installs a hook (an empty one restores the real box); returns the old one.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 

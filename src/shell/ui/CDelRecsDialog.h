@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/Bool.h"
+
 #include <QDialog>
 
 class CNumSpinCtrl;
 class QLineEdit;
 class Recordset;
-
-using BOOL = int;
 
 // "Delete Records": picks a range of rows by number and, after a warning,
 // deletes them from the caller's recordset, or only returns the range.

@@ -171,15 +171,14 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
-    if (theApp.m_pMainWnd == this)
-        theApp.m_pMainWnd = nullptr;
     if (WinApp* app = WinApp::Get(); app && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;
 }
 
 CMainFrame* CMainFrame::Get()
 {
-    return dynamic_cast<CMainFrame*>(theApp.m_pMainWnd);
+    WinApp* app = WinApp::Get();
+    return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
 }
 
 bool CMainFrame::LoadFrame()

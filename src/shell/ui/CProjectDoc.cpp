@@ -6,7 +6,7 @@
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CMainFrame.h"
 
-CProjectDoc::CProjectDoc()
+CProjectDoc::CProjectDoc() : m_project(theApp.GetProjectHost())
 {
     if (auto* main = CMainFrame::Get())
         main->SetStatusText(GetSortOrderText(theApp.m_nVarSortOrder));

@@ -2,7 +2,7 @@
 
 #include "platform/db/DbException.h"
 #include "platform/ui/GuiCall.h"
-#include "shell/Prompt.h"
+#include "platform/feedback/Prompt.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ProgressSink.h"
+#include "platform/feedback/ProgressSink.h"
 
 #include <QPointer>
 #include <QString>

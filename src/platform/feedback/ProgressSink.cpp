@@ -1,4 +1,4 @@
-#include "shell/ProgressSink.h"
+#include "platform/feedback/ProgressSink.h"
 
 #include <mutex>
 

@@ -8,7 +8,7 @@
 
 #include "database/schema/MasterDatabase.h"
 #include "platform/db/Database.h"
-#include "shell/Prompt.h"
+#include "platform/feedback/Prompt.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -104,7 +104,7 @@ std::vector<MadeTable> MadeTables()
         {"vtlGenericFireFields", create(CreateGenericFireFieldsTable), true},
         {"vtlGenericWxImports", create(CreateGenericWxImportsTable), true},
         {"vtlGenericWxFields", create(CreateGenericWxFieldsTable), true},
-        {"vtlOpts", [](Database& db) { ASSERT_TRUE(CreateOptsTable(db, CVantrelApp())); }, true},
+        {"vtlOpts", [](Database& db) { ASSERT_TRUE(CreateOptsTable(db, ProgramOptions())); }, true},
         {"vtlOverlays",
          [](Database& db) { ASSERT_TRUE(CreateOverlaysTable(db, OverlayLineValues{})); }, true},
         {"vtlMerges", [](Database& db) { ASSERT_TRUE(CreateMergesTable(db, MergeLineValues{})); },
@@ -390,7 +390,7 @@ TEST_F(BuiltMaster, NewProjectOpensWithoutQuestionAndCreatesNothing)
     theApp.m_strProgramDir = BuiltProgramDir();
     const QString savedCurrent = QDir::currentPath();
     {
-        CVantrelDoc doc;
+        CVantrelDoc doc(theApp.GetProjectHost());
         EXPECT_TRUE(doc.OnOpenDocument(path));
         EXPECT_FALSE(doc.m_flags.m_bUpgraded);
         EXPECT_FALSE(doc.m_flags.m_bCauseFlagAdded);

@@ -1,5 +1,5 @@
-#include "shell/Dib.h"
-#include "shell/Prompt.h"
+#include "platform/draw/Dib.h"
+#include "platform/feedback/Prompt.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "shell/Dib.h"
+#include "platform/draw/Dib.h"
 
-#include "shell/Prompt.h"
+#include "platform/draw/WaitCursor.h"
+#include "platform/feedback/Prompt.h"
 
-#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -24,25 +24,6 @@ quint16 U16(const void* base, int offset)
 {
     return qFromLittleEndian<quint16>(static_cast<const uchar*>(base) + offset);
 }
-
-// Wait cursor for the life of a scope, when there is a screen to show it on.
-class WaitCursor
-{
-public:
-    WaitCursor() : m_bOn(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_bOn)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_bOn)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_bOn;
-};
 
 } // namespace
 

@@ -15,20 +15,20 @@ TEST_F(StartupTest, TheProgramFolderComesFromTheCommandLineWithoutOneTrailingSep
     for (const auto& c : cases) {
         SCOPED_TRACE(c.suffix);
         const QString given = Path("bin") + QString::fromUtf8(c.suffix);
-        ASSERT_TRUE(theApp.InitInstance(given));
+        ASSERT_TRUE(m_app->InitInstance(given));
         EXPECT_EQ(theApp.m_strProgramDir, Path("bin") + QString::fromUtf8(c.expectedSuffix));
         EXPECT_EQ(theApp.m_strLastDir, theApp.m_strProgramDir);
         EXPECT_EQ(theApp.m_strStartDir, m_startDir);
         EXPECT_EQ(QDir::current(), QDir(Path("bin")));
-        delete theApp.m_pMainWnd;
-        m_app = std::make_unique<WinApp>();
+        delete m_app->m_pMainWnd;
+        m_app = std::make_unique<CVantrelWinApp>();
         QDir::setCurrent(m_startDir);
     }
 }
 
 TEST_F(StartupTest, WithoutThePocketCardBitmapsEachOneSaysFileNotFound)
 {
-    ASSERT_TRUE(theApp.InitInstance(Path("bin")));
+    ASSERT_TRUE(m_app->InitInstance(Path("bin")));
     ASSERT_EQ(m_boxes.size(), 7u);
     for (const ShownBox& box : m_boxes) {
         EXPECT_EQ(box.text, QStringLiteral("File Not Found!"));
@@ -99,7 +99,7 @@ TEST_F(StartupTest, TheRecentFileListTakesProjectsAndShortPathsAndKeepsFour)
     };
     QStringList expected;
     for (const auto& c : cases) {
-        theApp.AddToRecentFileList(QString::fromUtf8(c.path));
+        m_app->AddToRecentFileList(QString::fromUtf8(c.path));
         if (c.added)
             expected.prepend(QString::fromUtf8(c.path));
     }
@@ -107,7 +107,7 @@ TEST_F(StartupTest, TheRecentFileListTakesProjectsAndShortPathsAndKeepsFour)
     EXPECT_EQ(m_app->GetRecentFiles(), expected);
 
     // Kept in the settings at exit and read again at the next start.
-    theApp.ExitInstance();
+    m_app->ExitInstance();
     WinApp next;
     next.SetRegistryKey(QStringLiteral("Vantrel5"));
     next.LoadStdProfileSettings(4);
@@ -122,7 +122,7 @@ TEST_F(StartupTest, ExitDeletesTheRatingStateFilesOfTheProjectFolderOnly)
     WriteFile(Path("proj/keep.txt"), "text");
     WriteFile(Path("bin/OTHER.nfd"), "state");
     theApp.m_strDataDir = Path("proj");
-    theApp.ExitInstance();
+    m_app->ExitInstance();
     EXPECT_FALSE(QFile::exists(Path("proj/ABC123.nfd")));
     EXPECT_TRUE(QFile::exists(Path("proj/keep.txt")));
     EXPECT_TRUE(QFile::exists(Path("bin/OTHER.nfd")));
@@ -132,6 +132,6 @@ TEST_F(StartupTest, ExitBeforeAnyProjectDeletesNothing)
 {
     Start();
     WriteFile(Path("bin/A.nfd"), "state");
-    theApp.ExitInstance();
+    m_app->ExitInstance();
     EXPECT_TRUE(QFile::exists(Path("bin/A.nfd")));
 }

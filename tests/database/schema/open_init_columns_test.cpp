@@ -56,7 +56,7 @@ TEST_F(OpenInitColumnsTest, OnlyTheColumnsAddedGetFirstValues)
                                              "'2003-03-01 00:00:00' WHERE [Year] = 2003"));
         });
         m_prompt.Answer(IDYES);
-        CVantrelDoc doc;
+        CVantrelDoc doc(theApp.GetProjectHost());
         ASSERT_TRUE(doc.OnOpenDocument(path)) << Joined(m_reports.texts);
 
         const auto added = [&](const char* column) {

@@ -107,10 +107,10 @@ TEST_F(OpenOptionsTest, ClosingWritesTheValuesBackOnlyIntoTheProjectTheyCameFrom
                       {path == pathA ? 7 : 8});
     }
 
-    auto a = std::make_unique<CVantrelDoc>();
+    auto a = std::make_unique<CVantrelDoc>(theApp.GetProjectHost());
     ASSERT_TRUE(a->OnOpenDocument(pathA));
     EXPECT_EQ(theApp.m_nMaxMissWx, 7);
-    auto b = std::make_unique<CVantrelDoc>();
+    auto b = std::make_unique<CVantrelDoc>(theApp.GetProjectHost());
     ASSERT_TRUE(b->OnOpenDocument(pathB));
     EXPECT_EQ(theApp.m_nMaxMissWx, 8);
     EXPECT_EQ(theApp.m_pOptionsOwner, b.get());
@@ -140,7 +140,7 @@ TEST_F(OpenOptionsTest, ClosingRemovesTheRatingStateFilesOnly)
         QFile f(PathOf(QLatin1String(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    CVantrelDoc doc;
+    CVantrelDoc doc(theApp.GetProjectHost());
     ASSERT_TRUE(doc.OnOpenDocument(path));
     doc.OnCloseDocument();
     const QStringList left = QDir(m_dir.path()).entryList(QDir::Files);

@@ -58,7 +58,7 @@ TEST_F(OpenProjectTest, EmptyDatabaseDeclinedGetsOnlyTheOlderTables)
     const QString path = MakeFile(QStringLiteral("empty.vtdb"), [](Database&) {});
     m_prompt.Answer(IDNO);
 
-    CVantrelDoc doc;
+    CVantrelDoc doc(theApp.GetProjectHost());
     EXPECT_FALSE(doc.OnOpenDocument(path));
 
     ASSERT_EQ(m_prompt.m_shown.size(), 1u);
@@ -84,7 +84,7 @@ TEST_F(OpenProjectTest, OlderProjectAcceptedIsBackedUpFirstThenUpgraded)
     const QString path = MakeOlderFile();
     m_prompt.Answer(IDYES);
 
-    CVantrelDoc doc;
+    CVantrelDoc doc(theApp.GetProjectHost());
     ASSERT_TRUE(doc.OnOpenDocument(path)) << Joined(m_reports.texts);
 
     EXPECT_TRUE(m_reports.texts.isEmpty()) << Joined(m_reports.texts);
@@ -136,7 +136,7 @@ TEST_F(OpenProjectTest, CurrentProjectOpensWithoutAQuestionAndLoadsItsOptions)
     const QString path = MakeOlderFile();
     {
         m_prompt.Answer(IDYES);
-        CVantrelDoc first;
+        CVantrelDoc first(theApp.GetProjectHost());
         ASSERT_TRUE(first.OnOpenDocument(path));
         first.m_pDatabase->ExecuteSQL(
             QStringLiteral("UPDATE [vtlOpts] SET [RunSaveOn]=1,[MaxMissWx]=9,[OverlayColor2]=255,"
@@ -155,7 +155,7 @@ TEST_F(OpenProjectTest, CurrentProjectOpensWithoutAQuestionAndLoadsItsOptions)
             schemaBefore << SchemaText(db, row[0].toString());
     }
 
-    CVantrelDoc doc;
+    CVantrelDoc doc(theApp.GetProjectHost());
     ASSERT_TRUE(doc.OnOpenDocument(path));
     EXPECT_TRUE(m_prompt.m_shown.empty()) << Shown();
     EXPECT_TRUE(m_reports.texts.isEmpty()) << Joined(m_reports.texts);
@@ -187,7 +187,7 @@ TEST_F(OpenProjectTest, FailedBackupStopsTheUpgrade)
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("ridge_v3.vtdb")));
     m_prompt.Answer(IDYES);
 
-    CVantrelDoc doc;
+    CVantrelDoc doc(theApp.GetProjectHost());
     EXPECT_FALSE(doc.OnOpenDocument(path));
     ASSERT_EQ(m_prompt.m_shown.size(), 2u);
     EXPECT_TRUE(m_prompt.m_shown[1].text.startsWith(
@@ -209,7 +209,7 @@ TEST_F(OpenProjectTest, BackupReplacesAnOlderCopy)
     }
     m_prompt.Answer(IDYES);
 
-    CVantrelDoc doc;
+    CVantrelDoc doc(theApp.GetProjectHost());
     ASSERT_TRUE(doc.OnOpenDocument(path));
     Database copy;
     copy.Open(backup);
@@ -224,7 +224,7 @@ TEST_F(OpenProjectTest, TableThatCannotBeReadIsCreatedAgainAndTheFailureNamed)
     });
     m_prompt.Answer(IDNO);
 
-    CVantrelDoc doc;
+    CVantrelDoc doc(theApp.GetProjectHost());
     EXPECT_FALSE(doc.OnOpenDocument(path));
     EXPECT_EQ(m_reports.texts.size(), 1);
     ASSERT_EQ(m_prompt.m_shown.size(), 2u);
@@ -240,21 +240,21 @@ TEST_F(OpenProjectTest, MissingCandidatesTableIsMadeAndStillAsks)
     const QString path = MakeOlderFile();
     {
         m_prompt.Answer(IDYES);
-        CVantrelDoc first;
+        CVantrelDoc first(theApp.GetProjectHost());
         ASSERT_TRUE(first.OnOpenDocument(path));
         first.m_pDatabase->ExecuteSQL(QStringLiteral("DROP TABLE [vtlCandidates]"));
     }
     m_prompt.m_shown.clear();
     m_prompt.Answer(IDNO);
 
-    CVantrelDoc doc;
+    CVantrelDoc doc(theApp.GetProjectHost());
     EXPECT_FALSE(doc.OnOpenDocument(path));
     EXPECT_EQ(Shown(), Joined({kUpgradeQuestion}));
     EXPECT_TRUE(TableExists(*doc.m_pDatabase, QStringLiteral("vtlCandidates")));
 
     // Made before the question, so the next open asks nothing.
     m_prompt.m_shown.clear();
-    CVantrelDoc again;
+    CVantrelDoc again(theApp.GetProjectHost());
     EXPECT_TRUE(again.OnOpenDocument(path));
     EXPECT_TRUE(m_prompt.m_shown.empty()) << Shown();
 }
@@ -277,7 +277,7 @@ TEST_F(OpenProjectTest, RunFireOptionsTableGetsConditionalQuietly)
                                      "VALUES (4,'021207')"));
     }
 
-    CVantrelDoc doc;
+    CVantrelDoc doc(theApp.GetProjectHost());
     ASSERT_TRUE(doc.OnOpenDocument(path));
     EXPECT_TRUE(m_prompt.m_shown.empty()) << Shown();
     EXPECT_TRUE(m_reports.texts.isEmpty()) << Joined(m_reports.texts);
@@ -299,7 +299,7 @@ TEST_F(OpenProjectTest, MissingWorkingSetTableFailsTheOpenWithItsError)
     });
     m_prompt.Answer(IDYES);
 
-    CVantrelDoc doc;
+    CVantrelDoc doc(theApp.GetProjectHost());
     EXPECT_FALSE(doc.OnOpenDocument(path));
     EXPECT_EQ(m_reports.texts.size(), 1);
     EXPECT_EQ(doc.m_pMainSet, nullptr);

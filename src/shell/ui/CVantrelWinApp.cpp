@@ -1,5 +1,7 @@
 // The window side of the application object: start-up, exit and the
 // application's own commands.
+#include "shell/ui/CVantrelWinApp.h"
+
 #include "shell/CVantrelApp.h"
 
 #include "platform/ui/DocTemplate.h"
@@ -7,8 +9,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
-#include "platform/ui/WinApp.h"
-#include "shell/ProgressSink.h"
+#include "platform/feedback/ProgressSink.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CAboutDlg.h"
 #include "shell/ui/CMainFrame.h"
@@ -33,7 +34,7 @@ int RunBehindProgressDialog(const QString& caption, const ProgressWork& work)
         const ProgressWork* work;
     } context{&work};
     CUPDialog dlg(
-        theApp.m_pMainWnd,
+        WinApp::Get() ? WinApp::Get()->m_pMainWnd : nullptr,
         [](CUPDialogWorkerData* data) {
             return (*static_cast<Context*>(data->m_pUserData)->work)(*data);
         },
@@ -83,28 +84,27 @@ const int kPocketCardReadOrder[CVantrelApp::kPocketCardDibs] = {1, 0, 3, 2, 4, 5
 
 } // namespace
 
-BOOL CVantrelApp::InitInstance(const QString& commandLine)
+CVantrelWinApp::CVantrelWinApp() = default;
+
+BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
 {
-    WinApp* app = WinApp::Get();
-    if (!app)
-        return 0;
     InstallGuiReporters();
     SetProgressRunner(&RunBehindProgressDialog);
 
-    app->SetRegistryKey(QStringLiteral("Vantrel5"));
-    app->LoadStdProfileSettings(4);
-    app->m_fnAddToRecentFileList = [this](const QString& path) { AddToRecentFileList(path); };
-    app->OnCommand(32832, [this] { OnFileNew(); });
-    app->OnCommand(57601, [this] { OnFileOpen(); });
-    app->OnCommand(57606, [] {
-        QPageSetupDialog dialog(&GetAppPrinter(), theApp.m_pMainWnd);
+    SetRegistryKey(QStringLiteral("Vantrel5"));
+    LoadStdProfileSettings(4);
+    m_fnAddToRecentFileList = [this](const QString& path) { AddToRecentFileList(path); };
+    OnCommand(32832, [this] { OnFileNew(); });
+    OnCommand(57601, [this] { OnFileOpen(); });
+    OnCommand(57606, [this] {
+        QPageSetupDialog dialog(&GetAppPrinter(), m_pMainWnd);
         dialog.exec();
     });
-    app->OnCommand(32803, [this] { OnHelpContents(); });
-    app->OnCommand(32804, [this] { OnOnlineHelp(); });
-    app->OnCommand(57664, [this] { OnAppAbout(); });
+    OnCommand(32803, [this] { OnHelpContents(); });
+    OnCommand(32804, [this] { OnOnlineHelp(); });
+    OnCommand(57664, [this] { OnAppAbout(); });
 
-    RegisterDocTemplates(*app);
+    RegisterDocTemplates(*this);
 
     auto* frame = new CMainFrame;
     if (!frame->LoadFrame()) {
@@ -113,68 +113,57 @@ BOOL CVantrelApp::InitInstance(const QString& commandLine)
     }
     frame->setAttribute(Qt::WA_DeleteOnClose);
     m_pMainWnd = frame;
-    app->m_pMainWnd = frame;
 
-    m_strStartDir = QDir::currentPath();
+    theApp.m_strStartDir = QDir::currentPath();
     if (!commandLine.isEmpty()) {
-        m_strProgramDir = commandLine;
-        if (m_strProgramDir.endsWith(QLatin1Char('\\')) ||
-            m_strProgramDir.endsWith(QLatin1Char('/')))
-            m_strProgramDir.chop(1);
+        theApp.m_strProgramDir = commandLine;
+        if (theApp.m_strProgramDir.endsWith(QLatin1Char('\\')) ||
+            theApp.m_strProgramDir.endsWith(QLatin1Char('/')))
+            theApp.m_strProgramDir.chop(1);
     } else {
         // Started without a folder: the folder the program lives in.
-        m_strProgramDir = QCoreApplication::applicationDirPath();
+        theApp.m_strProgramDir = QCoreApplication::applicationDirPath();
     }
-    QDir::setCurrent(m_strProgramDir);
-    m_strLastDir = m_strProgramDir;
+    QDir::setCurrent(theApp.m_strProgramDir);
+    theApp.m_strLastDir = theApp.m_strProgramDir;
 
     for (const int index : kPocketCardReadOrder) {
-        m_hPocketCardDib[index] = ReadDIBFile(kPocketCardFiles[index]);
-        m_rcPocketCardDib[index] =
-            m_hPocketCardDib[index]
-                ? QRect(0, 0, m_hPocketCardDib[index]->Width(), m_hPocketCardDib[index]->Height())
-                : QRect();
+        theApp.m_hPocketCardDib[index] = ReadDIBFile(kPocketCardFiles[index]);
+        theApp.m_rcPocketCardDib[index] =
+            theApp.m_hPocketCardDib[index] ? QRect(0, 0, theApp.m_hPocketCardDib[index]->Width(),
+                                                   theApp.m_hPocketCardDib[index]->Height())
+                                            : QRect();
     }
 
     frame->show();
 
-    const QStringList recent = app->GetRecentFiles();
+    const QStringList recent = GetRecentFiles();
     if (!recent.isEmpty() && !recent.first().isEmpty()) {
         QFile probe(recent.first());
         if (probe.open(QIODevice::ReadOnly)) {
             probe.close();
-            app->OpenDocumentFile(recent.first());
+            OpenDocumentFile(recent.first());
         }
     }
     return 1;
 }
 
-int CVantrelApp::ExitInstance()
+int CVantrelWinApp::ExitInstance()
 {
-    for (DibHandle& dib : m_hPocketCardDib)
-        dib.reset();
-    if (!m_strDataDir.isEmpty()) {
-        QDir dir(m_strDataDir);
-        for (const QString& name : dir.entryList({QStringLiteral("*.nfd")}, QDir::Files))
-            dir.remove(name);
-    }
-    if (WinApp* app = WinApp::Get())
-        app->SaveStdProfileSettings();
+    theApp.ExitEngine();
+    SaveStdProfileSettings();
     return 0;
 }
 
-void CVantrelApp::AddToRecentFileList(const QString& path)
+void CVantrelWinApp::AddToRecentFileList(const QString& path)
 {
-    WinApp* app = WinApp::Get();
-    if (!app)
-        return;
     if (path.size() <= 7 || path.right(4).compare(QLatin1String("vtdb"), Qt::CaseInsensitive) == 0)
-        app->AddToRecentFileListRaw(path);
+        AddToRecentFileListRaw(path);
 }
 
-void CVantrelApp::OnFileNew()
+void CVantrelWinApp::OnFileNew()
 {
-    QDir::setCurrent(m_strLastDir);
+    QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
     request.bSave = true;
     request.strTitle = QStringLiteral("New Vantrel Database");
@@ -185,7 +174,7 @@ void CVantrelApp::OnFileNew()
     const QString path = GetFileName(request);
     if (!path.isEmpty()) {
         WaitCursor wait;
-        const QString master = m_strProgramDir + QStringLiteral("/vantrel5.vtl");
+        const QString master = theApp.m_strProgramDir + QStringLiteral("/vantrel5.vtl");
         if (IsOpenDocument(path)) {
             AppMessageBox(QString::asprintf("Error: The file is open as a project:\n%s\nClose it "
                                             "before replacing it with a new project.",
@@ -197,29 +186,28 @@ void CVantrelApp::OnFileNew()
                                             QDir::toNativeSeparators(path).toUtf8().constData(),
                                             QDir::toNativeSeparators(master).toUtf8().constData()),
                           MsgButtons::Ok, MsgIcon::Exclamation);
-        } else if (WinApp* app = WinApp::Get()) {
-            if (DocTemplate* project = app->FindTemplate(QStringLiteral("Vantr")))
+        } else {
+            if (DocTemplate* project = FindTemplate(QStringLiteral("Vantr")))
                 project->OpenDocumentFile(path);
         }
     }
-    QDir::setCurrent(m_strDataDir);
+    QDir::setCurrent(theApp.m_strDataDir);
 }
 
-void CVantrelApp::OnFileOpen()
+void CVantrelWinApp::OnFileOpen()
 {
-    QDir::setCurrent(m_strLastDir);
+    QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
     request.strFilter = QStringLiteral("Vantrel Projects (*.vtdb)|*.vtdb|All Files (*.*)|*||");
     const QString path = GetFileName(request);
     if (!path.isEmpty())
-        if (WinApp* app = WinApp::Get())
-            app->OpenDocumentFile(path);
-    QDir::setCurrent(m_strProgramDir);
+        OpenDocumentFile(path);
+    QDir::setCurrent(theApp.m_strProgramDir);
 }
 
-void CVantrelApp::OnHelpContents()
+void CVantrelWinApp::OnHelpContents()
 {
-    const QString help = m_strProgramDir + QStringLiteral("/vtl4.chm");
+    const QString help = theApp.m_strProgramDir + QStringLiteral("/vtl4.chm");
     if (!QFileInfo::exists(help)) {
         AppMessageBox(QString::asprintf("Error: Help file not found:\n%s",
                                         QDir::toNativeSeparators(help).toUtf8().constData()),
@@ -229,12 +217,12 @@ void CVantrelApp::OnHelpContents()
     QDesktopServices::openUrl(QUrl::fromLocalFile(help));
 }
 
-void CVantrelApp::OnOnlineHelp()
+void CVantrelWinApp::OnOnlineHelp()
 {
-    QDesktopServices::openUrl(QUrl(m_strHelpUrl));
+    QDesktopServices::openUrl(QUrl(theApp.m_strHelpUrl));
 }
 
-void CVantrelApp::OnAppAbout()
+void CVantrelWinApp::OnAppAbout()
 {
     CAboutDlg dialog(m_pMainWnd);
     dialog.exec();

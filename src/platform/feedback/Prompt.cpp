@@ -1,4 +1,4 @@
-#include "shell/Prompt.h"
+#include "platform/feedback/Prompt.h"
 
 #include <atomic>
 #include <cstdio>

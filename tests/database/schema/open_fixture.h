@@ -8,7 +8,7 @@
 #include "database/CVantrelDoc.h"
 #include "master_support.h"
 #include "shell/CVantrelApp.h"
-#include "shell/Prompt.h"
+#include "platform/feedback/Prompt.h"
 #include "upgrade_fire_fixture.h"
 #include "upgrade_support.h"
 
@@ -176,7 +176,7 @@ protected:
         const QString path = MakeOlderFile(name);
         m_prompt.Answer(IDYES);
         {
-            CVantrelDoc doc;
+            CVantrelDoc doc(theApp.GetProjectHost());
             EXPECT_TRUE(doc.OnOpenDocument(path));
         }
         m_prompt.m_shown.clear();

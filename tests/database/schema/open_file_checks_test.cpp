@@ -34,7 +34,7 @@ TEST_F(OpenFileChecksTest, FileThatIsNoProjectFailsWithAClearMessage)
             f.write(c.content);
         }
         m_prompt.m_shown.clear();
-        CVantrelDoc doc;
+        CVantrelDoc doc(theApp.GetProjectHost());
         EXPECT_FALSE(doc.OnOpenDocument(path));
         ASSERT_EQ(m_prompt.m_shown.size(), 1u);
         EXPECT_TRUE(m_prompt.m_shown[0].text.startsWith(QLatin1String(c.message)))

@@ -293,7 +293,7 @@ TEST_F(ProjectWindowsTest, ClosingTheMainWindowClosesEveryProjectAndWindow)
     theApp.m_nMaxMissWx = 17;
     Main()->close(); // the frame deletes itself
     Flush();
-    EXPECT_FALSE(theApp.m_pMainWnd);
+    EXPECT_FALSE(m_app->m_pMainWnd);
     EXPECT_FALSE(graph);
     EXPECT_FALSE(report);
     EXPECT_TRUE(m_app->GetOpenDocuments().isEmpty());

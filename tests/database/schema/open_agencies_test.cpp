@@ -33,7 +33,7 @@ TEST_F(OpenAgenciesTest, OlderProjectWithACustomAgency6GetsOneGacc)
     });
     m_prompt.Answer(IDYES);
 
-    CVantrelDoc doc;
+    CVantrelDoc doc(theApp.GetProjectHost());
     ASSERT_TRUE(doc.OnOpenDocument(path)) << Joined(m_reports.texts);
     EXPECT_TRUE(m_reports.texts.isEmpty()) << Joined(m_reports.texts);
     Database& db = *doc.m_pDatabase;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Bool.h"
+#include "platform/ui/WinApp.h"
+
+#include <QString>
+
+// The window side of the main program: start-up, exit and the application's
+// own commands, over the framework's WinApp (documents, main window, recent
+// files). The engine part is theApp (shell/CVantrelApp.h). The program makes
+// one in main(); tests make their own.
+class CVantrelWinApp : public WinApp
+{
+public:
+    CVantrelWinApp();
+
+    // Takes the command-line text after the program name (empty when none):
+    // the program folder.
+    BOOL InitInstance(const QString& commandLine);
+    int ExitInstance();
+
+    // Only project files (and short names) go to the recent-file list.
+    void AddToRecentFileList(const QString& path);
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnHelpContents();
+    void OnOnlineHelp();
+    void OnAppAbout();
+};
