@@ -143,3 +143,12 @@ void DrawAnchoredText(QPainter& dc, int x, int y, const QString& text, int align
     dc.drawText(QPoint(dx, dy), text);
     dc.restore();
 }
+
+void DrawRectangle(QPainter& dc, int left, int top, int right, int bottom)
+{
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    // A 1-pixel outline adds one pixel to the rectangle's size.
+    dc.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+}

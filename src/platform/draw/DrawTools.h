@@ -95,3 +95,7 @@ public:
 private:
     TextRecorder* m_previous;
 };
+
+// An outlined and filled rectangle covering left .. right-1 and top ..
+// bottom-1, in the painter's pen and brush.
+void DrawRectangle(QPainter& dc, int left, int top, int right, int bottom);
