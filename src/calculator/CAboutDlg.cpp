@@ -1,6 +1,7 @@
 #include "CAboutDlg.h"
 
 #include "CKetrion2App.h"
+#include "ControlIds.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -21,7 +22,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
     const CKetrion2App* app = CKetrion2App::Instance();
     const QString buildDate = app ? app->m_strBuildDate : QStringLiteral(__DATE__);
-    auto* version = m_items.Add(1052, new QLabel(this));
+    auto* version = m_items.Add(AboutDlgId::Version, new QLabel(this));
     version->setText(
         QString::asprintf("%s Build Date: %s", "Version 1.0", qUtf8Printable(buildDate)));
 

@@ -1,6 +1,7 @@
 #include "CFMParamsDlg.h"
 
 #include "CKetrion2App.h"
+#include "ControlIds.h"
 #include "FMPViewCUG.h"
 #include "FuelModelNames.h"
 
@@ -32,15 +33,19 @@ CFMParamsDlg::CFMParamsDlg(QWidget* parent) : QDialog(parent)
     m_controls = new QWidget(this);
     auto* selection = new QGroupBox(QStringLiteral("Model Selection"));
     auto* selectionLayout = new QHBoxLayout(selection);
-    m_fuelModelList = m_items.Add(1136, new QComboBox);
+    m_fuelModelList = m_items.Add(ParamsDlgId::FuelModel, new QComboBox);
     for (const char* e : kFuelModelNames)
         m_fuelModelList->addItem(QString::fromLatin1(e));
     m_fuelModelList->setCurrentIndex(-1);
-    m_use88Check = m_items.Add(1001, new QCheckBox(QStringLiteral("Use 88 Model:")));
+    m_use88Check =
+        m_items.Add(ParamsDlgId::Use88Model, new QCheckBox(QStringLiteral("Use 88 Model:")));
     m_use88Check->setLayoutDirection(Qt::RightToLeft);
-    auto* add = m_items.Add(1027, new QPushButton(QStringLiteral("Add To Table")));
-    auto* remove = m_items.Add(1050, new QPushButton(QStringLiteral("Remove Current")));
-    auto* clear = m_items.Add(1051, new QPushButton(QStringLiteral("Clear Table")));
+    auto* add =
+        m_items.Add(ParamsDlgId::AddToTable, new QPushButton(QStringLiteral("Add To Table")));
+    auto* remove =
+        m_items.Add(ParamsDlgId::RemoveCurrent, new QPushButton(QStringLiteral("Remove Current")));
+    auto* clear =
+        m_items.Add(ParamsDlgId::ClearTable, new QPushButton(QStringLiteral("Clear Table")));
     selectionLayout->addWidget(new QLabel(QStringLiteral("Fuel Model:")));
     selectionLayout->addWidget(m_fuelModelList);
     selectionLayout->addWidget(m_use88Check);
@@ -63,7 +68,7 @@ CFMParamsDlg::CFMParamsDlg(QWidget* parent) : QDialog(parent)
     });
 
     // The grid takes the place of the placeholder below the controls.
-    m_grid = m_items.Add(1049, new FMPViewCUG(this));
+    m_grid = m_items.Add(ParamsDlgId::Grid, new FMPViewCUG(this));
     const QSize controls = m_controls->sizeHint();
     resize(std::max(controls.width(), 760), controls.height() + 320);
     m_controls->setGeometry(0, 0, width(), controls.height());

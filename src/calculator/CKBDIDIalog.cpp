@@ -1,6 +1,7 @@
 #include "CKBDIDIalog.h"
 
 #include "CKetrion2App.h"
+#include "ControlIds.h"
 
 #include "models/controls/CNumSpinCtrl.h"
 
@@ -28,11 +29,13 @@ struct KbdiInput
 };
 
 const KbdiInput kInputs[] = {
-    {"Previous Day's KBDI:", 1038, 1039, 2000, 1, 0, true},
-    {"Current Day's Rainfall:", 1040, 1041, 500, 0.1, 2, false},
-    {"Max Temperature:", 1042, 1043, 200, 1, 0, true},
-    {"Cumulative Precip:", 1044, 1045, 500, 0.1, 2, false},
-    {"Average Annual Precip:", 1046, 1047, 500, 0.1, 2, false},
+    {"Previous Day's KBDI:", KbdiDlgId::PreviousKBDI, KbdiDlgId::PreviousKBDISpin, 2000, 1, 0,
+     true},
+    {"Current Day's Rainfall:", KbdiDlgId::Rainfall, KbdiDlgId::RainfallSpin, 500, 0.1, 2, false},
+    {"Max Temperature:", KbdiDlgId::MaxTemp, KbdiDlgId::MaxTempSpin, 200, 1, 0, true},
+    {"Cumulative Precip:", KbdiDlgId::CumPrecip, KbdiDlgId::CumPrecipSpin, 500, 0.1, 2, false},
+    {"Average Annual Precip:", KbdiDlgId::AnnualPrecip, KbdiDlgId::AnnualPrecipSpin, 500, 0.1, 2,
+     false},
 };
 
 int Truncate(double value)
@@ -71,12 +74,13 @@ CKBDIDIalog::CKBDIDIalog(QWidget* parent) : QDialog(parent)
         grid->addWidget(edit, row, 1);
         grid->addWidget(spin, row++, 2);
     }
-    auto* result = m_items.Add(1034, new QLineEdit);
+    auto* result = m_items.Add(KbdiDlgId::Result, new QLineEdit);
     result->setReadOnly(true);
     grid->addWidget(new QLabel(QStringLiteral("Calculated KBDI:")), row, 0);
     grid->addWidget(result, row, 1);
 
-    auto* calculate = m_items.Add(1023, new QPushButton(QStringLiteral("Calculate")));
+    auto* calculate =
+        m_items.Add(KbdiDlgId::Calculate, new QPushButton(QStringLiteral("Calculate")));
     calculate->setAutoDefault(false);
     m_apply = m_items.Add(IDOK, new QPushButton(QStringLiteral("Apply")));
     m_apply->setDefault(true);
@@ -128,18 +132,18 @@ void CKBDIDIalog::OnInitDialog()
 
 void CKBDIDIalog::ReadInputs()
 {
-    m_dAnnualPrecip = SpinFor(1046)->GetPos();
-    m_dCumPrecip = SpinFor(1044)->GetPos();
-    m_nMaxTemp = Truncate(SpinFor(1042)->GetPos());
-    m_dRainfall = SpinFor(1040)->GetPos();
-    m_nPrevKBDI = Truncate(SpinFor(1038)->GetPos());
+    m_dAnnualPrecip = SpinFor(KbdiDlgId::AnnualPrecip)->GetPos();
+    m_dCumPrecip = SpinFor(KbdiDlgId::CumPrecip)->GetPos();
+    m_nMaxTemp = Truncate(SpinFor(KbdiDlgId::MaxTemp)->GetPos());
+    m_dRainfall = SpinFor(KbdiDlgId::Rainfall)->GetPos();
+    m_nPrevKBDI = Truncate(SpinFor(KbdiDlgId::PreviousKBDI)->GetPos());
 }
 
 void CKBDIDIalog::Compute()
 {
     m_nKBDIResult = m_tarvex.iCalcKBDI(m_dRainfall, static_cast<short>(m_nMaxTemp), m_dCumPrecip,
                                        static_cast<short>(m_nPrevKBDI), m_dAnnualPrecip);
-    static_cast<QLineEdit*>(GetDlgItem(1034))
+    static_cast<QLineEdit*>(GetDlgItem(KbdiDlgId::Result))
         ->setText(QString::asprintf("%ld", long(m_nKBDIResult)));
 }
 
@@ -166,11 +170,11 @@ void CKBDIDIalog::StoreToSettings()
     if (!app || !app->m_pSettings)
         return;
     CalculatorSettings& s = *app->m_pSettings;
-    s.m_nKBDIPrev = Truncate(SpinFor(1038)->GetPos());
-    s.m_fCumPrecip = ToFloat(SpinFor(1044)->GetPos());
-    s.m_fAnnualPrecip = ToFloat(SpinFor(1046)->GetPos());
-    s.m_fRainfall = ToFloat(SpinFor(1040)->GetPos());
-    s.m_nMaxTemp = Truncate(SpinFor(1042)->GetPos());
+    s.m_nKBDIPrev = Truncate(SpinFor(KbdiDlgId::PreviousKBDI)->GetPos());
+    s.m_fCumPrecip = ToFloat(SpinFor(KbdiDlgId::CumPrecip)->GetPos());
+    s.m_fAnnualPrecip = ToFloat(SpinFor(KbdiDlgId::AnnualPrecip)->GetPos());
+    s.m_fRainfall = ToFloat(SpinFor(KbdiDlgId::Rainfall)->GetPos());
+    s.m_nMaxTemp = Truncate(SpinFor(KbdiDlgId::MaxTemp)->GetPos());
 }
 
 void CKBDIDIalog::OnClose()

@@ -4,7 +4,9 @@
 #include "CFMParamsDlg.h"
 #include "CKBDIDIalog.h"
 #include "CKetrion2App.h"
+#include "ControlIds.h"
 #include "FuelModelNames.h"
+#include "IndexCalculation.h"
 
 #include "models/controls/CNumSpinCtrl.h"
 
@@ -18,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
@@ -40,14 +43,22 @@ struct SpinSetup
 
 // Every numeric input; SCM, last, counts in whole numbers.
 const SpinSetup kSpins[] = {
-    {1011, 1020, 1, 65, 1, 2, false, 2},     {1021, 1022, 1, 65, 1, 2, false, 2},
-    {1023, 1025, 1, 65, 1, 2, false, 20},    {1026, 1027, 1, 65, 1, 2, false, 25},
-    {1028, 1029, 30, 250, 1, 2, false, 150}, {1030, 1031, 50, 200, 1, 2, false, 100},
-    {1000, 1003, -20, 120, 1, 0, true, 80},  {1009, 1010, 0, 99, 1, 0, true, 5},
-    {1032, 1033, 0, 20, 1, 0, false, 20},    {1034, 1035, 0, 800, 1, 0, true, 100},
-    {1036, 1037, 0, 1, 0.01, 2, true, 0.5},  {1038, 1039, 0, 800, 1, 0, true, 100},
-    {1040, 1041, 0, 1, 0.01, 2, true, 1.0},  {1042, 1043, 0, 1, 0.01, 2, true, 0.5},
-    {1046, 1047, -50, 150, 1, 0, true, 80},  {1044, 1045, 1, 1000, 1, 0, true, 30},
+    {MainDlgId::FM1, MainDlgId::FM1Spin, 1, 65, 1, 2, false, 2},
+    {MainDlgId::FM10, MainDlgId::FM10Spin, 1, 65, 1, 2, false, 2},
+    {MainDlgId::FM100, MainDlgId::FM100Spin, 1, 65, 1, 2, false, 20},
+    {MainDlgId::FM1000, MainDlgId::FM1000Spin, 1, 65, 1, 2, false, 25},
+    {MainDlgId::HerbFM, MainDlgId::HerbFMSpin, 30, 250, 1, 2, false, 150},
+    {MainDlgId::WoodyFM, MainDlgId::WoodyFMSpin, 50, 200, 1, 2, false, 100},
+    {MainDlgId::Temperature, MainDlgId::TemperatureSpin, -20, 120, 1, 0, true, 80},
+    {MainDlgId::Wind, MainDlgId::WindSpin, 0, 99, 1, 0, true, 5},
+    {MainDlgId::WoodyGreen, MainDlgId::WoodyGreenSpin, 0, 20, 1, 0, false, 20},
+    {MainDlgId::KBDI, MainDlgId::KBDISpin, 0, 800, 1, 0, true, 100},
+    {MainDlgId::GSI, MainDlgId::GSISpin, 0, 1, 0.01, 2, true, 0.5},
+    {MainDlgId::KBDI2016, MainDlgId::KBDI2016Spin, 0, 800, 1, 0, true, 100},
+    {MainDlgId::MaxGSI, MainDlgId::MaxGSISpin, 0, 1, 0.01, 2, true, 1.0},
+    {MainDlgId::GreenupThreshold, MainDlgId::GreenupThresholdSpin, 0, 1, 0.01, 2, true, 0.5},
+    {MainDlgId::FuelTemp, MainDlgId::FuelTempSpin, -50, 150, 1, 0, true, 80},
+    {MainDlgId::SCM, MainDlgId::SCMSpin, 1, 1000, 1, 0, true, 30},
 };
 
 struct ChangeTest
@@ -59,21 +70,22 @@ struct ChangeTest
 };
 
 const ChangeTest kChangeTests[] = {
-    {1011, 2, 1, 65, "Error: 1 - Hr FM must be between 1.0 and 65.0"},
-    {1021, 2, 1, 65, "Error: 10 - Hr FM must be between 1.0 and 65.0"},
-    {1023, 2, 1, 65, "Error: 100 - Hr FM must be between 1.0 and 65.0"},
-    {1026, 2, 1, 65, "Error: 1000 - Hr FM must be between 1.0 and 65.0"},
-    {1028, 3, 30, 250, "Error: Herb FM must be between 30.0 and 250.0"},
-    {1030, 3, 50, 200, "Error: Woody FM must be between 50.0 and 200.0"},
-    {1000, 2, -20, 120, "Error: Temperature must be between -20 and 120"},
-    {1009, 2, 0, 99, "Error: 20' Wind must be between 0 and 99.0"},
-    {1032, 2, 0, 20, "Error: Woody Greenness must be between 0.0 and 20.0"},
-    {1036, 1, 0, 1, "Error: GSI must be between 0 and 1.0"},
-    {1038, 2, 0, 800, "Error: KBDI must be between 0 and 800"},
-    {1040, 1, 0, 1, "Error: Max GSI must be between 0 and 1.0"},
-    {1042, 1, 0, 1, "Error: GSI Greenup Threshold must be between 0 and 1.0"},
-    {1044, 2, 1, 1000, "Error: SCM must be between 1 and 1000"},
-    {1046, 1, -50, 150, "Error: Fuel Temperature must be between -50 and 150"},
+    {MainDlgId::FM1, 2, 1, 65, "Error: 1 - Hr FM must be between 1.0 and 65.0"},
+    {MainDlgId::FM10, 2, 1, 65, "Error: 10 - Hr FM must be between 1.0 and 65.0"},
+    {MainDlgId::FM100, 2, 1, 65, "Error: 100 - Hr FM must be between 1.0 and 65.0"},
+    {MainDlgId::FM1000, 2, 1, 65, "Error: 1000 - Hr FM must be between 1.0 and 65.0"},
+    {MainDlgId::HerbFM, 3, 30, 250, "Error: Herb FM must be between 30.0 and 250.0"},
+    {MainDlgId::WoodyFM, 3, 50, 200, "Error: Woody FM must be between 50.0 and 200.0"},
+    {MainDlgId::Temperature, 2, -20, 120, "Error: Temperature must be between -20 and 120"},
+    {MainDlgId::Wind, 2, 0, 99, "Error: 20' Wind must be between 0 and 99.0"},
+    {MainDlgId::WoodyGreen, 2, 0, 20, "Error: Woody Greenness must be between 0.0 and 20.0"},
+    {MainDlgId::GSI, 1, 0, 1, "Error: GSI must be between 0 and 1.0"},
+    {MainDlgId::KBDI2016, 2, 0, 800, "Error: KBDI must be between 0 and 800"},
+    {MainDlgId::MaxGSI, 1, 0, 1, "Error: Max GSI must be between 0 and 1.0"},
+    {MainDlgId::GreenupThreshold, 1, 0, 1,
+     "Error: GSI Greenup Threshold must be between 0 and 1.0"},
+    {MainDlgId::SCM, 2, 1, 1000, "Error: SCM must be between 1 and 1000"},
+    {MainDlgId::FuelTemp, 1, -50, 150, "Error: Fuel Temperature must be between -50 and 150"},
 };
 
 struct BlankTest
@@ -83,25 +95,37 @@ struct BlankTest
 };
 
 const BlankTest kBlankTests[] = {
-    {1011, "Error: 1 - Hr FM can not be blank"},
-    {1021, "Error: 10 - Hr FM can not be blank"},
-    {1023, "Error: 100 - Hr FM can not be blank"},
-    {1026, "Error: 1000 - Hr FM can not be blank"},
-    {1028, "Error: Herb FM can not be blank"},
-    {1030, "Error: Woody FM can not be blank"},
-    {1000, "Error: Temperature can not be blank"},
-    {1009, "Error: 20' Wind can not be blank"},
-    {1032, "Error: Woody Greenness can not be blank"},
-    {1036, "Error: GSI can not be blank"},
-    {1038, "Error: KBDI can not be blank"},
-    {1040, "Error: Max GSI can not be blank"},
-    {1042, "Error: GSI Greenup Threshold can not be blank"},
-    {1044, "Error: SCM can not be blank"},
-    {1046, "Error: Fuel Temperature can not be blank"},
+    {MainDlgId::FM1, "Error: 1 - Hr FM can not be blank"},
+    {MainDlgId::FM10, "Error: 10 - Hr FM can not be blank"},
+    {MainDlgId::FM100, "Error: 100 - Hr FM can not be blank"},
+    {MainDlgId::FM1000, "Error: 1000 - Hr FM can not be blank"},
+    {MainDlgId::HerbFM, "Error: Herb FM can not be blank"},
+    {MainDlgId::WoodyFM, "Error: Woody FM can not be blank"},
+    {MainDlgId::Temperature, "Error: Temperature can not be blank"},
+    {MainDlgId::Wind, "Error: 20' Wind can not be blank"},
+    {MainDlgId::WoodyGreen, "Error: Woody Greenness can not be blank"},
+    {MainDlgId::GSI, "Error: GSI can not be blank"},
+    {MainDlgId::KBDI2016, "Error: KBDI can not be blank"},
+    {MainDlgId::MaxGSI, "Error: Max GSI can not be blank"},
+    {MainDlgId::GreenupThreshold, "Error: GSI Greenup Threshold can not be blank"},
+    {MainDlgId::SCM, "Error: SCM can not be blank"},
+    {MainDlgId::FuelTemp, "Error: Fuel Temperature can not be blank"},
 };
 
 // The moisture inputs, 1-hr to woody.
-const int kMoistureEdits[] = {1011, 1021, 1023, 1026, 1028, 1030};
+const int kMoistureEdits[] = {MainDlgId::FM1,    MainDlgId::FM10,   MainDlgId::FM100,
+                              MainDlgId::FM1000, MainDlgId::HerbFM, MainDlgId::WoodyFM};
+
+// The whole text (blanks around it aside) is one finite number with the C
+// decimal point.
+bool IsNumberText(const QString& text)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(value);
+}
 
 double LeadingNumber(const QString& text)
 {
@@ -212,22 +236,24 @@ void CKetrion2Dlg::BuildControls()
     // Site
     auto* site = new QGroupBox(QStringLiteral("Site"));
     auto* siteGrid = new QGridLayout(site);
-    m_fuelModelList = addList(siteGrid, 0, QStringLiteral("Fuel Model:"), 1136, {});
+    m_fuelModelList = addList(siteGrid, 0, QStringLiteral("Fuel Model:"), MainDlgId::FuelModel, {});
     for (const char* e : kFuelModelNames)
         m_fuelModelList->addItem(QString::fromLatin1(e));
     m_fuelModelList->setCurrentIndex(-1);
     m_slopeList =
-        addList(siteGrid, 1, QStringLiteral("Slope Class:"), 1002,
+        addList(siteGrid, 1, QStringLiteral("Slope Class:"), MainDlgId::SlopeClass,
                 {"1 : 0 - 25%", "2 : 26 - 40%", "3 : 41 - 55%", "4 : 56 - 75%", "5 : > 75%"});
-    m_use88Check = m_items.Add(1001, LeftTextCheck(QStringLiteral("Use 88 Model:")));
+    m_use88Check =
+        m_items.Add(MainDlgId::Use88Model, LeftTextCheck(QStringLiteral("Use 88 Model:")));
     siteGrid->addWidget(m_use88Check, 2, 0, 1, 3, Qt::AlignLeft);
 
     // Weather
     auto* weather = new QGroupBox(QStringLiteral("Weather"));
     auto* weatherGrid = new QGridLayout(weather);
-    addInput(weatherGrid, 0, QStringLiteral("Temperature:"), 1000, 1003);
-    addInput(weatherGrid, 1, QStringLiteral("20' Wind:"), 1009, 1010);
-    m_sowList = addList(weatherGrid, 2, QStringLiteral("SOW:"), 1014,
+    addInput(weatherGrid, 0, QStringLiteral("Temperature:"), MainDlgId::Temperature,
+             MainDlgId::TemperatureSpin);
+    addInput(weatherGrid, 1, QStringLiteral("20' Wind:"), MainDlgId::Wind, MainDlgId::WindSpin);
+    m_sowList = addList(weatherGrid, 2, QStringLiteral("SOW:"), MainDlgId::SOW,
                         {"0 - Clear", "1 - Scattered Clouds", "2 - Broken Clouds", "3 - Overcast",
                          "4 - Foggy", "5 - Drizzling", "6 - Raining", "7 - Snow or Sleet",
                          "8 - Showering", "9 - Thunderstorms in progress"});
@@ -235,26 +261,34 @@ void CKetrion2Dlg::BuildControls()
     // Fuel Moistures
     auto* moistures = new QGroupBox(QStringLiteral("Fuel Moistures"));
     auto* moistureGrid = new QGridLayout(moistures);
-    addInput(moistureGrid, 0, QStringLiteral("1 - Hr FM:"), 1011, 1020);
-    addInput(moistureGrid, 1, QStringLiteral("10 - Hr FM:"), 1021, 1022);
-    addInput(moistureGrid, 2, QStringLiteral("100 - Hr FM:"), 1023, 1025);
-    addInput(moistureGrid, 3, QStringLiteral("1000 - Hr FM:"), 1026, 1027);
-    addInput(moistureGrid, 4, QStringLiteral("Herb FM:"), 1028, 1029);
-    addInput(moistureGrid, 5, QStringLiteral("Woody FM:"), 1030, 1031);
+    addInput(moistureGrid, 0, QStringLiteral("1 - Hr FM:"), MainDlgId::FM1, MainDlgId::FM1Spin);
+    addInput(moistureGrid, 1, QStringLiteral("10 - Hr FM:"), MainDlgId::FM10, MainDlgId::FM10Spin);
+    addInput(moistureGrid, 2, QStringLiteral("100 - Hr FM:"), MainDlgId::FM100,
+             MainDlgId::FM100Spin);
+    addInput(moistureGrid, 3, QStringLiteral("1000 - Hr FM:"), MainDlgId::FM1000,
+             MainDlgId::FM1000Spin);
+    addInput(moistureGrid, 4, QStringLiteral("Herb FM:"), MainDlgId::HerbFM, MainDlgId::HerbFMSpin);
+    addInput(moistureGrid, 5, QStringLiteral("Woody FM:"), MainDlgId::WoodyFM,
+             MainDlgId::WoodyFMSpin);
 
     // 88 Model Inputs
-    auto* inputs88 = m_items.Add(1019, new QGroupBox(QStringLiteral("88 Model Inputs")));
+    auto* inputs88 =
+        m_items.Add(MainDlgId::Inputs88Group, new QGroupBox(QStringLiteral("88 Model Inputs")));
     auto* grid88 = new QGridLayout(inputs88);
-    m_seasonList = m_items.Add(1013, new QComboBox);
+    m_seasonList = m_items.Add(MainDlgId::Season, new QComboBox);
     for (const char* e : {"1- Winter", "2 - Spring", "3 - Summer", "4 - Fall"})
         m_seasonList->addItem(QString::fromLatin1(e));
     m_seasonList->setCurrentIndex(-1);
-    grid88->addWidget(m_items.Add(1016, new QLabel(QStringLiteral("Season:"))), 0, 0);
+    grid88->addWidget(m_items.Add(MainDlgId::SeasonLabel, new QLabel(QStringLiteral("Season:"))), 0,
+                      0);
     grid88->addWidget(m_seasonList, 0, 1, 1, 2);
-    addInput(grid88, 1, QStringLiteral("Woody Greenness:"), 1032, 1033, 1017);
-    addInput(grid88, 2, QStringLiteral("KBDI:"), 1034, 1035, 1018);
-    m_rainCheck = m_items.Add(1004, LeftTextCheck(QStringLiteral("Rain Event:")));
-    m_deciduousCheck = m_items.Add(1005, LeftTextCheck(QStringLiteral("Deciduous Shrubs:")));
+    addInput(grid88, 1, QStringLiteral("Woody Greenness:"), MainDlgId::WoodyGreen,
+             MainDlgId::WoodyGreenSpin, MainDlgId::WoodyGreenLabel);
+    addInput(grid88, 2, QStringLiteral("KBDI:"), MainDlgId::KBDI, MainDlgId::KBDISpin,
+             MainDlgId::KBDILabel);
+    m_rainCheck = m_items.Add(MainDlgId::RainEvent, LeftTextCheck(QStringLiteral("Rain Event:")));
+    m_deciduousCheck =
+        m_items.Add(MainDlgId::DeciduousShrubs, LeftTextCheck(QStringLiteral("Deciduous Shrubs:")));
     grid88->addWidget(m_rainCheck, 3, 0, 1, 3, Qt::AlignLeft);
     grid88->addWidget(m_deciduousCheck, 4, 0, 1, 3, Qt::AlignLeft);
 
@@ -262,8 +296,10 @@ void CKetrion2Dlg::BuildControls()
     auto* results = new QGroupBox(QStringLiteral("Calculated Indices"));
     auto* resultGrid = new QGridLayout(results);
     int row = 0;
-    for (const auto& [id, caption] :
-         {std::pair{1006, "SC:"}, {1007, "ERC:"}, {1008, "BI:"}, {1012, "IC:"}}) {
+    for (const auto& [id, caption] : {std::pair{MainDlgId::ResultSC, "SC:"},
+                                      {MainDlgId::ResultERC, "ERC:"},
+                                      {MainDlgId::ResultBI, "BI:"},
+                                      {MainDlgId::ResultIC, "IC:"}}) {
         auto* edit = m_items.Add(id, new QLineEdit);
         edit->setReadOnly(true);
         edit->setMaximumWidth(80);
@@ -274,20 +310,24 @@ void CKetrion2Dlg::BuildControls()
     // NFDRS4 Specific
     auto* nfdrs4 = new QGroupBox(QStringLiteral("NFDRS4 Specific"));
     auto* grid4 = new QGridLayout(nfdrs4);
-    addInput(grid4, 0, QStringLiteral("GSI:"), 1036, 1037);
-    addInput(grid4, 1, QStringLiteral("KBDI:"), 1038, 1039);
-    addInput(grid4, 2, QStringLiteral("Max GSI:"), 1040, 1041);
-    addInput(grid4, 3, QStringLiteral("GSI Greenup Threshold:"), 1042, 1043);
-    addInput(grid4, 4, QStringLiteral("SCM:"), 1044, 1045);
-    static_cast<QLineEdit*>(GetDlgItem(1044))
+    addInput(grid4, 0, QStringLiteral("GSI:"), MainDlgId::GSI, MainDlgId::GSISpin);
+    addInput(grid4, 1, QStringLiteral("KBDI:"), MainDlgId::KBDI2016, MainDlgId::KBDI2016Spin);
+    addInput(grid4, 2, QStringLiteral("Max GSI:"), MainDlgId::MaxGSI, MainDlgId::MaxGSISpin);
+    addInput(grid4, 3, QStringLiteral("GSI Greenup Threshold:"), MainDlgId::GreenupThreshold,
+             MainDlgId::GreenupThresholdSpin);
+    addInput(grid4, 4, QStringLiteral("SCM:"), MainDlgId::SCM, MainDlgId::SCMSpin);
+    static_cast<QLineEdit*>(GetDlgItem(MainDlgId::SCM))
         ->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
-    m_humidCheck = m_items.Add(1053, new QCheckBox(QStringLiteral("Humid MXD")));
+    m_humidCheck = m_items.Add(MainDlgId::HumidMXD, new QCheckBox(QStringLiteral("Humid MXD")));
     grid4->addWidget(m_humidCheck, 5, 0, 1, 3, Qt::AlignLeft);
-    addInput(grid4, 6, QStringLiteral("Fuel Temperature:"), 1046, 1047);
+    addInput(grid4, 6, QStringLiteral("Fuel Temperature:"), MainDlgId::FuelTemp,
+             MainDlgId::FuelTempSpin);
 
     // Buttons
-    auto* params = m_items.Add(1024, new QPushButton(QStringLiteral("Fuel Model Parameters")));
-    auto* kbdi = m_items.Add(1015, new QPushButton(QStringLiteral("KBDI Calculator")));
+    auto* params = m_items.Add(MainDlgId::FuelModelParameters,
+                               new QPushButton(QStringLiteral("Fuel Model Parameters")));
+    auto* kbdi =
+        m_items.Add(MainDlgId::KBDICalculator, new QPushButton(QStringLiteral("KBDI Calculator")));
     auto* calculate = m_items.Add(IDOK, new QPushButton(QStringLiteral("Calculate")));
     calculate->setDefault(true);
     auto* buttons = new QHBoxLayout;
@@ -379,16 +419,16 @@ void CKetrion2Dlg::OnInitDialog()
         SelectPrefix(m_seasonList, QString::asprintf("%d", s.m_nSeason));
         m_strSeason = SelectedText(m_seasonList);
         m_nUse88 = s.m_nUse88;
-        SpinFor(1000)->SetPos(s.m_nTemp);
-        SpinFor(1009)->SetPos(s.m_nWind);
-        SpinFor(1011)->SetPos(s.m_nFM1);
-        SpinFor(1021)->SetPos(s.m_nFM10);
-        SpinFor(1023)->SetPos(s.m_nFM100);
-        SpinFor(1026)->SetPos(s.m_nFM1000);
-        SpinFor(1028)->SetPos(s.m_nHerbFM);
-        SpinFor(1030)->SetPos(s.m_nWoodyFM);
-        SpinFor(1032)->SetPos(s.m_nWoodyGreen);
-        SpinFor(1034)->SetPos(s.m_nKBDI);
+        SpinFor(MainDlgId::Temperature)->SetPos(s.m_nTemp);
+        SpinFor(MainDlgId::Wind)->SetPos(s.m_nWind);
+        SpinFor(MainDlgId::FM1)->SetPos(s.m_nFM1);
+        SpinFor(MainDlgId::FM10)->SetPos(s.m_nFM10);
+        SpinFor(MainDlgId::FM100)->SetPos(s.m_nFM100);
+        SpinFor(MainDlgId::FM1000)->SetPos(s.m_nFM1000);
+        SpinFor(MainDlgId::HerbFM)->SetPos(s.m_nHerbFM);
+        SpinFor(MainDlgId::WoodyFM)->SetPos(s.m_nWoodyFM);
+        SpinFor(MainDlgId::WoodyGreen)->SetPos(s.m_nWoodyGreen);
+        SpinFor(MainDlgId::KBDI)->SetPos(s.m_nKBDI);
         m_nRainEvent = s.m_nRainEvent;
         m_nDeciduous = s.m_nDeciduous;
     } else {
@@ -435,28 +475,42 @@ int CKetrion2Dlg::WholeNumber(int editId) const
 
 void CKetrion2Dlg::ReadNumbers()
 {
-    m_dFM1 = Number(1011);
-    m_dFM10 = Number(1021);
-    m_dFM100 = Number(1023);
-    m_dFM1000 = Number(1026);
-    m_dHerbFM = Number(1028);
-    m_dWoodyFM = Number(1030);
-    m_nTemp = WholeNumber(1000);
-    m_nWind = WholeNumber(1009);
-    m_nWoodyGreen = WholeNumber(1032);
-    m_nKBDI = WholeNumber(1034);
-    m_dGSI = Number(1036);
-    m_nKBDI2016 = WholeNumber(1038);
-    m_dMaxGSI = Number(1040);
-    m_dGreenupThreshold = Number(1042);
-    m_nFuelTemp = WholeNumber(1046);
+    m_dFM1 = Number(MainDlgId::FM1);
+    m_dFM10 = Number(MainDlgId::FM10);
+    m_dFM100 = Number(MainDlgId::FM100);
+    m_dFM1000 = Number(MainDlgId::FM1000);
+    m_dHerbFM = Number(MainDlgId::HerbFM);
+    m_dWoodyFM = Number(MainDlgId::WoodyFM);
+    m_nTemp = WholeNumber(MainDlgId::Temperature);
+    m_nWind = WholeNumber(MainDlgId::Wind);
+    m_nWoodyGreen = WholeNumber(MainDlgId::WoodyGreen);
+    m_nKBDI = WholeNumber(MainDlgId::KBDI);
+    m_dGSI = Number(MainDlgId::GSI);
+    m_nKBDI2016 = WholeNumber(MainDlgId::KBDI2016);
+    m_dMaxGSI = Number(MainDlgId::MaxGSI);
+    m_dGreenupThreshold = Number(MainDlgId::GreenupThreshold);
+    m_nFuelTemp = WholeNumber(MainDlgId::FuelTemp);
 }
 
 void CKetrion2Dlg::Fail(const QString& message, int focusEditId)
 {
+    // No index of other inputs may stay on screen.
+    ClearResults();
     CalcMessageBox(this, message);
     if (focusEditId)
         GetDlgItem(focusEditId)->setFocus();
+}
+
+void CKetrion2Dlg::ClearResults()
+{
+    for (int id :
+         {MainDlgId::ResultSC, MainDlgId::ResultERC, MainDlgId::ResultBI, MainDlgId::ResultIC})
+        static_cast<QLineEdit*>(GetDlgItem(id))->clear();
+}
+
+bool CKetrion2Dlg::IsNumber(int editId) const
+{
+    return IsNumberText(static_cast<const QLineEdit*>(GetDlgItem(editId))->text());
 }
 
 void CKetrion2Dlg::OnCalculate()
@@ -478,81 +532,109 @@ void CKetrion2Dlg::OnCalculate()
         double value, lower, upper;
         const char* message;
         int edit;
+        const char* name;
+    };
+    // A text that is not a number fails at its input's place in the order,
+    // instead of being read as 0 or as its leading digits.
+    const auto check = [this](const RangeCheck& c) {
+        if (!IsNumber(c.edit)) {
+            Fail(QString::asprintf("ERROR: %s: Please enter a number.", c.name), c.edit);
+            return false;
+        }
+        if (!Within(c.value, c.lower, c.upper)) {
+            Fail(QString::fromLatin1(c.message), c.edit);
+            return false;
+        }
+        return true;
     };
     const RangeCheck checks[] = {
-        {m_dFM1, 1, 65, "ERROR: 1 - Hr FM must be betweeen 1.0 and 65.0", 1011},
-        {m_dFM10, 1, 65, "ERROR: 10 - Hr FM must be betweeen 1.0 and 65.0", 1021},
-        {m_dFM100, 1, 65, "ERROR: 100 - Hr FM must be betweeen 1.0 and 65.0", 1023},
-        {m_dFM1000, 1, 65, "ERROR: 1000 - Hr FM must be betweeen 1.0 and 65.0", 1026},
-        {m_dHerbFM, 30, 250, "ERROR: Herb FM must be betweeen 30.0 and 250.0", 1028},
-        {m_dWoodyFM, 50, 200, "ERROR: Woody FM must be betweeen 50.0 and 200.0", 1030},
-        {double(m_nTemp), -20, 120, "ERROR: Temperature must be betweeen -20.0 and 120.0", 1000},
-        {double(m_nWind), 0, 99, "ERROR: 20' Wind must be betweeen 0.0 and 99.0", 1009},
-        {double(m_nKBDI), 0, 800, "ERROR: KBDI must be betweeen 0 and 800", 1034},
+        {m_dFM1, 1, 65, "ERROR: 1 - Hr FM must be betweeen 1.0 and 65.0", MainDlgId::FM1,
+         "1 - Hr FM"},
+        {m_dFM10, 1, 65, "ERROR: 10 - Hr FM must be betweeen 1.0 and 65.0", MainDlgId::FM10,
+         "10 - Hr FM"},
+        {m_dFM100, 1, 65, "ERROR: 100 - Hr FM must be betweeen 1.0 and 65.0", MainDlgId::FM100,
+         "100 - Hr FM"},
+        {m_dFM1000, 1, 65, "ERROR: 1000 - Hr FM must be betweeen 1.0 and 65.0", MainDlgId::FM1000,
+         "1000 - Hr FM"},
+        {m_dHerbFM, 30, 250, "ERROR: Herb FM must be betweeen 30.0 and 250.0", MainDlgId::HerbFM,
+         "Herb FM"},
+        {m_dWoodyFM, 50, 200, "ERROR: Woody FM must be betweeen 50.0 and 200.0", MainDlgId::WoodyFM,
+         "Woody FM"},
+        {double(m_nTemp), -20, 120, "ERROR: Temperature must be betweeen -20.0 and 120.0",
+         MainDlgId::Temperature, "Temperature"},
+        {double(m_nWind), 0, 99, "ERROR: 20' Wind must be betweeen 0.0 and 99.0", MainDlgId::Wind,
+         "20' Wind"},
+        {double(m_nKBDI), 0, 800, "ERROR: KBDI must be betweeen 0 and 800", MainDlgId::KBDI,
+         "KBDI"},
     };
     for (const RangeCheck& c : checks)
-        if (!Within(c.value, c.lower, c.upper))
-            return Fail(QString::fromLatin1(c.message), c.edit);
+        if (!check(c))
+            return;
     // Below 0 matters only to the 1988 model.
+    if (!IsNumber(MainDlgId::WoodyGreen))
+        return Fail(QStringLiteral("ERROR: Woody Greenness: Please enter a number."),
+                    MainDlgId::WoodyGreen);
     if (m_nWoodyGreen > 20 || (m_nWoodyGreen < 0 && m_nUse88))
-        return Fail(QStringLiteral("ERROR: Woody Greenness must be betweeen 0.0 and 20.0"), 1032);
+        return Fail(QStringLiteral("ERROR: Woody Greenness must be betweeen 0.0 and 20.0"),
+                    MainDlgId::WoodyGreen);
     const RangeCheck checks2016[] = {
         {double(m_nFuelTemp), -50, 150, "ERROR: Fuel Temperature must be betweeen -50.0 and 150.0",
-         1046},
-        {m_dGSI, 0, 1, "ERROR: GSI must be betweeen 0.0 and 1.0", 1036},
-        {double(m_nKBDI2016), 0, 800, "ERROR: KBDI must be betweeen 0 and 800", 1038},
-        {m_dMaxGSI, 0, 1, "ERROR: Max GSI must be betweeen 0.0 and 1.0", 1040},
+         MainDlgId::FuelTemp, "Fuel Temperature"},
+        {m_dGSI, 0, 1, "ERROR: GSI must be betweeen 0.0 and 1.0", MainDlgId::GSI, "GSI"},
+        {double(m_nKBDI2016), 0, 800, "ERROR: KBDI must be betweeen 0 and 800", MainDlgId::KBDI2016,
+         "KBDI"},
+        {m_dMaxGSI, 0, 1, "ERROR: Max GSI must be betweeen 0.0 and 1.0", MainDlgId::MaxGSI,
+         "Max GSI"},
         {m_dGreenupThreshold, 0, 1, "ERROR: GSI Greenup Threshold must be betweeen 0.0 and 1.0",
-         1042},
+         MainDlgId::GreenupThreshold, "GSI Greenup Threshold"},
     };
     for (const RangeCheck& c : checks2016)
-        if (!Within(c.value, c.lower, c.upper))
-            return Fail(QString::fromLatin1(c.message), c.edit);
+        if (!check(c))
+            return;
     // The up-down's position: digits only, else unreadable.
     bool scmRead = false;
-    const int scm = static_cast<QLineEdit*>(GetDlgItem(1044))->text().toInt(&scmRead);
+    const int scm = static_cast<QLineEdit*>(GetDlgItem(MainDlgId::SCM))->text().toInt(&scmRead);
     if (!scmRead || !Within(scm, 1, 1000))
-        return Fail(QStringLiteral("ERROR: SCM must be betweeen 1 and 1000"), 1044);
+        return Fail(QStringLiteral("ERROR: SCM must be betweeen 1 and 1000"), MainDlgId::SCM);
 
-    const char letter = FirstChar(m_strFuelModel);
-    const int slopeClass = LeadingInt(m_strSlopeClass);
-    const int sow = LeadingInt(m_strSOW);
-    const int season = LeadingInt(m_strSeason);
+    IndexInputs in;
+    in.m_cFuelModel = FirstChar(m_strFuelModel);
+    in.m_nSlopeClass = LeadingInt(m_strSlopeClass);
+    in.m_bUse88 = m_nUse88 != 0;
+    in.m_nSOW = LeadingInt(m_strSOW);
+    in.m_nSeason = LeadingInt(m_strSeason);
+    in.m_dFM1 = m_dFM1;
+    in.m_dFM10 = m_dFM10;
+    in.m_dFM100 = m_dFM100;
+    in.m_dFM1000 = m_dFM1000;
+    in.m_dHerbFM = m_dHerbFM;
+    in.m_dWoodyFM = m_dWoodyFM;
+    in.m_nTemp = m_nTemp;
+    in.m_nWind = m_nWind;
+    in.m_nWoodyGreen = m_nWoodyGreen;
+    in.m_nKBDI = m_nKBDI;
+    in.m_bRainEvent = m_nRainEvent != 0;
+    in.m_bDeciduous = m_nDeciduous != 0;
+    in.m_dGSI = m_dGSI;
+    in.m_dMaxGSI = m_dMaxGSI;
+    in.m_dGreenupThreshold = m_dGreenupThreshold;
+    in.m_nKBDI2016 = m_nKBDI2016;
+    in.m_nFuelTemp = m_nFuelTemp;
+    in.m_nSCM = scm;
+    in.m_bHumidMXD = m_humidCheck->isChecked();
+    const IndexResults out = CalculateIndexes(in, m_tarvex, m_nfdrs2016);
+    m_dSC = out.m_dSC;
+    m_dERC = out.m_dERC;
+    m_dBI = out.m_dBI;
+    m_dIC = out.m_dIC;
 
-    if (IsNFDRS2016FuelModel(letter)) {
-        m_nfdrs2016.Init(letter, slopeClass, true, true, false, 100, 13, 45.0, 30.0);
-        m_nfdrs2016.SetFuelModel(letter);
-        m_nfdrs2016.SetSCM(scm);
-        m_nfdrs2016.SetHumidMXD(m_humidCheck->isChecked());
-        m_nfdrs2016.SetHerbGSIParams(m_dMaxGSI, m_dGreenupThreshold, -2.0, 5.0, 900.0, 4100.0,
-                                     36000.0, 39600.0, 21, false, 30, 0.5, 1.5, false, 30.0, 250.0);
-        m_nfdrs2016.SetMoistures(m_dFM1, m_dFM10, m_dFM100, m_dFM1000, m_dWoodyFM, m_dHerbFM,
-                                 (m_nFuelTemp - 32) / 1.8);
-        m_nfdrs2016.CalcIndexes(m_nWind, slopeClass, &m_dSC, &m_dERC, &m_dBI, &m_dIC, m_dGSI,
-                                static_cast<double>(m_nKBDI2016));
-    } else {
-        m_tarvex.iInitialize(m_nUse88 ? 88 : 78, 1, 100, 300, 45, 0,
-                             static_cast<short>(m_nDeciduous), 0, 20.0, 25.0, 100, 30.0);
-        m_tarvex.iSetFuelModel(letter, 0);
-        m_tarvex.iSetMoistures(m_dFM1, m_dFM10, m_dFM100, m_dFM1000, m_dWoodyFM, m_dHerbFM,
-                               static_cast<short>(m_nRainEvent), static_cast<short>(m_nKBDI), 15,
-                               static_cast<short>(m_nWoodyGreen), static_cast<short>(season),
-                               static_cast<short>(sow));
-        double ros = 0, erc = 0, flameLength = 0;
-        int sc = 0, fireClass = 0, bi = 0, ic = 0;
-        m_tarvex.iCalcIndexes(static_cast<short>(m_nWind), static_cast<short>(slopeClass), &ros,
-                              &sc, &erc, &flameLength, &fireClass, &bi);
-        m_tarvex.iCalcIC(static_cast<short>(m_nTemp), static_cast<short>(sow), m_dFM1, sc, &ic);
-        m_dSC = sc;
-        m_dERC = erc;
-        m_dBI = bi;
-        m_dIC = ic;
-    }
-
-    static_cast<QLineEdit*>(GetDlgItem(1006))->setText(QString::asprintf("%.2f", m_dSC));
-    static_cast<QLineEdit*>(GetDlgItem(1007))->setText(QString::asprintf("%.2f", m_dERC));
-    static_cast<QLineEdit*>(GetDlgItem(1008))->setText(QString::asprintf("%.2f", m_dBI));
-    static_cast<QLineEdit*>(GetDlgItem(1012))->setText(QString::asprintf("%.2f", m_dIC));
+    const auto show = [this](int id, double value) {
+        static_cast<QLineEdit*>(GetDlgItem(id))->setText(QString::asprintf("%.2f", value));
+    };
+    show(MainDlgId::ResultSC, m_dSC);
+    show(MainDlgId::ResultERC, m_dERC);
+    show(MainDlgId::ResultBI, m_dBI);
+    show(MainDlgId::ResultIC, m_dIC);
     WriteControls();
 }
 
@@ -568,6 +650,8 @@ void CKetrion2Dlg::OnSelchangeFuelModel()
     ReadControls();
     if (IsNFDRS2016FuelModel(FirstChar(m_strFuelModel)))
         m_nUse88 = 0;
+    // The indexes shown belong to the fuel model that was chosen before.
+    ClearResults();
     EnableInputsFor88Model();
     UpdateInputsForFuelModel();
 }
@@ -584,10 +668,11 @@ void CKetrion2Dlg::EnableInputsFor88Model()
     if (!m_strFuelModel.isEmpty() && IsNFDRS2016FuelModel(FirstChar(m_strFuelModel)))
         m_nUse88 = 0;
     const bool enable = m_nUse88 != 0;
-    for (int id : {1016, 1017, 1018, 1019, 1013})
+    for (int id : {MainDlgId::SeasonLabel, MainDlgId::WoodyGreenLabel, MainDlgId::KBDILabel,
+                   MainDlgId::Inputs88Group, MainDlgId::Season})
         GetDlgItem(id)->setEnabled(enable);
-    EnableInput(1032, enable);
-    EnableInput(1034, enable);
+    EnableInput(MainDlgId::WoodyGreen, enable);
+    EnableInput(MainDlgId::KBDI, enable);
     m_rainCheck->setEnabled(enable);
     m_deciduousCheck->setEnabled(enable);
 }
@@ -604,28 +689,29 @@ void CKetrion2Dlg::UpdateInputsForFuelModel()
                                 m_tarvex.GetL1000(), m_tarvex.GetLHerb(), m_tarvex.GetLWood()};
         for (int i = 0; i < 6; ++i)
             EnableInput(kMoistureEdits[i], loads[i] != 0);
-        for (int id : {1036, 1040, 1042, 1038, 1044, 1046})
+        for (int id : {MainDlgId::GSI, MainDlgId::MaxGSI, MainDlgId::GreenupThreshold,
+                       MainDlgId::KBDI2016, MainDlgId::SCM, MainDlgId::FuelTemp})
             EnableInput(id, false);
         m_humidCheck->setEnabled(false);
         m_use88Check->setEnabled(true);
         m_sowList->setEnabled(true);
-        EnableInput(1000, true);
+        EnableInput(MainDlgId::Temperature, true);
     } else {
         m_nfdrs2016.SetFuelModel(letter);
         const double loads[] = {m_nfdrs2016.m_dL1,    m_nfdrs2016.m_dL10,   m_nfdrs2016.m_dL100,
                                 m_nfdrs2016.m_dL1000, m_nfdrs2016.m_dLHerb, m_nfdrs2016.m_dLWood};
         for (int i = 0; i < 6; ++i)
             EnableInput(kMoistureEdits[i], loads[i] != 0);
-        SpinFor(1044)->SetPos(m_nfdrs2016.m_nSCM);
+        SpinFor(MainDlgId::SCM)->SetPos(m_nfdrs2016.m_nSCM);
         const bool herb = m_nfdrs2016.m_dLHerb > 0;
-        for (int id : {1036, 1040, 1042})
+        for (int id : {MainDlgId::GSI, MainDlgId::MaxGSI, MainDlgId::GreenupThreshold})
             EnableInput(id, herb);
-        for (int id : {1038, 1044, 1046})
+        for (int id : {MainDlgId::KBDI2016, MainDlgId::SCM, MainDlgId::FuelTemp})
             EnableInput(id, true);
         m_humidCheck->setEnabled(true);
         m_use88Check->setEnabled(false);
         m_sowList->setEnabled(false);
-        EnableInput(1000, false);
+        EnableInput(MainDlgId::Temperature, false);
     }
 }
 
@@ -676,18 +762,18 @@ void CKetrion2Dlg::OnClose()
     s.m_cFuelModel = FirstChar(SelectedText(m_fuelModelList));
     s.m_nSlopeClass = LeadingInt(m_strSlopeClass);
     s.m_nUse88 = m_nUse88;
-    s.m_nTemp = WholeNumber(1000);
-    s.m_nWind = WholeNumber(1009);
+    s.m_nTemp = WholeNumber(MainDlgId::Temperature);
+    s.m_nWind = WholeNumber(MainDlgId::Wind);
     s.m_nSOW = LeadingInt(m_strSOW);
-    s.m_nFM1 = WholeNumber(1011);
-    s.m_nFM10 = WholeNumber(1021);
-    s.m_nFM100 = WholeNumber(1023);
-    s.m_nFM1000 = WholeNumber(1026);
-    s.m_nHerbFM = WholeNumber(1028);
-    s.m_nWoodyFM = WholeNumber(1030);
+    s.m_nFM1 = WholeNumber(MainDlgId::FM1);
+    s.m_nFM10 = WholeNumber(MainDlgId::FM10);
+    s.m_nFM100 = WholeNumber(MainDlgId::FM100);
+    s.m_nFM1000 = WholeNumber(MainDlgId::FM1000);
+    s.m_nHerbFM = WholeNumber(MainDlgId::HerbFM);
+    s.m_nWoodyFM = WholeNumber(MainDlgId::WoodyFM);
     s.m_nSeason = LeadingInt(SelectedText(m_seasonList));
-    s.m_nWoodyGreen = WholeNumber(1032);
-    s.m_nKBDI = WholeNumber(1034);
+    s.m_nWoodyGreen = WholeNumber(MainDlgId::WoodyGreen);
+    s.m_nKBDI = WholeNumber(MainDlgId::KBDI);
     s.m_nRainEvent = m_nRainEvent;
     s.m_nDeciduous = m_nDeciduous;
 }
@@ -711,8 +797,8 @@ void CKetrion2Dlg::OnKBDICalculator()
     CKBDIDIalog dlg(this);
     if (RunModal(dlg) == QDialog::Accepted) {
         m_nKBDI = dlg.m_nKBDIResult;
-        SpinFor(1034)->SetPos(m_nKBDI);
-        SpinFor(1038)->SetPos(m_nKBDI);
+        SpinFor(MainDlgId::KBDI)->SetPos(m_nKBDI);
+        SpinFor(MainDlgId::KBDI2016)->SetPos(m_nKBDI);
     }
 }
 

@@ -60,6 +60,8 @@ private:
     void OnChangeTest(int editId);
     void EnableInput(int editId, bool enable);
     void Fail(const QString& message, int focusEditId);
+    void ClearResults();
+    bool IsNumber(int editId) const;
     double Number(int editId) const;
     int WholeNumber(int editId) const;
 

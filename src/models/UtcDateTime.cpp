@@ -335,6 +335,21 @@ int CompareToFields(int64_t seconds, int year, int month, int day, int hour, int
 
 int64_t FieldsToSeconds(int year, int month, int day, int hour, int minute, int second)
 {
+    // The seconds whose breakdown gives the fields, counted directly; the
+    // search through the C library below (which reads the time zone on every
+    // call) is left for fields this does not reproduce.
+    {
+        const int64_t y = static_cast<int64_t>(year) - (month <= 2 ? 1 : 0);
+        const int64_t era = (y >= 0 ? y : y - 399) / 400;
+        const int64_t yoe = y - era * 400;
+        const int64_t mp = (month + 9) % 12;
+        const int64_t doy = (153 * mp + 2) / 5 + day - 1;
+        const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        const int64_t days = era * 146097 + doe - 719468;
+        const int64_t direct = days * 86400 + hour * 3600LL + minute * 60LL + second;
+        if (CompareToFields(direct, year, month, day, hour, minute, second) == 0)
+            return direct;
+    }
     Tm64 t;
     t.tm_year = static_cast<int64_t>(year) - 1900;
     t.tm_mon = month - 1;

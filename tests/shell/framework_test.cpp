@@ -108,7 +108,8 @@ TEST_F(FrameworkTest, DestroyingAWindowDirectlyAlsoClosesItsDocument)
 TEST_F(FrameworkTest, AFailedOpenLeavesNoWindowAndNoDocument)
 {
     Start();
-    DocTemplate* t = m_app->FindTemplate(QStringLiteral("TextFile"));
+    // A template on the framework's own document (report windows say more).
+    DocTemplate* t = m_app->FindTemplate(QStringLiteral("ClimSet"));
     EXPECT_EQ(t->OpenDocumentFile(Path("missing.txt")), nullptr);
     Flush();
     EXPECT_TRUE(t->GetDocuments().isEmpty());
@@ -161,7 +162,7 @@ TEST_F(FrameworkTest, MenusFollowTheActiveWindowAndCommandsWithoutHandlerAreDisa
     ASSERT_TRUE(m_app->OpenDocumentFile(project));
     EXPECT_EQ(main->GetShownMenu(), CMainFrame::kMenuProject);
     EXPECT_EQ(main->menuBar()->actions().size(), 8);
-    EXPECT_EQ(main->windowTitle(), QStringLiteral("Vantrel - a.vtdb"));
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Vantrel - a.vtdb - Working Set"));
 
     m_app->CloseAllDocuments();
     Flush();

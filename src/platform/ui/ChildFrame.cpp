@@ -74,6 +74,12 @@ Document* ChildFrame::GetActiveDocument() const
     return view ? view->GetDocument() : nullptr;
 }
 
+Database* ChildFrame::GetProjectDatabase() const
+{
+    Document* doc = GetActiveDocument();
+    return doc ? doc->GetProjectDatabase() : nullptr;
+}
+
 QString ChildFrame::GetRuntimeClassName() const
 {
     // The dynamic type's own name, also for classes without Q_OBJECT.

@@ -40,8 +40,8 @@ public:
     QString GetRuntimeClassName() const;
     // The project connection whose data this window shows, or null. Frames
     // that keep using a project's connection say which one, so that closing
-    // the project closes them first.
-    virtual Database* GetProjectDatabase() const { return nullptr; }
+    // the project closes them first. By default the active document's.
+    virtual Database* GetProjectDatabase() const;
 
     // Closing at the user's request (close box, Close commands): asks the
     // document, then closes the document with its last frame or else only

@@ -8,6 +8,37 @@
 
 #include <QMdiArea>
 #include <QStringList>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+// A new window gets a usable size within the area's visible part and goes
+// one title bar down and right of the window that was active, or to the
+// top left corner when it would not fit there; so the area never needs
+// scroll bars for it.
+void PlaceNewFrame(QMdiArea& area, ChildFrame& frame)
+{
+    QMdiSubWindow* last = area.currentSubWindow();
+    area.addSubWindow(&frame);
+    const QRect visible = area.viewport()->rect();
+    const QSize size = frame.size()
+                           .expandedTo(QSize(visible.width() * 2 / 3, visible.height() * 2 / 3))
+                           .boundedTo(visible.size());
+    QPoint pos(0, 0);
+    if (last && last != &frame && last->isVisible() && !last->isMinimized() &&
+        !last->isMaximized()) {
+        const int step =
+            std::max(8, frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &frame));
+        const QPoint next = last->pos() + QPoint(step, step);
+        if (visible.contains(QRect(next, size)))
+            pos = next;
+    }
+    frame.setGeometry(QRect(pos, size));
+}
+
+} // namespace
 
 DocTemplate::DocTemplate(int nIDResource, const QString& docString, DocumentFactory documentFactory,
                          FrameFactory frameFactory, ViewFactory viewFactory, bool bHasMenu)
@@ -76,12 +107,8 @@ void DocTemplate::InitialUpdateFrame(ChildFrame* frame, Document* doc, bool bMak
         view->OnInitialUpdate();
     frame->OnUpdateFrameTitle();
     MainFrame* main = WinApp::Get() ? WinApp::Get()->m_pMainWnd : nullptr;
-    if (main && !frame->mdiArea()) {
-        main->GetMdiArea()->addSubWindow(frame);
-        // A usable first size; the area cascades new windows.
-        const QSize area = main->GetMdiArea()->size();
-        frame->resize(frame->size().expandedTo(QSize(area.width() * 2 / 3, area.height() * 2 / 3)));
-    }
+    if (main && !frame->mdiArea())
+        PlaceNewFrame(*main->GetMdiArea(), *frame);
     if (bMakeVisible) {
         frame->show();
         if (main)

@@ -3,13 +3,18 @@
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StdCommandIds.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-Document::Document() = default;
+Document::Document()
+{
+    // File > Close: the document closes with every window it has.
+    OnCommand(StdCmd::FileClose, [this] { OnCloseDocument(); });
+}
 
 Document::~Document()
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class ChildFrame;
+class Database;
 class DocTemplate;
 class View;
 
@@ -53,6 +54,9 @@ public:
     virtual void SetPathName(const QString& path, bool bAddToMRU = true);
 
     DocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    // The project connection the document keeps using, or null; its frames
+    // report it, so that closing that project closes them.
+    virtual Database* GetProjectDatabase() const { return nullptr; }
     bool IsClosing() const { return m_bClosing; }
 
     // Takes ownership; returns the object for the caller's own pointer.

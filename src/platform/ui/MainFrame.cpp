@@ -5,38 +5,21 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StdCommandIds.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QPainter>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
-
-namespace {
-
-// A 16 x 15 button face with a short label, for commands without artwork.
-QIcon LabelIcon(const QString& label)
-{
-    QPixmap pixmap(32, 30);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    QFont font = p.font();
-    font.setPixelSize(label.size() > 2 ? 11 : 14);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, label);
-    return QIcon(pixmap);
-}
-
-} // namespace
 
 MainFrame::MainFrame(QWidget* parent)
     : QMainWindow(parent), m_pMdiArea(new QMdiArea(this)), m_pToolBar(new QToolBar(this)),
@@ -46,20 +29,22 @@ MainFrame::MainFrame(QWidget* parent)
     m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pToolBar->setObjectName(QStringLiteral("toolbar"));
-    m_pToolBar->setIconSize(QSize(32, 30));
+    m_pToolBar->setIconSize(QSize(kToolBarIconSize, kToolBarIconSize));
     addToolBar(Qt::TopToolBarArea, m_pToolBar);
     statusBar()->addWidget(m_pMessagePane, 1);
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &MainFrame::OnSubWindowActivated);
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &MainFrame::OnIdle);
 
-    OnCommand(57650, [this] { m_pMdiArea->cascadeSubWindows(); });
-    OnCommand(57651, [this] { TileWindows(Qt::Vertical); });
-    OnCommand(57652, [this] { TileWindows(Qt::Horizontal); });
-    OnCommand(57649, [this] {
+    OnCommand(StdCmd::WindowCascade, [this] { m_pMdiArea->cascadeSubWindows(); });
+    OnCommand(StdCmd::WindowTileHorz, [this] { TileWindows(Qt::Vertical); });
+    OnCommand(StdCmd::WindowTileVert, [this] { TileWindows(Qt::Horizontal); });
+    OnCommand(StdCmd::WindowArrange, [this] {
         for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
             if (w->isMinimized())
                 w->showMinimized();
     });
-    OnCommand(57665, [this] { close(); });
+    OnCommand(StdCmd::AppExit, [this] { close(); });
 }
 
 MainFrame::~MainFrame()
@@ -95,10 +80,11 @@ void MainFrame::SetToolBar(const std::vector<ToolBarButton>& buttons)
             continue;
         }
         QAction* action = GetAction(b.nID, b.strTip);
-        if (action->icon().isNull())
-            action->setIcon(LabelIcon(b.strLabel));
+        if (!b.strIcon.isEmpty())
+            action->setIcon(QIcon(b.strIcon));
         action->setIconVisibleInMenu(false);
         action->setToolTip(b.strTip);
+        action->setStatusTip(b.strTip);
         m_pToolBar->addAction(action);
     }
     UpdateToolBar();
@@ -148,6 +134,14 @@ CmdUI MainFrame::QueryCommand(int nID)
     if (!OnCmdMsg(nID, &state))
         state.Enable(false);
     return state;
+}
+
+void MainFrame::OnIdle()
+{
+    // A modal dialog's loop is not the frame's idle time.
+    if (QApplication::activeModalWidget())
+        return;
+    UpdateToolBar();
 }
 
 void MainFrame::UpdateToolBar()

@@ -32,13 +32,13 @@ struct MenuItem
 };
 using MenuLayout = std::vector<MenuItem>;
 
-// One toolbar button (id 0 is a separator): its command, tool tip and the
-// short label drawn on the button.
+// One toolbar button (id 0 is a separator): its command, its tool tip (also
+// the status tip) and the file of its icon.
 struct ToolBarButton
 {
     int nID = 0;
     QString strTip;
-    QString strLabel;
+    QString strIcon;
 };
 
 // The main window: an MDI area for the document windows, menus built from
@@ -69,7 +69,9 @@ public:
     bool SendCommand(int nID);
     // Asks the state of a command as a menu would.
     CmdUI QueryCommand(int nID);
-    // Refreshes the state of every toolbar button.
+    // Refreshes the state of every toolbar button; also runs whenever the
+    // event loop falls idle, so a button never shows another state than its
+    // menu item.
     void UpdateToolBar();
 
     // Document windows.
@@ -79,6 +81,7 @@ public:
     QList<QMdiSubWindow*> GetChildWindows() const;
 
     QLabel* GetMessagePane() const { return m_pMessagePane; }
+    static constexpr int kToolBarIconSize = 32;
     QToolBar* GetToolBar() const { return m_pToolBar; }
 
     // Closing at the user's request; by default closes every document.
@@ -98,6 +101,7 @@ private:
     void UpdateMenu(QMenu* menu);
     void ApplyState(QAction* action, const CmdUI& state);
     void OnSubWindowActivated(QMdiSubWindow* window);
+    void OnIdle();
     void TileWindows(Qt::Orientation orientation);
 
     QMdiArea* m_pMdiArea;

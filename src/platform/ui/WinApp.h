@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/StdCommandIds.h"
 
 #include <QString>
 #include <QStringList>
@@ -60,8 +61,8 @@ public:
     void OpenRecentFile(int index);
 
     // Ids of the recent-file menu entries.
-    static constexpr int kIdFileMruFirst = 57616;
-    static constexpr int kIdFileMruLast = 57631;
+    static constexpr int kIdFileMruFirst = StdCmd::FileMruFirst;
+    static constexpr int kIdFileMruLast = StdCmd::FileMruLast;
 
     bool OnCmdMsg(int nID, CmdUI* pCmdUI) override;
 

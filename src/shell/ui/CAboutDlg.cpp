@@ -1,8 +1,10 @@
 #include "shell/ui/CAboutDlg.h"
 
 #include "shell/CVantrelApp.h"
+#include "shell/ui/AppIcons.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -15,6 +17,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
                                    "Programmers:\n  the Vantrel development team"))
 {
     setWindowTitle(QStringLiteral("About Vantrel"));
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("421"));
+    icon->setPixmap(ProgramIcon().pixmap(48, 48));
     auto* name = new QLabel(QStringLiteral("Vantrel"), this);
     QFont big = name->font();
     big.setBold(true);
@@ -30,7 +35,10 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(name);
+    auto* head = new QHBoxLayout;
+    head->addWidget(icon);
+    head->addWidget(name, 1);
+    layout->addLayout(head);
     layout->addWidget(version);
     layout->addWidget(contacts);
     layout->addWidget(buttons);

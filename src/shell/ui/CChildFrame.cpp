@@ -1,11 +1,20 @@
 #include "shell/ui/CChildFrame.h"
 
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StdCommandIds.h"
+#include "platform/ui/View.h"
 #include "shell/CVantrelApp.h"
+#include "shell/ui/AppIcons.h"
+#include "shell/ui/AppPrinting.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectDoc.h"
 
 #include <QList>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,6 +33,40 @@ QList<ChildFrame*> DependentWindows(const CMainFrame& main, const ChildFrame* se
 }
 
 } // namespace
+
+CChildFrame::CChildFrame(QWidget* parent) : ChildFrame(parent)
+{
+    setWindowIcon(ProjectIcon());
+    // What the project's view does not handle itself.
+    OnCommand(StdCmd::FileSaveAs, [] {
+        if (auto* main = CMainFrame::Get())
+            main->OnFileSaveAs();
+    });
+    OnCommand(StdCmd::FilePrint, [this] { OnFilePrint(); });
+}
+
+void CChildFrame::OnFilePrint()
+{
+    View* view = GetActiveView();
+    if (!view)
+        return;
+    QPrinter& printer = GetAppPrinter();
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    // The form as it shows at the printer's resolution, made smaller where
+    // the page needs it.
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double dpiScale = printer.resolution() / double(std::max(1, view->logicalDpiX()));
+    const double fit = std::min({1.0, page.width() / (std::max(1, view->width()) * dpiScale),
+                                 page.height() / (std::max(1, view->height()) * dpiScale)});
+    painter.scale(dpiScale * fit, dpiScale * fit);
+    view->render(&painter);
+    painter.end();
+}
 
 void CChildFrame::OnClose()
 {

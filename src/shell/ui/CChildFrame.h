@@ -9,8 +9,12 @@ class CChildFrame : public ChildFrame
     Q_OBJECT
 
 public:
-    explicit CChildFrame(QWidget* parent = nullptr) : ChildFrame(parent) {}
+    explicit CChildFrame(QWidget* parent = nullptr);
 
     void OnClose() override;
     Database* GetProjectDatabase() const override;
+
+private:
+    // Prints the project window's form.
+    void OnFilePrint();
 };

@@ -12,6 +12,7 @@
 #include "shell/AppHelpers.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CCompactDialog.h"
+#include "shell/ui/CommandIds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +22,7 @@
 
 namespace {
 
-MenuItem Cmd(int id, const char* text)
+MenuItem Item(int id, const char* text)
 {
     return {id, QString::fromUtf8(text), {}};
 }
@@ -37,10 +38,12 @@ const MenuItem kRecentFiles = {WinApp::kIdFileMruFirst, QString(), {}};
 MenuLayout MainMenu()
 {
     return {
-        Popup("&File", {Cmd(32832, "&New\tCtrl+N"), Cmd(57601, "&Open...\tCtrl+O"), kSep,
-                        Cmd(57606, "P&rint Setup..."), kSep, kRecentFiles, kSep,
-                        Cmd(57665, "E&xit Vantrel")}),
-        Popup("&Help", {Cmd(32804, "&Online Help"), kSep, Cmd(57664, "&About Vantrel...")}),
+        Popup("&File",
+              {Item(Cmd::FileNew, "&New\tCtrl+N"), Item(StdCmd::FileOpen, "&Open...\tCtrl+O"), kSep,
+               Item(StdCmd::FilePrintSetup, "P&rint Setup..."), kSep, kRecentFiles, kSep,
+               Item(StdCmd::AppExit, "E&xit Vantrel")}),
+        Popup("&Help", {Item(Cmd::OnlineHelp, "&Online Help"), kSep,
+                        Item(StdCmd::AppAbout, "&About Vantrel...")}),
     };
 }
 
@@ -48,92 +51,112 @@ MenuLayout ProjectMenu()
 {
     return {
         Popup("&File",
-              {Cmd(32832, "&New\tCtrl+N"), Cmd(57601, "&Open...\tCtrl+O"), Cmd(57602, "&Close"),
-               Cmd(57603, "&Save\tCtrl+S"), Cmd(32833, "Save &As..."), kSep,
-               Cmd(57607, "&Print...\tCtrl+P"), Cmd(57606, "P&rint Setup..."), kSep, kRecentFiles,
-               kSep, Cmd(57665, "E&xit Vantrel")}),
-        Popup("&Data", {Cmd(32773, "&Import..."), Cmd(32817, "&Stations"), Cmd(32772, "SI&GS"),
-                        Cmd(32828, "&Agencies"),
-                        Popup("User &Variables", {Cmd(32886, "&Manage"), Cmd(32887, "&Import Data"),
-                                                  Cmd(32888, "&View Observations")}),
-                        kSep, Cmd(32831, "&Compact")}),
+              {Item(Cmd::FileNew, "&New\tCtrl+N"), Item(StdCmd::FileOpen, "&Open...\tCtrl+O"),
+               Item(StdCmd::FileClose, "&Close"), Item(StdCmd::FileSave, "&Save\tCtrl+S"),
+               Item(Cmd::FileSaveProjectAs, "Save &As..."), kSep,
+               Item(StdCmd::FilePrint, "&Print...\tCtrl+P"),
+               Item(StdCmd::FilePrintSetup, "P&rint Setup..."), kSep, kRecentFiles, kSep,
+               Item(StdCmd::AppExit, "E&xit Vantrel")}),
+        Popup("&Data", {Item(Cmd::DataImport, "&Import..."), Item(Cmd::DataStations, "&Stations"),
+                        Item(Cmd::DataSIGs, "SI&GS"), Item(Cmd::DataAgencies, "&Agencies"),
+                        Popup("User &Variables", {Item(Cmd::UserVarsManage, "&Manage"),
+                                                  Item(Cmd::UserVarsImport, "&Import Data"),
+                                                  Item(Cmd::UserVarsView, "&View Observations")}),
+                        kSep, Item(Cmd::DataCompact, "&Compact")}),
         Popup("Weathe&r",
-              {Cmd(32771, "&Climatology"), Cmd(32834, "&Event Locator"),
-               Cmd(32852, "&Fire Danger Projections"),
+              {Item(Cmd::Climatology, "&Climatology"), Item(Cmd::EventLocator, "&Event Locator"),
+               Item(Cmd::FireDangerProjections, "&Fire Danger Projections"),
                Popup("&Hourly Data Analysis",
-                     {Cmd(32862, "&Hourly Listings"), Cmd(32866, "&Glimfen/Tarnwick Exports"),
-                      Cmd(32939, "Hourly &Event Locator"),
+                     {Item(Cmd::HourlyListings, "&Hourly Listings"),
+                      Item(Cmd::HourlyExports, "&Glimfen/Tarnwick Exports"),
+                      Item(Cmd::HourlyEventLocator, "Hourly &Event Locator"),
                       Popup("&Calculated SOW/WetFlag",
-                            {Cmd(32984, "SR_SOW &Thresholds"), Cmd(32985, "&Options"),
-                             Cmd(32986, "&Recalculate SR_SOW/SR_WetFlag")})}),
-               Cmd(32796, "&Pocket Card"),
-               Popup("&Season Reports",
-                     {Cmd(32800, "Probability &Analysis"), Cmd(32815, "&Daily Listing"),
-                      Cmd(32785, "Percentile &Weather"), Cmd(32906, "Glimfen Fire Risk Export")}),
-               Cmd(32830, "&Winds"),
-               Popup("&Term", {Cmd(32964, "&General"), Cmd(32965, "&Working Set")}),
-               Popup("&View Observations", {Cmd(32857, "&Daily"), Cmd(32859, "&All")}),
-               Cmd(32854, "&Ketrion"), Cmd(32934, "Custom Yearly &Initialization")}),
-        Popup("F&ires", {Cmd(32818, "&Associations"),
-                         Popup("&Summary", {Cmd(32801, "&General"), Cmd(32824, "&Working Set")}),
-                         Cmd(32802, "&Fire Analysis"), Cmd(32945, "Fire &Business Candidates")}),
+                            {Item(Cmd::SowThresholds, "SR_SOW &Thresholds"),
+                             Item(Cmd::SowOptions, "&Options"),
+                             Item(Cmd::SowRecalculate, "&Recalculate SR_SOW/SR_WetFlag")})}),
+               Item(Cmd::PocketCard, "&Pocket Card"),
+               Popup("&Season Reports", {Item(Cmd::ProbabilityAnalysis, "Probability &Analysis"),
+                                         Item(Cmd::DailyListing, "&Daily Listing"),
+                                         Item(Cmd::PercentileWeather, "Percentile &Weather"),
+                                         Item(Cmd::FireRiskExport, "Glimfen Fire Risk Export")}),
+               Item(Cmd::Winds, "&Winds"),
+               Popup("&Term", {Item(Cmd::TermGeneral, "&General"),
+                               Item(Cmd::TermWorkingSet, "&Working Set")}),
+               Popup("&View Observations",
+                     {Item(Cmd::ViewDailyObs, "&Daily"), Item(Cmd::ViewAllObs, "&All")}),
+               Item(Cmd::Calculator, "&Ketrion"),
+               Item(Cmd::CustomYearlyInit, "Custom Yearly &Initialization")}),
+        Popup("F&ires", {Item(Cmd::FireAssociations, "&Associations"),
+                         Popup("&Summary", {Item(Cmd::FiresSummaryGeneral, "&General"),
+                                            Item(Cmd::FiresSummaryWorkingSet, "&Working Set")}),
+                         Item(Cmd::FireAnalysis, "&Fire Analysis"),
+                         Item(Cmd::FireBusinessCandidates, "Fire &Business Candidates")}),
         Popup("&Options",
-              {Cmd(32819, "&Graph Options"), Cmd(32892, "&Report Options"),
-               Popup("GS&I Options", {Cmd(32987, "&Current SIG/Station"), Cmd(32988, "&Defaults")}),
-               Popup("&Statistical Cause Codes",
-                     {Cmd(32993, "&ZOLT Codes"), Cmd(32994, "&DOI Codes")}),
-               Popup("Snow &Flag",
-                     {Cmd(33001, "&Set By Filter"), Cmd(33002, "Set &Hourly from Daily")}),
-               Cmd(33003, "Set &Daily Obs")}),
+              {Item(Cmd::GraphOptions, "&Graph Options"),
+               Item(Cmd::ReportOptions, "&Report Options"),
+               Popup("GS&I Options", {Item(Cmd::GsiCurrent, "&Current SIG/Station"),
+                                      Item(Cmd::GsiDefaults, "&Defaults")}),
+               Popup("&Statistical Cause Codes", {Item(Cmd::ZoltCauseCodes, "&ZOLT Codes"),
+                                                  Item(Cmd::DoiCauseCodes, "&DOI Codes")}),
+               Popup("Snow &Flag", {Item(Cmd::SnowFlagByFilter, "&Set By Filter"),
+                                    Item(Cmd::SnowFlagHourlyFromDaily, "Set &Hourly from Daily")}),
+               Item(Cmd::SetDailyObs, "Set &Daily Obs")}),
         Popup("&Batch",
-              {Cmd(32900, "&Create new batch"), Cmd(32902, "&Manage batch list"),
-               Cmd(32909, "&Interactive"), Cmd(32891, "&Restore previous run settings..."),
-               Cmd(32905, "&Saved run maintenance..."), Cmd(32940, "&Enable Run Saving"),
-               Popup("Batch/Run Options",
-                     {Cmd(32903, "&General Batch Options"), Cmd(32990, "&Autosave Options")})}),
-        Popup("&Window",
-              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
-               Cmd(57649, "&Arrange Icons"),
-               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
-        Popup("&Help", {Cmd(32804, "&Online Help"), kSep, Cmd(57664, "&About Vantrel...")}),
+              {Item(Cmd::BatchCreate, "&Create new batch"),
+               Item(Cmd::BatchManage, "&Manage batch list"),
+               Item(Cmd::BatchInteractive, "&Interactive"),
+               Item(Cmd::BatchRestoreRun, "&Restore previous run settings..."),
+               Item(Cmd::BatchRunMaintenance, "&Saved run maintenance..."),
+               Item(Cmd::BatchEnableRunSaving, "&Enable Run Saving"),
+               Popup("Batch/Run Options", {Item(Cmd::BatchGeneralOptions, "&General Batch Options"),
+                                           Item(Cmd::BatchAutosaveOptions, "&Autosave Options")})}),
+        Popup("&Window", {Item(StdCmd::WindowCascade, "&Cascade"),
+                          Item(StdCmd::WindowTileHorz, "Tile &Horizontal"),
+                          Item(StdCmd::WindowTileVert, "Tile &Vertical"),
+                          Item(StdCmd::WindowArrange, "&Arrange Icons"),
+                          Popup("C&lose All", {Item(Cmd::WindowCloseReports, "&Reports and Graphs"),
+                                               Item(Cmd::WindowCloseAll, "&Windows")})}),
+        Popup("&Help", {Item(Cmd::OnlineHelp, "&Online Help"), kSep,
+                        Item(StdCmd::AppAbout, "&About Vantrel...")}),
     };
 }
 
 std::vector<ToolBarButton> MainToolBar()
 {
-    const auto b = [](int id, const char* tip, const char* label) {
-        return ToolBarButton{id, QString::fromUtf8(tip), QString::fromUtf8(label)};
+    const auto b = [](int id, const char* tip, const char* icon) {
+        return ToolBarButton{id, QString::fromUtf8(tip),
+                             QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))};
     };
     const ToolBarButton sep;
-    return {b(57604, "Save As", "SA"),
-            b(57607, "Print", "Pr"),
+    return {b(StdCmd::FileSaveAs, "Save As", "save-as"),
+            b(StdCmd::FilePrint, "Print", "print"),
             sep,
-            b(32773, "Data Import", "Imp"),
-            b(32817, "Weather Stations", "St"),
-            b(32772, "Special Interest Groups", "SIG"),
+            b(Cmd::DataImport, "Data Import", "import"),
+            b(Cmd::DataStations, "Weather Stations", "stations"),
+            b(Cmd::DataSIGs, "Special Interest Groups", "sigs"),
             sep,
-            b(32771, "Climatology", "Cl"),
-            b(32815, "Daily Listing", "DL"),
-            b(32796, "Pocket Card", "PC"),
-            b(32785, "Percentile Weather", "PW"),
-            b(32834, "Event Locator", "EL"),
-            b(32852, "Fire Danger Projections", "FDP"),
-            b(32854, "Ketrion", "K"),
+            b(Cmd::Climatology, "Climatology", "climatology"),
+            b(Cmd::DailyListing, "Daily Listing", "daily-listing"),
+            b(Cmd::PocketCard, "Pocket Card", "pocket-card"),
+            b(Cmd::PercentileWeather, "Percentile Weather", "percentile-weather"),
+            b(Cmd::EventLocator, "Event Locator", "event-locator"),
+            b(Cmd::FireDangerProjections, "Fire Danger Projections", "projections"),
+            b(Cmd::Calculator, "Ketrion", "calculator"),
             sep,
-            b(32824, "Fires Summary Working Set", "FS"),
-            b(32802, "Fires Analysis", "FA"),
+            b(Cmd::FiresSummaryWorkingSet, "Fires Summary Working Set", "fires-summary"),
+            b(Cmd::FireAnalysis, "Fires Analysis", "fire-analysis"),
             sep,
-            b(32819, "Graph Options", "GO"),
-            b(32789, "Overlays", "Ov"),
+            b(Cmd::GraphOptions, "Graph Options", "graph-options"),
+            b(Cmd::Overlays, "Overlays", "overlays"),
             sep,
-            b(32943, "Add to Candidates List", "+C"),
-            b(32945, "Fire Business Candidates", "FBC"),
-            b(32845, "Decision Points", "DP"),
+            b(Cmd::AddToCandidates, "Add to Candidates List", "add-candidate"),
+            b(Cmd::FireBusinessCandidates, "Fire Business Candidates", "candidates"),
+            b(Cmd::DecisionPoints, "Decision Points", "decision-points"),
             sep,
-            b(32857, "View Daily Weather Observations", "VD"),
-            b(32859, "View All Weather Observations", "VA"),
+            b(Cmd::ViewDailyObs, "View Daily Weather Observations", "view-daily"),
+            b(Cmd::ViewAllObs, "View All Weather Observations", "view-all"),
             sep,
-            b(57664, "About", "?")};
+            b(StdCmd::AppAbout, "About", "about")};
 }
 
 bool IsProjectWindow(const QMdiSubWindow* w)
@@ -147,26 +170,30 @@ bool IsProjectWindow(const QMdiSubWindow* w)
 CMainFrame::CMainFrame()
 {
     setWindowTitle(QStringLiteral("Vantrel"));
-    OnCommand(32779, [this] { OnWindowCloseReports(); });
-    OnCommand(32780, [this] { OnWindowCloseAll(); });
-    OnCommand(32831, [this] { OnDataCompact(); });
-    OnCommand(32833, [this] { OnFileSaveAs(); });
+    OnCommand(Cmd::WindowCloseReports, [this] { OnWindowCloseReports(); });
+    OnCommand(Cmd::WindowCloseAll, [this] { OnWindowCloseAll(); });
+    OnCommand(Cmd::DataCompact, [this] { OnDataCompact(); });
+    OnCommand(Cmd::FileSaveProjectAs, [this] { OnFileSaveAs(); });
     const auto onProject = [this](CmdUI& ui) { ui.Enable(!ActiveProjectPath().isEmpty()); };
-    OnUpdate(32831, onProject);
-    OnUpdate(32833, onProject);
+    OnUpdate(Cmd::DataCompact, onProject);
+    OnUpdate(Cmd::FileSaveProjectAs, onProject);
 
-    OnCommand(32819, [this] { OpenSheet(m_pGraphSheet, m_pGraphSheetDb, m_fnMakeGraphSheet, 0); });
-    OnCommand(32892,
+    OnCommand(Cmd::GraphOptions,
+              [this] { OpenSheet(m_pGraphSheet, m_pGraphSheetDb, m_fnMakeGraphSheet, 0); });
+    OnCommand(Cmd::ReportOptions,
               [this] { OpenSheet(m_pReportSheet, m_pReportSheetDb, m_fnMakeReportSheet, 0); });
-    OnCommand(32903, [this] { OpenSheet(m_pBatchSheet, m_pBatchSheetDb, m_fnMakeBatchSheet, 0); });
-    OnCommand(32990, [this] { OpenSheet(m_pBatchSheet, m_pBatchSheetDb, m_fnMakeBatchSheet, 1); });
+    OnCommand(Cmd::BatchGeneralOptions,
+              [this] { OpenSheet(m_pBatchSheet, m_pBatchSheetDb, m_fnMakeBatchSheet, 0); });
+    OnCommand(Cmd::BatchAutosaveOptions,
+              [this] { OpenSheet(m_pBatchSheet, m_pBatchSheetDb, m_fnMakeBatchSheet, 1); });
     const auto sheetUpdate = [this](const SheetMaker& make) {
         return [this, &make](CmdUI& ui) { ui.Enable(make && SheetCommandEnabled()); };
     };
-    OnUpdate(32819, sheetUpdate(m_fnMakeGraphSheet));
-    OnUpdate(32892, sheetUpdate(m_fnMakeReportSheet));
-    OnUpdate(32903, sheetUpdate(m_fnMakeBatchSheet));
-    OnUpdate(32990, [this](CmdUI& ui) { ui.Enable(static_cast<bool>(m_fnMakeBatchSheet)); });
+    OnUpdate(Cmd::GraphOptions, sheetUpdate(m_fnMakeGraphSheet));
+    OnUpdate(Cmd::ReportOptions, sheetUpdate(m_fnMakeReportSheet));
+    OnUpdate(Cmd::BatchGeneralOptions, sheetUpdate(m_fnMakeBatchSheet));
+    OnUpdate(Cmd::BatchAutosaveOptions,
+             [this](CmdUI& ui) { ui.Enable(static_cast<bool>(m_fnMakeBatchSheet)); });
 }
 
 CMainFrame::~CMainFrame()
@@ -188,10 +215,10 @@ bool CMainFrame::LoadFrame()
     SetDefaultMenu(kMenuMain);
     SetToolBar(MainToolBar());
     // Ctrl+N does what the New item says it does.
-    AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_N), 32832);
-    AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), 57601);
-    AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_S), 57603);
-    AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_P), 57607);
+    AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_N), Cmd::FileNew);
+    AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), StdCmd::FileOpen);
+    AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_S), StdCmd::FileSave);
+    AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_P), StdCmd::FilePrint);
     resize(1024, 720);
     SetStatusText(GetSortOrderText(theApp.m_nVarSortOrder));
     return true;

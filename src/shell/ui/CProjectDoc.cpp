@@ -5,15 +5,21 @@
 #include "shell/AppHelpers.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/CommandIds.h"
 
 CProjectDoc::CProjectDoc() : m_project(theApp.GetProjectHost())
 {
     if (auto* main = CMainFrame::Get())
         main->SetStatusText(GetSortOrderText(theApp.m_nVarSortOrder));
 
+    // File > Save: what the project holds is in its database already; the
+    // project's view stores its form before this is reached.
+    OnCommand(StdCmd::FileSave, [] {});
+
     // Batch > Enable Run Saving: stored at once.
-    OnUpdate(32940, [this](CmdUI& ui) { ui.SetCheck(m_project.IsRunSavingOn() ? 1 : 0); });
-    OnCommand(32940, [this] {
+    OnUpdate(Cmd::BatchEnableRunSaving,
+             [this](CmdUI& ui) { ui.SetCheck(m_project.IsRunSavingOn() ? 1 : 0); });
+    OnCommand(Cmd::BatchEnableRunSaving, [this] {
         if (!GetDatabase())
             return;
         try {

@@ -1,19 +1,17 @@
 #include "shell/ui/CRichDialog.h"
 
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/TextPrinting.h"
 #include "platform/ui/WaitCursor.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QPageLayout>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -64,26 +62,23 @@ int CRichDialog::exec()
 void CRichDialog::OnPrint()
 {
     QPrinter& printer = GetAppPrinter();
-    QPrintDialog dialog(&printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!ExecPrintDialog(printer, this))
         return;
+    WaitCursor wait;
     PrintTo(printer);
 }
 
 int CRichDialog::PrintTo(QPrinter& printer)
 {
-    printer.setDocName(QStringLiteral("VTL Import Error Log"));
-    printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
-    QTextDocument doc;
-    doc.setDefaultFont(m_wndRichEdit->font());
-    doc.setPlainText(m_wndRichEdit->toPlainText());
-    doc.documentLayout()->setPaintDevice(&printer);
-    doc.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
-    doc.print(&printer);
-    return doc.pageCount();
+    return PrintLogText(printer, m_wndRichEdit->toPlainText(), m_wndRichEdit->font());
+}
+
+int PrintLogText(QPrinter& printer, const QString& text, const QFont& font)
+{
+    TextPageFormat format;
+    format.dLeft = format.dTop = format.dRight = format.dBottom = 1.0;
+    format.bWrap = true;
+    return PrintTextPages(printer, QStringLiteral("VTL Import Error Log"), text, font, format);
 }
 
 void CRichDialog::OnSaveAs()

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class QFont;
 class QPrinter;
 class QTextEdit;
 
@@ -22,11 +23,14 @@ public:
     // Print... (1326) and Save As... (1327).
     void OnPrint();
     void OnSaveAs();
-    // Prints the text, one inch inside every edge, as the job "VTL Import
-    // Error Log"; returns the pages printed.
+    // Prints the text as PrintLogText does; returns the pages printed.
     int PrintTo(QPrinter& printer);
 
     QString m_strFile; // the log file, set by the creator
     QString m_strText;
     QTextEdit* m_wndRichEdit;
 };
+
+// Prints a log or output text one inch inside every edge, long lines
+// wrapped, as the job "VTL Import Error Log"; returns the pages printed.
+int PrintLogText(QPrinter& printer, const QString& text, const QFont& font);

@@ -10,13 +10,17 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/ui/WinApp.h"
+#include "output/ui/ReportWindows.h"
+#include "shell/ui/AppIcons.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CAboutDlg.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CUPDialog.h"
+#include "shell/ui/CommandIds.h"
 #include "shell/ui/DocTemplates.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -94,17 +98,19 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
     SetRegistryKey(QStringLiteral("Vantrel5"));
     LoadStdProfileSettings(4);
     m_fnAddToRecentFileList = [this](const QString& path) { AddToRecentFileList(path); };
-    OnCommand(32832, [this] { OnFileNew(); });
-    OnCommand(57601, [this] { OnFileOpen(); });
-    OnCommand(57606, [this] {
+    OnCommand(Cmd::FileNew, [this] { OnFileNew(); });
+    OnCommand(StdCmd::FileOpen, [this] { OnFileOpen(); });
+    OnCommand(StdCmd::FilePrintSetup, [this] {
         QPageSetupDialog dialog(&GetAppPrinter(), m_pMainWnd);
         dialog.exec();
     });
-    OnCommand(32803, [this] { OnHelpContents(); });
-    OnCommand(32804, [this] { OnOnlineHelp(); });
-    OnCommand(57664, [this] { OnAppAbout(); });
+    OnCommand(Cmd::HelpContents, [this] { OnHelpContents(); });
+    OnCommand(Cmd::OnlineHelp, [this] { OnOnlineHelp(); });
+    OnCommand(StdCmd::AppAbout, [this] { OnAppAbout(); });
 
     RegisterDocTemplates(*this);
+    // Every window without an icon of its own shows the program's.
+    QApplication::setWindowIcon(ProgramIcon());
 
     auto* frame = new CMainFrame;
     if (!frame->LoadFrame()) {
@@ -112,17 +118,23 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
         return 0;
     }
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    InstallReportWindows(*frame);
     m_pMainWnd = frame;
 
     theApp.m_strStartDir = QDir::currentPath();
+    // Started without a folder: the folder the program lives in.
+    theApp.m_strProgramDir = QCoreApplication::applicationDirPath();
+    QString notAFolder;
     if (!commandLine.isEmpty()) {
-        theApp.m_strProgramDir = commandLine;
-        if (theApp.m_strProgramDir.endsWith(QLatin1Char('\\')) ||
-            theApp.m_strProgramDir.endsWith(QLatin1Char('/')))
-            theApp.m_strProgramDir.chop(1);
-    } else {
-        // Started without a folder: the folder the program lives in.
-        theApp.m_strProgramDir = QCoreApplication::applicationDirPath();
+        QString folder = commandLine;
+        if (folder.endsWith(QLatin1Char('\\')) || folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        // Only a folder can be the program folder: a project file or a
+        // mistyped path would leave the master database unreachable.
+        if (QFileInfo(folder).isDir())
+            theApp.m_strProgramDir = folder;
+        else
+            notAFolder = commandLine;
     }
     QDir::setCurrent(theApp.m_strProgramDir);
     theApp.m_strLastDir = theApp.m_strProgramDir;
@@ -136,6 +148,13 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
     }
 
     frame->show();
+    if (!notAFolder.isEmpty())
+        AppMessageBox(
+            QString::asprintf("Warning: The command line names the program folder, and this is not "
+                              "a folder:\n%s\n\nThe program folder stays\n%s",
+                              QDir::toNativeSeparators(notAFolder).toUtf8().constData(),
+                              QDir::toNativeSeparators(theApp.m_strProgramDir).toUtf8().constData()),
+            MsgButtons::Ok, MsgIcon::Exclamation, frame);
 
     const QStringList recent = GetRecentFiles();
     if (!recent.isEmpty() && !recent.first().isEmpty()) {
@@ -214,12 +233,21 @@ void CVantrelWinApp::OnHelpContents()
                       MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+        AppMessageBox(QString::asprintf("Error: The help file could not be opened:\n%s\n\n"
+                                        "No program to show it could be started.",
+                                        QDir::toNativeSeparators(help).toUtf8().constData()),
+                      MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void CVantrelWinApp::OnOnlineHelp()
 {
-    QDesktopServices::openUrl(QUrl(theApp.m_strHelpUrl));
+    const QUrl url(theApp.m_strHelpUrl);
+    if (url.isEmpty() || !QDesktopServices::openUrl(url))
+        AppMessageBox(QString::asprintf("Error: The online help page could not be opened:\n%s\n\n"
+                                        "No web browser could be started for it.",
+                                        theApp.m_strHelpUrl.toUtf8().constData()),
+                      MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void CVantrelWinApp::OnAppAbout()

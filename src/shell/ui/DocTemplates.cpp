@@ -1,10 +1,15 @@
 #include "shell/ui/DocTemplates.h"
 
+#include "output/ui/CRichDoc.h"
+#include "output/ui/CRichFrame.h"
+#include "output/ui/CRichTermDoc.h"
+#include "output/ui/CRichView.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/WinApp.h"
 #include "shell/ui/CChildFrame.h"
 #include "shell/ui/CProjectDoc.h"
+#include "shell/ui/CVantrelView.h"
 #include "shell/ui/PlaceholderWindows.h"
 
 namespace {
@@ -40,10 +45,10 @@ void RegisterDocTemplates(WinApp& app)
         129,
         QStringLiteral("\nVantr\nVantr\nVantrel Projects (*.vtdb)\n.vtdb\nVantrel.Document\n"
                        "Vantr Document"),
-        MakeDoc<CProjectDoc>(), MakeFrame<CChildFrame>(), MakeView<CPlaceholderView>()));
+        MakeDoc<CProjectDoc>(), MakeFrame<CChildFrame>(), MakeView<CVantrelView>()));
     app.AddDocTemplate(std::make_unique<DocTemplate>(
-        130, QStringLiteral("\nTextFile\n\n\n.txt"), MakeDoc<Document>(),
-        MakeFrame<CPlaceholderFrame>(), MakeView<CTextFileView>()));
+        130, QStringLiteral("\nTextFile\n\n\n.txt"), MakeDoc<CRichDoc>(), MakeFrame<CRichFrame>(),
+        MakeView<CRichView>()));
     // The climatology options window has the framework's plain frame.
     app.AddDocTemplate(std::make_unique<DocTemplate>(141, QStringLiteral("\nClimSet\n\n\n"),
                                                      MakeDoc<Document>(), MakeFrame<ChildFrame>(),
@@ -58,7 +63,10 @@ void RegisterDocTemplates(WinApp& app)
     app.AddDocTemplate(Placeholder(209, "Cumulative"));
     app.AddDocTemplate(Placeholder(329, "BatchOutputView"));
     app.AddDocTemplate(Placeholder(333, "WindRose"));
-    app.AddDocTemplate(Placeholder(376, "Term"));
+    // The term frame with its graph pane comes with the term windows.
+    app.AddDocTemplate(std::make_unique<DocTemplate>(376, QStringLiteral("\nTerm\n\n\n"),
+                                                     MakeDoc<CRichTermDoc>(),
+                                                     MakeFrame<CRichFrame>(), MakeView<CRichView>()));
     app.AddDocTemplate(Placeholder(377, "EventLocatorDoc"));
     app.AddDocTemplate(Placeholder(110, "WeatherView"));
     app.AddDocTemplate(Placeholder(385, "FiresView"));

@@ -3,9 +3,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 
-#include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 CPlaceholderView::CPlaceholderView(QWidget* parent) : View(parent), m_pLabel(new QLabel(this))
@@ -22,26 +20,4 @@ void CPlaceholderView::OnUpdate(View*, long, QObject*)
     if (doc && !doc->GetPathName().isEmpty())
         text = doc->GetPathName();
     m_pLabel->setText(text);
-}
-
-CTextFileView::CTextFileView(QWidget* parent) : View(parent), m_pEdit(new QPlainTextEdit(this))
-{
-    m_pEdit->setReadOnly(true);
-    m_pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont font(QStringLiteral("Monospace"));
-    font.setStyleHint(QFont::TypeWriter);
-    m_pEdit->setFont(font);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pEdit);
-}
-
-void CTextFileView::OnInitialUpdate()
-{
-    Document* doc = GetDocument();
-    if (!doc || doc->GetPathName().isEmpty())
-        return;
-    QFile file(doc->GetPathName());
-    if (file.open(QIODevice::ReadOnly))
-        m_pEdit->setPlainText(QString::fromUtf8(file.readAll()));
 }

@@ -4,7 +4,6 @@
 #include "platform/ui/View.h"
 
 class QLabel;
-class QPlainTextEdit;
 
 // Stand-ins for the windows of templates whose own classes are not in the
 // program yet: the template is registered and can be found by name, and a
@@ -27,17 +26,4 @@ public:
 
 private:
     QLabel* m_pLabel;
-};
-
-// A text file shown read-only: stands in for the text report window.
-class CTextFileView : public View
-{
-    Q_OBJECT
-
-public:
-    explicit CTextFileView(QWidget* parent = nullptr);
-    void OnInitialUpdate() override;
-
-private:
-    QPlainTextEdit* m_pEdit;
 };

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "climatology/CClimHolders.h"
+#include "climatology/CFireDay.h"
+#include "climatology/CPeriodStats.h"
+#include "platform/time/DateTime.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class CClimateSet;
+class CSIGStationSet;
+class CVantrelSet;
+class CWxSet;
+class Database;
+class ProgressSink;
+
+using BYTE = unsigned char;
+
+// The climatology engine of one run: compiles the weather of the working
+// set's station or SIG into period statistics (one CPeriodStats per
+// requested variable and analysis period) and the year-by-period fire-day
+// table, then serves the reports and graphs, which read its members.
+//
+// Variables are addressed by index, VarID - 1: 0..44 built in, 45..99 user
+// variables. The engine runs headless: progress goes to m_pProgress and
+// messages to GetPrompt().
+class CClimAnalysis
+{
+public:
+    explicit CClimAnalysis(Database* pDatabase);
+    virtual ~CClimAnalysis();
+    CClimAnalysis(const CClimAnalysis&) = delete;
+    CClimAnalysis& operator=(const CClimAnalysis&) = delete;
+
+    // Compiles behind the progress dialog ("Please Wait.."): 1 done, 2 failed
+    // or cancelled, 3 when the worker could not start. The engine keeps the
+    // variable list.
+    int CompileWithProgress(std::vector<int> varIndexes, CVantrelSet* workingSet);
+    int CompileWithProgress(const int* varIndexes, int count, CVantrelSet* workingSet);
+    // The worker's part: the compile, then the narrowing to the working
+    // set's years. True when done; a database error is shown and fails it.
+    bool CompileThreadProc(ProgressSink* progress, std::vector<int> varIndexes,
+                           CVantrelSet* workingSet);
+    // The same sequence without a dialog (batch): 0 done, else the
+    // compile's nonzero result.
+    int Compile(std::vector<int> varIndexes, CVantrelSet* workingSet);
+
+    // Finds the data years, cuts the periods, compiles the station or SIG
+    // and tallies the fires: 0 done, -1 cancelled, -2 no values, -3 a
+    // working set that cannot be cut into periods, -4 a database error,
+    // else the station or SIG compile's code.
+    int CompileRunWeather(std::vector<int> varIndexes, CVantrelSet* workingSet,
+                          BYTE forceModelG78);
+    // The compiled statistics narrowed to the working set's years.
+    std::unique_ptr<CStatsTable> RebasePeriodStats() const;
+    // The fire-day table narrowed to the working set's years; null and 0
+    // rows when none was built.
+    std::unique_ptr<CFireDayTable> RebuildFireDayTable(int& rows) const;
+
+    // Compiles the open m_pWxSet of one station (the first six characters
+    // of stationText are its id) into m_pStats: 0 done, -1 cancelled.
+    int CompileStation(const QString& stationText, BYTE forceModelG78, const QString& sigName);
+    // Compiles every member of the working set's SIG and adds their weighted
+    // period-year means to m_pStats: 0 done, -1 cancelled, 3 no members.
+    int CompileSIG(const QString& filterPrefix, BYTE forceModelG78);
+
+    // The analysis period holding the date's month and day (February 29
+    // counts as the 28th), or -1.
+    int GetPeriodIndex(const DateTime& date) const;
+    // The short NFDRS model code of a station row; the short form in a SIG
+    // run.
+    QString FormatModelCode(const CSIGStationSet& station) const;
+
+    int CountUserVariables() const;
+    // User-variable values of the station added to the statistics; none are
+    // read here yet.
+    int AddUserVariableValues(const QString& stationID);
+
+    void FreeFireDays();
+
+    CPDOptions m_pdOptions;
+    CPocketCardOptions m_pocketCard;
+    QString m_strVarNames[100];
+    int m_nUserVarRecords = 0;
+    CanadianState m_canadianEnd;
+    BYTE m_bCompileFireDays = 1;
+    BYTE m_bExcludeYears = 0; // also keeps the no-data message quiet
+    int m_nFireDayYears = 0;
+    int m_nVars = 0;
+    std::vector<int> m_pVarIndexes;
+    Database* m_pDatabase;
+    BYTE m_bLiveFuel = 0;
+    BYTE m_bNFDRS = 0;
+    BYTE m_bOwnsStats = 0; // informational: the tables below are owned by whoever holds them
+    BYTE m_bCanadian = 0;
+    std::unique_ptr<CStatsTable> m_pStats;
+    std::unique_ptr<CFireDayTable> m_pFireDays;
+    int m_nPeriods = 0;
+    CClimateSet* m_pClimateOptions = nullptr; // not owned
+    ProgressSink* m_pProgress = nullptr;       // not owned; set during a compile
+    BYTE m_bAutoSave = 0;
+    QString m_strAutoSaveDir;
+    CVantrelSet* m_pWorkingSet = nullptr;
+    QString m_strModelCode;
+    QString m_strStationName;
+    BYTE m_bCustomInitUsed = 0;
+    BYTE m_bOwnsWorkingSet = 0; // the destructor deletes m_pWorkingSet
+    int m_nRecordsProcessed = 0;
+    int m_nRunID = 0;
+    unsigned m_nHumanCauseMask = 1022;
+    BYTE m_bHighIsCritical[100] = {};
+    BYTE m_bDailyExtremes = 0;
+    std::unique_ptr<CWxSet> m_pWxSet;
+    std::vector<DateTime> m_pPeriodStart;
+    std::vector<DateTime> m_pPeriodEnd;
+    QString m_strHourlyFilter;
+    int m_nFireDayFirstYear = 0;
+
+private:
+    bool Cancelled() const;
+    // Widens first..last to the years of the station's daily rows.
+    void WidenByDailyRows(const QString& stationID, int& first, int& last);
+    void WidenByUserValues(const QStringList& stationIDs, int& first, int& last);
+    // The data years of the working set's station or SIG members.
+    void FindDataYears(int& first, int& last);
+    // Cuts m_pPeriodStart/m_pPeriodEnd over the data years; false with a
+    // message when the working set's filter cannot be cut.
+    bool CutPeriods(int firstYear, int lastYear);
+    std::unique_ptr<CStatsTable> NewStatsTable() const;
+    // The weather filter of one station: the prefix (years), then its clause.
+    QString StationWeatherFilter(const CSIGStationSet& station, const QString& prefix);
+    void TallyFireDays(int firstYear, int lastYear);
+    void ReportRecords(bool force);
+
+    std::chrono::steady_clock::time_point m_lastReport{};
+};
+
+// True for fuel models V to Z (first letter, either case).
+bool IsNfdrs2016FuelModel(const QString& fuelModel);
+// The 2016 model's stored moistures are usable on the first and the last
+// row of the open set (positive moistures, a fuel temperature above -999).
+bool StoredMoisturesUsableAtEnds(CWxSet& rs);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+// The fire tallies of one analysis period of one year: the most lightning
+// and human fires discovered on one day of the period, and the largest
+// lightning and human fire sizes (acres).
+class CFireDay
+{
+public:
+    virtual ~CFireDay() = default;
+
+    int m_nLightningFires = 0;
+    int m_nHumanFires = 0;
+    double m_dMaxLightningAcres = 0.0;
+    double m_dMaxHumanAcres = 0.0;
+};
+
+// [year row][period].
+using CFireDayTable = std::vector<std::vector<CFireDay>>;

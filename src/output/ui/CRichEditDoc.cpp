@@ -1,0 +1,105 @@
+#include "output/ui/CRichEditDoc.h"
+
+#include "output/ui/CRichView.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+#include <utility>
+
+bool IsSameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    struct stat sa{};
+    struct stat sb{};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+CRichEditDoc::CRichEditDoc()
+{
+    // File > Close.
+    OnCommand(57602, [this] { OnCloseDocument(); });
+}
+
+bool CRichEditDoc::OnOpenDocument(const QString& path)
+{
+    m_bDeleteTempFile = false;
+    m_strTempFile = path;
+    QString error;
+    {
+        WaitCursor wait;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            error = file.errorString();
+        } else {
+            m_strLoadedText = QString::fromUtf8(file.readAll());
+            if (file.error() != QFileDevice::NoError) {
+                m_strLoadedText.clear();
+                error = file.errorString();
+            }
+        }
+    }
+    if (error.isEmpty())
+        return true;
+    AppMessageBox(QString::asprintf("Error: The report file could not be read:\n%s\n\n%s",
+                                    QDir::toNativeSeparators(path).toUtf8().constData(),
+                                    error.toUtf8().constData()),
+                  MsgButtons::Ok, MsgIcon::Exclamation);
+    return false;
+}
+
+bool CRichEditDoc::OnSaveDocument(const QString& path)
+{
+    return WriteText(path);
+}
+
+CRichView* CRichEditDoc::GetRichView() const
+{
+    for (View* view : GetViews())
+        if (auto* rich = qobject_cast<CRichView*>(view))
+            return rich;
+    return nullptr;
+}
+
+QString CRichEditDoc::TakeLoadedText()
+{
+    return std::exchange(m_strLoadedText, QString());
+}
+
+bool CRichEditDoc::WriteText(const QString& path)
+{
+    CRichView* view = GetRichView();
+    const QString text = view ? view->GetText() : m_strLoadedText;
+    QString error;
+    {
+        // Whole or not at all: the target stays as it was when this fails.
+        WaitCursor wait;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+            error = file.errorString();
+        else if (file.write(text.toUtf8()) < 0 || !file.commit())
+            error = file.errorString();
+    }
+    if (error.isEmpty())
+        return true;
+    AppMessageBox(QString::asprintf("Error: The report could not be saved as\n%s\n\n%s",
+                                    QDir::toNativeSeparators(path).toUtf8().constData(),
+                                    error.toUtf8().constData()),
+                  MsgButtons::Ok, MsgIcon::Exclamation);
+    return false;
+}
+
+void CRichEditDoc::DeleteTempFile(const QString& path)
+{
+    if (!path.isEmpty())
+        QFile::remove(path);
+}

@@ -1,0 +1,99 @@
+#include "output/ui/CRichView.h"
+
+#include "output/ui/CRichEditDoc.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/TextPrinting.h"
+#include "platform/ui/WaitCursor.h"
+#include "shell/CVantrelApp.h"
+#include "shell/ui/AppPrinting.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+QFont CRichView::ReportFont()
+{
+    QFont font(QStringLiteral("courier new"));
+    font.setPointSize(8);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+CRichView::CRichView(QWidget* parent) : View(parent), m_pEdit(new QPlainTextEdit(this))
+{
+    m_pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_pEdit->setFont(ReportFont());
+    m_pEdit->setTabStopDistance(8 * QFontMetricsF(m_pEdit->font()).horizontalAdvance(QLatin1Char(' ')));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pEdit);
+    setFocusProxy(m_pEdit);
+
+    OnCommand(57604, [this] { OnFileSaveAs(); });
+    OnCommand(57607, [this] { OnFilePrint(); });
+}
+
+void CRichView::OnInitialUpdate()
+{
+    if (auto* doc = qobject_cast<CRichEditDoc*>(GetDocument())) {
+        WaitCursor wait;
+        SetText(doc->TakeLoadedText());
+    }
+}
+
+QString CRichView::GetText() const
+{
+    return m_pEdit->toPlainText();
+}
+
+void CRichView::SetText(const QString& text)
+{
+    m_pEdit->setPlainText(text);
+    m_pEdit->document()->setModified(false);
+}
+
+void CRichView::OnFileSaveAs()
+{
+    QDir::setCurrent(theApp.m_strLastDir);
+    FileDialogRequest request;
+    request.bSave = true;
+    request.strDefExt = QStringLiteral("txt");
+    request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    request.bOverwritePrompt = true;
+    request.pParent = this;
+    const QString path = GetFileName(request);
+    if (!path.isEmpty()) {
+        if (auto* doc = qobject_cast<CRichEditDoc*>(GetDocument()))
+            doc->OnSaveDocument(path);
+        theApp.SetLastFolder(path);
+    }
+    QDir::setCurrent(theApp.m_strDataDir);
+}
+
+void CRichView::OnFilePrint()
+{
+    QPrinter& printer = GetAppPrinter();
+    // A PDF file is chosen where file dialogs open.
+    QDir::setCurrent(theApp.m_strLastDir);
+    const bool bPrint = ExecPrintDialog(printer, this);
+    QDir::setCurrent(theApp.m_strDataDir);
+    if (!bPrint)
+        return;
+    WaitCursor wait;
+    PrintTo(printer);
+}
+
+int CRichView::PrintTo(QPrinter& printer)
+{
+    TextPageFormat format;
+    format.dLeft = format.dTop = format.dBottom = 0.5;
+    format.bToPageEdge = true;
+    const Document* doc = GetDocument();
+    return PrintTextPages(printer, doc ? doc->GetTitle() : QString(), GetText(), ReportFont(),
+                          format);
+}

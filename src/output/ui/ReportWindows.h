@@ -1,0 +1,12 @@
+#pragma once
+
+class CMainFrame;
+class QString;
+
+// Connects the report windows to the program at start-up: engine code's
+// OpenTextReport opens "TextFile" windows, Options > Report Options makes the
+// report options sheet, and "TextFile" windows get their menu.
+void InstallReportWindows(CMainFrame& frame);
+
+// The opener behind OpenTextReport.
+bool OpenTextReportWindow(const QString& path, const QString& title, bool bDeleteTempFile);

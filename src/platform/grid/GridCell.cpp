@@ -1,0 +1,32 @@
+#include "platform/grid/GridCell.h"
+
+#include <cstdlib>
+
+QString GridCell::DisplayText() const
+{
+    if (!text.isEmpty() || !hasNumber)
+        return text;
+    if (decimals >= 0)
+        return QString::number(number, 'f', decimals);
+    return QString::number(number, 'g', 15);
+}
+
+double GridCell::GetNumber() const
+{
+    if (hasNumber)
+        return number;
+    const QByteArray bytes = text.toLatin1();
+    return bytes.isEmpty() ? 0.0 : std::strtod(bytes.constData(), nullptr);
+}
+
+void GridCell::CopyProperties(const GridCell& from)
+{
+    cellType = from.cellType;
+    readOnly = from.readOnly;
+    decimals = from.decimals;
+    choices = from.choices;
+    param = from.param;
+    alignment = from.alignment;
+    extStyle = from.extStyle;
+    buttonOnlyCurrent = from.buttonOnlyCurrent;
+}

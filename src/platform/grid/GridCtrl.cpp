@@ -1,0 +1,667 @@
+#include "platform/grid/GridCtrl.h"
+
+#include "models/controls/CExtCheckBox.h"
+#include "platform/grid/GridDateTimeType.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace {
+
+QDate ToQDate(const DateTime& d)
+{
+    return d.GetStatus() == DateTime::valid ? QDate(d.GetYear(), d.GetMonth(), d.GetDay()) : QDate();
+}
+
+} // namespace
+
+// The grid's cells as Qt sees them: values from the data source, properties
+// from the column defaults, headings in the horizontal header.
+class GridModel : public QAbstractTableModel
+{
+public:
+    explicit GridModel(GridCtrl& grid) : m_grid(grid) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_grid.m_pSource->GetNumRows());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_nCols;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        GridCell cell;
+        if (!index.isValid() || !m_grid.GetCell(index.column(), index.row(), cell))
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return m_grid.GetCellType(cell.cellType) && !m_grid.IsDateType(cell.cellType)
+                       ? QVariant()
+                       : QVariant(cell.DisplayText());
+        case Qt::EditRole:
+            return cell.hasNumber ? QVariant(cell.number) : QVariant(cell.text);
+        case Qt::TextAlignmentRole:
+            return cell.alignment ? QVariant(cell.alignment)
+                                  : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+        case CExtCheckBox::ReadOnlyRole:
+            return cell.readOnly ? 1 : 0;
+        case CExtCheckBox::ExtendedStyleRole:
+            return cell.extStyle;
+        default:
+            return {};
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!index.isValid() || role != Qt::EditRole)
+            return false;
+        GridCell cell;
+        m_grid.GetCell(index.column(), index.row(), cell);
+        if (value.typeId() == QMetaType::QString) {
+            cell.text = value.toString();
+        } else {
+            cell.SetNumber(value.toDouble());
+        }
+        if (!m_grid.m_pSource->SetCell(index.column(), index.row(), cell))
+            return false;
+        emit dataChanged(index, index);
+        return true;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < static_cast<int>(m_headings.size()))
+            return m_headings[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        GridCell cell;
+        m_grid.GetColDefault(index.column(), cell);
+        if (!cell.readOnly)
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    void SetCols(int cols)
+    {
+        beginResetModel();
+        m_nCols = cols < 0 ? 0 : cols;
+        m_headings.resize(m_nCols);
+        endResetModel();
+    }
+    void SetHeading(int col, const QString& text)
+    {
+        if (col < 0 || col >= m_nCols)
+            return;
+        m_headings[col] = text;
+        emit headerDataChanged(Qt::Horizontal, col, col);
+    }
+    void BeginAppend(int row) { beginInsertRows({}, row, row); }
+    void EndAppend() { endInsertRows(); }
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    void CellChanged(int col, long row)
+    {
+        const QModelIndex i = index(static_cast<int>(row), col);
+        emit dataChanged(i, i);
+    }
+
+private:
+    GridCtrl& m_grid;
+    int m_nCols = 0;
+    std::vector<QString> m_headings;
+};
+
+// Draws and edits cells by their cell type: drop lists, date pickers and
+// numeric editors here, registered types (check boxes) by their own delegate.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(GridCtrl& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+    QAbstractItemDelegate* Registered(const QModelIndex& index, GridCell* pCell = nullptr) const
+    {
+        GridCell cell;
+        m_grid.GetColDefault(index.column(), cell);
+        if (pCell)
+            *pCell = cell;
+        if (m_grid.IsDateType(cell.cellType))
+            return nullptr;
+        return m_grid.GetCellType(cell.cellType);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        GridCell cell;
+        if (QAbstractItemDelegate* type = Registered(index, &cell)) {
+            type->paint(painter, option, index);
+            return;
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+        const bool button = cell.cellType == kCellTypeDropList || m_grid.IsDateType(cell.cellType);
+        if (button && !cell.readOnly &&
+            (!cell.buttonOnlyCurrent || index == m_grid.currentIndex())) {
+            QStyleOption arrow;
+            const int side = qMin(option.rect.height(), 14);
+            arrow.rect = QRect(option.rect.right() - side, option.rect.top() +
+                                   (option.rect.height() - side) / 2, side, side);
+            arrow.palette = option.palette;
+            arrow.state = QStyle::State_Enabled;
+            m_grid.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter);
+        }
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (QAbstractItemDelegate* type = Registered(index))
+            return type->editorEvent(event, model, option, index);
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        GridCell cell;
+        if (QAbstractItemDelegate* type = Registered(index, &cell))
+            return type->createEditor(parent, option, index);
+        if (cell.cellType == kCellTypeDropList) {
+            auto* combo = new QComboBox(parent);
+            combo->addItems(cell.choices.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+            // A choice ends the edit at once.
+            QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
+                auto* self = const_cast<GridDelegate*>(this);
+                emit self->commitData(combo);
+                emit self->closeEditor(combo);
+            });
+            QTimer::singleShot(0, combo, [combo] {
+                if (combo->isVisible())
+                    combo->showPopup();
+            });
+            return combo;
+        }
+        if (m_grid.IsDateType(cell.cellType)) {
+            auto* picker = new QDateEdit(parent);
+            picker->setDisplayFormat(QStringLiteral("MM/dd"));
+            picker->setCalendarPopup(true);
+            return picker;
+        }
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        if (const GridNumericEdit* numeric = m_grid.m_pEditNumeric) {
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QRegularExpression::anchoredPattern(numeric->Pattern())), edit));
+        }
+        return edit;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        GridCell cell;
+        if (QAbstractItemDelegate* type = Registered(index))
+            return type->setEditorData(editor, index);
+        m_grid.GetCell(index.column(), index.row(), cell);
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentIndex(combo->findText(cell.text));
+        } else if (auto* picker = qobject_cast<QDateEdit*>(editor)) {
+            const QDate d = ToQDate(cell.date);
+            picker->setDate(d.isValid() ? d : QDate::currentDate());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            edit->setText(cell.DisplayText());
+            if (edit->validator() && !m_grid.m_pEditNumeric->Accepts(edit->text()))
+                edit->clear();
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override
+    {
+        if (QAbstractItemDelegate* type = Registered(index))
+            return type->setModelData(editor, model, index);
+        const int col = index.column();
+        const int row = index.row();
+        GridCell cell;
+        m_grid.GetCell(col, row, cell);
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (combo->currentIndex() < 0)
+                return;
+            cell.text = combo->currentText();
+            m_grid.m_pSource->SetCell(col, row, cell);
+            m_grid.m_pendingChoice = index;
+        } else if (auto* picker = qobject_cast<QDateEdit*>(editor)) {
+            const QDate d = picker->date();
+            DateTime picked;
+            const DateTime& old = cell.date;
+            const bool hasTime = old.GetStatus() == DateTime::valid;
+            picked.SetDateTime(d.year(), d.month(), d.day(), hasTime ? old.GetHour() : 0,
+                               hasTime ? old.GetMinute() : 0, hasTime ? old.GetSecond() : 0);
+            GridNotifyParam param;
+            param.date = picked;
+            m_grid.OnCellTypeNotify(cell.cellType, col, row, kNotifyDateDisplayText, param);
+            cell.date = picked;
+            cell.text = param.text.isEmpty() ? QString::fromStdString(picked.Format("%m/%d/%Y"))
+                                             : param.text;
+            m_grid.m_pSource->SetCell(col, row, cell);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            cell.text = edit->text();
+            if (m_grid.m_pEditNumeric) {
+                cell.hasNumber = !cell.text.isEmpty();
+                QString t = cell.text;
+                t.replace(m_grid.m_pEditNumeric->GetDecimalSeparator(), QLatin1Char('.'));
+                cell.number = cell.hasNumber ? t.toDouble() : 0.0;
+            }
+            m_grid.m_pSource->SetCell(col, row, cell);
+        }
+        static_cast<GridModel*>(model)->CellChanged(col, row);
+    }
+
+private:
+    GridCtrl& m_grid;
+};
+
+GridCtrl::GridCtrl(QWidget* parent)
+    : QTableView(parent), m_model(std::make_unique<GridModel>(*this)),
+      m_delegate(std::make_unique<GridDelegate>(*this))
+{
+    setModel(m_model.get());
+    setItemDelegate(m_delegate.get());
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectItems);
+    setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+
+    // The locked columns: a second view over the left edge, on the same
+    // model, selection and cell types.
+    m_locked = new QTableView(this);
+    m_locked->setModel(m_model.get());
+    m_locked->setItemDelegate(m_delegate.get());
+    m_locked->setSelectionModel(selectionModel());
+    m_locked->setFocusPolicy(Qt::NoFocus);
+    m_locked->setEditTriggers(NoEditTriggers);
+    m_locked->verticalHeader()->hide();
+    m_locked->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_locked->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_locked->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_locked->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_locked->setVerticalScrollMode(ScrollPerPixel);
+    m_locked->setFrameShape(QFrame::NoFrame);
+    m_locked->hide();
+    viewport()->stackUnder(m_locked);
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int size) {
+                if (section < m_nLocked) {
+                    m_locked->setColumnWidth(section, size);
+                    UpdateLockedGeometry();
+                }
+            });
+    connect(m_locked->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_locked->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { RedrawAll(); });
+}
+
+GridCtrl::~GridCtrl()
+{
+    // The views go before the model and cell types they use.
+    delete m_locked;
+    m_locked = nullptr;
+    setModel(nullptr);
+}
+
+void GridCtrl::AttachGrid(QWidget* placeholder)
+{
+    if (placeholder) {
+        setParent(placeholder->parentWidget());
+        setGeometry(placeholder->geometry());
+        placeholder->hide();
+        show();
+    }
+    OnSetup();
+}
+
+int GridCtrl::GetNumberCols() const { return m_model->columnCount(); }
+
+void GridCtrl::SetNumberCols(int cols)
+{
+    m_colDefaults.resize(cols < 0 ? 0 : cols);
+    m_model->SetCols(cols);
+    UpdateLockedGeometry();
+}
+
+long GridCtrl::GetNumberRows() const { return m_pSource->GetNumRows(); }
+
+void GridCtrl::SetNumberRows(long rows)
+{
+    m_model->Reset();
+    m_pSource->SetNumRows(rows);
+    m_model->Reset();
+}
+
+long GridCtrl::AppendRow()
+{
+    const int row = static_cast<int>(m_pSource->GetNumRows());
+    m_model->BeginAppend(row);
+    const bool ok = m_pSource->AppendRow();
+    m_model->EndAppend();
+    return ok ? row : -1;
+}
+
+void GridCtrl::DeleteRow(long row)
+{
+    m_model->Reset();
+    m_pSource->DeleteRow(row);
+    m_model->Reset();
+}
+
+void GridCtrl::QuickSetText(int col, long row, const QString& text)
+{
+    if (row == -1) {
+        m_model->SetHeading(col, text);
+        return;
+    }
+    GridCell cell;
+    m_pSource->GetCell(col, row, cell);
+    cell.text = text;
+    if (m_pSource->SetCell(col, row, cell))
+        m_model->CellChanged(col, row);
+}
+
+void GridCtrl::QuickSetNumber(int col, long row, double number)
+{
+    GridCell cell;
+    m_pSource->GetCell(col, row, cell);
+    cell.SetNumber(number);
+    if (m_pSource->SetCell(col, row, cell))
+        m_model->CellChanged(col, row);
+}
+
+void GridCtrl::QuickSetDate(int col, long row, const DateTime& date, const QString& text)
+{
+    GridCell cell;
+    m_pSource->GetCell(col, row, cell);
+    cell.date = date;
+    cell.text = text;
+    if (m_pSource->SetCell(col, row, cell))
+        m_model->CellChanged(col, row);
+}
+
+QString GridCtrl::QuickGetText(int col, long row) const
+{
+    if (row == -1)
+        return m_model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+    GridCell cell;
+    GetCell(col, row, cell);
+    return cell.text;
+}
+
+bool GridCtrl::GetCell(int col, long row, GridCell& cell) const
+{
+    GetColDefault(col, cell);
+    if (col < 0 || col >= GetNumberCols())
+        return false;
+    const bool found = m_pSource->GetCell(col, row, cell);
+    return found || (row >= 0 && row < m_pSource->GetNumRows());
+}
+
+bool GridCtrl::SetCell(int col, long row, const GridCell& cell)
+{
+    if (col < 0 || col >= GetNumberCols() || !m_pSource->SetCell(col, row, cell))
+        return false;
+    m_model->CellChanged(col, row);
+    return true;
+}
+
+void GridCtrl::GetColDefault(int col, GridCell& cell) const
+{
+    cell = GridCell();
+    if (col >= 0 && col < static_cast<int>(m_colDefaults.size()))
+        cell.CopyProperties(m_colDefaults[col]);
+}
+
+void GridCtrl::SetColDefault(int col, const GridCell& cell)
+{
+    if (col < 0 || col >= static_cast<int>(m_colDefaults.size()))
+        return;
+    m_colDefaults[col].CopyProperties(cell);
+    RedrawAll();
+}
+
+void GridCtrl::SetColWidth(int col, int width)
+{
+    if (col < 0 || col >= GetNumberCols())
+        return;
+    setColumnHidden(col, width <= 0);
+    if (width > 0)
+        setColumnWidth(col, width);
+    if (col < m_nLocked) {
+        m_locked->setColumnHidden(col, width <= 0);
+        if (width > 0)
+            m_locked->setColumnWidth(col, width);
+        UpdateLockedGeometry();
+    }
+}
+
+int GridCtrl::GetColWidth(int col) const
+{
+    return isColumnHidden(col) ? 0 : columnWidth(col);
+}
+
+void GridCtrl::LockColumns(int n)
+{
+    m_nLocked = n < 0 ? 0 : n;
+    for (int col = 0; col < GetNumberCols(); ++col) {
+        m_locked->setColumnHidden(col, col >= m_nLocked || isColumnHidden(col));
+        if (col < m_nLocked)
+            m_locked->setColumnWidth(col, columnWidth(col));
+    }
+    m_locked->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_locked->setVisible(m_nLocked > 0);
+    UpdateLockedGeometry();
+}
+
+int GridCtrl::AddCellType(QAbstractItemDelegate* type)
+{
+    if (!type)
+        return -1;
+    const int id = m_nNextCellType++;
+    m_cellTypes[id] = type;
+    if (auto* check = qobject_cast<CExtCheckBox*>(type)) {
+        check->SetCellTypeIndex(id);
+        connect(check, &CExtCheckBox::cellTypeNotify, this, &GridCtrl::NotifyCheckBox);
+    }
+    return id;
+}
+
+QAbstractItemDelegate* GridCtrl::GetCellType(int id) const
+{
+    const auto it = m_cellTypes.find(id);
+    return it == m_cellTypes.end() ? nullptr : it->second;
+}
+
+bool GridCtrl::IsDateType(int cellType) const
+{
+    return qobject_cast<GridDateTimeType*>(GetCellType(cellType)) != nullptr;
+}
+
+void GridCtrl::NotifyCheckBox(int typeId, int col, int row, int msg, int param)
+{
+    GridNotifyParam p;
+    p.number = param;
+    OnCellTypeNotify(typeId, col, row, msg, p);
+}
+
+void GridCtrl::SetDataSource(GridDataSource* source)
+{
+    m_model->Reset();
+    m_pSource = source ? source : &m_ownCells;
+    m_model->Reset();
+}
+
+void GridCtrl::GotoCell(int col, long row)
+{
+    if (col < 0 || col >= GetNumberCols() || row < 0 || row >= GetNumberRows())
+        return;
+    setCurrentIndex(m_model->index(static_cast<int>(row), col));
+}
+
+bool GridCtrl::StartEdit(int col, long row)
+{
+    GotoCell(col, row);
+    return edit(m_model->index(static_cast<int>(row), col), DoubleClicked, nullptr);
+}
+
+void GridCtrl::RedrawAll()
+{
+    viewport()->update();
+    if (m_locked)
+        m_locked->viewport()->update();
+}
+
+void GridCtrl::AdjustComponentSizes()
+{
+    updateGeometries();
+    UpdateLockedGeometry();
+    RedrawAll();
+}
+
+bool GridCtrl::OnEditStart(int col, long, GridNumericEdit*&)
+{
+    GridCell cell;
+    GetColDefault(col, cell);
+    return cell.cellType != kCellTypeDropList;
+}
+
+int GridCtrl::OnCellTypeNotify(long, int, long, long, GridNotifyParam&) { return 1; }
+
+bool GridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!index.isValid())
+        return QTableView::edit(index, trigger, event);
+    GridCell cell;
+    GetColDefault(index.column(), cell);
+    // Registered types (check boxes) work through their own events.
+    if (GetCellType(cell.cellType) && !IsDateType(cell.cellType))
+        return QTableView::edit(index, trigger, event);
+    if (trigger != AllEditTriggers && !(editTriggers() & trigger))
+        return QTableView::edit(index, trigger, event);
+    if (cell.readOnly)
+        return false;
+    const bool typing = trigger == AnyKeyPressed;
+    if (cell.cellType == kCellTypeDropList) {
+        // A drop list changes only by a choice; typing starts nothing.
+        if (typing)
+            return false;
+        GridNotifyParam param;
+        OnCellTypeNotify(cell.cellType, index.column(), index.row(), kNotifyDropListStart, param);
+        return QTableView::edit(index, AllEditTriggers, event);
+    }
+    GridNumericEdit* numeric = nullptr;
+    if (!OnEditStart(index.column(), index.row(), numeric))
+        return false;
+    m_pEditNumeric = numeric;
+    const bool started = QTableView::edit(index, AllEditTriggers, event);
+    if (!started)
+        m_pEditNumeric = nullptr;
+    return started;
+}
+
+void GridCtrl::commitData(QWidget* editor)
+{
+    m_pendingChoice = QModelIndex();
+    QTableView::commitData(editor);
+    if (m_pendingChoice.isValid()) {
+        const QModelIndex choice = m_pendingChoice;
+        m_pendingChoice = QModelIndex();
+        GridCell cell;
+        GetColDefault(choice.column(), cell);
+        GridNotifyParam param;
+        param.text = QuickGetText(choice.column(), choice.row());
+        OnCellTypeNotify(cell.cellType, choice.column(), choice.row(), kNotifyDropListSelect,
+                         param);
+    }
+}
+
+void GridCtrl::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    UpdateLockedGeometry();
+}
+
+void GridCtrl::keyPressEvent(QKeyEvent* event)
+{
+    // F4 and Alt+Down open a drop list or picker, as a double click does.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && state() != EditingState &&
+        (event->key() == Qt::Key_F4 ||
+         (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)))) {
+        edit(current, DoubleClicked, event);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+int GridCtrl::LockedWidth() const
+{
+    int width = 0;
+    for (int col = 0; col < m_nLocked && col < GetNumberCols(); ++col)
+        width += GetColWidth(col);
+    return width;
+}
+
+void GridCtrl::UpdateLockedGeometry()
+{
+    if (!m_locked || m_nLocked == 0)
+        return;
+    m_locked->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_locked->setGeometry(frameWidth(), frameWidth(), LockedWidth(),
+                          viewport()->height() + horizontalHeader()->height());
+}
+
+QModelIndex GridCtrl::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+    // Keep a cell that moves left from hiding under the locked columns.
+    if (cursorAction == MoveLeft && current.column() >= m_nLocked &&
+        visualRect(current).topLeft().x() < LockedWidth()) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() +
+                                        visualRect(current).topLeft().x() - LockedWidth());
+    }
+    return current;
+}
+
+void GridCtrl::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (m_locked && index.column() < m_nLocked)
+        m_locked->scrollTo(index, hint);
+    else
+        QTableView::scrollTo(index, hint);
+}

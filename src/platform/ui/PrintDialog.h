@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+// The print dialog for printer. True when the user chose to print; printer
+// then holds the choice. With no printer installed the job goes to a PDF
+// file chosen in the save-file dialog. Tests replace the dialog.
+bool ExecPrintDialog(QPrinter& printer, QWidget* parent);
+
+using PrintDialogHook = std::function<bool(QPrinter& printer)>;
+// Installs a hook (an empty one restores the real dialog); returns the old one.
+PrintDialogHook SetPrintDialogHook(PrintDialogHook hook);

@@ -1,0 +1,38 @@
+#include "shell/ui/BuddySpin.h"
+
+#include "shell/WorkingSetForm.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+BuddySpin::BuddySpin(QLineEdit* buddy, QWidget* parent) : QWidget(parent), m_pBuddy(buddy)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* up = new QToolButton(this);
+    auto* down = new QToolButton(this);
+    up->setArrowType(Qt::UpArrow);
+    down->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {up, down}) {
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(b);
+    }
+    connect(up, &QToolButton::clicked, this, [this] { Step(1); });
+    connect(down, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+void BuddySpin::Step(int delta)
+{
+    if (m_nLower > m_nUpper)
+        return;
+    int v = AtoI(m_pBuddy->text()) + delta;
+    if (v < m_nLower)
+        v = m_nLower;
+    if (v > m_nUpper)
+        v = m_nUpper;
+    m_pBuddy->setText(QString::number(v));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+
+// Up and down arrows beside an edit that step its whole number within a
+// range. The range is kept as set, in its order: a reversed range steps
+// nothing, and the form's checks read the two ends as they were given.
+class BuddySpin : public QWidget
+{
+    Q_OBJECT
+
+public:
+    BuddySpin(QLineEdit* buddy, QWidget* parent = nullptr);
+
+    void SetRange(int lower, int upper)
+    {
+        m_nLower = lower;
+        m_nUpper = upper;
+    }
+    void GetRange(int& lower, int& upper) const
+    {
+        lower = m_nLower;
+        upper = m_nUpper;
+    }
+    void Step(int delta);
+
+private:
+    QLineEdit* m_pBuddy;
+    int m_nLower = 0;
+    int m_nUpper = 100;
+};

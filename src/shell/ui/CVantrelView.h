@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/ui/View.h"
+#include "shell/ui/VTLViewCUG.h"
+
+#include <QPointer>
+
+class BuddySpin;
+class ChildFrame;
+class CVantrelSet;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The project window's view: the working-set form over the document's
+// working-set row, with the station grid of the chosen SIG or station.
+class CVantrelView : public View, public StationGridOwner
+{
+    Q_OBJECT
+
+public:
+    explicit CVantrelView(QWidget* parent = nullptr);
+    ~CVantrelView() override;
+
+    void OnInitialUpdate() override;
+    void OnActivateView(bool bActivate, View* pActivateView, View* pDeactiveView) override;
+    CVantrelSet* OnGetRecordset() const { return m_pSet; }
+
+    // Stores the working set; false when nothing was stored (a refused entry
+    // or a database error, already shown).
+    bool OnFileSave();
+    void OnSelchangeSIGStation();
+    void LoadInitialSelection();
+    void StoreStationGrid();
+    void EnableModelSwitches() override;
+    void FillSIGStationList();
+    void ShowDataYears(const QString& fuelModelOverride) override;
+    // The first failing check's message box; true when all pass.
+    bool ValidateWorkingSet();
+    // What the check reads from the form.
+    WorkingSetCheck ReadCheck() const;
+
+    void OnWeatherClimatology();
+    void OnDataImport();
+    void OnDataSIGs();
+    void OnWeatherKetrion();
+
+    // The form's controls, for the commands that read and set them.
+    QGroupBox* m_pDataYears = nullptr;
+    QLineEdit* m_pStartYear = nullptr;
+    QComboBox* m_pStartMonth = nullptr;
+    QLineEdit* m_pStartDay = nullptr;
+    QLineEdit* m_pEndYear = nullptr;
+    QLineEdit* m_pEndDay = nullptr;
+    QComboBox* m_pEndMonth = nullptr;
+    QComboBox* m_pPeriod = nullptr;
+    QComboBox* m_pSIGStation = nullptr;
+    BuddySpin* m_pEndDaySpin = nullptr;
+    BuddySpin* m_pStartDaySpin = nullptr;
+    BuddySpin* m_pEndYearSpin = nullptr;
+    BuddySpin* m_pStartYearSpin = nullptr;
+    QLineEdit* m_pDescription = nullptr;
+    QLineEdit* m_pDatabaseName = nullptr;
+    QCheckBox* m_pUseDailyExtremes = nullptr;
+    QCheckBox* m_pForceRecompute = nullptr;
+
+    CVantrelSet* m_pSet = nullptr;
+    QString m_strDatabaseName;
+    VTLViewCUG m_stationGrid;
+    bool m_bSkipGridStore = false;
+    bool m_bWorkingSetChanged = false;
+    int m_nGridWidth = 0;
+    int m_nGridHeight = 0;
+    int m_bSaveOnDeactivate = 1;
+    int m_bHourlyDataAvailable = 0;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void LoadSelection();
+    void FormFromRow();
+    Database* ProjectDatabase() const;
+    QString ChosenEntry() const;
+
+    QLabel* m_pGridPlaceholder = nullptr;
+    QPointer<ChildFrame> m_pClimatologyFrame; // the one this window opened
+};

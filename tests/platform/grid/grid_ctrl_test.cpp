@@ -1,0 +1,284 @@
+#include "models/controls/CExtCheckBox.h"
+#include "platform/grid/GridCtrl.h"
+#include "platform/grid/GridDateTimeType.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Notice
+{
+    long type;
+    int col;
+    long row;
+    long msg;
+    QString text;
+};
+
+// Columns: 0 read-only text, 1 drop list, 2 number (2 decimals, numeric
+// editor of 2 whole and 1 fraction digits), 3 date, 4 check box.
+class TestGrid : public GridCtrl
+{
+public:
+    TestGrid()
+    {
+        resize(600, 200);
+        Setup();
+    }
+
+    void OnSetup() override
+    {
+        m_nCheck = AddCellType(&m_check);
+        m_nDate = AddCellType(&m_date);
+        SetNumberCols(5);
+        for (int col = 0; col < 5; ++col) {
+            QuickSetText(col, -1, QStringLiteral("H%1").arg(col));
+            SetColWidth(col, 80);
+        }
+        GridCell cell;
+        GetColDefault(0, cell);
+        cell.readOnly = true;
+        SetColDefault(0, cell);
+        GetColDefault(1, cell);
+        cell.cellType = kCellTypeDropList;
+        cell.choices = QStringLiteral("A - One\nB - Two\nV - Five");
+        SetColDefault(1, cell);
+        GetColDefault(2, cell);
+        cell.decimals = 2;
+        cell.param = 1001;
+        SetColDefault(2, cell);
+        GetColDefault(3, cell);
+        cell.cellType = m_nDate;
+        SetColDefault(3, cell);
+        GetColDefault(4, cell);
+        cell.cellType = m_nCheck;
+        cell.extStyle = CExtCheckBox::UseAlign;
+        SetColDefault(4, cell);
+        LockColumns(1);
+    }
+
+    bool OnEditStart(int col, long row, GridNumericEdit*& editor) override
+    {
+        m_starts.push_back(col);
+        GridCell cell;
+        GetCell(col, row, cell);
+        if (cell.param == 1001) {
+            m_numeric.SetMaxWholeDigits(2);
+            m_numeric.SetMaxDecimalPlaces(1);
+            editor = &m_numeric;
+        }
+        return GridCtrl::OnEditStart(col, row, editor);
+    }
+
+    int OnCellTypeNotify(long type, int col, long row, long msg, GridNotifyParam& param) override
+    {
+        if (msg == kNotifyDateDisplayText)
+            param.text = QString::fromStdString(param.date.Format("%m/%d"));
+        m_notices.push_back({type, col, row, msg, param.text});
+        return 1;
+    }
+
+    QWidget* Editor() const { return indexWidget(currentIndex()); }
+    void Commit(QWidget* editor)
+    {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+    CExtCheckBox m_check;
+    GridDateTimeType m_date;
+    GridNumericEdit m_numeric;
+    int m_nCheck = -1;
+    int m_nDate = -1;
+    std::vector<int> m_starts;
+    std::vector<Notice> m_notices;
+};
+
+void Type(QWidget* w, Qt::Key key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+}
+
+} // namespace
+
+TEST(GridCtrl, CellsTakeTheirColumnPropertiesAndShowNumbersWithItsDecimals)
+{
+    TestGrid grid;
+    EXPECT_EQ(grid.QuickGetText(2, -1), "H2");
+    grid.AppendRow();
+    grid.QuickSetNumber(2, 0, 3.14159);
+    GridCell cell;
+    ASSERT_TRUE(grid.GetCell(2, 0, cell));
+    EXPECT_TRUE(cell.hasNumber);
+    EXPECT_EQ(cell.DisplayText(), "3.14");
+    EXPECT_EQ(grid.model()->index(0, 2).data().toString(), "3.14");
+    EXPECT_EQ(cell.param, 1001);
+    // Text wins over the number; a text reads as its leading number.
+    grid.QuickSetText(0, 0, QStringLiteral("12x"));
+    ASSERT_TRUE(grid.GetCell(0, 0, cell));
+    EXPECT_TRUE(cell.readOnly);
+    EXPECT_DOUBLE_EQ(cell.GetNumber(), 12.0);
+    EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+TEST(GridCtrl, WidthZeroHidesAColumnAndAWidthShowsItAgain)
+{
+    TestGrid grid;
+    grid.SetColWidth(3, 0);
+    EXPECT_EQ(grid.GetColWidth(3), 0);
+    EXPECT_TRUE(grid.isColumnHidden(3));
+    grid.SetColWidth(3, 55);
+    EXPECT_EQ(grid.GetColWidth(3), 55);
+    EXPECT_EQ(grid.GetLockedColumns(), 1);
+}
+
+TEST(GridCtrl, ReadOnlyCellStartsNoEditor)
+{
+    TestGrid grid;
+    grid.AppendRow();
+    EXPECT_FALSE(grid.StartEdit(0, 0));
+    EXPECT_EQ(grid.Editor(), nullptr);
+}
+
+TEST(GridCtrl, TypingInADropListStartsNothingAndAChoiceIsAnnounced)
+{
+    TestGrid grid;
+    grid.show();
+    grid.AppendRow();
+    grid.QuickSetText(1, 0, QStringLiteral("A - One"));
+    grid.GotoCell(1, 0);
+    Type(&grid, Qt::Key_B, QStringLiteral("B"));
+    EXPECT_EQ(grid.Editor(), nullptr);
+    EXPECT_EQ(grid.QuickGetText(1, 0), "A - One");
+
+    ASSERT_TRUE(grid.StartEdit(1, 0));
+    auto* combo = qobject_cast<QComboBox*>(grid.Editor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), "A - One");
+    combo->setCurrentIndex(2);
+    emit combo->activated(2);
+    EXPECT_EQ(grid.QuickGetText(1, 0), "V - Five");
+    ASSERT_EQ(grid.m_notices.size(), 2u);
+    EXPECT_EQ(grid.m_notices[0].msg, kNotifyDropListStart);
+    EXPECT_EQ(grid.m_notices[1].msg, kNotifyDropListSelect);
+    EXPECT_EQ(grid.m_notices[1].text, "V - Five");
+    EXPECT_EQ(grid.m_notices[1].col, 1);
+}
+
+TEST(GridCtrl, NumericEditorKeepsToItsDigitLimits)
+{
+    struct Case
+    {
+        int whole, fraction;
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {3, 0, "999", true},  {3, 0, "1000", false}, {3, 0, "1.5", false},
+        {2, 2, "12.34", true}, {2, 2, "12.345", false}, {2, 2, "123", false},
+        {5, 0, "12345", true}, {5, 0, "123456", false}, {3, 2, "-40.5", true},
+    };
+    for (const Case& c : cases) {
+        GridNumericEdit edit;
+        edit.SetMaxWholeDigits(c.whole);
+        edit.SetMaxDecimalPlaces(c.fraction);
+        EXPECT_EQ(edit.Accepts(QString::fromLatin1(c.text)), c.ok) << c.text;
+    }
+
+    TestGrid grid;
+    grid.show();
+    grid.AppendRow();
+    ASSERT_TRUE(grid.StartEdit(2, 0));
+    auto* line = qobject_cast<QLineEdit*>(grid.Editor());
+    ASSERT_NE(line, nullptr);
+    for (const QChar c : QStringLiteral("123.45"))
+        Type(line, Qt::Key(c.unicode()), QString(c));
+    EXPECT_EQ(line->text(), "12.4");
+    grid.Commit(line);
+    GridCell cell;
+    grid.GetCell(2, 0, cell);
+    EXPECT_DOUBLE_EQ(cell.GetNumber(), 12.4);
+}
+
+TEST(GridCtrl, PickedDateKeepsItsYearAndTimeAndTakesTheOwnersText)
+{
+    TestGrid grid;
+    grid.show();
+    grid.AppendRow();
+    DateTime stored(2008, 1, 1, 13, 0, 0);
+    grid.QuickSetDate(3, 0, stored, QStringLiteral("01/01"));
+    GridCell cell;
+    grid.GetCell(3, 0, cell);
+    EXPECT_EQ(cell.date, stored); // untouched: as stored
+
+    ASSERT_TRUE(grid.StartEdit(3, 0));
+    auto* picker = qobject_cast<QDateEdit*>(grid.Editor());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->date(), QDate(2008, 1, 1));
+    picker->setDate(QDate(2008, 3, 15));
+    grid.Commit(picker);
+    grid.GetCell(3, 0, cell);
+    EXPECT_EQ(cell.text, "03/15");
+    EXPECT_EQ(cell.date, DateTime(2008, 3, 15, 13, 0, 0));
+    ASSERT_FALSE(grid.m_notices.empty());
+    EXPECT_EQ(grid.m_notices.back().msg, kNotifyDateDisplayText);
+    EXPECT_EQ(grid.m_notices.back().type, grid.m_nDate);
+}
+
+TEST(GridCtrl, CheckBoxToggleStoresANumberAndNotifies)
+{
+    TestGrid grid;
+    grid.show();
+    grid.AppendRow();
+    grid.QuickSetNumber(4, 0, 0);
+    grid.GotoCell(4, 0);
+    Type(&grid, Qt::Key_Space, QStringLiteral(" "));
+    GridCell cell;
+    grid.GetCell(4, 0, cell);
+    EXPECT_DOUBLE_EQ(cell.GetNumber(), 1.0);
+    ASSERT_FALSE(grid.m_notices.empty());
+    EXPECT_EQ(grid.m_notices.back().type, grid.m_nCheck);
+    EXPECT_EQ(grid.m_notices.back().msg, CExtCheckBox::kCheckBoxSet);
+}
+
+TEST(GridCtrl, CellsComeFromAnotherDataSource)
+{
+    // Two rows of text, read-only beyond them.
+    class Source : public GridDataSource
+    {
+    public:
+        long GetNumRows() const override { return 2; }
+        bool GetCell(int col, long row, GridCell& cell) const override
+        {
+            cell.text = QStringLiteral("r%1c%2").arg(row).arg(col);
+            return true;
+        }
+        bool SetCell(int col, long row, const GridCell& cell) override
+        {
+            written.push_back(QStringLiteral("%1,%2=%3").arg(col).arg(row).arg(cell.text));
+            return true;
+        }
+        std::vector<QString> written;
+    } source;
+
+    TestGrid grid;
+    grid.SetDataSource(&source);
+    EXPECT_EQ(grid.GetNumberRows(), 2);
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(grid.QuickGetText(2, 1), "r1c2");
+    grid.QuickSetText(1, 0, QStringLiteral("x"));
+    ASSERT_EQ(source.written.size(), 1u);
+    EXPECT_EQ(source.written[0], "1,0=x");
+    grid.SetDataSource(nullptr);
+    EXPECT_EQ(grid.GetNumberRows(), 0);
+}
