@@ -227,3 +227,46 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
     SaveBitmapAsImage(RenderToBitmap(setup.graph, width, height), path);
     return existingDoc;
 }
+
+#include "database/CReportOptionsSet.h"
+#include "database/CRunSave.h"
+#include "database/common/TempReportFile.h"
+#include "output/ReportHeader.h"
+#include "platform/db/Database.h"
+
+#include <QFile>
+
+#include <cstdlib>
+
+QString WriteGraphHeaderInfo(const CClimAnalysis& analysis)
+{
+    char* name = GetTempReportFileName();
+    if (!name) {
+        return {};
+    }
+    const QString path = QString::fromUtf8(name);
+    std::free(name);
+    QString text = "Vantrel Header Information...\n";
+    text += QString::asprintf("   printed on: %s  (from run # %d)\n",
+                              DateTime::GetCurrentTime().Format("%m/%d/%Y   at  %I:%M:%S %p").c_str(),
+                              g_nCurrentRunID);
+    text += "   using database: " + (analysis.m_pDatabase ? analysis.m_pDatabase->GetDatabaseName() : QString())
+            + "\n\n";
+    if (analysis.m_pWorkingSet && analysis.m_pDatabase) {
+        try {
+            CReportOptionsSet options(analysis.m_pDatabase);
+            options.Open();
+            if (!options.IsEOF()) {
+                AppendReportHeader(options, &text, analysis.m_pWorkingSet);
+            }
+        } catch (const DbException& e) {
+            ReportDBException(e);
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0) {
+        QFile::remove(path);
+        return {};
+    }
+    return path;
+}
