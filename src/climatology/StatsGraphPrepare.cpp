@@ -111,6 +111,11 @@ void PrepareData(CStatsGraph& graph, const CClimAnalysis& analysis)
         graph.m_periods.push_back(period);
     }
     graph.FinishPrepare(std::move(all));
+    if (var >= 0 && var < 100) {
+        const std::vector<double>& days = analysis.m_forecast.m_pDayValues[size_t(var)];
+        graph.m_projectedDays.assign(days.begin(),
+                                     days.begin() + std::min<ptrdiff_t>(analysis.m_forecast.m_nDays, ptrdiff_t(days.size())));
+    }
 }
 
 void PrepareData(CPercentileGraph& graph, const CClimAnalysis& analysis)

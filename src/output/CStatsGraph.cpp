@@ -76,7 +76,11 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
     m_PB = PB;
     m_H = H;
 
-    // Projected days would widen the range here (projection line).
+    // Projected days widen the range (the tick step stays).
+    for (double v : m_projectedDays) {
+        m_dMax = std::max(m_dMax, v);
+        m_dMin = std::min(m_dMin, v);
+    }
 
     const QPen axisPen = MakePen(PS_SOLID, 2, RGB(0, 0, 0));
     const QPen thinPen = MakePen(PS_SOLID, 1, RGB(0, 0, 0));

@@ -46,6 +46,8 @@ public:
     double m_dMax = 0;
     double m_dMin = 0;
     double m_dTickStep = 0;
+    // Values of the projected days, which widen the range when drawn.
+    std::vector<double> m_projectedDays;
 
     // Fills the overall values, range and tick step from m_periods and the
     // values of all periods (unsorted).

@@ -191,6 +191,13 @@ TEST(StatsGraph, NegativeMinimumSnapsToTheStep)
     Draw(g);
     EXPECT_DOUBLE_EQ(g.m_dMin, -10);
     EXPECT_NE(texts.Find("-10 "), nullptr);
+
+    // Projected days widen the range when drawn; the step stays.
+    CStatsGraph projected = ThreePeriods();
+    projected.m_projectedDays = {130, 20};
+    Draw(projected);
+    EXPECT_DOUBLE_EQ(projected.m_dMax, 130);
+    EXPECT_DOUBLE_EQ(projected.m_dTickStep, 20);
 }
 
 namespace {

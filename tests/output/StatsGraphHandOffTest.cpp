@@ -3,6 +3,9 @@
 #include "climatology/StatsGraphPrepare.h"
 #include "climatology/clim_fixture.h"
 #include "database/CClimateSet.h"
+#include "database/common/TempReportFile.h"
+#include "output/ImageSaving.h"
+#include "platform/feedback/Prompt.h"
 
 #include <QImageReader>
 #include <gtest/gtest.h>
@@ -159,6 +162,7 @@ TEST_F(HandOff, AutoSaveWritesTheImageAndFillsTheBlock)
     climate.m_ShortName = " E/RC ";
     climate.Update();
     climate.Requery();
+    project.db()->ExecuteSQL("UPDATE [vtlGraphOptions] SET [AutoSaveWidth] = 0, [AutoSaveHeight] = 0");
     EXPECT_EQ(engine->ShowStatsGraph(nullptr, kERC, 1, 0), nullptr);
     EXPECT_EQ(engine->m_pdOptions.m_strTitle, "A1B2C3 Ridge Top-7G");
     EXPECT_EQ(engine->m_pdOptions.m_nPeriodLength, 10);
@@ -170,7 +174,7 @@ TEST_F(HandOff, AutoSaveWritesTheImageAndFillsTheBlock)
     EXPECT_EQ(engine->m_pdOptions.m_nOverlayColor[1], 2000);
     EXPECT_EQ(engine->m_strVarNames[kERC], "Energy Release Component");
 
-    // The master's graph row saves BMP at 640 x 480.
+    // The master's graph row saves BMP; a stored size of 0 means 640 x 480.
     QImageReader reader(QDir(project.Folder()).filePath("E_RCGraph.BMP"));
     EXPECT_EQ(reader.format(), "bmp");
     EXPECT_EQ(reader.size(), QSize(640, 480));
@@ -216,4 +220,38 @@ TEST(SafeFileNamePart, TrimsAndReplaces)
     EXPECT_EQ(SafeFileNamePart("  ERC "), "ERC");
     EXPECT_EQ(SafeFileNamePart("a/b\\c:d"), "a_b_c_d");
     EXPECT_EQ(SafeFileNamePart(".."), "_");
+}
+
+TEST_F(HandOff, HeaderInfoFileOrNothing)
+{
+    SetTempReportFolder(project.Folder());
+    const QString path = WriteGraphHeaderInfo(*engine);
+    ASSERT_FALSE(path.isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.startsWith("Vantrel Header Information...\n   printed on: "));
+    EXPECT_TRUE(text.contains("   using database: "));
+
+    SetTempReportFolder(project.Folder() + "/missing");
+    EXPECT_TRUE(WriteGraphHeaderInfo(*engine).isEmpty());
+    SetTempReportFolder(QString());
+}
+
+TEST(ImageSaving, FailureIsToldAndWritesNothing)
+{
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(&prompt);
+    QTemporaryDir dir;
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    EXPECT_FALSE(SaveBitmapAsImage(image, dir.filePath("graph.xyz")));
+    ASSERT_EQ(prompt.m_shown.size(), 1u);
+    EXPECT_EQ(prompt.m_shown[0].text, "Save image failed.");
+    EXPECT_FALSE(QFile::exists(dir.filePath("graph.xyz")));
+    EXPECT_TRUE(SaveBitmapAsImage(image, dir.filePath("graph.png")));
+    EXPECT_EQ(prompt.m_shown.size(), 1u);
+    // Too big to make: a null image fails the same way.
+    EXPECT_FALSE(SaveBitmapAsImage(QImage(), dir.filePath("big.png")));
+    EXPECT_EQ(prompt.m_shown.size(), 2u);
 }
