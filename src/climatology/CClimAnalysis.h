@@ -1,6 +1,7 @@
 #pragma once
 
 #include "climatology/CClimHolders.h"
+#include "climatology/CForecast.h"
 #include "climatology/CFireDay.h"
 #include "climatology/CPeriodStats.h"
 #include "platform/time/DateTime.h"
@@ -15,6 +16,7 @@
 class CClimateSet;
 class CFireOptionsSet;
 class CRawClim;
+class CPeriodDoc;
 class CSIGStationSet;
 class CVantrelSet;
 class CWxSet;
@@ -121,8 +123,16 @@ public:
 
     void FreeFireDays();
 
+    // Opens the statistics graph of one variable: the first call of a run
+    // (existingDoc null) hands the engine to a new graph document, later
+    // calls add windows to it. In auto-save mode the graph goes to an image
+    // file instead. Returns the document, or existingDoc when no window
+    // could open. The compiled tables stay in m_pdOptions.
+    CPeriodDoc* ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex, int optionType, int compiledPeriods);
+
     CPDOptions m_pdOptions;
     CPocketCardOptions m_pocketCard;
+    CForecast m_forecast;
     QString m_strVarNames[100];
     int m_nUserVarRecords = 0;
     CanadianState m_canadianEnd;

@@ -11,6 +11,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/ui/WinApp.h"
+#include "output/ui/GraphWindows.h"
 #include "output/ui/ReportWindows.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/AppPrinting.h"
@@ -121,6 +122,7 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
     frame->setAttribute(Qt::WA_DeleteOnClose);
     InstallReportWindows(*frame);
     InstallSubsystemHooks();
+    InstallGraphWindows(*frame);
     m_pMainWnd = frame;
 
     theApp.m_strStartDir = QDir::currentPath();

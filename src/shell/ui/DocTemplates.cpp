@@ -1,9 +1,12 @@
 #include "shell/ui/DocTemplates.h"
 
+#include "output/ui/CGraphView.h"
+#include "output/ui/CPeriodDoc.h"
 #include "output/ui/CRichDoc.h"
 #include "output/ui/CRichFrame.h"
 #include "output/ui/CRichTermDoc.h"
 #include "output/ui/CRichView.h"
+#include "output/ui/CSplitterFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/WinApp.h"
@@ -53,7 +56,9 @@ void RegisterDocTemplates(WinApp& app)
     app.AddDocTemplate(std::make_unique<DocTemplate>(141, QStringLiteral("\nClimSet\n\n\n"),
                                                      MakeDoc<Document>(), MakeFrame<ChildFrame>(),
                                                      MakeView<CPlaceholderView>()));
-    app.AddDocTemplate(Placeholder(147, "GraphView"));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(147, QStringLiteral("\nGraphView\n\n\n"),
+                                                     MakeDoc<CPeriodDoc>(), MakeFrame<CSplitterFrame>(),
+                                                     MakeView<CGraphView>()));
     app.AddDocTemplate(Placeholder(315, "MergedView"));
     app.AddDocTemplate(Placeholder(184, "PocketCard"));
     app.AddDocTemplate(Placeholder(204, "FireSummary"));

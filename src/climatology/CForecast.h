@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/time/DateTime.h"
+
+#include <array>
+#include <vector>
+
+// The projected days of an engine, mapped onto its analysis periods: what a
+// statistics graph draws as its projected line.
+class CForecast
+{
+public:
+    virtual ~CForecast() = default;
+
+    int m_bContinues = 0;   // the day before the first lies in its period
+    int m_nFirstPeriod = -1; // period of the first projected day in one
+    int m_nDays = 0;
+    int m_nPeriods = 0;      // periods the projected days cover
+    std::vector<DateTime> m_pDates;
+    // By variable index; only graphed variables have values.
+    std::array<std::vector<double>, 100> m_pDayValues;
+    std::array<std::vector<double>, 100> m_pPeriodValues;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "output/CPercentileGraph.h"
+#include "output/CStatsGraph.h"
+
+#include <QString>
+
+#include <functional>
+
+class CClimAnalysis;
+class CPeriodDoc;
+
+// What a statistics graph window shows: both graphs, prepared, and the
+// frame's title.
+struct StatsGraphSetup
+{
+    int varIndex = 0;
+    CStatsGraph graph;
+    CPercentileGraph percentile;
+    QString frameTitle;
+};
+
+// Opens a graph window. With existingDoc null it makes a new document that
+// takes the engine over; it returns the document, or null when no window
+// could open (the engine then stays with its creator).
+using StatsGraphWindowHook =
+    std::function<CPeriodDoc*(CPeriodDoc* existingDoc, CClimAnalysis* engine, StatsGraphSetup& setup)>;
+// Installed by the window side; empty in headless runs.
+void SetStatsGraphWindowHook(StatsGraphWindowHook hook);
+const StatsGraphWindowHook& GetStatsGraphWindowHook();
+
+// A file name part made of a user's short name: trimmed, with characters
+// that a file name cannot hold replaced by '_'.
+QString SafeFileNamePart(const QString& name);
+
+// Writes the graph's header information (program line, run, database and
+// the report options' header blocks) to a new temporary report file and
+// returns its path; empty when no temporary file could be made.
+QString WriteGraphHeaderInfo(const CClimAnalysis& analysis);

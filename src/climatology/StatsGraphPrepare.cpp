@@ -1,0 +1,149 @@
+#include "climatology/StatsGraphPrepare.h"
+
+#include "climatology/CClimAnalysis.h"
+#include "output/CPercentileGraph.h"
+#include "output/CStatsGraph.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRain = 8;
+
+const std::vector<CPeriodStats>* VariableStats(const CStatsTable* table, int var)
+{
+    return table && table->Has(var) ? &(*table)[var] : nullptr;
+}
+
+void SetRunTexts(const CClimAnalysis& analysis, const std::vector<CPeriodStats>* stats, QString& title,
+                 QString& modelCode, int& firstYear, int& years, DateTime& created)
+{
+    title = analysis.m_pdOptions.m_strTitle;
+    modelCode = analysis.m_pdOptions.m_strModelCode;
+    created = analysis.m_pdOptions.m_timeCreated;
+    if (stats && !stats->empty()) {
+        firstYear = stats->front().m_nFirstYear;
+        years = stats->front().m_nYears;
+    }
+}
+
+} // namespace
+
+std::vector<CPeriodStats> BuildPeriodTotals(const std::vector<CPeriodStats>& periods)
+{
+    std::vector<CPeriodStats> totals;
+    totals.reserve(periods.size());
+    for (const CPeriodStats& period : periods) {
+        CPeriodStats& total = totals.emplace_back(period.m_dtStart, period.m_dtEnd);
+        const int minDays = GetMinDaysForPeriod(period.m_dtStart, period.m_dtEnd);
+        for (size_t j = 0; j < period.m_pBuckets.size(); ++j) {
+            const CStatBucket& bucket = period.m_pBuckets[j];
+            if (bucket.m_nCount >= minDays && bucket.m_nCount > 0) {
+                const DateTime date(period.m_nFirstYear + int(j), period.m_dtStart.GetMonth(),
+                                    period.m_dtStart.GetDay(), 13, 0, 0);
+                total.Add(bucket.m_nCount * bucket.m_dMean, date);
+            }
+        }
+        total.Compute();
+    }
+    return totals;
+}
+
+void PrepareData(CStatsGraph& graph, const CClimAnalysis& analysis)
+{
+    const int var = graph.m_options.m_nVariable;
+    const bool rain = var == kRain;
+    const std::vector<CPeriodStats>* main = VariableStats(analysis.m_pStats.get(), var);
+    const std::vector<CPeriodStats>* second = VariableStats(analysis.m_pdOptions.m_pCompiledStats.get(), var);
+    std::vector<CPeriodStats> mainTotals, secondTotals;
+    if (rain && main) {
+        mainTotals = BuildPeriodTotals(*main);
+        main = &mainTotals;
+    }
+    if (rain && second) {
+        secondTotals = BuildPeriodTotals(*second);
+        second = &secondTotals;
+    }
+
+    SetRunTexts(analysis, VariableStats(analysis.m_pStats.get(), var), graph.m_strTitle, graph.m_strModelCode,
+                graph.m_nFirstYear, graph.m_nYears, graph.m_timeCreated);
+    graph.m_nPeriodLength = analysis.m_pdOptions.m_nPeriodLength;
+    graph.m_bDailyExtremes = analysis.m_bDailyExtremes != 0;
+    graph.m_bHighIsCritical = var >= 0 && var < 100 && analysis.m_bHighIsCritical[var] != 0;
+
+    graph.m_periods.clear();
+    graph.m_dMax = 0;
+    graph.m_dMin = 0;
+    std::vector<double> all;
+    const size_t n = main ? main->size() : 0;
+    for (size_t i = 0; i < n; ++i) {
+        const CPeriodStats& stats = (*main)[i];
+        CStatsGraph::Period period;
+        period.count = stats.m_nCount;
+        period.mean = stats.m_dMean;
+        period.sd = stats.m_dStdDev;
+        period.startMonth = stats.m_dtStart.GetMonth();
+        period.startDay = stats.m_dtStart.GetDay();
+        period.endMonth = stats.m_dtEnd.GetMonth();
+        period.endDay = stats.m_dtEnd.GetDay();
+        std::vector<double> values, means;
+        if (stats.m_nCount >= 1) {
+            for (const CStatBucket& bucket : stats.m_pBuckets) {
+                if (bucket.m_nCount > 0) {
+                    values.insert(values.end(), bucket.m_pValues.begin(), bucket.m_pValues.end());
+                    all.insert(all.end(), bucket.m_pValues.begin(), bucket.m_pValues.end());
+                    means.push_back(bucket.m_dMean);
+                }
+            }
+            graph.m_dMax = std::max(graph.m_dMax, stats.m_dMax);
+            graph.m_dMin = std::min(graph.m_dMin, stats.m_dMin);
+        }
+        std::sort(values.begin(), values.end());
+        std::sort(means.begin(), means.end());
+        period.cp1 = CriticalValue(values, graph.m_options.m_dCP1);
+        period.cp2 = CriticalValue(values, graph.m_options.m_dCP2);
+        period.highMean = means.empty() ? 0 : means.back();
+        period.lowMean = means.empty() ? 0 : means.front();
+        if (second && i < second->size() && (*second)[i].m_nCount > 0) {
+            graph.m_dMax = std::max(graph.m_dMax, (*second)[i].m_dMax);
+            graph.m_dMin = std::min(graph.m_dMin, (*second)[i].m_dMin);
+        }
+        graph.m_periods.push_back(period);
+    }
+    graph.FinishPrepare(std::move(all));
+    if (var >= 0 && var < 100) {
+        const std::vector<double>& days = analysis.m_forecast.m_pDayValues[size_t(var)];
+        graph.m_projectedDays.assign(days.begin(),
+                                     days.begin() + std::min<ptrdiff_t>(analysis.m_forecast.m_nDays, ptrdiff_t(days.size())));
+    }
+}
+
+void PrepareData(CPercentileGraph& graph, const CClimAnalysis& analysis)
+{
+    const int var = graph.m_nVariable;
+    const std::vector<CPeriodStats>* stats = VariableStats(analysis.m_pStats.get(), var);
+    SetRunTexts(analysis, stats, graph.m_strTitle, graph.m_strModelCode, graph.m_nFirstYear, graph.m_nYears,
+                graph.m_timeCreated);
+    graph.m_nFilteredOut = 0;
+    graph.m_values.clear();
+    if (stats) {
+        if (var == kRain) {
+            for (const CPeriodStats& total : BuildPeriodTotals(*stats)) {
+                for (const CStatBucket& bucket : total.m_pBuckets) {
+                    for (double v : bucket.m_pValues) {
+                        graph.Add(v);
+                    }
+                }
+            }
+        } else {
+            for (const CPeriodStats& period : *stats) {
+                for (const CStatBucket& bucket : period.m_pBuckets) {
+                    for (double v : bucket.m_pValues) {
+                        graph.AddFiltered(v);
+                    }
+                }
+            }
+        }
+    }
+    graph.Finish();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+class CClimAnalysis;
+class CPercentileGraph;
+class CPeriodStats;
+class CStatsGraph;
+
+// Per period, statistics of the yearly totals: one value per year with at
+// least the period's minimum days of data, dated in that year.
+std::vector<CPeriodStats> BuildPeriodTotals(const std::vector<CPeriodStats>& periods);
+
+// Fills a statistics graph's per-period data, overall percentiles, range and
+// tick step, and the run's texts, from the engine's statistics of the
+// graph's variable (m_options.m_nVariable).
+void PrepareData(CStatsGraph& graph, const CClimAnalysis& analysis);
+// Collects the percentile graph's values (filtered, or yearly totals for
+// rain) and its range and texts.
+void PrepareData(CPercentileGraph& graph, const CClimAnalysis& analysis);

@@ -1,0 +1,352 @@
+#include "output/CStatsGraph.h"
+
+#include "output/GraphHelpers.h"
+#include "output/LineStyles.h"
+#include "platform/draw/DrawTools.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+double CriticalValue(const std::vector<double>& sorted, double p)
+{
+    if (sorted.empty()) {
+        return 0;
+    }
+    const int n = int(sorted.size());
+    return sorted[size_t(std::clamp(int(n * p), 0, n - 1))];
+}
+
+void CStatsGraph::FinishPrepare(std::vector<double> allValues)
+{
+    std::sort(allValues.begin(), allValues.end());
+    m_dOverallCP1 = CriticalValue(allValues, m_options.m_dCP1);
+    m_dOverallCP2 = CriticalValue(allValues, m_options.m_dCP2);
+    if (m_dMax <= 0.1) {
+        m_dMax = 0.1;
+    }
+    m_dTickStep = GetAxisTickStep(m_dMax - m_dMin);
+}
+
+int CStatsGraph::YOf(double v) const
+{
+    const double range = m_dMax - m_dMin;
+    if (range <= 0) {
+        return m_PB;
+    }
+    return m_PB - int((v - m_dMin) / range * m_H);
+}
+
+void CStatsGraph::DrawGraph(QPainter& dc, int l, int t, int r, int b)
+{
+    DrawGraph(dc, l, t, r, b, GraphDrawContext::FromPainter(dc));
+}
+
+void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const GraphDrawContext& context)
+{
+    if (context.bPrinting) {
+        L = 0;
+        T = 0;
+        R = context.page.width();
+        B = context.page.height();
+    }
+    const CGraphOptions& o = m_options;
+    const int avgWidth = context.Scaled(o.m_nAvgWidth);
+    const int cp1Width = context.Scaled(o.m_nCP1Width);
+    const int cp2Width = context.Scaled(o.m_nCP2Width);
+    const int maxsWidth = context.Scaled(o.m_nMaxsWidth);
+    const int minsWidth = context.Scaled(o.m_nMinsWidth);
+
+    dc.save();
+    BeginGraphPainting(dc);
+    if (!context.bPrinting) {
+        dc.fillRect(QRect(QPoint(L, T), QPoint(R - 1, B - 1)), Qt::white);
+    }
+
+    // Layout.
+    const int lm = (R - L) / 8;
+    const int PL = L + lm;
+    const int PR = R - (R - L) / 80;
+    const int t = (B - T) / 10;
+    const int PT = T + t;
+    const int PB = B - 2 * t;
+    const int W = PR - PL;
+    const int H = PB - PT;
+    m_PB = PB;
+    m_H = H;
+
+    // Projected days widen the range (the tick step stays).
+    for (double v : m_projectedDays) {
+        m_dMax = std::max(m_dMax, v);
+        m_dMin = std::min(m_dMin, v);
+    }
+
+    const QPen axisPen = MakePen(PS_SOLID, 2, RGB(0, 0, 0));
+    const QPen thinPen = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
+    const QPen cpTicPen = MakePen(PS_SOLID, 1, RGB(204, 0, 0));
+    const QPen rangePen = MakePen(PS_SOLID, 1, RGB(200, 200, 200));
+    const QPen hGridPen = MakePen(LineStyleFromName(o.m_strHorizontalLineStyle), 1, RGB(200, 200, 200));
+    const QPen vGridPen = MakePen(LineStyleFromName(o.m_strVerticalLineStyle), 1, RGB(200, 200, 200));
+    const QFont titleFont = MakeFont({"helvetica", (PT - T) / 2, lm / 6, 700, 0});
+    const QFont verticalFont = MakeFont({"helvetica", lm / 4, (PT - T) / 4, 700, 900});
+    const QFont tickFont = MakeFont({"helvetica", (PT - T) / 3, lm / 10, 400, 0});
+    const QBrush barBrush = MakeSolidBrush(RGB(221, 221, 221));
+    const QBrush whiteBrush = MakeSolidBrush(RGB(255, 255, 255));
+
+    // Frame and axes.
+    dc.setBrush(whiteBrush);
+    dc.setPen(thinPen);
+    DrawRectangle(dc, L, T, R, B);
+    dc.drawPolyline(QPolygon({QPoint(L, T), QPoint(L, B - 1), QPoint(R - 1, B - 1), QPoint(R - 1, T), QPoint(L, T)}));
+    dc.setPen(axisPen);
+    dc.drawPolyline(QPolygon({QPoint(PL, PT), QPoint(PL, PB), QPoint(PR, PB)}));
+
+    // Titles.
+    dc.setPen(QColor(Qt::black));
+    dc.setFont(titleFont);
+    const int centre = PL + W / 2;
+    DrawAnchoredText(dc, centre, T + (PT - T) / 2 + 1, m_strTitle, TA_CENTER | TA_BASELINE);
+    const QString years = m_nYears >= 2 ? QString::asprintf("%d - %d", m_nFirstYear, m_nFirstYear + m_nYears - 1)
+                                        : QString::asprintf("%d", m_nFirstYear);
+    DrawAnchoredText(dc, centre, T + 5 * ((PT - T) / 6) + 4, years, TA_CENTER | TA_BASELINE);
+    QString periods = QString::asprintf("%d Day Periods", m_nPeriodLength);
+    if (!m_strModelCode.isEmpty() && m_bDailyExtremes && QString("VWXYZ").contains(m_strModelCode[0])) {
+        periods += m_bHighIsCritical ? " - Daily Max" : " - Daily Min";
+    }
+    DrawAnchoredText(dc, centre, PB + 2 * ((B - PB) / 3), periods, TA_CENTER | TA_BASELINE);
+    dc.setFont(verticalFont);
+    DrawAnchoredText(dc, L + lm / 3, (PB + PT) / 2, o.m_strVarName, TA_CENTER | TA_BASELINE, 900);
+
+    const int n = int(m_periods.size());
+    dc.setFont(tickFont);
+    const QSize mSize = TextExtent(dc, "M");
+    const int h = mSize.height();
+    m_nObservations = 0;
+    if (n > 0 && H > 0 && W > 0) {
+        // Value axis, its minimum snapped to a multiple of the step.
+        const double step = m_dTickStep > 0 ? m_dTickStep : 1;
+        int u = 0;
+        if (m_dMin < 0) {
+            u = -1;
+            while (u * step > m_dMin) {
+                --u;
+            }
+            m_dMin = u * step;
+        } else {
+            m_dMin = 0;
+        }
+        const double range = m_dMax - m_dMin;
+        for (int k = 0;; ++k, ++u) {
+            const int y = PB - int(k * step / range * H);
+            if (y < PT) {
+                break;
+            }
+            const double value = u * step;
+            const QString label = step < 1 ? QString::asprintf("%.2f ", value)
+                                  : step < 10 ? QString::asprintf("%.0f ", value)
+                                              : QString::asprintf("%5.0f ", value);
+            dc.setPen(thinPen);
+            dc.drawLine(PL - lm / 10, y, PL, y);
+            if (o.m_bHorizontalLines) {
+                dc.setPen(hGridPen);
+                dc.drawLine(PL, y, PR, y);
+            }
+            dc.setPen(QColor(Qt::black));
+            DrawAnchoredText(dc, PL - lm / 10, y, label, TA_RIGHT | TA_BASELINE);
+        }
+
+        // Overall percentile lines.
+        auto overall = [&](int on, int colour, double value, double fraction) {
+            if (on != 1) {
+                return;
+            }
+            const int y = YOf(value);
+            dc.setPen(MakePen(PS_SOLID, 1, colour));
+            dc.drawLine(PL, y, PR, y);
+            DrawAnchoredText(dc, PL + 1, y - 1, QString::asprintf("%.0f%%", fraction * 100), TA_LEFT | TA_BASELINE);
+        };
+        overall(o.m_nOverallCP1, o.m_nOverallCP1Color, m_dOverallCP1, o.m_dCP1);
+        overall(o.m_nOverallCP2, o.m_nOverallCP2Color, m_dOverallCP2, o.m_dCP2);
+
+        // Period geometry.
+        int s = W / (n + 1);
+        int g = s / n;
+        if (n > 10 || g < 0) {
+            g = 0;
+            s = W / n;
+        }
+        if (s == 0) {
+            s = 1;
+            g = 0;
+        }
+        m_nSlot = s;
+        m_nGap = g;
+        const double d = n > 1 ? double(W) / (n - 1) : W / 2.0;
+        const bool bars = o.m_nGraphType == 1;
+        const bool rain = o.m_nVariable == 8;
+
+        int labels = 0;
+        auto periodTick = [&](int i, int x) {
+            const Period& p = m_periods[size_t(i)];
+            dc.setPen(thinPen);
+            if (p.startDay != 1 && n >= 12 && i > 0) {
+                dc.drawLine(x, PB, x, PB + (B - PB) / 15);
+            } else {
+                dc.drawLine(x, PB, x, PB + (B - PB) / 10);
+                const int y = PB + (B - PB) / 10 + (labels % 2 == 1 ? h : 0);
+                ++labels;
+                dc.setPen(QColor(Qt::black));
+                DrawAnchoredText(dc, x, y, QString::asprintf("%d/%d", p.startMonth, p.startDay), TA_CENTER | TA_TOP);
+            }
+            if (o.m_bVerticalLines) {
+                dc.setPen(vGridPen);
+                dc.drawLine(x, PB, x, PT);
+            }
+        };
+
+        int x0 = PL + g;
+        for (int i = 0; i < n; ++i, x0 += s + g) {
+            const Period& p = m_periods[size_t(i)];
+            m_nObservations += p.count;
+            if (!bars) {
+                continue;
+            }
+            if (p.count > 0) {
+                const int yMean = YOf(p.mean);
+                int yTop = PB - int((p.mean + p.sd - m_dMin) / range * H);
+                int yBot = PB - int((p.mean - p.sd - m_dMin) / range * H);
+                if (rain) {
+                    const int e = int(p.sd / range * H);
+                    yTop = yMean - e;
+                    yBot = yMean + e;
+                }
+                if (yTop == yBot) {
+                    --yTop;
+                    ++yBot;
+                }
+                dc.setPen(thinPen);
+                dc.setBrush(barBrush);
+                DrawRectangle(dc, x0, yTop, x0 + s, std::min(yBot, PB));
+                dc.setPen(axisPen);
+                dc.drawLine(x0, yMean, x0 + s, yMean);
+                if (o.m_bRangeTics) {
+                    const int yHigh = YOf(p.highMean);
+                    const int yLow = YOf(p.lowMean);
+                    dc.setPen(rangePen);
+                    dc.drawLine(x0, yHigh, x0 + s, yHigh);
+                    dc.drawLine(x0, yLow, x0 + s, yLow);
+                    dc.drawLine(x0 + s / 2, yHigh, x0 + s / 2, yLow);
+                }
+                if (o.m_bCPTics) {
+                    const int y = YOf(p.cp1);
+                    dc.setPen(cpTicPen);
+                    dc.drawLine(x0, y, x0 + s, y);
+                }
+            }
+            periodTick(i, x0);
+        }
+
+        if (!bars) {
+            // A polyline through one value per period, broken at empty periods.
+            auto polyline = [&](const QPen& pen, double Period::*value, bool ticks) {
+                bool moved = false;
+                QPoint last;
+                for (int i = 0; i < n; ++i) {
+                    const Period& p = m_periods[size_t(i)];
+                    const int x = PL + int(i * d);
+                    if (p.count == 0) {
+                        moved = false;
+                    } else {
+                        const QPoint point(x, YOf(p.*value));
+                        if (moved) {
+                            dc.setPen(pen);
+                            dc.drawLine(last, point);
+                        }
+                        last = point;
+                        moved = true;
+                    }
+                    if (ticks) {
+                        periodTick(i, x);
+                    }
+                }
+            };
+            const QPen avgPen = MakePen(PS_SOLID, avgWidth, o.m_nAvgColor);
+            const QPen cp1Pen = MakePen(PS_SOLID, cp1Width, o.m_nCP1Color);
+            const QPen cp2Pen = MakePen(PS_SOLID, cp2Width, o.m_nCP2Color);
+            const QPen minsPen = MakePen(PS_SOLID, minsWidth, o.m_nMinsColor);
+            const QPen maxsPen = MakePen(PS_SOLID, maxsWidth, o.m_nMaxsColor);
+            polyline(avgPen, &Period::mean, true);
+            if (o.m_bCP1Line) polyline(cp1Pen, &Period::cp1, false);
+            if (o.m_bCP2Line) polyline(cp2Pen, &Period::cp2, false);
+            if (o.m_bMinsLine) polyline(minsPen, &Period::lowMean, false);
+            if (o.m_bMaxsLine) polyline(maxsPen, &Period::highMean, false);
+
+            // Legend, left of the plot.
+            struct Row { QPen pen; QString text; };
+            std::vector<Row> rows = {{avgPen, "Avg"}};
+            if (o.m_bMaxsLine) rows.push_back({maxsPen, "Max"});
+            if (o.m_bMinsLine) rows.push_back({minsPen, "Min"});
+            if (o.m_bCP1Line) rows.push_back({cp1Pen, QString::asprintf("%.0f%%ile", o.m_dCP1 * 100)});
+            if (o.m_bCP2Line) rows.push_back({cp2Pen, QString::asprintf("%.0f%%ile", o.m_dCP2 * 100)});
+            const int rCount = int(rows.size());
+            int y = PB + (((6 - rCount) / 2) * (B - PB)) / 5;
+            for (const Row& row : rows) {
+                dc.setPen(row.pen);
+                dc.drawLine(5, y + h / 2, PL / 3, y + h / 2);
+                dc.setPen(QColor(Qt::black));
+                DrawAnchoredText(dc, PL / 3 + 2, y, row.text, TA_LEFT | TA_TOP);
+                y += (B - PB) / 5;
+            }
+        }
+
+        // Overlays and their fire-day markers come here.
+
+        dc.setPen(QColor(Qt::black));
+        if (o.m_nOptionType == 1 && !m_strModelCode.isEmpty()) {
+            DrawAnchoredText(dc, PR, PB + 4 * h, "Model: " + m_strModelCode, TA_RIGHT | TA_BOTTOM);
+        }
+        DrawAnchoredText(dc, PR, PB + 5 * h, QString::asprintf("%ld Wx Observations", m_nObservations),
+                         TA_RIGHT | TA_BOTTOM);
+        DrawAnchoredText(dc, PR, PB + 6 * h, GraphStamp(m_timeCreated), TA_RIGHT | TA_BOTTOM);
+    }
+    // The projection line comes here.
+    m_bDrawn = true;
+    dc.restore();
+}
+
+QString CStatsGraph::ReadOutX(int x, int w, int h) const
+{
+    if (!m_bDrawn || w <= 0 || h <= 0) {
+        return {};
+    }
+    const int n = int(m_periods.size());
+    const int lm = w / 8;
+    const int PR = w - (w / 8) / 10;
+    if (x < lm || x > PR || n == 0) {
+        return "NA";
+    }
+    double f = 0;
+    if (m_options.m_nGraphType == 1) {
+        f = m_nSlot + m_nGap > 0 ? double(x - lm) / (m_nSlot + m_nGap) : 0;
+    } else if (n > 1) {
+        f = double(x - lm) / (double(PR - lm) / (n - 1));
+    }
+    const int i = int(std::clamp(f, 0.0, double(n - 1)));
+    const Period& p = m_periods[size_t(i)];
+    return QString::asprintf("%d/%d - %d/%d", p.startMonth, p.startDay, p.endMonth, p.endDay);
+}
+
+QString CStatsGraph::ReadOutY(int y, int w, int h) const
+{
+    if (!m_bDrawn || w <= 0 || h <= 0) {
+        return {};
+    }
+    const int t = h / 10;
+    const int PB = h - 2 * t;
+    if (y > PB || y < t || PB == t) {
+        return "NA";
+    }
+    const double value = m_dMin - (m_dMax - m_dMin) * (y - PB) / (PB - t);
+    return QString::asprintf(IsRainOrGsi() ? "%.2f" : "%.0f", value);
+}

@@ -1,0 +1,106 @@
+#include "output/GraphHelpers.h"
+
+#include "platform/draw/DrawTools.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstdlib>
+
+double GetAxisTickStep(double range)
+{
+    static const struct
+    {
+        double below;
+        double step;
+    } rows[] = {
+        {0.15, 0.01}, {0.6, 0.05},  {1.25, 0.1},  {2.5, 0.25},   {5, 0.5},
+        {10, 1},      {25, 2},      {50, 5},      {100, 10},     {250, 20},
+        {500, 50},    {1000, 100},  {2500, 200},  {5000, 500},   {10000, 1000},
+    };
+    for (const auto& row : rows) {
+        if (range < row.below) {
+            return row.step;
+        }
+    }
+    const double r = range / 10;
+    const int e = int(std::log10(r));
+    if (e < 1) {
+        return r;
+    }
+    const double scale = std::pow(10.0, e);
+    return std::floor(std::floor(r / scale) * scale);
+}
+
+void StrokePathWithPen(int colour, QPainter& dc, const QPainterPath& path, bool bRoundEnds, int width)
+{
+    const QPen previous = dc.pen();
+    dc.strokePath(path, MakeGeometricPen(colour, width, bRoundEnds));
+    dc.setPen(previous);
+}
+
+CPatternLine::CPatternLine(QPainterPath& path, const int* segments, int count) : m_path(path)
+{
+    if (segments && count > 0) {
+        m_segments.assign(segments, segments + count);
+    }
+    Restart();
+}
+
+void CPatternLine::Restart()
+{
+    m_index = 0;
+    m_left = m_segments.empty() ? 0 : m_segments[0];
+}
+
+void CPatternLine::MoveTo(int x, int y)
+{
+    Restart();
+    m_current = QPoint(x, y);
+    m_path.moveTo(x, y);
+}
+
+void CPatternLine::LineTo(int x, int y)
+{
+    if (m_segments.empty()) {
+        m_path.lineTo(x, y);
+        m_current = QPoint(x, y);
+        return;
+    }
+    const int dx = x - m_current.x();
+    const int dy = y - m_current.y();
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const int major = xMajor ? std::abs(dx) : std::abs(dy);
+    const int minor = xMajor ? std::abs(dy) : std::abs(dx);
+    const int majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    int error = major;
+    const int count = int(m_segments.size());
+    for (int step = 1; step <= major; ++step) {
+        int& majorCoord = xMajor ? m_current.rx() : m_current.ry();
+        int& minorCoord = xMajor ? m_current.ry() : m_current.rx();
+        majorCoord += majorStep;
+        error -= minor;
+        if (error < 1) {
+            minorCoord += minorStep;
+            error += major;
+        }
+        if (--m_left <= 0) {
+            m_index = (m_index + 1) % count;
+            m_left = m_segments[size_t(m_index)];
+            if (m_index % 2 == 1) {
+                m_path.lineTo(m_current); // a dash ends here
+            } else {
+                m_path.moveTo(m_current); // a dash starts here
+            }
+            if (step == major) {
+                return;
+            }
+        }
+    }
+    if (m_index % 2 == 0) {
+        m_path.lineTo(x, y);
+    }
+    m_current = QPoint(x, y);
+}

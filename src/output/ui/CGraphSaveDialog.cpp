@@ -1,0 +1,71 @@
+#include "output/ui/CGraphSaveDialog.h"
+
+#include "output/ImageSaving.h"
+#include "platform/ui/FileDialog.h"
+#include "shell/CVantrelApp.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+CGraphSaveDialog::CGraphSaveDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("Image Dimensions");
+    setObjectName("353");
+    auto* group = new QGroupBox("Dimensions (pixels)");
+    auto* form = new QFormLayout(group);
+    auto makeSpin = [](int value, const char* id) {
+        auto* spin = new QSpinBox;
+        spin->setRange(10, 10000);
+        spin->setValue(value);
+        spin->setGroupSeparatorShown(false);
+        spin->setObjectName(id);
+        return spin;
+    };
+    m_pWidthSpin = makeSpin(640, "1430");
+    m_pHeightSpin = makeSpin(480, "1433");
+    form->addRow("Width:", m_pWidthSpin);
+    form->addRow("Height:", m_pHeightSpin);
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton("Save", QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addWidget(buttons);
+}
+
+void CGraphSaveDialog::accept()
+{
+    m_nWidth = m_pWidthSpin->value();
+    m_nHeight = m_pHeightSpin->value();
+    QDialog::accept();
+}
+
+void SaveGraphImage(QWidget* parent, const std::function<QImage(int width, int height)>& render)
+{
+    CGraphSaveDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    QDir::setCurrent(theApp.m_strLastDir);
+    FileDialogRequest request;
+    request.bSave = true;
+    request.strDefExt = theApp.GetImageExt();
+    request.strFilter = theApp.GetImageFilter();
+    request.bOverwritePrompt = true;
+    request.pParent = parent;
+    const QString path = GetFileName(request);
+    if (!path.isEmpty()) {
+        SaveBitmapAsImage(render(dialog.m_nWidth, dialog.m_nHeight), path);
+        theApp.SetLastFolder(path);
+        theApp.SetImageFormat(QFileInfo(path).suffix());
+    }
+    QDir::setCurrent(theApp.m_strDataDir);
+}

@@ -1,0 +1,88 @@
+#include "output/ui/CGraphView.h"
+
+#include "climatology/StatsGraphHandOff.h"
+#include "output/ImageSaving.h"
+#include "output/TextReport.h"
+#include "output/ui/CGraphSaveDialog.h"
+#include "output/ui/GraphReadOut.h"
+#include "platform/feedback/Prompt.h"
+#include "platform/ui/ChildFrame.h"
+#include "platform/ui/Document.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+CGraphView::CGraphView()
+{
+    OnCommand(32787, [this] { SetGraphType(1); });
+    OnCommand(32788, [this] { SetGraphType(0); });
+    OnCommand(32894, [this] { OnViewHeaderInfo(); });
+    CmdTarget::OnUpdate(32787, [this](CmdUI& ui) {
+        ui.Enable();
+        ui.SetCheck(m_graph.m_options.m_nGraphType == 1);
+    });
+    CmdTarget::OnUpdate(32788, [this](CmdUI& ui) {
+        ui.Enable();
+        ui.SetCheck(m_graph.m_options.m_nGraphType == 0);
+    });
+}
+
+void CGraphView::OnDraw(QPainter& dc)
+{
+    const QRect r = rect().normalized();
+    if (r.width() == 0 || r.height() == 0) {
+        return;
+    }
+    DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+void CGraphView::SetGraphType(int type)
+{
+    if (m_graph.m_options.m_nGraphType == type) {
+        return;
+    }
+    m_graph.m_options.m_nGraphType = static_cast<unsigned char>(type);
+    repaint();
+}
+
+void CGraphView::SaveAsImage()
+{
+    SaveGraphImage(this, [this](int w, int h) { return RenderToBitmap(m_graph, w, h); });
+}
+
+void CGraphView::OnViewHeaderInfo()
+{
+    if (!m_pAnalysis) {
+        return;
+    }
+    const QString path = WriteGraphHeaderInfo(*m_pAnalysis);
+    if (path.isEmpty()) {
+        GetPrompt().Message("Error: Unable to create a temporary file for the header information.",
+                            MsgIcon::Exclamation);
+        return;
+    }
+    OpenTextReport(path, "Vantrel Header Information...", true);
+}
+
+void CGraphView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (auto* sink = dynamic_cast<IGraphReadOut*>(GetParentFrame())) {
+            const QPoint p = event->position().toPoint();
+            const QString x = m_graph.ReadOutX(p.x(), width(), height());
+            const QString y = m_graph.ReadOutY(p.y(), width(), height());
+            if (!x.isEmpty()) {
+                sink->SetReadOut(x, y);
+            }
+        }
+    }
+    View::mouseReleaseEvent(event);
+}
+
+void CGraphView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (auto* frame = dynamic_cast<IPaneMaximizer*>(GetParentFrame())) {
+        frame->MaximizePane(this);
+    }
+    event->accept(); // the frame's own double click must not follow
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "output/CStatsGraph.h"
+#include "platform/ui/View.h"
+
+class CClimAnalysis;
+
+// The statistics graph pane of a graph window.
+class CGraphView : public View
+{
+    Q_OBJECT
+
+public:
+    CGraphView();
+
+    CStatsGraph m_graph;
+    CClimAnalysis* m_pAnalysis = nullptr; // not owned
+
+    void OnDraw(QPainter& dc) override;
+    // Draws into (l, t, r, b); a printer draws over its page.
+    void DrawGraph(QPainter& dc, int l, int t, int r, int b) { m_graph.DrawGraph(dc, l, t, r, b); }
+    void SetGraphType(int type);
+    void SaveAsImage();
+    void OnViewHeaderInfo();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,123 @@
+#include "output/ui/CSplitterFrame.h"
+
+#include "climatology/CClimAnalysis.h"
+#include "output/ui/CGraphView.h"
+#include "output/ui/CPercentileView.h"
+#include "output/ui/CPeriodDoc.h"
+#include "platform/ui/PrintDialog.h"
+#include "shell/ui/AppPrinting.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+CSplitterFrame::CSplitterFrame()
+{
+    OnCommand(32825, [this] { OnFilePrint(0); });
+    OnCommand(32829, [this] { OnFilePrint(1); });
+    OnCommand(32915, [this] {
+        if (m_pGraphView) m_pGraphView->SaveAsImage();
+    });
+    OnCommand(32916, [this] {
+        if (m_pPercentileView) m_pPercentileView->SaveAsImage();
+    });
+}
+
+bool CSplitterFrame::OnCreateClient(Document* doc, DocTemplate*)
+{
+    m_pGraphView = new CGraphView;
+    m_pPercentileView = new CPercentileView;
+    m_pSplitter = SetSplitterViews({m_pGraphView, m_pPercentileView}, doc, Qt::Horizontal);
+    m_pSplitter->setChildrenCollapsible(true);
+
+    auto* client = new QWidget;
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pSplitter, 1);
+    m_pStatusBar = new QStatusBar;
+    m_pStatusBar->setSizeGripEnabled(false);
+    const char* texts[5] = {"Left click to retrieve values", "X Value:", "", "Y Value:", ""};
+    for (int i = 0; i < 5; ++i) {
+        m_panes[i] = new QLabel(QString::fromLatin1(texts[i]));
+        const int labelWidth = m_panes[i]->fontMetrics().horizontalAdvance(i == 2 ? "X Value" : "Y Value");
+        if (i == 2 || i == 4) {
+            m_panes[i]->setMinimumWidth(2 * labelWidth);
+            m_panes[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        }
+        m_pStatusBar->addWidget(m_panes[i], i == 0 ? 1 : 0);
+    }
+    layout->addWidget(m_pStatusBar);
+    setWidget(client);
+    // The percentile pane starts closed at the right edge.
+    m_pSplitter->setSizes({400, 0});
+    return true;
+}
+
+Database* CSplitterFrame::GetProjectDatabase() const
+{
+    auto* doc = qobject_cast<CPeriodDoc*>(GetActiveDocument());
+    return doc && doc->GetAnalysis() ? doc->GetAnalysis()->m_pDatabase : nullptr;
+}
+
+void CSplitterFrame::SetReadOut(const QString& x, const QString& y)
+{
+    m_panes[2]->setText(x);
+    m_panes[4]->setText(y);
+}
+
+QString CSplitterFrame::PaneText(int pane) const
+{
+    return pane >= 0 && pane < 5 ? m_panes[pane]->text() : QString();
+}
+
+void CSplitterFrame::MaximizePane(View* pane)
+{
+    const int column = m_pSplitter->indexOf(pane);
+    if (column < 0) {
+        return;
+    }
+    const QList<int> sizes = m_pSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    QList<int> next = {4, 4};
+    next[column] = std::max(total - 4, 0);
+    m_pSplitter->setSizes(next);
+}
+
+void CSplitterFrame::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_pGraphView) {
+        MaximizePane(m_pGraphView);
+    }
+    ChildFrame::mouseDoubleClickEvent(event);
+}
+
+void CSplitterFrame::PrintPane(int column, QPrinter& printer)
+{
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPainter dc;
+    if (!dc.begin(&printer)) {
+        return;
+    }
+    const int w = printer.width();
+    const int h = printer.height();
+    if (column == 0 && m_pGraphView) {
+        m_pGraphView->DrawGraph(dc, 0, 0, w, h);
+    } else if (column == 1 && m_pPercentileView) {
+        m_pPercentileView->DrawGraph(dc, 0, 0, w, h);
+    }
+    dc.end();
+}
+
+void CSplitterFrame::OnFilePrint(int column)
+{
+    // Landscape also when there is no printer to ask (printing to a file).
+    QPrinter& printer = GetAppPrinter();
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (ExecPrintDialog(printer, this)) {
+        PrintPane(column, printer);
+    }
+}

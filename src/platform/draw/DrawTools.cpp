@@ -1,0 +1,154 @@
+#include "platform/draw/DrawTools.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+QColor ColorFromRGB(int rgb)
+{
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+int RGBFromColor(const QColor& color)
+{
+    return RGB(color.red(), color.green(), color.blue());
+}
+
+QPen MakePen(int style, int width, int rgb)
+{
+    QPen pen(ColorFromRGB(rgb));
+    pen.setWidth(std::max(width, 1));
+    switch (style) {
+    case PS_DASH: pen.setStyle(Qt::DashLine); break;
+    case PS_DOT: pen.setStyle(Qt::DotLine); break;
+    case PS_DASHDOT: pen.setStyle(Qt::DashDotLine); break;
+    case PS_DASHDOTDOT: pen.setStyle(Qt::DashDotDotLine); break;
+    default: pen.setStyle(Qt::SolidLine); break;
+    }
+    pen.setCapStyle(style == PS_SOLID ? Qt::RoundCap : Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+QPen MakeGeometricPen(int rgb, int width, bool bRoundEnds)
+{
+    QPen pen(QBrush(ColorFromRGB(rgb)), std::max(width, 1), Qt::SolidLine,
+             bRoundEnds ? Qt::RoundCap : Qt::FlatCap, bRoundEnds ? Qt::RoundJoin : Qt::MiterJoin);
+    return pen;
+}
+
+QBrush MakeSolidBrush(int rgb)
+{
+    return QBrush(ColorFromRGB(rgb), Qt::SolidPattern);
+}
+
+QBrush MakeHatchBrush(int hatch, int rgb)
+{
+    Qt::BrushStyle style = Qt::HorPattern;
+    switch (hatch) {
+    case HS_VERTICAL: style = Qt::VerPattern; break;
+    case HS_FDIAGONAL: style = Qt::FDiagPattern; break;
+    case HS_BDIAGONAL: style = Qt::BDiagPattern; break;
+    case HS_CROSS: style = Qt::CrossPattern; break;
+    case HS_DIAGCROSS: style = Qt::DiagCrossPattern; break;
+    default: break;
+    }
+    return QBrush(ColorFromRGB(rgb), style);
+}
+
+QFont MakeFont(const FontDesc& desc)
+{
+    QFont font(desc.face);
+    font.setStyleHint(QFont::SansSerif);
+    font.setWeight(desc.weight >= 600 ? QFont::Bold : QFont::Normal);
+    const int height = std::max(std::abs(desc.height), 1);
+    font.setPixelSize(height);
+    // The height asked for is the character cell: shrink the em to fit it.
+    const int cell = QFontMetrics(font).height();
+    if (cell > height) {
+        font.setPixelSize(std::max(1, height * height / cell));
+    }
+    if (desc.width > 0) {
+        const int average = QFontMetrics(font).averageCharWidth();
+        if (average > 0) {
+            font.setStretch(std::clamp(desc.width * 100 / average, 1, 4000));
+        }
+    }
+    return font;
+}
+
+void BeginGraphPainting(QPainter& dc)
+{
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setBackgroundMode(Qt::TransparentMode);
+}
+
+namespace {
+thread_local TextRecorder* t_recorder = nullptr;
+}
+
+TextRecorder::TextRecorder() : m_previous(t_recorder)
+{
+    t_recorder = this;
+}
+
+TextRecorder::~TextRecorder()
+{
+    t_recorder = m_previous;
+}
+
+const DrawnText* TextRecorder::Find(const QString& text) const
+{
+    for (const DrawnText& drawn : m_texts) {
+        if (drawn.text == text) {
+            return &drawn;
+        }
+    }
+    return nullptr;
+}
+
+QSize TextExtent(QPainter& dc, const QString& text)
+{
+    const QFontMetrics metrics(dc.font());
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+void DrawAnchoredText(QPainter& dc, int x, int y, const QString& text, int align, int escapement)
+{
+    if (t_recorder) {
+        t_recorder->m_texts.push_back(DrawnText{text, QPoint(x, y), align, escapement, dc.font()});
+    }
+    const QFontMetrics metrics(dc.font());
+    const int width = metrics.horizontalAdvance(text);
+    // Offsets from the anchor to the start of the baseline, in text space.
+    int dx = 0;
+    if ((align & TA_CENTER) == TA_CENTER) {
+        dx = -width / 2;
+    } else if (align & TA_RIGHT) {
+        dx = -width;
+    }
+    int dy = metrics.ascent();
+    if ((align & TA_BASELINE) == TA_BASELINE) {
+        dy = 0;
+    } else if (align & TA_BOTTOM) {
+        dy = -metrics.descent();
+    }
+    dc.save();
+    dc.translate(x, y);
+    if (escapement != 0) {
+        dc.rotate(-escapement / 10.0);
+    }
+    dc.drawText(QPoint(dx, dy), text);
+    dc.restore();
+}
+
+void DrawRectangle(QPainter& dc, int left, int top, int right, int bottom)
+{
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    // A 1-pixel outline adds one pixel to the rectangle's size.
+    dc.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+}

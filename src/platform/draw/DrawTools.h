@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QPen>
+#include <QPoint>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+// Colours are kept as Windows RGB integers (0x00BBGGRR), as the database
+// stores them.
+constexpr int RGB(int r, int g, int b)
+{
+    return (r & 0xff) | ((g & 0xff) << 8) | ((b & 0xff) << 16);
+}
+inline int GetRValue(int rgb) { return rgb & 0xff; }
+inline int GetGValue(int rgb) { return (rgb >> 8) & 0xff; }
+inline int GetBValue(int rgb) { return (rgb >> 16) & 0xff; }
+QColor ColorFromRGB(int rgb);
+int RGBFromColor(const QColor& color);
+
+// Line styles by number: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot.
+enum PenStyle { PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4 };
+// A plain pen: width in pixels (0 counts as 1), round ends and joins.
+QPen MakePen(int style, int width, int rgb);
+// A geometric solid pen: round ends and joins, or flat ends and mitre joins.
+QPen MakeGeometricPen(int rgb, int width, bool bRoundEnds);
+
+// Hatch numbers: 0 horizontal, 1 vertical, 2 forward diagonal, 3 backward
+// diagonal, 4 cross, 5 diagonal cross.
+enum HatchStyle { HS_HORIZONTAL = 0, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS };
+QBrush MakeSolidBrush(int rgb);
+QBrush MakeHatchBrush(int hatch, int rgb);
+
+// A font by cell height and average character width in pixels (width 0
+// keeps the face's own proportions), a weight (400 normal, 700 bold) and an
+// escapement in tenths of a degree (900 reads upwards).
+struct FontDesc
+{
+    QString face;
+    int height = 0;
+    int width = 0;
+    int weight = 400;
+    int escapement = 0;
+};
+QFont MakeFont(const FontDesc& desc);
+
+// Text anchors: one horizontal and one vertical flag or-ed together.
+enum TextAlign {
+    TA_LEFT = 0,
+    TA_RIGHT = 2,
+    TA_CENTER = 6,
+    TA_TOP = 0,
+    TA_BOTTOM = 8,
+    TA_BASELINE = 24,
+};
+
+// Prepares a painter for graph drawing: aliased lines, so a line's pixels
+// have its exact colour.
+void BeginGraphPainting(QPainter& dc);
+
+// Writes text anchored at (x, y) in the painter's current font and pen
+// colour; with an escapement the text is turned about the anchor.
+void DrawAnchoredText(QPainter& dc, int x, int y, const QString& text, int align, int escapement = 0);
+// Size of a text in the painter's font (width, cell height).
+QSize TextExtent(QPainter& dc, const QString& text);
+
+// What DrawAnchoredText wrote, for tests.
+struct DrawnText
+{
+    QString text;
+    QPoint anchor;
+    int align = 0;
+    int escapement = 0;
+    QFont font;
+};
+
+// Records every anchored text drawn on this thread while it lives.
+class TextRecorder
+{
+public:
+    TextRecorder();
+    ~TextRecorder();
+    TextRecorder(const TextRecorder&) = delete;
+    TextRecorder& operator=(const TextRecorder&) = delete;
+
+    std::vector<DrawnText> m_texts;
+    // The first recorded text equal to text, or null.
+    const DrawnText* Find(const QString& text) const;
+
+private:
+    TextRecorder* m_previous;
+};
+
+// An outlined and filled rectangle covering left .. right-1 and top ..
+// bottom-1, in the painter's pen and brush.
+void DrawRectangle(QPainter& dc, int left, int top, int right, int bottom);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Writes an image in the format its file extension names: .bmp, .png,
+// .jpg/.jpeg, .tif/.tiff, .gif. False for an unknown extension, a null
+// image or a file that cannot be written; a failed write leaves no partial
+// file and keeps an existing file of that name.
+bool WriteImageFile(const QImage& image, const QString& path);
+
+// The image as GIF bytes: an exact palette when it has at most 256 colours,
+// else its 256 most frequent colours with every pixel at the nearest one.
+// Empty on failure.
+QByteArray EncodeGif(const QImage& image);

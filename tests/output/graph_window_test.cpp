@@ -1,0 +1,190 @@
+#include "shell/ShellFixture.h"
+
+#include "climatology/CClimAnalysis.h"
+#include "database/CClimateSet.h"
+#include "database/CVantrelSet.h"
+#include "output/ui/CGraphView.h"
+#include "output/ui/CPercentileView.h"
+#include "output/ui/CPeriodDoc.h"
+#include "output/ui/CSplitterFrame.h"
+#include "platform/db/Database.h"
+#include "platform/ui/PrintDialog.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSplitter>
+#include <QTimer>
+#include <QMdiArea>
+#include <QMouseEvent>
+
+namespace {
+
+int g_destroyed = 0;
+
+void Click(QWidget* w, QPoint p)
+{
+    const QPointF global = w->mapToGlobal(QPointF(p));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), global, Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(w, &release);
+}
+
+void DoubleClick(QWidget* w)
+{
+    const QPointF p(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(w, &dbl);
+}
+
+// An engine that counts its destruction.
+class CountedAnalysis : public CClimAnalysis
+{
+public:
+    using CClimAnalysis::CClimAnalysis;
+    ~CountedAnalysis() override { ++g_destroyed; }
+};
+
+class GraphWindowTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+        m_db.Open(MakeProject("graphs.vtdb"));
+        m_ws = std::make_unique<CVantrelSet>(&m_db);
+        m_ws->Open();
+        m_ws->m_SIGStation = "SIG - North";
+        m_ws->m_PeriodLength = "10";
+        m_climate = std::make_unique<CClimateSet>(&m_db);
+        m_climate->m_strFilter = "[VarID] = 13";
+        m_climate->Open();
+        g_destroyed = 0;
+    }
+
+    void TearDown() override
+    {
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList()) w->close();
+        Flush();
+        m_climate.reset();
+        m_ws.reset();
+        ShellTest::TearDown();
+    }
+
+    // An engine with two ten-day periods of ERC over 2000-2001.
+    CountedAnalysis* NewEngine()
+    {
+        auto* engine = new CountedAnalysis(&m_db);
+        engine->m_pStats = std::make_unique<CStatsTable>();
+        for (int month : {6, 7}) {
+            CPeriodStats& p = (*engine->m_pStats)[12].emplace_back(DateTime(2000, month, 1, 13, 0, 0),
+                                                                   DateTime(2001, month, 10, 0, 0, 0));
+            for (int i = 0; i < 10; ++i) p.Add(20 + i * month, DateTime(2000 + i % 2, month, 1 + i, 13, 0, 0));
+            p.Compute();
+        }
+        engine->m_nPeriods = 2;
+        engine->m_pWorkingSet = m_ws.get();
+        engine->m_pClimateOptions = m_climate.get();
+        return engine;
+    }
+
+    QList<CSplitterFrame*> Frames() const
+    {
+        QList<CSplitterFrame*> out;
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
+            if (auto* f = qobject_cast<CSplitterFrame*>(w)) out << f;
+        return out;
+    }
+
+    Database m_db;
+    std::unique_ptr<CVantrelSet> m_ws;
+    std::unique_ptr<CClimateSet> m_climate;
+};
+
+} // namespace
+
+TEST_F(GraphWindowTest, TwoGraphsShareOneDocumentThatFreesTheEngineOnce)
+{
+    CountedAnalysis* engine = NewEngine();
+    CPeriodDoc* doc = engine->ShowStatsGraph(nullptr, 12, 1, 0);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetAnalysis(), engine);
+    EXPECT_EQ(engine->ShowStatsGraph(doc, 12, 1, 0), doc);
+    Flush();
+    const QList<CSplitterFrame*> frames = Frames();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_EQ(frames[0]->windowTitle(), "SIG - North - Energy Release Component - Statistics Graph");
+    EXPECT_EQ(frames[0]->GetProjectDatabase(), &m_db);
+    EXPECT_EQ(frames[0]->GetGraphView()->m_graph.m_periods.size(), 2u);
+
+    frames[0]->close();
+    Flush();
+    EXPECT_EQ(g_destroyed, 0);
+    frames[1]->close();
+    Flush();
+    EXPECT_EQ(g_destroyed, 1);
+}
+
+TEST_F(GraphWindowTest, PanesReadOutsAndMaximizing)
+{
+    CPeriodDoc* doc = NewEngine()->ShowStatsGraph(nullptr, 12, 1, 0);
+    ASSERT_NE(doc, nullptr);
+    CSplitterFrame* frame = Frames().value(0);
+    ASSERT_NE(frame, nullptr);
+    frame->resize(900, 600);
+    frame->show();
+    Flush();
+    EXPECT_EQ(frame->PaneText(0), "Left click to retrieve values");
+    QSplitter* splitter = frame->GetSplitter();
+    EXPECT_EQ(splitter->sizes().value(1), 0);
+
+    CGraphView* graph = frame->GetGraphView();
+    graph->repaint();
+    Click(graph, QPoint(2, graph->height() / 2));
+    EXPECT_EQ(frame->PaneText(2), "NA");
+
+    CPercentileView* percentile = frame->GetPercentileView();
+    DoubleClick(percentile);
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    EXPECT_EQ(splitter->sizes().value(1), total - 4);
+    Click(percentile, QPoint(percentile->width() / 2, percentile->height() / 2));
+    EXPECT_NE(frame->PaneText(2), "NA");
+    EXPECT_NE(frame->PaneText(4), "NA");
+    DoubleClick(graph);
+    EXPECT_EQ(splitter->sizes().value(1), 4);
+}
+
+TEST_F(GraphWindowTest, PrintGoesLandscapeAndSaveWritesTheProposedSize)
+{
+    ASSERT_NE(NewEngine()->ShowStatsGraph(nullptr, 12, 1, 0), nullptr);
+    CSplitterFrame* frame = Frames().value(0);
+    ASSERT_NE(frame, nullptr);
+    Main()->MDIActivate(frame);
+    const QString pdf = Path("graph.pdf");
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    const PrintDialogHook previous = SetPrintDialogHook([&](QPrinter& printer) {
+        orientation = printer.pageLayout().orientation();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    ASSERT_TRUE(Main()->SendCommand(32825));
+    SetPrintDialogHook(previous);
+    EXPECT_EQ(orientation, QPageLayout::Landscape);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    const QString png = Path("saved.png");
+    m_fileAnswers.push_back(png);
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            QMetaObject::invokeMethod(modal, "accept");
+        }
+    });
+    ASSERT_TRUE(Main()->SendCommand(32915));
+    QImageReader reader(png);
+    EXPECT_EQ(reader.size(), QSize(640, 480));
+    EXPECT_EQ(theApp.GetImageExt(), "png");
+}
