@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -131,19 +132,23 @@ public:
         Run(QStringLiteral("ALTER TABLE [DL_Output] ADD [memo] LONGTEXT"));
     }
 
-    void Insert(int id, const QString& obsDate, const QStringList& columns, QVariantList values)
+    // values: ID, ObsDate, then one per column of the statement, which is
+    // built once per set of columns.
+    void Insert(const std::string& key, const QStringList& columns, const QVariantList& values)
     {
-        QString sql = QStringLiteral("INSERT INTO [DL_Output] ([ID],[ObsDate]");
-        QString marks = QStringLiteral("?,?");
-        for (const QString& c : columns) {
-            sql += QLatin1Char(',') + c;
-            marks += QStringLiteral(",?");
+        auto found = m_statements.find(key);
+        if (found == m_statements.end()) {
+            QString sql = QStringLiteral("INSERT INTO [DL_Output] ([ID],[ObsDate]");
+            QString marks = QStringLiteral("?,?");
+            for (const QString& c : columns) {
+                sql += QLatin1Char(',') + c;
+                marks += QStringLiteral(",?");
+            }
+            sql += QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+            found = m_statements.emplace(key, sql).first;
         }
-        sql += QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
-        values.prepend(obsDate);
-        values.prepend(id);
         try {
-            m_db.ExecuteSQL(sql, values);
+            m_db.ExecuteSQL(found->second, values);
         } catch (const DbException&) {
             m_bFailed = true;
         }
@@ -161,6 +166,7 @@ public:
     }
 
     bool Failed() const { return m_bFailed; }
+    bool Knows(const std::string& key) const { return m_statements.count(key) != 0; }
 
 private:
     void Run(const QString& sql)
@@ -176,6 +182,7 @@ private:
     Database& m_db;
     bool m_bTrans = false;
     bool m_bFailed = false;
+    std::map<std::string, QString> m_statements;
 };
 
 } // namespace
@@ -242,6 +249,7 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
     const QString stamp = GetReportStamp();
     const QString printed = ReportPrintedLines(*this);
     const QString header = ReportHeaderBlock(*this, options);
+    options.Close(); // no open set for the table's writes to freeze
     QString fireHeading;
     if (o.bFireCount || o.bLargeFireCount) {
         fireHeading = QString::asprintf("Fire Cause Filter: %s\n", CauseText(o.nFireCause));
@@ -370,13 +378,16 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
             if (o.nTimeFormat == 0 || o.nTimeFormat == 1)
                 line += timeText + d;
 
-            QStringList columns;
+            // The table row: which variables have a column value (the key of
+            // its statement), their values after ID and ObsDate.
+            std::string key;
             QVariantList values;
             if (table) {
-                columns << QStringLiteral("[StationID]");
-                values << id;
+                key.assign(vars.size() + 1, '0');
+                values << rowId << QVariant() << id;
             }
-            for (const ListedVar& v : vars) {
+            for (size_t vi = 0; vi < vars.size(); ++vi) {
+                const ListedVar& v = vars[vi];
                 const CStatBucket* b = bucket(v);
                 if (!b) {
                     line += delimited ? d : QStringLiteral("      ");
@@ -385,7 +396,7 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
                 const QString text = QString::asprintf(U8(v.format).constData(), b->m_dMean);
                 line += delimited ? text + d : text;
                 if (table && !v.column.isEmpty()) {
-                    columns << QuoteIdentifier(v.column);
+                    key[vi] = '1';
                     values << text.trimmed().toDouble();
                 }
             }
@@ -395,35 +406,49 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
                 const DayFires& f = found == fireDays.end() ? none : found->second;
                 if (o.bFireCount) {
                     line += QString::asprintf("%6d%s", f.fires, dl.constData());
-                    columns << QStringLiteral("[numFires]");
                     values << f.fires;
                 }
                 if (o.bLargeFireCount) {
                     line += QString::asprintf("%9d%s", f.large, dl.constData());
-                    columns << QStringLiteral("[numLargeFires]");
                     values << f.large;
                 }
                 if (o.bSizeClassCount)
                     for (int c = 0; c < 7; ++c) {
                         line += QString::asprintf("%6d%s", f.classes[c], dl.constData());
-                        columns << QStringLiteral("[num%1]").arg(QLatin1Char(char('A' + c)));
                         values << f.classes[c];
                     }
                 if (o.bTotalAcres) {
                     const QString acres = QString::asprintf("%10.1f", f.acres);
                     line += acres + d;
-                    columns << QStringLiteral("[numAcres]");
                     values << acres.trimmed().toDouble();
                 }
             }
             line += QLatin1Char('\n');
             rf << line;
             if (table) {
+                values[1] = (dateText + QLatin1Char(' ') + timeText).trimmed();
                 if (rowId == 0) {
-                    columns << QStringLiteral("[Memo]");
+                    key.back() = '1';
                     values << memo;
                 }
-                table->Insert(rowId, (dateText + QLatin1Char(' ') + timeText).trimmed(), columns, values);
+                QStringList columns{QStringLiteral("[StationID]")};
+                if (!key.empty() && !table->Knows(key)) {
+                    for (size_t vi = 0; vi < vars.size(); ++vi)
+                        if (key[vi] == '1')
+                            columns << QuoteIdentifier(vars[vi].column);
+                    if (o.bFireCount)
+                        columns << QStringLiteral("[numFires]");
+                    if (o.bLargeFireCount)
+                        columns << QStringLiteral("[numLargeFires]");
+                    if (o.bSizeClassCount)
+                        for (char c = 'A'; c <= 'G'; ++c)
+                            columns << QStringLiteral("[num%1]").arg(QLatin1Char(c));
+                    if (o.bTotalAcres)
+                        columns << QStringLiteral("[numAcres]");
+                    if (key.back() == '1')
+                        columns << QStringLiteral("[Memo]");
+                }
+                table->Insert(key, columns, values);
             }
             ++rowId;
         }
@@ -444,7 +469,6 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
         rf << sigList;
     }
     rf.Close();
-    options.Close();
     return FinishReport(*this, rf.m_strPath, QStringLiteral("DailyListing.txt"), showWindow,
                         id + (exported ? QStringLiteral(" - Daily Listing - Output exported to table 'DL_Output'")
                                        : QStringLiteral(" - Daily Listing")));
