@@ -118,3 +118,35 @@ TEST(ClimPairReports, PositionsOutsideTheCompiledListAreRefused)
     EXPECT_EQ(p.prompt.m_shown.size(), 2u);
     EXPECT_TRUE(p.ReportFiles().isEmpty());
 }
+
+TEST(ClimPairReports, PersistenceAcrossTheYearEndOfAWrappingSeason)
+{
+    ReportProject p;
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    {
+        Transaction t(*p.db());
+        for (int y : {2001, 2002})
+            for (int md : {101, 102, 1230, 1231})
+                p.Daily(QStringLiteral("ST1"), y, md / 100, md % 100, 35, 55);
+        p.db()->ExecuteSQL(QStringLiteral("DELETE FROM [vtlSeasonBins] WHERE [VarID] = 1"), {});
+        p.Insert("vtlSeasonBins", {{"VarID", 1},       {"Bin1Min", 0.0},  {"Bin1Max", 10.0},
+                                   {"Bin2Min", 10.0},  {"Bin2Max", 20.0}, {"Bin3Min", 20.0},
+                                   {"Bin3Max", 30.0},  {"Bin4Min", 30.0}, {"Bin4Max", 40.0},
+                                   {"Bin5Min", 40.0},  {"Bin5Max", 50.0}, {"Bin6Min", 50.0},
+                                   {"Bin6Max", 60.0}});
+        t.Commit();
+    }
+    p.WorkingSet(QStringLiteral("ST1"), 2001, 2002, "December", 30, "January", 2, "1");
+    CClimAnalysis engine(p.db());
+    ASSERT_EQ(engine.CompileWithProgress({kTemp}, p.ws.get()), 1);
+    auto bins = Bins(p, 1);
+    engine.m_bAutoSave = 1;
+    engine.m_strAutoSaveDir = p.Folder() + QLatin1Char('/');
+    engine.PersistenceReport(bins.get());
+    // Jan 1-2 2001, Dec 30-31 2001, Dec 31 2001 to Jan 1 2002, Jan 1-2 2002
+    // and Dec 30-31 2002; January 2 never pairs with December 30.
+    const QString text = ReportProject::Read(p.Folder() + QStringLiteral("/PersistenceProbability.txt"));
+    EXPECT_TRUE(text.contains(Row(30, 40, "       0  |       0  |       0  |       5  |       0  |       0  |\n")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\n5 weather observations used.")));
+}
