@@ -4,7 +4,9 @@
 #include "climatology/CForecast.h"
 #include "climatology/CFireDay.h"
 #include "climatology/CPeriodStats.h"
+#include "platform/Bool.h"
 #include "platform/time/DateTime.h"
+#include "shell/ListingOptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,7 @@ class CClimateSet;
 class CFireOptionsSet;
 class CRawClim;
 class CPeriodDoc;
+class CSeasonBinSet;
 class CSIGStationSet;
 class CVantrelSet;
 class CWxSet;
@@ -129,6 +132,32 @@ public:
     // file instead. Returns the document, or existingDoc when no window
     // could open. The compiled tables stay in m_pdOptions.
     CPeriodDoc* ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex, int optionType, int compiledPeriods);
+
+    // Reports of a compiled engine. Each writes a temporary report file,
+    // then moves it to the auto-save folder (m_bAutoSave), opens it in a
+    // "TextFile" window, or leaves it for the caller; the ones returning a
+    // path return where the file is (empty when none could be made).
+    int RunClimatologyReports(CClimateSet* options); // 1: a graph took the engine
+    QString DataCountReport(int varIndex, BOOL showWindow);
+    QString SummaryStatsTotalsReport(int varIndex, BOOL showWindow, double criticalFraction);
+    QString SummaryStatsMeansReport(int varIndex, BOOL showWindow, double criticalFraction);
+    // Positions are into m_pVarIndexes.
+    void ProbabilityAnalysisReport(CSeasonBinSet* firstClasses, CSeasonBinSet* secondClasses,
+                                   int firstPos, int secondPos);
+    void PersistenceReport(CSeasonBinSet* classes);
+    void SeverityListReport(double percentile, BOOL lessThan, int varPos);
+    void SeveritySummaryReport(double percentile, BOOL lessThan, int varPos);
+    // One line per day of a one-day-period compile; exportToTable also
+    // fills DL_Output.
+    QString DailyListingReport(const ListingOptions& options, BOOL showWindow, BOOL exportToTable);
+    // "VT+5.0 build <build id> MM/DD/YYYY-HH:MM" of the report clock.
+    static QString GetReportStamp();
+
+    // The SIG's member block of a report (nothing for a station run).
+    void FormatSIGStationList(QString* text);
+    BOOL DLOutputTableExists();
+    // Creates DL_Output; a database error is shown and gives FALSE.
+    BOOL CreateDLOutputTable();
 
     CPDOptions m_pdOptions;
     CPocketCardOptions m_pocketCard;

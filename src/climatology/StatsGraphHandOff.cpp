@@ -1,5 +1,7 @@
 #include "climatology/StatsGraphHandOff.h"
 
+#include "climatology/ClimReportFrame.h"
+
 #include "climatology/CClimAnalysis.h"
 #include "climatology/CForecastOptions.h"
 #include "climatology/StatsGraphPrepare.h"
@@ -30,20 +32,6 @@ void SetStatsGraphWindowHook(StatsGraphWindowHook hook)
 const StatsGraphWindowHook& GetStatsGraphWindowHook()
 {
     return Hook();
-}
-
-QString SafeFileNamePart(const QString& name)
-{
-    QString out = name.trimmed();
-    for (QChar& c : out) {
-        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) {
-            c = QLatin1Char('_');
-        }
-    }
-    if (out == QLatin1String(".") || out == QLatin1String("..")) {
-        out = QStringLiteral("_");
-    }
-    return out;
 }
 
 CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex, int optionType,
@@ -221,7 +209,7 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
         width = 640;
         height = 480;
     }
-    const QString shortName = row ? SafeFileNamePart(row->m_ShortName) : QString();
+    const QString shortName = AutoSaveFileStem(row ? row->m_ShortName : QString(), varIndex, true);
     const QString type = graphSet.IsEOF() ? QStringLiteral("PNG") : graphSet.GetAutoSaveFileType();
     const QString path = QDir(m_strAutoSaveDir).filePath(shortName + "Graph." + type);
     SaveBitmapAsImage(RenderToBitmap(setup.graph, width, height), path);

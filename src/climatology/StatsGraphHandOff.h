@@ -29,10 +29,6 @@ using StatsGraphWindowHook =
 void SetStatsGraphWindowHook(StatsGraphWindowHook hook);
 const StatsGraphWindowHook& GetStatsGraphWindowHook();
 
-// A file name part made of a user's short name: trimmed, with characters
-// that a file name cannot hold replaced by '_'.
-QString SafeFileNamePart(const QString& name);
-
 // Writes the graph's header information (program line, run, database and
 // the report options' header blocks) to a new temporary report file and
 // returns its path; empty when no temporary file could be made.

@@ -1,4 +1,5 @@
 #include "climatology/CClimAnalysis.h"
+#include "climatology/ClimReportFrame.h"
 #include "climatology/StatsGraphHandOff.h"
 #include "climatology/StatsGraphPrepare.h"
 #include "climatology/clim_fixture.h"
@@ -215,11 +216,12 @@ TEST_F(HandOff, NoWindowsAndNoAutoSaveReturnsTheDocument)
     EXPECT_TRUE(engine->m_pdOptions.m_strTitle.isEmpty());
 }
 
-TEST(SafeFileNamePart, TrimsAndReplaces)
+TEST(AutoSaveFileStem, TrimsAndNeverLeavesTheFolder)
 {
-    EXPECT_EQ(SafeFileNamePart("  ERC "), "ERC");
-    EXPECT_EQ(SafeFileNamePart("a/b\\c:d"), "a_b_c_d");
-    EXPECT_EQ(SafeFileNamePart(".."), "_");
+    EXPECT_EQ(AutoSaveFileStem("  ERC ", 1, true), "ERC");
+    EXPECT_EQ(AutoSaveFileStem("a/b", 1, true), "Var2");
+    EXPECT_EQ(AutoSaveFileStem("..", 1, true), "Var2");
+    EXPECT_EQ(AutoSaveFileStem("", 1, true), "Var2");
 }
 
 TEST_F(HandOff, HeaderInfoFileOrNothing)

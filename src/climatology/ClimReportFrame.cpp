@@ -1,0 +1,141 @@
+#include "climatology/ClimReportFrame.h"
+
+#include "climatology/CClimAnalysis.h"
+#include "database/CReportOptionsSet.h"
+#include "database/CRunSave.h"
+#include "database/CVantrelSet.h"
+#include "database/common/TempReportFile.h"
+#include "output/ReportHeader.h"
+#include "output/TextReport.h"
+#include "platform/db/Database.h"
+#include "platform/feedback/Prompt.h"
+#include "shell/CVantrelApp.h"
+
+#include <QFile>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+std::mutex g_clockMutex;
+ReportClock g_clock;
+
+} // namespace
+
+ReportClock SetReportClock(ReportClock clock)
+{
+    std::lock_guard lock(g_clockMutex);
+    std::swap(g_clock, clock);
+    return clock;
+}
+
+QDateTime ReportNow()
+{
+    ReportClock clock;
+    {
+        std::lock_guard lock(g_clockMutex);
+        clock = g_clock;
+    }
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+QString ReportPrintedOnTime()
+{
+    const QDateTime now = ReportNow();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return QString::asprintf("%02d/%02d/%04d   at  %02d:%02d:%02d %s", d.month(), d.day(), d.year(),
+                             h12, t.minute(), t.second(), t.hour() < 12 ? "AM" : "PM");
+}
+
+QString CClimAnalysis::GetReportStamp()
+{
+    const QDateTime now = ReportNow();
+    const QString time = QString::asprintf("%02d/%02d/%04d-%02d:%02d", now.date().month(),
+                                           now.date().day(), now.date().year(),
+                                           now.time().hour(), now.time().minute());
+    return QString::asprintf("VT+%s %s %s", "5.0 build", U8(theApp.m_strBuildId).constData(),
+                             U8(time).constData());
+}
+
+QString ReportDelimiter(long delimiter)
+{
+    switch (delimiter) {
+    case 1:
+        return QStringLiteral("\t");
+    case 2:
+        return QStringLiteral(",");
+    case 3:
+    case 4:
+        return QStringLiteral("|");
+    default:
+        return QStringLiteral(" ");
+    }
+}
+
+bool ReportFile::Open()
+{
+    char* name = GetTempReportFileName();
+    if (!name) {
+        GetPrompt().Message(QStringLiteral("Error: The report file could not be created in the "
+                                           "project folder."),
+                            MsgIcon::Stop);
+        return false;
+    }
+    m_strPath = QString::fromUtf8(name);
+    std::free(name);
+    return true;
+}
+
+bool ReportFile::Close()
+{
+    QFile file(m_strPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    const QByteArray bytes = m_text.toUtf8();
+    return file.write(bytes) == bytes.size();
+}
+
+QString ReportPrintedLines(CClimAnalysis& engine)
+{
+    const QString dbName = engine.m_pDatabase ? engine.m_pDatabase->GetDatabaseName() : QString();
+    return QString::asprintf("   printed on: %s  (from run # %d)\n", U8(ReportPrintedOnTime()).constData(),
+                             g_nCurrentRunID) +
+           QString::asprintf("   using database: %s\n", U8(dbName).constData()) + QStringLiteral("\n");
+}
+
+QString ReportHeaderBlock(CClimAnalysis& engine, CReportOptionsSet& options)
+{
+    QString header;
+    if (engine.m_pWorkingSet && options.IsOpen() && !options.IsEOF())
+        AppendReportHeader(options, &header, engine.m_pWorkingSet);
+    return header;
+}
+
+bool IsPlainFileNamePart(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && !name.contains(QStringLiteral(".."));
+}
+
+QString AutoSaveFileStem(const QString& shortName, int varIndex, bool trimmed)
+{
+    const QString name = trimmed ? shortName.trimmed() : shortName;
+    return IsPlainFileNamePart(name) ? name : QString::asprintf("Var%d", varIndex + 1);
+}
+
+QString FinishReport(CClimAnalysis& engine, const QString& tempPath, const QString& fileName,
+                     bool showWindow, const QString& title)
+{
+    if (engine.m_bAutoSave) {
+        const QString target = engine.m_strAutoSaveDir + fileName;
+        if (QFile::exists(target))
+            QFile::remove(target);
+        return QFile::rename(tempPath, target) ? target : tempPath;
+    }
+    if (showWindow)
+        OpenTextReport(tempPath, title, true);
+    return tempPath;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class CClimAnalysis;
+class CReportOptionsSet;
+
+// The common frame of the engine's text reports: the clock they print,
+// the temporary file they are written into and where the file goes after.
+
+// The reports' clock; tests install a fixed one (an empty one restores the
+// system clock). Returns the previous one.
+using ReportClock = std::function<QDateTime()>;
+ReportClock SetReportClock(ReportClock clock);
+QDateTime ReportNow();
+// "%m/%d/%Y   at  %I:%M:%S %p" of the report clock.
+QString ReportPrintedOnTime();
+
+// The column delimiter of a report options Delimiter value: 1 a tab, 2 a
+// comma, 3 and 4 a pipe, anything else one blank.
+QString ReportDelimiter(long delimiter);
+
+inline QByteArray U8(const QString& text) { return text.toUtf8(); }
+
+// A report being written: the text is gathered here and written to the
+// temporary report file by Close.
+class ReportFile
+{
+public:
+    // Reserves the temporary file; false after telling the user.
+    bool Open();
+    ReportFile& operator<<(const QString& text)
+    {
+        m_text += text;
+        return *this;
+    }
+    // Writes the text; false when the file could not be written.
+    bool Close();
+
+    QString m_strPath;
+    QString m_text;
+};
+
+// The heading every report shares: printed-on line, database line, "\n",
+// then the options' header block. The options set is open on its row
+// (none when at EOF).
+QString ReportPrintedLines(CClimAnalysis& engine);
+QString ReportHeaderBlock(CClimAnalysis& engine, CReportOptionsSet& options);
+
+// The end of every report: with auto-save the file moves to the auto-save
+// folder under fileName and that path is returned (the temporary path when
+// the move fails); else with showWindow it opens in a "TextFile" window
+// titled title; else it stays. Returns the path of the file as it is.
+QString FinishReport(CClimAnalysis& engine, const QString& tempPath, const QString& fileName,
+                     bool showWindow, const QString& title);
+
+// A name part that stays inside its folder: not empty, no separator, no "..".
+bool IsPlainFileNamePart(const QString& name);
+// The stem of an auto-saved file of a variable: its short name (a trimmed
+// copy when asked) when that is a plain name part, else "Var<VarID>".
+QString AutoSaveFileStem(const QString& shortName, int varIndex, bool trimmed);

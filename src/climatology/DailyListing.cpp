@@ -1,0 +1,475 @@
+#include "climatology/CClimAnalysis.h"
+#include "climatology/ClimReportFrame.h"
+#include "climatology/VariableTables.h"
+#include "database/CClimateSet.h"
+#include "database/CFiresSet.h"
+#include "database/CReportOptionsSet.h"
+#include "database/CUserVarSet.h"
+#include "database/CVantrelSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/db/SqlLexer.h"
+#include "platform/feedback/Prompt.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct ListedVar
+{
+    int index = 0;
+    QString heading; // "%5.5s"
+    QString format;  // "%5.0f "
+    QString column;  // DL_Output column; empty when the heading repeats
+};
+
+struct DayFires
+{
+    int fires = 0;
+    int large = 0;
+    int classes[7] = {};
+    double acres = 0.0;
+};
+
+using DayKey = std::tuple<int, int, int>;
+
+DayKey KeyOf(int year, int month, int day)
+{
+    return {year, month, month == 2 && day == 29 ? 28 : day};
+}
+
+int SizeClass(double acres)
+{
+    if (acres <= 0.25)
+        return 0;
+    if (acres < 10)
+        return 1;
+    if (acres < 100)
+        return 2;
+    if (acres < 300)
+        return 3;
+    if (acres < 1000)
+        return 4;
+    if (acres < 5000)
+        return 5;
+    return 6;
+}
+
+// The fires of the working set tallied by day of discovery (29 February on
+// the 28th), after the cause filter.
+std::map<DayKey, DayFires> TallyFires(CFiresSet& fires, const ListingOptions& o)
+{
+    std::map<DayKey, DayFires> days;
+    for (; !fires.IsEOF(); fires.MoveNext()) {
+        const int cause = fires.m_StatisticalCause;
+        if (o.nFireCause == 1 && cause != 1)
+            continue;
+        if (o.nFireCause >= 2 && cause == 1)
+            continue;
+        const DateTime& at = fires.m_Discovery;
+        if (at.GetStatus() != DateTime::valid)
+            continue;
+        DayFires& day = days[KeyOf(at.GetYear(), at.GetMonth(), at.GetDay())];
+        ++day.fires;
+        if (o.bLargeFireCount && fires.m_TotalAcres >= o.nLargeFireAcres)
+            ++day.large;
+        ++day.classes[SizeClass(fires.m_TotalAcres)];
+        day.acres += fires.m_TotalAcres;
+    }
+    return days;
+}
+
+const char* CauseText(int cause)
+{
+    return cause <= 0 ? "All Fires" : cause == 1 ? "Lightning" : "Human";
+}
+
+// Writes DL_Output inside one transaction; a failed statement is skipped
+// and remembered.
+class ListingTable
+{
+public:
+    explicit ListingTable(CClimAnalysis& e) : m_e(e), m_db(*e.m_pDatabase) {}
+
+    void Rebuild(const std::vector<ListedVar>& vars, const ListingOptions& o)
+    {
+        try {
+            m_db.BeginTrans();
+            m_bTrans = true;
+        } catch (const DbException&) {
+            m_bFailed = true;
+        }
+        if (m_e.DLOutputTableExists())
+            Run(QStringLiteral("DROP TABLE [DL_Output]"));
+        if (!m_e.CreateDLOutputTable())
+            m_bFailed = true;
+        Run(QStringLiteral("ALTER TABLE [DL_Output] ADD [StationID] VARCHAR(20)"));
+        for (const ListedVar& v : vars)
+            if (!v.column.isEmpty())
+                Run(QStringLiteral("ALTER TABLE [DL_Output] ADD ") + QuoteIdentifier(v.column) +
+                    QStringLiteral(" DOUBLE"));
+        if (o.bFireCount)
+            Run(QStringLiteral("ALTER TABLE [DL_Output] ADD [numFires] INTEGER"));
+        if (o.bLargeFireCount)
+            Run(QStringLiteral("ALTER TABLE [DL_Output] ADD [numLargeFires] INTEGER"));
+        if (o.bSizeClassCount) {
+            try {
+                for (char c = 'A'; c <= 'G'; ++c)
+                    m_db.ExecuteSQL(QStringLiteral("ALTER TABLE [DL_Output] ADD [num%1] INTEGER")
+                                        .arg(QLatin1Char(c)));
+            } catch (const DbException&) {
+                m_bFailed = true;
+            }
+        }
+        if (o.bTotalAcres)
+            Run(QStringLiteral("ALTER TABLE [DL_Output] ADD [numAcres] REAL"));
+        Run(QStringLiteral("ALTER TABLE [DL_Output] ADD [memo] LONGTEXT"));
+    }
+
+    // values: ID, ObsDate, then one per column of the statement, which is
+    // built once per set of columns.
+    void Insert(const std::string& key, const QStringList& columns, const QVariantList& values)
+    {
+        auto found = m_statements.find(key);
+        if (found == m_statements.end()) {
+            QString sql = QStringLiteral("INSERT INTO [DL_Output] ([ID],[ObsDate]");
+            QString marks = QStringLiteral("?,?");
+            for (const QString& c : columns) {
+                sql += QLatin1Char(',') + c;
+                marks += QStringLiteral(",?");
+            }
+            sql += QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+            found = m_statements.emplace(key, sql).first;
+        }
+        try {
+            m_db.ExecuteSQL(found->second, values);
+        } catch (const DbException&) {
+            m_bFailed = true;
+        }
+    }
+
+    void Finish()
+    {
+        if (!m_bTrans)
+            return;
+        try {
+            m_db.CommitTrans();
+        } catch (const DbException&) {
+            m_bFailed = true;
+        }
+    }
+
+    bool Failed() const { return m_bFailed; }
+    bool Knows(const std::string& key) const { return m_statements.count(key) != 0; }
+
+private:
+    void Run(const QString& sql)
+    {
+        try {
+            m_db.ExecuteSQL(sql);
+        } catch (const DbException&) {
+            m_bFailed = true;
+        }
+    }
+
+    CClimAnalysis& m_e;
+    Database& m_db;
+    bool m_bTrans = false;
+    bool m_bFailed = false;
+    std::map<std::string, QString> m_statements;
+};
+
+} // namespace
+
+QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWindow, BOOL exportToTable)
+{
+    if (!m_pWorkingSet || !m_pStats || m_pVarIndexes.empty() || !m_pStats->Has(m_pVarIndexes[0]) ||
+        m_nPeriods <= 0) {
+        GetPrompt().Message(QStringLiteral("Error: No compiled values to list."), MsgIcon::Stop);
+        return QString();
+    }
+
+    // Listing variables, in [Daily List] order; ones the engine did not
+    // compile are left out.
+    std::vector<ListedVar> vars;
+    QStringList missing;
+    {
+        CClimateSet catalogue(m_pDatabase);
+        catalogue.m_strFilter = QStringLiteral("[OptionType] >= 0 AND [Daily List] > 0");
+        catalogue.m_strSort = QStringLiteral("[Daily List]");
+        catalogue.Open();
+        for (; !catalogue.IsEOF() && vars.size() < 100; catalogue.MoveNext()) {
+            const int index = catalogue.m_VarID - 1;
+            bool compiled = false;
+            for (int v : m_pVarIndexes)
+                compiled = compiled || v == index;
+            if (!compiled || !m_pStats->Has(index) ||
+                static_cast<int>((*m_pStats)[index].size()) < m_nPeriods) {
+                missing << catalogue.m_VariableName.trimmed();
+                continue;
+            }
+            vars.push_back({index, {}, {}, {}});
+        }
+    }
+    if (!missing.isEmpty())
+        GetPrompt().Message(QStringLiteral("Warning: These variables were not compiled and are left "
+                                           "out of the Daily Listing:\n") +
+                                missing.join(QLatin1Char('\n')),
+                            MsgIcon::Exclamation);
+
+    ReportFile rf;
+    if (!rf.Open())
+        return QString();
+
+    const bool anyFireOutput = o.bFireCount || o.bLargeFireCount || o.bTotalAcres || o.bSizeClassCount;
+    std::map<DayKey, DayFires> fireDays;
+    if (anyFireOutput) {
+        CFiresSet fires(m_pDatabase);
+        if (fires.OpenForWorkingSet(m_pWorkingSet, o.nFireCause, 0))
+            fireDays = TallyFires(fires, o);
+        else if (showWindow)
+            GetPrompt().Message(QStringLiteral("Warning: No fires matching working set for Daily List report"));
+    }
+
+    CReportOptionsSet options(m_pDatabase);
+    options.Open();
+    const long delimiter = options.IsEOF() ? 0 : options.m_Delimiter;
+    const bool delimited = delimiter > 0;
+    const QString d = ReportDelimiter(delimiter);
+    const QByteArray dl = U8(d);
+    const QString id = m_pWorkingSet->m_SIGStation.trimmed();
+    const bool sig = id.size() > 6;
+
+    const QString stamp = GetReportStamp();
+    const QString printed = ReportPrintedLines(*this);
+    const QString header = ReportHeaderBlock(*this, options);
+    options.Close(); // no open set for the table's writes to freeze
+    QString fireHeading;
+    if (o.bFireCount || o.bLargeFireCount) {
+        fireHeading = QString::asprintf("Fire Cause Filter: %s\n", CauseText(o.nFireCause));
+        if (o.bLargeFireCount)
+            fireHeading += QString::asprintf("Large Fire: %d Acres\n", o.nLargeFireAcres);
+    }
+    if (o.bReportHeader) {
+        rf << QStringLiteral("Vantrel Daily Listing Report\nDaily Listing of Selected Values\n");
+        if (o.bDateTimeStamp)
+            rf << QString::asprintf("\n%s\n", U8(stamp).constData());
+        rf << printed << header << fireHeading << QStringLiteral("\n");
+    }
+
+    // Headings and formats.
+    for (ListedVar& v : vars) {
+        if (v.index >= 45) {
+            CUserVarSet user(m_pDatabase);
+            user.m_strFilter = QString::asprintf("[VarID] = %d", v.index + 1);
+            user.Open();
+            const QString abbrev = user.IsEOF() ? QString() : user.m_Abbrev.trimmed();
+            v.heading = QString::asprintf("%5.5s", U8(abbrev.left(5)).constData());
+            v.format = QString::asprintf("%%5.%ldf ", user.IsEOF() ? 0L : long(user.m_Decimals));
+        } else {
+            v.heading = QString::fromLatin1(kVariableShortNames[v.index]);
+            v.format = QStringLiteral("%") + QString::fromLatin1(kVariableFormats[v.index]) +
+                       QLatin1Char(' ');
+        }
+    }
+
+    if (o.bColumnHeader) {
+        QString line;
+        if (o.bStationIdEachRecord)
+            line += sig ? QStringLiteral("SIG Name            ") + d : QStringLiteral("Station ") + d;
+        line += (o.nDateFormat == 0   ? QStringLiteral("DATE      ")
+                 : o.nDateFormat <= 2 ? QStringLiteral("DATE    ")
+                                      : QStringLiteral("DATE ")) +
+                d;
+        if (o.nTimeFormat == 0)
+            line += QStringLiteral("Time ") + d;
+        else if (o.nTimeFormat == 1)
+            line += QStringLiteral("Time") + d;
+        for (const ListedVar& v : vars)
+            line += v.heading + d;
+        if (o.bFireCount)
+            line += QStringLiteral("#Fires  ") + d;
+        if (o.bLargeFireCount)
+            line += QStringLiteral("#LgFires") + d;
+        if (o.bSizeClassCount)
+            for (char c = 'A'; c <= 'G'; ++c)
+                line += QStringLiteral("    #") + QLatin1Char(c) + d;
+        if (o.bTotalAcres)
+            line += QStringLiteral("   #Acres") + d;
+        line += QLatin1Char('\n');
+        int dashes = 12;
+        if (o.bStationIdEachRecord)
+            dashes += sig ? 20 : 7;
+        if (o.nTimeFormat != 2)
+            dashes += 6;
+        dashes += 6 * static_cast<int>(vars.size());
+        dashes += (o.bFireCount ? 7 : 0) + (o.bLargeFireCount ? 9 : 0) + (o.bSizeClassCount ? 56 : 0) +
+                  (o.bTotalAcres ? 10 : 0);
+        rf << line << QString(dashes, QLatin1Char('-')) << QStringLiteral("\n");
+    }
+
+    std::unique_ptr<ListingTable> table;
+    QString memo;
+    if (exportToTable) {
+        // A repeated column name (names compare without case) gets no column.
+        QStringList used;
+        for (ListedVar& v : vars) {
+            const QString name = v.heading.trimmed();
+            if (name.isEmpty() || used.contains(name, Qt::CaseInsensitive))
+                continue;
+            used << name;
+            v.column = name;
+        }
+        table = std::make_unique<ListingTable>(*this);
+        table->Rebuild(vars, o);
+        memo = QStringLiteral("Vantrel Daily Listing Report\nDaily Listing of Selected Values\n\nSIG/Station: ") +
+               id + QString::asprintf("\n\n%s\n", U8(stamp).constData()) + printed + header + fireHeading +
+               QString::asprintf("%d-Day Observations\n\n",
+                                 m_pWorkingSet->m_PeriodLength.trimmed().section(QLatin1Char(' '), 0, 0).toInt());
+    }
+
+    const std::vector<CPeriodStats>& dates = (*m_pStats)[m_pVarIndexes[0]];
+    const int years = dates.front().m_nYears;
+    int rowId = 0;
+    for (int y = 0; y < years; ++y) {
+        for (int p = 0; p < m_nPeriods; ++p) {
+            const CPeriodStats& at = dates[static_cast<size_t>(p)];
+            const int year = at.m_nFirstYear + y;
+            const int month = at.m_dtStart.GetMonth(), day = at.m_dtStart.GetDay();
+            auto bucket = [&](const ListedVar& v) -> const CStatBucket* {
+                const CPeriodStats& ps = (*m_pStats)[v.index][static_cast<size_t>(p)];
+                const int k = year - ps.m_nFirstYear;
+                if (k < 0 || k >= ps.m_nYears)
+                    return nullptr;
+                const CStatBucket& b = ps.m_pBuckets[static_cast<size_t>(k)];
+                return b.m_nCount > 0 ? &b : nullptr;
+            };
+            bool anyValue = false;
+            for (const ListedVar& v : vars)
+                anyValue = anyValue || bucket(v);
+            if (!anyValue)
+                continue;
+
+            QString line;
+            if (o.bStationIdEachRecord)
+                line += sig ? QString::asprintf("%-20s%s", U8(id).constData(), dl.constData())
+                            : QString::asprintf("  %6s%s", U8(id).constData(), dl.constData());
+            QString dateText;
+            switch (o.nDateFormat) {
+            case 1: dateText = QString::asprintf("%02d%02d%4d", month, day, year); break;
+            case 2: dateText = QString::asprintf("%4d%02d%02d", year, month, day); break;
+            case 3: dateText = QString::asprintf("%02d/%02d", month, day); break;
+            case 4: dateText = QString::asprintf("%02d%02d", month, day); break;
+            default: dateText = QString::asprintf("%02d/%02d/%4d", month, day, year); break;
+            }
+            line += dateText + d;
+            QString timeText = QStringLiteral(" ");
+            const int hour = at.m_dtStart.GetHour(), minute = at.m_dtStart.GetMinute();
+            if (o.nTimeFormat == 0)
+                timeText = QString::asprintf("%02d:%02d", hour, minute);
+            else if (o.nTimeFormat == 1)
+                timeText = QString::asprintf("%02d%02d", hour, minute);
+            if (o.nTimeFormat == 0 || o.nTimeFormat == 1)
+                line += timeText + d;
+
+            // The table row: which variables have a column value (the key of
+            // its statement), their values after ID and ObsDate.
+            std::string key;
+            QVariantList values;
+            if (table) {
+                key.assign(vars.size() + 1, '0');
+                values << rowId << QVariant() << id;
+            }
+            for (size_t vi = 0; vi < vars.size(); ++vi) {
+                const ListedVar& v = vars[vi];
+                const CStatBucket* b = bucket(v);
+                if (!b) {
+                    line += delimited ? d : QStringLiteral("      ");
+                    continue;
+                }
+                const QString text = QString::asprintf(U8(v.format).constData(), b->m_dMean);
+                line += delimited ? text + d : text;
+                if (table && !v.column.isEmpty()) {
+                    key[vi] = '1';
+                    values << text.trimmed().toDouble();
+                }
+            }
+            if (anyFireOutput) {
+                DayFires none;
+                const auto found = fireDays.find(KeyOf(year, month, day));
+                const DayFires& f = found == fireDays.end() ? none : found->second;
+                if (o.bFireCount) {
+                    line += QString::asprintf("%6d%s", f.fires, dl.constData());
+                    values << f.fires;
+                }
+                if (o.bLargeFireCount) {
+                    line += QString::asprintf("%9d%s", f.large, dl.constData());
+                    values << f.large;
+                }
+                if (o.bSizeClassCount)
+                    for (int c = 0; c < 7; ++c) {
+                        line += QString::asprintf("%6d%s", f.classes[c], dl.constData());
+                        values << f.classes[c];
+                    }
+                if (o.bTotalAcres) {
+                    const QString acres = QString::asprintf("%10.1f", f.acres);
+                    line += acres + d;
+                    values << acres.trimmed().toDouble();
+                }
+            }
+            line += QLatin1Char('\n');
+            rf << line;
+            if (table) {
+                values[1] = (dateText + QLatin1Char(' ') + timeText).trimmed();
+                if (rowId == 0) {
+                    key.back() = '1';
+                    values << memo;
+                }
+                QStringList columns{QStringLiteral("[StationID]")};
+                if (!key.empty() && !table->Knows(key)) {
+                    for (size_t vi = 0; vi < vars.size(); ++vi)
+                        if (key[vi] == '1')
+                            columns << QuoteIdentifier(vars[vi].column);
+                    if (o.bFireCount)
+                        columns << QStringLiteral("[numFires]");
+                    if (o.bLargeFireCount)
+                        columns << QStringLiteral("[numLargeFires]");
+                    if (o.bSizeClassCount)
+                        for (char c = 'A'; c <= 'G'; ++c)
+                            columns << QStringLiteral("[num%1]").arg(QLatin1Char(c));
+                    if (o.bTotalAcres)
+                        columns << QStringLiteral("[numAcres]");
+                    if (key.back() == '1')
+                        columns << QStringLiteral("[Memo]");
+                }
+                table->Insert(key, columns, values);
+            }
+            ++rowId;
+        }
+    }
+    bool exported = false;
+    if (table) {
+        table->Finish();
+        exported = !table->Failed();
+        if (!exported && showWindow)
+            GetPrompt().Message(QStringLiteral("Warning: The Daily Listing could not be written "
+                                               "completely to table 'DL_Output'."),
+                                MsgIcon::Exclamation);
+    }
+
+    if (o.bReportHeader) {
+        QString sigList;
+        FormatSIGStationList(&sigList);
+        rf << sigList;
+    }
+    rf.Close();
+    return FinishReport(*this, rf.m_strPath, QStringLiteral("DailyListing.txt"), showWindow,
+                        id + (exported ? QStringLiteral(" - Daily Listing - Output exported to table 'DL_Output'")
+                                       : QStringLiteral(" - Daily Listing")));
+}
