@@ -318,7 +318,7 @@ CWeightsDialog::CWeightsDialog(QWidget* parent, CStationInSIGSet* members)
                 m_sig = m_pMembers->m_SIG;
             const long row = m_grid->AppendRow();
             m_grid->QuickSetText(0, row, m_pMembers->m_StationID);
-            m_grid->QuickSetNumber(1, row, m_pMembers->m_WeightFactor);
+            m_grid->QuickSetText(1, row, QString::number(m_pMembers->m_WeightFactor, 'g', 15));
         }
     } catch (const DbException&) {
     }
@@ -331,8 +331,9 @@ void CWeightsDialog::OnOK()
     QStringList texts;
     std::vector<std::pair<QString, double>> weights;
     for (long row = 0; row < m_grid->GetNumberRows(); ++row) {
-        texts << m_grid->QuickGetText(1, row);
-        weights.emplace_back(m_grid->QuickGetText(0, row), m_grid->QuickGetText(1, row).toDouble());
+        const QString text = m_grid->QuickGetText(1, row);
+        texts << text;
+        weights.emplace_back(m_grid->QuickGetText(0, row), text.toDouble());
     }
     const QString msg = CheckWeights(texts);
     if (!msg.isEmpty()) {
