@@ -68,6 +68,8 @@ CNumSpinCtrl* NumSpin(QWidget* parent, double lo, double hi, double step, int de
     auto* spin = new CNumSpinCtrl(box);
     lay->addWidget(edit, 1);
     lay->addWidget(spin);
+    lay->setSpacing(2);
+    spin->setFixedSize(18, edit->sizeHint().height());
     spin->m_decimals = decimals;
     spin->m_trimZeros = false;
     spin->SetBuddy(edit);
