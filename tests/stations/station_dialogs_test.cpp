@@ -123,7 +123,9 @@ TEST(StationDialogs, NewStationChecksThenWritesModelDefaults)
     EXPECT_EQ(Count(p.db(), QStringLiteral("SELECT COUNT(*) FROM WxStation WHERE StationID = '100003' "
                                            "AND Name = 'Flat' AND SCM_V = 108 AND SCM_W = 62 AND "
                                            "SCM_X = 104 AND SCM_Y = 5 AND SCM_Z = 19 AND "
-                                           "MXD_Override IS NULL")),
+                                           "MXD_Override IS NULL AND County IS NULL AND TimeZoneOffset IS NULL AND "
+                                           "State = '' AND StnType = 0 AND ClimateCls = 0 AND "
+                                           "RegSchedObs = 0 AND KBDIThreshold = 0")),
               1);
 }
 

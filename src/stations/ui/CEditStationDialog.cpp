@@ -61,6 +61,7 @@ CNumSpinCtrl* NumSpin(QWidget* parent, double lo, double hi, double step, int de
                       QWidget** row)
 {
     auto* box = new QWidget(parent);
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* lay = new QHBoxLayout(box);
     lay->setContentsMargins(0, 0, 0, 0);
     auto* edit = new QLineEdit(box);
@@ -87,6 +88,12 @@ int FindPrefix(const QComboBox* box, const QString& text, Qt::CaseSensitivity cs
         if (box->itemText(i).startsWith(text, cs))
             return i;
     return -1;
+}
+
+// An empty text stays empty text, not NULL.
+QString Stored(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
 long LeadingNumber(const QString& text, int chars)
@@ -166,6 +173,7 @@ CEditStationDialog::CEditStationDialog(QWidget* parent, CSIGStationSet* stations
     m_start1000->SetBuddyValue(0);
 
     auto* left = new QFormLayout;
+    left->setRowWrapPolicy(QFormLayout::DontWrapRows);
     left->addRow(QStringLiteral("Station ID:"), m_id);
     left->addRow(QStringLiteral("Name:"), m_name);
     left->addRow(QStringLiteral("Station Type:"), m_stnType);
@@ -184,6 +192,7 @@ CEditStationDialog::CEditStationDialog(QWidget* parent, CSIGStationSet* stations
     left->addRow(QStringLiteral("Slope Class:"), m_slopeCls);
 
     auto* mid = new QFormLayout;
+    mid->setRowWrapPolicy(QFormLayout::DontWrapRows);
     mid->addRow(QStringLiteral("Climate Class:"), m_climateCls);
     mid->addRow(QStringLiteral("ZOLT Region:"), m_zolt);
     mid->addRow(QStringLiteral("Green Up Date:"), m_greenUp);
@@ -279,15 +288,17 @@ void CEditStationDialog::Load()
     }
 
     auto fill = [](QComboBox* box, auto& set, auto text, auto key, long selected, bool select) {
+        int chosen = -1;
         try {
             set.Open();
             for (; !set.IsEOF(); set.MoveNext()) {
                 box->addItem(text(set));
-                if (select && key(set) == selected)
-                    box->setCurrentIndex(box->count() - 1);
+                if (select && chosen < 0 && key(set) == selected)
+                    chosen = box->count() - 1;
             }
         } catch (const DbException&) {
         }
+        box->setCurrentIndex(chosen);
     };
     Database* db = s.m_pDatabase;
     {
@@ -308,15 +319,17 @@ void CEditStationDialog::Load()
         const QSignalBlocker block(m_state);
         CStateSet states(db);
         states.m_strSort = QStringLiteral("[State]");
+        int chosen = -1;
         try {
             states.Open();
             for (; !states.IsEOF(); states.MoveNext()) {
                 m_state->addItem(states.m_State);
-                if (!m_bIsNew && states.m_State == s.m_State)
-                    m_state->setCurrentIndex(m_state->count() - 1);
+                if (!m_bIsNew && chosen < 0 && states.m_State == s.m_State)
+                    chosen = m_state->count() - 1;
             }
         } catch (const DbException&) {
         }
+        m_state->setCurrentIndex(chosen);
     }
     if (!m_bIsNew) {
         FillCountyList();
@@ -441,19 +454,23 @@ void CEditStationDialog::WriteStation()
         s.m_StationID = m_id->text();
     s.m_Name = m_name->text().trimmed();
     s.m_StnType = LeadingNumber(m_stnType->currentText(), 2);
-    s.m_NFDRSFM = m_fuelModel->currentText().left(1);
+    s.m_NFDRSFM = Stored(m_fuelModel->currentText().left(1));
     s.m_Use88 = m_use88->isChecked() ? 1 : 0;
     s.m_ObsAgy = LeadingNumber(m_obsAgy->currentText(), 2);
-    s.m_ObsUnit = m_obsUnit->text();
+    s.m_ObsUnit = Stored(m_obsUnit->text());
     s.m_LatDegrees = m_lat->GetPos();
     s.m_LonDegrees = m_lon->GetPos();
-    s.m_State = m_state->currentText().left(2);
+    s.m_State = Stored(m_state->currentText().left(2));
     if (m_county->currentIndex() >= 0)
         s.m_County = LeadingNumber(m_county->currentText(), 3);
+    else if (m_bIsNew)
+        s.SetFieldNull(&s.m_County);
+    if (m_bIsNew)
+        s.SetFieldNull(&s.m_Site);
     s.m_Elevation = m_elevation->value();
     s.m_AvgPrecip = float(m_avgPrecip->GetPos());
-    s.m_Aspect = m_aspect->currentText().left(1);
-    s.m_PsnOnSlope = m_slopePos->currentText().left(1);
+    s.m_Aspect = Stored(m_aspect->currentText().left(1));
+    s.m_PsnOnSlope = Stored(m_slopePos->currentText().left(1));
     s.m_SlopeCls = LeadingNumber(m_slopeCls->currentText(), 1);
     s.m_ClimateCls = LeadingNumber(m_climateCls->currentText(), 1);
     s.m_TolvaRegion = LeadingNumber(m_zolt->currentText(), 2);
@@ -469,8 +486,8 @@ void CEditStationDialog::WriteStation()
     s.m_DormantJulian = FromQDate(m_dormant->date(), QTime(9, 0));
     s.m_UseStick = m_useStick->isChecked() ? 1 : 0;
     s.m_RegSchedObs = LeadingNumber(m_regObs->currentText(), 2);
-    s.m_WRCC_ID = m_wrcc->text();
-    s.m_NESDIS_ID = m_nesdis->text();
+    s.m_WRCC_ID = Stored(m_wrcc->text());
+    s.m_NESDIS_ID = Stored(m_nesdis->text());
     long* scm[5] = {&s.m_SCM_V, &s.m_SCM_W, &s.m_SCM_X, &s.m_SCM_Y, &s.m_SCM_Z};
     int* humid[5] = {&s.m_MX_Humid_V, &s.m_MX_Humid_W, &s.m_MX_Humid_X, &s.m_MX_Humid_Y,
                      &s.m_MX_Humid_Z};
@@ -480,6 +497,8 @@ void CEditStationDialog::WriteStation()
     }
     if (m_timeZone->currentIndex() >= 0)
         s.m_TimeZoneOffset = short(m_timeZone->currentData().toInt());
+    else if (m_bIsNew)
+        s.SetFieldNull(&s.m_TimeZoneOffset);
     s.m_KBDIThreshold = short(m_kbdiThreshold->value());
     const QString mxd = m_mxd->text().trimmed();
     if (mxd.isEmpty())
