@@ -56,28 +56,6 @@ QString TrimRight(const QString& s)
 
 } // namespace
 
-std::vector<StationWithWeather> StationsWithWeather(Database* db)
-{
-    QHash<QString, QString> names;
-    {
-        Query cat(db, "SELECT StationID, Name FROM WxStation");
-        while (cat.Next())
-            names.insert(TrimRight(cat.Text(0)), cat.Text(1));
-    }
-    std::vector<StationWithWeather> out;
-    Query wx(db, "SELECT DISTINCT StationID FROM WXObs ORDER BY StationID");
-    while (wx.Next()) {
-        StationWithWeather s;
-        s.id = TrimRight(wx.Text(0));
-        const auto it = names.constFind(s.id);
-        s.catalogued = it != names.constEnd();
-        if (s.catalogued)
-            s.name = it.value();
-        out.push_back(s);
-    }
-    return out;
-}
-
 std::vector<StationListRow> StationListRows(Database* db, bool showAll)
 {
     std::vector<StationListRow> rows;
@@ -90,8 +68,8 @@ std::vector<StationListRow> StationListRows(Database* db, bool showAll)
             }
             if (!withWx.empty()) {
                 for (const auto& s : withWx)
-                    if (s.catalogued)
-                        rows.push_back({s.id, s.name});
+                    if (s.exact)
+                        rows.push_back({s.id, s.exactName});
                 return rows;
             }
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/StationsWithWeather.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,18 +14,6 @@ class Database;
 
 // The engine side of the station, SIG and fire unit editors: checks and
 // writes, free of widgets.
-
-// A station id that has weather, with its catalogue name.
-struct StationWithWeather
-{
-    QString id;        // as stored in WXObs, trimmed on the right
-    QString name;      // catalogue Name; empty without a catalogue row
-    bool catalogued = false;
-};
-// The distinct ids of WXObs in id order; each is matched to its catalogue
-// row exactly (case-sensitive). Callers keep their own rule for ids without a
-// catalogue row. Database errors throw.
-std::vector<StationWithWeather> StationsWithWeather(Database* db);
 
 // A list row: station id and name.
 struct StationListRow

@@ -180,7 +180,11 @@ TEST(StationEdits, WeatherIdsMatchTheCatalogueExactly)
     const auto wx = StationsWithWeather(db);
     ASSERT_EQ(wx.size(), 2u);
     for (const auto& s : wx)
-        EXPECT_FALSE(s.catalogued) << s.id.toStdString();
+        EXPECT_FALSE(s.exact) << s.id.toStdString();
+    // The layer's own comparison still finds the name, for callers that want it.
+    EXPECT_EQ(wx[1].id, QStringLiteral("abc123"));
+    EXPECT_EQ(wx[1].name, QStringLiteral("Upper"));
+    EXPECT_EQ(wx[0].name, QString());
     // Weather without a catalogue row lists nothing, not the catalogue.
     EXPECT_TRUE(StationListRows(db, false).empty());
     // No weather at all: the whole catalogue.
