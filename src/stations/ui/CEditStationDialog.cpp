@@ -9,6 +9,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
 #include "shell/CVantrelApp.h"
 #include "stations/StationEdits.h"
@@ -27,6 +28,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 
@@ -505,5 +508,24 @@ void CEditStationDialog::WriteStation()
         s.SetFieldNull(&s.m_MXD_Override);
     else
         s.m_MXD_Override = short(mxd.toInt());
-    WriteStationRow(s.m_pDatabase, s, m_bIsNew, oldHour, oldNull);
+    const bool reflag = m_bIsNew || oldNull || s.m_RegSchedObs != oldHour;
+    if (!reflag) {
+        WriteStationRow(s.m_pDatabase, s, m_bIsNew, oldHour, oldNull);
+        return;
+    }
+    // The re-flag goes through every hourly row of the station.
+    std::exception_ptr error;
+    RunWithProgress(QStringLiteral("Saving station"), [&](ProgressSink& sink) {
+        sink.EnableCancel(false);
+        sink.SetText(QStringLiteral("Setting daily observations of %1").arg(s.m_StationID));
+        try {
+            WriteStationRow(s.m_pDatabase, s, m_bIsNew, oldHour, oldNull);
+        } catch (...) {
+            error = std::current_exception();
+            return false;
+        }
+        return true;
+    });
+    if (error)
+        std::rethrow_exception(error);
 }
