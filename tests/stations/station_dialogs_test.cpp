@@ -4,6 +4,8 @@
 #include "database/CSIGStationSet.h"
 #include "database/CStationInSIGSet.h"
 #include "platform/db/SqlText.h"
+#include "stations/StationEdits.h"
+#include "stations/ui/CAgencyDialog.h"
 #include "stations/ui/CEditStationDialog.h"
 #include "stations/ui/CSIGSDialog.h"
 #include "stations/ui/CSelStationDialogs.h"
@@ -221,4 +223,27 @@ TEST(StationDialogs, PickersReturnTheStationIdOrTheSIG)
     one.OnOK();
     EXPECT_EQ(one.m_strSelection, QStringLiteral("100001"));
     EXPECT_EQ(one.result(), QDialog::Accepted);
+}
+
+TEST(StationDialogs, AgencyListShowsCustomAgenciesAndNeedsASelection)
+{
+    Stations p;
+    Database* db = p.db();
+    const long id = NextUnitId(db, UnitLevel::Agency);
+    ASSERT_EQ(SaveAgency(db, true, id, QStringLiteral("Co-op's")), QString());
+    CAgencyDialog dlg(nullptr, db);
+    ASSERT_EQ(dlg.List()->count(), 1);
+    EXPECT_EQ(dlg.List()->item(0)->text(), QStringLiteral("Co-op's"));
+    EXPECT_EQ(dlg.m_nNextId, id + 1);
+    dlg.OnEdit();
+    dlg.OnDelete();
+    ASSERT_EQ(p.prompt.m_shown.size(), 2u);
+    EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("No agency selected"));
+
+    dlg.List()->setCurrentRow(0);
+    p.prompt.Answer(IDYES);
+    dlg.OnDelete();
+    EXPECT_EQ(p.prompt.m_shown.back().text,
+              QStringLiteral("Delete agency 'Co-op's' and all of its regions,\nunits, and subunits?"));
+    EXPECT_EQ(dlg.List()->count(), 0);
 }
