@@ -1,4 +1,5 @@
 #include "shell/ui/CVantrelWinApp.h"
+#include "stations/ui/InstallStationWindows.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     CVantrelWinApp framework;
+    InstallStationWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();

@@ -1,5 +1,7 @@
 #include "shell/WorkingSetForm.h"
 
+#include "database/StationsWithWeather.h"
+
 #include "database/CSIGSet.h"
 #include "database/CSIGStationSet.h"
 #include "database/CStationInSIGSet.h"
@@ -7,6 +9,7 @@
 #include "database/common/ConstantTables.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "stations/UserVarTables.h"
 
@@ -292,20 +295,11 @@ SIGStationList BuildSIGStationList(Database* db, const QString& sigStation)
             chosen = text;
     };
 
-    {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db->Handle(),
-                               "SELECT DISTINCT StationID FROM WXObs ORDER BY StationID", -1, &s,
-                               nullptr) == SQLITE_OK) {
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-                const QString asRead = QString::fromUtf8(raw ? raw : "");
-                const QString id = asRead.trimmed();
-                add(id + QLatin1String(" - ") + nameOf(id), 0,
-                    !id.isEmpty() && id == sigStation.trimmed());
-            }
-        }
-        sqlite3_finalize(s);
+    try {
+        for (const StationWithWeather& st : StationsWithWeather(db))
+            add(st.id + QLatin1String(" - ") + st.name, 0,
+                !st.id.isEmpty() && st.id == sigStation.trimmed());
+    } catch (const DbException&) {
     }
 
     if (UserVarTablesExist(db)) {

@@ -1,6 +1,7 @@
 #include "shell/ui/CVantrelView.h"
 
 #include "database/CSIGSet.h"
+#include "database/CSIGStationSet.h"
 #include "database/CVantrelSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -34,6 +35,8 @@ constexpr int ID_FILE_SAVE = 57603;
 constexpr int ID_WEATHER_CLIMATOLOGY = 32771;
 constexpr int ID_DATA_SIGS = 32772;
 constexpr int ID_DATA_IMPORT = 32773;
+constexpr int ID_DATA_STATIONS = 32817;
+constexpr int ID_DATA_AGENCIES = 32828;
 constexpr int ID_WEATHER_KETRION = 32854;
 
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -180,6 +183,10 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
     CmdTarget::OnUpdate(ID_DATA_IMPORT, [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runImportDialog)); });
     OnCommand(ID_DATA_SIGS, guarded(&CVantrelView::OnDataSIGs));
     CmdTarget::OnUpdate(ID_DATA_SIGS, [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runSIGDialog)); });
+    OnCommand(ID_DATA_STATIONS, guarded(&CVantrelView::OnDataStations));
+    CmdTarget::OnUpdate(ID_DATA_STATIONS, [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runStationsDialog)); });
+    OnCommand(ID_DATA_AGENCIES, guarded(&CVantrelView::OnDataAgencies));
+    CmdTarget::OnUpdate(ID_DATA_AGENCIES, [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runAgenciesDialog)); });
     OnCommand(ID_WEATHER_KETRION, [this] { OnWeatherKetrion(); });
 }
 
@@ -469,6 +476,29 @@ void CVantrelView::OnDataSIGs()
     }
     FillSIGStationList();
     OnSelchangeSIGStation();
+}
+
+void CVantrelView::OnDataStations()
+{
+    const auto& run = GetMainViewHooks().runStationsDialog;
+    if (!run || !OnFileSave())
+        return;
+    {
+        CSIGStationSet stations(ProjectDatabase());
+        stations.m_strSort = QStringLiteral("[StationID]");
+        stations.Open();
+        run(this, &stations, m_pSet);
+        stations.Close();
+    }
+    FillSIGStationList();
+    OnSelchangeSIGStation();
+}
+
+void CVantrelView::OnDataAgencies()
+{
+    const auto& run = GetMainViewHooks().runAgenciesDialog;
+    if (run && ProjectDatabase())
+        run(this, ProjectDatabase());
 }
 
 void CVantrelView::OnWeatherKetrion()

@@ -46,6 +46,8 @@ public:
     void OnWeatherClimatology();
     void OnDataImport();
     void OnDataSIGs();
+    void OnDataStations();
+    void OnDataAgencies();
     void OnWeatherKetrion();
 
     // The form's controls, for the commands that read and set them.

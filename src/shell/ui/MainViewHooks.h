@@ -4,6 +4,7 @@
 #include <memory>
 
 class CSIGSet;
+class CSIGStationSet;
 class CVantrelSet;
 class Database;
 class Document;
@@ -18,6 +19,12 @@ struct MainViewHooks
     std::function<void(QWidget* parent, Database* db)> runImportDialog;
     // Data > SIGS: runs the SIG dialog modally over the open SIG recordset.
     std::function<void(QWidget* parent, CSIGSet* sigs, CVantrelSet* workingSet)> runSIGDialog;
+    // Data > Stations: runs the station list modally over the open catalogue
+    // recordset (sorted by StationID).
+    std::function<void(QWidget* parent, CSIGStationSet* stations, CVantrelSet* workingSet)>
+        runStationsDialog;
+    // Data > Agencies: runs the custom agency dialog modally.
+    std::function<void(QWidget* parent, Database* db)> runAgenciesDialog;
     // Weather > Climatology: the climatology window's document over the
     // working set (not owned by it).
     std::function<std::unique_ptr<Document>(CVantrelSet* workingSet)> makeClimatologyDoc;

@@ -1,0 +1,249 @@
+#include "climatology/clim_fixture.h"
+
+#include "database/CSIGSet.h"
+#include "database/CSIGStationSet.h"
+#include "database/CStationInSIGSet.h"
+#include "platform/db/SqlText.h"
+#include "stations/StationEdits.h"
+#include "stations/ui/CAgencyDialog.h"
+#include "stations/ui/CEditStationDialog.h"
+#include "stations/ui/CSIGSDialog.h"
+#include "stations/ui/CSelStationDialogs.h"
+#include "stations/ui/CStationdialog.h"
+#include "stations/ui/StationGrids.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <sqlite3.h>
+
+using climtest::Project;
+
+namespace {
+
+long Count(Database* db, const QString& sql)
+{
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db->Handle(), sql.toUtf8().constData(), -1, &s, nullptr);
+    long n = -1;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        n = long(sqlite3_column_int64(s, 0));
+    sqlite3_finalize(s);
+    return n;
+}
+
+// Two catalogued stations, one with weather, and a SIG with a quote in its
+// name holding both.
+struct Stations : Project
+{
+    Stations()
+    {
+        db()->ExecuteSQL(QStringLiteral("DELETE FROM WxStation"));
+        Station(QStringLiteral("100001"), QStringLiteral("Ridge"));
+        Station(QStringLiteral("100002"), QStringLiteral("Mesa"));
+        Daily(QStringLiteral("100001"), 2020, 7, 1, 80, 20);
+        Insert("vtlSIGS", {{"SIG", QStringLiteral("O'Hara")}, {"DESCRIPTION", QStringLiteral("Hills")},
+                           {"WEIGHTED", 0}});
+        Member(QStringLiteral("O'Hara"), QStringLiteral("100001"), 2.0);
+        Member(QStringLiteral("O'Hara"), QStringLiteral("100002"), 3.0);
+        stations = std::make_unique<CSIGStationSet>(db());
+        stations->m_strSort = QStringLiteral("[StationID]");
+        stations->Open();
+    }
+    std::unique_ptr<CSIGStationSet> stations;
+};
+
+QStringList Column0(const ListGrid* grid)
+{
+    QStringList ids;
+    for (long r = 0; r < grid->GetNumberRows(); ++r)
+        ids << grid->QuickGetText(0, r);
+    return ids;
+}
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(w, &press);
+}
+
+} // namespace
+
+TEST(StationDialogs, StationListFillsWithAndWithoutShowAll)
+{
+    Stations p;
+    CStationdialog dlg(nullptr, p.stations.get(), p.ws.get());
+    EXPECT_EQ(Column0(dlg.Grid()), QStringList{QStringLiteral("100001")});
+    EXPECT_EQ(dlg.Grid()->QuickGetText(1, 0), QStringLiteral("Ridge"));
+    EXPECT_TRUE(dlg.EditButton()->isEnabled());
+    dlg.ShowAllBox()->click();
+    EXPECT_EQ(Column0(dlg.Grid()), (QStringList{QStringLiteral("100001"), QStringLiteral("100002")}));
+
+    // Delete answered No, then Yes: the weather goes, the station stays.
+    dlg.ShowAllBox()->click();
+    p.prompt.Answer(IDNO);
+    dlg.OnDelete();
+    EXPECT_EQ(Count(p.db(), QStringLiteral("SELECT COUNT(*) FROM WXObs")), 1);
+    p.prompt.Answer(IDYES);
+    dlg.OnDelete();
+    EXPECT_EQ(Count(p.db(), QStringLiteral("SELECT COUNT(*) FROM WXObs")), 0);
+    EXPECT_EQ(Count(p.db(), QStringLiteral("SELECT COUNT(*) FROM vtlSIGCatalog WHERE StationID = '100001'")), 0);
+    ASSERT_EQ(p.prompt.m_shown.size(), 2u);
+    EXPECT_TRUE(p.prompt.m_shown[1].text.startsWith(QStringLiteral("Delete Station: 100001 - Ridge?\n")));
+    // No weather left: the whole catalogue.
+    EXPECT_EQ(dlg.Grid()->GetNumberRows(), 2);
+
+    p.db()->ExecuteSQL(QStringLiteral("DELETE FROM WxStation"));
+    dlg.FillStationList();
+    EXPECT_EQ(dlg.Grid()->GetNumberRows(), 0);
+    EXPECT_FALSE(dlg.EditButton()->isEnabled());
+    EXPECT_FALSE(dlg.DeleteButton()->isEnabled());
+}
+
+TEST(StationDialogs, NewStationChecksThenWritesModelDefaults)
+{
+    Stations p;
+    CEditStationDialog dlg(nullptr, p.stations.get(), true);
+    dlg.m_id->setText(QStringLiteral("10000"));
+    dlg.OnOK();
+    dlg.m_id->setText(QStringLiteral("100001"));
+    dlg.OnOK();
+    ASSERT_EQ(p.prompt.m_shown.size(), 2u);
+    EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("ERROR: StationID must contain 6 digits.\n"));
+    EXPECT_EQ(p.prompt.m_shown[1].text, QStringLiteral("ERROR: StationID 100001 already exists!\n"));
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+
+    dlg.m_id->setText(QStringLiteral("100003"));
+    dlg.m_name->setText(QStringLiteral(" Flat "));
+    dlg.m_mxd->setText(QString());
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(Count(p.db(), QStringLiteral("SELECT COUNT(*) FROM WxStation WHERE StationID = '100003' "
+                                           "AND Name = 'Flat' AND SCM_V = 108 AND SCM_W = 62 AND "
+                                           "SCM_X = 104 AND SCM_Y = 5 AND SCM_Z = 19 AND "
+                                           "MXD_Override IS NULL AND County IS NULL AND TimeZoneOffset IS NULL AND "
+                                           "State = '' AND StnType = 0 AND ClimateCls = 0 AND "
+                                           "RegSchedObs = 0 AND KBDIThreshold = 0")),
+              1);
+}
+
+TEST(StationDialogs, SIGEditorMovesAndMessages)
+{
+    Stations p;
+    CSIGSet sigs(p.db());
+    sigs.Open();
+    {
+        CSIGEditDialog dlg(&sigs, nullptr, true);
+        EXPECT_EQ(dlg.m_available->count(), 1);
+        dlg.OnOK();
+        dlg.m_name->setText(QStringLiteral("o'hara "));
+        dlg.OnOK();
+        dlg.m_name->setText(QStringLiteral("South"));
+        dlg.OnOK();
+        ASSERT_EQ(p.prompt.m_shown.size(), 3u);
+        EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("ERROR: SIG Name can not be blank.\n"));
+        EXPECT_EQ(p.prompt.m_shown[1].text,
+                  QStringLiteral("ERROR: SIG o'hara already exists.\nSIG Name must be unique.\n"));
+        EXPECT_EQ(p.prompt.m_shown[2].text,
+                  QStringLiteral("ERROR: At least one station must be selected.\n"));
+        dlg.MoveIn(); // nothing selected: nothing moves
+        EXPECT_EQ(dlg.m_included->count(), 0);
+        dlg.m_available->setCurrentRow(0);
+        dlg.MoveIn();
+        EXPECT_EQ(dlg.m_included->item(0)->text(), QStringLiteral("100001 - Ridge"));
+        dlg.OnOK();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    // The quoted SIG: its member without weather is listed and kept.
+    sigs.m_strFilter = QStringLiteral("[SIG] = ") + SqlQuote(QStringLiteral("O'Hara"));
+    sigs.Requery();
+    CSIGEditDialog edit(&sigs, nullptr, false);
+    ASSERT_EQ(edit.m_included->count(), 2);
+    EXPECT_EQ(edit.m_included->item(1)->text(), QStringLiteral("100002 - Mesa"));
+    edit.m_included->setCurrentRow(0);
+    edit.MoveOut();
+    edit.m_available->setCurrentRow(0);
+    edit.MoveIn();
+    edit.OnOK();
+    EXPECT_EQ(Count(p.db(), QStringLiteral("SELECT COUNT(*) FROM vtlSIGCatalog WHERE SIG = 'O''Hara' "
+                                           "AND ((StationID = '100001' AND WeightFactor = 2) OR "
+                                           "(StationID = '100002' AND WeightFactor = 3))")),
+              2);
+}
+
+TEST(StationDialogs, WeightsGridWrapsOnTabAndRefusesZero)
+{
+    Stations p;
+    CStationInSIGSet members(p.db());
+    members.m_strFilter = QStringLiteral("[SIG] = 'O''Hara'");
+    members.Open();
+    CWeightsDialog dlg(nullptr, &members);
+    WeightsCUG* grid = dlg.Grid();
+    dlg.show();
+    ASSERT_EQ(grid->GetNumberRows(), 2);
+    EXPECT_EQ(grid->GetCurrentRow(), 0);
+    Key(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->GetCurrentRow(), 1);
+    Key(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->GetCurrentRow(), 0);
+    Key(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->GetCurrentRow(), 1);
+    EXPECT_EQ(grid->GetCurrentCol(), 1);
+
+    grid->QuickSetText(1, 1, QStringLiteral("0"));
+    dlg.OnOK();
+    ASSERT_EQ(p.prompt.m_shown.size(), 1u);
+    EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("ERROR: All weights must be greater than zero!"));
+    EXPECT_EQ(Count(p.db(), QStringLiteral("SELECT COUNT(*) FROM vtlSIGCatalog WHERE WeightFactor = 3")), 1);
+    grid->QuickSetText(1, 1, QStringLiteral("0.5"));
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(Count(p.db(), QStringLiteral("SELECT COUNT(*) FROM vtlSIGCatalog WHERE StationID = '100002' "
+                                           "AND WeightFactor = 0.5")),
+              1);
+}
+
+TEST(StationDialogs, PickersReturnTheStationIdOrTheSIG)
+{
+    Stations p;
+    CSelSIGStationDialog both(nullptr, p.stations.get());
+    EXPECT_EQ(Column0(both.Grid()), (QStringList{QStringLiteral("100001"), QStringLiteral("SIG - O'Hara")}));
+    both.ShowAllBox()->click();
+    EXPECT_EQ(both.Grid()->GetNumberRows(), 3);
+    both.Grid()->GotoCell(0, 2);
+    both.OnOK();
+    EXPECT_EQ(both.m_strSelection, QStringLiteral("SIG - O'Hara"));
+
+    CSelStationDialog one(nullptr, p.stations.get());
+    EXPECT_EQ(one.Grid()->GetNumberRows(), 1);
+    one.OnOK();
+    EXPECT_EQ(one.m_strSelection, QStringLiteral("100001"));
+    EXPECT_EQ(one.result(), QDialog::Accepted);
+}
+
+TEST(StationDialogs, AgencyListShowsCustomAgenciesAndNeedsASelection)
+{
+    Stations p;
+    Database* db = p.db();
+    const long id = NextUnitId(db, UnitLevel::Agency);
+    ASSERT_EQ(SaveAgency(db, true, id, QStringLiteral("Co-op's")), QString());
+    CAgencyDialog dlg(nullptr, db);
+    ASSERT_EQ(dlg.List()->count(), 1);
+    EXPECT_EQ(dlg.List()->item(0)->text(), QStringLiteral("Co-op's"));
+    EXPECT_EQ(dlg.m_nNextId, id + 1);
+    dlg.OnEdit();
+    dlg.OnDelete();
+    ASSERT_EQ(p.prompt.m_shown.size(), 2u);
+    EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("No agency selected"));
+
+    dlg.List()->setCurrentRow(0);
+    p.prompt.Answer(IDYES);
+    dlg.OnDelete();
+    EXPECT_EQ(p.prompt.m_shown.back().text,
+              QStringLiteral("Delete agency 'Co-op's' and all of its regions,\nunits, and subunits?"));
+    EXPECT_EQ(dlg.List()->count(), 0);
+}
