@@ -175,8 +175,10 @@ TEST_F(HandOff, AutoSaveWritesTheImageAndFillsTheBlock)
     EXPECT_EQ(engine->m_pdOptions.m_nOverlayColor[1], 2000);
     EXPECT_EQ(engine->m_strVarNames[kERC], "Energy Release Component");
 
-    // The master's graph row saves BMP; a stored size of 0 means 640 x 480.
-    QImageReader reader(QDir(project.Folder()).filePath("E_RCGraph.BMP"));
+    // The master's graph row saves BMP; a stored size of 0 means 640 x 480. A
+    // short name that would leave the folder is not used.
+    QImageReader reader(
+        QDir(project.Folder()).filePath(QString::asprintf("Var%dGraph.BMP", kERC + 1)));
     EXPECT_EQ(reader.format(), "bmp");
     EXPECT_EQ(reader.size(), QSize(640, 480));
     EXPECT_TRUE(project.prompt.m_shown.empty());
