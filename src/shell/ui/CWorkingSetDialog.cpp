@@ -46,7 +46,7 @@ QWidget* SpinBox(QLineEdit* edit, BuddySpin* spin, QWidget* parent)
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8);
-    spin->setFixedWidth(16);
+    spin->setFixedSize(16, edit->sizeHint().height());
     l->addWidget(edit);
     l->addWidget(spin);
     return w;
