@@ -22,6 +22,11 @@ ClimCompilerFactory SetClimCompilerFactory(ClimCompilerFactory factory)
     return old;
 }
 
+bool HasClimCompiler()
+{
+    return bool(Factory());
+}
+
 std::unique_ptr<ClimCompiler> MakeClimCompiler(Database* db)
 {
     return Factory() ? Factory()(db) : nullptr;

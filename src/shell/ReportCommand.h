@@ -18,12 +18,15 @@ public:
     // Compiles the variables (VarID - 1) of the working set behind the
     // progress dialog; 1 when the compile completed.
     virtual int CompileWithProgress(const std::vector<int>& varIndexes, CVantrelSet* pSet) = 0;
+    // Whether the compile builds the fire-day table (on by default).
+    virtual void SetCompileFireDays(bool on) { (void)on; }
 };
 
 // Makes the compiler of a project connection; the climatology engine
 // installs it. Without one no compile can run.
 using ClimCompilerFactory = std::function<std::unique_ptr<ClimCompiler>(Database*)>;
 ClimCompilerFactory SetClimCompilerFactory(ClimCompilerFactory factory);
+bool HasClimCompiler();
 // Null when no factory is installed.
 std::unique_ptr<ClimCompiler> MakeClimCompiler(Database* db);
 

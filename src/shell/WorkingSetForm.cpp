@@ -350,7 +350,8 @@ QString DataYears::Caption() const
     return QString::asprintf("Data Years (%d - %d)", first, last);
 }
 
-DataYears FindDataYears(Database* db, const QString& entry, const QString& fuelModelOverride)
+DataYears FindDataYears(Database* db, const QString& entry, const QString& fuelModelOverride,
+                        bool bMergeHourly)
 {
     DataYears y;
     YearLookups q(db);
@@ -379,7 +380,10 @@ DataYears FindDataYears(Database* db, const QString& entry, const QString& fuelM
             if (IsModernFuelModel(modelOf(id))) {
                 y.anyModern = true;
                 const int hf = q.hourlyFirst.YearOf(id);
-                if (hf > 0) {
+                if (hf > 0 && bMergeHourly) {
+                    y.first = std::min(y.first, hf);
+                    y.last = std::max(y.last, q.hourlyLast.YearOf(id));
+                } else if (hf > 0) {
                     y.first = hf;
                     y.last = q.hourlyLast.YearOf(id);
                 } else {

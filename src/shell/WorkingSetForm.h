@@ -78,7 +78,10 @@ struct DataYears
     QString Caption() const;
 };
 // fuelModelOverride, when not empty, stands for every station's model.
-DataYears FindDataYears(Database* db, const QString& entry, const QString& fuelModelOverride);
+// bMergeHourly: a station's complete hourly years widen its weather years
+// instead of replacing them.
+DataYears FindDataYears(Database* db, const QString& entry, const QString& fuelModelOverride,
+                        bool bMergeHourly = false);
 // The text a year box gets after the data years changed. boxText is the box's
 // text; stored the working set's year (bStoredNull when it has none).
 int PickStartYear(const QString& boxText, long stored, bool bStoredNull, const DataYears& years);

@@ -22,6 +22,8 @@
 
 #include <sqlite3.h>
 
+#include "shell/ReportCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -85,6 +87,7 @@ protected:
         SetFileDialogHook(m_previousFile);
         SetPrompt(nullptr);
         SetProgressRunner({});
+        SetClimCompilerFactory({});
         SetDbErrorReporter({});
         QDir::setCurrent(m_startDir);
     }

@@ -263,6 +263,10 @@ TEST_F(ProjectDbTest, DataYearsOfStationsAndSIGs)
         EXPECT_EQ(y.hourlyAvailable, c.hourly) << c.entry;
     }
 
+    // The quick batch's rule: complete hourly years widen the weather years.
+    EXPECT_EQ(FindDataYears(&m_db, QStringLiteral("2"), QString(), true).Caption(),
+              "Data Years (1990 - 2021)");
+
     // User values widen the years of a station with weather only.
     Exec(QStringLiteral("CREATE TABLE vtlUserVals (StationID CHAR(6), ObsDate DATETIME)"));
     Exec(QStringLiteral("INSERT INTO vtlUserVals VALUES ('1', '1980-01-01 00:00:00'), "

@@ -16,6 +16,19 @@
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectDoc.h"
 #include "shell/ui/MainViewHooks.h"
+#include "shell/ui/CommandIds.h"
+#include "shell/MainViewCommands.h"
+#include "shell/ReportCommand.h"
+#include "database/CCustomInitSet.h"
+#include "database/CFireAgencySet.h"
+#include "database/CSIGStationSet.h"
+#include "database/CSowOptionsSet.h"
+#include "database/CSowThresholdsSet.h"
+#include "database/CWxSet.h"
+#include "platform/db/CODBCRecordset.h"
+#include "platform/db/SqlText.h"
+
+#include <functional>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,8 +48,6 @@ constexpr int ID_FILE_SAVE = 57603;
 constexpr int ID_WEATHER_CLIMATOLOGY = 32771;
 constexpr int ID_DATA_SIGS = 32772;
 constexpr int ID_DATA_IMPORT = 32773;
-constexpr int ID_DATA_STATIONS = 32817;
-constexpr int ID_DATA_AGENCIES = 32828;
 constexpr int ID_WEATHER_KETRION = 32854;
 
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -93,6 +104,16 @@ MainViewHooks& GetMainViewHooks()
 CVantrelView::CVantrelView(QWidget* parent) : View(parent)
 {
     setObjectName(QStringLiteral("101"));
+    // A database error ends a command with its message.
+    auto guardedCall = [this](auto fn) {
+        return [this, fn] {
+            try {
+                std::invoke(fn, this);
+            } catch (const DbException& e) {
+                ReportDBException(e);
+            }
+        };
+    };
     const Dlu d(*this);
     auto label = [&](const char* text, const QRect& r) {
         Place(new QLabel(QString::fromLatin1(text), this), r);
@@ -140,9 +161,10 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
     m_pPeriod = Place(new QComboBox(this), d(27, 130, 59, 14));
     for (const char* p : kPeriods)
         m_pPeriod->addItem(QString::fromLatin1(p));
-    auto* fireAssoc = Place(new QPushButton(QStringLiteral("Fire Associations"), this),
-                            d(165, 127, 74, 14));
-    fireAssoc->setEnabled(false); // its command comes with the fire reports
+    m_pFireAssociations = Place(new QPushButton(QStringLiteral("Fire Associations"), this),
+                                d(165, 127, 74, 14));
+    m_pFireAssociations->setEnabled(bool(GetMainViewHooks().runFireAssociations));
+    connect(m_pFireAssociations, &QPushButton::clicked, this, guardedCall(&CVantrelView::OnFireAssociations));
     m_pForceRecompute =
         Place(new QCheckBox(QStringLiteral("Force NFDRS4 Recompute"), this), d(284, 121, 115, 10));
     m_pUseDailyExtremes =
@@ -166,15 +188,7 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
         }
     });
 
-    auto guarded = [this](void (CVantrelView::*fn)()) {
-        return [this, fn] {
-            try {
-                (this->*fn)();
-            } catch (const DbException& e) {
-                ReportDBException(e);
-            }
-        };
-    };
+    auto guarded = guardedCall;
     OnCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
     OnCommand(ID_WEATHER_CLIMATOLOGY, guarded(&CVantrelView::OnWeatherClimatology));
     CmdTarget::OnUpdate(ID_WEATHER_CLIMATOLOGY,
@@ -183,11 +197,51 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
     CmdTarget::OnUpdate(ID_DATA_IMPORT, [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runImportDialog)); });
     OnCommand(ID_DATA_SIGS, guarded(&CVantrelView::OnDataSIGs));
     CmdTarget::OnUpdate(ID_DATA_SIGS, [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runSIGDialog)); });
-    OnCommand(ID_DATA_STATIONS, guarded(&CVantrelView::OnDataStations));
-    CmdTarget::OnUpdate(ID_DATA_STATIONS, [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runStationsDialog)); });
-    OnCommand(ID_DATA_AGENCIES, guarded(&CVantrelView::OnDataAgencies));
-    CmdTarget::OnUpdate(ID_DATA_AGENCIES, [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runAgenciesDialog)); });
     OnCommand(ID_WEATHER_KETRION, [this] { OnWeatherKetrion(); });
+
+    // Commands handing over to other windows: enabled once their window is in.
+    auto hooked = [&](int id, auto fn, auto has) {
+        OnCommand(id, guarded(fn));
+        CmdTarget::OnUpdate(id, [has](CmdUI& ui) { ui.Enable(has(GetMainViewHooks())); });
+    };
+    hooked(Cmd::DailyListing, &CVantrelView::OnDailyListing, [](const MainViewHooks& h) {
+        return h.runListingDialog && h.showDailyListing && HasClimCompiler();
+    });
+    hooked(Cmd::DataStations, &CVantrelView::OnStations,
+           [](const MainViewHooks& h) { return bool(h.runStationsDialog); });
+    hooked(Cmd::DataAgencies, &CVantrelView::OnAgencies,
+           [](const MainViewHooks& h) { return bool(h.runAgenciesDialog); });
+    hooked(Cmd::ViewAllObs, [](CVantrelView* v) { v->OnViewObservations(0); },
+           [](const MainViewHooks& h) { return bool(h.showObservations); });
+    hooked(Cmd::ViewDailyObs, [](CVantrelView* v) { v->OnViewObservations(1); },
+           [](const MainViewHooks& h) { return bool(h.showObservations); });
+    hooked(Cmd::FireAssociations, &CVantrelView::OnFireAssociations,
+           [](const MainViewHooks& h) { return bool(h.runFireAssociations); });
+    hooked(Cmd::GsiCurrent, [](CVantrelView* v) { v->OnGsiOptions(false); },
+           [](const MainViewHooks& h) { return bool(h.runGsiOptions); });
+    hooked(Cmd::GsiDefaults, [](CVantrelView* v) { v->OnGsiOptions(true); },
+           [](const MainViewHooks& h) { return bool(h.runGsiOptions); });
+    hooked(Cmd::CustomYearlyInit, &CVantrelView::OnCustomYearlyInit,
+           [](const MainViewHooks& h) { return bool(h.runCustomInitsDialog); });
+    hooked(Cmd::UserVarsView, &CVantrelView::OnViewUserVariables,
+           [](const MainViewHooks& h) { return bool(h.runUserVarBrowser); });
+    // The SOW dialogs need hourly data as well.
+    OnCommand(Cmd::SowThresholds, guarded(&CVantrelView::OnSowThresholds));
+    CmdTarget::OnUpdate(Cmd::SowThresholds, [this](CmdUI& ui) {
+        ui.Enable(m_bHourlyDataAvailable && GetMainViewHooks().runSowThresholdsDialog);
+    });
+    OnCommand(Cmd::SowOptions, guarded(&CVantrelView::OnSowOptions));
+    CmdTarget::OnUpdate(Cmd::SowOptions, [this](CmdUI& ui) {
+        ui.Enable(m_bHourlyDataAvailable && GetMainViewHooks().runSowOptionsDialog);
+    });
+    OnCommand(Cmd::SowRecalculate, guarded(&CVantrelView::OnRecalculateSrSow));
+    CmdTarget::OnUpdate(Cmd::SowRecalculate, [](CmdUI& ui) { ui.Enable(true); });
+
+    connect(m_pStartYear, &QLineEdit::textEdited, this, [this] { OnChangeYear(true); });
+    connect(m_pEndYear, &QLineEdit::textEdited, this, [this] { OnChangeYear(false); });
+    connect(m_pStartDay, &QLineEdit::textEdited, this, [this] { OnChangeDay(true); });
+    connect(m_pEndDay, &QLineEdit::textEdited, this, [this] { OnChangeDay(false); });
+    connect(m_pPeriod, &QComboBox::activated, this, [this] { m_bWorkingSetChanged = true; });
 }
 
 CVantrelView::~CVantrelView() = default;
@@ -478,29 +532,6 @@ void CVantrelView::OnDataSIGs()
     OnSelchangeSIGStation();
 }
 
-void CVantrelView::OnDataStations()
-{
-    const auto& run = GetMainViewHooks().runStationsDialog;
-    if (!run || !OnFileSave())
-        return;
-    {
-        CSIGStationSet stations(ProjectDatabase());
-        stations.m_strSort = QStringLiteral("[StationID]");
-        stations.Open();
-        run(this, &stations, m_pSet);
-        stations.Close();
-    }
-    FillSIGStationList();
-    OnSelchangeSIGStation();
-}
-
-void CVantrelView::OnDataAgencies()
-{
-    const auto& run = GetMainViewHooks().runAgenciesDialog;
-    if (run && ProjectDatabase())
-        run(this, ProjectDatabase());
-}
-
 void CVantrelView::OnWeatherKetrion()
 {
     // From the program folder, not from wherever the program was started.
@@ -520,4 +551,220 @@ void CVantrelView::resizeEvent(QResizeEvent* event)
     const int w = std::max(width() - 7, m_nGridWidth + 7) - 7;
     const int h = std::max(height() - 7, top + m_nGridHeight) - top;
     m_stationGrid.setGeometry(7, top, w, h);
+}
+
+bool CVantrelView::CheckAndStore()
+{
+    return ValidateWorkingSet() && OnFileSave();
+}
+
+void CVantrelView::Message(const QString& text)
+{
+    AppMessageBox(text, MsgButtons::Ok, MsgIcon::None, this);
+}
+
+void CVantrelView::OnDailyListing()
+{
+    const MainViewHooks& hooks = GetMainViewHooks();
+    if (!hooks.runListingDialog || !hooks.showDailyListing || !CheckAndStore())
+        return;
+    if (!hooks.runListingDialog(this, m_pSet, 1))
+        return;
+    const std::vector<int> vars = DailyListingVariables(ProjectDatabase());
+    if (vars.empty())
+        return;
+    std::unique_ptr<ClimCompiler> compiler = MakeClimCompiler(ProjectDatabase());
+    if (!compiler)
+        return;
+    compiler->SetCompileFireDays(false);
+    const bool bExport = DailyListingExport(ProjectDatabase());
+    // The period length is "1" for the compile only, in memory.
+    if (CompileWorkingSet(*compiler, vars, *m_pSet, QStringLiteral("1"), false))
+        hooks.showDailyListing(this, *compiler, m_pSet, bExport);
+}
+
+void CVantrelView::OnStations()
+{
+    const auto& run = GetMainViewHooks().runStationsDialog;
+    if (!run || !OnFileSave())
+        return;
+    {
+        CSIGStationSet stations(ProjectDatabase());
+        stations.m_strSort = QStringLiteral("[StationID]");
+        stations.Open();
+        run(CMainFrame::Get() ? static_cast<QWidget*>(CMainFrame::Get()) : this, &stations, m_pSet);
+        stations.Close();
+    }
+    FillSIGStationList();
+    m_bSkipGridStore = true;
+    OnSelchangeSIGStation();
+}
+
+void CVantrelView::OnAgencies()
+{
+    const auto& run = GetMainViewHooks().runAgenciesDialog;
+    if (!run || !m_pSet)
+        return;
+    const long next = NextAgencyId(ProjectDatabase());
+    CFireAgencySet custom(ProjectDatabase());
+    custom.m_strSort = QStringLiteral("[AgencyID]");
+    custom.m_strFilter = QStringLiteral("[Permanent] = 0");
+    custom.Open();
+    run(this, ProjectDatabase(), &custom, next);
+    custom.Close();
+}
+
+void CVantrelView::OnViewObservations(int mode)
+{
+    const auto& show = GetMainViewHooks().showObservations;
+    if (!show || !CheckAndStore())
+        return;
+    const std::optional<QString> filter = ObservationFilter(*m_pSet, mode == 1);
+    if (!filter) {
+        Message(kNoStationsInSIG);
+        return;
+    }
+    auto wx = std::make_unique<CWxSet>(ProjectDatabase());
+    wx->m_strSort = QStringLiteral("[ObsDate]");
+    wx->m_strFilter = *filter;
+    wx->Open();
+    if (wx->IsEOF()) {
+        Message(kNoMatchingRecords);
+        return;
+    }
+    show(std::move(wx));
+}
+
+void CVantrelView::OnFireAssociations()
+{
+    const auto& run = GetMainViewHooks().runFireAssociations;
+    if (!run || !CheckAndStore())
+        return;
+    if (m_pSIGStation->currentIndex() < 0) {
+        Message(kNoSelection);
+        return;
+    }
+    run(this, FireAssociationsCaption(m_pSet->m_SIGStation), ProjectDatabase(), m_pSet->m_SIGStation,
+        m_pSet);
+}
+
+void CVantrelView::OnGsiOptions(bool bDefaults)
+{
+    const auto& run = GetMainViewHooks().runGsiOptions;
+    if (!run || !m_pSet)
+        return;
+    if (bDefaults) {
+        run(this, ProjectDatabase(), QStringLiteral("######"));
+        return;
+    }
+    if (CheckAndStore())
+        run(this, ProjectDatabase(), m_pSet->m_SIGStation);
+}
+
+void CVantrelView::OnCustomYearlyInit()
+{
+    const auto& run = GetMainViewHooks().runCustomInitsDialog;
+    if (!run || !CheckAndStore())
+        return;
+    const QString key = m_pSet->m_SIGStation;
+    if (!CanHaveCustomInits(key)) {
+        Message(kNoCustomInitsForSIG);
+        return;
+    }
+    CCustomInitSet inits(ProjectDatabase());
+    inits.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(key);
+    inits.m_strSort = QStringLiteral("[Year]");
+    inits.Open();
+    run(this, &inits, m_pSet, QStringLiteral("Custom Inits for Station: %1").arg(key));
+    inits.Close();
+}
+
+void CVantrelView::OnSowThresholds()
+{
+    const auto& run = GetMainViewHooks().runSowThresholdsDialog;
+    if (!run || !CheckAndStore())
+        return;
+    CSowThresholdsSet thresholds(ProjectDatabase());
+    OpenSowThresholds(thresholds, m_pSet->m_SIGStation);
+    run(this, &thresholds);
+    thresholds.Close();
+}
+
+void CVantrelView::OnSowOptions()
+{
+    const auto& run = GetMainViewHooks().runSowOptionsDialog;
+    if (!run || !CheckAndStore())
+        return;
+    CSowOptionsSet options(ProjectDatabase());
+    options.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(m_pSet->m_SIGStation);
+    options.Open();
+    if (options.IsEOF()) {
+        options.AddNew();
+        options.m_SIG_Station = m_pSet->m_SIGStation;
+        options.m_SOW_Usage = 0;
+        options.m_WetFlag_Usage = 0;
+        options.Update();
+        options.Requery();
+    }
+    run(this, &options);
+    options.Close();
+}
+
+void CVantrelView::OnRecalculateSrSow()
+{
+    if (!CheckAndStore())
+        return;
+    std::optional<long> updated;
+    {
+        WaitCursor wait;
+        updated = RecalculateSrSowWetFlag(ProjectDatabase(), m_pSet->m_SIGStation);
+    }
+    Message(SrSowMessage(updated));
+}
+
+void CVantrelView::OnViewUserVariables()
+{
+    const auto& run = GetMainViewHooks().runUserVarBrowser;
+    if (!run || !m_pSet)
+        return;
+    if (!UserVariableTablesExist(ProjectDatabase())) {
+        Message(kNoUserVariables);
+        return;
+    }
+    if (!CheckAndStore())
+        return;
+    const std::optional<QString> condition = UserValuesCondition(*m_pSet);
+    if (!condition) {
+        Message(kNoStationsInSIG);
+        return;
+    }
+    CODBCRecordset values(ProjectDatabase());
+    values.m_strSort = QStringLiteral("[ObsDate]");
+    values.Open(QStringLiteral("SELECT * FROM vtlUserVals WHERE ") + *condition);
+    if (values.IsEOF())
+        Message(kNoMatchingRecords);
+    else
+        run(this, &values);
+    values.Close();
+}
+
+void CVantrelView::OnChangeYear(bool bStart)
+{
+    if (!m_pSet)
+        return;
+    int lower = 0, upper = 0;
+    (bStart ? m_pStartYearSpin : m_pEndYearSpin)->GetRange(lower, upper);
+    const QString message =
+        YearCheckMessage((bStart ? m_pStartYear : m_pEndYear)->text(), bStart, lower, upper);
+    if (!message.isEmpty())
+        Message(message);
+}
+
+void CVantrelView::OnChangeDay(bool bStart)
+{
+    if (!m_pSet)
+        return;
+    const QString message = DayCheckMessage((bStart ? m_pStartDay : m_pEndDay)->text(), bStart);
+    if (!message.isEmpty())
+        Message(message);
 }

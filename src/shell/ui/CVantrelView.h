@@ -46,9 +46,21 @@ public:
     void OnWeatherClimatology();
     void OnDataImport();
     void OnDataSIGs();
-    void OnDataStations();
-    void OnDataAgencies();
     void OnWeatherKetrion();
+    void OnDailyListing();
+    void OnStations();
+    void OnAgencies();
+    void OnViewObservations(int mode);
+    void OnFireAssociations();
+    void OnGsiOptions(bool bDefaults);
+    void OnCustomYearlyInit();
+    void OnSowThresholds();
+    void OnSowOptions();
+    void OnRecalculateSrSow();
+    void OnViewUserVariables();
+    // The form's year and day edits as typed.
+    void OnChangeYear(bool bStart);
+    void OnChangeDay(bool bStart);
 
     // The form's controls, for the commands that read and set them.
     QGroupBox* m_pDataYears = nullptr;
@@ -68,6 +80,7 @@ public:
     QLineEdit* m_pDatabaseName = nullptr;
     QCheckBox* m_pUseDailyExtremes = nullptr;
     QCheckBox* m_pForceRecompute = nullptr;
+    QPushButton* m_pFireAssociations = nullptr;
 
     CVantrelSet* m_pSet = nullptr;
     QString m_strDatabaseName;
@@ -87,6 +100,9 @@ private:
     void FormFromRow();
     Database* ProjectDatabase() const;
     QString ChosenEntry() const;
+    // Check and store, the first steps of most commands.
+    bool CheckAndStore();
+    void Message(const QString& text);
 
     QLabel* m_pGridPlaceholder = nullptr;
     QPointer<ChildFrame> m_pClimatologyFrame; // the one this window opened

@@ -2,6 +2,8 @@
 // application's own commands.
 #include "shell/ui/CVantrelWinApp.h"
 
+#include "climatology/CClimCompiler.h"
+
 #include "shell/CVantrelApp.h"
 
 #include "platform/ui/DocTemplate.h"
@@ -96,6 +98,7 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
 {
     InstallGuiReporters();
     SetProgressRunner(&RunBehindProgressDialog);
+    CClimCompiler::Install();
 
     SetRegistryKey(QStringLiteral("Vantrel5"));
     LoadStdProfileSettings(4);

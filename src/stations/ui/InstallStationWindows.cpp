@@ -18,7 +18,7 @@ void InstallStationWindows()
         CStationdialog dlg(nullptr, stations, workingSet);
         dlg.exec();
     };
-    hooks.runAgenciesDialog = [](QWidget* parent, Database* db) {
+    hooks.runAgenciesDialog = [](QWidget* parent, Database* db, CFireAgencySet*, long) {
         CAgencyDialog dlg(parent, db);
         dlg.exec();
     };

@@ -1,0 +1,482 @@
+#include "ShellFixture.h"
+
+#include "database/CCustomInitSet.h"
+#include "database/CFireAgencySet.h"
+#include "database/CSIGStationSet.h"
+#include "database/CSowOptionsSet.h"
+#include "database/CSowThresholdsSet.h"
+#include "database/CVantrelSet.h"
+#include "database/CWxSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/db/Recordset.h"
+#include "shell/MainViewCommands.h"
+#include "shell/ReportCommand.h"
+#include "shell/ui/CProjectDoc.h"
+#include "shell/ui/CVantrelView.h"
+#include "shell/ui/MainViewHooks.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QKeyEvent>
+
+#include <stdexcept>
+
+namespace {
+
+// Station 1234 with daily and hourly rows, station 5'6 (a quote in its id)
+// with daily rows, the SIG "O'Hara" of both and the SIG "Empty" of none.
+class MainViewCommandsTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+        m_path = MakeProject(QStringLiteral("p.vtdb"));
+        Database db;
+        db.Open(m_path);
+        db.ExecuteSQL(QStringLiteral(
+            "INSERT INTO WxStation (StationID, Name, NFDRSFM, SlopeCls, ClimateCls) VALUES "
+            "('1234', 'Pine', 'G', 2, 1), ('5''6', 'Quote', 'G', 2, 4)"));
+        for (int y = 1990; y <= 2000; ++y)
+            db.ExecuteSQL(QStringLiteral(
+                              "INSERT INTO WXObs (StationID, ObsDate, DailyObs) VALUES "
+                              "('1234', '%1-07-01 13:00:00', 1), ('1234', '%1-07-01 14:00:00', 0), "
+                              "('5''6', '%1-07-02 13:00:00', 1)")
+                              .arg(y));
+        db.ExecuteSQL(QStringLiteral("INSERT INTO vtlSIGS (SIG, DESCRIPTION, WEIGHTED) VALUES "
+                                     "('O''Hara', '', 0), ('Empty', '', 0)"));
+        db.ExecuteSQL(QStringLiteral("INSERT INTO vtlSIGCatalog (SIG, StationID) VALUES "
+                                     "('O''Hara', '1234'), ('O''Hara', '5''6')"));
+        db.ExecuteSQL(QStringLiteral("UPDATE vtlDescription SET [SIG/Station] = '1234', "
+                                     "StartYear = 1992, EndYear = 1998, PeriodLength = '7', "
+                                     "StartMonth = 'June', StartDay = 1, EndMonth = 'August', "
+                                     "EndDay = 31"));
+    }
+
+    void TearDown() override
+    {
+        GetMainViewHooks() = MainViewHooks();
+        ShellTest::TearDown();
+    }
+
+    CVantrelView* Open()
+    {
+        auto* doc = qobject_cast<CProjectDoc*>(m_app->OpenDocumentFile(m_path));
+        EXPECT_NE(doc, nullptr);
+        Flush();
+        m_boxes.clear();
+        return doc ? qobject_cast<CVantrelView*>(doc->GetFirstView()) : nullptr;
+    }
+
+    static void Choose(CVantrelView* view, const QString& text)
+    {
+        const int i = view->m_pSIGStation->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        view->m_pSIGStation->setCurrentIndex(i);
+        view->OnSelchangeSIGStation();
+    }
+
+    bool Enabled(int id) const { return Main()->QueryCommand(id).m_bEnabled; }
+
+    QString m_path;
+};
+
+// A compiler that answers as told and records what it was asked.
+class FakeCompiler : public ClimCompiler
+{
+public:
+    enum Answer { Done, Failed, Throws };
+    FakeCompiler(Answer answer, std::vector<QString>* periods, bool* fireDays)
+        : m_answer(answer), m_periods(periods), m_fireDays(fireDays)
+    {
+    }
+    int CompileWithProgress(const std::vector<int>& vars, CVantrelSet* set) override
+    {
+        m_vars = vars;
+        m_periods->push_back(set->m_PeriodLength);
+        if (m_answer == Throws)
+            throw std::runtime_error("compile");
+        return m_answer == Done ? 1 : 2;
+    }
+    void SetCompileFireDays(bool on) override { *m_fireDays = on; }
+
+    Answer m_answer;
+    std::vector<QString>* m_periods;
+    bool* m_fireDays;
+    std::vector<int> m_vars;
+};
+
+// Keys as the user presses them.
+void Press(QWidget* w, int key, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+void Type(QWidget* w, const QString& text)
+{
+    for (QChar ch : text)
+        Press(w, ch.unicode(), QString(ch));
+}
+
+} // namespace
+
+TEST_F(MainViewCommandsTest, CommandsAreDisabledUntilTheirWindowsAreIn)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const std::vector<int> ids = {32815, 32817, 32828, 32859, 32857, 32818, 32987,
+                                  32988, 32934, 32888, 32984, 32985};
+    for (int id : ids)
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_FALSE(view->m_pFireAssociations->isEnabled());
+    EXPECT_TRUE(Enabled(32986)); // Recalculate SR_SOW/SR_WetFlag needs no other window
+
+    MainViewHooks& h = GetMainViewHooks();
+    h.runListingDialog = [](QWidget*, CVantrelSet*, int) { return true; };
+    h.showDailyListing = [](QWidget*, ClimCompiler&, CVantrelSet*, bool) {};
+    h.runStationsDialog = [](QWidget*, CSIGStationSet*, CVantrelSet*) {};
+    h.runAgenciesDialog = [](QWidget*, Database*, CFireAgencySet*, long) {};
+    h.showObservations = [](std::unique_ptr<CWxSet>) {};
+    h.runFireAssociations = [](QWidget*, const QString&, Database*, const QString&, CVantrelSet*) {};
+    h.runGsiOptions = [](QWidget*, Database*, const QString&) {};
+    h.runCustomInitsDialog = [](QWidget*, CCustomInitSet*, CVantrelSet*, const QString&) {};
+    h.runUserVarBrowser = [](QWidget*, Recordset*) {};
+    h.runSowThresholdsDialog = [](QWidget*, CSowThresholdsSet*) {};
+    h.runSowOptionsDialog = [](QWidget*, CSowOptionsSet*) {};
+    EXPECT_TRUE(Enabled(32815)); // the program installed the climatology compile
+    SetClimCompilerFactory({});
+    EXPECT_FALSE(Enabled(32815));
+    SetClimCompilerFactory([](Database*) { return std::unique_ptr<ClimCompiler>(); });
+    for (int id : ids)
+        EXPECT_TRUE(Enabled(id)) << id;
+
+    // The SOW dialogs need hourly data: not for a SIG.
+    Choose(view, QStringLiteral("SIG - O'Hara"));
+    EXPECT_FALSE(Enabled(32984));
+    EXPECT_FALSE(Enabled(32985));
+    EXPECT_TRUE(Enabled(32986));
+}
+
+TEST_F(MainViewCommandsTest, ObservationFiltersForStationsAndSIGs)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    std::vector<long> counts;
+    std::vector<QString> filters;
+    GetMainViewHooks().showObservations = [&](std::unique_ptr<CWxSet> wx) {
+        EXPECT_TRUE(wx->IsOpen());
+        filters.push_back(wx->m_strFilter);
+        counts.push_back(wx->GetRecordCount());
+    };
+    view->OnViewObservations(0); // station 1234, 1992..1998, all rows
+    view->OnViewObservations(1); // daily rows only
+    ASSERT_EQ(counts, (std::vector<long>{14, 7}));
+    EXPECT_TRUE(filters[1].contains(QStringLiteral("AND ([DailyObs] = 1) and [StationID] = '1234'")))
+        << filters[1].toStdString();
+
+    Choose(view, QStringLiteral("SIG - O'Hara"));
+    view->OnViewObservations(1);
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_EQ(counts[2], 14);
+    EXPECT_TRUE(filters[2].endsWith(
+        QStringLiteral(" and ([StationID] = '1234' or [StationID] = '5''6')")))
+        << filters[2].toStdString();
+    EXPECT_TRUE(m_boxes.empty());
+
+    // A SIG without members (its check fails first in the window: no data years).
+    view->m_pSet->m_SIGStation = QStringLiteral("SIG - Empty");
+    EXPECT_FALSE(ObservationFilter(*view->m_pSet, false));
+    EXPECT_FALSE(UserValuesCondition(*view->m_pSet));
+    Choose(view, QStringLiteral("SIG - O'Hara"));
+
+    // Years without observations.
+    m_boxes.clear();
+    Choose(view, QStringLiteral("5'6 - Quote"));
+    view->m_pSet->Edit();
+    view->m_pSet->m_StartMonth = QStringLiteral("January");
+    view->m_pSet->m_EndMonth = QStringLiteral("February");
+    view->m_pSet->Update();
+    view->m_pStartMonth->setCurrentIndex(0);
+    view->m_pEndMonth->setCurrentIndex(1);
+    view->m_pEndDay->setText(QStringLiteral("28"));
+    view->OnViewObservations(0);
+    EXPECT_EQ(counts.size(), 3u);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, kNoMatchingRecords);
+}
+
+TEST_F(MainViewCommandsTest, UserValuesNeedTheirTablesAndMembers)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    int browsed = 0;
+    long rows = 0;
+    GetMainViewHooks().runUserVarBrowser = [&](QWidget*, Recordset* values) {
+        ++browsed;
+        rows = values->GetRecordCount();
+    };
+    Database* db = view->m_pSet->m_pDatabase;
+    db->ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS vtlUserVals"));
+    view->OnViewUserVariables();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, kNoUserVariables);
+
+    db->ExecuteSQL(QStringLiteral("CREATE TABLE [vtlUserVals] ([StationID] CHAR(6),[ObsDate] DATETIME)"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO vtlUserVals VALUES ('5''6', '1995-07-04 00:00:00'), "
+                                  "('5''6', '1989-07-04 00:00:00'), ('9999', '1995-07-04 00:00:00')"));
+    m_boxes.clear();
+    view->OnViewUserVariables(); // station 1234 has none
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, kNoMatchingRecords);
+
+    m_boxes.clear();
+    Choose(view, QStringLiteral("SIG - O'Hara"));
+    view->OnViewUserVariables();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(browsed, 1);
+    EXPECT_EQ(rows, 1); // the 1989 row is outside the years
+}
+
+TEST_F(MainViewCommandsTest, NextAgencyIdCountsEveryAgency)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    Database* db = view->m_pSet->m_pDatabase;
+    db->ExecuteSQL(QStringLiteral("DELETE FROM FireAgency"));
+    EXPECT_EQ(NextAgencyId(db), 1);
+
+    db->ExecuteSQL(QStringLiteral(
+        "INSERT INTO FireAgency (AgencyID, Name, Permanent) VALUES (1, 'a', 0), (2, 'b', 0), "
+        "(3, 'c', 0), (4, 'd', 0), (5, 'e', 0), (11, 'P', 1), (12, 'Q', 1)"));
+    long next = 0;
+    std::vector<long> custom;
+    GetMainViewHooks().runAgenciesDialog = [&](QWidget*, Database*, CFireAgencySet* set, long id) {
+        next = id;
+        for (; !set->IsEOF(); set->MoveNext())
+            custom.push_back(set->m_AgencyID);
+    };
+    view->OnAgencies();
+    EXPECT_EQ(next, 13);
+    EXPECT_EQ(custom, (std::vector<long>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(MainViewCommandsTest, SowThresholdDefaultsByClimateClass)
+{
+    struct Case
+    {
+        long cls;
+        double drizzle, rain, showers;
+        long dur3;
+        double amt3;
+        long dur24;
+        double amt24;
+    };
+    const Case cases[] = {{1, 0.1, 0.15, 0.5, 2, 0.75, 8, 2.0},   {2, 0.1, 0.15, 0.5, 2, 0.75, 10, 1.5},
+                          {3, 0.05, 0.1, 0.25, 3, 0.5, 12, 1.0},  {4, 0.05, 0.1, 0.25, 3, 0.4, 12, 0.75},
+                          {0, 0.05, 0.1, 0.25, 3, 0.5, 12, 1.0}};
+    for (const Case& c : cases) {
+        CSowThresholdsSet s(nullptr);
+        SetSowThresholdDefaults(s, c.cls);
+        EXPECT_EQ(s.m_PCNT_Clear, 85);
+        EXPECT_EQ(s.m_PCNT_Scattered, 75);
+        EXPECT_EQ(s.m_PCNT_Broken, 50);
+        EXPECT_DOUBLE_EQ(s.m_1HR_Drizzle, c.drizzle) << c.cls;
+        EXPECT_DOUBLE_EQ(s.m_1HR_Rain, c.rain) << c.cls;
+        EXPECT_DOUBLE_EQ(s.m_1HR_Showers, c.showers) << c.cls;
+        EXPECT_EQ(s.m_3HR_DUR_WetFlag, c.dur3) << c.cls;
+        EXPECT_DOUBLE_EQ(s.m_3HR_AMT_WetFlag, c.amt3) << c.cls;
+        EXPECT_EQ(s.m_24HR_DUR_WetFlag, c.dur24) << c.cls;
+        EXPECT_DOUBLE_EQ(s.m_24HR_AMT_WetFlag, c.amt24) << c.cls;
+    }
+}
+
+TEST_F(MainViewCommandsTest, SowRowsAreMadeOnceForTheWorkingSetsKey)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    std::vector<QString> keys;
+    std::vector<long> durations;
+    GetMainViewHooks().runSowThresholdsDialog = [&](QWidget*, CSowThresholdsSet* s) {
+        keys.push_back(s->m_SIG_Station);
+        durations.push_back(s->m_24HR_DUR_WetFlag);
+        EXPECT_EQ(s->GetRecordCount(), 1);
+    };
+    int options = 0;
+    GetMainViewHooks().runSowOptionsDialog = [&](QWidget*, CSowOptionsSet* s) {
+        ++options;
+        EXPECT_EQ(s->GetRecordCount(), 1);
+        EXPECT_EQ(s->m_SOW_Usage, 0);
+    };
+    view->OnSowThresholds(); // 1234, climate class 1
+    view->OnSowThresholds();
+    view->OnSowOptions();
+    view->OnSowOptions();
+    Choose(view, QStringLiteral("SIG - O'Hara"));
+    view->OnSowThresholds(); // a SIG takes class 3
+    EXPECT_EQ(keys, (std::vector<QString>{"1234", "1234", "SIG - O'Hara"}));
+    EXPECT_EQ(durations, (std::vector<long>{8, 8, 12}));
+    EXPECT_EQ(options, 2);
+}
+
+TEST_F(MainViewCommandsTest, RecalculateSrSowNeedsHourlyRows)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->OnRecalculateSrSow();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.startsWith(QStringLiteral("SR_SOW/SR_WetFlag calculation complete. Updated ")))
+        << m_boxes[0].text.toStdString();
+
+    for (const QString& entry : {QStringLiteral("5'6 - Quote"), QStringLiteral("SIG - O'Hara")}) {
+        m_boxes.clear();
+        Choose(view, entry);
+        view->OnRecalculateSrSow();
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text, kNeedsHourlyWeather);
+    }
+}
+
+TEST_F(MainViewCommandsTest, CustomInitsRefuseASIGAndOpenTheStationsRows)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    std::vector<QString> captions;
+    GetMainViewHooks().runCustomInitsDialog = [&](QWidget*, CCustomInitSet* inits, CVantrelSet*,
+                                                  const QString& caption) {
+        EXPECT_TRUE(inits->IsOpen());
+        captions.push_back(caption);
+    };
+    view->OnCustomYearlyInit();
+    Choose(view, QStringLiteral("SIG - O'Hara"));
+    view->OnCustomYearlyInit();
+    EXPECT_EQ(captions, (std::vector<QString>{"Custom Inits for Station: 1234"}));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, kNoCustomInitsForSIG);
+    EXPECT_FALSE(CanHaveCustomInits(QStringLiteral("abc")));
+    EXPECT_FALSE(CanHaveCustomInits(QStringLiteral("0")));
+}
+
+TEST_F(MainViewCommandsTest, DailyListingCompilesWithPeriodOneAndPutsItBack)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    Database* db = view->m_pSet->m_pDatabase;
+    db->ExecuteSQL(QStringLiteral("UPDATE vtlClimateOptions SET [Daily List] = 0"));
+    db->ExecuteSQL(QStringLiteral("UPDATE vtlClimateOptions SET [Daily List] = 2 WHERE VarID = 3"));
+    db->ExecuteSQL(QStringLiteral("UPDATE vtlClimateOptions SET [Daily List] = 1 WHERE VarID = 13"));
+
+    bool dialogOk = true;
+    int dialogs = 0;
+    GetMainViewHooks().runListingDialog = [&](QWidget*, CVantrelSet*, int daily) {
+        ++dialogs;
+        EXPECT_EQ(daily, 1);
+        return dialogOk;
+    };
+    int shown = 0;
+    GetMainViewHooks().showDailyListing = [&](QWidget*, ClimCompiler& c, CVantrelSet*, bool) {
+        ++shown;
+        EXPECT_EQ(static_cast<FakeCompiler&>(c).m_vars, (std::vector<int>{12, 2}));
+    };
+    std::vector<QString> periods;
+    bool fireDays = true;
+    FakeCompiler::Answer answer = FakeCompiler::Done;
+    SetClimCompilerFactory([&](Database*) {
+        return std::make_unique<FakeCompiler>(answer, &periods, &fireDays);
+    });
+
+    view->OnDailyListing();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(fireDays);
+    answer = FakeCompiler::Failed;
+    view->OnDailyListing();
+    EXPECT_EQ(shown, 1);
+    answer = FakeCompiler::Throws;
+    EXPECT_THROW(view->OnDailyListing(), std::runtime_error);
+    EXPECT_EQ(periods, (std::vector<QString>{"1", "1", "1"}));
+    EXPECT_EQ(view->m_pSet->m_PeriodLength, "7");
+
+    dialogOk = false; // Cancel: no compile
+    view->OnDailyListing();
+    dialogOk = true;
+    db->ExecuteSQL(QStringLiteral("UPDATE vtlClimateOptions SET [Daily List] = 0")); // nothing chosen
+    view->OnDailyListing();
+    EXPECT_EQ(dialogs, 5);
+    EXPECT_EQ(periods.size(), 3u);
+    EXPECT_TRUE(m_boxes.empty());
+    view->m_pSet->Requery();
+    EXPECT_EQ(view->m_pSet->m_PeriodLength, "7");
+}
+
+TEST_F(MainViewCommandsTest, StationsDialogReloadsFromTheCatalogue)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->m_stationGrid.QuickSetText(1, 0, QStringLiteral("Edited in grid"));
+    GetMainViewHooks().runStationsDialog = [&](QWidget*, CSIGStationSet* st, CVantrelSet*) {
+        EXPECT_EQ(st->m_StationID, "1234");
+        st->Edit();
+        st->m_Name = QStringLiteral("Renamed");
+        st->Update();
+    };
+    view->OnStations();
+    EXPECT_EQ(view->m_pSIGStation->currentText(), "1234 - Renamed");
+    EXPECT_EQ(view->m_stationGrid.QuickGetText(1, 0), "Renamed");
+}
+
+TEST_F(MainViewCommandsTest, FireAssociationsAndGsiKeys)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    std::vector<QString> seen;
+    GetMainViewHooks().runFireAssociations = [&](QWidget*, const QString& caption, Database*,
+                                                 const QString& key, CVantrelSet*) {
+        seen.push_back(caption + "|" + key);
+    };
+    GetMainViewHooks().runGsiOptions = [&](QWidget*, Database*, const QString& key) { seen.push_back(key); };
+    view->OnFireAssociations();
+    view->OnGsiOptions(false);
+    view->m_pStartDay->clear(); // a failing check stops the current key, not the defaults
+    view->OnGsiOptions(false);
+    view->OnGsiOptions(true);
+    EXPECT_EQ(seen, (std::vector<QString>{"Set Fire Associations for 1234|1234", "1234", "######"}));
+}
+
+TEST_F(MainViewCommandsTest, YearAndDayChecksSpeakAsTyped)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    m_boxes.clear();
+    view->m_pStartDay->selectAll();
+    Press(view->m_pStartDay, Qt::Key_Delete);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "Error: Start Day must be from 1 to 31");
+
+    m_boxes.clear();
+    view->m_pStartYear->clear();
+    Type(view->m_pStartYear, QStringLiteral("1899"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "Error: Start Year must be from 1990 to 2000");
+
+    m_boxes.clear();
+    view->m_pEndYear->setText(QStringLiteral("3000")); // not typed: quiet
+    EXPECT_TRUE(m_boxes.empty());
+
+    struct Case
+    {
+        const char* text;
+        int lower, upper;
+        bool speaks;
+    };
+    for (const Case& c : {Case{"19", 1990, 2000, false}, Case{"1995", 1990, 2000, false},
+                          Case{"2001", 1990, 2000, true}, Case{"1899", 1995, 1995, false}})
+        EXPECT_EQ(!YearCheckMessage(QString::fromLatin1(c.text), false, c.lower, c.upper).isEmpty(),
+                  c.speaks)
+            << c.text;
+    EXPECT_EQ(DayCheckMessage(QStringLiteral("32"), false), "Error: End Day must be from 1 to 31");
+    EXPECT_TRUE(DayCheckMessage(QStringLiteral("31"), false).isEmpty());
+}
