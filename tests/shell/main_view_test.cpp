@@ -185,8 +185,9 @@ TEST_F(MainViewTest, CommandsWithoutTheirWindowsAreDisabledAndTheSIGDialogReload
 {
     CVantrelView* view = Open();
     ASSERT_NE(view, nullptr);
-    for (int id : {32771, 32772, 32773})
+    for (int id : {32771, 32772})
         EXPECT_FALSE(Main()->QueryCommand(id).m_bEnabled) << id;
+    EXPECT_TRUE(Main()->QueryCommand(32773).m_bEnabled); // Data > Import has its dialog
     EXPECT_TRUE(Main()->QueryCommand(32854).m_bEnabled);
 
     int runs = 0;

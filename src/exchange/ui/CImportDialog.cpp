@@ -373,7 +373,7 @@ void CImportDialog::OnStationCatalogs()
         ShowImportDone(this,
                        QStringLiteral("Import Complete.\n%1 errors were encountered.\nBe sure to check for and "
                                       "enter missing values for imported stations.\nEspecially Greenup and "
-                                      "Freeze dates!\n")
+                                      "Freeze dates!")
                            .arg(errors),
                        log.Path());
     }
