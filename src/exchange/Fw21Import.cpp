@@ -142,13 +142,16 @@ bool ImportFw21File(Fw21ImportJob& job, ProgressSink& sink)
     {
         Transaction staging(db);
         WxRowInserter stage(db, "vtlTempWx");
+        int shown = -1; // each position once: every report waits for the window
         for (size_t i = 0; i < recs.size(); ++i) {
             if (sink.IsCancelled()) {
                 // Rolled back with the staging transaction.
                 return false;
             }
             text.Send([&] { return QStringLiteral("Processing FW21 record %1").arg(i); });
-            sink.SetProgress(static_cast<int>(static_cast<long>(i) * 100 / std::max(n, 1L)));
+            const int percent = static_cast<int>(static_cast<long>(i) * 100 / n);
+            if (percent != shown)
+                sink.SetProgress(shown = percent);
             stage.Insert(StagedRow(recs, i, station));
         }
         staging.Commit();

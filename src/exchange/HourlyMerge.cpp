@@ -48,8 +48,11 @@ void HourlyMerge::MergeStation(CWxSet& staged, CWxSet& wx, const ResolvedStation
     while (!staged.IsEOF() && !sink.IsCancelled()) {
         const long imported = ++m_nProcessed;
         m_text.Send([&] { return QStringLiteral("Updating WxObs %1").arg(imported); });
-        if (m_nProgressTotal > 0)
-            sink.SetProgress(static_cast<int>(imported * 100 / m_nProgressTotal));
+        if (m_nProgressTotal > 0) {
+            const int percent = static_cast<int>(imported * 100 / m_nProgressTotal);
+            if (percent != m_nPercent)
+                sink.SetProgress(m_nPercent = percent);
+        }
         while (!staged.IsEOF() && IsTimeTaken(staged.m_ObsDate, prev)) {
             ++m_counts.duplicates;
             ++m_counts.errors;

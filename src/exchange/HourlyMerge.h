@@ -66,6 +66,7 @@ private:
     void AppendRow(CWxSet& staged, const QString& target6, const ResolvedStation& st);
     void WriteFailed(const CWxSet& staged, const DbException& e);
 
+    int m_nPercent = -1; // last position shown
     FILE* m_pLog;
     long& m_nProcessed;
     ProgressSink& m_sink;
