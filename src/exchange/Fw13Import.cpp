@@ -2,6 +2,7 @@
 
 #include "database/CWxSet.h"
 #include "database/schema/StagingTables.h"
+#include "exchange/HourlyMerge.h"
 #include "exchange/ImportHumidity.h"
 #include "exchange/WxImportStations.h"
 #include "platform/db/Database.h"
@@ -16,28 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kHalfSecond = 5.787037037037037e-6;
-
-// Texts to the progress dialog at most about 20 a second.
-class ThrottledText
-{
-public:
-    explicit ThrottledText(ProgressSink& sink) : m_sink(sink) { m_timer.start(); }
-    template <class MakeText> void Send(MakeText make)
-    {
-        if (m_bFirst || m_timer.elapsed() >= 50) {
-            m_bFirst = false;
-            m_timer.restart();
-            m_sink.SetText(make());
-        }
-    }
-
-private:
-    ProgressSink& m_sink;
-    QElapsedTimer m_timer;
-    bool m_bFirst = true;
-};
 
 // Columns are 1-based; past the end of a line they are blank.
 QString Field(const QString& line, int first, int width)
@@ -321,163 +300,6 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
 
 namespace {
 
-// The merged columns, in order.
-#define FW13_MERGED_COLUMNS(X)                                                                     \
-    X(m_UserWX) X(m_SOW) X(m_Temp) X(m_RH) X(m_WDir) X(m_WS) X(m_OMC10) X(m_OMCWood)               \
-    X(m_OMCWoodDate) X(m_TmpMax) X(m_TmpMin) X(m_RHMax) X(m_RHMin) X(m_PPTDUR) X(m_PPTAMT)         \
-    X(m_Season) X(m_GreenHerb) X(m_GreenShrub) X(m_MC1) X(m_MC10) X(m_MC100) X(m_MC1000)          \
-    X(m_X1000) X(m_MCHerb) X(m_MCWood) X(m_GREN) X(m_HStage) X(m_ROS) X(m_ERC) X(m_BI) X(m_FIL)   \
-    X(m_CORCT2) X(m_SolarRadiation) X(m_WetFlag) X(m_GustDir) X(m_GustSpd) X(m_SnowFlag)          \
-    X(m_HourlyPrecip)
-
-class Fw13Merge
-{
-public:
-    Fw13Merge(const WxImportContext& ctx, Fw13Counts& counts, ThrottledText& text)
-        : m_ctx(ctx), m_counts(counts), m_text(text), m_append(*ctx.pDb, "WXObs")
-    {
-    }
-
-    // Merges the staged rows of one station until they end or a cancel.
-    void MergeStation(CWxSet& staged, CWxSet& wx, const ResolvedStation& st)
-    {
-        const QString target6 = st.target.left(6);
-        DateTime prev(1900, 1, 1, 1, 1, 1);
-        ProgressSink& sink = *m_ctx.pSink;
-        while (!staged.IsEOF() && !sink.IsCancelled()) {
-            const long imported = ++*m_ctx.pImported;
-            m_text.Send([&] { return QStringLiteral("Updating WxObs %1").arg(imported); });
-            while (!staged.IsEOF() && IsTimeTaken(staged.m_ObsDate, prev)) {
-                ++m_counts.duplicates;
-                ++m_counts.errors;
-                LogTimeDuplicate(m_ctx.pLog, staged);
-                staged.MoveNext();
-            }
-            if (staged.IsEOF())
-                break;
-            prev = staged.m_ObsDate;
-            const DateTime t = staged.m_ObsDate;
-            while (!wx.IsEOF() && wx.m_ObsDate.m_dt < t.m_dt - kHalfSecond)
-                wx.MoveNext();
-            if (!wx.IsEOF() && std::fabs(wx.m_ObsDate.m_dt - t.m_dt) <= kHalfSecond &&
-                wx.m_StationID.trimmed().compare(target6.trimmed(), Qt::CaseInsensitive) == 0)
-                EditRow(staged, wx, st);
-            else
-                AppendRow(staged, target6, st);
-            WarnLargePrecip(m_ctx.pLog, staged);
-            staged.MoveNext();
-        }
-    }
-
-private:
-    static int DailyObs(const QString& type, long hour, bool bSow, int obsHour)
-    {
-        if (type.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0)
-            return 1;
-        return type == QLatin1String("R") && hour == obsHour && bSow ? 1 : 0;
-    }
-
-    void EditRow(CWxSet& staged, CWxSet& wx, const ResolvedStation& st)
-    {
-        wx.Edit();
-        bool bForce = m_ctx.bOverwrite;
-        QString type = wx.IsFieldNull(&wx.m_ObsType) ? QString() : wx.m_ObsType;
-        const bool bStagedType = !staged.IsFieldNull(&staged.m_ObsType) && !staged.m_ObsType.isEmpty();
-        if (bStagedType && type.isNull()) {
-            type = staged.m_ObsType;
-            wx.m_ObsType = type;
-        } else if (bStagedType && staged.m_ObsType == QLatin1String("O") &&
-                   type != QLatin1String("O")) {
-            type = QStringLiteral("O");
-            wx.m_ObsType = type;
-            bForce = true;
-        }
-        wx.m_StationID = st.target.left(6);
-        wx.m_ObsDate = staged.m_ObsDate;
-        wx.m_Hour = staged.m_ObsDate.GetHour();
-        bool bSow = !wx.IsFieldNull(&wx.m_SOW);
-        bool bChanged = false;
-#define FW13_MERGE_(m)                                                                             \
-    if (!staged.IsFieldNull(&staged.m) && (bForce || wx.IsFieldNull(&wx.m))) {                     \
-        wx.m = staged.m;                                                                           \
-        bChanged = true;                                                                           \
-    }
-        FW13_MERGED_COLUMNS(FW13_MERGE_)
-#undef FW13_MERGE_
-        if (!staged.IsFieldNull(&staged.m_SOW))
-            bSow = true;
-        if (wx.m_RH < 1 && !staged.IsFieldNull(&staged.m_RH))
-            wx.m_RH = 1;
-        if (wx.m_RHMin < 1 && !staged.IsFieldNull(&staged.m_RHMin))
-            wx.m_RHMin = 1;
-        wx.m_DailyObs = DailyObs(type, wx.m_Hour, bSow, st.obsHour);
-        try {
-            wx.Update();
-        } catch (const DbException& e) {
-            WriteFailed(staged, e);
-            try {
-                wx.CancelUpdate();
-            } catch (const DbException&) {
-            }
-            return;
-        }
-        if (bChanged)
-            ++m_counts.updated;
-    }
-
-    void AppendRow(CWxSet& staged, const QString& target6, const ResolvedStation& st)
-    {
-        WxRowValues all = StagedRowValues(staged);
-        WxRowValues row;
-        static const char* const merged[] = {
-            "UserWX", "SOW", "Temp", "RH", "WDir", "WS", "OMC10", "OMCWood", "OMCWoodDate",
-            "TmpMax", "TmpMin", "RHMax", "RHMin", "PPTDUR", "PPTAMT", "Season", "GreenHerb",
-            "GreenShrub", "MC1", "MC10", "MC100", "MC1000", "X1000", "MCHerb", "MCWood", "GREN",
-            "HStage", "ROS", "ERC", "BI", "FIL", "CORCT2", "SolarRadiation", "WetFlag", "GustDir",
-            "GustSpd", "SnowFlag", "HourlyPrecip"};
-        static const std::vector<int> indexes = [] {
-            std::vector<int> out;
-            for (const char* c : merged)
-                out.push_back(WxRowValues::Index(c));
-            return out;
-        }();
-        for (const int i : indexes)
-            row.m_values[i] = all.m_values[i];
-        row.RaiseToOne("RH");
-        row.RaiseToOne("RHMin");
-        row.Set("StationID", target6);
-        row.Set("ObsDate", QString::fromStdString(staged.m_ObsDate.ToDbText()));
-        row.Set("Hour", QVariant::fromValue<qlonglong>(staged.m_ObsDate.GetHour()));
-        const QString type = staged.IsFieldNull(&staged.m_ObsType) ? QString() : staged.m_ObsType;
-        if (!type.isEmpty())
-            row.Set("ObsType", type);
-        row.Set("DailyObs", QVariant::fromValue<qlonglong>(DailyObs(
-                                type, staged.m_ObsDate.GetHour(), !row.Get("SOW").isNull(), st.obsHour)));
-        try {
-            m_append.Insert(row);
-        } catch (const DbException& e) {
-            WriteFailed(staged, e);
-            return;
-        }
-        ++m_counts.appended;
-    }
-
-    // A row the database refused: logged with its text and counted as an error.
-    void WriteFailed(const CWxSet& staged, const DbException& e)
-    {
-        ++m_counts.errors;
-        WriteLog(m_ctx.pLog, QString::asprintf("ERROR: StationID %s Date: %s not written: %s\n",
-                                               staged.m_StationID.toUtf8().constData(),
-                                               staged.m_ObsDate.Format("%m/%d/%y %H:%M").c_str(),
-                                               e.m_strError.toUtf8().constData()));
-    }
-
-    const WxImportContext& m_ctx;
-    Fw13Counts& m_counts;
-    ThrottledText& m_text;
-    WxRowInserter m_append;
-};
-
 void WriteSummary(FILE* log, Fw13Counts& c, long imported)
 {
     if (c.raws > imported)
@@ -595,7 +417,7 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
     }
 
     WxStationResolver resolver(db, c.pLog, c.pChooser, sink, c.bHumid, WxStationResolver::Style::Fw13);
-    Fw13Merge merge(c, counts, text);
+    HourlyMerge merge(db, c.pLog, *c.pImported, sink, c.bOverwrite, counts, text);
     CWxSet staged(&db);
     staged.m_strFilter = QStringLiteral("0 = 1");
     staged.Open(Recordset::dynaset, StagedWxSql());

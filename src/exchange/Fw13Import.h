@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/HourlyMerge.h"
 #include "exchange/WxImportRows.h"
 #include "platform/time/DateTime.h"
 
@@ -30,9 +31,8 @@ struct WxImportContext
 
 // Counters of one FW9/FW13 file. errors is -1 when the run was cancelled
 // before the file started.
-struct Fw13Counts
+struct Fw13Counts : MergeCounts
 {
-    long errors = 0;
     long nonWeather = 0;
     long forecast = 0;
     long otherWeather = 0;
@@ -40,9 +40,6 @@ struct Fw13Counts
     long badDate = 0;
     int stations = 0;
     int added = 0;
-    long appended = 0;
-    long updated = 0;
-    long duplicates = 0;
 };
 
 // The lines of an import file. Text whose first two bytes, as a little-endian

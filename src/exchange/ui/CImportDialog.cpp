@@ -6,6 +6,9 @@
 #include "database/CFiresSet.h"
 #include "database/CVantrelDoc.h"
 #include "exchange/Fw13Import.h"
+#include "exchange/FwxImport.h"
+#include "exchange/StationCatalog.h"
+#include "exchange/ui/CFW21ImportDlg.h"
 #include "exchange/ImportAgencies.h"
 #include "exchange/ui/ImportRoad.h"
 #include "platform/db/DbException.h"
@@ -16,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -107,8 +111,11 @@ CImportDialog::CImportDialog(QWidget* parent, CVantrelDoc* pDoc) : QDialog(paren
     layout->addLayout(bottom);
 
     // Imports of their own issues wire these; until then they stay off.
-    for (int id : {1324, 1177, 1184, 1179})
+    for (int id : {1179})
         Button(id)->setEnabled(false);
+    connect(Button(1177), &QPushButton::clicked, this, &CImportDialog::OnImportFwx);
+    connect(Button(1184), &QPushButton::clicked, this, &CImportDialog::OnImportFw21);
+    connect(Button(1324), &QPushButton::clicked, this, &CImportDialog::OnStationCatalogs);
     connect(Button(1176), &QPushButton::clicked, this, &CImportDialog::OnFw13Files);
     connect(m_wndAgency, &QComboBox::currentIndexChanged, this, &CImportDialog::OnAgencyChanged);
 }
@@ -196,9 +203,10 @@ void CImportDialog::OnFw13Files()
         QDir::setCurrent(theApp.m_strDataDir);
 }
 
-int CImportDialog::RunImportWithProgress(const QStringList& paths, FILE* log, int& errorTotal)
+int CImportDialog::RunImportWithProgress(const QStringList& paths, FILE* log, int& errorTotal,
+                                         bool (*worker)(CUPDialogWorkerData*), bool bAskOverwrite)
 {
-    const int answer = GetPrompt().Question(
+    const int answer = !bAskOverwrite ? IDNO : GetPrompt().Question(
         QStringLiteral("Vantrel can overwrite existing records or disregard import data for existing records. "
                        "Note: Existing data fields that are NULL will always be updated if import data is not "
                        "NULL.\n\n Should existing records be overwritten?"),
@@ -210,7 +218,7 @@ int CImportDialog::RunImportWithProgress(const QStringList& paths, FILE* log, in
     data.log = log;
     data.paths = paths;
     data.pDialog = this;
-    CUPDialog progress(this, &CImportDialog::Fw13WorkerProc, &data, QStringLiteral("Please Wait.."));
+    CUPDialog progress(this, worker, &data, QStringLiteral("Please Wait.."));
     const int result = progress.DoModal();
     errorTotal = data.errorTotal;
     progress.StopWorker();
@@ -251,6 +259,126 @@ long CImportDialog::ImportFw13File(const QString& path, FILE* log, bool bOverwri
         WriteLog(log, QStringLiteral("\tError: %1\n").arg(e.m_strError));
         return 1;
     }
+}
+
+void CImportDialog::OnImportFwx()
+{
+    const QStringList paths = ChooseImportFiles(
+        this, QStringLiteral("fwx"),
+        QStringLiteral("Fire Weather Transfer Files (*.fwx)|*.fwx|Text Files (*.txt;*.csv)|*.txt;*.csv|"
+                       "All Files (*.*)|*.*||"));
+    if (!paths.isEmpty()) {
+        ImportLog log;
+        {
+            WaitCursor wait;
+            if (!log.Open("Vantrel FWX Weather Transfer File Import Log\nStarted: %s\n\n")) {
+                GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
+                return;
+            }
+        }
+        int errors = 0;
+        m_bCancelled = false;
+        setEnabled(false);
+        const int result = RunImportWithProgress(paths, log.File(), errors, &CImportDialog::FwxWorkerProc, false);
+        QString message;
+        if (result == 1 && !m_bCancelled) {
+            log.WriteStamped("\nImport Completed: %s\n");
+            WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
+            message = QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(errors);
+        } else {
+            WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
+            message = QStringLiteral("Import cancelled. Some data may have been imported.\n"
+                                     "Please check the log file for complete information.");
+        }
+        setEnabled(true);
+        log.Finish();
+        ShowImportDone(this, message, log.Path());
+    }
+    if (!theApp.m_strDataDir.isEmpty())
+        QDir::setCurrent(theApp.m_strDataDir);
+}
+
+bool CImportDialog::FwxWorkerProc(CUPDialogWorkerData* worker)
+{
+    auto* data = static_cast<ImportRunData*>(worker->m_pUserData);
+    data->pDialog->m_pWorkerData = worker;
+    worker->ShowProgressBar(false);
+    data->errorTotal = 0;
+    for (const QString& path : data->paths) {
+        worker->SetText(QStringLiteral("Importing %1").arg(QFileInfo(path).fileName()));
+        const long errors = data->pDialog->ImportFwxFile(path, data->log);
+        if (errors > 0)
+            data->errorTotal += static_cast<int>(errors);
+    }
+    return !data->pDialog->m_bCancelled;
+}
+
+long CImportDialog::ImportFwxFile(const QString& path, FILE* log)
+{
+    NullProgressSink none;
+    GuiWrccChooser chooser;
+    WxImportContext ctx;
+    ctx.pDb = m_pDoc->m_pDatabase.get();
+    ctx.pLog = log;
+    ctx.pSink = m_pWorkerData ? static_cast<ProgressSink*>(m_pWorkerData) : &none;
+    ctx.pChooser = &chooser;
+    ctx.bEnableFuture = theApp.m_nEnableFuture != 0;
+    ctx.bHumid = theApp.m_nfdrs2016.m_bHumid;
+    ctx.pImported = &m_nImported;
+    try {
+        const FwxCounts counts = ::ImportFwxFile(ctx, path);
+        if (counts.bCancelled || counts.errors < 0)
+            m_bCancelled = true;
+        return counts.errors;
+    } catch (const DbException& e) {
+        WriteLog(log, QStringLiteral("\tError: %1\n").arg(e.m_strError));
+        return 1;
+    }
+}
+
+void CImportDialog::OnImportFw21()
+{
+    CFW21ImportDlg dlg(this, m_pDoc);
+    dlg.exec();
+}
+
+void CImportDialog::OnStationCatalogs()
+{
+    const QStringList paths = ChooseImportFiles(
+        this, QStringLiteral("txt"),
+        QStringLiteral("Station Catalog Files (*.txt;*.csv;*.htm;*.html)|*.txt;*.csv;*.htm;*.html|"
+                       "All Files (*.*)|*.*||"));
+    if (!paths.isEmpty()) {
+        ImportLog log;
+        long errors = 0;
+        {
+            WaitCursor wait;
+            if (!log.Open("Vantrel Station Import Log\nStarted: %s\n\n")) {
+                GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
+                return;
+            }
+            for (const QString& path : paths) {
+                try {
+                    errors += ImportStationCatalog(*m_pDoc->m_pDatabase, path, log.File(),
+                                                   theApp.m_nfdrs2016.m_bHumid);
+                } catch (const DbException& e) {
+                    WriteLog(log.File(), QStringLiteral("\tError: %1\n").arg(e.m_strError));
+                    ++errors;
+                }
+            }
+            log.WriteStamped("\nImport Completed: %s\n");
+            WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
+            log.Finish();
+        }
+        ShowImportDone(this,
+                       QStringLiteral("Import Complete.\n%1 errors were encountered.\nBe sure to check for and "
+                                      "enter missing values for imported stations.\nEspecially Greenup and "
+                                      "Freeze dates!")
+                           .arg(errors),
+                       log.Path());
+    }
+    if (!theApp.m_strDataDir.isEmpty())
+        QDir::setCurrent(theApp.m_strDataDir);
 }
 
 void RunImportDialog(QWidget* parent, CVantrelDoc& doc)

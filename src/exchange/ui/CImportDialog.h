@@ -35,8 +35,25 @@ public:
     void OnFw13Files();
     // Asks the overwrite question and runs the files under the progress
     // dialog: 2 when the question was cancelled, else the progress result.
-    int RunImportWithProgress(const QStringList& paths, FILE* log, int& errorTotal);
+    // worker runs the files; without the question nothing is overwritten.
+    int RunImportWithProgress(const QStringList& paths, FILE* log, int& errorTotal,
+                              bool (*worker)(CUPDialogWorkerData*) = &CImportDialog::Fw13WorkerProc,
+                              bool bAskOverwrite = true);
     static bool Fw13WorkerProc(CUPDialogWorkerData* data);
+
+    // Weather: FWX files, under the progress dialog.
+    void OnImportFwx();
+    static bool FwxWorkerProc(CUPDialogWorkerData* data);
+    // One file on the calling thread; its error count, -1 when cancelled
+    // before it began; m_bCancelled is set when it stopped inside it.
+    long ImportFwxFile(const QString& path, FILE* log);
+    bool m_bCancelled = false;
+
+    // Weather: one FW21 file through its own dialog.
+    void OnImportFw21();
+
+    // Stations: catalogue listings, on this thread.
+    void OnStationCatalogs();
     // One file on the calling thread; its error count (-1 after a cancel).
     long ImportFw13File(const QString& path, FILE* log, bool bOverwrite);
 

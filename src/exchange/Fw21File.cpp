@@ -1,0 +1,424 @@
+#include "exchange/Fw21File.h"
+
+#include "database/CSIGStationSet.h"
+#include "database/CWxSet.h"
+#include "exchange/CsvRows.h"
+#include "models/UtcDateTime.h"
+#include "platform/db/SqlText.h"
+
+#include <QSaveFile>
+#include <QString>
+
+#include <cctype>
+#include <cstdarg>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+enum Column {
+    kDateTime, kTempF, kTempC, kRH, kPrecipIn, kPrecipMm, kWsMph, kWsKph, kWdir, kSolar, kSnow,
+    kGustMph, kGustKph, kGustDir, kColumnCount
+};
+
+const char* const kNames[kColumnCount] = {
+    "DateTime", "Temperature(F)", "Temperature(C)", "RelativeHumidity(%)", "Precipitation(in)",
+    "Precipitation(mm)", "WindSpeed(mph)", "WindSpeed(kph)", "WindAzimuth(degrees)",
+    "SolarRadiation(W/m2)", "SnowFlag", "GustSpeed(mph)", "GustSpeed(kph)", "GustAzimuth(degrees)"};
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...)
+{
+    char buf[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    return buf;
+}
+
+// The longest leading decimal number: sign, digits, point, digits,
+// exponent. Nothing that fits reads 0.
+double LeadingDouble(const std::string& s)
+{
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+        ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0.0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+            while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+                ++j;
+            i = j;
+        }
+    }
+    const double v = std::strtod(s.substr(0, i).c_str(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+int LeadingInt(const std::string& s)
+{
+    const double v = LeadingDouble(s);
+    const long long whole = static_cast<long long>(std::trunc(std::fmax(std::fmin(v, 2e9), -2e9)));
+    return static_cast<int>(whole);
+}
+
+bool HasLongDigitRun(const std::string& s)
+{
+    int run = 0;
+    for (char c : s) {
+        run = std::isdigit(static_cast<unsigned char>(c)) ? run + 1 : 0;
+        if (run > 9)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Iso8601Fields ParseIso8601(const std::string& text)
+{
+    Iso8601Fields f;
+    Iso8601Fields invalid;
+    if (HasLongDigitRun(text))
+        return invalid;
+    const size_t t = text.find('T');
+    const size_t hyphen = text.find('-');
+    const bool extended = hyphen != std::string::npos && (t == std::string::npos || hyphen < t);
+    const bool utc = text.find('Z') != std::string::npos;
+    const bool fraction = text.find('.') != std::string::npos;
+    int y = -1, mo = -1, d = -1, h = -1, mi = 0, s = 0, oh = 0, om = 0;
+    float fs = 0;
+    const char* c = text.c_str();
+    if (extended) {
+        if (utc && !fraction)
+            std::sscanf(c, "%d-%d-%dT%d:%d:%dZ", &y, &mo, &d, &h, &mi, &s);
+        else if (utc)
+            std::sscanf(c, "%d-%d-%dT%d:%d:%fZ", &y, &mo, &d, &h, &mi, &fs);
+        else if (!fraction)
+            std::sscanf(c, "%d-%d-%dT%d:%d:%d%3d:%d", &y, &mo, &d, &h, &mi, &s, &oh, &om);
+        else
+            std::sscanf(c, "%d-%d-%dT%d:%d:%f%d%d", &y, &mo, &d, &h, &mi, &fs, &oh, &om);
+    } else {
+        if (utc && !fraction)
+            std::sscanf(c, "%4d%2d%2dT%2d%2d%2dZ", &y, &mo, &d, &h, &mi, &s);
+        else if (utc)
+            std::sscanf(c, "%4d%2d%2dT%2d%2d%fZ", &y, &mo, &d, &h, &mi, &fs);
+        else if (!fraction)
+            std::sscanf(c, "%4d%2d%2dT%2d%2d%2d%3d%2d", &y, &mo, &d, &h, &mi, &s, &oh, &om);
+        else
+            std::sscanf(c, "%4d%2d%2dT%2d%2d%f%3d%2d", &y, &mo, &d, &h, &mi, &fs, &oh, &om);
+    }
+    if (fraction)
+        s = 0;
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 ||
+        s < 0 || s > 59)
+        return invalid;
+    try {
+        const utctime::UtcDateTime check(y, mo, d, h, mi, s);
+        (void)check;
+    } catch (const utctime::UTCTimeException&) {
+        return invalid;
+    }
+    f.year = y;
+    f.month = mo;
+    f.day = d;
+    f.hour = h;
+    f.minute = mi;
+    f.second = s;
+    return f;
+}
+
+CFw21Reader::CFw21Reader() : m_columnNames(kNames, kNames + kColumnCount) {}
+
+void CFw21Reader::Report(FILE* log, const std::string& text) const
+{
+    std::fputs(text.c_str(), stdout);
+    if (log)
+        std::fputs(text.c_str(), log);
+}
+
+int CFw21Reader::ReadFile(const std::string& path, FILE* log)
+{
+    m_strPath = path;
+    m_nSkipped = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Report(log, Printf("Error opening %s as input\n", path.c_str()));
+        return -1;
+    }
+    std::string header;
+    std::getline(in, header);
+    if (!header.empty() && header.back() == '\r')
+        header.pop_back();
+    std::vector<std::string> names;
+    {
+        std::istringstream row(header);
+        names = ReadCsvRow(row);
+    }
+    int col[kColumnCount];
+    for (int i = 0; i < kColumnCount; ++i)
+        col[i] = FindCsvColumn(kNames[i], names);
+
+    std::string missing;
+    const auto need = [&](int c) {
+        if (col[c] < 0)
+            missing += Printf("Error, field %s not found in header\n", kNames[c]);
+    };
+    const auto needEither = [&](int a, int b) {
+        if (col[a] < 0 && col[b] < 0)
+            missing += Printf("Error, field %s or %s not found in header\n", kNames[a], kNames[b]);
+    };
+    need(kDateTime);
+    needEither(kTempF, kTempC);
+    need(kRH);
+    needEither(kPrecipIn, kPrecipMm);
+    needEither(kWsMph, kWsKph);
+    need(kWdir);
+    need(kSolar);
+    need(kSnow);
+    if (!missing.empty()) {
+        Report(log, missing + "Header line is:\n" + header + "\n");
+        return -2;
+    }
+
+    std::string line;
+    int lineNumber = 1;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream rowIn(line);
+        std::vector<std::string> fields = ReadCsvRow(rowIn);
+        if (fields.size() < 8) {
+            Report(log, Printf("Warning, line %d has less than 8 fields, skipping record\n", lineNumber));
+            ++m_nSkipped;
+            continue;
+        }
+        for (std::string& f : fields)
+            TrimString(f);
+        // A column past the end of the line reads blank.
+        const auto field = [&](int c) -> const std::string* {
+            static const std::string blank;
+            if (col[c] < 0)
+                return nullptr;
+            return static_cast<size_t>(col[c]) < fields.size() ? &fields[col[c]] : &blank;
+        };
+        const auto isBlank = [&](int c) { return !field(c) || field(c)->empty(); };
+        const auto number = [&](int c, double& out) {
+            if (!isBlank(c))
+                out = LeadingDouble(*field(c));
+        };
+
+        const std::string when = isBlank(kDateTime) ? std::string() : *field(kDateTime);
+        if (when.empty()) {
+            Report(log, Printf("Error: DateTime is blank, line %d\n", lineNumber));
+            ++m_nSkipped;
+            continue;
+        }
+        const Iso8601Fields t = ParseIso8601(when);
+        if (!t.Valid()) {
+            Report(log, Printf("Error, line %d date (%s) is invalid, skipping record\n", lineNumber,
+                               when.c_str()));
+            ++m_nSkipped;
+            continue;
+        }
+
+        Fw21Record r;
+        r.year = t.year;
+        r.month = t.month;
+        r.day = t.day;
+        r.hour = t.hour;
+        r.minute = t.minute;
+        r.second = t.second;
+        const int tempCol = col[kTempF] >= 0 ? kTempF : kTempC;
+        number(tempCol, r.temp);
+        if (tempCol == kTempC && !isBlank(kTempC))
+            r.temp = r.temp * 1.8 + 32;
+        number(kRH, r.rh);
+        if (!isBlank(kRH) && r.rh < 1)
+            r.rh = 1;
+        const int precipCol = col[kPrecipIn] >= 0 ? kPrecipIn : kPrecipMm;
+        number(precipCol, r.precip);
+        if (precipCol == kPrecipMm && !isBlank(kPrecipMm))
+            r.precip /= 25.4;
+        const int wsCol = col[kWsMph] >= 0 ? kWsMph : kWsKph;
+        number(wsCol, r.ws);
+        if (wsCol == kWsKph && !isBlank(kWsKph))
+            r.ws = r.ws / 1.15 * 0.6213711922;
+        if (!isBlank(kWdir))
+            r.wdir = LeadingInt(*field(kWdir));
+        number(kSolar, r.solar);
+        if (!isBlank(kSnow))
+            r.snow = LeadingInt(*field(kSnow));
+        if (col[kGustMph] >= 0 || col[kGustKph] >= 0) {
+            const int gustCol = col[kGustMph] >= 0 ? kGustMph : kGustKph;
+            number(gustCol, r.gust);
+            if (gustCol == kGustKph && !isBlank(kGustKph))
+                r.gust = r.gust / 1.15 * 0.6213711922;
+        }
+        if (!isBlank(kGustDir))
+            r.gustDir = LeadingInt(*field(kGustDir));
+
+        const char* w = when.c_str();
+        std::string error;
+        if (isBlank(tempCol))
+            error = Printf("Error: Temperature(F) is blank, line %d, DateTime: %s\n", lineNumber, w);
+        else if (isBlank(kRH))
+            error = Printf("Error: RelativeHumidity(%%) is blank, line %d, DateTime: %s\n", lineNumber, w);
+        else if (isBlank(precipCol))
+            error = Printf("Error: Precipitation(in) is blank, line %d, DateTime: %s\n", lineNumber, w);
+        else if (isBlank(kSolar))
+            error = Printf("Error: SolarRadiation(W/m2) is blank, line %d, DateTime: %s\n", lineNumber, w);
+        else if (r.temp < -76 || r.temp > 140)
+            error = Printf("Error: Bad Temperature(F) line %d, %.1f, DateTime: %s\n", lineNumber, r.temp, w);
+        else if (r.rh <= 0 || r.rh > 100)
+            error = Printf("Error: Bad RelativeHumidity(%%) line %d, %.1f, DateTime: %s\n", lineNumber, r.rh, w);
+        else if (r.precip < 0 || r.precip > 20)
+            error = Printf("Error: Bad Precipitation(in) line %d, %.1f, DateTime: %s\n", lineNumber, r.precip, w);
+        else if (r.solar != kFw21Missing && (r.solar < 0 || r.solar > 2000))
+            error = Printf("Error: Bad SolarRadiation(W/m2) line %d, %.1f, DateTime: %s\n", lineNumber, r.solar, w);
+        if (!error.empty()) {
+            Report(log, error);
+            ++m_nSkipped;
+            continue;
+        }
+        if (r.ws < 0 || r.ws > 99)
+            Report(log, Printf("Warning: Bad WindSpeed(mph) line %d, %.1f, DateTime: %s\n", lineNumber, r.ws, w));
+        if (r.wdir < 0 || r.wdir > 360)
+            Report(log, Printf("Warning: Bad WindAzimuth(degrees) line %d, %d, DateTime: %s\n", lineNumber, r.wdir, w));
+
+        Tm64 tm;
+        tm.tm_year = r.year - 1900;
+        tm.tm_mon = r.month - 1;
+        tm.tm_mday = r.day;
+        tm.tm_hour = r.hour;
+        tm.tm_min = r.minute;
+        tm.tm_sec = r.second;
+        tm.tm_isdst = -1;
+        r.time64 = MakeTime64(tm);
+        m_records.push_back(r);
+    }
+    return 0;
+}
+
+int WindDirClass(int azimuth)
+{
+    if (azimuth >= 23 && azimuth <= 67)
+        return 1;
+    if (azimuth >= 68 && azimuth <= 112)
+        return 2;
+    if (azimuth >= 113 && azimuth <= 157)
+        return 3;
+    if (azimuth >= 158 && azimuth <= 202)
+        return 4;
+    if (azimuth >= 203 && azimuth <= 247)
+        return 5;
+    if (azimuth >= 248 && azimuth <= 292)
+        return 6;
+    if (azimuth >= 293 && azimuth <= 337)
+        return 7;
+    return 8;
+}
+
+std::string Fw21Header(bool bGusts)
+{
+    std::string h = "DateTime, Temperature(F), RelativeHumidity(%), Precipitation(in), WindSpeed(mph), "
+                    "WindAzimuth(degrees), SolarRadiation(W/m2), SnowFlag";
+    if (bGusts)
+        h += ", GustSpeed(mph), GustAzimuth(degrees)";
+    return h;
+}
+
+std::string Fw21Line(const CWxSet& row, int form, int offset, bool bGusts)
+{
+    const auto whole = [&](const long& member) {
+        return row.IsFieldNull(&member) ? std::string() : std::to_string(member);
+    };
+    std::string when;
+    if (form == kBasicOffset || form == kExtendedOffset) {
+        when = row.m_ObsDate.Format(form == kBasicOffset ? "%Y%m%dT%H%M%S" : "%Y-%m-%dT%H:%M:%S") +
+               Printf("%+03d:00", offset);
+    } else {
+        const DateTime utc = row.m_ObsDate - DateTimeSpan(offset / 24.0);
+        when = utc.Format(form == kExtendedUtc ? "%Y-%m-%dT%H:%M:%SZ" : "%Y%m%dT%H%M%SZ");
+    }
+    std::string rh;
+    if (!row.IsFieldNull(&row.m_RH))
+        rh = std::to_string(row.m_RH < 2 ? 1L : static_cast<long>(row.m_RH));
+    const std::string precip =
+        row.IsFieldNull(&row.m_HourlyPrecip) ? std::string() : Printf("%0.3f", row.m_HourlyPrecip);
+    std::string line = when + "," + whole(row.m_Temp) + "," + rh + "," + precip + "," + whole(row.m_WS) +
+                       "," + whole(row.m_CORCT2) + "," + whole(row.m_SolarRadiation) + "," +
+                       whole(row.m_SnowFlag);
+    if (bGusts)
+        line += "," + whole(row.m_GustSpd) + "," + whole(row.m_GustDir);
+    return line;
+}
+
+int StationTimeZoneOffset(Database& db, const QString& stationID)
+{
+    CSIGStationSet st(&db);
+    st.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(stationID);
+    st.Open();
+    return st.IsEOF() || st.IsFieldNull(&st.m_TimeZoneOffset) ? 0 : static_cast<int>(st.m_TimeZoneOffset);
+}
+
+bool WriteFw21File(CWxSet& rs, const QString& path, int form, bool bGusts, long* rows, QString* error)
+{
+    long written = 0;
+    QSaveFile file(path);
+    const auto fail = [&] {
+        if (error)
+            *error = QStringLiteral("Error writing %1: %2").arg(path, file.errorString());
+        file.cancelWriting();
+        if (rows)
+            *rows = 0;
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("Error creating %1 as output").arg(path);
+        return false;
+    }
+    const std::string header = Fw21Header(bGusts) + "\r\n";
+    if (file.write(header.data(), static_cast<qint64>(header.size())) != static_cast<qint64>(header.size()))
+        return fail();
+    if (!rs.IsBOF() || !rs.IsEOF()) {
+        rs.MoveFirst();
+        const int offset = rs.IsEOF() ? 0 : StationTimeZoneOffset(*rs.m_pDatabase, rs.m_StationID);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const std::string line = Fw21Line(rs, form, offset, bGusts) + "\r\n";
+            if (file.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()))
+                return fail();
+            ++written;
+        }
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("Error writing %1: %2").arg(path, file.errorString());
+        if (rows)
+            *rows = 0;
+        return false;
+    }
+    if (rows)
+        *rows = written;
+    return true;
+}

@@ -1,0 +1,119 @@
+#include "import_fixture.h"
+
+#include "exchange/StationCatalog.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kRule = "   - -- - --------- --------- - - - -  -- -- --- --- --- ---";
+
+struct Block
+{
+    std::string marker = "WLSTINV1 page 1";
+    std::string id = "020207";
+    std::string latlon = "Lat/Lon: 46 55 30, 114 05 00";
+    std::string fuel = "1  8G     15-MAR-1999 D 2 P 3";
+    bool bFuelTable = true;
+
+    std::string Text() const
+    {
+        std::string station = "Station: " + id + "         Pine Ridge          NESDIS: 3261A5E2";
+        std::string s = marker + "\n" + station + "\n";
+        s += "Type: 1    Obs Time/Z: 13/MST\n";
+        s += "State: 4  County: 5  " + latlon + "\n";
+        s += "Obs Agy: 2  Unit: AZ-COF        Tolva Reg: 3\n";
+        s += "Site: 2  Elev: 7020  Asp: 4  Ann Prec: 22.5\n";
+        s += "   Wind Spd code: 1  KBDI: 100  One/Ten Fl: Y\n";
+        if (bFuelTable)
+            s += std::string(kRule) + "\n" + fuel + "\n";
+        return s;
+    }
+};
+
+class StationCatalog : public importtest::ImportDb
+{
+protected:
+    long Run(const std::string& text, bool bHumid = true)
+    {
+        return ImportStationCatalog(m_db, WriteFile("cat.txt", QByteArray::fromStdString(text)), m_log, bHumid);
+    }
+    std::string Row(const char* id = "020207")
+    {
+        return Query(QStringLiteral("SELECT StationID, trim(Name), NESDIS_ID, StnType, RegSchedObs, TimeZoneOffset, "
+                                    "State, County, round(LatDegrees, 4), round(LonDegrees, 4), ObsAgy, trim(ObsUnit), "
+                                    "TolvaRegion, PsnOnSlope, Elevation, Aspect, AvgPrecip, StartKBDI, FM1Eq10, "
+                                    "NFDRSFM, Use88, GreenJulian, Deciduous, SlopeCls, HerbAnnual, ClimateCls, "
+                                    "Start1000, SCM_Z, MX_Humid_Z, FreezeJulian FROM WxStation WHERE StationID = '") +
+                     QLatin1String(id) + QLatin1String("'"));
+    }
+};
+
+} // namespace
+
+TEST_F(StationCatalog, BlockFieldsAndUpdates)
+{
+    Block b;
+    EXPECT_EQ(Run(b.Text()), 0) << Log().toStdString();
+    EXPECT_EQ(Row(), "020207|Pine Ridge|3261A5E2|1|13|-7|AZ|5|46.925|-114.0833|2|AZ-COF|3|M|7020|4|22.5|100|1|G|1|"
+                     "2000-03-15 13:00:00|1|2|0|3|25.0|19|1|1999-10-15 14:00:00");
+    EXPECT_TRUE(Log().contains(QStringLiteral("\tAppended station 020207\n\t0 errors encountered.\n")));
+
+    Exec(QStringLiteral("UPDATE WxStation SET FreezeJulian = '2001-10-01 00:00:00'"));
+    b.fuel = "1  16V    D 2 P 9";
+    b.latlon = "Lat/Lon: 46 55 30, -114 05 00";
+    EXPECT_EQ(Run(b.Text()), 0) << Log().toStdString();
+    EXPECT_EQ(Row(), "020207|Pine Ridge|3261A5E2|1|13|-7|AZ|5|46.925|-114.0833|2|AZ-COF|3|M|7020|4|22.5|100|1|V|0|"
+                     "2000-03-15 13:00:00|1|2|0|3|25.0|19|1|2001-10-01 00:00:00");
+    EXPECT_TRUE(Log().contains(QStringLiteral("\tUpdated station 020207\n")));
+}
+
+TEST_F(StationCatalog, RepeatedMarkersAndBadBlocks)
+{
+    const struct
+    {
+        std::vector<Block> blocks;
+        long errors;
+        const char* ids;     // stations written
+        const char* logPart; // one line expected in the log
+    } cases[] = {
+        {{Block(), Block()}, 0, "020207", "Imported 1 stations"},
+        {{[] { Block b; b.id = "02-207"; return b; }()}, 1, "", "\tError: \tStationID '02-207' is invalid.\n"},
+        {{[] { Block b; b.fuel = "1  7G     31-APR-1999 D 9 A 3"; return b; }()}, 2, "020207",
+         "\tError: Invalid greenup date: 31-APR-19\n"},
+        {{[] { Block b; b.fuel = "1  7G     15-MAR-1999 D"; return b; }()}, 1, "020207",
+         "\tError: Fuel model line 1 appears invalid.\n"},
+        {{[] { Block b; b.latlon = "Lat/Lon: 46 55 30, 114 xx 00   "; return b; }()}, 1, "020207",
+         "\tError: Missing Lat/Lon fields in line:\n"},
+        {{[] { Block b; b.latlon = "Lat/Lon: 95 00 00, 114 05 00"; return b; }()}, 1, "020207",
+         "\tError: Invalid Latitude degrees: 95.000000\n"},
+    };
+    for (const auto& c : cases) {
+        Exec(QStringLiteral("DELETE FROM WxStation"));
+        std::string text;
+        for (const Block& b : c.blocks)
+            text += b.Text();
+        EXPECT_EQ(Run(text), c.errors) << c.logPart << Log().toStdString();
+        EXPECT_EQ(Query(QStringLiteral("SELECT group_concat(StationID) FROM WxStation")), c.ids[0] ? c.ids : "NULL");
+        EXPECT_TRUE(Log().contains(QLatin1String(c.logPart))) << c.logPart;
+    }
+    // The unreadable Lat/Lon stored nothing for it.
+    EXPECT_EQ(Query(QStringLiteral("SELECT LatDegrees FROM WxStation")), "NULL");
+}
+
+TEST_F(StationCatalog, MissingTableTakesNextBlocksAndFilesWithoutMarker)
+{
+    Block first;
+    first.bFuelTable = false;
+    Block second;
+    second.marker = "WLSTINV1 page 2";
+    second.id = "030303";
+    second.fuel = "1  8C     01-JUN-1999 D 1 A 1";
+    EXPECT_EQ(Run(first.Text() + second.Text()), 0) << Log().toStdString();
+    // The first block took the second's table and the scan went on after it.
+    EXPECT_EQ(Query(QStringLiteral("SELECT StationID, NFDRSFM, ClimateCls FROM WxStation")), "020207|C|1");
+
+    EXPECT_EQ(Run("no stations here\n"), 1);
+    EXPECT_TRUE(Log().contains(QStringLiteral("\tError: Could not find catalog header in file:\n")));
+    EXPECT_EQ(ImportStationCatalog(m_db, m_dir.filePath(QStringLiteral("none.txt")), m_log, false), 1);
+}
