@@ -6,6 +6,7 @@
 #include "exchange/ui/CImportDoneDialog.h"
 #include "exchange/ui/CImportWRCCDialog.h"
 #include "platform/ui/FileDialog.h"
+#include "shell/CVantrelApp.h"
 #include "shell/Prompt.h"
 
 #include <QApplication>
@@ -122,7 +123,7 @@ protected:
         ImportDb::TearDown();
     }
 
-    CVantrelDoc m_doc;
+    CVantrelDoc m_doc{theApp.GetProjectHost()};
     QString m_files;
     std::vector<FileDialogRequest> m_requests;
     FileDialogHook m_previousHook;
