@@ -449,9 +449,9 @@ private:
                                   "WHERE AgencyID = 6"),
                    Recordset::readOnly);
         for (; !fires.IsEOF(); fires.MoveNext()) {
-            if (fires.IsFieldNull(&fires.m_c)) // a null unit never matches a county's
+            if (fires.IsFieldNull(&fires.m_d)) // a null unit never matches a county's
                 continue;
-            m_existing.emplace(FireKey(6, fires.m_b, fires.m_c, Norm(fires.m_e.toStdString())), fires.m_a);
+            m_existing.emplace(FireKey(6, fires.m_c, fires.m_d, Norm(fires.m_e.toStdString())), fires.m_a);
         }
     }
 
