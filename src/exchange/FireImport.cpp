@@ -77,6 +77,13 @@ bool StartsWith(const std::string& upperHay, const std::string& needle)
     return upperHay.compare(0, full.size(), full) == 0 || (n.empty() && full.empty());
 }
 
+std::string UpperCopy(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
 bool ContainsRaw(const std::string& upperHay, const std::string& needle)
 {
     std::string n(needle);
@@ -455,12 +462,17 @@ private:
         }
     }
 
+    // The first unit (of region, when it is not negative) whose name begins
+    // with prefix or, with no prefix, contains contains.
     std::optional<long> FindUnit(long region, const std::string& prefix, const std::string& contains)
     {
+        const bool byPrefix = !prefix.empty();
+        const std::string needle = UpperCopy(byPrefix ? prefix : contains);
         for (const NamedRow& u : m_units) {
             if (region >= 0 && u.parent != region)
                 continue;
-            if (!prefix.empty() ? StartsWith(u.upperName, prefix) : ContainsRaw(u.upperName, contains))
+            if (byPrefix ? u.upperName.compare(0, needle.size(), needle) == 0
+                         : u.upperName.find(needle) != std::string::npos)
                 return u.id;
         }
         return std::nullopt;
@@ -567,9 +579,11 @@ private:
             stateName = it == m_states.end() ? std::string() : it->second;
         }
         std::optional<long> region;
+        const bool byPrefix = stateName.size() < 3;
+        const std::string needle = UpperCopy(byPrefix ? stateName + ' ' : ' ' + stateName);
         for (const NamedRow& r : m_regions) {
-            if (stateName.size() < 3 ? StartsWith(r.upperName, stateName + ' ')
-                                     : ContainsRaw(r.upperName, ' ' + stateName)) {
+            if (byPrefix ? r.upperName.compare(0, needle.size(), needle) == 0
+                         : r.upperName.find(needle) != std::string::npos) {
                 region = r.id;
                 break;
             }
