@@ -185,9 +185,11 @@ TEST_F(MainViewTest, CommandsWithoutTheirWindowsAreDisabledAndTheSIGDialogReload
 {
     CVantrelView* view = Open();
     ASSERT_NE(view, nullptr);
-    for (int id : {32771, 32772, 32773})
+    for (int id : {32771, 32772})
         EXPECT_FALSE(Main()->QueryCommand(id).m_bEnabled) << id;
-    EXPECT_TRUE(Main()->QueryCommand(32854).m_bEnabled);
+    // Data > Import has its dialog.
+    for (int id : {32773, 32854})
+        EXPECT_TRUE(Main()->QueryCommand(id).m_bEnabled) << id;
 
     int runs = 0;
     GetMainViewHooks().runSIGDialog = [&](QWidget*, CSIGSet* sigs, CVantrelSet* ws) {
