@@ -62,26 +62,16 @@ std::string Trim(std::string s)
     return TrimString(s);
 }
 
-bool Contains(const std::string& upperHay, const std::string& needle)
-{
-    return upperHay.find(Norm(needle)) != std::string::npos || needle.empty();
-}
-
-bool StartsWith(const std::string& upperHay, const std::string& needle)
-{
-    const std::string n = Norm(needle);
-    // Trailing blanks of the needle count here, as in a LIKE pattern.
-    std::string full(needle);
-    for (char& c : full)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upperHay.compare(0, full.size(), full) == 0 || (n.empty() && full.empty());
-}
-
 std::string UpperCopy(std::string s)
 {
     for (char& c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+bool StartsWith(const std::string& upperHay, const std::string& needle)
+{
+    return upperHay.compare(0, needle.size(), UpperCopy(needle)) == 0;
 }
 
 bool ContainsRaw(const std::string& upperHay, const std::string& needle)
