@@ -3,6 +3,7 @@
 
 #include "database/CVantrelDoc.h"
 #include "database/common/TempReportFile.h"
+#include "exchange/ui/CFireFilterDialog.h"
 #include "exchange/ui/CImportDialog.h"
 #include "exchange/ui/CImportDoneDialog.h"
 #include "exchange/ui/CImportWRCCDialog.h"
@@ -10,6 +11,7 @@
 #include "platform/feedback/Prompt.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -208,4 +210,77 @@ TEST_F(ImportDialogTest, CancelledOverwriteQuestionStillShowsCompletion)
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.startsWith(QStringLiteral("Vantrel FW9/FW13 Weather File Import Log\nStarted: ")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("\n****** Import Cancelled by user. **********\n")));
+}
+
+TEST_F(ImportDialogTest, NasfCommandStopsAtBadHeaderAndStillCompletes)
+{
+    Exec(QStringLiteral("INSERT INTO FireRegions VALUES (160, 6, 'ZZ Zedland')"));
+    Exec(QStringLiteral("INSERT INTO FireUnits VALUES (600, 160, '63 Jefferson')"));
+    Exec(QStringLiteral("INSERT INTO refState (State, StateName) VALUES ('ZZ', 'Zedland')"));
+    const QByteArray header = "Local Incident ID,Fire Date,Incident Name,Fire Discovery Time,Containment Date,"
+                              "Containment Time,Fire Reporting Agency Unit ID,District,Latitude,Longitude,"
+                              "Cause Code,Total Acres Burned,State,State FIPS,County,County FIPS\n";
+    const QString a = WriteFile("a.csv", header + "A1,7/15/2005,Ridge,0930,,,u,d,44,-120,2,1.5,ZZ,41,Jefferson,63\n");
+    const QString b = WriteFile("b.csv", "Incident Name,County\nx,y\n");
+    const QString c = WriteFile("c.csv", header + "C1,7/15/2005,Ridge,0930,,,u,d,44,-120,2,1.5,ZZ,41,Jefferson,63\n");
+    m_files = a + QLatin1Char('\n') + b + QLatin1Char('\n') + c;
+    CImportDialog dlg(nullptr, &m_doc);
+    QString shown;
+    OnNextModal(
+        [&](QWidget* w) {
+            shown = w->findChild<QLabel*>(QStringLiteral("1320"))->text();
+            static_cast<QDialog*>(w)->reject(); // keeps the log
+        },
+        QStringLiteral("1320"));
+    dlg.OnNasfFiles();
+    EXPECT_EQ(shown.toStdString(), "Import Complete.\n1 errors were encountered.");
+    EXPECT_EQ(Query(QStringLiteral("SELECT FireNumber FROM Fires WHERE AgencyID = 6")), "20050715-6-160-600-0-A1");
+    const QStringList logs = QDir(m_dir.path()).entryList({QStringLiteral("VTL*")});
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(m_dir.filePath(logs[0]));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Vantrel NASF Fire Import Log\nStarted: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Error, field Local Incident ID not found in header\n")));
+    EXPECT_FALSE(text.contains(c));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("1 errors were encountered.")));
+}
+
+TEST(FireFilterDialog, DefaultsSelectAllClearAllAndCancel)
+{
+    auto codes = [](const FireTypeFilter& f) {
+        std::string s;
+        for (int code : kFireTypeCodes)
+            if (f.Takes(code))
+                s += std::to_string(code) + ' ';
+        return s;
+    };
+    auto box = [](CFireFilterDialog& d, int id) { return d.findChild<QCheckBox*>(QString::number(id)); };
+    {
+        CFireFilterDialog d;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Select Fire Types To Import"));
+        EXPECT_TRUE(d.findChild<QPushButton*>(QStringLiteral("1507"))->isDefault());
+        EXPECT_EQ(box(d, 1389)->text(), QStringLiteral("25 -Other Land /  Natural Out / Threat to Agency"));
+        EXPECT_TRUE(box(d, 1021)->isChecked());
+        Click(&d, 1);
+        EXPECT_EQ(codes(d.Filter()), "11 ");
+    }
+    {
+        CFireFilterDialog d;
+        Click(&d, 1507);
+        box(d, 1026)->setChecked(false);
+        box(d, 1027)->setChecked(false);
+        Click(&d, 1);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(codes(d.Filter()), "11 12 13 14 15 16 19 21 22 23 25 26 37 ");
+    }
+    {
+        CFireFilterDialog d;
+        Click(&d, 1508);
+        EXPECT_FALSE(box(d, 1021)->isChecked());
+        box(d, 1391)->setChecked(true); // not read back on Cancel
+        Click(&d, 2);
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(codes(d.Filter()), "");
+    }
 }

@@ -5,11 +5,14 @@
 #include "database/CFireUnitSet.h"
 #include "database/CFiresSet.h"
 #include "database/CVantrelDoc.h"
+#include "database/CDOIUnitSet.h"
+#include "exchange/FireImport.h"
 #include "exchange/Fw13Import.h"
 #include "exchange/FwxImport.h"
 #include "exchange/StationCatalog.h"
 #include "exchange/ui/CFW21ImportDlg.h"
 #include "exchange/ImportAgencies.h"
+#include "exchange/ui/CFireFilterDialog.h"
 #include "exchange/ui/ImportRoad.h"
 #include "platform/db/DbException.h"
 #include "platform/ui/WaitCursor.h"
@@ -117,6 +120,8 @@ CImportDialog::CImportDialog(QWidget* parent, CVantrelDoc* pDoc) : QDialog(paren
     connect(Button(1184), &QPushButton::clicked, this, &CImportDialog::OnImportFw21);
     connect(Button(1324), &QPushButton::clicked, this, &CImportDialog::OnStationCatalogs);
     connect(Button(1176), &QPushButton::clicked, this, &CImportDialog::OnFw13Files);
+    connect(Button(1621), &QPushButton::clicked, this, &CImportDialog::OnNasfFiles);
+    connect(Button(1180), &QPushButton::clicked, this, &CImportDialog::OnWfmiFiles);
     connect(m_wndAgency, &QComboBox::currentIndexChanged, this, &CImportDialog::OnAgencyChanged);
 }
 
@@ -204,7 +209,7 @@ void CImportDialog::OnFw13Files()
 }
 
 int CImportDialog::RunImportWithProgress(const QStringList& paths, FILE* log, int& errorTotal,
-                                         bool (*worker)(CUPDialogWorkerData*), bool bAskOverwrite)
+                                         ImportWorker worker, bool bAskOverwrite)
 {
     const int answer = !bAskOverwrite ? IDNO : GetPrompt().Question(
         QStringLiteral("Vantrel can overwrite existing records or disregard import data for existing records. "
@@ -258,6 +263,174 @@ long CImportDialog::ImportFw13File(const QString& path, FILE* log, bool bOverwri
         // Reported in the log: the worker has no window of its own.
         WriteLog(log, QStringLiteral("\tError: %1\n").arg(e.m_strError));
         return 1;
+    }
+}
+
+namespace {
+
+// Runs read over the run's files: a negative result other than a cancel
+// counts one error and stops the loop; a cancel ends the run.
+bool RunFireFiles(CUPDialogWorkerData* worker, const std::function<long(CImportDialog&, const QString&, FILE*)>& read)
+{
+    auto* data = static_cast<ImportRunData*>(worker->m_pUserData);
+    data->pDialog->m_pWorkerData = worker;
+    worker->ShowProgressBar(true);
+    worker->SetProgress(0);
+    data->errorTotal = 0;
+    for (const QString& path : data->paths) {
+        if (worker->IsCancelled()) {
+            WriteLog(data->log, QStringLiteral("\n****** Import Cancelled by user. **********\n"));
+            return false;
+        }
+        worker->SetText(QStringLiteral("Importing %1").arg(QFileInfo(path).fileName()));
+        const long result = read(*data->pDialog, path, data->log);
+        if (result == kFireImportCancelled)
+            return false;
+        if (result < 0) {
+            ++data->errorTotal;
+            break;
+        }
+        data->errorTotal += static_cast<int>(result);
+    }
+    return true;
+}
+
+} // namespace
+
+bool CImportDialog::NasfWorkerProc(CUPDialogWorkerData* worker)
+{
+    return RunFireFiles(worker, [](CImportDialog& d, const QString& path, FILE* log) {
+        return d.ImportNasfFile(path, log);
+    });
+}
+
+bool CImportDialog::WfmiWorkerProc(CUPDialogWorkerData* worker)
+{
+    return RunFireFiles(worker, [](CImportDialog& d, const QString& path, FILE* log) {
+        return d.ImportWfmiFile(path, log, *d.m_pFireFilter);
+    });
+}
+
+bool CImportDialog::DoiWorkerProc(CUPDialogWorkerData* worker)
+{
+    return RunFireFiles(worker, [](CImportDialog& d, const QString& path, FILE* log) {
+        return d.ImportDoiUnitCodes(path, log);
+    });
+}
+
+namespace {
+
+FireImportContext FireContext(CImportDialog& d, FILE* log, NullProgressSink& none)
+{
+    FireImportContext ctx;
+    ctx.pDb = d.m_pDoc->m_pDatabase.get();
+    ctx.pLog = log;
+    ctx.pSink = d.m_pWorkerData ? static_cast<ProgressSink*>(d.m_pWorkerData) : &none;
+    ctx.pImported = &d.m_nImported;
+    return ctx;
+}
+
+} // namespace
+
+long CImportDialog::ImportNasfFile(const QString& path, FILE* log)
+{
+    NullProgressSink none;
+    return ::ImportNasfFile(FireContext(*this, log, none), path);
+}
+
+long CImportDialog::ImportWfmiFile(const QString& path, FILE* log, const CFireFilterDialog& filter)
+{
+    NullProgressSink none;
+    return ::ImportWfmiFile(FireContext(*this, log, none), path, filter.Filter());
+}
+
+long CImportDialog::ImportDoiUnitCodes(const QString& path, FILE* log)
+{
+    NullProgressSink none;
+    return ::ImportDoiUnitCodes(FireContext(*this, log, none), path);
+}
+
+void CImportDialog::RunFireCommand(const QString& filter, const char* title, ImportWorker worker,
+                                   const std::function<bool()>& ready)
+{
+    const QStringList paths = ChooseImportFiles(this, QString(), filter);
+    if (!paths.isEmpty() && (!ready || ready())) {
+        ImportLog log;
+        {
+            WaitCursor wait;
+            if (!log.Open(title)) {
+                GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
+                return;
+            }
+        }
+        int errors = 0;
+        setEnabled(false);
+        QString message;
+        if (RunImportWithProgress(paths, log.File(), errors, worker, false) == kProgressDone) {
+            log.WriteStamped("\nImport Completed: %s\n");
+            WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
+            message = QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(errors);
+        } else {
+            // The reader or the loop has logged the cancel.
+            message = QStringLiteral("Import cancelled. Some data may have been imported.\n"
+                                     "Please check the log file for complete information.");
+        }
+        setEnabled(true);
+        log.Finish();
+        ShowImportDone(this, message, log.Path());
+    }
+    if (!theApp.m_strDataDir.isEmpty())
+        QDir::setCurrent(theApp.m_strDataDir);
+}
+
+void CImportDialog::OnNasfFiles()
+{
+    RunFireCommand(QStringLiteral("NASF Fire Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||"),
+                   "Vantrel NASF Fire Import Log\nStarted: %s\n\n", &CImportDialog::NasfWorkerProc);
+}
+
+void CImportDialog::OnDoiUnitCodes()
+{
+    RunFireCommand(QStringLiteral("WFMI / DOI Unit Code Import TextFiles (*.txt)|*.txt|All Files (*.*)|*.*||"),
+                   "Vantrel WFMI / DOI Unit Code Import Log\nStarted: %s\n\n", &CImportDialog::DoiWorkerProc);
+}
+
+void CImportDialog::OnWfmiFiles()
+{
+    bool hasCodes = false;
+    try {
+        CDOIUnitSet codes(m_pDoc->m_pDatabase.get());
+        codes.Open(Recordset::snapshot, QString(), Recordset::readOnly);
+        hasCodes = !codes.IsEOF();
+    } catch (const DbException& e) {
+        ReportDBException(e);
+        return;
+    }
+    if (!hasCodes) {
+        GetPrompt().Message(QStringLiteral("This database does not contain any DOI unit codes. \nUnit codes must be "
+                                           "imported from a text file.\nPlease contact the VTL helpdesk for further "
+                                           "assistance."));
+        OnDoiUnitCodes();
+    }
+    CFireFilterDialog filter(this);
+    RunFireCommand(QStringLiteral("WFMI/DOI Fire Import TextFiles (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||"),
+                   "Vantrel WFMI / Generic Fire Import Log\nStarted: %s\n\n", &CImportDialog::WfmiWorkerProc,
+                   [&] {
+                       if (filter.exec() != QDialog::Accepted)
+                           return false;
+                       m_pFireFilter = &filter;
+                       return true;
+                   });
+    m_pFireFilter = nullptr;
+}
+
+void RunImportDialog(QWidget* parent, CVantrelDoc& doc)
+{
+    try {
+        CImportDialog dlg(parent, &doc);
+        dlg.exec();
+    } catch (const DbException& e) {
+        ReportDBException(e);
     }
 }
 
@@ -379,14 +552,4 @@ void CImportDialog::OnStationCatalogs()
     }
     if (!theApp.m_strDataDir.isEmpty())
         QDir::setCurrent(theApp.m_strDataDir);
-}
-
-void RunImportDialog(QWidget* parent, CVantrelDoc& doc)
-{
-    try {
-        CImportDialog dlg(parent, &doc);
-        dlg.exec();
-    } catch (const DbException& e) {
-        ReportDBException(e);
-    }
 }

@@ -5,8 +5,10 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
+class CFireFilterDialog;
 class CFireRegionSet;
 class CFireSubunitSet;
 class CFireUnitSet;
@@ -33,14 +35,13 @@ public:
 
     // Weather: FW9/FW13 files.
     void OnFw13Files();
-    // Asks the overwrite question and runs the files under the progress
-    // dialog: 2 when the question was cancelled, else the progress result.
-    // worker runs the files; without the question nothing is overwritten.
+    using ImportWorker = bool (*)(CUPDialogWorkerData* data);
+    // Runs worker over the files under the progress dialog, first asking the
+    // overwrite question when bAskOverwrite: 2 when the question was
+    // cancelled, else the progress result.
     int RunImportWithProgress(const QStringList& paths, FILE* log, int& errorTotal,
-                              bool (*worker)(CUPDialogWorkerData*) = &CImportDialog::Fw13WorkerProc,
-                              bool bAskOverwrite = true);
+                              ImportWorker worker = &CImportDialog::Fw13WorkerProc, bool bAskOverwrite = true);
     static bool Fw13WorkerProc(CUPDialogWorkerData* data);
-
     // Weather: FWX files, under the progress dialog.
     void OnImportFwx();
     static bool FwxWorkerProc(CUPDialogWorkerData* data);
@@ -57,6 +58,19 @@ public:
     // One file on the calling thread; its error count (-1 after a cancel).
     long ImportFw13File(const QString& path, FILE* log, bool bOverwrite);
 
+    // Fires: NASF CSV, WFMI/DOI files and the DOI unit codes the WFMI
+    // command asks for when the project has none.
+    void OnNasfFiles();
+    void OnWfmiFiles();
+    void OnDoiUnitCodes();
+    static bool NasfWorkerProc(CUPDialogWorkerData* data);
+    static bool WfmiWorkerProc(CUPDialogWorkerData* data);
+    static bool DoiWorkerProc(CUPDialogWorkerData* data);
+    // One file each, on the calling thread (see exchange/FireImport.h).
+    long ImportNasfFile(const QString& path, FILE* log);
+    long ImportWfmiFile(const QString& path, FILE* log, const CFireFilterDialog& filter);
+    long ImportDoiUnitCodes(const QString& path, FILE* log);
+
     // The chosen agency (item data of the selection), 0 with none.
     long SelectedAgency() const;
     QPushButton* Button(int id) const;
@@ -69,10 +83,16 @@ public:
     long m_nImported = 0;           // records processed of the last file
     int m_nInformsAgencyID = 7;     // the "GACC" agency once the list is filled
     CUPDialogWorkerData* m_pWorkerData = nullptr; // while a weather worker runs
+    const CFireFilterDialog* m_pFireFilter = nullptr; // while a WFMI run goes on
 
     QComboBox* m_wndAgency;
 
 private:
+    // The road of the fire commands: files, log, the readers behind the
+    // progress dialog, completion. ready runs after the file dialog; false
+    // ends the command.
+    void RunFireCommand(const QString& filter, const char* title, ImportWorker worker,
+                        const std::function<bool()>& ready = {});
     bool m_bInitialised = false;
 };
 
