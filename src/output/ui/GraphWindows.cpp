@@ -2,6 +2,7 @@
 
 #include "climatology/CClimAnalysis.h"
 #include "climatology/StatsGraphHandOff.h"
+#include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CPercentileView.h"
 #include "output/ui/CPeriodDoc.h"
@@ -76,4 +77,5 @@ void InstallGraphWindows(CMainFrame& frame)
 {
     SetStatsGraphWindowHook(&OpenStatsGraphWindow);
     frame.SetMenu(147, GraphViewMenu());
+    InstallCumulativeWindows(frame);
 }

@@ -1,5 +1,6 @@
 #include "shell/ui/DocTemplates.h"
 
+#include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CPeriodDoc.h"
 #include "output/ui/CRichDoc.h"
@@ -65,7 +66,9 @@ void RegisterDocTemplates(WinApp& app)
     app.AddDocTemplate(Placeholder(208, "FireStats"));
     app.AddDocTemplate(Placeholder(102, "DPView"));
     app.AddDocTemplate(Placeholder(263, "DiurnalView"));
-    app.AddDocTemplate(Placeholder(209, "Cumulative"));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(209, QStringLiteral("\nCumulative\n\n\n"),
+                                                     MakeDoc<CFireStatDoc>(), MakeFrame<CCumulativeFrame>(),
+                                                     MakeView<CCumulativeBarsView>()));
     app.AddDocTemplate(Placeholder(329, "BatchOutputView"));
     app.AddDocTemplate(Placeholder(333, "WindRose"));
     // The term frame with its graph pane comes with the term windows.
