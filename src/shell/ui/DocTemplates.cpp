@@ -2,6 +2,7 @@
 
 #include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphView.h"
+#include "output/ui/CMergedFrame.h"
 #include "output/ui/CPeriodDoc.h"
 #include "output/ui/CRichDoc.h"
 #include "output/ui/CRichFrame.h"
@@ -60,7 +61,9 @@ void RegisterDocTemplates(WinApp& app)
     app.AddDocTemplate(std::make_unique<DocTemplate>(147, QStringLiteral("\nGraphView\n\n\n"),
                                                      MakeDoc<CPeriodDoc>(), MakeFrame<CSplitterFrame>(),
                                                      MakeView<CGraphView>()));
-    app.AddDocTemplate(Placeholder(315, "MergedView"));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(315, QStringLiteral("\nMergedView\n\n\n"),
+                                                     MakeDoc<CPeriodDoc>(), MakeFrame<CMergedFrame>(),
+                                                     MakeView<CMergedView>()));
     app.AddDocTemplate(Placeholder(184, "PocketCard"));
     app.AddDocTemplate(Placeholder(204, "FireSummary"));
     app.AddDocTemplate(Placeholder(208, "FireStats"));
