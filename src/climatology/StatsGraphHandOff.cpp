@@ -168,8 +168,8 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
         o.m_bFireDays = graphSet.m_FD;
         o.m_bLargeFireDays = graphSet.m_LFD;
         o.m_bMultiFireDays = graphSet.m_MFD;
-        o.m_nLargeFireSize = short(graphSet.m_LFDAcres);
-        o.m_nMultiFireCount = short(graphSet.m_MFDFires);
+        o.m_nLargeFireSize = int(graphSet.m_LFDAcres);
+        o.m_nMultiFireCount = int(graphSet.m_MFDFires);
     }
     o.m_nOverallCP1 = theApp.m_nCP1;
     o.m_nOverallCP2 = theApp.m_nCP2;

@@ -27,6 +27,59 @@ void SetRunTexts(const CClimAnalysis& analysis, const std::vector<CPeriodStats>*
     }
 }
 
+// One overlay year's period means (rain: totals of years with enough days)
+// and fire tallies from the set holding the year; none for a year in
+// neither set.
+void FillOverlay(CStatsGraph::Overlay& overlay, const std::vector<CPeriodStats>* main,
+                 const CFireDayTable* mainFires, const std::vector<CPeriodStats>* second,
+                 const CFireDayTable* secondFires, bool rain)
+{
+    overlay.periods.clear();
+    auto indexIn = [&](const std::vector<CPeriodStats>* set) {
+        if (!set || set->empty()) {
+            return -1;
+        }
+        const int index = overlay.year - set->front().m_nFirstYear;
+        return index >= 0 && index < set->front().m_nYears ? index : -1;
+    };
+    const std::vector<CPeriodStats>* set = main;
+    const CFireDayTable* fires = mainFires;
+    int index = indexIn(main);
+    if (index < 0) {
+        set = second;
+        fires = secondFires;
+        index = indexIn(second);
+    }
+    if (index < 0) {
+        return;
+    }
+    const bool fireRow = fires && index < int(fires->size());
+    for (size_t j = 0; j < set->size(); ++j) {
+        const CPeriodStats& period = (*set)[j];
+        CStatsGraph::OverlayPeriod& op = overlay.periods.emplace_back();
+        if (size_t(index) >= period.m_pBuckets.size()) {
+            continue;
+        }
+        const CStatBucket& bucket = period.m_pBuckets[size_t(index)];
+        if (rain) {
+            const int minDays = GetMinDaysForPeriod(period.m_dtStart, period.m_dtEnd);
+            op.has = bucket.m_nCount > 0 && bucket.m_nCount >= minDays;
+            op.mean = bucket.m_nCount * bucket.m_dMean;
+        } else {
+            op.has = bucket.m_nCount > 0;
+            op.mean = bucket.m_dMean;
+        }
+        if (fireRow && j < (*fires)[size_t(index)].size()) {
+            const CFireDay& day = (*fires)[size_t(index)][j];
+            op.fireRow = true;
+            op.lightningFires = day.m_nLightningFires;
+            op.humanFires = day.m_nHumanFires;
+            op.maxLightningAcres = day.m_dMaxLightningAcres;
+            op.maxHumanAcres = day.m_dMaxHumanAcres;
+        }
+    }
+}
+
 } // namespace
 
 std::vector<CPeriodStats> BuildPeriodTotals(const std::vector<CPeriodStats>& periods)
@@ -111,6 +164,31 @@ void PrepareData(CStatsGraph& graph, const CClimAnalysis& analysis)
         graph.m_periods.push_back(period);
     }
     graph.FinishPrepare(std::move(all));
+    const CPDOptions& pd = analysis.m_pdOptions;
+    const std::vector<CPeriodStats>* mainRaw = VariableStats(analysis.m_pStats.get(), var);
+    const std::vector<CPeriodStats>* secondRaw = VariableStats(pd.m_pCompiledStats.get(), var);
+    const CFireDayTable* mainFires = pd.m_pFireDays ? pd.m_pFireDays : analysis.m_pFireDays.get();
+    for (int slot = 0; slot < 3; ++slot) {
+        CStatsGraph::Overlay& overlay = graph.m_overlays[slot];
+        overlay.year = pd.m_nOverlayYear[slot];
+        overlay.colour = pd.m_nOverlayColor[slot];
+        overlay.width = pd.m_nOverlayWidth[slot];
+        overlay.style = pd.m_nOverlayStyle[slot];
+        overlay.periods.clear();
+        if (overlay.year > 0) {
+            FillOverlay(overlay, mainRaw, mainFires, secondRaw, pd.m_pCompiledFireDays.get(), rain);
+        }
+    }
+    graph.m_projection = {};
+    if (var >= 0 && var < 100) {
+        const CForecast& f = analysis.m_forecast;
+        const std::vector<double>& values = f.m_pPeriodValues[size_t(var)];
+        const size_t count = std::min(size_t(std::max(0, f.m_nPeriods)), values.size());
+        graph.m_projection.firstPeriod = f.m_nFirstPeriod;
+        graph.m_projection.singleDay = f.m_nPeriods == 1;
+        graph.m_projection.circleColour = pd.m_nProjLineColor;
+        graph.m_projection.values.assign(values.begin(), values.begin() + ptrdiff_t(count));
+    }
     if (var >= 0 && var < 100) {
         const std::vector<double>& days = analysis.m_forecast.m_pDayValues[size_t(var)];
         graph.m_projectedDays.assign(days.begin(),

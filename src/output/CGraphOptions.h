@@ -41,9 +41,9 @@ public:
     short m_nCause = 0;        // 0 all, 1 lightning, 2 human
     bool m_bFireDays = false;
     bool m_bLargeFireDays = false;
-    short m_nLargeFireSize = 0;
+    int m_nLargeFireSize = 0;
     bool m_bMultiFireDays = false;
-    short m_nMultiFireCount = 0;
+    int m_nMultiFireCount = 0;
     short m_nProjWidth = 1;
     int m_nProjColor = 0;
     int m_nProjStyle = 0;

@@ -5,6 +5,8 @@
 #include "platform/draw/DrawTools.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +29,40 @@ void CStatsGraph::FinishPrepare(std::vector<double> allValues)
         m_dMax = 0.1;
     }
     m_dTickStep = GetAxisTickStep(m_dMax - m_dMin);
+}
+
+namespace {
+
+std::vector<int> StylePattern(int style, int dash, int dot, int gap)
+{
+    if (style <= 0) {
+        return {};
+    }
+    if (style == 1 || style == 6) {
+        return {dash, gap};
+    }
+    if (style == 2 || style == 7) {
+        return {dot, gap};
+    }
+    const int dots = style == 3 || style == 8 ? 1 : style == 4 || style == 9 ? 2 : 3;
+    std::vector<int> pattern = {dash, gap};
+    for (int i = 0; i < dots; ++i) {
+        pattern.push_back(dot);
+        pattern.push_back(gap);
+    }
+    return pattern;
+}
+
+} // namespace
+
+std::vector<int> OverlayPattern(int style, int w)
+{
+    return StylePattern(style, 2 * w, 1, style >= 6 ? 4 * w : 2 * w);
+}
+
+std::vector<int> ProjectionPattern(int style, int w)
+{
+    return StylePattern(style, 3 * w, w, style >= 6 ? 2 * w : w);
 }
 
 int CStatsGraph::YOf(double v) const
@@ -75,6 +111,12 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
     const int H = PB - PT;
     m_PB = PB;
     m_H = H;
+
+    m_legend.clear();
+    m_fireLegend.clear();
+    for (MarkerCounts& counts : m_markerCounts) {
+        counts = {};
+    }
 
     // Projected days widen the range (the tick step stays).
     for (double v : m_projectedDays) {
@@ -300,7 +342,172 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
             }
         }
 
-        // Overlays and their fire-day markers come here.
+        // Overlays and their fire-day markers.
+        const int mw = std::max(1, mSize.width() / 3);
+        const int mh = std::max(1, h / 2);
+        const int cr = std::max(1, mSize.width() / 6);
+        auto pointX = [&](int j) { return bars ? PL + j * (s + g) + (s + g) / 2 : PL + int(j * d); };
+        auto legendAt = [&](int k, int& x0l, int& yl, int& row, int& column) {
+            row = k < 3 ? k + 3 : k;
+            column = k < 3 ? 0 : 1;
+            x0l = k < 3 ? PL : PL + W / 7;
+            yl = PB + row * h;
+        };
+        auto patternPath = [](QPainterPath& path, const std::vector<int>& pattern) {
+            return CPatternLine(path, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
+        };
+        int drawn = 0;
+        bool anyOverlay = false;
+        for (int slot = 0; slot < 3; ++slot) {
+            const Overlay& ov = m_overlays[slot];
+            if (ov.year <= 0) {
+                continue;
+            }
+            anyOverlay = true;
+            const int w = context.Scaled(ov.width);
+            const std::vector<int> pattern = OverlayPattern(ov.style, w);
+            const QBrush brush = MakeSolidBrush(ov.colour);
+            QPainterPath path;
+            CPatternLine line = patternPath(path, pattern);
+            bool moved = false;
+            const int periods = std::min(n, int(ov.periods.size()));
+            for (int j = 0; j < periods; ++j) {
+                const OverlayPeriod& op = ov.periods[size_t(j)];
+                if (!op.has) {
+                    moved = false;
+                    continue;
+                }
+                const int x = pointX(j);
+                const int y = YOf(op.mean);
+                if (moved) {
+                    line.LineTo(x, y);
+                } else {
+                    line.MoveTo(x, y);
+                    moved = true;
+                }
+            }
+            StrokePathWithPen(ov.colour, dc, path, true, w);
+
+            MarkerCounts& counts = m_markerCounts[slot];
+            const int cause = o.m_nCause;
+            dc.setPen(thinPen);
+            dc.setBrush(brush);
+            for (int j = 0; j < periods; ++j) {
+                const OverlayPeriod& op = ov.periods[size_t(j)];
+                if (!op.has || !op.fireRow || cause < 0 || cause > 2) {
+                    continue;
+                }
+                const double size = cause == 0   ? op.maxLightningAcres + op.maxHumanAcres
+                                    : cause == 1 ? op.maxLightningAcres
+                                                 : op.maxHumanAcres;
+                const int fires = cause == 0 ? op.lightningFires + op.humanFires
+                                  : cause == 1 ? op.lightningFires
+                                               : op.humanFires;
+                const bool large = o.m_bLargeFireDays && size >= o.m_nLargeFireSize;
+                const bool multi = o.m_bMultiFireDays && fires >= o.m_nMultiFireCount;
+                const int x = pointX(j);
+                const int y = YOf(op.mean);
+                if (multi) {
+                    dc.drawPolygon(QPolygon({QPoint(x, y + mh), QPoint(x - mw, y), QPoint(x + mw, y)}));
+                    ++counts.multi;
+                    ++counts.fire;
+                }
+                if (large) {
+                    dc.drawPolygon(QPolygon({QPoint(x, y - mh), QPoint(x - mw, y), QPoint(x + mw, y)}));
+                    ++counts.large;
+                    if (!multi) {
+                        ++counts.fire;
+                    }
+                }
+                if (o.m_bFireDays && !multi && !large && fires > 0) {
+                    dc.drawEllipse(QRect(QPoint(x - cr, y - cr), QPoint(x + cr - 1, y + cr - 1)));
+                    ++counts.fire;
+                }
+            }
+
+            int lx = 0, ly = 0, row = 0, column = 0;
+            legendAt(drawn, lx, ly, row, column);
+            QPainterPath sample;
+            CPatternLine sampleLine = patternPath(sample, pattern);
+            sampleLine.MoveTo(lx, ly);
+            sampleLine.LineTo(lx + W / 20, ly);
+            StrokePathWithPen(ov.colour, dc, sample, true, w);
+            QString text = QString::asprintf("%d", ov.year);
+            if (o.m_bFireDays || o.m_bLargeFireDays || o.m_bMultiFireDays) {
+                QStringList parts;
+                if (o.m_bFireDays) parts << QString::number(counts.fire);
+                if (o.m_bLargeFireDays) parts << QString::number(counts.large);
+                if (o.m_bMultiFireDays) parts << QString::number(counts.multi);
+                text += " (" + parts.join('/') + ")";
+            }
+            dc.setPen(QColor(Qt::black));
+            DrawAnchoredText(dc, lx + W / 20 + 2, ly + h / 2, text, TA_LEFT | TA_BOTTOM);
+            m_legend.push_back({row, column, text});
+            ++drawn;
+        }
+
+        // Fire legend.
+        if (anyOverlay) {
+            const int mx = PL + lm / 10;
+            int top = PT;
+            auto legendRow = [&](const QString& text, int shape) {
+                const int cy = top + h / 2;
+                dc.setPen(thinPen);
+                dc.setBrush(whiteBrush);
+                if (shape == 0) {
+                    dc.drawEllipse(QRect(QPoint(mx - cr, cy - cr), QPoint(mx + cr - 1, cy + cr - 1)));
+                } else if (shape == 1) {
+                    dc.drawPolygon(QPolygon({QPoint(mx, cy - mh), QPoint(mx - mw, cy), QPoint(mx + mw, cy)}));
+                } else {
+                    dc.drawPolygon(QPolygon({QPoint(mx, cy + mh), QPoint(mx - mw, cy), QPoint(mx + mw, cy)}));
+                }
+                dc.setPen(QColor(Qt::black));
+                DrawAnchoredText(dc, mx + mw + 1, top, text, TA_LEFT | TA_TOP);
+                m_fireLegend.push_back(text);
+                top += h + h / 20;
+            };
+            if (o.m_bFireDays) legendRow("Fire Day", 0);
+            if (o.m_bLargeFireDays) legendRow(QString::asprintf("Large Fire Day (%d+)", o.m_nLargeFireSize), 1);
+            if (o.m_bMultiFireDays) legendRow(QString::asprintf("Multi Fire Day (%d+)", o.m_nMultiFireCount), 2);
+        }
+
+        // Projection.
+        const Projection& pj = m_projection;
+        if (!pj.values.empty() && pj.firstPeriod >= 0) {
+            const int w = context.Scaled(o.m_nProjWidth);
+            if (pj.values.size() == 1 && pj.singleDay) {
+                const double cx = pointX(pj.firstPeriod);
+                const double cy = YOf(pj.values[0]);
+                dc.setPen(thinPen);
+                dc.setBrush(MakeSolidBrush(pj.circleColour));
+                dc.drawEllipse(QRect(QPoint(int(cx - d), int(cy - d)), QPoint(int(cx + d) - 1, int(cy + d) - 1)));
+            } else {
+                const std::vector<int> pattern = ProjectionPattern(o.m_nProjStyle, w);
+                QPainterPath path;
+                CPatternLine line = patternPath(path, pattern);
+                for (size_t i = 0; i < pj.values.size(); ++i) {
+                    const int x = pointX(pj.firstPeriod + int(i));
+                    const int y = YOf(pj.values[i]);
+                    if (i == 0) {
+                        line.MoveTo(x, y);
+                    } else {
+                        line.LineTo(x, y);
+                    }
+                }
+                StrokePathWithPen(o.m_nProjColor, dc, path, false, w);
+            }
+            int lx = 0, ly = 0, row = 0, column = 0;
+            legendAt(drawn, lx, ly, row, column);
+            const std::vector<int> pattern = ProjectionPattern(o.m_nProjStyle, w);
+            QPainterPath sample;
+            CPatternLine sampleLine = patternPath(sample, pattern);
+            sampleLine.MoveTo(lx, ly);
+            sampleLine.LineTo(lx + W / 20, ly);
+            StrokePathWithPen(o.m_nProjColor, dc, sample, false, w);
+            dc.setPen(QColor(Qt::black));
+            DrawAnchoredText(dc, lx + W / 20 + 2, ly + h / 2, "Projected", TA_LEFT | TA_BOTTOM);
+            m_legend.push_back({row, column, "Projected"});
+        }
 
         dc.setPen(QColor(Qt::black));
         if (o.m_nOptionType == 1 && !m_strModelCode.isEmpty()) {
@@ -310,7 +517,6 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
                          TA_RIGHT | TA_BOTTOM);
         DrawAnchoredText(dc, PR, PB + 6 * h, GraphStamp(m_timeCreated), TA_RIGHT | TA_BOTTOM);
     }
-    // The projection line comes here.
     m_bDrawn = true;
     dc.restore();
 }

@@ -49,6 +49,52 @@ public:
     // Values of the projected days, which widen the range when drawn.
     std::vector<double> m_projectedDays;
 
+    // One period of an overlay year: its mean (or total for rain) when it
+    // has data, and that period's fire tallies when the year has a row.
+    struct OverlayPeriod
+    {
+        bool has = false;
+        double mean = 0;
+        bool fireRow = false;
+        int lightningFires = 0, humanFires = 0;
+        double maxLightningAcres = 0, maxHumanAcres = 0;
+    };
+    struct Overlay
+    {
+        int year = 0; // 0 = empty slot
+        int colour = 0;
+        int width = 1;
+        int style = 0;
+        std::vector<OverlayPeriod> periods; // empty for a year in neither set
+    };
+    Overlay m_overlays[3];
+
+    // The projected periods of the graph's variable.
+    struct Projection
+    {
+        int firstPeriod = -1;
+        bool singleDay = false;
+        int circleColour = 0;
+        std::vector<double> values;
+    };
+    Projection m_projection;
+
+    // What the last drawing wrote below the plot: legend rows and their
+    // texts, and the fire-day counts of each overlay slot.
+    struct LegendEntry
+    {
+        int row = 0;
+        int column = 0;
+        QString text;
+    };
+    std::vector<LegendEntry> m_legend;
+    std::vector<QString> m_fireLegend;
+    struct MarkerCounts
+    {
+        int fire = 0, large = 0, multi = 0;
+    };
+    MarkerCounts m_markerCounts[3];
+
     // Fills the overall values, range and tick step from m_periods and the
     // values of all periods (unsorted).
     void FinishPrepare(std::vector<double> allValues);
@@ -76,6 +122,11 @@ public:
 private:
     int m_PB = 0, m_H = 0;
 };
+
+// Dash patterns (dash, gap, ...) of a line style number at width w; empty
+// for solid.
+std::vector<int> OverlayPattern(int style, int w);
+std::vector<int> ProjectionPattern(int style, int w);
 
 // The value at fraction p of ascending values: index trunc(n x p) clamped
 // to the list, 0 for an empty list.

@@ -36,7 +36,35 @@ double GetAxisTickStep(double range)
 void StrokePathWithPen(int colour, QPainter& dc, const QPainterPath& path, bool bRoundEnds, int width)
 {
     const QPen previous = dc.pen();
-    dc.strokePath(path, MakeGeometricPen(colour, width, bRoundEnds));
+    const QPen pen = MakeGeometricPen(colour, width, bRoundEnds);
+    if (bRoundEnds) {
+        // Round ends and joins are the union of flat segments and a disc at
+        // each end, which draws far faster than stroking curved caps.
+        QPen flat = pen;
+        flat.setCapStyle(Qt::FlatCap);
+        const QBrush previousBrush = dc.brush();
+        const QBrush disc(pen.color());
+        const double r = pen.widthF() / 2;
+        QPointF current;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            const QPointF point(e.x, e.y);
+            if (e.isLineTo()) {
+                dc.setPen(flat);
+                dc.drawLine(current, point);
+                dc.setPen(Qt::NoPen);
+                dc.setBrush(disc);
+                if (r > 1) {
+                    dc.drawEllipse(current, r, r);
+                    dc.drawEllipse(point, r, r);
+                }
+            }
+            current = point;
+        }
+        dc.setBrush(previousBrush);
+    } else {
+        dc.strokePath(path, pen);
+    }
     dc.setPen(previous);
 }
 

@@ -259,3 +259,50 @@ TEST(ImageSaving, FailureIsToldAndWritesNothing)
     EXPECT_FALSE(SaveBitmapAsImage(QImage(), dir.filePath("big.png")));
     EXPECT_EQ(prompt.m_shown.size(), 2u);
 }
+
+TEST(StatsGraphData, OverlaysFromEitherSetWithFireRowsAndProjection)
+{
+    // Main set 2000-2002; compiled set 1990-1991 (periods from 1990).
+    auto engine = Engine(kERC, Periods({{{10}, {20, 30}, {}}, {{40}, {50}, {60}}}));
+    auto compiled = std::make_unique<CStatsTable>();
+    CPeriodStats& old = (*compiled)[kERC].emplace_back(DateTime(1990, 6, 1, 13, 0, 0), DateTime(1991, 6, 10, 0, 0, 0));
+    old.Add(70, DateTime(1991, 6, 2, 13, 0, 0));
+    old.Compute();
+    engine->m_pdOptions.m_pCompiledStats = std::move(compiled);
+    CFireDayTable fires(2, std::vector<CFireDay>(2)); // rows 2000 and 2001 only
+    fires[1][0].m_nHumanFires = 4;
+    engine->m_pdOptions.m_pFireDays = &fires;
+    const int years[3] = {2001, 1991, 1995};
+    for (int k = 0; k < 3; ++k) {
+        engine->m_pdOptions.m_nOverlayYear[k] = years[k];
+    }
+    engine->m_forecast.m_nFirstPeriod = 1;
+    engine->m_forecast.m_nPeriods = 1;
+    engine->m_forecast.m_pPeriodValues[kERC] = {55};
+
+    CStatsGraph g;
+    g.m_options.m_nVariable = kERC;
+    PrepareData(g, *engine);
+    const auto& main = g.m_overlays[0].periods;
+    ASSERT_EQ(main.size(), 2u);
+    EXPECT_TRUE(main[0].has);
+    EXPECT_DOUBLE_EQ(main[0].mean, 25);
+    EXPECT_TRUE(main[0].fireRow);
+    EXPECT_EQ(main[0].humanFires, 4);
+    EXPECT_DOUBLE_EQ(main[1].mean, 50);
+    const auto& second = g.m_overlays[1].periods;
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_DOUBLE_EQ(second[0].mean, 70);
+    EXPECT_FALSE(second[0].fireRow); // no compiled fire-day table
+    EXPECT_TRUE(g.m_overlays[2].periods.empty()); // in neither set
+    EXPECT_EQ(g.m_projection.firstPeriod, 1);
+    EXPECT_TRUE(g.m_projection.singleDay);
+    EXPECT_EQ(g.m_projection.values, std::vector<double>{55});
+
+    // 2002 has no fire-day row and an empty first period.
+    engine->m_pdOptions.m_nOverlayYear[0] = 2002;
+    PrepareData(g, *engine);
+    EXPECT_FALSE(g.m_overlays[0].periods[0].has);
+    EXPECT_TRUE(g.m_overlays[0].periods[1].has);
+    EXPECT_FALSE(g.m_overlays[0].periods[1].fireRow);
+}

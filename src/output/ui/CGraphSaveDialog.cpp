@@ -54,6 +54,12 @@ void SaveGraphImage(QWidget* parent, const std::function<QImage(int width, int h
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
+    SaveGraphImageOfSize(parent, dialog.m_nWidth, dialog.m_nHeight, render);
+}
+
+void SaveGraphImageOfSize(QWidget* parent, int width, int height,
+                          const std::function<QImage(int width, int height)>& render)
+{
     QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
     request.bSave = true;
@@ -63,7 +69,7 @@ void SaveGraphImage(QWidget* parent, const std::function<QImage(int width, int h
     request.pParent = parent;
     const QString path = GetFileName(request);
     if (!path.isEmpty()) {
-        SaveBitmapAsImage(render(dialog.m_nWidth, dialog.m_nHeight), path);
+        SaveBitmapAsImage(render(width, height), path);
         theApp.SetLastFolder(path);
         theApp.SetImageFormat(QFileInfo(path).suffix());
     }

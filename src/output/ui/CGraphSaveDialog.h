@@ -28,3 +28,6 @@ public:
 // Asks for a size and a file and writes the image of a graph there; the
 // remembered folder and image format follow the chosen file.
 void SaveGraphImage(QWidget* parent, const std::function<QImage(int width, int height)>& render);
+// The same without asking for the size.
+void SaveGraphImageOfSize(QWidget* parent, int width, int height,
+                          const std::function<QImage(int width, int height)>& render);

@@ -2,6 +2,7 @@
 
 #include "climatology/CClimAnalysis.h"
 #include "climatology/StatsGraphHandOff.h"
+#include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CPercentileView.h"
 #include "output/ui/CPeriodDoc.h"
@@ -76,4 +77,14 @@ void InstallGraphWindows(CMainFrame& frame)
 {
     SetStatsGraphWindowHook(&OpenStatsGraphWindow);
     frame.SetMenu(147, GraphViewMenu());
+    InstallCumulativeWindows(frame);
+    const MenuItem sep = MenuItem::Separator();
+    frame.SetMenu(315, {
+        Popup("&File", {Cmd(57602, "&Close"), Cmd(57604, "Save &As..."), Cmd(57606, "P&rint Setup..."), sep,
+                        Cmd(57665, "E&xit")}),
+        Popup("&Window",
+              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
+               Cmd(57649, "&Arrange Icons")}),
+        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+    });
 }

@@ -1,6 +1,8 @@
 #include "shell/ui/DocTemplates.h"
 
+#include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphView.h"
+#include "output/ui/CMergedFrame.h"
 #include "output/ui/CPeriodDoc.h"
 #include "output/ui/CRichDoc.h"
 #include "output/ui/CRichFrame.h"
@@ -59,13 +61,17 @@ void RegisterDocTemplates(WinApp& app)
     app.AddDocTemplate(std::make_unique<DocTemplate>(147, QStringLiteral("\nGraphView\n\n\n"),
                                                      MakeDoc<CPeriodDoc>(), MakeFrame<CSplitterFrame>(),
                                                      MakeView<CGraphView>()));
-    app.AddDocTemplate(Placeholder(315, "MergedView"));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(315, QStringLiteral("\nMergedView\n\n\n"),
+                                                     MakeDoc<CPeriodDoc>(), MakeFrame<CMergedFrame>(),
+                                                     MakeView<CMergedView>()));
     app.AddDocTemplate(Placeholder(184, "PocketCard"));
     app.AddDocTemplate(Placeholder(204, "FireSummary"));
     app.AddDocTemplate(Placeholder(208, "FireStats"));
     app.AddDocTemplate(Placeholder(102, "DPView"));
     app.AddDocTemplate(Placeholder(263, "DiurnalView"));
-    app.AddDocTemplate(Placeholder(209, "Cumulative"));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(209, QStringLiteral("\nCumulative\n\n\n"),
+                                                     MakeDoc<CFireStatDoc>(), MakeFrame<CCumulativeFrame>(),
+                                                     MakeView<CCumulativeBarsView>()));
     app.AddDocTemplate(Placeholder(329, "BatchOutputView"));
     app.AddDocTemplate(Placeholder(333, "WindRose"));
     // The term frame with its graph pane comes with the term windows.

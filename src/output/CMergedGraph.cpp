@@ -1,0 +1,189 @@
+#include "output/CMergedGraph.h"
+
+#include "output/GraphHelpers.h"
+#include "platform/draw/DrawTools.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+std::vector<int> MergedPattern(int style, int w)
+{
+    switch (style) {
+    case 1:
+        return {2 * w, 2 * w};
+    case 2:
+        return {1, 2 * w};
+    case 3:
+        return {2 * w, 2 * w, 1, 2 * w};
+    case 4:
+        return {2 * w, 2 * w, 1, 2 * w, 1, 2 * w};
+    default:
+        return {};
+    }
+}
+
+bool CMergedGraph::HasVariables() const
+{
+    return std::any_of(std::begin(m_slots), std::end(m_slots), [](const Slot& s) { return s.variable >= 0; });
+}
+
+void CMergedGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom)
+{
+    DrawGraph(dc, left, top, right, bottom, GraphDrawContext::FromPainter(dc));
+}
+
+void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const GraphDrawContext& context)
+{
+    for (auto& labels : m_axisLabels) {
+        labels.clear();
+    }
+    if (context.bPrinting) {
+        L = 0;
+        T = 0;
+        R = context.page.width();
+        B = context.page.height();
+    }
+    if (!HasVariables()) {
+        return;
+    }
+    dc.save();
+    BeginGraphPainting(dc);
+    const int lm = (R - L) / 10;
+    const int PL = L + lm;
+    const int PR = R - (R - L) / 10;
+    const int PT = T + (B - T) / 10;
+    const int PB = B - 2 * ((B - T) / 10);
+    const int W = PR - PL;
+    const int H = PB - PT;
+    const int rm = R - PR;
+
+    const QPen thinPen = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
+    const QPen axisPen = MakePen(PS_SOLID, 2, RGB(0, 0, 0));
+    const QFont titleFont = MakeFont({"helvetica", (PT - T) / 2, lm / 6, 700, 0});
+    const QFont textFont = MakeFont({"helvetica", (PT - T) / 3, lm / 10, 400, 0});
+
+    dc.setPen(thinPen);
+    dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
+    DrawRectangle(dc, L, T, R, B);
+    dc.setPen(axisPen);
+    dc.drawPolyline(QPolygon({QPoint(PL, PT), QPoint(PL, PB), QPoint(PR, PB), QPoint(PR, PT)}));
+
+    dc.setPen(QColor(Qt::black));
+    dc.setFont(titleFont);
+    const int centre = PL + W / 2;
+    DrawAnchoredText(dc, centre, T + (PT - T) / 2, m_strTitle, TA_CENTER | TA_BASELINE);
+    DrawAnchoredText(dc, centre, T + 5 * ((PT - T) / 6) + 4, m_strYear, TA_CENTER | TA_BASELINE);
+    DrawAnchoredText(dc, centre, PB + 2 * ((B - PB) / 3), QString::asprintf("%d Day Periods", m_nPeriodLength),
+                     TA_CENTER | TA_BASELINE);
+    dc.setFont(textFont);
+    const int h = TextExtent(dc, "M").height();
+    const int textRight = R - lm / 5;
+    if (m_bModel && !m_strModelCode.isEmpty()) {
+        DrawAnchoredText(dc, textRight, PB + 4 * h, "Model: " + m_strModelCode, TA_RIGHT | TA_BOTTOM);
+    }
+    DrawAnchoredText(dc, textRight, PB + 5 * h, QString::asprintf("%ld Wx Observations", m_nObservations),
+                     TA_RIGHT | TA_BOTTOM);
+    DrawAnchoredText(dc, textRight, PB + 6 * h, GraphStamp(m_timeCreated), TA_RIGHT | TA_BOTTOM);
+
+    // Period axis.
+    const int n = int(m_periods.size());
+    const double d = n > 1 ? double(W) / (n - 1) : W / 2.0;
+    int labels = 0;
+    for (int i = 0; i < n && H > 0; ++i) {
+        const int x = PL + int(i * d);
+        const PeriodStart& p = m_periods[size_t(i)];
+        dc.setPen(thinPen);
+        if (p.day == 1 || n < 12 || i == 0) {
+            dc.drawLine(x, PB, x, PB + (B - PB) / 10);
+            const int y = PB + (B - PB) / 10 + (labels % 2 == 1 ? h : 0);
+            ++labels;
+            dc.setPen(QColor(Qt::black));
+            DrawAnchoredText(dc, x, y, QString::asprintf("%d/%d", p.month, p.day), TA_CENTER | TA_TOP);
+        } else {
+            dc.drawLine(x, PB, x, PB + (B - PB) / 15);
+        }
+    }
+
+    const QSize mmmm = TextExtent(dc, "MMMM");
+    for (int k = 0; k < 4; ++k) {
+        const Slot& slot = m_slots[k];
+        if (slot.variable < 0 || H <= 0) {
+            continue;
+        }
+        const int w = context.Scaled(slot.width);
+        const std::vector<int> pattern = MergedPattern(slot.style, w);
+        const double range0 = slot.upper - slot.lower;
+        const double step = GetAxisTickStep(range0 > 0 ? range0 : 0.1);
+        // The first label: the largest step multiple not above the lower
+        // end, at most 0; the values are placed from it too.
+        double first = std::min(0.0, std::floor(slot.lower / step) * step);
+        if (first > slot.lower) {
+            first -= step;
+        }
+        const double lower = first;
+        const double range = slot.upper - lower > 0 ? slot.upper - lower : 1;
+        m_drawnLower[k] = lower;
+
+        // The line, broken at periods without a value.
+        QPainterPath path;
+        CPatternLine line(path, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
+        bool moved = false;
+        for (int i = 0; i < n && i < int(slot.values.size()); ++i) {
+            const double v = slot.values[size_t(i)];
+            if (v == kNoValue) {
+                moved = false;
+                continue;
+            }
+            const int x = PL + int(i * d);
+            const int y = int(PB - (v - lower) / range * H);
+            if (moved) {
+                line.LineTo(x, y);
+            } else {
+                line.MoveTo(x, y);
+                moved = true;
+            }
+        }
+        StrokePathWithPen(slot.colour, dc, path, true, w);
+
+        // Legend entry.
+        const int lx = L + (k < 2 ? 3 * mmmm.width() / 2 : 3 * mmmm.width());
+        const int ly = PB + (k % 2 == 0 ? 3 * mmmm.height() : 9 * mmmm.height() / 2);
+        QPainterPath sample;
+        CPatternLine sampleLine(sample, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
+        sampleLine.MoveTo(lx - mmmm.width() / 2, ly + h / 2);
+        sampleLine.LineTo(lx - 2, ly + h / 2);
+        StrokePathWithPen(slot.colour, dc, sample, true, w);
+        dc.setPen(QColor(Qt::black));
+        DrawAnchoredText(dc, lx, ly, slot.name, TA_LEFT | TA_TOP);
+
+        // Vertical axis.
+        int labelX = 0, edge = 0, align = TA_RIGHT;
+        switch (k) {
+        case 0: labelX = PL - lm / 8; edge = PL; align = TA_RIGHT; break;
+        case 1: labelX = PR + rm / 8; edge = PR; align = TA_LEFT; break;
+        case 2: labelX = PL + lm / 8; edge = PL; align = TA_LEFT; break;
+        default: labelX = PR - rm / 8; edge = PR; align = TA_RIGHT; break;
+        }
+        DrawAnchoredText(dc, labelX, PT - (PT - T) / 3, slot.name, align | TA_BASELINE);
+        const QPen tickPen = MakePen(PS_SOLID, 1, slot.colour);
+        for (int t = 0;; ++t) {
+            const int y = PB - int(t * step / range * H);
+            if (y < PT) {
+                break;
+            }
+            const double value = first + t * step;
+            const QString label = step < 1    ? QString::asprintf("%.2f ", value)
+                                  : step < 10 ? QString::asprintf("%.0f ", value)
+                                              : QString::asprintf("%5.0f ", value);
+            dc.setPen(tickPen);
+            dc.drawLine(labelX, y, edge, y);
+            dc.setPen(QColor(Qt::black));
+            DrawAnchoredText(dc, labelX, y, label, align | TA_BASELINE);
+            m_axisLabels[k].push_back(label);
+        }
+    }
+    dc.restore();
+}

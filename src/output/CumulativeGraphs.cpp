@@ -1,0 +1,503 @@
+#include "output/CumulativeGraphs.h"
+
+#include "output/CFireStats.h"
+#include "output/GraphHelpers.h"
+#include "platform/draw/DrawTools.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kNoFilter = -999.0;
+constexpr int kFireColour = RGB(0, 200, 200);
+constexpr int kLargeColour = RGB(200, 0, 200);
+constexpr int kMultiColour = RGB(200, 0, 0);
+
+struct Layout
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int W10 = 0, H10 = 0;
+    int xAxis = 0, xRight = 0, yTop = 0, yBottom = 0;
+    int plotW = 0, plotH = 0;
+    int labelOffset = 0;
+    QFont textFont;
+};
+
+// The frame, axes and titles both graphs share; leaves the text font set.
+Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context,
+                 const CFireStats* stats, const QString& axisLabel)
+{
+    if (context.bPrinting) {
+        left = 0;
+        top = 0;
+        right = context.page.width();
+        bottom = context.page.height();
+    }
+    Layout l;
+    l.left = left;
+    l.top = top;
+    l.right = right;
+    l.bottom = bottom;
+    const int W = right - left;
+    const int H = bottom - top;
+    l.W10 = W / 10;
+    l.H10 = H / 10;
+    l.xAxis = left + l.W10;
+    l.xRight = right - l.W10 / 10;
+    l.yTop = top + l.H10;
+    l.yBottom = bottom - 2 * l.H10;
+    l.plotW = l.xRight - l.xAxis;
+    l.plotH = l.yBottom - l.yTop;
+
+    BeginGraphPainting(dc);
+    dc.setPen(MakePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
+    DrawRectangle(dc, left, top, right, bottom);
+    dc.drawPolyline(QPolygon({QPoint(left, top), QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1),
+                              QPoint(right - 1, top), QPoint(left, top)}));
+    dc.setPen(MakePen(PS_SOLID, 2, RGB(0, 0, 0)));
+    dc.drawPolyline(QPolygon({QPoint(l.xRight, l.yBottom), QPoint(l.xAxis, l.yBottom), QPoint(l.xAxis, l.yTop)}));
+
+    dc.setPen(QColor(Qt::black));
+    dc.setFont(MakeFont({"helvetica", l.H10 / 2, l.W10 / 6, 700, 0}));
+    const int cx = l.xAxis + l.plotW / 2;
+    if (stats) {
+        DrawAnchoredText(dc, cx, top + 1 + l.H10 / 3, stats->m_strSite, TA_CENTER | TA_BASELINE);
+        const int first = stats->m_startDate.GetYear();
+        const int last = stats->m_endDate.GetYear();
+        const QString years = last > first ? QString::asprintf("%d - %d", first, last) : QString::asprintf("%d", first);
+        DrawAnchoredText(dc, cx, top + 4 + 2 * (l.H10 / 3), years, TA_CENTER | TA_BASELINE);
+        DrawAnchoredText(dc, cx, l.yBottom + 2 * ((bottom - l.yBottom) / 3), stats->m_strVarName,
+                         TA_CENTER | TA_BASELINE);
+    }
+    dc.setFont(MakeFont({"helvetica", l.W10 / 4, l.H10 / 4, 700, 900}));
+    DrawAnchoredText(dc, left + l.W10 / 3, (l.yTop + l.yBottom) / 2, axisLabel, TA_CENTER | TA_BASELINE, 900);
+    l.textFont = MakeFont({"helvetica", l.H10 / 3, l.W10 / 10, 400, 0});
+    dc.setFont(l.textFont);
+    l.labelOffset = TextExtent(dc, "M").height() / 4;
+    return l;
+}
+
+QString CauseText(int cause)
+{
+    return cause == 0 ? "Cause = All" : cause == 1 ? "Cause = Lightning" : "Cause = Human";
+}
+
+// Stamp and model line at the bottom right.
+void DrawStamp(QPainter& dc, const Layout& l, const CFireStats& stats, int textH)
+{
+    dc.setPen(QColor(Qt::black));
+    const int y = l.bottom - (5 * textH) / 4;
+    DrawAnchoredText(dc, l.xRight, y, GraphStamp(stats.m_runTime), TA_RIGHT | TA_TOP);
+    if (!stats.m_strModel.isEmpty()) {
+        DrawAnchoredText(dc, l.xRight, y - (5 * textH) / 4, "Model: " + stats.m_strModel, TA_RIGHT | TA_TOP);
+    }
+}
+
+struct ClientLayout
+{
+    int xl, xr, yt, yb;
+};
+
+ClientLayout ClientOf(int w, int h)
+{
+    return {w / 10, w - w / 100, h / 10, h - 2 * (h / 10)};
+}
+
+} // namespace
+
+void CCumulativeBars::OnInitialUpdate()
+{
+    m_nFirst = 0;
+    m_nLast = -1;
+    m_nClasses = 1;
+    m_nMaxCount = 1;
+    m_pAllDayCounts.assign(1, 0);
+    m_pFireDayCounts.assign(1, 0);
+    m_pLargeDayCounts.assign(1, 0);
+    m_pMultiDayCounts.assign(1, 0);
+    if (!m_pFireStats) {
+        return;
+    }
+    CFireStats& s = *m_pFireStats;
+    s.m_nFilteredCount = 0;
+    const std::vector<double>& all = s.m_pAllDays;
+    const int n = int(all.size());
+    m_nLast = n - 1;
+    double low = 0, high = 0;
+    const bool filter = s.m_dFilterValue != kNoFilter;
+    const bool up = s.m_bReversed == 0;
+    if (n > 0) {
+        low = all.front();
+        high = all.back();
+        if (filter && up) {
+            for (int i = 0; i < n; ++i) {
+                if (all[size_t(i)] > s.m_dFilterValue) {
+                    m_nFirst = i;
+                    low = all[size_t(i)];
+                    break;
+                }
+                ++s.m_nFilteredCount;
+            }
+        } else if (filter) {
+            for (int i = n - 1; i >= 0; --i) {
+                if (all[size_t(i)] < s.m_dFilterValue) {
+                    m_nLast = i;
+                    high = all[size_t(i)];
+                    break;
+                }
+                ++s.m_nFilteredCount;
+            }
+        }
+    }
+    const double width = s.m_dBinSize;
+    if (width > 0) {
+        const double classes = (high - low) / width + 1;
+        m_nClasses = classes >= 1 && classes < 1e6 ? int(classes) : 1;
+    }
+    m_pAllDayCounts.assign(size_t(m_nClasses), 0);
+    m_pFireDayCounts.assign(size_t(m_nClasses), 0);
+    m_pLargeDayCounts.assign(size_t(m_nClasses), 0);
+    m_pMultiDayCounts.assign(size_t(m_nClasses), 0);
+    auto classOf = [&](double v) {
+        if (width <= 0) {
+            return 0;
+        }
+        const double c = (v - low + width / 2) / width;
+        return c <= 0 ? 0 : int(std::min(c, double(m_nClasses - 1)));
+    };
+    for (int i = m_nFirst; i <= m_nLast && i < n; ++i) {
+        ++m_pAllDayCounts[size_t(classOf(all[size_t(i)]))];
+    }
+    auto countSet = [&](const std::vector<double>& set, std::vector<int>& counts) {
+        for (double v : set) {
+            if (filter && ((up && v <= s.m_dFilterValue) || (!up && v >= s.m_dFilterValue))) {
+                continue;
+            }
+            ++counts[size_t(classOf(v))];
+        }
+    };
+    countSet(s.m_pFireDays, m_pFireDayCounts);
+    countSet(s.m_pLargeFireDays, m_pLargeDayCounts);
+    countSet(s.m_pMultiFireDays, m_pMultiDayCounts);
+    const int largest = *std::max_element(m_pAllDayCounts.begin(), m_pAllDayCounts.end());
+    m_nMaxCount = largest + largest / 10;
+    if (m_nMaxCount == 0) {
+        m_nMaxCount = 1;
+    }
+}
+
+void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int bottom)
+{
+    DrawGraph(dc, left, top, right, bottom, GraphDrawContext::FromPainter(dc));
+}
+
+void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int bottom,
+                                const GraphDrawContext& context)
+{
+    dc.save();
+    const Layout l = DrawFrame(dc, left, top, right, bottom, context, m_pFireStats, "Frequency");
+    const QPen thinPen = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
+    const QPen largePen = MakePen(PS_SOLID, 1, kLargeColour);
+    const QPen multiPen = MakePen(PS_SOLID, 1, kMultiColour);
+    const QBrush fireBrush = MakeSolidBrush(kFireColour);
+    const QBrush largeBrush = MakeHatchBrush(HS_FDIAGONAL, kLargeColour);
+    const QBrush multiBrush = MakeHatchBrush(HS_BDIAGONAL, kMultiColour);
+
+    // Frequency ticks.
+    const int maxCount = std::max(1, m_nMaxCount);
+    const double step = GetAxisTickStep(maxCount);
+    for (double value = 0; step > 0 && value < maxCount; value += step) {
+        const int y = l.yBottom - int(value / maxCount * l.plotH);
+        dc.setPen(thinPen);
+        dc.drawLine(l.xAxis, y, l.xAxis - l.W10 / 10, y);
+        dc.setPen(QColor(Qt::black));
+        DrawAnchoredText(dc, l.xAxis - l.W10 / 10, y + l.labelOffset, QString::asprintf("%.0f", value),
+                         TA_RIGHT | TA_BASELINE);
+    }
+
+    // Bars.
+    const int classes = std::max(1, m_nClasses);
+    const int slot = l.plotW / (classes + 1);
+    const int barW = (2 * slot) / 3;
+    const int gap = slot / 3;
+    const int half = barW / 2;
+    const int every = classes / 10 + 1;
+    const CFireStats* s = m_pFireStats;
+    const double width = s ? s->m_dBinSize : 1;
+    const double low = s && m_nFirst >= 0 && m_nFirst < int(s->m_pAllDays.size()) ? s->m_pAllDays[size_t(m_nFirst)] : 0;
+    auto height = [&](const std::vector<int>& counts, int i) {
+        const int c = i < int(counts.size()) ? counts[size_t(i)] : 0;
+        return int(double(c) / maxCount * l.plotH);
+    };
+    int centre = l.xAxis + barW;
+    for (int i = 0; i < int(m_pAllDayCounts.size()); ++i, centre += barW + gap) {
+        const int x0 = centre - half, x1 = centre + half;
+        int h = height(m_pFireDayCounts, i);
+        dc.setPen(thinPen);
+        dc.setBrush(fireBrush);
+        if (h > 0) DrawRectangle(dc, x0, l.yBottom - h, x1, l.yBottom);
+        h = height(m_pAllDayCounts, i);
+        dc.drawPolyline(QPolygon({QPoint(x0, l.yBottom), QPoint(x0, l.yBottom - h), QPoint(x1, l.yBottom - h),
+                                  QPoint(x1, l.yBottom)}));
+        h = height(m_pLargeDayCounts, i);
+        dc.setPen(largePen);
+        dc.setBrush(largeBrush);
+        if (h > 0) DrawRectangle(dc, x0, l.yBottom - h, x1, l.yBottom);
+        h = height(m_pMultiDayCounts, i);
+        dc.setPen(multiPen);
+        dc.setBrush(multiBrush);
+        if (h > 0) DrawRectangle(dc, x0, l.yBottom - h, x1, l.yBottom);
+        dc.setPen(thinPen);
+        const int tick = l.yBottom + (l.bottom - l.yBottom) / 10;
+        dc.drawLine(centre, l.yBottom, centre, tick);
+        if (i % every == 0) {
+            dc.setPen(QColor(Qt::black));
+            const double value = low + i * width;
+            DrawAnchoredText(dc, centre, tick, QString::asprintf(width >= 1 ? "%.0f" : "%.1f", value),
+                             TA_CENTER | TA_TOP);
+        }
+    }
+
+    // Legend.
+    dc.setFont(l.textFont);
+    const int textH = TextExtent(dc, "M").height();
+    const int boxX = l.left + l.W10 / 10;
+    const int textX = l.left + 3 * (l.W10 / 10);
+    int y = l.bottom - textH - 1;
+    auto legendRow = [&](const QPen& pen, const QBrush* brush, const QString& text) {
+        dc.setPen(pen);
+        dc.setBrush(brush ? *brush : Qt::NoBrush);
+        DrawRectangle(dc, boxX, y, boxX + l.W10 / 10, y + textH);
+        dc.setPen(QColor(Qt::black));
+        DrawAnchoredText(dc, textX, y, text, TA_LEFT | TA_TOP);
+        y -= (6 * textH) / 5;
+    };
+    legendRow(multiPen, &multiBrush, "Multi Fire Days");
+    legendRow(largePen, &largeBrush, "Large Fire Days");
+    legendRow(thinPen, &fireBrush, "Fire Days");
+    legendRow(thinPen, nullptr, "All Days");
+    if (s) {
+        dc.setPen(QColor(Qt::black));
+        const int x = l.left + (l.right - l.left) / 4;
+        y = l.bottom - textH - 1;
+        QStringList lines = {QString::asprintf("Multi = %d+", s->m_nMFDFires),
+                             QString::asprintf("Large = %d+", s->m_nLFAcres), CauseText(s->m_nCauseType)};
+        if (s->m_dFilterValue != kNoFilter) {
+            lines << QString::asprintf(s->m_bReversed == 0 ? "Filtered %d <= %.0f" : "Filtered %d >= %.0f",
+                                       s->m_nFilteredCount, s->m_dFilterValue);
+        }
+        for (const QString& line : lines) {
+            DrawAnchoredText(dc, x, y, line, TA_LEFT | TA_TOP);
+            y -= (6 * textH) / 5;
+        }
+        DrawStamp(dc, l, *s, textH);
+    }
+    dc.restore();
+}
+
+QString CCumulativeBars::ReadOutX(int x, int w, int h) const
+{
+    if (w <= 0 || h <= 0 || !m_pFireStats) {
+        return {};
+    }
+    const ClientLayout c = ClientOf(w, h);
+    if (x < c.xl || x > c.xr) {
+        return "NA";
+    }
+    const int slot = (c.xr - c.xl) / (std::max(1, m_nClasses) + 1);
+    const int step = (2 * slot) / 3 + slot / 3;
+    const double first = m_pFireStats->m_pAllDays.empty() ? 0 : m_pFireStats->m_pAllDays.front();
+    const double value = (step > 0 ? double(x - c.xl) / step : 0) + first - 1;
+    return QString::asprintf(m_pFireStats->m_nVarID == 9 ? "%.2f" : "%.0f", value);
+}
+
+QString CCumulativeBars::ReadOutY(int y, int w, int h) const
+{
+    if (w <= 0 || h <= 0 || !m_pFireStats) {
+        return {};
+    }
+    const ClientLayout c = ClientOf(w, h);
+    if (y < c.yt || y > c.yb) {
+        return "NA";
+    }
+    const double value = c.yb > c.yt ? -double(m_nMaxCount) * (y - c.yb) / (c.yb - c.yt) : 0;
+    return QString::asprintf("%.0f", value);
+}
+
+double CCumulativePcnt::Fraction(const std::vector<double>& set, double v)
+{
+    if (set.empty() || v < set.front()) {
+        return 0;
+    }
+    if (v >= set.back()) {
+        return 1;
+    }
+    const auto it = std::upper_bound(set.begin(), set.end(), v);
+    return double(it - set.begin() - 1) / double(set.size());
+}
+
+void CCumulativePcnt::ValueRange(double& low, double& high, double& range) const
+{
+    const std::vector<double>* all = m_pFireStats ? &m_pFireStats->m_pAllDays : nullptr;
+    high = all && !all->empty() ? all->back() : 1.0;
+    low = all && !all->empty() && all->front() <= 0 ? all->front() : 0;
+    range = high - low;
+    if (range <= 0) {
+        range = 1;
+    }
+}
+
+void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int bottom)
+{
+    DrawGraph(dc, left, top, right, bottom, GraphDrawContext::FromPainter(dc));
+}
+
+void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int bottom,
+                                const GraphDrawContext& context)
+{
+    dc.save();
+    const Layout l = DrawFrame(dc, left, top, right, bottom, context, m_pFireStats, "Percentile");
+    const QPen thinPen = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
+    const QPen axisPen = MakePen(PS_SOLID, 2, RGB(0, 0, 0));
+
+    for (int k = 1; k <= 10; ++k) {
+        const int y = l.yBottom - (k * l.plotH) / 10;
+        dc.setPen(thinPen);
+        dc.drawLine(l.xAxis, y, l.xAxis - l.W10 / 10, y);
+        dc.setPen(QColor(Qt::black));
+        DrawAnchoredText(dc, l.xAxis - l.W10 / 10, y + l.labelOffset, QString::asprintf("%d", 10 * k),
+                         TA_RIGHT | TA_BASELINE);
+    }
+
+    double low = 0, high = 1, range = 1;
+    ValueRange(low, high, range);
+    const double step = GetAxisTickStep(range);
+    int k0 = 0;
+    while (step > 0 && k0 * step > low) {
+        --k0;
+    }
+    const int tick = l.yBottom + (l.bottom - l.yBottom) / 10;
+    for (int i = 0; step > 0; ++i) {
+        const int x = l.xAxis + int(i * step / range * l.plotW);
+        if (x > l.xRight) {
+            break;
+        }
+        dc.setPen(thinPen);
+        dc.drawLine(x, l.yBottom, x, tick);
+        dc.setPen(QColor(Qt::black));
+        DrawAnchoredText(dc, x, tick, QString::asprintf(step < 1 ? "%.1f " : "%.0f ", (k0 + i) * step),
+                         TA_CENTER | TA_TOP);
+    }
+
+    if (m_pFireStats) {
+        const CFireStats& s = *m_pFireStats;
+        const double dv = s.m_nVarID == 9 ? 0.05 : 1.0;
+        auto xOf = [&](double v) { return l.xAxis + int((v - low) / range * l.plotW); };
+        auto curve = [&](const std::vector<double>& set, auto&& moveTo, auto&& lineTo) {
+            moveTo(xOf(set.empty() ? 0 : set.front()), l.yBottom);
+            for (int i = 0;; ++i) {
+                const double v = low + i * dv;
+                if (v > high + 1e-9) {
+                    break;
+                }
+                lineTo(xOf(v), int(l.yBottom - l.plotH * Fraction(set, v)));
+            }
+        };
+        // All days: plain lines.
+        {
+            QPoint current;
+            dc.setPen(axisPen);
+            curve(s.m_pAllDays, [&](int x, int y) { current = QPoint(x, y); },
+                  [&](int x, int y) {
+                      dc.drawLine(current, QPoint(x, y));
+                      current = QPoint(x, y);
+                  });
+        }
+        const int w = context.bPrinting && context.dpiRatio > 1 ? int(3 * context.dpiRatio) : 3;
+        const std::vector<int> largePattern = {2 * w, 2 * w};
+        const std::vector<int> multiPattern = {1, 2 * w};
+        auto patterned = [&](const std::vector<double>& set, const std::vector<int>& pattern, int colour) {
+            if (set.empty()) {
+                return;
+            }
+            QPainterPath path;
+            CPatternLine line(path, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
+            curve(set, [&](int x, int y) { line.MoveTo(x, y); }, [&](int x, int y) { line.LineTo(x, y); });
+            StrokePathWithPen(colour, dc, path, true, w);
+        };
+        patterned(s.m_pFireDays, {}, kFireColour);
+        patterned(s.m_pLargeFireDays, largePattern, kLargeColour);
+        patterned(s.m_pMultiFireDays, multiPattern, kMultiColour);
+
+        // Legend.
+        dc.setFont(l.textFont);
+        const int textH = TextExtent(dc, "M").height();
+        const int x0 = l.left + l.W10 / 8;
+        const int x1 = x0 + l.W10 / 2 - 1;
+        int y = l.bottom - textH - 1;
+        auto sample = [&](const std::vector<int>* pattern, int colour, const QString& text) {
+            const int ly = y + textH / 2;
+            if (pattern) {
+                QPainterPath path;
+                CPatternLine line(path, pattern->empty() ? nullptr : pattern->data(), int(pattern->size()));
+                line.MoveTo(x0, ly);
+                line.LineTo(x1, ly);
+                StrokePathWithPen(colour, dc, path, true, w);
+            } else {
+                dc.setPen(thinPen);
+                dc.drawLine(x0, ly, x1, ly);
+            }
+            dc.setPen(QColor(Qt::black));
+            DrawAnchoredText(dc, x1 + 2, y, text, TA_LEFT | TA_TOP);
+            y -= (6 * textH) / 5;
+        };
+        const std::vector<int> solid;
+        sample(&multiPattern, kMultiColour, "Multi Fire Day");
+        sample(&largePattern, kLargeColour, "Large Fire Day");
+        sample(&solid, kFireColour, "Fire Day");
+        sample(nullptr, 0, "All Days");
+        dc.setPen(QColor(Qt::black));
+        const int cx = l.left + (l.right - l.left) / 4;
+        y = l.bottom - (5 * textH) / 4;
+        for (const QString& line : {QString::asprintf("Multi = %d+", s.m_nMFDFires),
+                                    QString::asprintf("Large = %d+", s.m_nLFAcres), CauseText(s.m_nCauseType)}) {
+            DrawAnchoredText(dc, cx, y, line, TA_LEFT | TA_TOP);
+            y -= (5 * textH) / 4;
+        }
+        DrawStamp(dc, l, s, textH);
+    }
+    dc.restore();
+}
+
+QString CCumulativePcnt::ReadOutX(int x, int w, int h) const
+{
+    if (w <= 0 || h <= 0 || !m_pFireStats) {
+        return {};
+    }
+    const ClientLayout c = ClientOf(w, h);
+    if (x < c.xl || x > c.xr) {
+        return "NA";
+    }
+    double low = 0, high = 1, range = 1;
+    ValueRange(low, high, range);
+    const double value = c.xr > c.xl ? double(x - c.xl) / (c.xr - c.xl) * range + low : low;
+    return QString::asprintf(m_pFireStats->m_nVarID == 9 ? "%.2f" : "%.0f", value);
+}
+
+QString CCumulativePcnt::ReadOutY(int y, int w, int h) const
+{
+    if (w <= 0 || h <= 0 || !m_pFireStats) {
+        return {};
+    }
+    const ClientLayout c = ClientOf(w, h);
+    if (y < c.yt || y > c.yb) {
+        return "NA";
+    }
+    const double value = c.yb > c.yt ? double(y - c.yb) / (c.yb - c.yt) * -100 : 0;
+    return QString::asprintf("%.0f", value);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "output/GraphContext.h"
+
+#include <QString>
+
+#include <vector>
+
+class CFireStats;
+class QPainter;
+
+// Day counts per value class of a fire analysis: all days, fire days,
+// large-fire days and multi-fire days side by side.
+class CCumulativeBars
+{
+public:
+    CFireStats* m_pFireStats = nullptr; // not owned
+    int m_nMaxCount = 1;
+    std::vector<int> m_pAllDayCounts;
+    std::vector<int> m_pFireDayCounts;
+    std::vector<int> m_pLargeDayCounts;
+    std::vector<int> m_pMultiDayCounts;
+    int m_nClasses = 0;
+    int m_nFirst = 0;
+    int m_nLast = -1;
+
+    // Counts the classes once; writes the statistics' filtered count.
+    void OnInitialUpdate();
+    void DrawGraph(QPainter& dc, int left, int top, int right, int bottom);
+    void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context);
+
+    // Click read-outs in a client area of w x h: "NA" off the plot, empty
+    // for an empty area or without statistics.
+    QString ReadOutX(int x, int w, int h) const;
+    QString ReadOutY(int y, int w, int h) const;
+};
+
+// Cumulative distribution curves of the four day sets.
+class CCumulativePcnt
+{
+public:
+    CFireStats* m_pFireStats = nullptr; // not owned
+
+    void DrawGraph(QPainter& dc, int left, int top, int right, int bottom);
+    void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context);
+
+    QString ReadOutX(int x, int w, int h) const;
+    QString ReadOutY(int y, int w, int h) const;
+
+    // Fraction of an ascending set at or below v.
+    static double Fraction(const std::vector<double>& set, double v);
+    // The value axis: low, high and their range (never 0).
+    void ValueRange(double& low, double& high, double& range) const;
+};

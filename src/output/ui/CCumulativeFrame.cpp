@@ -1,0 +1,245 @@
+#include "output/ui/CCumulativeFrame.h"
+
+#include "output/CFireStats.h"
+#include "output/ImageSaving.h"
+#include "output/ui/CGraphSaveDialog.h"
+#include "platform/ui/PrintDialog.h"
+#include "shell/ui/AppPrinting.h"
+#include "shell/ui/CMainFrame.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kImageWidth = 640;
+constexpr int kImageHeight = 480;
+
+template <class Graph> bool DrawInClient(View& view, Graph& graph, QPainter& dc)
+{
+    const QRect r = view.rect().normalized();
+    if (r.width() == 0 || r.height() == 0) {
+        return false;
+    }
+    graph.DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    return true;
+}
+
+template <class Graph> void ShowReadOut(View& view, const Graph& graph, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    auto* sink = dynamic_cast<IGraphReadOut*>(view.GetParentFrame());
+    if (!sink) {
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    const QString x = graph.ReadOutX(p.x(), view.width(), view.height());
+    if (!x.isEmpty()) {
+        sink->SetReadOut(x, graph.ReadOutY(p.y(), view.width(), view.height()));
+    }
+}
+
+void Maximize(View& view, QMouseEvent* event)
+{
+    if (auto* frame = dynamic_cast<IPaneMaximizer*>(view.GetParentFrame())) {
+        frame->MaximizePane(&view);
+    }
+    event->accept();
+}
+
+MenuItem Cmd(int id, const char* text)
+{
+    return {id, QString::fromUtf8(text), {}};
+}
+
+MenuItem Popup(const char* text, std::vector<MenuItem> items)
+{
+    return {0, QString::fromUtf8(text), std::move(items)};
+}
+
+} // namespace
+
+void CCumulativeBarsView::OnInitialUpdate()
+{
+    View::OnInitialUpdate();
+    m_graph.OnInitialUpdate();
+}
+
+void CCumulativeBarsView::OnDraw(QPainter& dc)
+{
+    DrawInClient(*this, m_graph, dc);
+}
+
+void CCumulativeBarsView::mouseReleaseEvent(QMouseEvent* event)
+{
+    ShowReadOut(*this, m_graph, event);
+    View::mouseReleaseEvent(event);
+}
+
+void CCumulativeBarsView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    Maximize(*this, event);
+}
+
+void CCumulativePcntView::OnDraw(QPainter& dc)
+{
+    DrawInClient(*this, m_graph, dc);
+}
+
+void CCumulativePcntView::mouseReleaseEvent(QMouseEvent* event)
+{
+    ShowReadOut(*this, m_graph, event);
+    View::mouseReleaseEvent(event);
+}
+
+void CCumulativePcntView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    Maximize(*this, event);
+}
+
+CFireStatDoc::CFireStatDoc() = default;
+CFireStatDoc::~CFireStatDoc() = default;
+
+void CFireStatDoc::SetStatsToViews(CFireStats* stats)
+{
+    if (m_pStats.get() != stats) {
+        m_pStats.reset(stats);
+    }
+    for (View* view : GetViews()) {
+        if (auto* bars = qobject_cast<CCumulativeBarsView*>(view)) {
+            bars->SetStats(stats);
+        } else if (auto* pcnt = qobject_cast<CCumulativePcntView*>(view)) {
+            pcnt->SetStats(stats);
+        }
+    }
+}
+
+Database* CFireStatDoc::GetProjectDatabase() const
+{
+    return m_pStats ? m_pStats->m_pDatabase : nullptr;
+}
+
+CCumulativeFrame::CCumulativeFrame()
+{
+    OnCommand(32829, [this] { OnFilePrint(0); });
+    OnCommand(32825, [this] { OnFilePrint(1); });
+    OnCommand(32843, [this] { OnFileSave(0); });
+    OnCommand(32842, [this] { OnFileSave(1); });
+}
+
+bool CCumulativeFrame::OnCreateClient(Document* doc, DocTemplate*)
+{
+    m_pBars = new CCumulativeBarsView;
+    m_pPcnt = new CCumulativePcntView;
+    m_pSplitter = SetSplitterViews({m_pBars, m_pPcnt}, doc, Qt::Horizontal);
+    m_pSplitter->setChildrenCollapsible(true);
+    auto* client = new QWidget;
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pSplitter, 1);
+    m_pStatusBar = new QStatusBar;
+    m_pStatusBar->setSizeGripEnabled(false);
+    const char* texts[5] = {"Left click to retrieve values", "X Value:", "", "Y Value:", ""};
+    for (int i = 0; i < 5; ++i) {
+        m_panes[i] = new QLabel(QString::fromLatin1(texts[i]));
+        if (i == 2 || i == 4) {
+            m_panes[i]->setMinimumWidth(2 * m_panes[i]->fontMetrics().horizontalAdvance("X Value"));
+            m_panes[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        }
+        m_pStatusBar->addWidget(m_panes[i], i == 0 ? 1 : 0);
+    }
+    layout->addWidget(m_pStatusBar);
+    setWidget(client);
+    m_pSplitter->setSizes({300, 300});
+    return true;
+}
+
+Database* CCumulativeFrame::GetProjectDatabase() const
+{
+    auto* doc = qobject_cast<CFireStatDoc*>(GetActiveDocument());
+    return doc ? doc->GetProjectDatabase() : nullptr;
+}
+
+void CCumulativeFrame::SetReadOut(const QString& x, const QString& y)
+{
+    m_panes[2]->setText(x);
+    m_panes[4]->setText(y);
+}
+
+QString CCumulativeFrame::PaneText(int pane) const
+{
+    return pane >= 0 && pane < 5 ? m_panes[pane]->text() : QString();
+}
+
+void CCumulativeFrame::MaximizePane(View* pane)
+{
+    const int column = m_pSplitter ? m_pSplitter->indexOf(pane) : -1;
+    if (column < 0) {
+        return;
+    }
+    const QList<int> sizes = m_pSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    QList<int> next = {4, 4};
+    next[column] = std::max(total - 4, 0);
+    m_pSplitter->setSizes(next);
+}
+
+QImage CCumulativeFrame::PaneImage(int column)
+{
+    return column == 0 ? RenderToBitmap(m_pBars->m_graph, kImageWidth, kImageHeight)
+                       : RenderToBitmap(m_pPcnt->m_graph, kImageWidth, kImageHeight);
+}
+
+void CCumulativeFrame::OnFileSave(int column)
+{
+    SaveGraphImageOfSize(this, kImageWidth, kImageHeight, [this, column](int, int) { return PaneImage(column); });
+}
+
+void CCumulativeFrame::PrintPane(int column, QPrinter& printer)
+{
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPainter dc;
+    if (!dc.begin(&printer)) {
+        return;
+    }
+    if (column == 0) {
+        m_pBars->m_graph.DrawGraph(dc, 0, 0, printer.width(), printer.height());
+    } else {
+        m_pPcnt->m_graph.DrawGraph(dc, 0, 0, printer.width(), printer.height());
+    }
+    dc.end();
+}
+
+void CCumulativeFrame::OnFilePrint(int column)
+{
+    QPrinter& printer = GetAppPrinter();
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (ExecPrintDialog(printer, this)) {
+        PrintPane(column, printer);
+    }
+}
+
+void InstallCumulativeWindows(CMainFrame& frame)
+{
+    const MenuItem sep = MenuItem::Separator();
+    frame.SetMenu(209, {
+        Popup("&File", {Popup("&Save", {Cmd(32843, "&Bars"), Cmd(32842, "&Percentiles")}),
+                        Cmd(32870, "&Export Percentiles"),
+                        Popup("&Print", {Cmd(32829, "&Bars"), Cmd(32825, "&Percentiles")}),
+                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
+        Popup("Options", {Cmd(32894, "View Header Info...")}),
+        Popup("&Window",
+              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
+               Cmd(57649, "&Arrange Icons"),
+               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
+        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+    });
+}

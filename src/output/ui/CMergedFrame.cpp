@@ -1,0 +1,129 @@
+#include "output/ui/CMergedFrame.h"
+
+#include "climatology/CClimAnalysis.h"
+#include "climatology/MergedGraphPrepare.h"
+#include "output/ImageSaving.h"
+#include "output/ui/CGraphSaveDialog.h"
+#include "output/ui/CPeriodDoc.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/WaitCursor.h"
+#include "platform/ui/WinApp.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QStringList>
+
+namespace {
+constexpr int kImageWidth = 800;
+constexpr int kImageHeight = 600;
+}
+
+CMergedFrame::CMergedFrame() = default;
+
+Database* CMergedFrame::GetProjectDatabase() const
+{
+    auto* doc = qobject_cast<CPeriodDoc*>(GetActiveDocument());
+    return doc && doc->GetAnalysis() ? doc->GetAnalysis()->m_pDatabase : nullptr;
+}
+
+CMergedView::CMergedView()
+{
+    OnCommand(57604, [this] { OnFileSaveAs(); });
+}
+
+void CMergedView::OnInitialUpdate()
+{
+    View::OnInitialUpdate();
+    m_graph = CMergedGraph();
+    auto* frame = qobject_cast<CMergedFrame*>(GetParentFrame());
+    auto* doc = qobject_cast<CPeriodDoc*>(GetDocument());
+    if (!frame || !doc || !doc->GetAnalysis()) {
+        return;
+    }
+    m_graph.m_nYear = frame->m_nYear;
+    for (int k = 0; k < 4; ++k) {
+        m_graph.m_slots[k] = frame->m_slots[k];
+        m_graph.m_slots[k].values.clear();
+    }
+    if (!m_graph.HasVariables()) {
+        return;
+    }
+    PrepareData(m_graph, *doc->GetAnalysis());
+}
+
+void CMergedView::OnDraw(QPainter& dc)
+{
+    const QRect r = rect().normalized();
+    if (r.width() == 0 || r.height() == 0) {
+        return;
+    }
+    dc.fillRect(r, Qt::white);
+    DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+QImage CMergedView::SaveImage()
+{
+    return RenderToBitmap(m_graph, kImageWidth, kImageHeight);
+}
+
+void CMergedView::OnFileSaveAs()
+{
+    SaveGraphImageOfSize(this, kImageWidth, kImageHeight, [this](int, int) { return SaveImage(); });
+}
+
+std::vector<CMergedFrame*> OpenMergedWindows(CPeriodDoc* doc, const MergeRequest& request)
+{
+    std::vector<CMergedFrame*> opened;
+    CClimAnalysis* engine = doc ? doc->GetAnalysis() : nullptr;
+    if (!engine) {
+        return opened;
+    }
+    WaitCursor wait;
+    // The document's merged windows so far; they go once the new ones are
+    // open, so that the document never loses its last window in between.
+    QList<CMergedFrame*> old;
+    for (View* view : doc->GetViews()) {
+        auto* frame = qobject_cast<CMergedFrame*>(view->GetParentFrame());
+        if (frame && !frame->IsDestroyed() && !old.contains(frame)) {
+            old << frame;
+        }
+    }
+    MergeRequest chosen = request;
+    QStringList names;
+    for (int k = 0; k < 4; ++k) {
+        CMergedGraph::Slot& slot = chosen.lines[k];
+        engine->m_pdOptions.m_nMergeVar[k] = slot.variable;
+        if (slot.variable >= 0) {
+            MergedRange(*engine, slot.variable, slot.lower, slot.upper);
+            if (slot.variable < 100) {
+                names << engine->m_strVarNames[slot.variable].trimmed();
+            }
+        }
+    }
+    WinApp* app = WinApp::Get();
+    DocTemplate* merged = app ? app->FindTemplate(QStringLiteral("MergedView")) : nullptr;
+    if (merged) {
+        for (int year : request.years) {
+            auto* frame = qobject_cast<CMergedFrame*>(merged->CreateNewFrame(doc));
+            if (!frame) {
+                continue;
+            }
+            frame->m_nYear = year;
+            for (int k = 0; k < 4; ++k) {
+                frame->m_slots[k] = chosen.lines[k];
+            }
+            merged->InitialUpdateFrame(frame, doc);
+            frame->setWindowTitle(QString("%1 - %2 - %3")
+                                      .arg(engine->m_pdOptions.m_strTitle,
+                                           year > 0 ? QString::number(year) : QString("Average"),
+                                           names.join(" + ")));
+            opened.push_back(frame);
+        }
+    }
+    for (const QPointer<CMergedFrame>& frame : QList<QPointer<CMergedFrame>>(old.begin(), old.end())) {
+        if (frame && !frame->IsDestroyed()) {
+            frame->DestroyWindow();
+        }
+    }
+    return opened;
+}

@@ -1,0 +1,127 @@
+#include "shell/ShellFixture.h"
+
+#include "output/CFireStats.h"
+#include "output/ui/CCumulativeFrame.h"
+#include "platform/db/Database.h"
+#include "platform/draw/DrawTools.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/WinApp.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QSplitter>
+
+namespace {
+
+class CumulativeWindowTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+    }
+
+    void TearDown() override
+    {
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList()) w->close();
+        Flush();
+        ShellTest::TearDown();
+    }
+
+    // Opens a "Cumulative" window the way the fire analysis does.
+    CCumulativeFrame* Open(CFireStats* stats)
+    {
+        DocTemplate* t = WinApp::Get()->FindTemplate(QStringLiteral("Cumulative"));
+        EXPECT_NE(t, nullptr);
+        if (!t) return nullptr;
+        auto* doc = qobject_cast<CFireStatDoc*>(t->CreateNewDocument());
+        EXPECT_NE(doc, nullptr);
+        if (!doc) return nullptr;
+        doc->SetStatsToViews(stats);
+        doc->SetTitle("Ridge Cumulative Fires Analysis");
+        auto* frame = qobject_cast<CCumulativeFrame*>(t->CreateNewFrame(doc));
+        EXPECT_NE(frame, nullptr);
+        if (!frame) return nullptr;
+        doc->SetStatsToViews(stats);
+        t->InitialUpdateFrame(frame, doc);
+        return frame;
+    }
+
+    static CFireStats* Stats(Database* db)
+    {
+        auto* s = new CFireStats("ERC", 5, 2, 1, 0, false, 9);
+        s->m_pAllDays = {0.1, 0.2, 0.4, 0.8, 1.0};
+        s->m_pFireDays = {0.4, 1.0};
+        s->m_pLargeFireDays = {1.0};
+        s->m_dBinSize = 0.25;
+        s->m_pDatabase = db;
+        return s;
+    }
+};
+
+void Release(QWidget* w, QPoint p)
+{
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+TEST_F(CumulativeWindowTest, OpensWithClassesReadOutsAndTheStatisticsConnection)
+{
+    Database db;
+    CCumulativeFrame* frame = Open(Stats(&db));
+    ASSERT_NE(frame, nullptr);
+    frame->resize(900, 600);
+    frame->show();
+    Flush();
+    EXPECT_EQ(frame->GetProjectDatabase(), &db);
+    EXPECT_EQ(frame->GetBarsView()->m_graph.m_nClasses, 4); // 0.9 / 0.25 + 1
+    EXPECT_EQ(frame->GetPcntView()->m_graph.m_pFireStats, frame->GetBarsView()->m_graph.m_pFireStats);
+    EXPECT_EQ(frame->PaneText(0), "Left click to retrieve values");
+
+    CCumulativePcntView* pcnt = frame->GetPcntView();
+    Release(pcnt, QPoint(pcnt->width() / 2, pcnt->height() / 2));
+    EXPECT_TRUE(frame->PaneText(2).contains('.')) << frame->PaneText(2).toStdString(); // rain: two decimals
+    Release(pcnt, QPoint(1, pcnt->height() / 2));
+    EXPECT_EQ(frame->PaneText(2), "NA");
+
+    QSplitter* splitter = frame->GetSplitter();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), pcnt->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    Qt::LeftButton, {});
+    QApplication::sendEvent(pcnt, &dbl);
+    EXPECT_EQ(splitter->sizes().value(0), 4);
+}
+
+TEST_F(CumulativeWindowTest, SaveWritesA640By480ImageAndPrintIdsKeepTheirPanes)
+{
+    CCumulativeFrame* frame = Open(Stats(nullptr));
+    ASSERT_NE(frame, nullptr);
+    Main()->MDIActivate(frame);
+    const QString png = Path("bars.png");
+    m_fileAnswers.push_back(png);
+    ASSERT_TRUE(Main()->SendCommand(32843));
+    EXPECT_EQ(QImageReader(png).size(), QSize(640, 480));
+
+    // Print > Bars (32829) draws the bars pane: its legend texts.
+    const QString pdf = Path("bars.pdf");
+    const PrintDialogHook previous = SetPrintDialogHook([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    TextRecorder texts;
+    ASSERT_TRUE(Main()->SendCommand(32829));
+    EXPECT_TRUE(texts.Find("Frequency"));
+    EXPECT_FALSE(texts.Find("Percentile"));
+    texts.m_texts.clear();
+    ASSERT_TRUE(Main()->SendCommand(32825));
+    EXPECT_TRUE(texts.Find("Percentile"));
+    SetPrintDialogHook(previous);
+}
