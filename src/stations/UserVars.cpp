@@ -1,0 +1,639 @@
+#include "stations/UserVars.h"
+
+#include "database/CSIGStationSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/feedback/ProgressSink.h"
+#include "platform/time/DateTime.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+// A finished query's rows, one step at a time.
+class Rows
+{
+public:
+    Rows(Database& db, const QString& sql, const QVariantList& params = {})
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db.Handle(), text.constData(), -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw DbException(QString::fromUtf8(sqlite3_errmsg(db.Handle())));
+        for (int i = 0; i < params.size(); ++i) {
+            const QByteArray v = params[i].toString().toUtf8();
+            sqlite3_bind_text(m_stmt, i + 1, v.constData(), v.size(), SQLITE_TRANSIENT);
+        }
+    }
+    ~Rows() { sqlite3_finalize(m_stmt); }
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+
+    bool Next() { return sqlite3_step(m_stmt) == SQLITE_ROW; }
+    qint64 Int(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    double Real(int col) const { return sqlite3_column_double(m_stmt, col); }
+    bool IsNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+    QString Text(int col) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col)));
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+QString TrimRight(const QString& s)
+{
+    int n = s.size();
+    while (n > 0 && s[n - 1].isSpace())
+        --n;
+    return s.left(n);
+}
+
+// Leading integer of the text, 0 when there is none.
+int TextToInt(const QString& s) { return std::atoi(s.toLatin1().constData()); }
+double TextToDouble(const QString& s) { return std::atof(s.toLatin1().constData()); }
+
+bool AllLettersOrDigits(const QString& s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+std::set<int> ValueColumns(Database& db)
+{
+    std::set<int> cols;
+    Rows r(db, QStringLiteral("PRAGMA table_info([vtlUserVals])"));
+    while (r.Next()) {
+        bool ok = false;
+        const int n = r.Text(1).toInt(&ok);
+        if (ok)
+            cols.insert(n);
+    }
+    return cols;
+}
+
+bool Exists(Database& db, const QString& sql, const QVariantList& params)
+{
+    return !db.QueryValue(sql, params).isNull();
+}
+
+QString ErrorText(const std::exception& e)
+{
+    if (auto* db = dynamic_cast<const DbException*>(&e))
+        return db->m_strError;
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+QString UserVarLimitMessage()
+{
+    return QStringLiteral("You have exceeded the maximum number of user defined variables\nfor a "
+                          "Vantrel database.");
+}
+
+std::vector<UserVarRow> LoadUserVars(Database& db)
+{
+    std::vector<UserVarRow> rows;
+    Rows r(db, QStringLiteral("SELECT VarID, UserVarID, [Variable Name], Abbrev, Decimals, "
+                              "(SELECT BinSize FROM vtlClimateOptions c WHERE c.VarID = u.VarID) "
+                              "FROM vtlUserVars u ORDER BY rowid"));
+    while (r.Next()) {
+        UserVarRow row;
+        row.varId = QString::number(r.Int(0));
+        row.userVarId = QString::number(r.Int(1));
+        row.fullName = r.Text(2);
+        row.abbrev = r.Text(3);
+        row.decimals = QString::number(r.Int(4));
+        row.binSize = QString::asprintf("%.2f", static_cast<double>(static_cast<float>(r.Real(5))));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int NextUserVarID(const std::vector<UserVarRow>& rows)
+{
+    std::set<int> held;
+    for (const UserVarRow& r : rows)
+        held.insert(TextToInt(r.userVarId));
+    int u = 1;
+    while (held.count(u))
+        ++u;
+    return u;
+}
+
+int NextVarID(const std::vector<UserVarRow>& rows)
+{
+    std::set<int> held;
+    for (const UserVarRow& r : rows)
+        held.insert(TextToInt(r.varId));
+    int v = kFirstUserVarID;
+    while (held.count(v))
+        ++v;
+    return v;
+}
+
+UserVarRow NewUserVarRow(const std::vector<UserVarRow>& rows)
+{
+    UserVarRow row;
+    row.fullName = QStringLiteral("Name");
+    row.abbrev = QStringLiteral("Var");
+    row.decimals = QStringLiteral("0");
+    row.binSize = QStringLiteral("1.00");
+    row.varId = QString::number(NextVarID(rows));
+    row.userVarId = QString::number(NextUserVarID(rows));
+    return row;
+}
+
+QString ValidateUserVars(const std::vector<UserVarRow>& rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int rec = static_cast<int>(i);
+        const QString name = TrimRight(rows[i].fullName);
+        const QString abbrev = TrimRight(rows[i].abbrev);
+        if (name.isEmpty())
+            return QStringLiteral("Error: Record %1 Encountered a blank Full Name.").arg(rec);
+        if (!AllLettersOrDigits(name))
+            return QStringLiteral("Error: Record %1 Variable Full Name '%2' contains an invalid "
+                                  "character.\nOnly letters and numbers allowed")
+                .arg(rec)
+                .arg(name);
+        if (abbrev.isEmpty())
+            return QStringLiteral("Error: Record %1 Encountered a blank Abbreviation.").arg(rec);
+        if (!AllLettersOrDigits(abbrev))
+            return QStringLiteral("Error: Record %1 Variable Abbreviation '%2' contains an invalid "
+                                  "character.\nOnly letters and numbers allowed")
+                .arg(rec)
+                .arg(abbrev);
+        if (TextToInt(rows[i].decimals) < 0)
+            return QStringLiteral(
+                       "Error. Record %1 Decimals field must be greater than or equal to zero.")
+                .arg(rec + 1);
+        if (static_cast<float>(TextToDouble(rows[i].binSize)) <= 0.0f)
+            return QStringLiteral("Error. Record %1 Analysis Bin Size field must be greater than zero.")
+                .arg(rec + 1);
+    }
+    return {};
+}
+
+bool SaveUserVars(Database& db, const std::vector<UserVarRow>& rows, QString* error)
+{
+    try {
+        Transaction trans(db);
+        db.ExecuteSQL(QStringLiteral("DELETE FROM vtlUserVars"), {});
+        for (const UserVarRow& row : rows) {
+            const QString name = TrimRight(row.fullName);
+            const QString abbrev = TrimRight(row.abbrev);
+            const int varId = TextToInt(row.varId) & 0xFF;
+            const int userVarId = TextToInt(row.userVarId) & 0xFF;
+            const float bin = static_cast<float>(TextToDouble(row.binSize));
+            db.ExecuteSQL(QStringLiteral("INSERT INTO vtlUserVars (VarID, UserVarID, [Variable Name], "
+                                         "Abbrev, Decimals) VALUES (?, ?, ?, ?, ?)"),
+                          {varId, userVarId, name, abbrev, TextToInt(row.decimals)});
+            if (Exists(db, QStringLiteral("SELECT 1 FROM vtlClimateOptions WHERE VarID = ?"), {varId}))
+                db.ExecuteSQL(QStringLiteral("UPDATE vtlClimateOptions SET [Variable Name] = ?, "
+                                             "ShortName = ?, BinSize = ?, OptionType = 4 WHERE VarID = ?"),
+                              {name, abbrev, static_cast<double>(bin), varId});
+            else
+                db.ExecuteSQL(QStringLiteral("INSERT INTO vtlClimateOptions ([Variable Name], "
+                                             "ShortName, VarID, BinSize, OptionType) "
+                                             "VALUES (?, ?, ?, ?, 4)"),
+                              {name, abbrev, varId, static_cast<double>(bin)});
+            if (!ValueColumns(db).count(userVarId))
+                db.ExecuteSQL(QStringLiteral("ALTER TABLE [vtlUserVals] ADD [%1] REAL").arg(userVarId));
+            if (!Exists(db, QStringLiteral("SELECT 1 FROM vtlSeasonBins WHERE VarID = ?"), {varId}))
+                db.ExecuteSQL(QStringLiteral("INSERT INTO vtlSeasonBins (VarID) VALUES (?)"), {varId});
+        }
+
+        // Close the gaps deletions left, lowest first.
+        std::vector<int> varIds;
+        {
+            Rows r(db, QStringLiteral("SELECT VarID FROM vtlUserVars ORDER BY VarID"));
+            while (r.Next())
+                varIds.push_back(static_cast<int>(r.Int(0)));
+        }
+        int e = kFirstUserVarID;
+        for (int v : varIds) {
+            if (v > e &&
+                Exists(db, QStringLiteral("SELECT 1 FROM vtlClimateOptions WHERE VarID = ?"), {v}) &&
+                Exists(db, QStringLiteral("SELECT 1 FROM vtlSeasonBins WHERE VarID = ?"), {v})) {
+                db.ExecuteSQL(QStringLiteral("UPDATE vtlClimateOptions SET VarID = ? WHERE VarID = ?"),
+                              {e, v});
+                db.ExecuteSQL(QStringLiteral("UPDATE vtlSeasonBins SET VarID = ? WHERE VarID = ?"),
+                              {e, v});
+                db.ExecuteSQL(QStringLiteral("UPDATE vtlUserVars SET VarID = ? WHERE VarID = ?"), {e, v});
+            }
+            ++e;
+        }
+        trans.Commit();
+        return true;
+    } catch (const std::exception& ex) {
+        if (error)
+            *error = ErrorText(ex);
+        return false;
+    }
+}
+
+bool DeleteVariableRows(Database& db, int varId, int userVarId, QString* error)
+{
+    try {
+        Transaction trans(db);
+        // Built-in variables hold VarIDs below 46: never theirs.
+        if (varId >= kFirstUserVarID)
+            db.ExecuteSQL(QStringLiteral("DELETE FROM vtlClimateOptions WHERE VarID = ?"), {varId});
+        if (userVarId > 0 && ValueColumns(db).count(userVarId))
+            db.ExecuteSQL(QStringLiteral("ALTER TABLE [vtlUserVals] DROP COLUMN [%1]").arg(userVarId));
+        if (varId >= kFirstUserVarID)
+            db.ExecuteSQL(QStringLiteral("DELETE FROM vtlSeasonBins WHERE VarID = ?"), {varId});
+        db.ExecuteSQL(QStringLiteral("DELETE FROM vtlUserVars WHERE UserVarID = ?"), {userVarId});
+        trans.Commit();
+        return true;
+    } catch (const std::exception& ex) {
+        if (error)
+            *error = ErrorText(ex);
+        return false;
+    }
+}
+
+// ----- import
+
+QString CheckUserImport(const UserImportOptions& opt)
+{
+    if (opt.path.isEmpty())
+        return QStringLiteral("File Name can not be blank.");
+    if (opt.bSingleStation && opt.station.trimmed().isEmpty())
+        return QStringLiteral("Select a StationID.");
+    if (opt.delimiters.isEmpty())
+        return QStringLiteral("Select field delimeter.");
+    const int fixed = opt.fields.count(QStringLiteral("ObsDate")) +
+                      opt.fields.count(QStringLiteral("StationID"));
+    if (opt.fields.size() - fixed < 1)
+        return QStringLiteral("No import variables selected.");
+    return {};
+}
+
+QString UserImportStationID(const QString& field)
+{
+    return field.left(6).rightJustified(6, QLatin1Char('0'));
+}
+
+namespace {
+
+bool DigitsToInt(const QString& s, int& v)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    v = s.toInt();
+    return true;
+}
+
+} // namespace
+
+bool ParseUserImportDate(const QString& text, UserDateForm form, int& y, int& m, int& d)
+{
+    bool ok = false;
+    switch (form) {
+    case UserDateForm::Slashed: {
+        const QStringList parts = text.split(QLatin1Char('/'));
+        ok = parts.size() == 3 && parts[0].size() <= 2 && parts[1].size() <= 2 &&
+             parts[2].size() == 4 && DigitsToInt(parts[0], m) && DigitsToInt(parts[1], d) &&
+             DigitsToInt(parts[2], y);
+        break;
+    }
+    case UserDateForm::MMDDYYYY:
+        ok = text.size() == 8 && DigitsToInt(text.mid(0, 2), m) && DigitsToInt(text.mid(2, 2), d) &&
+             DigitsToInt(text.mid(4, 4), y);
+        break;
+    case UserDateForm::YYYYMMDD:
+        ok = text.size() == 8 && DigitsToInt(text.mid(0, 4), y) && DigitsToInt(text.mid(4, 2), m) &&
+             DigitsToInt(text.mid(6, 2), d);
+        break;
+    }
+    return ok && y >= 100 && QDate::isValid(y, m, d);
+}
+
+namespace {
+
+void Log(FILE* log, const QString& text)
+{
+    if (log)
+        std::fputs(text.toUtf8().constData(), log);
+}
+
+std::vector<std::string> SplitFields(const std::string& line, const std::string& delims)
+{
+    std::vector<std::string> fields;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && delims.find(line[i]) != std::string::npos)
+            ++i;
+        if (i >= line.size())
+            break;
+        size_t j = i;
+        while (j < line.size() && delims.find(line[j]) == std::string::npos)
+            ++j;
+        fields.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return fields;
+}
+
+bool ParseValue(const std::string& field, double& v)
+{
+    const char* s = field.c_str();
+    char* end = nullptr;
+    v = std::strtod(s, &end);
+    return end != s && std::isfinite(v);
+}
+
+void AddMissingStation(Database& db, const QString& id)
+{
+    CSIGStationSet rs(&db);
+    rs.m_strFilter = QStringLiteral("1 = 0");
+    rs.Open();
+    rs.AddNew();
+    rs.m_StationID = id;
+    rs.m_Name = QString(20, QLatin1Char(' '));
+    rs.m_NFDRSFM = QStringLiteral(" ");
+    rs.m_Use88 = 0;
+    rs.m_LatDegrees = 0;
+    rs.m_Elevation = 0;
+    rs.m_ClimateCls = 0;
+    rs.m_SlopeCls = 0;
+    rs.m_HerbAnnual = 0;
+    rs.m_GreenJulian = DateTime(1999, 4, 15, 14, 0, 0);
+    rs.m_FreezeJulian = DateTime(1999, 10, 15, 14, 0, 0);
+    rs.m_StartKBDI = 0;
+    rs.m_Deciduous = 0;
+    rs.m_AvgPrecip = 0;
+    rs.m_Start1000 = 0;
+    rs.m_FM1Eq10 = 0;
+    rs.m_Aspect = QStringLiteral(" ");
+    rs.m_PsnOnSlope = QStringLiteral(" ");
+    rs.Update();
+    rs.Close();
+}
+
+} // namespace
+
+bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, ProgressSink& sink,
+                      UserImportResult& res)
+{
+    res = UserImportResult();
+    res.error = CheckUserImport(opt);
+    if (!res.error.isEmpty())
+        return false;
+    std::ifstream in(opt.path.toLocal8Bit().constData(), std::ios::binary);
+    if (!in) {
+        res.error = QStringLiteral("Error opening file:\n%1").arg(opt.path);
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const double fileSize = std::max<double>(1.0, static_cast<double>(in.tellg()));
+    in.seekg(0, std::ios::beg);
+
+    // The variables in column order.
+    std::vector<int> varCols;
+    for (const QString& f : opt.fields)
+        if (f != QLatin1String("StationID") && f != QLatin1String("ObsDate"))
+            varCols.push_back(f.toInt());
+    const size_t nVars = varCols.size();
+
+    try {
+        try {
+            db.ExecuteSQL(QStringLiteral("DROP TABLE vtlTempUser"));
+        } catch (const DbException&) {
+        }
+        db.ExecuteSQL(QStringLiteral("SELECT * INTO vtlTempUser FROM vtlUserVals WHERE 1 = 0"));
+    } catch (const std::exception& ex) {
+        res.error = ErrorText(ex);
+        return false;
+    }
+
+    QString colList;
+    QString marks;
+    for (int c : varCols) {
+        colList += QStringLiteral(", [%1]").arg(c);
+        marks += QStringLiteral(", ?");
+    }
+
+    Log(log, QStringLiteral("Vantrel User Variable Import Log\nStarted: %1")
+                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy 'at' HH:mm:ss"))));
+    Log(log, QStringLiteral("\n***************************************************\nImporting %1")
+                 .arg(opt.path));
+    if (opt.bSingleStation)
+        Log(log, QStringLiteral("\nSingle Station: %1").arg(opt.station));
+    Log(log, QStringLiteral("\nImport Variables: (in expected column order)\n"));
+    for (const QString& c : opt.captions)
+        Log(log, c + QLatin1Char(' '));
+    Log(log, QStringLiteral("\n"));
+
+    QStringList stations;
+    std::set<QString> known;
+    if (opt.bSingleStation) {
+        stations << opt.station;
+        known.insert(opt.station);
+    }
+    std::string delims;
+    for (char c : {',', ' ', '\t', ';'})
+        if (opt.delimiters.contains(QLatin1Char(c)))
+            delims += c;
+
+    sink.SetText(QStringLiteral("Reading %1").arg(opt.path));
+    try {
+        Transaction staging(db);
+        PreparedStatement insert(db, QStringLiteral("INSERT INTO vtlTempUser (StationID, ObsDate%1) "
+                                                    "VALUES (?, ?%2)")
+                                         .arg(colList, marks));
+        std::string line;
+        QVariantList params;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            ++res.records;
+            const long r = res.records;
+            if ((r & 1023) == 0) {
+                if (sink.IsCancelled()) {
+                    res.bCancelled = true;
+                    return false; // the staging rolls back
+                }
+                sink.SetProgress(static_cast<int>(50.0 * static_cast<double>(in.tellg()) / fileSize));
+            }
+            const std::vector<std::string> fields = SplitFields(line, delims);
+            QString station = opt.station;
+            bool bHaveStation = opt.bSingleStation;
+            QString dateText;
+            bool bHaveDate = false;
+            std::vector<std::string> values;
+            size_t k = 0;
+            for (const QString& f : opt.fields) {
+                if (k >= fields.size())
+                    break;
+                const std::string& field = fields[k++];
+                if (f == QLatin1String("StationID")) {
+                    if (!opt.bSingleStation) {
+                        station = UserImportStationID(QString::fromLocal8Bit(field.c_str()));
+                        bHaveStation = true;
+                    }
+                } else if (f == QLatin1String("ObsDate")) {
+                    dateText = QString::fromLocal8Bit(field.c_str());
+                    bHaveDate = true;
+                } else {
+                    values.push_back(field);
+                }
+            }
+            bool bReject = false;
+            if (values.size() < nVars) {
+                Log(log, QStringLiteral("\nError line %1: Too few number of variables.").arg(r));
+                ++res.errors;
+                bReject = true;
+            }
+            int y = 0, m = 0, d = 0;
+            if (!bHaveDate || !ParseUserImportDate(dateText, opt.dateForm, y, m, d)) {
+                Log(log, QStringLiteral("\nError: Invalid Date line %1").arg(r));
+                ++res.errors;
+                bReject = true;
+            }
+            if (!bHaveStation && !bReject) {
+                Log(log, QStringLiteral("\nError line %1: Missing StationID.").arg(r));
+                ++res.errors;
+                bReject = true;
+            }
+            params.clear();
+            if (!bReject) {
+                params << station << QString::fromStdString(DateTime(y, m, d, 0, 0, 0).ToDbText());
+                for (const std::string& v : values) {
+                    double value = 0;
+                    if (!ParseValue(v, value)) {
+                        Log(log, QStringLiteral("\nError line %1: Invalid number.").arg(r));
+                        ++res.errors;
+                        bReject = true;
+                        break;
+                    }
+                    params << value;
+                }
+            }
+            if (bReject) {
+                ++res.rejected;
+                continue;
+            }
+            insert.Execute(params);
+            if (!known.count(station)) {
+                known.insert(station);
+                stations << station;
+            }
+        }
+
+        for (const QString& s : stations) {
+            if (Exists(db, QStringLiteral("SELECT 1 FROM WxStation WHERE StationID = ?"), {s}))
+                continue;
+            AddMissingStation(db, s);
+            Log(log, QStringLiteral("Added Station: %1\n").arg(s));
+            ++res.newStations;
+        }
+        staging.Commit();
+    } catch (const std::exception& ex) {
+        res.error = ErrorText(ex);
+        Log(log, QStringLiteral("\nError: %1").arg(res.error));
+        return false;
+    }
+    res.stations = stations.size();
+
+    // The merge cannot be stopped half way.
+    sink.EnableCancel(false);
+    QString setList;
+    for (int c : varCols)
+        setList += QStringLiteral("%1[%2] = COALESCE(?, [%2])")
+                       .arg(setList.isEmpty() ? QString() : QStringLiteral(", "))
+                       .arg(c);
+    int done = 0;
+    for (const QString& s : stations) {
+        sink.SetText(QStringLiteral("Merging station %1").arg(s));
+        sink.SetProgress(50 + 50 * done++ / std::max<qsizetype>(1, stations.size()));
+        long updated = 0;
+        long appended = 0;
+        try {
+            Transaction trans(db);
+            std::map<QString, qint64> existing;
+            {
+                Rows r(db, QStringLiteral("SELECT rowid, ObsDate FROM vtlUserVals WHERE StationID = ?"),
+                       {s});
+                while (r.Next())
+                    existing.emplace(r.Text(1).left(10), r.Int(0));
+            }
+            PreparedStatement update(
+                db, QStringLiteral("UPDATE vtlUserVals SET %1 WHERE rowid = ?").arg(setList));
+            PreparedStatement append(db, QStringLiteral("INSERT INTO vtlUserVals (StationID, ObsDate%1) "
+                                                        "VALUES (?, ?%2)")
+                                             .arg(colList, marks));
+            Rows staged(db, QStringLiteral("SELECT ObsDate%1 FROM vtlTempUser WHERE StationID = ? "
+                                           "ORDER BY ObsDate, rowid")
+                                .arg(colList),
+                        {s});
+            QVariantList params;
+            while (staged.Next()) {
+                const QString date = staged.Text(0);
+                params.clear();
+                for (size_t c = 0; c < nVars; ++c)
+                    params << (staged.IsNull(int(c) + 1) ? QVariant() : QVariant(staged.Real(int(c) + 1)));
+                auto it = existing.find(date.left(10));
+                if (it != existing.end()) {
+                    params << it->second;
+                    update.Execute(params);
+                    ++updated;
+                } else {
+                    params.prepend(date);
+                    params.prepend(s);
+                    append.Execute(params);
+                    existing.emplace(date.left(10), sqlite3_last_insert_rowid(db.Handle()));
+                    ++appended;
+                }
+            }
+            trans.Commit();
+            res.updated += updated;
+            res.appended += appended;
+        } catch (const std::exception& ex) {
+            ++res.failedStations;
+            Log(log, QStringLiteral("\nError: the values of station %1 could not be merged: %2")
+                         .arg(s, ErrorText(ex)));
+        }
+    }
+    sink.SetProgress(100);
+
+    Log(log, QStringLiteral("\n\nProcessed %1 user records for %2 stations:\n\tUpdated %3 records.\n\t"
+                            "Appended %4 records.\n\tRejected %5 records.\n\tAdded %6 new stations.\n\n"
+                            "Be sure to fill in metadata for any new stations\n")
+                 .arg(res.records)
+                 .arg(res.stations)
+                 .arg(res.updated)
+                 .arg(res.appended)
+                 .arg(res.rejected)
+                 .arg(res.newStations));
+    if (res.failedStations)
+        Log(log, QStringLiteral("\n%1 stations could not be merged; their values were not imported.\n")
+                     .arg(res.failedStations));
+    return true;
+}
+
+QString UserImportDoneMessage(const UserImportResult& r)
+{
+    QString msg = QStringLiteral("Import Complete.\n%1 records imported.\n%2 errors were encountered.\n")
+                      .arg(r.records)
+                      .arg(r.errors);
+    if (r.failedStations)
+        msg += QStringLiteral("%1 stations could not be merged: see the log.\n").arg(r.failedStations);
+    return msg;
+}
