@@ -175,6 +175,13 @@ QString ValidateUserVars(const std::vector<UserVarRow>& rows)
                                   "character.\nOnly letters and numbers allowed")
                 .arg(rec)
                 .arg(abbrev);
+        // The columns hold 30 and 5 characters: longer texts are refused, not cut.
+        if (name.size() > kMaxUserVarNameLen || abbrev.size() > kMaxUserVarAbbrevLen)
+            return QStringLiteral("Error: Record %1 Full Name or Abbreviation is too long (at most %2 "
+                                  "and %3 characters).")
+                .arg(rec)
+                .arg(kMaxUserVarNameLen)
+                .arg(kMaxUserVarAbbrevLen);
         if (TextToInt(rows[i].decimals) < 0)
             return QStringLiteral(
                        "Error. Record %1 Decimals field must be greater than or equal to zero.")
