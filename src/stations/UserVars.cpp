@@ -644,3 +644,96 @@ QString UserImportDoneMessage(const UserImportResult& r)
         msg += QStringLiteral("%1 stations could not be merged: see the log.\n").arg(r.failedStations);
     return msg;
 }
+
+// ----- values browser
+
+namespace {
+
+QString QuoteIdentifier(const QString& name)
+{
+    return QLatin1Char('[') + QString(name).replace(QLatin1Char(']'), QStringLiteral("]]")) +
+           QLatin1Char(']');
+}
+
+} // namespace
+
+QString UserBrowseSort(int col, const QString& name, bool bDescending)
+{
+    const QString desc = bDescending ? QStringLiteral(" DESC") : QString();
+    if (col == 0)
+        return QStringLiteral("[StationID]%1,[ObsDate]").arg(desc);
+    if (col == 1)
+        return QStringLiteral("[ObsDate]%1,[StationID]").arg(desc);
+    return QStringLiteral("%1%2,[ObsDate],[StationID]").arg(QuoteIdentifier(name), desc);
+}
+
+QStringList UserBrowseHeadings(Database& db, const QStringList& columns)
+{
+    QStringList headings;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i < 2) {
+            headings << (i == 0 ? QStringLiteral("StationID") : QStringLiteral("Date"));
+            continue;
+        }
+        bool ok = false;
+        const int id = columns[i].toInt(&ok);
+        const QVariant name =
+            ok ? db.QueryValue(QStringLiteral("SELECT [Variable Name] FROM vtlUserVars WHERE UserVarID = ?"),
+                               {id})
+               : QVariant();
+        headings << (name.isNull() ? columns[i] : name.toString().trimmed());
+    }
+    return headings;
+}
+
+QString UserBrowseCellText(const QVariant& value, bool bValueColumn)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return bValueColumn ? QString::asprintf("%.2f", value.toDouble()) : value.toString();
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("MM/dd/yy HH:mm:ss"));
+    case QMetaType::QByteArray:
+        return {};
+    case QMetaType::QString: {
+        // Stored dates are text.
+        const QString text = value.toString();
+        const DateTime d = DateTime::FromDbText(text.toStdString());
+        if (text.size() == 19 && d.GetStatus() == DateTime::valid)
+            return QString::asprintf("%02d/%02d/%02d %02d:%02d:%02d", d.GetMonth(), d.GetDay(),
+                                     d.GetYear() % 100, d.GetHour(), d.GetMinute(), d.GetSecond());
+        if (bValueColumn) {
+            bool ok = false;
+            const double v = text.toDouble(&ok);
+            if (ok)
+                return QString::asprintf("%.2f", v);
+        }
+        return text;
+    }
+    default:
+        return QStringLiteral("*unknown*");
+    }
+}
+
+bool WriteUserValue(Database& db, qint64 rowid, const QString& column, const QString& text,
+                    QString* error)
+{
+    try {
+        const QString t = text.trimmed();
+        const QVariant value = t.isEmpty() ? QVariant() : QVariant(TextToDouble(t));
+        db.ExecuteSQL(QStringLiteral("UPDATE vtlUserVals SET %1 = ? WHERE rowid = ?").arg(QuoteIdentifier(column)),
+                      {value, rowid});
+        return true;
+    } catch (const std::exception& ex) {
+        if (error)
+            *error = ErrorText(ex);
+        return false;
+    }
+}

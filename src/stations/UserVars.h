@@ -99,3 +99,18 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
 
 // The completion text of a finished import.
 QString UserImportDoneMessage(const UserImportResult& result);
+
+// ----- values browser
+
+// The sort of a browser column: 0 station, 1 date, else the value column
+// named name (quoted as an identifier).
+QString UserBrowseSort(int col, const QString& name, bool bDescending);
+// The headings of vtlUserVals's columns: "StationID", "Date", then each value
+// column's variable name, or the column's own name when no variable has it.
+QStringList UserBrowseHeadings(Database& db, const QStringList& columns);
+// What a cell shows of a stored value; value columns with two decimals.
+QString UserBrowseCellText(const QVariant& value, bool bValueColumn);
+// Stores a typed value into one value column of the row with this rowid: an
+// empty text stores NULL. False with error set when the write fails.
+bool WriteUserValue(Database& db, qint64 rowid, const QString& column, const QString& text,
+                    QString* error);

@@ -401,3 +401,34 @@ TEST(UserImport, CancelWhileStagingMergesNothing)
     EXPECT_EQ(p.Count(QStringLiteral("SELECT COUNT(*) FROM vtlTempUser")), 0);
     EXPECT_EQ(p.Count(QStringLiteral("SELECT COUNT(*) FROM WxStation WHERE StationID = '123456'")), 0);
 }
+
+TEST(UserBrowse, SortHeadingsCellTextAndWrites)
+{
+    EXPECT_EQ(UserBrowseSort(0, QStringLiteral("StationID"), false), QStringLiteral("[StationID],[ObsDate]"));
+    EXPECT_EQ(UserBrowseSort(1, QStringLiteral("ObsDate"), true), QStringLiteral("[ObsDate] DESC,[StationID]"));
+    EXPECT_EQ(UserBrowseSort(2, QStringLiteral("7"), true), QStringLiteral("[7] DESC,[ObsDate],[StationID]"));
+    EXPECT_EQ(UserBrowseSort(3, QStringLiteral("a]b"), false), QStringLiteral("[a]]b],[ObsDate],[StationID]"));
+
+    EXPECT_EQ(UserBrowseCellText(QVariant(), true), QString());
+    EXPECT_EQ(UserBrowseCellText(QVariant(3.14159), true), QStringLiteral("3.14"));
+    EXPECT_EQ(UserBrowseCellText(QStringLiteral("2020-01-15 00:00:00"), false),
+              QStringLiteral("01/15/20 00:00:00"));
+    EXPECT_EQ(UserBrowseCellText(QStringLiteral("012345"), false), QStringLiteral("012345"));
+
+    UserProject p;
+    auto rows = p.SaveThree();
+    p.db()->ExecuteSQL(QStringLiteral("ALTER TABLE [vtlUserVals] ADD [9] REAL"));
+    EXPECT_EQ(UserBrowseHeadings(*p.db(), {"StationID", "ObsDate", "2", "9"}),
+              (QStringList{"StationID", "Date", "B", "9"}));
+
+    p.db()->ExecuteSQL(QStringLiteral("INSERT INTO vtlUserVals (StationID, ObsDate, [1]) VALUES "
+                                      "('000001', '2020-01-01 00:00:00', 7.5)"));
+    const qint64 rowid = p.Value(QStringLiteral("SELECT rowid FROM vtlUserVals")).toLongLong();
+    QString err;
+    ASSERT_TRUE(WriteUserValue(*p.db(), rowid, QStringLiteral("1"), QStringLiteral(" "), &err));
+    EXPECT_TRUE(p.Value(QStringLiteral("SELECT [1] FROM vtlUserVals")).isNull());
+    ASSERT_TRUE(WriteUserValue(*p.db(), rowid, QStringLiteral("2"), QStringLiteral("2.25"), &err));
+    EXPECT_EQ(p.Value(QStringLiteral("SELECT [2] FROM vtlUserVals")).toDouble(), 2.25);
+    EXPECT_FALSE(WriteUserValue(*p.db(), rowid, QStringLiteral("77"), QStringLiteral("1"), &err));
+    EXPECT_FALSE(err.isEmpty());
+}
