@@ -52,6 +52,40 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
+// One statement run many times with raw binds: the import's hot loops.
+class Stmt
+{
+public:
+    Stmt(Database& db, const QString& sql) : m_db(db.Handle())
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+    ~Stmt() { sqlite3_finalize(m_stmt); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    void Text(int i, const std::string& v)
+    {
+        sqlite3_bind_text(m_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    void Real(int i, double v) { sqlite3_bind_double(m_stmt, i, v); }
+    void Null(int i) { sqlite3_bind_null(m_stmt, i); }
+    void Int(int i, qint64 v) { sqlite3_bind_int64(m_stmt, i, v); }
+    void Run()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        sqlite3_reset(m_stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db)), rc);
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
 QString TrimRight(const QString& s)
 {
     int n = s.size();
@@ -296,40 +330,50 @@ QString UserImportStationID(const QString& field)
 
 namespace {
 
-bool DigitsToInt(const QString& s, int& v)
+// Digits only, at least one.
+bool DigitsToInt(std::string_view s, int& v)
 {
-    if (s.isEmpty())
+    if (s.empty() || s.size() > 9)
         return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
             return false;
-    v = s.toInt();
+        v = v * 10 + (c - '0');
+    }
     return true;
+}
+
+bool ParseDate(std::string_view text, UserDateForm form, int& y, int& m, int& d)
+{
+    bool ok = false;
+    switch (form) {
+    case UserDateForm::Slashed: {
+        const size_t a = text.find('/');
+        const size_t b = a == std::string_view::npos ? a : text.find('/', a + 1);
+        ok = b != std::string_view::npos && a <= 2 && b - a - 1 <= 2 && text.size() - b - 1 == 4 &&
+             DigitsToInt(text.substr(0, a), m) && DigitsToInt(text.substr(a + 1, b - a - 1), d) &&
+             DigitsToInt(text.substr(b + 1), y);
+        break;
+    }
+    case UserDateForm::MMDDYYYY:
+        ok = text.size() == 8 && DigitsToInt(text.substr(0, 2), m) &&
+             DigitsToInt(text.substr(2, 2), d) && DigitsToInt(text.substr(4, 4), y);
+        break;
+    case UserDateForm::YYYYMMDD:
+        ok = text.size() == 8 && DigitsToInt(text.substr(0, 4), y) &&
+             DigitsToInt(text.substr(4, 2), m) && DigitsToInt(text.substr(6, 2), d);
+        break;
+    }
+    return ok && y >= 100 && QDate::isValid(y, m, d);
 }
 
 } // namespace
 
 bool ParseUserImportDate(const QString& text, UserDateForm form, int& y, int& m, int& d)
 {
-    bool ok = false;
-    switch (form) {
-    case UserDateForm::Slashed: {
-        const QStringList parts = text.split(QLatin1Char('/'));
-        ok = parts.size() == 3 && parts[0].size() <= 2 && parts[1].size() <= 2 &&
-             parts[2].size() == 4 && DigitsToInt(parts[0], m) && DigitsToInt(parts[1], d) &&
-             DigitsToInt(parts[2], y);
-        break;
-    }
-    case UserDateForm::MMDDYYYY:
-        ok = text.size() == 8 && DigitsToInt(text.mid(0, 2), m) && DigitsToInt(text.mid(2, 2), d) &&
-             DigitsToInt(text.mid(4, 4), y);
-        break;
-    case UserDateForm::YYYYMMDD:
-        ok = text.size() == 8 && DigitsToInt(text.mid(0, 4), y) && DigitsToInt(text.mid(4, 2), m) &&
-             DigitsToInt(text.mid(6, 2), d);
-        break;
-    }
-    return ok && y >= 100 && QDate::isValid(y, m, d);
+    const QByteArray bytes = text.toLatin1();
+    return ParseDate(std::string_view(bytes.constData(), size_t(bytes.size())), form, y, m, d);
 }
 
 namespace {
@@ -338,24 +382,6 @@ void Log(FILE* log, const QString& text)
 {
     if (log)
         std::fputs(text.toUtf8().constData(), log);
-}
-
-std::vector<std::string> SplitFields(const std::string& line, const std::string& delims)
-{
-    std::vector<std::string> fields;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && delims.find(line[i]) != std::string::npos)
-            ++i;
-        if (i >= line.size())
-            break;
-        size_t j = i;
-        while (j < line.size() && delims.find(line[j]) == std::string::npos)
-            ++j;
-        fields.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return fields;
 }
 
 bool ParseValue(const std::string& field, double& v)
@@ -448,25 +474,35 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
         Log(log, c + QLatin1Char(' '));
     Log(log, QStringLiteral("\n"));
 
-    QStringList stations;
-    std::set<QString> known;
+    // Station ids as stored, in the order of their first line.
+    std::vector<std::string> stations;
+    std::set<std::string> known;
+    const std::string single = opt.station.toStdString();
     if (opt.bSingleStation) {
-        stations << opt.station;
-        known.insert(opt.station);
+        stations.push_back(single);
+        known.insert(single);
     }
     std::string delims;
     for (char c : {',', ' ', '\t', ';'})
         if (opt.delimiters.contains(QLatin1Char(c)))
             delims += c;
+    enum FieldKind { kStation, kDate, kValue };
+    std::vector<FieldKind> kinds;
+    for (const QString& f : opt.fields)
+        kinds.push_back(f == QLatin1String("StationID") ? kStation
+                        : f == QLatin1String("ObsDate") ? kDate
+                                                         : kValue);
 
     sink.SetText(QStringLiteral("Reading %1").arg(opt.path));
     try {
         Transaction staging(db);
-        PreparedStatement insert(db, QStringLiteral("INSERT INTO vtlTempUser (StationID, ObsDate%1) "
-                                                    "VALUES (?, ?%2)")
-                                         .arg(colList, marks));
+        Stmt insert(db, QStringLiteral("INSERT INTO vtlTempUser (StationID, ObsDate%1) VALUES (?, ?%2)")
+                            .arg(colList, marks));
         std::string line;
-        QVariantList params;
+        std::string station;
+        std::vector<double> values;
+        values.reserve(nVars);
+        char dateText[32];
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
@@ -479,27 +515,40 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
                 }
                 sink.SetProgress(static_cast<int>(50.0 * static_cast<double>(in.tellg()) / fileSize));
             }
-            const std::vector<std::string> fields = SplitFields(line, delims);
-            QString station = opt.station;
+            // Walk the fields in the order of the list.
             bool bHaveStation = opt.bSingleStation;
-            QString dateText;
             bool bHaveDate = false;
-            std::vector<std::string> values;
-            size_t k = 0;
-            for (const QString& f : opt.fields) {
-                if (k >= fields.size())
+            bool bBadNumber = false;
+            std::string_view date;
+            if (opt.bSingleStation)
+                station = single;
+            values.clear();
+            size_t i = 0;
+            for (FieldKind kind : kinds) {
+                while (i < line.size() && delims.find(line[i]) != std::string::npos)
+                    ++i;
+                if (i >= line.size())
                     break;
-                const std::string& field = fields[k++];
-                if (f == QLatin1String("StationID")) {
+                size_t j = i;
+                while (j < line.size() && delims.find(line[j]) == std::string::npos)
+                    ++j;
+                const std::string_view field(line.data() + i, j - i);
+                i = j;
+                if (kind == kStation) {
                     if (!opt.bSingleStation) {
-                        station = UserImportStationID(QString::fromLocal8Bit(field.c_str()));
+                        const std::string_view id = field.substr(0, 6);
+                        station.assign(6 - id.size(), '0');
+                        station.append(id);
                         bHaveStation = true;
                     }
-                } else if (f == QLatin1String("ObsDate")) {
-                    dateText = QString::fromLocal8Bit(field.c_str());
+                } else if (kind == kDate) {
+                    date = field;
                     bHaveDate = true;
                 } else {
-                    values.push_back(field);
+                    double v = 0;
+                    if (!ParseValue(std::string(field), v))
+                        bBadNumber = true;
+                    values.push_back(v);
                 }
             }
             bool bReject = false;
@@ -509,46 +558,41 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
                 bReject = true;
             }
             int y = 0, m = 0, d = 0;
-            if (!bHaveDate || !ParseUserImportDate(dateText, opt.dateForm, y, m, d)) {
+            if (!bHaveDate || !ParseDate(date, opt.dateForm, y, m, d)) {
                 Log(log, QStringLiteral("\nError: Invalid Date line %1").arg(r));
                 ++res.errors;
                 bReject = true;
             }
-            if (!bHaveStation && !bReject) {
+            if (!bReject && !bHaveStation) {
                 Log(log, QStringLiteral("\nError line %1: Missing StationID.").arg(r));
                 ++res.errors;
                 bReject = true;
             }
-            params.clear();
-            if (!bReject) {
-                params << station << QString::fromStdString(DateTime(y, m, d, 0, 0, 0).ToDbText());
-                for (const std::string& v : values) {
-                    double value = 0;
-                    if (!ParseValue(v, value)) {
-                        Log(log, QStringLiteral("\nError line %1: Invalid number.").arg(r));
-                        ++res.errors;
-                        bReject = true;
-                        break;
-                    }
-                    params << value;
-                }
+            if (!bReject && bBadNumber) {
+                Log(log, QStringLiteral("\nError line %1: Invalid number.").arg(r));
+                ++res.errors;
+                bReject = true;
             }
             if (bReject) {
                 ++res.rejected;
                 continue;
             }
-            insert.Execute(params);
-            if (!known.count(station)) {
-                known.insert(station);
-                stations << station;
-            }
+            std::snprintf(dateText, sizeof dateText, "%04d-%02d-%02d 00:00:00", y, m, d);
+            insert.Text(1, station);
+            insert.Text(2, dateText);
+            for (size_t c = 0; c < nVars; ++c)
+                insert.Real(int(c) + 3, values[c]);
+            insert.Run();
+            if (known.insert(station).second)
+                stations.push_back(station);
         }
 
-        for (const QString& s : stations) {
-            if (Exists(db, QStringLiteral("SELECT 1 FROM WxStation WHERE StationID = ?"), {s}))
+        for (const std::string& s : stations) {
+            const QString id = QString::fromStdString(s);
+            if (Exists(db, QStringLiteral("SELECT 1 FROM WxStation WHERE StationID = ?"), {id}))
                 continue;
-            AddMissingStation(db, s);
-            Log(log, QStringLiteral("Added Station: %1\n").arg(s));
+            AddMissingStation(db, id);
+            Log(log, QStringLiteral("Added Station: %1\n").arg(id));
             ++res.newStations;
         }
         staging.Commit();
@@ -557,7 +601,7 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
         Log(log, QStringLiteral("\nError: %1").arg(res.error));
         return false;
     }
-    res.stations = stations.size();
+    res.stations = static_cast<int>(stations.size());
 
     // The merge cannot be stopped half way.
     sink.EnableCancel(false);
@@ -566,46 +610,77 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
         setList += QStringLiteral("%1[%2] = COALESCE(?, [%2])")
                        .arg(setList.isEmpty() ? QString() : QStringLiteral(", "))
                        .arg(c);
-    int done = 0;
-    for (const QString& s : stations) {
-        sink.SetText(QStringLiteral("Merging station %1").arg(s));
-        sink.SetProgress(50 + 50 * done++ / std::max<qsizetype>(1, stations.size()));
+    // One pass over each table: the staged rows by station in file order,
+    // and the rows the stations hold already.
+    struct Staged
+    {
+        std::string date;
+        std::vector<double> v;
+        std::vector<bool> isNull;
+    };
+    std::map<std::string, size_t> stationIndex;
+    for (size_t i = 0; i < stations.size(); ++i)
+        stationIndex.emplace(stations[i], i);
+    std::vector<std::vector<Staged>> staged(stations.size());
+    std::vector<std::map<std::string, qint64>> existing(stations.size());
+    try {
+        Rows r(db, QStringLiteral("SELECT StationID, ObsDate%1 FROM vtlTempUser ORDER BY rowid").arg(colList));
+        while (r.Next()) {
+            auto it = stationIndex.find(r.Text(0).toStdString());
+            if (it == stationIndex.end())
+                continue;
+            Staged row{r.Text(1).toStdString(), std::vector<double>(nVars), std::vector<bool>(nVars)};
+            for (size_t c = 0; c < nVars; ++c) {
+                row.isNull[c] = r.IsNull(int(c) + 2);
+                row.v[c] = r.Real(int(c) + 2);
+            }
+            staged[it->second].push_back(std::move(row));
+        }
+        Rows e(db, QStringLiteral("SELECT rowid, StationID, substr(ObsDate, 1, 10) FROM vtlUserVals"));
+        while (e.Next()) {
+            auto it = stationIndex.find(e.Text(1).toStdString());
+            if (it != stationIndex.end())
+                existing[it->second].emplace(e.Text(2).toStdString(), e.Int(0));
+        }
+    } catch (const std::exception& ex) {
+        res.error = ErrorText(ex);
+        Log(log, QStringLiteral("\nError: %1").arg(res.error));
+        return false;
+    }
+
+    for (size_t si = 0; si < stations.size(); ++si) {
+        const std::string& s = stations[si];
+        const QString id = QString::fromStdString(s);
+        sink.SetText(QStringLiteral("Merging station %1").arg(id));
+        sink.SetProgress(50 + static_cast<int>(50 * si / stations.size()));
         long updated = 0;
         long appended = 0;
         try {
             Transaction trans(db);
-            std::map<QString, qint64> existing;
-            {
-                Rows r(db, QStringLiteral("SELECT rowid, ObsDate FROM vtlUserVals WHERE StationID = ?"),
-                       {s});
-                while (r.Next())
-                    existing.emplace(r.Text(1).left(10), r.Int(0));
-            }
-            PreparedStatement update(
-                db, QStringLiteral("UPDATE vtlUserVals SET %1 WHERE rowid = ?").arg(setList));
-            PreparedStatement append(db, QStringLiteral("INSERT INTO vtlUserVals (StationID, ObsDate%1) "
-                                                        "VALUES (?, ?%2)")
-                                             .arg(colList, marks));
-            Rows staged(db, QStringLiteral("SELECT ObsDate%1 FROM vtlTempUser WHERE StationID = ? "
-                                           "ORDER BY ObsDate, rowid")
-                                .arg(colList),
-                        {s});
-            QVariantList params;
-            while (staged.Next()) {
-                const QString date = staged.Text(0);
-                params.clear();
-                for (size_t c = 0; c < nVars; ++c)
-                    params << (staged.IsNull(int(c) + 1) ? QVariant() : QVariant(staged.Real(int(c) + 1)));
-                auto it = existing.find(date.left(10));
-                if (it != existing.end()) {
-                    params << it->second;
-                    update.Execute(params);
+            std::map<std::string, qint64>& have = existing[si];
+            Stmt update(db, QStringLiteral("UPDATE vtlUserVals SET %1 WHERE rowid = ?").arg(setList));
+            Stmt append(db, QStringLiteral("INSERT INTO vtlUserVals (StationID, ObsDate%1) VALUES (?, ?%2)")
+                                .arg(colList, marks));
+            for (const Staged& row : staged[si]) {
+                auto it = have.find(row.date.substr(0, 10));
+                const bool bUpdate = it != have.end();
+                Stmt& st = bUpdate ? update : append;
+                const int first = bUpdate ? 1 : 3;
+                for (size_t c = 0; c < nVars; ++c) {
+                    if (row.isNull[c])
+                        st.Null(first + int(c));
+                    else
+                        st.Real(first + int(c), row.v[c]);
+                }
+                if (bUpdate) {
+                    update.Int(int(nVars) + 1, it->second);
+                    update.Run();
                     ++updated;
                 } else {
-                    params.prepend(date);
-                    params.prepend(s);
-                    append.Execute(params);
-                    existing.emplace(date.left(10), sqlite3_last_insert_rowid(db.Handle()));
+                    append.Text(1, s);
+                    append.Text(2, row.date);
+                    append.Run();
+                    have.emplace(row.date.substr(0, 10), sqlite3_last_insert_rowid(db.Handle()));
                     ++appended;
                 }
             }
@@ -615,7 +690,7 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
         } catch (const std::exception& ex) {
             ++res.failedStations;
             Log(log, QStringLiteral("\nError: the values of station %1 could not be merged: %2")
-                         .arg(s, ErrorText(ex)));
+                         .arg(id, ErrorText(ex)));
         }
     }
     sink.SetProgress(100);
