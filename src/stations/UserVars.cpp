@@ -16,8 +16,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -43,6 +46,24 @@ public:
     qint64 Int(int col) const { return sqlite3_column_int64(m_stmt, col); }
     double Real(int col) const { return sqlite3_column_double(m_stmt, col); }
     bool IsNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+    std::string_view Bytes(int col) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+        return p ? std::string_view(p, size_t(sqlite3_column_bytes(m_stmt, col))) : std::string_view();
+    }
+    // A stored date's day as yyyymmdd; -1 when the text is no date.
+    int DayKey(int col) const
+    {
+        const std::string_view t = Bytes(col);
+        int y = 0, m = 0, d = 0;
+        if (t.size() < 10 || t[4] != '-' || t[7] != '-')
+            return -1;
+        for (int i : {0, 1, 2, 3})
+            y = y * 10 + (t[size_t(i)] - '0');
+        m = (t[5] - '0') * 10 + (t[6] - '0');
+        d = (t[8] - '0') * 10 + (t[9] - '0');
+        return y * 10000 + m * 100 + d;
+    }
     QString Text(int col) const
     {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col)));
@@ -614,33 +635,35 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
     // and the rows the stations hold already.
     struct Staged
     {
-        std::string date;
-        std::vector<double> v;
-        std::vector<bool> isNull;
+        int day;      // yyyymmdd
+        size_t first; // index of its values in vals
     };
-    std::map<std::string, size_t> stationIndex;
+    std::vector<double> vals;
+    std::vector<char> nulls;
+    std::map<std::string, size_t, std::less<>> stationIndex;
     for (size_t i = 0; i < stations.size(); ++i)
         stationIndex.emplace(stations[i], i);
     std::vector<std::vector<Staged>> staged(stations.size());
-    std::vector<std::map<std::string, qint64>> existing(stations.size());
+    std::vector<std::unordered_map<int, qint64>> existing(stations.size());
+    vals.reserve(static_cast<size_t>(res.records) * nVars);
+    nulls.reserve(static_cast<size_t>(res.records) * nVars);
     try {
         Rows r(db, QStringLiteral("SELECT StationID, ObsDate%1 FROM vtlTempUser ORDER BY rowid").arg(colList));
         while (r.Next()) {
-            auto it = stationIndex.find(r.Text(0).toStdString());
+            auto it = stationIndex.find(r.Bytes(0));
             if (it == stationIndex.end())
                 continue;
-            Staged row{r.Text(1).toStdString(), std::vector<double>(nVars), std::vector<bool>(nVars)};
+            staged[it->second].push_back({r.DayKey(1), vals.size()});
             for (size_t c = 0; c < nVars; ++c) {
-                row.isNull[c] = r.IsNull(int(c) + 2);
-                row.v[c] = r.Real(int(c) + 2);
+                nulls.push_back(r.IsNull(int(c) + 2) ? 1 : 0);
+                vals.push_back(r.Real(int(c) + 2));
             }
-            staged[it->second].push_back(std::move(row));
         }
-        Rows e(db, QStringLiteral("SELECT rowid, StationID, substr(ObsDate, 1, 10) FROM vtlUserVals"));
+        Rows e(db, QStringLiteral("SELECT rowid, StationID, ObsDate FROM vtlUserVals"));
         while (e.Next()) {
-            auto it = stationIndex.find(e.Text(1).toStdString());
+            auto it = stationIndex.find(e.Bytes(1));
             if (it != stationIndex.end())
-                existing[it->second].emplace(e.Text(2).toStdString(), e.Int(0));
+                existing[it->second].emplace(e.DayKey(2), e.Int(0));
         }
     } catch (const std::exception& ex) {
         res.error = ErrorText(ex);
@@ -648,6 +671,15 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
         return false;
     }
 
+    // Each station's merge stands or falls alone (a savepoint); the one
+    // outer commit saves a disk flush per station.
+    std::optional<Transaction> outer;
+    try {
+        outer.emplace(db);
+    } catch (const std::exception& ex) {
+        res.error = ErrorText(ex);
+        return false;
+    }
     for (size_t si = 0; si < stations.size(); ++si) {
         const std::string& s = stations[si];
         const QString id = QString::fromStdString(s);
@@ -657,20 +689,21 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
         long appended = 0;
         try {
             Transaction trans(db);
-            std::map<std::string, qint64>& have = existing[si];
+            std::unordered_map<int, qint64>& have = existing[si];
+            char dateText[32];
             Stmt update(db, QStringLiteral("UPDATE vtlUserVals SET %1 WHERE rowid = ?").arg(setList));
             Stmt append(db, QStringLiteral("INSERT INTO vtlUserVals (StationID, ObsDate%1) VALUES (?, ?%2)")
                                 .arg(colList, marks));
             for (const Staged& row : staged[si]) {
-                auto it = have.find(row.date.substr(0, 10));
+                auto it = have.find(row.day);
                 const bool bUpdate = it != have.end();
                 Stmt& st = bUpdate ? update : append;
                 const int first = bUpdate ? 1 : 3;
                 for (size_t c = 0; c < nVars; ++c) {
-                    if (row.isNull[c])
+                    if (nulls[row.first + c])
                         st.Null(first + int(c));
                     else
-                        st.Real(first + int(c), row.v[c]);
+                        st.Real(first + int(c), vals[row.first + c]);
                 }
                 if (bUpdate) {
                     update.Int(int(nVars) + 1, it->second);
@@ -678,9 +711,11 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
                     ++updated;
                 } else {
                     append.Text(1, s);
-                    append.Text(2, row.date);
+                    std::snprintf(dateText, sizeof dateText, "%04d-%02d-%02d 00:00:00", row.day / 10000,
+                                  row.day / 100 % 100, row.day % 100);
+                    append.Text(2, dateText);
                     append.Run();
-                    have.emplace(row.date.substr(0, 10), sqlite3_last_insert_rowid(db.Handle()));
+                    have.emplace(row.day, sqlite3_last_insert_rowid(db.Handle()));
                     ++appended;
                 }
             }
@@ -692,6 +727,13 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
             Log(log, QStringLiteral("\nError: the values of station %1 could not be merged: %2")
                          .arg(id, ErrorText(ex)));
         }
+    }
+    try {
+        outer->Commit();
+    } catch (const std::exception& ex) {
+        res.error = ErrorText(ex);
+        Log(log, QStringLiteral("\nError: %1").arg(res.error));
+        return false;
     }
     sink.SetProgress(100);
 
