@@ -6,6 +6,25 @@
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CommandIds.h"
+#include "database/schema/UserVariableTables.h"
+#include "platform/feedback/Prompt.h"
+#include "stations/UserVarTables.h"
+#include "stations/ui/CUserImportDialog.h"
+#include "stations/ui/CUserVarsDialog.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+bool CanQuery(Database* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const bool ok = sqlite3_prepare_v2(db->Handle(), sql, -1, &stmt, nullptr) == SQLITE_OK;
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+} // namespace
 
 CProjectDoc::CProjectDoc() : m_project(theApp.GetProjectHost())
 {
@@ -27,6 +46,40 @@ CProjectDoc::CProjectDoc() : m_project(theApp.GetProjectHost())
         } catch (const DbException& e) {
             ReportDBException(e);
         }
+    });
+
+    // Data > User Variables > Manage: makes the tables when missing.
+    OnCommand(Cmd::UserVarsManage, [this] {
+        Database* db = GetDatabase();
+        if (!db)
+            return;
+        if (!CanQuery(db, "SELECT * FROM vtlUserVars")) {
+            if (!CreateUserVarsTable(*db)) {
+                GetPrompt().Message(QStringLiteral("Error: Could not create User Variable table."));
+                return;
+            }
+        } else if (!CanQuery(db, "SELECT * FROM  vtlUserVals")) {
+            if (!CreateUserValsTable(*db)) {
+                GetPrompt().Message(QStringLiteral("Error: Could not create User Values table."));
+                return;
+            }
+        }
+        CUserVarsDialog dlg;
+        dlg.m_pDatabase = db;
+        dlg.exec();
+    });
+    OnCommand(Cmd::UserVarsImport, [this] {
+        Database* db = GetDatabase();
+        if (!db)
+            return;
+        if (!UserVarTablesExist(db)) {
+            GetPrompt().Message(QStringLiteral(
+                "No User Variables Defined.\nSelect \"Data - User Variables - Manage\""));
+            return;
+        }
+        CUserImportDialog dlg;
+        dlg.m_pDatabase = db;
+        dlg.exec();
     });
 }
 
