@@ -11,7 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
-#include "stations/UserVarTables.h"
+#include "database/UserVarTables.h"
 
 #include <sqlite3.h>
 

@@ -3,7 +3,7 @@
 #include "platform/db/DbException.h"
 #include "shell/ReportCommand.h"
 #include "shell/WorkingSetForm.h"
-#include "stations/UserVarTables.h"
+#include "database/UserVarTables.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
 #include "../climatology/clim_fixture.h"
 
 #include "database/schema/UserVariableTables.h"
-#include "stations/UserVarTables.h"
+#include "database/UserVarTables.h"
 #include "stations/UserVars.h"
 
 #include <QTextStream>

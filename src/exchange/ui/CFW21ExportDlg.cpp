@@ -6,7 +6,7 @@
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/ui/FileDialog.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 #include "shell/CVantrelApp.h"
 
 #include <QCheckBox>

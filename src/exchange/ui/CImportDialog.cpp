@@ -15,7 +15,7 @@
 #include "exchange/ui/CFireFilterDialog.h"
 #include "exchange/ui/ImportRoad.h"
 #include "platform/db/DbException.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 #include "shell/CVantrelApp.h"
 #include "platform/feedback/Prompt.h"
 #include "shell/ui/CUPDialog.h"

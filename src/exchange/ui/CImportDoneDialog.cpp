@@ -1,6 +1,6 @@
 #include "exchange/ui/CImportDoneDialog.h"
 
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 #include "shell/ui/CRichDialog.h"
 
 #include <QDialogButtonBox>

@@ -1,5 +1,6 @@
 #include "output/ui/CCumulativeFrame.h"
 
+#include "output/ui/GraphReadOut.h"
 #include "output/CFireStats.h"
 #include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
@@ -140,24 +141,7 @@ bool CCumulativeFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_pPcnt = new CCumulativePcntView;
     m_pSplitter = SetSplitterViews({m_pBars, m_pPcnt}, doc, Qt::Horizontal);
     m_pSplitter->setChildrenCollapsible(true);
-    auto* client = new QWidget;
-    auto* layout = new QVBoxLayout(client);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_pSplitter, 1);
-    m_pStatusBar = new QStatusBar;
-    m_pStatusBar->setSizeGripEnabled(false);
-    const char* texts[5] = {"Left click to retrieve values", "X Value:", "", "Y Value:", ""};
-    for (int i = 0; i < 5; ++i) {
-        m_panes[i] = new QLabel(QString::fromLatin1(texts[i]));
-        if (i == 2 || i == 4) {
-            m_panes[i]->setMinimumWidth(2 * m_panes[i]->fontMetrics().horizontalAdvance("X Value"));
-            m_panes[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        }
-        m_pStatusBar->addWidget(m_panes[i], i == 0 ? 1 : 0);
-    }
-    layout->addWidget(m_pStatusBar);
-    setWidget(client);
+    setWidget(MakeReadOutClient(m_pSplitter, m_panes, &m_pStatusBar));
     m_pSplitter->setSizes({300, 300});
     return true;
 }

@@ -6,7 +6,7 @@
 #include "output/ui/CGraphSaveDialog.h"
 #include "output/ui/CPeriodDoc.h"
 #include "platform/ui/DocTemplate.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 #include "platform/ui/WinApp.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "output/ui/CRichView.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/PrintDialog.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CRichDialog.h"

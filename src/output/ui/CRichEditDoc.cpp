@@ -2,7 +2,7 @@
 
 #include "output/ui/CRichView.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 
 #include <QDir>
 #include <QFile>

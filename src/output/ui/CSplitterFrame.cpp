@@ -1,5 +1,6 @@
 #include "output/ui/CSplitterFrame.h"
 
+#include "output/ui/GraphReadOut.h"
 #include "climatology/CClimAnalysis.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CPercentileView.h"
@@ -33,25 +34,7 @@ bool CSplitterFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_pSplitter = SetSplitterViews({m_pGraphView, m_pPercentileView}, doc, Qt::Horizontal);
     m_pSplitter->setChildrenCollapsible(true);
 
-    auto* client = new QWidget;
-    auto* layout = new QVBoxLayout(client);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_pSplitter, 1);
-    m_pStatusBar = new QStatusBar;
-    m_pStatusBar->setSizeGripEnabled(false);
-    const char* texts[5] = {"Left click to retrieve values", "X Value:", "", "Y Value:", ""};
-    for (int i = 0; i < 5; ++i) {
-        m_panes[i] = new QLabel(QString::fromLatin1(texts[i]));
-        const int labelWidth = m_panes[i]->fontMetrics().horizontalAdvance(i == 2 ? "X Value" : "Y Value");
-        if (i == 2 || i == 4) {
-            m_panes[i]->setMinimumWidth(2 * labelWidth);
-            m_panes[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        }
-        m_pStatusBar->addWidget(m_panes[i], i == 0 ? 1 : 0);
-    }
-    layout->addWidget(m_pStatusBar);
-    setWidget(client);
+    setWidget(MakeReadOutClient(m_pSplitter, m_panes, &m_pStatusBar));
     // The percentile pane starts closed at the right edge.
     m_pSplitter->setSizes({400, 0});
     return true;

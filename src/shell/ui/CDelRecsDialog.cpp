@@ -4,7 +4,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -7,7 +7,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/View.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 #include "platform/ui/WinApp.h"
 #include "shell/AppHelpers.h"
 #include "shell/CVantrelApp.h"

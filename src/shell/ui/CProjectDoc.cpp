@@ -8,7 +8,7 @@
 #include "shell/ui/CommandIds.h"
 #include "database/schema/UserVariableTables.h"
 #include "platform/feedback/Prompt.h"
-#include "stations/UserVarTables.h"
+#include "database/UserVarTables.h"
 #include "stations/ui/CUserImportDialog.h"
 #include "stations/ui/CUserVarsDialog.h"
 

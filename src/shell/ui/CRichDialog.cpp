@@ -3,7 +3,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/TextPrinting.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 

@@ -9,7 +9,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 #include "platform/ui/WinApp.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/BuddySpin.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/ui/WinApp.h"
 #include "output/ui/GraphWindows.h"

@@ -3,7 +3,7 @@
 #include "database/CVantrelSet.h"
 #include "platform/db/DbException.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 #include "shell/CVantrelApp.h"
 #include "shell/WorkingSetForm.h"
 #include "shell/ui/BuddySpin.h"

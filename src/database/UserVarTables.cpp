@@ -1,4 +1,4 @@
-#include "stations/UserVarTables.h"
+#include "database/UserVarTables.h"
 
 #include "platform/db/Database.h"
 

@@ -1,3 +1,0 @@
-#pragma once
-// Moved: engine prompts live in platform/feedback.
-#include "platform/feedback/Prompt.h"
