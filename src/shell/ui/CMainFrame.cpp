@@ -121,6 +121,20 @@ MenuLayout ProjectMenu()
     };
 }
 
+// The fires and weather record windows.
+MenuLayout RecordsMenu()
+{
+    return {
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), kSep,
+                        Item(StdCmd::AppExit, "E&xit Vantrel")}),
+        Popup("&Data", {Item(32774, "&Export..."), Item(32971, "&Print..."),
+                        Item(32972, "&Delete Records...")}),
+        Popup("&Window", {Item(StdCmd::WindowCascade, "&Cascade"),
+                          Item(StdCmd::WindowTileHorz, "Tile &Horizontal"),
+                          Item(StdCmd::WindowTileVert, "Tile &Vertical")}),
+    };
+}
+
 std::vector<ToolBarButton> MainToolBar()
 {
     const auto b = [](int id, const char* tip, const char* icon) {
@@ -212,6 +226,8 @@ bool CMainFrame::LoadFrame()
 {
     SetMenu(kMenuMain, MainMenu());
     SetMenu(kMenuProject, ProjectMenu());
+    SetMenu(110, RecordsMenu()); // weather observations
+    SetMenu(385, RecordsMenu()); // fires
     SetDefaultMenu(kMenuMain);
     SetToolBar(MainToolBar());
     // Ctrl+N does what the New item says it does.
