@@ -3,6 +3,7 @@
 #include "database/CFiresSet.h"
 #include "platform/db/Database.h"
 #include "stations/FireWxGrids.h"
+#include "stations/ui/CWthrPrintDialog.h"
 
 #include <QTableView>
 
@@ -23,6 +24,12 @@ QString HierarchyName(CFiresSet* rs, const char* sql, const long& id, const long
 
 CFiresView::CFiresView(QWidget* parent) : CRecordsetGridView(parent)
 {
+    OnCommand(RecCmd::DataPrint, [this] {
+        CWthrPrintDialog dlg(this, nullptr, m_pSet);
+        dlg.exec();
+        Grid()->viewport()->update();
+    });
+    CmdTarget::OnUpdate(RecCmd::DataPrint, [this](CmdUI& ui) { ui.Enable(GetRowCount() > 0); });
 }
 
 void CFiresView::SetRecordset(CFiresSet* rs, CVantrelSet* workingSet)

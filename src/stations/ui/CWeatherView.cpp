@@ -2,6 +2,7 @@
 
 #include "database/CWxSet.h"
 #include "stations/FireWxGrids.h"
+#include "stations/ui/CWthrPrintDialog.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -89,6 +90,12 @@ RecordsetTableModel::Column NumberColumn(const QString& heading, const WxMember&
 
 CWeatherView::CWeatherView(QWidget* parent) : CRecordsetGridView(parent)
 {
+    OnCommand(RecCmd::DataPrint, [this] {
+        CWthrPrintDialog dlg(this, m_pSet, nullptr);
+        dlg.exec();
+        Grid()->viewport()->update();
+    });
+    CmdTarget::OnUpdate(RecCmd::DataPrint, [this](CmdUI& ui) { ui.Enable(GetRowCount() > 0); });
 }
 
 void CWeatherView::SetRecordset(CWxSet* rs)
