@@ -343,6 +343,9 @@ QTableView* FreezeLeadingColumns(QTableView* view, int n)
     frozen->setSelectionModel(view->selectionModel());
     frozen->setFocusPolicy(Qt::NoFocus);
     frozen->verticalHeader()->hide();
+    frozen->verticalHeader()->setDefaultSectionSize(view->verticalHeader()->defaultSectionSize());
+    frozen->verticalHeader()->setMinimumSectionSize(view->verticalHeader()->minimumSectionSize());
+    frozen->setVerticalScrollMode(view->verticalScrollMode());
     frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frozen->setEditTriggers(view->editTriggers());
@@ -356,6 +359,7 @@ QTableView* FreezeLeadingColumns(QTableView* view, int n)
             frozen->setColumnWidth(c, view->columnWidth(c));
             w += view->columnWidth(c);
         }
+        frozen->horizontalHeader()->setFixedHeight(view->horizontalHeader()->height());
         frozen->setGeometry(view->verticalHeader()->width() + view->frameWidth(),
                             view->frameWidth(), w,
                             view->viewport()->height() + view->horizontalHeader()->height());
@@ -366,6 +370,8 @@ QTableView* FreezeLeadingColumns(QTableView* view, int n)
     QObject::connect(frozen->verticalScrollBar(), &QScrollBar::valueChanged,
                      view->verticalScrollBar(), &QScrollBar::setValue);
     QObject::connect(view->model(), &QAbstractItemModel::modelReset, frozen, place);
+    QObject::connect(view->verticalHeader(), &QHeaderView::geometriesChanged, frozen, place);
+    QObject::connect(view->horizontalHeader(), &QHeaderView::geometriesChanged, frozen, place);
     place();
     frozen->show();
     return frozen;
