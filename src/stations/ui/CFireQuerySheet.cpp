@@ -226,7 +226,13 @@ CFireQuerySheet::CFireQuerySheet(const QString& caption, QWidget* parent, Databa
     connect(buttons, &QDialogButtonBox::accepted, this, &CFireQuerySheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CFireQuerySheet::reject);
     connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
-            [this] { SaveShownPages(); });
+            [this] {
+                try {
+                    SaveShownPages();
+                } catch (const DbException& e) {
+                    ReportDBException(e);
+                }
+            });
     connect(viewFires, &QPushButton::clicked, this, &CFireQuerySheet::OnViewFires);
     connect(viewSel, &QPushButton::clicked, this, &CFireQuerySheet::OnViewSelections);
     auto* layout = new QVBoxLayout(this);
@@ -237,24 +243,20 @@ CFireQuerySheet::CFireQuerySheet(const QString& caption, QWidget* parent, Databa
 
 void CFireQuerySheet::SaveShownPages()
 {
-    try {
-        for (CFireQueryPage* page : m_pages)
-            if (page->WasShown())
-                page->SaveAssociations();
-        if (m_pYearsPage && m_pYearsPage->WasShown())
-            m_pYearsPage->OnOK();
-    } catch (const DbException& e) {
-        ReportDBException(e);
-        throw;
-    }
+    for (CFireQueryPage* page : m_pages)
+        if (page->WasShown())
+            page->SaveAssociations();
+    if (m_pYearsPage && m_pYearsPage->WasShown())
+        m_pYearsPage->OnOK();
 }
 
 void CFireQuerySheet::accept()
 {
     try {
         SaveShownPages();
-    } catch (const DbException&) {
-        return; // shown; the sheet stays open
+    } catch (const DbException& e) {
+        ReportDBException(e);
+        return; // the sheet stays open
     }
     QDialog::accept();
 }
@@ -293,7 +295,8 @@ void CFireQuerySheet::OnViewFires()
             return;
         }
         OpenFiresWindow(std::move(fires), m_pWorkingSet);
-    } catch (const DbException&) {
+    } catch (const DbException& e) {
+        ReportDBException(e);
         return;
     }
     reject();
@@ -306,7 +309,8 @@ void CFireQuerySheet::OnViewSelections()
     try {
         SaveShownPages();
         text = FireSelectionsText(m_pDatabase, m_strKey);
-    } catch (const DbException&) {
+    } catch (const DbException& e) {
+        ReportDBException(e);
         return;
     }
     if (text.isEmpty()) {

@@ -14,6 +14,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -116,6 +118,11 @@ int CWthrPrintDialog::PrintListing(QPrinter& printer)
     long counter = 1;
     int pages = 0;
     bool ok = true;
+    // A long listing shows its pages; Cancel stops the job. Windows behind
+    // repaint meanwhile.
+    QProgressDialog progress(tr("Printing..."), tr("Cancel"), 0, 0, this);
+    progress.setWindowTitle(tr("Weather Data"));
+    progress.setMinimumDuration(500);
     try {
         own->MoveFirst();
         while (true) {
@@ -138,6 +145,13 @@ int CWthrPrintDialog::PrintListing(QPrinter& printer)
                                  Qt::AlignHCenter | Qt::AlignTop, QString::number(pages));
             if (own->IsEOF())
                 break;
+            progress.setLabelText(tr("Page %1").arg(pages + 1));
+            progress.setValue(0);
+            QCoreApplication::processEvents();
+            if (progress.wasCanceled()) {
+                ok = false;
+                break;
+            }
             if (!printer.newPage()) {
                 ok = false;
                 GetPrompt().Message(tr("The printer refused a new page; the job was stopped."),
