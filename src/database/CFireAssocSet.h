@@ -25,3 +25,10 @@ public:
 
     VTL_RECORDSET_FIELDS(CFIREASSOCSET_COLUMNS)
 };
+
+// The fires the rows of assoc select (walked from its current row to the
+// end), as one clause: each row names its most specific id, and the ids of
+// each level go into one IN list ("[SubunitID] IN (4,9) or [RegionID] IN
+// (2)"), so thousands of rows stay within SQL's expression depth. A row
+// without any id is skipped; empty when no row names one.
+QString BuildAssociationClause(CFireAssocSet& assoc);

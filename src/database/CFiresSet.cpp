@@ -34,26 +34,7 @@ QString AssociationClause(Database* pDatabase, const QString& sigStation)
     assoc.m_strFilter = QStringLiteral("[SIG/Station] = ") + SqlQuote(key);
     assoc.Open();
 
-    QString clause;
-    while (!assoc.IsBOF() && !assoc.IsEOF()) {
-        QString term;
-        if (!assoc.IsFieldNull(&assoc.m_SubunitID))
-            term = QString::asprintf("[SubunitID] = %ld", assoc.m_SubunitID);
-        else if (!assoc.IsFieldNull(&assoc.m_UnitID))
-            term = QString::asprintf("[UnitID] = %ld", assoc.m_UnitID);
-        else if (!assoc.IsFieldNull(&assoc.m_RegionID))
-            term = QString::asprintf("[RegionID] = %ld", assoc.m_RegionID);
-        else if (!assoc.IsFieldNull(&assoc.m_AgencyID))
-            term = QString::asprintf("[AgencyID] = %ld", assoc.m_AgencyID); // a whole agency
-        // A row with no id at all cannot select anything and is skipped, so
-        // the clause stays valid SQL.
-        if (!term.isEmpty()) {
-            if (!clause.isEmpty())
-                clause += QStringLiteral(" or ");
-            clause += term;
-        }
-        assoc.MoveNext();
-    }
+    const QString clause = BuildAssociationClause(assoc);
     assoc.Close();
     return clause;
 }

@@ -112,7 +112,7 @@ TEST_F(FireFilter, AssociationAndDateClausesAsText)
     rs.Open();
     ASSERT_TRUE(rs.OpenForWorkingSet(Ws("123456"), 0, 0));
     EXPECT_EQ(rs.m_strFilter,
-              QStringLiteral("([SubunitID] = 12 or [RegionID] = 3 or [UnitID] = 7) and (%1)")
+              QStringLiteral("([SubunitID] IN (12) or [UnitID] IN (7) or [RegionID] IN (3)) and (%1)")
                   .arg(QLatin1String(kWindow)));
     EXPECT_EQ(rs.m_strSort, QStringLiteral("[Discovery]"));
 }
@@ -153,7 +153,7 @@ TEST_F(FireFilter, CauseClausesAsTextAndSelection)
          "F07 F08"},
     };
     const QString base =
-        QStringLiteral("([SubunitID] = 12 or [RegionID] = 3 or [UnitID] = 7) and (%1)")
+        QStringLiteral("([SubunitID] IN (12) or [UnitID] IN (7) or [RegionID] IN (3)) and (%1)")
             .arg(QLatin1String(kWindow));
     for (const CauseCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "causeType " << c.causeType << " flags " << c.flags);
@@ -170,7 +170,7 @@ TEST_F(FireFilter, SigEntryLooksUpItsBareNameQuoteIncluded)
     CFiresSet rs(fx.db());
     rs.Open();
     ASSERT_TRUE(rs.OpenForWorkingSet(Ws("SIG - O'Brien"), 0, 0));
-    EXPECT_TRUE(rs.m_strFilter.startsWith(QStringLiteral("([RegionID] = 9) and (")));
+    EXPECT_TRUE(rs.m_strFilter.startsWith(QStringLiteral("([RegionID] IN (9)) and (")));
     EXPECT_EQ(Numbers(rs), QStringLiteral("F13"));
 
     CFiresSet all(fx.db());
@@ -203,7 +203,7 @@ TEST_F(FireFilter, NoFireInTheWindowGivesFalseWithTheSetOpenAndEmpty)
     EXPECT_TRUE(rs.IsOpen());
     EXPECT_TRUE(rs.IsBOF() && rs.IsEOF());
     EXPECT_EQ(rs.m_strFilter,
-              QStringLiteral("([UnitID] = 999) and (%1)").arg(QLatin1String(kWindow)));
+              QStringLiteral("([UnitID] IN (999)) and (%1)").arg(QLatin1String(kWindow)));
 }
 
 TEST_F(FireFilter, AllYearsKeepsTheWindowAndDropsTheYearsAndCauses)
@@ -211,7 +211,7 @@ TEST_F(FireFilter, AllYearsKeepsTheWindowAndDropsTheYearsAndCauses)
     CFiresSet rs(fx.db()); // not opened first: the operation opens it
     ASSERT_TRUE(rs.OpenForWorkingSetAllYears(Ws("123456")));
     EXPECT_EQ(rs.m_strFilter,
-              QStringLiteral("([SubunitID] = 12 or [RegionID] = 3 or [UnitID] = 7) and ("
+              QStringLiteral("([SubunitID] IN (12) or [UnitID] IN (7) or [RegionID] IN (3)) and ("
                              "(Year([Discovery]) >= 1900 and Year([Discovery]) <= 3000) and "
                              "((Month([Discovery]) > 6 and Month([Discovery]) < 9) or "
                              "(Month([Discovery]) = 6 and Day([Discovery]) >= 1) or "
@@ -224,7 +224,7 @@ TEST_F(FireFilter, AgencyRowStandsForItsAgencyAndEmptyRowsAreSkipped)
     CFiresSet rs(fx.db());
     rs.Open();
     ASSERT_TRUE(rs.OpenForWorkingSet(Ws("SIG - Whole"), 0, 0));
-    EXPECT_TRUE(rs.m_strFilter.startsWith(QStringLiteral("([AgencyID] = 2) and (")));
+    EXPECT_TRUE(rs.m_strFilter.startsWith(QStringLiteral("([AgencyID] IN (2)) and (")));
     EXPECT_EQ(Numbers(rs), QStringLiteral("F02 F03"));
 }
 
@@ -238,6 +238,24 @@ TEST_F(FireFilter, RegionRowReadsBackWithNullUnitAndSubunit)
     EXPECT_FALSE(rs.IsFieldNull(&rs.m_RegionID));
     EXPECT_TRUE(rs.IsFieldNull(&rs.m_UnitID));
     EXPECT_TRUE(rs.IsFieldNull(&rs.m_SubunitID));
+}
+
+} // namespace
+
+namespace {
+
+// A unit per county: thousands of rows still make one query that runs.
+TEST_F(FireFilter, ThousandsOfAssociationsSelectTheSameFires)
+{
+    fx.db()->BeginTrans();
+    for (int unit = 1000; unit < 6000; ++unit)
+        Assoc("Many", 3, 100, unit, {});
+    fx.db()->CommitTrans();
+    Assoc("Many", 1, 4, 7, {});
+    Assoc("Many", 1, 3, 5, 12);
+    CFiresSet rs(fx.db());
+    ASSERT_TRUE(rs.OpenForWorkingSet(Ws("Many"), 0, 0));
+    EXPECT_EQ(Numbers(rs), QStringLiteral("F01 F03 F07 F08 F10"));
 }
 
 } // namespace

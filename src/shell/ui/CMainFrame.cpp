@@ -83,7 +83,8 @@ MenuLayout ProjectMenu()
                Popup("&Term", {Item(Cmd::TermGeneral, "&General"),
                                Item(Cmd::TermWorkingSet, "&Working Set")}),
                Popup("&View Observations",
-                     {Item(Cmd::ViewDailyObs, "&Daily"), Item(Cmd::ViewAllObs, "&All")}),
+                     {Item(Cmd::ViewDailyObs, "&Daily"), Item(Cmd::ViewAllObs, "&All"),
+                      Item(32998, "NFDRS2016 Weather Inputs")}),
                Item(Cmd::Calculator, "&Ketrion"),
                Item(Cmd::CustomYearlyInit, "Custom Yearly &Initialization")}),
         Popup("F&ires", {Item(Cmd::FireAssociations, "&Associations"),
@@ -118,6 +119,20 @@ MenuLayout ProjectMenu()
                                                Item(Cmd::WindowCloseAll, "&Windows")})}),
         Popup("&Help", {Item(Cmd::OnlineHelp, "&Online Help"), kSep,
                         Item(StdCmd::AppAbout, "&About Vantrel...")}),
+    };
+}
+
+// The fires and weather record windows.
+MenuLayout RecordsMenu()
+{
+    return {
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), kSep,
+                        Item(StdCmd::AppExit, "E&xit Vantrel")}),
+        Popup("&Data", {Item(32774, "&Export..."), Item(32971, "&Print..."),
+                        Item(32972, "&Delete Records...")}),
+        Popup("&Window", {Item(StdCmd::WindowCascade, "&Cascade"),
+                          Item(StdCmd::WindowTileHorz, "Tile &Horizontal"),
+                          Item(StdCmd::WindowTileVert, "Tile &Vertical")}),
     };
 }
 
@@ -212,6 +227,8 @@ bool CMainFrame::LoadFrame()
 {
     SetMenu(kMenuMain, MainMenu());
     SetMenu(kMenuProject, ProjectMenu());
+    SetMenu(110, RecordsMenu()); // weather observations
+    SetMenu(385, RecordsMenu()); // fires
     SetDefaultMenu(kMenuMain);
     SetToolBar(MainToolBar());
     // Ctrl+N does what the New item says it does.

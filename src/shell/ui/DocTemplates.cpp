@@ -16,6 +16,8 @@
 #include "shell/ui/CProjectDoc.h"
 #include "shell/ui/CVantrelView.h"
 #include "shell/ui/PlaceholderWindows.h"
+#include "stations/ui/CFiresView.h"
+#include "stations/ui/CWeatherView.h"
 
 namespace {
 
@@ -79,8 +81,14 @@ void RegisterDocTemplates(WinApp& app)
                                                      MakeDoc<CRichTermDoc>(),
                                                      MakeFrame<CRichFrame>(), MakeView<CRichView>()));
     app.AddDocTemplate(Placeholder(377, "EventLocatorDoc"));
-    app.AddDocTemplate(Placeholder(110, "WeatherView"));
-    app.AddDocTemplate(Placeholder(385, "FiresView"));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(
+        110, QStringLiteral("\nWeatherView\n\n\n"), MakeDoc<CWeatherDoc>(),
+        MakeFrame<CWeatherFrame>(), MakeView<CWeatherView>()));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(
+        385, QStringLiteral("\nFiresView\n\n\n"), MakeDoc<CFiresDoc>(), MakeFrame<CFiresFrame>(),
+        MakeView<CFiresView>()));
     app.AddDocTemplate(Placeholder(395, "CandidatesView"));
-    app.AddDocTemplate(Placeholder(111, "NFDRS2016WxView", false));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(
+        111, QStringLiteral("\nNFDRS2016WxView\n\n\n"), MakeDoc<CNFDRS2016WxDoc>(),
+        MakeFrame<CNFDRS2016WxFrame>(), MakeView<CNFDRS2016WxView>(), false));
 }

@@ -1,0 +1,33 @@
+#include "fireanalysis/ui/CYearsPage.h"
+
+#include <QDate>
+#include <QFormLayout>
+#include <QSpinBox>
+
+CYearsPage::CYearsPage(int* pStartYear, int* pEndYear, QWidget* parent)
+    : QWidget(parent), m_pStartYear(pStartYear), m_pEndYear(pEndYear),
+      m_spinStart(new QSpinBox(this)), m_spinEnd(new QSpinBox(this))
+{
+    m_spinStart->setRange(1900, QDate::currentDate().year());
+    m_spinEnd->setRange(1900, 2100);
+    m_spinStart->setGroupSeparatorShown(false);
+    m_spinEnd->setGroupSeparatorShown(false);
+    m_spinStart->setValue(*pStartYear);
+    m_spinEnd->setValue(*pEndYear);
+    auto* form = new QFormLayout(this);
+    form->addRow(tr("Start Year:"), m_spinStart);
+    form->addRow(tr("End Year:"), m_spinEnd);
+}
+
+void CYearsPage::showEvent(QShowEvent* event)
+{
+    m_bShown = true;
+    QWidget::showEvent(event);
+}
+
+void CYearsPage::OnOK()
+{
+    // A box left holding an invalid text keeps its last valid value.
+    *m_pStartYear = m_spinStart->value();
+    *m_pEndYear = m_spinEnd->value();
+}

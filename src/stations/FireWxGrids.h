@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Statistical cause numbers: agencies 2 to 5 store another numbering, which
+// the fires browser shows and takes in the common one. Other agencies (and
+// a fire with no agency) store the common number. Numbers outside 1 to 9
+// pass unchanged.
+int ShownFireCause(bool agencyNull, long agencyId, int stored);
+int StoredFireCause(bool agencyNull, long agencyId, int shown);
+// "Lightning" .. "Miscellaneous" for 1 to 9; empty otherwise.
+QString FireCauseName(int cause);
+
+// ORDER BY bodies of the column sorts of the fires browser (11 columns),
+// the weather editor (32) and the NFDRS 2016 viewer (17); empty for a
+// column out of range.
+QString FiresSortString(int col, bool ascending);
+QString WxSortString(int col, bool ascending);
+QString Nfdrs2016SortString(int col, bool ascending);
+
+// The WXObs column of each weather editor column, and its heading.
+constexpr int kWxGridColumns = 32;
+QString WxColumnField(int col);
+QString WxColumnHeading(int col);
+
+// What a typed cell text stores in a numeric weather column: false when it
+// is no number (the cell keeps its value); null when it is empty. Integer
+// columns take the integer part; RH and Min RH store at least 1.
+bool ParseWxCellNumber(const QString& text, bool integer, bool rhFloor, double& value,
+                       bool& null);

@@ -1,0 +1,133 @@
+#include "stations/ui/CFiresView.h"
+
+#include "database/CFiresSet.h"
+#include "platform/db/Database.h"
+#include "stations/FireWxGrids.h"
+#include "stations/ui/CWthrPrintDialog.h"
+
+#include <QTableView>
+
+namespace {
+
+// Name of a hierarchy row; empty when the id is NULL or has no row.
+QString HierarchyName(CFiresSet* rs, const char* sql, const long& id, const long& parent)
+{
+    if (rs->IsFieldNull(&id) || rs->IsFieldNull(&parent))
+        return {};
+    return rs->m_pDatabase
+        ->QueryValue(QString::fromLatin1(sql),
+                     {static_cast<qlonglong>(id), static_cast<qlonglong>(parent)})
+        .toString();
+}
+
+} // namespace
+
+CFiresView::CFiresView(QWidget* parent) : CRecordsetGridView(parent)
+{
+    OnCommand(RecCmd::DataPrint, [this] {
+        CWthrPrintDialog dlg(this, nullptr, m_pSet);
+        dlg.exec();
+        Grid()->viewport()->update();
+    });
+    CmdTarget::OnUpdate(RecCmd::DataPrint, [this](CmdUI& ui) { ui.Enable(GetRowCount() > 0); });
+}
+
+void CFiresView::SetRecordset(CFiresSet* rs, CVantrelSet* workingSet)
+{
+    m_pSet = rs;
+    m_pWorkingSet = workingSet;
+    AttachRecordset(rs, 1);
+    static const int widths[] = {120, 80, 120, 200, 200, 100, 100, 80, 160, 160, 160};
+    for (int c = 0; c < 11; ++c)
+        Grid()->setColumnWidth(c, widths[c]);
+}
+
+void CFiresView::AddColumns(RecordsetTableModel& model, Recordset*)
+{
+    CFiresSet* rs = m_pSet;
+    RecordsetTableModel::Column c;
+    c.heading = QStringLiteral("Discovery");
+    c.kind = FieldKind::Date;
+    c.member = &rs->m_Discovery;
+    c.readOnly = true;
+    c.format = [rs](const RecordsetTableModel&) {
+        return rs->IsFieldNull(&rs->m_Discovery)
+                   ? QString()
+                   : QString::fromStdString(rs->m_Discovery.Format("%m/%d/%y"));
+    };
+    model.AddColumn(c);
+    model.AddColumn(QStringLiteral("Acres"), FieldKind::Double, &rs->m_TotalAcres, {}, 2);
+
+    RecordsetTableModel::Column cause;
+    cause.heading = QStringLiteral("Cause");
+    cause.kind = FieldKind::Long;
+    cause.member = &rs->m_StatisticalCause;
+    cause.format = [rs](const RecordsetTableModel&) {
+        if (rs->IsFieldNull(&rs->m_StatisticalCause))
+            return QString();
+        const int shown = ShownFireCause(rs->IsFieldNull(&rs->m_AgencyID), rs->m_AgencyID,
+                                         static_cast<int>(rs->m_StatisticalCause));
+        const QString name = FireCauseName(shown);
+        return name.isEmpty() ? QString() : QStringLiteral("%1 %2").arg(shown).arg(name);
+    };
+    cause.parse = [rs](const QString& text, double& value, bool& null) {
+        null = text.isEmpty();
+        if (null)
+            return true;
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (!ok)
+            return false;
+        value = StoredFireCause(rs->IsFieldNull(&rs->m_AgencyID), rs->m_AgencyID,
+                                static_cast<int>(v));
+        return true;
+    };
+    model.AddColumn(cause);
+
+    RecordsetTableModel::Column name;
+    name.heading = QStringLiteral("Fire Name");
+    name.member = &rs->m_FireName;
+    name.format = [rs](const RecordsetTableModel&) {
+        return rs->IsFieldNull(&rs->m_FireName) ? QString() : rs->m_FireName.trimmed();
+    };
+    model.AddColumn(name);
+    model.AddColumn(QStringLiteral("Fire Num"), FieldKind::Text, &rs->m_FireNumber, {});
+    model.AddColumn(QStringLiteral("Latitude"), FieldKind::Double, &rs->m_Latitude, {}, 4);
+    model.AddColumn(QStringLiteral("Longitude"), FieldKind::Double, &rs->m_Longitude, {}, 4);
+
+    const auto hierarchy = [&model](const char* heading, std::function<QString()> name) {
+        RecordsetTableModel::Column h;
+        h.heading = QString::fromLatin1(heading);
+        h.readOnly = true;
+        h.format = [name = std::move(name)](const RecordsetTableModel&) { return name(); };
+        model.AddColumn(h);
+    };
+    hierarchy("Agency", [rs] {
+        if (rs->IsFieldNull(&rs->m_AgencyID))
+            return QString();
+        return rs->m_pDatabase
+            ->QueryValue(QStringLiteral("SELECT [Name] FROM [FireAgency] WHERE [AgencyID] = ?"),
+                         {static_cast<qlonglong>(rs->m_AgencyID)})
+            .toString();
+    });
+    hierarchy("Region", [rs] {
+        return HierarchyName(
+            rs, "SELECT [Name] FROM [FireRegions] WHERE [RegionID] = ? AND [AgencyID] = ?",
+            rs->m_RegionID, rs->m_AgencyID);
+    });
+    hierarchy("Unit", [rs] {
+        return HierarchyName(rs,
+                             "SELECT [Name] FROM [FireUnits] WHERE [UnitID] = ? AND [RegionID] = ?",
+                             rs->m_UnitID, rs->m_RegionID);
+    });
+    hierarchy("SubUnit", [rs] {
+        return HierarchyName(
+            rs, "SELECT [Name] FROM [FireSubunits] WHERE [SubunitID] = ? AND [UnitID] = ?",
+            rs->m_SubunitID, rs->m_UnitID);
+    });
+}
+
+QString CFiresView::SortString(int col, bool ascending) const
+{
+    return FiresSortString(col, ascending);
+}

@@ -1,0 +1,117 @@
+#include "stations/ui/CRecordsetGridView.h"
+
+#include "platform/db/DbException.h"
+#include "platform/ui/WaitCursor.h"
+#include "shell/ui/CDelRecsDialog.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+CRecordsetDoc::~CRecordsetDoc()
+{
+    if (m_pSet && m_pSet->IsOpen())
+        m_pSet->Close();
+}
+
+void CRecordsetDoc::SetRecordset(std::unique_ptr<Recordset> rs)
+{
+    m_pSet = std::move(rs);
+}
+
+Database* CRecordsetDoc::GetProjectDatabase() const
+{
+    return m_pSet ? m_pSet->m_pDatabase : nullptr;
+}
+
+CRecordsetGridView::CRecordsetGridView(QWidget* parent)
+    : View(parent), m_pEmpty(new QLabel(tr("No records"), this)), m_pGrid(new QTableView(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_pEmpty);
+    layout->addWidget(m_pGrid);
+    m_pEmpty->setAlignment(Qt::AlignCenter);
+    m_pGrid->hide();
+    m_pGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    m_pGrid->verticalHeader()->setDefaultSectionSize(20);
+    m_pGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        ShowSortMenu(m_pGrid->viewport()->mapToGlobal(pos), m_pGrid->columnAt(pos.x()));
+    });
+    m_pGrid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pGrid->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) {
+                ShowSortMenu(m_pGrid->horizontalHeader()->mapToGlobal(pos),
+                             m_pGrid->horizontalHeader()->logicalIndexAt(pos));
+            });
+    const auto withRows = [this](CmdUI& ui) { ui.Enable(GetRowCount() > 0); };
+    OnCommand(RecCmd::DataDeleteRecords, [this] { OnDeleteRecords(); });
+    CmdTarget::OnUpdate(RecCmd::DataDeleteRecords, withRows);
+}
+
+void CRecordsetGridView::AttachRecordset(Recordset* rs, int lockedColumns)
+{
+    m_pModel = std::make_unique<RecordsetTableModel>(rs);
+    m_pModel->onError = [this](const QString& error) {
+        QMessageBox::warning(this, QString(), error);
+    };
+    AddColumns(*m_pModel, rs);
+    m_pModel->sortString = [this](int col, Qt::SortOrder order) {
+        return SortString(col, order == Qt::AscendingOrder);
+    };
+    m_pGrid->setModel(m_pModel.get());
+    m_pEmpty->hide();
+    m_pGrid->show();
+    if (lockedColumns > 0)
+        FreezeLeadingColumns(m_pGrid, lockedColumns);
+}
+
+void CRecordsetGridView::ShowSortMenu(const QPoint& globalPos, int col)
+{
+    if (!m_pModel || col < 0)
+        return;
+    QMenu menu(this);
+    QAction* up = menu.addAction(tr("Sort &Ascending"));
+    QAction* down = menu.addAction(tr("Sort &Descending"));
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen == up || chosen == down)
+        SortColumn(col, chosen == up);
+}
+
+void CRecordsetGridView::SortColumn(int col, bool ascending)
+{
+    if (!m_pModel)
+        return;
+    const QString sort = SortString(col, ascending);
+    if (sort.isEmpty())
+        return;
+    WaitCursor wait;
+    m_pModel->SetSort(sort);
+    if (m_pModel->rowCount() > 0)
+        m_pGrid->setCurrentIndex(m_pModel->index(0, std::max(0, m_pGrid->currentIndex().column())));
+}
+
+void CRecordsetGridView::DeleteRecords(int first, int last)
+{
+    if (!m_pModel || first < 1 || last < first)
+        return;
+    last = std::min(last, m_pModel->rowCount());
+    WaitCursor wait;
+    m_pModel->DeleteRows(first - 1, last - 1);
+}
+
+void CRecordsetGridView::OnDeleteRecords()
+{
+    if (!m_pModel || m_pModel->rowCount() == 0)
+        return;
+    const int current = std::max(0, m_pGrid->currentIndex().row()) + 1;
+    CDelRecsDialog dlg(this, m_pModel->GetRecordset(), m_pModel->rowCount(), current, 0);
+    if (dlg.exec() == QDialog::Accepted)
+        DeleteRecords(dlg.m_nStart, dlg.m_nEnd);
+    m_pGrid->viewport()->update();
+}

@@ -1,0 +1,206 @@
+#include "stations/ui/CWeatherView.h"
+
+#include "database/CWxSet.h"
+#include "stations/FireWxGrids.h"
+#include "stations/ui/CWthrPrintDialog.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace {
+
+struct WxMember
+{
+    FieldKind kind;
+    void* member;
+    int decimals;
+    bool missingMarked;
+    bool rhFloor;
+};
+
+// The weather editor's columns after the first three, in grid order.
+std::vector<WxMember> WxMembers(CWxSet* r)
+{
+    return {
+        {FieldKind::Long, &r->m_SOW, 0, false, false},
+        {FieldKind::Long, &r->m_Temp, 0, true, false},
+        {FieldKind::Long, &r->m_RH, 0, true, true},
+        {FieldKind::Single, &r->m_PPTAMT, 2, true, false},
+        {FieldKind::Long, &r->m_PPTDUR, 0, false, false},
+        {FieldKind::Long, &r->m_WS, 0, true, false},
+        {FieldKind::Long, &r->m_WDir, 0, false, false},
+        {FieldKind::Long, &r->m_CORCT2, 0, false, false},
+        {FieldKind::Long, &r->m_TmpMax, 0, true, false},
+        {FieldKind::Long, &r->m_TmpMin, 0, true, false},
+        {FieldKind::Long, &r->m_RHMax, 0, false, false},
+        {FieldKind::Long, &r->m_RHMin, 0, true, true},
+        {FieldKind::Long, &r->m_WetFlag, 0, false, false},
+        {FieldKind::Long, &r->m_SolarRadiation, 0, true, false},
+        {FieldKind::Long, &r->m_GustDir, 0, false, false},
+        {FieldKind::Long, &r->m_GustSpd, 0, false, false},
+        {FieldKind::Single, &r->m_HourlyPrecip, 2, true, false},
+        {FieldKind::Single, &r->m_OMC10, 0, false, false},
+        {FieldKind::Long, &r->m_Season, 0, false, false},
+        {FieldKind::Long, &r->m_GreenHerb, 0, false, false},
+        {FieldKind::Long, &r->m_GreenShrub, 0, false, false},
+        {FieldKind::Long, &r->m_SR_SOW, 0, false, false},
+        {FieldKind::Long, &r->m_SR_WetFlag, 0, false, false},
+        {FieldKind::Long, &r->m_SnowFlag, 0, true, false},
+        {FieldKind::Double, &r->m_FM_1, 2, false, false},
+        {FieldKind::Double, &r->m_FM_10, 2, false, false},
+        {FieldKind::Double, &r->m_FM_100, 2, false, false},
+        {FieldKind::Double, &r->m_FM_1000, 2, false, false},
+        {FieldKind::Double, &r->m_FuelTemperature, 2, false, false},
+    };
+}
+
+QString ObsDateText(CWxSet* rs)
+{
+    return rs->IsFieldNull(&rs->m_ObsDate)
+               ? QString()
+               : QString::fromStdString(rs->m_ObsDate.Format("%m/%d/%y %H:%M"));
+}
+
+void AddLeadingColumns(RecordsetTableModel& model, CWxSet* rs)
+{
+    model.AddColumn(QStringLiteral("StationID"), FieldKind::Text, &rs->m_StationID, {});
+    RecordsetTableModel::Column date;
+    date.heading = QStringLiteral("ObsDate");
+    date.kind = FieldKind::Date;
+    date.member = &rs->m_ObsDate;
+    date.format = [rs](const RecordsetTableModel&) { return ObsDateText(rs); };
+    model.AddColumn(date);
+    model.GetColumn(0).readOnly = true;
+    model.GetColumn(1).readOnly = true;
+}
+
+RecordsetTableModel::Column NumberColumn(const QString& heading, const WxMember& m)
+{
+    RecordsetTableModel::Column c;
+    c.heading = heading;
+    c.kind = m.kind;
+    c.member = m.member;
+    c.decimals = m.decimals;
+    return c;
+}
+
+} // namespace
+
+CWeatherView::CWeatherView(QWidget* parent) : CRecordsetGridView(parent)
+{
+    OnCommand(RecCmd::DataPrint, [this] {
+        CWthrPrintDialog dlg(this, m_pSet, nullptr);
+        dlg.exec();
+        Grid()->viewport()->update();
+    });
+    CmdTarget::OnUpdate(RecCmd::DataPrint, [this](CmdUI& ui) { ui.Enable(GetRowCount() > 0); });
+}
+
+void CWeatherView::SetRecordset(CWxSet* rs)
+{
+    m_pSet = rs;
+    AttachRecordset(rs, 3);
+    Grid()->verticalHeader()->setFixedWidth(std::max(40, 4 * (width() / 25)));
+    BestFitColumns(Grid());
+}
+
+void CWeatherView::AddColumns(RecordsetTableModel& model, Recordset*)
+{
+    CWxSet* rs = m_pSet;
+    AddLeadingColumns(model, rs);
+    model.AddColumn(QStringLiteral("Type"), FieldKind::Text, &rs->m_ObsType, {});
+    model.GetColumn(2).readOnly = true;
+    const std::vector<WxMember> members = WxMembers(rs);
+    for (size_t i = 0; i < members.size(); ++i) {
+        const WxMember& m = members[i];
+        RecordsetTableModel::Column c = NumberColumn(WxColumnHeading(int(i) + 3), m);
+        const bool integer = m.kind == FieldKind::Long;
+        const bool floor = m.rhFloor;
+        c.parse = [integer, floor](const QString& text, double& value, bool& null) {
+            return ParseWxCellNumber(text, integer, floor, value, null);
+        };
+        if (floor) {
+            long* v = static_cast<long*>(m.member);
+            c.format = [rs, v](const RecordsetTableModel&) {
+                return rs->IsFieldNull(v) ? QString() : QString::number(std::max(*v, 1L));
+            };
+        }
+        model.AddColumn(c);
+    }
+    model.background = [rs, members](int col, int) {
+        if (col >= 3) {
+            const WxMember& m = members[col - 3];
+            if (m.missingMarked && rs->IsFieldNull(m.member))
+                return MissingColour();
+        }
+        const bool daily = !rs->IsFieldNull(&rs->m_DailyObs) && rs->m_DailyObs == 1;
+        return col == 0 || !daily ? PlainColour() : DailyColour();
+    };
+}
+
+QString CWeatherView::SortString(int col, bool ascending) const
+{
+    return WxSortString(col, ascending);
+}
+
+CNFDRS2016WxView::CNFDRS2016WxView(QWidget* parent) : CRecordsetGridView(parent) {}
+
+void CNFDRS2016WxView::SetRecordset(CWxSet* rs)
+{
+    m_pSet = rs;
+    AttachRecordset(rs, 2);
+    Model()->SetReadOnly(true);
+    const int w = std::max(60, width() / 18);
+    for (int c = 0; c < 17; ++c)
+        Grid()->setColumnWidth(c, w);
+}
+
+void CNFDRS2016WxView::OnInitialUpdate()
+{
+    View::OnInitialUpdate();
+    if (!m_pSet) {
+        if (auto* doc = dynamic_cast<CRecordsetDoc*>(GetDocument()))
+            if (auto* rs = dynamic_cast<CWxSet*>(doc->GetRecordset()))
+                SetRecordset(rs);
+    }
+}
+
+void CNFDRS2016WxView::AddColumns(RecordsetTableModel& model, Recordset*)
+{
+    CWxSet* rs = m_pSet;
+    AddLeadingColumns(model, rs);
+    struct Col
+    {
+        const char* heading;
+        WxMember m;
+    };
+    const Col cols[] = {
+        {"Temp(F)", {FieldKind::Long, &rs->m_Temp, -1}},
+        {"RH", {FieldKind::Long, &rs->m_RH, 0}},
+        {"Min Temp", {FieldKind::Long, &rs->m_TmpMin, 0}},
+        {"Max Temp", {FieldKind::Long, &rs->m_TmpMax, 0}},
+        {"Min RH", {FieldKind::Long, &rs->m_RHMin, 0}},
+        {"Hourly Precip", {FieldKind::Single, &rs->m_HourlyPrecip, 2}},
+        {"24Hr Precip", {FieldKind::Single, &rs->m_PPTAMT, 2}},
+        {"SolarRad", {FieldKind::Long, &rs->m_SolarRadiation, 0}},
+        {"Wind Speed", {FieldKind::Long, &rs->m_WS, 0}},
+        {"Snow Flag", {FieldKind::Long, &rs->m_SnowFlag, 0}},
+        {"1 Hour DFM", {FieldKind::Double, &rs->m_FM_1, 2}},
+        {"10 Hour DFM", {FieldKind::Double, &rs->m_FM_10, 2}},
+        {"100 Hour DFM", {FieldKind::Double, &rs->m_FM_100, 2}},
+        {"1000 Hour DFM", {FieldKind::Double, &rs->m_FM_1000, 2}},
+        {"Fuel Temp (C)", {FieldKind::Double, &rs->m_FuelTemperature, 0}},
+    };
+    for (const Col& c : cols) {
+        RecordsetTableModel::Column col = NumberColumn(QString::fromLatin1(c.heading), c.m);
+        col.readOnly = true;
+        model.AddColumn(col);
+    }
+}
+
+QString CNFDRS2016WxView::SortString(int col, bool ascending) const
+{
+    return Nfdrs2016SortString(col, ascending);
+}
