@@ -10,7 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 #include "shell/ui/CTextDialog.h"
 #include "stations/ui/RecordWindows.h"
 

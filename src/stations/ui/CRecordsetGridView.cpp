@@ -1,7 +1,7 @@
 #include "stations/ui/CRecordsetGridView.h"
 
 #include "platform/db/DbException.h"
-#include "platform/ui/WaitCursor.h"
+#include "platform/draw/WaitCursor.h"
 #include "shell/ui/CDelRecsDialog.h"
 
 #include <QHeaderView>

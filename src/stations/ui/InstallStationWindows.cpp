@@ -2,7 +2,10 @@
 
 #include "database/CSIGSet.h"
 #include "shell/ui/MainViewHooks.h"
+#include "database/CWxSet.h"
 #include "stations/ui/CAgencyDialog.h"
+#include "stations/ui/CFireQuerySheet.h"
+#include "stations/ui/RecordWindows.h"
 #include "stations/ui/CSIGSDialog.h"
 #include "stations/ui/CStationdialog.h"
 
@@ -21,5 +24,14 @@ void InstallStationWindows()
     hooks.runAgenciesDialog = [](QWidget* parent, Database* db, CFireAgencySet*, long) {
         CAgencyDialog dlg(parent, db);
         dlg.exec();
+    };
+    hooks.showObservations = [](std::unique_ptr<CWxSet> observations) {
+        OpenWeatherWindow(std::move(observations));
+    };
+    hooks.runFireAssociations = [](QWidget* parent, const QString& caption, Database* db,
+                                   const QString& sigStation, CVantrelSet* workingSet) {
+        // From the project window: no years page.
+        CFireQuerySheet sheet(caption, parent, db, sigStation, nullptr, nullptr, workingSet);
+        sheet.exec();
     };
 }
