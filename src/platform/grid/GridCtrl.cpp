@@ -194,15 +194,8 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override
     {
-        GridCell cell;
-        if (QAbstractItemDelegate* type = Registered(index, &cell))
+        if (QAbstractItemDelegate* type = Registered(index))
             return type->editorEvent(event, model, option, index);
-        if (cell.cellType == kCellTypeColorButton && !cell.readOnly &&
-            event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_grid.ChooseCellColor(index.column(), index.row());
-            return true;
-        }
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
@@ -626,16 +619,19 @@ bool GridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     // Registered types (check boxes) work through their own events.
     if (GetCellType(cell.cellType) && !IsDateType(cell.cellType))
         return QTableView::edit(index, trigger, event);
+    if (cell.cellType == kCellTypeColorButton) {
+        // A click or F2 opens the colour dialog; no editor.
+        const bool click = event && event->type() == QEvent::MouseButtonRelease &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        if (!cell.readOnly && (click || trigger == EditKeyPressed))
+            ChooseCellColor(index.column(), index.row());
+        return false;
+    }
     if (trigger != AllEditTriggers && !(editTriggers() & trigger))
         return QTableView::edit(index, trigger, event);
     if (cell.readOnly)
         return false;
     const bool typing = trigger == AnyKeyPressed;
-    if (cell.cellType == kCellTypeColorButton) {
-        if (!typing && trigger != SelectedClicked && trigger != DoubleClicked)
-            ChooseCellColor(index.column(), index.row());
-        return false;
-    }
     if (cell.cellType == kCellTypeDropList) {
         // A drop list changes only by a choice; typing starts nothing.
         if (typing)
