@@ -142,6 +142,11 @@ TEST_F(OverlayDialogTest, OneDialogPerRunOffersEveryYearAndGoesWithTheDocument)
     EXPECT_EQ(dialog->GetGrid()->GetNumberRows(), 0);
     EXPECT_FALSE(dialog->GetDeleteButton()->isEnabled());
 
+    // It outlives the window that opened it, not the document.
+    Frames().value(0)->close();
+    Flush();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(m_engine->m_pdOptions.m_pOverlayDialog, dialog.data());
     for (CSplitterFrame* f : Frames()) f->close();
     Flush();
     EXPECT_TRUE(dialog.isNull());

@@ -64,7 +64,8 @@ void CSplitterFrame::OnOverlays()
     auto* doc = qobject_cast<CPeriodDoc*>(GetActiveDocument());
     if (!doc || !doc->GetAnalysis() || !m_pGraphView)
         return;
-    COverlayDialog::Open(this, doc, doc->GetAnalysis(), m_pGraphView->m_graph.m_options.m_nVariable);
+    // Owned by the main window: the dialog serves every graph window of the run.
+    COverlayDialog::Open(window(), doc, doc->GetAnalysis(), m_pGraphView->m_graph.m_options.m_nVariable);
 }
 
 Database* CSplitterFrame::GetProjectDatabase() const
