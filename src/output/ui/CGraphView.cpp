@@ -1,6 +1,7 @@
 #include "output/ui/CGraphView.h"
 
 #include "climatology/StatsGraphHandOff.h"
+#include "climatology/StatsGraphPrepare.h"
 #include "output/ImageSaving.h"
 #include "output/TextReport.h"
 #include "output/ui/CGraphSaveDialog.h"
@@ -11,6 +12,13 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+
+void CGraphView::OnUpdate(View* sender, long hint, QObject* pHint)
+{
+    if (m_pAnalysis)
+        PrepareData(m_graph, *m_pAnalysis);
+    View::OnUpdate(sender, hint, pHint);
+}
 
 CGraphView::CGraphView()
 {

@@ -17,6 +17,8 @@ public:
     CClimAnalysis* m_pAnalysis = nullptr; // not owned
 
     void OnDraw(QPainter& dc) override;
+    // Takes the engine's overlays again and redraws.
+    void OnUpdate(View* sender, long hint, QObject* pHint) override;
     // Draws into (l, t, r, b); a printer draws over its page.
     void DrawGraph(QPainter& dc, int l, int t, int r, int b) { m_graph.DrawGraph(dc, l, t, r, b); }
     void SetGraphType(int type);

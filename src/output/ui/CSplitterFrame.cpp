@@ -3,6 +3,7 @@
 #include "output/ui/GraphReadOut.h"
 #include "climatology/CClimAnalysis.h"
 #include "output/ui/CGraphView.h"
+#include "output/ui/COverlayDialog.h"
 #include "output/ui/CPercentileView.h"
 #include "output/ui/CPeriodDoc.h"
 #include "platform/ui/PrintDialog.h"
@@ -19,6 +20,7 @@ CSplitterFrame::CSplitterFrame()
 {
     OnCommand(32825, [this] { OnFilePrint(0); });
     OnCommand(32829, [this] { OnFilePrint(1); });
+    OnCommand(32789, [this] { OnOverlays(); });
     OnCommand(32915, [this] {
         if (m_pGraphView) m_pGraphView->SaveAsImage();
     });
@@ -38,6 +40,15 @@ bool CSplitterFrame::OnCreateClient(Document* doc, DocTemplate*)
     // The percentile pane starts closed at the right edge.
     m_pSplitter->setSizes({400, 0});
     return true;
+}
+
+void CSplitterFrame::OnOverlays()
+{
+    auto* doc = qobject_cast<CPeriodDoc*>(GetActiveDocument());
+    if (!doc || !doc->GetAnalysis() || !m_pGraphView)
+        return;
+    // Owned by the main window: the dialog serves every graph window of the run.
+    COverlayDialog::Open(window(), doc, doc->GetAnalysis(), m_pGraphView->m_graph.m_options.m_nVariable);
 }
 
 Database* CSplitterFrame::GetProjectDatabase() const

@@ -33,6 +33,8 @@ public:
     QSplitter* GetSplitter() const { return m_pSplitter; }
     QStatusBar* GetStatusBar() const { return m_pStatusBar; }
     QString PaneText(int pane) const;
+    // Options > Overlays: the run's overlay dialog, opened or brought up.
+    void OnOverlays();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -2,18 +2,22 @@
 
 #include "platform/time/DateTime.h"
 
+#include <QColor>
 #include <QString>
 
 // Cell types every grid knows; registered types get ids from
 // kFirstRegisteredCellType on.
 constexpr int kCellTypeNormal = 0;
 constexpr int kCellTypeDropList = 1;
+// A button showing a colour; a click opens the colour dialog.
+constexpr int kCellTypeColorButton = 2;
 constexpr int kFirstRegisteredCellType = 16;
 
 // Cell-type notifications.
 constexpr long kNotifyDropListStart = 100;  // drop list about to open
 constexpr long kNotifyDropListSelect = 103; // a choice was made; the cell holds it
 constexpr long kNotifyDateDisplayText = 200; // the text for a picked date is wanted
+constexpr long kNotifyColorChosen = 300; // a colour button took a new colour
 
 inline DateTime GridNullDate()
 {
@@ -32,6 +36,7 @@ struct GridCell
     double number = 0.0;
     bool hasNumber = false;
     DateTime date = GridNullDate(); // null unless set
+    QColor backColor;               // invalid: the grid's own background
     // Properties.
     int cellType = kCellTypeNormal;
     bool readOnly = false;
@@ -54,6 +59,7 @@ struct GridCell
         number = 0.0;
         hasNumber = false;
         date = GridNullDate();
+        backColor = QColor();
     }
     // What the cell shows: its text, else its number with the cell's
     // decimals, else nothing.

@@ -2,6 +2,7 @@
 
 #include "models/controls/CExtCheckBox.h"
 #include "platform/grid/GridDateTimeType.h"
+#include "platform/ui/ColorDialog.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyleOptionButton>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -53,6 +56,8 @@ public:
                        : QVariant(cell.DisplayText());
         case Qt::EditRole:
             return cell.hasNumber ? QVariant(cell.number) : QVariant(cell.text);
+        case Qt::BackgroundRole:
+            return cell.backColor.isValid() ? QVariant(cell.backColor) : QVariant();
         case Qt::TextAlignmentRole:
             return cell.alignment ? QVariant(cell.alignment)
                                   : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
@@ -157,6 +162,19 @@ public:
         GridCell cell;
         if (QAbstractItemDelegate* type = Registered(index, &cell)) {
             type->paint(painter, option, index);
+            return;
+        }
+        if (cell.cellType == kCellTypeColorButton) {
+            // The colour fills the button, selected or not.
+            GridCell value;
+            m_grid.GetCell(index.column(), index.row(), value);
+            QStyleOptionButton button;
+            button.rect = option.rect;
+            button.palette = option.palette;
+            button.state = QStyle::State_Enabled | QStyle::State_Raised;
+            m_grid.style()->drawControl(QStyle::CE_PushButtonBevel, &button, painter);
+            if (value.backColor.isValid())
+                painter->fillRect(option.rect.adjusted(3, 3, -3, -3), value.backColor);
             return;
         }
         QStyledItemDelegate::paint(painter, option, index);
@@ -422,6 +440,37 @@ QString GridCtrl::QuickGetText(int col, long row) const
     return cell.text;
 }
 
+void GridCtrl::QuickSetBackColor(int col, long row, const QColor& color)
+{
+    GridCell cell;
+    m_pSource->GetCell(col, row, cell);
+    cell.backColor = color;
+    if (m_pSource->SetCell(col, row, cell))
+        m_model->CellChanged(col, row);
+}
+
+QColor GridCtrl::QuickGetBackColor(int col, long row) const
+{
+    GridCell cell;
+    GetCell(col, row, cell);
+    return cell.backColor;
+}
+
+bool GridCtrl::ChooseCellColor(int col, long row)
+{
+    GridCell cell;
+    if (!GetCell(col, row, cell) || row < 0 || cell.readOnly)
+        return false;
+    QColor color = cell.backColor.isValid() ? cell.backColor : palette().color(QPalette::Base);
+    if (!ChooseColor(color, this))
+        return false;
+    QuickSetBackColor(col, row, color);
+    GridNotifyParam param;
+    param.number = static_cast<double>(color.rgb() & 0xFFFFFF);
+    OnCellTypeNotify(kCellTypeColorButton, col, row, kNotifyColorChosen, param);
+    return true;
+}
+
 bool GridCtrl::GetCell(int col, long row, GridCell& cell) const
 {
     GetColDefault(col, cell);
@@ -570,6 +619,14 @@ bool GridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     // Registered types (check boxes) work through their own events.
     if (GetCellType(cell.cellType) && !IsDateType(cell.cellType))
         return QTableView::edit(index, trigger, event);
+    if (cell.cellType == kCellTypeColorButton) {
+        // A click or F2 opens the colour dialog; no editor.
+        const bool click = event && event->type() == QEvent::MouseButtonRelease &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        if (!cell.readOnly && (click || trigger == EditKeyPressed))
+            ChooseCellColor(index.column(), index.row());
+        return false;
+    }
     if (trigger != AllEditTriggers && !(editTriggers() & trigger))
         return QTableView::edit(index, trigger, event);
     if (cell.readOnly)

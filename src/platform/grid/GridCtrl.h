@@ -55,6 +55,13 @@ public:
     // A date cell: the date kept behind the text shown.
     void QuickSetDate(int col, long row, const DateTime& date, const QString& text);
     QString QuickGetText(int col, long row) const;
+    // A cell's own background (an invalid colour clears it).
+    void QuickSetBackColor(int col, long row, const QColor& color);
+    QColor QuickGetBackColor(int col, long row) const;
+    // A colour button cell: opens the colour dialog on the cell's colour (the
+    // window colour when it has none); a chosen colour becomes the cell's and
+    // the owner hears kNotifyColorChosen. False when nothing was chosen.
+    bool ChooseCellColor(int col, long row);
     // The cell's value with its column's properties.
     bool GetCell(int col, long row, GridCell& cell) const;
     // Takes the value part of cell.

@@ -17,6 +17,7 @@ bool GridMemDataSource::GetCell(int col, long row, GridCell& cell) const
     cell.number = it->second.number;
     cell.hasNumber = it->second.hasNumber;
     cell.date = it->second.date;
+    cell.backColor = it->second.backColor;
     return true;
 }
 
@@ -24,7 +25,7 @@ bool GridMemDataSource::SetCell(int col, long row, const GridCell& cell)
 {
     if (row < 0 || row >= m_nRows || col < 0)
         return false;
-    m_cells[{row, col}] = Value{cell.text, cell.number, cell.hasNumber, cell.date};
+    m_cells[{row, col}] = Value{cell.text, cell.number, cell.hasNumber, cell.date, cell.backColor};
     return true;
 }
 

@@ -42,6 +42,7 @@ private:
         double number = 0.0;
         bool hasNumber = false;
         DateTime date = GridNullDate();
+        QColor backColor;
     };
     long m_nRows = 0;
     std::map<std::pair<long, int>, Value> m_cells; // (row, col)

@@ -1,11 +1,13 @@
 #include "models/controls/CExtCheckBox.h"
 #include "platform/grid/GridCtrl.h"
 #include "platform/grid/GridDateTimeType.h"
+#include "platform/ui/ColorDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -106,6 +108,17 @@ void Type(QWidget* w, Qt::Key key, const QString& text)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);
+}
+
+void ClickCell(GridCtrl& grid, int col, long row)
+{
+    const QModelIndex index = grid.model()->index(static_cast<int>(row), col);
+    const QPointF p = grid.visualRect(index).center();
+    QWidget* vp = grid.viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, p, vp->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(vp, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, vp->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(vp, &release);
 }
 
 } // namespace
@@ -281,4 +294,55 @@ TEST(GridCtrl, CellsComeFromAnotherDataSource)
     EXPECT_EQ(source.written[0], "1,0=x");
     grid.SetDataSource(nullptr);
     EXPECT_EQ(grid.GetNumberRows(), 0);
+}
+
+TEST(GridCtrl, ColorButtonClickTakesTheChosenColourOrKeepsItsOwn)
+{
+    TestGrid grid;
+    GridCell cell;
+    grid.GetColDefault(2, cell);
+    cell.cellType = kCellTypeColorButton;
+    grid.SetColDefault(2, cell);
+    grid.AppendRow();
+    grid.show();
+
+    std::vector<QColor> offered;
+    QColor answer;
+    const ColorDialogHook previous = SetColorDialogHook([&](QColor& c) {
+        offered.push_back(c);
+        if (!answer.isValid())
+            return false;
+        c = answer;
+        return true;
+    });
+
+    // Cancelled: no colour yet, the window colour was offered, nothing heard.
+    ClickCell(grid, 2, 0);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], grid.palette().color(QPalette::Base));
+    EXPECT_FALSE(grid.QuickGetBackColor(2, 0).isValid());
+    EXPECT_TRUE(grid.m_notices.empty());
+
+    answer = QColor(255, 0, 255);
+    ClickCell(grid, 2, 0);
+    EXPECT_EQ(grid.QuickGetBackColor(2, 0), answer);
+    EXPECT_EQ(grid.model()->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), answer);
+    ASSERT_EQ(grid.m_notices.size(), 1u);
+    EXPECT_EQ(grid.m_notices[0].msg, kNotifyColorChosen);
+    EXPECT_EQ(grid.m_notices[0].col, 2);
+
+    // The cell's own colour is offered next; cancelling keeps it.
+    answer = QColor();
+    ClickCell(grid, 2, 0);
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(offered[2], QColor(255, 0, 255));
+    EXPECT_EQ(grid.QuickGetBackColor(2, 0), QColor(255, 0, 255));
+
+    // A read-only colour cell opens nothing.
+    grid.GetColDefault(2, cell);
+    cell.readOnly = true;
+    grid.SetColDefault(2, cell);
+    ClickCell(grid, 2, 0);
+    EXPECT_EQ(offered.size(), 3u);
+    SetColorDialogHook(previous);
 }

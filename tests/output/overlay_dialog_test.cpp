@@ -1,0 +1,280 @@
+#include "shell/ShellFixture.h"
+
+#include "climatology/CClimAnalysis.h"
+#include "database/CClimateSet.h"
+#include "database/CVantrelSet.h"
+#include "output/ui/COverlayDialog.h"
+#include "output/ui/CGraphView.h"
+#include "output/ui/CPeriodDoc.h"
+#include "output/ui/CSplitterFrame.h"
+#include "platform/db/Database.h"
+#include "platform/draw/DrawTools.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+struct Row
+{
+    int runID, year, color, width, style;
+    bool operator==(const Row&) const = default;
+};
+
+class OverlayDialogTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+        m_db.Open(MakeProject("overlays.vtdb"));
+        m_ws = std::make_unique<CVantrelSet>(&m_db);
+        m_ws->Open();
+        m_ws->m_SIGStation = "SIG - North";
+        m_ws->m_PeriodLength = "10";
+        m_climate = std::make_unique<CClimateSet>(&m_db);
+        m_climate->m_strFilter = "[VarID] = 13";
+        m_climate->Open();
+    }
+
+    void TearDown() override
+    {
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList()) w->close();
+        Flush();
+        m_climate.reset();
+        m_ws.reset();
+        ShellTest::TearDown();
+    }
+
+    // ERC over 2000-2001 in the working set, 1997-2001 compiled; run 7;
+    // no overlays yet.
+    CPeriodDoc* OpenGraph()
+    {
+        m_db.ExecuteSQL("UPDATE vtlOverlays SET Year = 0");
+        for (int& year : theApp.m_nOverlayYear) year = 0;
+        auto* engine = new CClimAnalysis(&m_db);
+        engine->m_pStats = std::make_unique<CStatsTable>();
+        engine->m_pdOptions.m_pCompiledStats = std::make_unique<CStatsTable>();
+        for (int month : {6, 7}) {
+            CPeriodStats& p = (*engine->m_pStats)[12].emplace_back(DateTime(2000, month, 1, 13, 0, 0),
+                                                                   DateTime(2001, month, 10, 0, 0, 0));
+            CPeriodStats& c = (*engine->m_pdOptions.m_pCompiledStats)[12].emplace_back(
+                DateTime(1997, month, 1, 13, 0, 0), DateTime(2001, month, 10, 0, 0, 0));
+            for (int i = 0; i < 10; ++i) {
+                p.Add(20 + i * month, DateTime(2000 + i % 2, month, 1 + i, 13, 0, 0));
+                c.Add(20 + i * month, DateTime(1997 + i % 5, month, 1 + i, 13, 0, 0));
+            }
+            p.Compute();
+            c.Compute();
+        }
+        engine->m_nPeriods = 2;
+        engine->m_nRunID = 7;
+        engine->m_pWorkingSet = m_ws.get();
+        engine->m_pClimateOptions = m_climate.get();
+        m_engine = engine;
+        CPeriodDoc* doc = engine->ShowStatsGraph(nullptr, 12, 1, 0);
+        Flush();
+        return doc;
+    }
+
+    QList<CSplitterFrame*> Frames() const
+    {
+        QList<CSplitterFrame*> out;
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
+            if (auto* f = qobject_cast<CSplitterFrame*>(w)) out << f;
+        return out;
+    }
+
+    COverlayDialog* OpenDialog()
+    {
+        Frames().value(0)->OnOverlays();
+        return qobject_cast<COverlayDialog*>(m_engine->m_pdOptions.m_pOverlayDialog);
+    }
+
+    std::vector<Row> Rows(int runID)
+    {
+        std::vector<Row> rows;
+        for (int i = 0;; ++i) {
+            const QString where = QStringLiteral(" FROM vtlOverlays WHERE runID = %1 ORDER BY rowid LIMIT 1 OFFSET %2")
+                                      .arg(runID)
+                                      .arg(i);
+            QList<int> v;
+            for (const char* col : {"runID", "Year", "Color", "Width", "Style"}) {
+                const QVariant x = m_db.QueryValue(QStringLiteral("SELECT IFNULL(%1, -1)").arg(col) + where, {});
+                if (!x.isValid())
+                    return rows;
+                v << x.toInt();
+            }
+            rows.push_back({v[0], v[1], v[2], v[3], v[4]});
+        }
+    }
+
+    Database m_db;
+    std::unique_ptr<CVantrelSet> m_ws;
+    std::unique_ptr<CClimateSet> m_climate;
+    CClimAnalysis* m_engine = nullptr;
+};
+
+} // namespace
+
+TEST_F(OverlayDialogTest, OneDialogPerRunOffersEveryYearAndGoesWithTheDocument)
+{
+    CPeriodDoc* doc = OpenGraph();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(m_engine->ShowStatsGraph(doc, 12, 1, 0), doc);
+    Flush();
+    ASSERT_EQ(Frames().size(), 2);
+    QPointer<COverlayDialog> dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Set Overlay Options");
+    EXPECT_FALSE(dialog->isModal());
+    Frames().value(1)->OnOverlays();
+    EXPECT_EQ(m_engine->m_pdOptions.m_pOverlayDialog, dialog.data());
+    EXPECT_EQ(dialog->findChildren<OverlayCUG*>().size(), 1);
+
+    GridCell year;
+    dialog->GetGrid()->GetColDefault(0, year);
+    EXPECT_EQ(year.choices, "1997\n1998\n1999\n2000\n2001\n");
+    EXPECT_EQ(dialog->GetGrid()->QuickGetText(3, -1), "Line Style");
+    EXPECT_EQ(dialog->GetGrid()->GetNumberRows(), 0);
+    EXPECT_FALSE(dialog->GetDeleteButton()->isEnabled());
+
+    // It outlives the window that opened it, not the document.
+    Frames().value(0)->close();
+    Flush();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(m_engine->m_pdOptions.m_pOverlayDialog, dialog.data());
+    for (CSplitterFrame* f : Frames()) f->close();
+    Flush();
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(OverlayDialogTest, NewFillsRowsByCountAndRefusesAFourth)
+{
+    OpenGraph();
+    COverlayDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < 4; ++i) dialog->OnNew();
+    OverlayCUG* grid = dialog->GetGrid();
+    ASSERT_EQ(grid->GetNumberRows(), 3);
+    const QColor colors[3] = {QColor(255, 0, 255), QColor(0, 255, 255), QColor(0, 255, 0)};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(grid->QuickGetText(0, k), "2000");
+        EXPECT_EQ(grid->QuickGetBackColor(1, k), colors[k]);
+        EXPECT_EQ(grid->QuickGetText(2, k), "1");
+        EXPECT_EQ(grid->QuickGetText(3, k), "Solid");
+    }
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "ERROR: Maximum of three overlays.\n\n");
+    EXPECT_TRUE(dialog->GetDeleteButton()->isEnabled());
+}
+
+// Applying with run saving on and off: the run's rows follow the switch,
+// the run 0 rows are always the three current lines.
+TEST_F(OverlayDialogTest, ApplyWritesEngineApplicationAndTable)
+{
+    struct Case
+    {
+        bool runSave;
+        int rows;        // rows made with New
+        int deleteRow;   // -1 none
+        std::vector<int> years; // engine slots after Apply
+    };
+    const Case cases[] = {
+        {false, 0, -1, {0, 0, 0}},
+        {true, 0, -1, {0, 0, 0}},
+        {true, 3, 1, {1998, 2001, 0}},
+        {false, 2, -1, {1998, 1999}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "runSave " << c.runSave << " rows " << c.rows);
+        OpenGraph();
+        m_db.ExecuteSQL(QStringLiteral("UPDATE vtlOpts SET RunSaveOn = %1").arg(c.runSave ? 1 : 0));
+        m_db.ExecuteSQL("DELETE FROM vtlOverlays WHERE runID = 7");
+        m_db.ExecuteSQL("INSERT INTO vtlOverlays (runID, Year, Color, Width, Style) VALUES (7, 1990, 5, 2, 1)");
+        COverlayDialog* dialog = OpenDialog();
+        ASSERT_NE(dialog, nullptr);
+        OverlayCUG* grid = dialog->GetGrid();
+        for (int k = 0; k < c.rows; ++k) {
+            dialog->OnNew();
+            grid->QuickSetText(0, k, QString::number(1998 + k));
+        }
+        if (c.rows == 3) grid->QuickSetText(0, 2, "2001");
+        if (c.rows > 0) {
+            grid->QuickSetText(2, 0, "4");
+            grid->QuickSetText(3, 0, "DashDot");
+        }
+        if (c.deleteRow >= 0) {
+            grid->GotoCell(0, c.deleteRow);
+            dialog->OnDelete();
+        }
+        ASSERT_TRUE(dialog->OnApply());
+        const CPDOptions& o = m_engine->m_pdOptions;
+        for (int k = 0; k < 3; ++k) {
+            const int want = k < int(c.years.size()) ? c.years[size_t(k)] : 0;
+            EXPECT_EQ(o.m_nOverlayYear[k], want) << k;
+            EXPECT_EQ(theApp.m_nOverlayYear[k], want) << k;
+        }
+        if (c.rows > 0) {
+            EXPECT_EQ(o.m_nOverlayWidth[0], 4);
+            EXPECT_EQ(o.m_nOverlayStyle[0], 3);
+            EXPECT_EQ(o.m_nOverlayColor[0], RGB(255, 0, 255));
+            EXPECT_EQ(theApp.m_nOverlayColor[0], RGB(255, 0, 255));
+        }
+        // The graph draws what was applied.
+        CGraphView* view = Frames().value(0)->GetGraphView();
+        EXPECT_EQ(view->m_graph.m_overlays[0].year, o.m_nOverlayYear[0]);
+
+        const std::vector<Row> now = Rows(0);
+        ASSERT_EQ(now.size(), 3u);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(now[size_t(k)].year, o.m_nOverlayYear[k]);
+            EXPECT_EQ(now[size_t(k)].color, theApp.m_nOverlayColor[k]);
+        }
+        const std::vector<Row> run = Rows(7);
+        if (!c.runSave) {
+            EXPECT_EQ(run, (std::vector<Row>{{7, 1990, 5, 2, 1}}));
+        } else {
+            ASSERT_EQ(run.size(), 3u);
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(run[size_t(k)].year, o.m_nOverlayYear[k]);
+        }
+        dialog->OnOK();
+        Flush();
+        EXPECT_EQ(o.m_pOverlayDialog, nullptr);
+        for (CSplitterFrame* f : Frames()) f->close();
+        Flush();
+    }
+}
+
+TEST_F(OverlayDialogTest, FailedApplyRollsBackShowsTheErrorAndKeepsTheRows)
+{
+    OpenGraph();
+    m_db.ExecuteSQL("UPDATE vtlOpts SET RunSaveOn = 1");
+    m_db.ExecuteSQL("INSERT INTO vtlOverlays (runID, Year, Color, Width, Style) VALUES (7, 1990, 5, 2, 1)");
+    m_db.ExecuteSQL("CREATE TRIGGER refuse BEFORE INSERT ON vtlOverlays WHEN NEW.runID = 0 "
+                    "BEGIN SELECT RAISE(ABORT, 'overlays refused'); END");
+    const std::vector<Row> before = Rows(0);
+    QPointer<COverlayDialog> dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnNew();
+    dialog->GetGrid()->QuickSetText(0, 0, "1999");
+
+    EXPECT_FALSE(dialog->OnApply());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.contains("overlays refused")) << m_boxes[0].text.toStdString();
+    EXPECT_EQ(Rows(7), (std::vector<Row>{{7, 1990, 5, 2, 1}}));
+    EXPECT_EQ(Rows(0), before);
+    EXPECT_EQ(m_engine->m_pdOptions.m_nOverlayYear[0], 0);
+    EXPECT_FALSE(m_db.InTransaction());
+
+    // OK keeps the dialog and its row while writing fails.
+    dialog->OnOK();
+    Flush();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(dialog->GetGrid()->GetNumberRows(), 1);
+    EXPECT_EQ(dialog->GetGrid()->QuickGetText(0, 0), "1999");
+    EXPECT_EQ(m_engine->m_pdOptions.m_pOverlayDialog, dialog.data());
+}
