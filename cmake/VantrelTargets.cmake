@@ -23,6 +23,8 @@ function(vantrel_test_folder folder)
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Tests find their fixture files (the fuzz corpora) from here.
+  target_compile_definitions(${name} PRIVATE VANTREL_TESTS_DIR="${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   if(NOT "support_qt" IN_LIST ARGN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

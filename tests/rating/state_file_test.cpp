@@ -364,12 +364,7 @@ TEST_F(StateFile, UnusableFirstLineReadsAsUnreadableNotAsSuccess)
 // at its first bad line.
 TEST_F(StateFile, BadFilesStopAtTheirFirstBadLine)
 {
-    const fs::path source(__FILE__);
-    // Built with relative names, the test runs from <build>/tests.
-    const fs::path corpus =
-        source.is_absolute()
-            ? source.parent_path() / "../fuzz/corpus/state_file"
-            : fs::read_symlink("/proc/self/exe").parent_path() / "../../tests/fuzz/corpus/state_file";
+    const fs::path corpus = fs::path(VANTREL_TESTS_DIR) / "fuzz/corpus/state_file";
     const std::pair<const char*, int> cases[] = {
         {"climate-class-huge.nfd", 4}, {"lastjulian-max.nfd", -1}, {"livefuel-overflow.nfd", 3},
         {"long-line.nfd", 3},          {"nonutf8.nfd", 4},         {"nul-byte.nfd", 3},

@@ -12,12 +12,7 @@ namespace {
 QString BadFile(const char* name)
 {
     const QString rel = QStringLiteral("fuzz/corpus/project_open/") + QLatin1String(name);
-    const QFileInfo source(QStringLiteral(__FILE__));
-    if (source.isAbsolute())
-        return source.dir().filePath(QStringLiteral("../") + rel);
-    // Built with relative names: the test runs from <build>/tests.
-    const QFileInfo exe(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
-    return exe.dir().filePath(QStringLiteral("../../tests/") + rel);
+    return QStringLiteral(VANTREL_TESTS_DIR "/") + rel;
 }
 
 QByteArray Bytes(const QString& path)

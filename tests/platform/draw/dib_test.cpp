@@ -118,13 +118,7 @@ TEST(Dib, RefusesSizesBeyondWhatABitmapCanHave)
         EXPECT_FALSE(Read(bytes));
 
     // The bitmaps that broke earlier start-ups.
-    const QFileInfo source(QStringLiteral(__FILE__));
-    const QDir corpus =
-        source.isAbsolute()
-            ? source.dir().filePath(QStringLiteral("../fuzz/corpus/bitmap"))
-            : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget())
-                  .dir()
-                  .filePath(QStringLiteral("../../tests/fuzz/corpus/bitmap"));
+    const QDir corpus(QStringLiteral(VANTREL_TESTS_DIR "/fuzz/corpus/bitmap"));
     for (const char* name : {"imagesize-overflow.bmp", "width-intmin.bmp", "height-intmin.bmp",
                              "colors-huge.bmp", "truncated-header.bmp"}) {
         QFile f(corpus.filePath(QLatin1String(name)));
