@@ -237,6 +237,8 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
     OnCommand(Cmd::SowRecalculate, guarded(&CVantrelView::OnRecalculateSrSow));
     CmdTarget::OnUpdate(Cmd::SowRecalculate, [](CmdUI& ui) { ui.Enable(true); });
 
+    ConnectReportCommands();
+
     connect(m_pStartYear, &QLineEdit::textEdited, this, [this] { OnChangeYear(true); });
     connect(m_pEndYear, &QLineEdit::textEdited, this, [this] { OnChangeYear(false); });
     connect(m_pStartDay, &QLineEdit::textEdited, this, [this] { OnChangeDay(true); });
