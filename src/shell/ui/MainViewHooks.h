@@ -72,6 +72,13 @@ struct MainViewHooks
     // Data > User Variables > View Observations: the browse dialog over the
     // open, non-empty user values.
     std::function<void(QWidget* parent, Recordset* userValues)> runUserVarBrowser;
+    // Weather > Fire Danger Projections: opens the modeless projections
+    // window on the completed one-day compile, whose engine it takes over;
+    // onClosed runs when that window closes. Returns the window (null when
+    // none opened).
+    std::function<QWidget*(QWidget* view, ClimCompiler& compiled, CVantrelSet* workingSet,
+                           std::function<void()> onClosed)>
+        openProjections;
 };
 
 MainViewHooks& GetMainViewHooks();
