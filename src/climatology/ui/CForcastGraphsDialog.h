@@ -24,6 +24,7 @@ public:
     void OnSelectAll();
     void OnRemoveAll();
     void OnOK();
+    void accept() override { OnOK(); }
 
     // Results after OK.
     bool m_bGenerateReport = false;
@@ -35,8 +36,6 @@ public:
     QListWidget* m_pAvailable = nullptr;
     QListWidget* m_pSelected = nullptr;
 
-protected:
-    void accept() override { OnOK(); }
 
 private:
     static void Move(QListWidget* from, QListWidget* to, int row);

@@ -24,6 +24,7 @@ public:
     void OnInitDialog();
     void UpdateAddTypeControls();
     void OnOK();
+    void accept() override { OnOK(); }
 
     QRadioButton* m_pAddType[3] = {};
     QSpinBox* m_pTempPct = nullptr;
@@ -34,8 +35,6 @@ public:
     QSpinBox* m_pLineWidth = nullptr;
     QComboBox* m_pLineStyle = nullptr;
 
-protected:
-    void accept() override { OnOK(); }
 
 private:
     CForecastOptions* m_pOptions;
