@@ -24,6 +24,8 @@
 #include "shell/ui/MainViewHooks.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -427,6 +429,64 @@ TEST_F(MainViewCommandsTest, DailyListingCompilesWithPeriodOneAndPutsItBack)
     EXPECT_TRUE(m_boxes.empty());
     view->m_pSet->Requery();
     EXPECT_EQ(view->m_pSet->m_PeriodLength, "7");
+}
+
+TEST_F(MainViewCommandsTest, ProjectionsKeepOneWindowUntilTheWorkingSetChanges)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(Enabled(32852));
+    std::vector<QString> periods;
+    bool fireDays = true;
+    FakeCompiler::Answer answer = FakeCompiler::Done;
+    SetClimCompilerFactory([&](Database*) {
+        return std::make_unique<FakeCompiler>(answer, &periods, &fireDays);
+    });
+    std::vector<QPointer<QDialog>> windows;
+    GetMainViewHooks().openProjections = [&](QWidget* parent, ClimCompiler& c, CVantrelSet* set,
+                                             std::function<void()> onClosed) -> QWidget* {
+        EXPECT_EQ(static_cast<FakeCompiler&>(c).m_vars, (std::vector<int>{0, 2, 3, 4, 6, 7, 8, 9, 10, 19, 30}));
+        EXPECT_EQ(set, view->m_pSet);
+        auto* w = new QDialog(parent);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(w, &QDialog::finished, [onClosed] { onClosed(); });
+        w->show();
+        windows.push_back(w);
+        return w;
+    };
+    EXPECT_TRUE(Enabled(32852));
+
+    view->OnFireDangerProjections();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(view->m_pProjectionsWnd.data(), windows[0].data());
+    EXPECT_FALSE(fireDays);
+    EXPECT_EQ(periods, std::vector<QString>{"1"});
+    view->m_pSet->Requery();
+    EXPECT_EQ(view->m_pSet->m_PeriodLength, "7"); // stored "1" for the compile only
+
+    // Unchanged: the open window again, no compile.
+    view->OnFireDangerProjections();
+    EXPECT_EQ(windows.size(), 1u);
+    EXPECT_EQ(periods.size(), 1u);
+
+    // Other years: the old window closes and a new compile opens another.
+    view->m_pStartYear->setText(QStringLiteral("1993"));
+    view->OnFireDangerProjections();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_FALSE(windows[0] && windows[0]->isVisible());
+    EXPECT_EQ(view->m_pProjectionsWnd.data(), windows[1].data());
+    EXPECT_EQ(periods.size(), 2u);
+
+    // Closed by the user: the view forgets it at once.
+    windows[1]->close();
+    EXPECT_TRUE(view->m_pProjectionsWnd.isNull());
+
+    // A failed compile opens nothing.
+    answer = FakeCompiler::Failed;
+    view->OnFireDangerProjections();
+    EXPECT_EQ(windows.size(), 2u);
+    EXPECT_TRUE(view->m_pProjectionsWnd.isNull());
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(MainViewCommandsTest, StationsDialogReloadsFromTheCatalogue)

@@ -82,6 +82,7 @@ public:
     void OnBatchManage();
     void OnBatchSavedRunMaintenance();
     void OnBatchInteractive();
+    void OnFireDangerProjections();
     // The form's year and day edits as typed.
     void OnChangeYear(bool bStart);
     void OnChangeDay(bool bStart);
@@ -115,6 +116,8 @@ public:
     int m_nGridHeight = 0;
     int m_bSaveOnDeactivate = 1;
     int m_bHourlyDataAvailable = 0;
+    // The one projections window while it is open.
+    QPointer<QWidget> m_pProjectionsWnd;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

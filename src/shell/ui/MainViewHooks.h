@@ -148,6 +148,13 @@ struct MainViewHooks
     std::function<bool(QWidget* parent, Database* db, CVantrelSet* workingSet, int runSaveOn)>
         runSavedRunMaintenance;
     std::function<void(QWidget* parent, Database* db, CVantrelSet* workingSet)> runQuickBatchDialog;
+    // Weather > Fire Danger Projections: opens the modeless projections
+    // window on the completed one-day compile, whose engine it takes over;
+    // onClosed runs when that window closes. Returns the window (null when
+    // none opened).
+    std::function<QWidget*(QWidget* view, ClimCompiler& compiled, CVantrelSet* workingSet,
+                           std::function<void()> onClosed)>
+        openProjections;
 };
 
 MainViewHooks& GetMainViewHooks();
