@@ -3,6 +3,7 @@
 #include "climatology/CClimAnalysis.h"
 #include "climatology/StatsGraphHandOff.h"
 #include "output/ui/CCumulativeFrame.h"
+#include "output/ui/CGraphPropSheet.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CPercentileView.h"
 #include "output/ui/CPeriodDoc.h"
@@ -76,6 +77,9 @@ CPeriodDoc* OpenStatsGraphWindow(CPeriodDoc* existingDoc, CClimAnalysis* engine,
 void InstallGraphWindows(CMainFrame& frame)
 {
     SetStatsGraphWindowHook(&OpenStatsGraphWindow);
+    frame.m_fnMakeGraphSheet = [&frame](QWidget* parent, Database* db, int) -> QWidget* {
+        return new CGraphPropSheet(parent, db, &frame);
+    };
     frame.SetMenu(147, GraphViewMenu());
     InstallCumulativeWindows(frame);
     const MenuItem sep = MenuItem::Separator();
