@@ -84,8 +84,9 @@ void InstallGraphWindows(CMainFrame& frame)
     InstallCumulativeWindows(frame);
     const MenuItem sep = MenuItem::Separator();
     frame.SetMenu(315, {
-        Popup("&File", {Cmd(57602, "&Close"), Cmd(57604, "Save &As..."), Cmd(57606, "P&rint Setup..."), sep,
-                        Cmd(57665, "E&xit")}),
+        Popup("&File", {Cmd(57602, "&Close"), Cmd(57604, "Save &As..."), Cmd(57607, "&Print...\tCtrl+P"),
+                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
+        Popup("&Options", {Cmd(32819, "&Graph Options")}),
         Popup("&Window",
               {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
                Cmd(57649, "&Arrange Icons")}),
