@@ -8,6 +8,8 @@
 #include "stations/ui/RecordWindows.h"
 #include "stations/ui/CSIGSDialog.h"
 #include "stations/ui/CStationdialog.h"
+#include "stations/ui/CUserBrowseDialog.h"
+#include "platform/db/CODBCRecordset.h"
 
 void InstallStationWindows()
 {
@@ -33,5 +35,12 @@ void InstallStationWindows()
         // From the project window: no years page.
         CFireQuerySheet sheet(caption, parent, db, sigStation, nullptr, nullptr, workingSet);
         sheet.exec();
+    };
+    hooks.runUserVarBrowser = [](QWidget* parent, Recordset* userValues) {
+        auto* values = dynamic_cast<CODBCRecordset*>(userValues);
+        if (!values)
+            return;
+        CUserBrowseDialog dlg(parent, values);
+        dlg.exec();
     };
 }
