@@ -17,7 +17,7 @@
 #include "shell/CVantrelApp.h"
 
 #include <QDialogButtonBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -96,9 +96,12 @@ void MergeCUG::LayOutColumns()
 {
     // Units of a thirteenth of the width; the first unit is the row headings'.
     const int unit = viewport()->width() / 12;
-    const int units[4] = {4, 2, 2, 4};
-    for (int col = 0; col < 4 && col < GetNumberCols(); ++col)
+    const int units[3] = {4, 2, 2};
+    for (int col = 0; col < 3 && col < GetNumberCols(); ++col)
         SetColWidth(col, units[col] * unit);
+    // The style column takes what is left.
+    if (GetNumberCols() > 3)
+        SetColWidth(3, std::max(4 * unit, viewport()->width() - 8 * unit));
 }
 
 void MergeCUG::resizeEvent(QResizeEvent* event)
@@ -117,7 +120,7 @@ CMergeDialog::CMergeDialog(QWidget* parent)
     m_pData->setSortingEnabled(true);
     m_pData->setFixedWidth(m_pData->fontMetrics().horizontalAdvance(QStringLiteral("Average00000")) + 30);
     m_pGrid->setObjectName(QStringLiteral("1039"));
-    m_pGrid->setMinimumSize(440, 4 * (fontMetrics().height() + 8) + fontMetrics().height() + 14);
+    m_pGrid->setMinimumWidth(440);
 
     auto* picture = new QLabel(this);
     picture->setPixmap(LayoutPicture());
@@ -126,19 +129,26 @@ CMergeDialog::CMergeDialog(QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &CMergeDialog::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Select data and variables to graph:"), this), 0, 0, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Data to Graph:"), this), 1, 0);
-    layout->addWidget(m_pData, 2, 0, 3, 1);
-    layout->addWidget(m_pGrid, 1, 1, 2, 2);
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Data to Graph:"), this));
+    left->addWidget(m_pData, 1);
     auto* pictureBox = new QVBoxLayout;
     pictureBox->addWidget(pictureCaption);
     pictureBox->addWidget(picture);
-    pictureBox->addStretch(1);
-    layout->addLayout(pictureBox, 3, 1);
-    layout->addWidget(buttons, 3, 2, Qt::AlignRight | Qt::AlignBottom);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(2, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(pictureBox);
+    bottom->addStretch(1);
+    bottom->addWidget(buttons, 0, Qt::AlignBottom);
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_pGrid);
+    right->addStretch(1);
+    right->addLayout(bottom);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Select data and variables to graph:"), this));
+    layout->addLayout(columns, 1);
 }
 
 int CMergeDialog::exec()
@@ -213,6 +223,9 @@ void CMergeDialog::OnInitDialog()
     }
     m_pGrid->m_strVariables = list;
     m_pGrid->Setup();
+    // Tall enough for the four rows, no more.
+    m_pGrid->setFixedHeight(m_pGrid->horizontalHeader()->sizeHint().height() +
+                            4 * m_pGrid->verticalHeader()->defaultSectionSize() + 2 * m_pGrid->frameWidth());
 
     // "Average", the working-set years, then compiled years around them.
     auto addYear = [this](int year) {

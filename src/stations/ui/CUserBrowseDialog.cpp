@@ -203,11 +203,26 @@ void CUserBrowseDialog::Bind()
     };
     m_pGrid->setModel(m_pModel.get());
     m_nRecordsLeft = m_pModel->rowCount();
-    // Widths in thirtieths of the grid's width.
-    const int w = std::max(1, m_pGrid->viewport()->width() / 30);
+    LayOutColumns();
+}
+
+void CUserBrowseDialog::LayOutColumns()
+{
+    if (!m_pModel)
+        return;
+    // Widths in thirtieths of the grid's width; the date column is wider.
+    const int w = std::max(1, m_pGrid->width() / 30);
     m_pGrid->verticalHeader()->setFixedWidth(4 * w);
-    for (int i = 0; i < count; ++i)
-        m_pGrid->setColumnWidth(i, (i == 1 ? 7 : 4) * w);
+    // No heading is cut.
+    QHeaderView* header = m_pGrid->horizontalHeader();
+    for (int i = 0; i < m_pModel->columnCount(); ++i)
+        m_pGrid->setColumnWidth(i, std::max((i == 1 ? 7 : 4) * w, header->sectionSizeHint(i)));
+}
+
+void CUserBrowseDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    LayOutColumns();
 }
 
 int CUserBrowseDialog::exec()

@@ -40,8 +40,12 @@ public:
     QPushButton* m_pTrash;
     long m_nRecordsLeft = 0;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void Bind();
+    void LayOutColumns();
     void ShowSortMenu(const QPoint& globalPos, int col);
 
     CODBCRecordset* m_pSet;
