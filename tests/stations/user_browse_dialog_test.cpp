@@ -3,9 +3,13 @@
 #include "database/schema/UserVariableTables.h"
 #include "platform/db/CODBCRecordset.h"
 #include "platform/grid/RecordsetTableModel.h"
+#include "shell/ui/MainViewHooks.h"
 #include "stations/ui/CUserBrowseDialog.h"
+#include "stations/ui/InstallStationWindows.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <QTableView>
 
 using climtest::Project;
@@ -29,13 +33,13 @@ struct BrowseProject : Project
         Exec("DELETE FROM vtlUserVars");
         Exec("INSERT INTO vtlUserVars (VarID, UserVarID, [Variable Name], Abbrev, Decimals) "
              "VALUES (46, 1, '  Soil Moisture  ', 'SM', 2), (47, 2, 'Fuel Temp', 'FT', 1)");
-        for (const char* col : {"[1]", "[2]", "[3]"})
+        for (const char* col : {"[1]", "[2]", "[3]", "[Note]"})
             Exec(QStringLiteral("ALTER TABLE vtlUserVals ADD COLUMN %1 REAL").arg(QLatin1String(col)));
-        const char* rows[] = {"('012345', '2020-01-13 00:00:00', 10.5, 3, NULL)",
-                              "('012345', '2020-01-14 00:00:00', 12.5, 1, 7)",
-                              "('012345', '2020-01-15 00:00:00', 11, 5, NULL)",
-                              "('012345', '2020-01-16 00:00:00', 9.25, 2, NULL)",
-                              "('012345', '2020-01-17 00:00:00', 8, 4, NULL)"};
+        const char* rows[] = {"('012345', '2020-01-13 00:00:00', 10.5, 3, NULL, NULL)",
+                              "('012345', '2020-01-14 00:00:00', 12.5, 1, 7, NULL)",
+                              "('012345', '2020-01-15 00:00:00', 11, 5, NULL, NULL)",
+                              "('012345', '2020-01-16 00:00:00', 9.25, 2, NULL, NULL)",
+                              "('012345', '2020-01-17 00:00:00', 8, 4, NULL, NULL)"};
         for (const char* row : rows)
             Exec(QStringLiteral("INSERT INTO vtlUserVals VALUES %1").arg(QLatin1String(row)));
         values = std::make_unique<CODBCRecordset>(db());
@@ -75,7 +79,7 @@ TEST(UserBrowseDialog, ShowsHeadingsRowNumbersAndCellsByTheirRules)
     QStringList headings;
     for (int c = 0; c < m->columnCount(); ++c)
         headings << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    EXPECT_EQ(headings, QStringList({"StationID", "Date", "Soil Moisture", "Fuel Temp", "3"}));
+    EXPECT_EQ(headings, QStringList({"StationID", "Date", "Soil Moisture", "Fuel Temp", "3", "Note"}));
     ASSERT_EQ(m->rowCount(), 5);
     EXPECT_EQ(m->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "1");
     EXPECT_EQ(Cell(m, 2, 0), "012345");
@@ -152,4 +156,24 @@ TEST(UserBrowseDialog, DeletingRangesRecountsAndTheLastDeleteClosesTheDialog)
     EXPECT_EQ(p.prompt.m_shown[0].text, "All of the records have been deleted.\nData editor will close");
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+TEST(UserBrowseDialog, ViewObservationsOpensItOnTheWorkingSetRecordset)
+{
+    BrowseProject p;
+    const MainViewHooks saved = GetMainViewHooks();
+    InstallStationWindows();
+    int rows = -1;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* dlg = qobject_cast<CUserBrowseDialog*>(QApplication::activeModalWidget())) {
+            rows = dlg->Model() ? dlg->Model()->rowCount() : -1;
+            title = dlg->windowTitle();
+            dlg->reject();
+        }
+    });
+    GetMainViewHooks().runUserVarBrowser(nullptr, p.values.get());
+    GetMainViewHooks() = saved;
+    EXPECT_EQ(rows, 5);
+    EXPECT_EQ(title, "User Variables");
 }

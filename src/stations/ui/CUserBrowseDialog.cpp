@@ -1,5 +1,6 @@
 #include "stations/ui/CUserBrowseDialog.h"
 
+#include "platform/db/CColumns.h"
 #include "platform/db/CODBCRecordset.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -175,9 +176,24 @@ void CUserBrowseDialog::Bind()
         GetPrompt().Message(error, MsgIcon::Exclamation);
     };
     const int count = m_pSet->GetFieldCount();
+    // Column names as the table writes them (the fields hold them upper-cased).
     QStringList names;
     for (int i = 0; i < count; ++i)
         names << m_pSet->m_pFields[i].m_strName;
+    try {
+        CColumns columns(m_pSet->m_pDatabase);
+        columns.m_strCatalogTable = QStringLiteral("vtlUserVals");
+        columns.Open();
+        QStringList table;
+        for (; !columns.IsEOF(); columns.MoveNext())
+            table << columns.column_name;
+        for (int i = 0; i < count; ++i)
+            for (const QString& name : table)
+                if (name.toUpper() == names[i])
+                    names[i] = name;
+    } catch (const DbException&) {
+        // The fields' own names will do.
+    }
     QStringList headings;
     try {
         headings = UserBrowseHeadings(*m_pSet->m_pDatabase, names);
