@@ -5,6 +5,7 @@
 #include "database/CClimateSet.h"
 #include "database/CGraphSet.h"
 #include "database/CVantrelSet.h"
+#include "output/TextReport.h"
 #include "output/ui/CFDProjPage.h"
 #include "output/ui/CGraphPropSheet.h"
 #include "output/ui/CGraphView.h"
@@ -50,7 +51,7 @@ protected:
     {
         delete Main()->m_pGraphSheet.data();
         for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
-            if (qobject_cast<CSplitterFrame*>(w))
+            if (qobject_cast<ChildFrame*>(w)->GetRuntimeClassName() != "CChildFrame")
                 w->close();
         Flush();
         m_climate.reset();
@@ -166,8 +167,14 @@ TEST_F(GraphSheetTest, ButtonsFollowTheActiveWindowOnActivationFromTheMainWindow
     EXPECT_FALSE(sheet->m_pApplyToAll->isEnabled());
     EXPECT_TRUE(sheet->m_pGeneral->m_pBars->isChecked());
 
-    // The project window on top, the graph behind it.
-    Activate(m_doc->GetFrames().value(0));
+    // A report window on top, the graph behind it.
+    QFile report(Path("VTL00001.txt"));
+    ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+    report.write("Report\n");
+    report.close();
+    ASSERT_TRUE(OpenTextReport(report.fileName(), QStringLiteral("Report"), false));
+    Flush();
+    ASSERT_EQ(Main()->MDIGetActive()->GetRuntimeClassName(), "CRichFrame");
     graph->GetGraphView()->m_graph.m_options.m_nGraphType = 0;
     Exec("UPDATE vtlGraphOptions SET InitBargraph = 1");
     // Coming back from one of the program's own dialogs keeps the pages.
