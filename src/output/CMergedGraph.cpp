@@ -167,7 +167,14 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         case 2: labelX = PL + lm / 8; edge = PL; align = TA_LEFT; break;
         default: labelX = PR - rm / 8; edge = PR; align = TA_RIGHT; break;
         }
-        DrawAnchoredText(dc, labelX, PT - (PT - T) / 3, slot.name, align | TA_BASELINE);
+        // A long name stays inside the drawing: it is moved in from the edge.
+        const int nameWidth = TextExtent(dc, slot.name).width();
+        int nameX = labelX;
+        if (align == TA_RIGHT && nameX - nameWidth < L)
+            nameX = L + nameWidth;
+        else if (align == TA_LEFT && nameX + nameWidth > R)
+            nameX = R - nameWidth;
+        DrawAnchoredText(dc, nameX, PT - (PT - T) / 3, slot.name, align | TA_BASELINE);
         const QPen tickPen = MakePen(PS_SOLID, 1, slot.colour);
         for (int t = 0;; ++t) {
             const int y = PB - int(t * step / range * H);

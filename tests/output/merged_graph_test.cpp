@@ -179,6 +179,38 @@ TEST(MergedGraph, AxesStartAtTheFirstLabelAndGapsBreakTheLine)
     EXPECT_EQ(image.pixel(400, 480 - 210), green); // 0.4 of 0.8
 }
 
+TEST(MergedGraph, LongAxisNamesStayInsideTheDrawing)
+{
+    CMergedGraph g;
+    g.m_nPeriodLength = 10;
+    g.m_periods = {{6, 1}, {7, 1}};
+    const char* names[2] = {"Energy Release Component", "Burning Index of the Season"};
+    for (int k = 0; k < 2; ++k) {
+        g.m_slots[k].variable = kERC + k;
+        g.m_slots[k].name = names[k];
+        g.m_slots[k].values = {10, 20};
+        g.m_slots[k].upper = 30;
+    }
+    TextRecorder texts;
+    QImage image(400, 300, QImage::Format_RGB32);
+    QPainter dc(&image);
+    g.DrawGraph(dc, 0, 0, 400, 300);
+    int seen = 0;
+    for (const DrawnText& t : texts.m_texts) {
+        if (t.text != names[0] && t.text != names[1])
+            continue;
+        if ((t.align & TA_BASELINE) != TA_BASELINE)
+            continue; // the legend
+        dc.setFont(t.font);
+        const int width = TextExtent(dc, t.text).width();
+        const int left = (t.align & TA_RIGHT) ? t.anchor.x() - width : t.anchor.x();
+        EXPECT_GE(left, 0) << t.text.toStdString();
+        EXPECT_LE(left + width, 400) << t.text.toStdString();
+        ++seen;
+    }
+    EXPECT_EQ(seen, 2);
+}
+
 TEST(MergedGraph, NothingWithoutVariables)
 {
     CMergedGraph g;

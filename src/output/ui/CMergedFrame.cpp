@@ -4,12 +4,16 @@
 #include "climatology/MergedGraphPrepare.h"
 #include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
+#include "output/ui/CMergeDialog.h"
 #include "output/ui/CPeriodDoc.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/WinApp.h"
+#include "shell/ui/AppPrinting.h"
 
 #include <QPainter>
+#include <QPrinter>
 #include <QPointer>
 #include <QStringList>
 
@@ -18,7 +22,35 @@ constexpr int kImageWidth = 800;
 constexpr int kImageHeight = 600;
 }
 
-CMergedFrame::CMergedFrame() = default;
+CMergedFrame::CMergedFrame()
+{
+    OnCommand(32819, [this] { OnGraphOptions(); });
+    OnCommand(57607, [this] { OnFilePrint(); });
+}
+
+void CMergedFrame::OnGraphOptions()
+{
+    CMergeDialog dialog(this);
+    dialog.m_pDoc = qobject_cast<CPeriodDoc*>(GetActiveDocument());
+    dialog.exec();
+}
+
+void CMergedFrame::PrintGraph(QPrinter& printer)
+{
+    auto* view = qobject_cast<CMergedView*>(GetViews().value(0));
+    QPainter dc;
+    if (!view || !dc.begin(&printer))
+        return;
+    view->DrawGraph(dc, 0, 0, printer.width(), printer.height());
+    dc.end();
+}
+
+void CMergedFrame::OnFilePrint()
+{
+    QPrinter& printer = GetAppPrinter();
+    if (ExecPrintDialog(printer, this))
+        PrintGraph(printer);
+}
 
 Database* CMergedFrame::GetProjectDatabase() const
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CPeriodDoc;
+class QPrinter;
 
 // One merged graph window's choice: the year (0 the average) and per slot
 // the variable, its line and its axis ends.
@@ -20,6 +21,12 @@ public:
     int m_nYear = 0;
     CMergedGraph::Slot m_slots[4]; // variable -1 when unused; values unused
     Database* GetProjectDatabase() const override;
+
+    // Options > Graph Options: the merge dialog over this window's run.
+    void OnGraphOptions();
+    // Draws the graph over the printer's page, in its current orientation.
+    void PrintGraph(QPrinter& printer);
+    void OnFilePrint();
 };
 
 // Draws the merged graph of its frame's choice over the document's engine.

@@ -3,7 +3,9 @@
 #include "output/ui/GraphReadOut.h"
 #include "climatology/CClimAnalysis.h"
 #include "output/ui/CGraphView.h"
+#include "output/ui/CMergeDialog.h"
 #include "output/ui/COverlayDialog.h"
+#include "platform/ui/MessageBox.h"
 #include "output/ui/CPercentileView.h"
 #include "output/ui/CPeriodDoc.h"
 #include "platform/ui/PrintDialog.h"
@@ -21,6 +23,7 @@ CSplitterFrame::CSplitterFrame()
     OnCommand(32825, [this] { OnFilePrint(0); });
     OnCommand(32829, [this] { OnFilePrint(1); });
     OnCommand(32789, [this] { OnOverlays(); });
+    OnCommand(32883, [this] { OnMerge(); });
     OnCommand(32915, [this] {
         if (m_pGraphView) m_pGraphView->SaveAsImage();
     });
@@ -49,6 +52,22 @@ void CSplitterFrame::OnOverlays()
         return;
     // Owned by the main window: the dialog serves every graph window of the run.
     COverlayDialog::Open(window(), doc, doc->GetAnalysis(), m_pGraphView->m_graph.m_options.m_nVariable);
+}
+
+void CSplitterFrame::OnMerge()
+{
+    auto* doc = qobject_cast<CPeriodDoc*>(GetActiveDocument());
+    if (!doc || !doc->GetAnalysis())
+        return;
+    if (doc->GetAnalysis()->m_pdOptions.m_nVars < 2) {
+        AppMessageBox(QStringLiteral("More than one statistics graph must be\ngenerated to allow merging of graphs."),
+                      MsgButtons::Ok, MsgIcon::Exclamation, this);
+        return;
+    }
+    CMergeDialog dialog(this);
+    dialog.m_pDoc = doc;
+    if (dialog.exec() == QDialog::Accepted)
+        doc->UpdateAllViews(nullptr);
 }
 
 Database* CSplitterFrame::GetProjectDatabase() const

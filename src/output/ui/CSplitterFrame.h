@@ -35,6 +35,9 @@ public:
     QString PaneText(int pane) const;
     // Options > Overlays: the run's overlay dialog, opened or brought up.
     void OnOverlays();
+    // Options > Merge: the merge dialog, when the run graphs two variables
+    // or more.
+    void OnMerge();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -3,6 +3,7 @@
 #include "climatology/CClimAnalysis.h"
 #include "climatology/StatsGraphHandOff.h"
 #include "output/ui/CCumulativeFrame.h"
+#include "output/ui/CGraphPropSheet.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CPercentileView.h"
 #include "output/ui/CPeriodDoc.h"
@@ -76,12 +77,16 @@ CPeriodDoc* OpenStatsGraphWindow(CPeriodDoc* existingDoc, CClimAnalysis* engine,
 void InstallGraphWindows(CMainFrame& frame)
 {
     SetStatsGraphWindowHook(&OpenStatsGraphWindow);
+    frame.m_fnMakeGraphSheet = [&frame](QWidget* parent, Database* db, int) -> QWidget* {
+        return new CGraphPropSheet(parent, db, &frame);
+    };
     frame.SetMenu(147, GraphViewMenu());
     InstallCumulativeWindows(frame);
     const MenuItem sep = MenuItem::Separator();
     frame.SetMenu(315, {
-        Popup("&File", {Cmd(57602, "&Close"), Cmd(57604, "Save &As..."), Cmd(57606, "P&rint Setup..."), sep,
-                        Cmd(57665, "E&xit")}),
+        Popup("&File", {Cmd(57602, "&Close"), Cmd(57604, "Save &As..."), Cmd(57607, "&Print...\tCtrl+P"),
+                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
+        Popup("&Options", {Cmd(32819, "&Graph Options")}),
         Popup("&Window",
               {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
                Cmd(57649, "&Arrange Icons")}),

@@ -8,6 +8,8 @@
 #include "stations/ui/RecordWindows.h"
 #include "stations/ui/CSIGSDialog.h"
 #include "stations/ui/CStationdialog.h"
+#include "stations/ui/CUserBrowseDialog.h"
+#include "platform/db/CODBCRecordset.h"
 
 void InstallStationWindows()
 {
@@ -39,5 +41,12 @@ void InstallStationWindows()
                                  CVantrelSet* workingSet) {
         CFireQuerySheet sheet(caption, parent, db, sigStation, startYear, endYear, workingSet);
         return sheet.exec() == QDialog::Accepted;
+    };
+    hooks.runUserVarBrowser = [](QWidget* parent, Recordset* userValues) {
+        auto* values = dynamic_cast<CODBCRecordset*>(userValues);
+        if (!values)
+            return;
+        CUserBrowseDialog dlg(parent, values);
+        dlg.exec();
     };
 }
