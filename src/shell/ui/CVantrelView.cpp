@@ -225,6 +225,8 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
            [](const MainViewHooks& h) { return bool(h.runCustomInitsDialog); });
     hooked(Cmd::UserVarsView, &CVantrelView::OnViewUserVariables,
            [](const MainViewHooks& h) { return bool(h.runUserVarBrowser); });
+    hooked(Cmd::HourlyExports, &CVantrelView::OnHourlyExports,
+           [](const MainViewHooks& h) { return bool(h.runTarnwickDialog); });
     // The SOW dialogs need hourly data as well.
     OnCommand(Cmd::SowThresholds, guarded(&CVantrelView::OnSowThresholds));
     CmdTarget::OnUpdate(Cmd::SowThresholds, [this](CmdUI& ui) {
@@ -708,6 +710,14 @@ void CVantrelView::OnSowOptions()
     }
     run(this, &options);
     options.Close();
+}
+
+void CVantrelView::OnHourlyExports()
+{
+    const auto& run = GetMainViewHooks().runTarnwickDialog;
+    if (!run || !CheckAndStore())
+        return;
+    run(this, m_pSet, ProjectDatabase());
 }
 
 void CVantrelView::OnRecalculateSrSow()

@@ -57,6 +57,7 @@ public:
     void OnSowThresholds();
     void OnSowOptions();
     void OnRecalculateSrSow();
+    void OnHourlyExports();
     void OnViewUserVariables();
     // The form's year and day edits as typed.
     void OnChangeYear(bool bStart);

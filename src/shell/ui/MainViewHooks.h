@@ -72,6 +72,9 @@ struct MainViewHooks
     // Data > User Variables > View Observations: the browse dialog over the
     // open, non-empty user values.
     std::function<void(QWidget* parent, Recordset* userValues)> runUserVarBrowser;
+    // Weather > Glimfen/Tarnwick Exports: the weather stream dialog of the
+    // working set's station.
+    std::function<void(QWidget* parent, CVantrelSet* workingSet, Database* db)> runTarnwickDialog;
 };
 
 MainViewHooks& GetMainViewHooks();
