@@ -409,6 +409,12 @@ bool WriteFireShapefile(CFiresSet& fires, const QString& path, const FireExportC
         }
     }
 
+    // A folder in the way of one of the four files fails before anything
+    // is written, so no set is left half replaced.
+    for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
+        if (QFileInfo(base + QLatin1String(ext)).isDir())
+            return failWith(CreateFileError(base + QLatin1String(ext)));
+
     // A unique temporary base beside the target (no dot in it: the library
     // cuts a name at its last dot).
     const QString folder = QFileInfo(base).absolutePath();
@@ -551,14 +557,18 @@ bool FireAssociationsText(Database& db, const QString& key, QString* text)
         ++rows;
         const QString agency = a.agency.isNull() ? QString()
             : Name(db, "SELECT [Name] FROM [FireAgency] WHERE [AgencyID] = ?", {a.agency});
+        // Region ids repeat across agencies: each name is looked up under
+        // its parent.
         const QString region = a.region.isNull() ? QString()
-            : Name(db, "SELECT [Name] FROM [FireRegions] WHERE [RegionID] = ?", {a.region});
+            : Name(db, "SELECT [Name] FROM [FireRegions] WHERE [RegionID] = ? AND [AgencyID] = ?",
+                   {a.region, a.agency});
         out += QStringLiteral("\t%1, %2").arg(agency, region);
         if (!a.unit.isNull()) {
-            out += QStringLiteral(", %1").arg(Name(db, "SELECT [Name] FROM [FireUnits] WHERE [UnitID] = ?", {a.unit}));
+            out += QStringLiteral(", %1").arg(
+                Name(db, "SELECT [Name] FROM [FireUnits] WHERE [UnitID] = ? AND [RegionID] = ?", {a.unit, a.region}));
             if (!a.subunit.isNull())
-                out += QStringLiteral(", %1").arg(
-                    Name(db, "SELECT [Name] FROM [FireSubunits] WHERE [SubunitID] = ?", {a.subunit}));
+                out += QStringLiteral(", %1").arg(Name(
+                    db, "SELECT [Name] FROM [FireSubunits] WHERE [SubunitID] = ? AND [UnitID] = ?", {a.subunit, a.unit}));
         }
         out += QLatin1Char('\n');
     }
