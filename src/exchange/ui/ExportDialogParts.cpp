@@ -42,6 +42,7 @@ QGroupBox* RadioGroup(QWidget* parent, const QString& title, const QStringList& 
         layout->addWidget(r);
         radios.push_back(r);
     }
+    layout->addStretch();
     if (!radios.empty())
         radios.front()->setChecked(true);
     return box;
