@@ -1,4 +1,5 @@
 #include "climatology/ui/CForecastDialog.h"
+#include "exchange/ui/InstallExportWindows.h"
 #include "shell/ui/CVantrelWinApp.h"
 #include "stations/ui/InstallStationWindows.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     CVantrelWinApp framework;
     InstallStationWindows();
     InstallForecastWindows();
+    InstallExportWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();

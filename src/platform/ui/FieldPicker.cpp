@@ -1,6 +1,7 @@
 #include "platform/ui/FieldPicker.h"
 
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,24 +25,38 @@ FieldPicker::FieldPicker(QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(new QLabel(tr("Available Fields"), this), 0, 0);
     grid->addWidget(new QLabel(tr("Selected Fields"), this), 0, 2);
+    m_available->setObjectName(QStringLiteral("1351"));
+    m_selected->setObjectName(QStringLiteral("1353"));
     grid->addWidget(m_available, 1, 0);
     grid->addWidget(m_selected, 1, 2);
     auto* middle = new QVBoxLayout;
     auto* order = new QVBoxLayout;
-    const auto button = [this](QVBoxLayout* box, const QString& text, auto slot) {
+    const auto button = [this](QVBoxLayout* box, const QString& text, int id, auto slot) {
         auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::number(id));
+        b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, slot);
         box->addWidget(b);
+        return b;
     };
-    button(middle, QStringLiteral(">>>>"), [this] { Add(); });
-    button(middle, QStringLiteral("<<<<"), [this] { Remove(); });
-    button(middle, tr("Select All"), [this] { AddAll(); });
-    button(middle, tr("Remove All"), [this] { RemoveAll(); });
+    button(middle, QStringLiteral(">>>>"), 1055, [this] { Add(); });
+    button(middle, QStringLiteral("<<<<"), 1042, [this] { Remove(); });
+    button(middle, tr("Select All"), 1118, [this] { AddAll(); });
+    button(middle, tr("Remove All"), 1117, [this] { RemoveAll(); });
     middle->addStretch();
-    button(order, tr("Up"), [this] { MoveSelected(Up); });
-    button(order, tr("Down"), [this] { MoveSelected(Down); });
-    button(order, tr("Top"), [this] { MoveSelected(Top); });
-    button(order, tr("Bottom"), [this] { MoveSelected(Bottom); });
+    // The order buttons show arrows; their names stay as tool tips.
+    const auto arrow = [&](const char* name, const char* icon, int id, int how) {
+        QPushButton* b = button(order, QString(), id, [this, how] { MoveSelected(how); });
+        b->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
+        b->setIconSize(QSize(16, 16));
+        b->setToolTip(QLatin1String(name));
+        b->setAccessibleName(QLatin1String(name));
+    };
+    order->addStretch();
+    arrow("TOP", "field-top", 1361, Top);
+    arrow("UP", "field-up", 1359, Up);
+    arrow("DOWN", "field-down", 1360, Down);
+    arrow("BOTTOM", "field-bottom", 1362, Bottom);
     order->addStretch();
     grid->addLayout(middle, 1, 1);
     grid->addLayout(order, 1, 3);
@@ -58,6 +73,13 @@ void FieldPicker::SetFields(const QStringList& labels)
         item->setData(Qt::UserRole, i);
         m_available->addItem(item);
     }
+}
+
+void FieldPicker::SetFields(const QStringList& labels, int nChosen)
+{
+    SetFields(labels);
+    for (int i = 0; i < nChosen && m_available->count() > 0; ++i)
+        MoveItem(m_available, 0, m_selected);
 }
 
 std::vector<int> FieldPicker::Selected() const

@@ -19,6 +19,8 @@ public:
 
     // Every field available, none chosen.
     void SetFields(const QStringList& labels);
+    // The first nChosen of them chosen, in order; the rest available.
+    void SetFields(const QStringList& labels, int nChosen);
     // The chosen fields' indexes, top to bottom.
     std::vector<int> Selected() const;
 

@@ -749,6 +749,14 @@ void CVantrelView::OnSowOptions()
     options.Close();
 }
 
+void CVantrelView::OnHourlyExports()
+{
+    const auto& run = GetMainViewHooks().runTarnwickDialog;
+    if (!run || !CheckAndStore())
+        return;
+    run(this, m_pSet, ProjectDatabase());
+}
+
 void CVantrelView::OnRecalculateSrSow()
 {
     if (!CheckAndStore())

@@ -58,6 +58,7 @@ public:
     void OnSowThresholds();
     void OnSowOptions();
     void OnRecalculateSrSow();
+    void OnHourlyExports();
     void OnViewUserVariables();
     // Commands handing over to the season, fire, hourly and batch windows.
     void OnProbabilityAnalysis();

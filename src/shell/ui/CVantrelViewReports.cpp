@@ -113,6 +113,7 @@ void CVantrelView::ConnectReportCommands()
 
     hourly(Cmd::DiurnalGraphs, &CVantrelView::OnDiurnalGraphs, [](H h) { return bool(h.runDiurnalDialog); });
     hourly(Cmd::HourlyListings, &CVantrelView::OnHourlyListings, [](H h) { return bool(h.runListingDialog); });
+    hourly(Cmd::HourlyExports, &CVantrelView::OnHourlyExports, [](H h) { return bool(h.runTarnwickDialog); });
     hourly(Cmd::HourlyEventLocator, &CVantrelView::OnHourlyEventLocator,
            [](H h) { return bool(h.runHourlyEventLocator); });
     hourly(Cmd::FireAnalysisFullNelson, [](CVantrelView* v) { v->OnFireAnalysis(1, 0); },

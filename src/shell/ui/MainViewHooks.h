@@ -155,6 +155,9 @@ struct MainViewHooks
     std::function<QWidget*(QWidget* view, ClimCompiler& compiled, CVantrelSet* workingSet,
                            std::function<void()> onClosed)>
         openProjections;
+    // Weather > Glimfen/Tarnwick Exports: the weather stream dialog of the
+    // working set's station.
+    std::function<void(QWidget* parent, CVantrelSet* workingSet, Database* db)> runTarnwickDialog;
 };
 
 MainViewHooks& GetMainViewHooks();

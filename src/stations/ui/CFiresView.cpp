@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "stations/FireWxGrids.h"
 #include "stations/ui/CWthrPrintDialog.h"
+#include "stations/ui/ExportHooks.h"
 
 #include <QTableView>
 
@@ -30,6 +31,15 @@ CFiresView::CFiresView(QWidget* parent) : CRecordsetGridView(parent)
         Grid()->viewport()->update();
     });
     CmdTarget::OnUpdate(RecCmd::DataPrint, [this](CmdUI& ui) { ui.Enable(GetRowCount() > 0); });
+    OnCommand(RecCmd::DataExport, [this] {
+        if (const auto& run = GetRecordExportHooks().exportFires; run && m_pSet) {
+            run(this, m_pSet, m_pWorkingSet);
+            Grid()->viewport()->update();
+        }
+    });
+    CmdTarget::OnUpdate(RecCmd::DataExport, [this](CmdUI& ui) {
+        ui.Enable(GetRowCount() > 0 && GetRecordExportHooks().exportFires);
+    });
 }
 
 void CFiresView::SetRecordset(CFiresSet* rs, CVantrelSet* workingSet)

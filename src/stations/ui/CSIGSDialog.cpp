@@ -7,6 +7,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
 #include "stations/StationEdits.h"
+#include "stations/ui/ExportHooks.h"
 #include "stations/ui/StationGrids.h"
 
 #include <QDialogButtonBox>
@@ -33,7 +34,7 @@ CSIGSDialog::CSIGSDialog(QWidget* parent, CSIGSet* sigs, CVantrelSet* workingSet
     m_delete = new QPushButton(QStringLiteral("Delete"), this);
     m_weights = new QPushButton(QStringLiteral("Set Weights"), this);
     m_export = new QPushButton(QStringLiteral("Export"), this);
-    m_export->setEnabled(false); // comes with the station export dialog
+    m_export->setEnabled(bool(GetRecordExportHooks().exportStations));
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setDefault(true);
     auto* buttons = new QVBoxLayout;
@@ -48,6 +49,18 @@ CSIGSDialog::CSIGSDialog(QWidget* parent, CSIGSet* sigs, CVantrelSet* workingSet
     connect(m_edit, &QPushButton::clicked, this, &CSIGSDialog::OnEdit);
     connect(m_delete, &QPushButton::clicked, this, &CSIGSDialog::OnDelete);
     connect(m_weights, &QPushButton::clicked, this, &CSIGSDialog::OnSetWeights);
+    connect(m_export, &QPushButton::clicked, this, [this] {
+        const auto& run = GetRecordExportHooks().exportStations;
+        if (!run || !m_pSigs)
+            return;
+        // The chosen SIG's members; with none chosen, the stations with weather.
+        if (SelectCurrent()) {
+            const QString sig = m_pSigs->m_SIG.trimmed();
+            run(this, m_pSigs, &sig);
+        } else {
+            run(this, m_pSigs, nullptr);
+        }
+    });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     m_grid->SetColumns({QStringLiteral("SIG Name"), QStringLiteral("Description")}, {0.5, 0.5});
     FillSigList();

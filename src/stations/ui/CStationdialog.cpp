@@ -7,6 +7,7 @@
 #include "platform/feedback/Prompt.h"
 #include "stations/StationEdits.h"
 #include "stations/ui/CEditStationDialog.h"
+#include "stations/ui/ExportHooks.h"
 #include "stations/ui/StationGrids.h"
 
 #include <QCheckBox>
@@ -27,8 +28,7 @@ CStationdialog::CStationdialog(QWidget* parent, CSIGStationSet* stations, CVantr
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setDefault(true);
     m_showAll = new QCheckBox(QStringLiteral("Show All"), this);
-    // Exports come with the station export dialog.
-    m_export->setEnabled(false);
+    m_export->setEnabled(bool(GetRecordExportHooks().exportStations));
 
     auto* buttons = new QVBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(newBtn), static_cast<QWidget*>(m_edit),
@@ -46,6 +46,10 @@ CStationdialog::CStationdialog(QWidget* parent, CSIGStationSet* stations, CVantr
     connect(newBtn, &QPushButton::clicked, this, &CStationdialog::OnNew);
     connect(m_delete, &QPushButton::clicked, this, &CStationdialog::OnDelete);
     connect(m_showAll, &QCheckBox::clicked, this, &CStationdialog::OnShowAll);
+    connect(m_export, &QPushButton::clicked, this, [this] {
+        if (const auto& run = GetRecordExportHooks().exportStations; run && m_pStations)
+            run(this, m_pStations, nullptr);
+    });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     m_grid->SetColumns({QStringLiteral("Station ID"), QStringLiteral("Station Name")}, {0.2, 0.8});

@@ -3,6 +3,7 @@
 #include "database/CWxSet.h"
 #include "stations/FireWxGrids.h"
 #include "stations/ui/CWthrPrintDialog.h"
+#include "stations/ui/ExportHooks.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -96,6 +97,15 @@ CWeatherView::CWeatherView(QWidget* parent) : CRecordsetGridView(parent)
         Grid()->viewport()->update();
     });
     CmdTarget::OnUpdate(RecCmd::DataPrint, [this](CmdUI& ui) { ui.Enable(GetRowCount() > 0); });
+    OnCommand(RecCmd::DataExport, [this] {
+        if (const auto& run = GetRecordExportHooks().exportWeather; run && m_pSet) {
+            run(this, m_pSet);
+            Grid()->viewport()->update();
+        }
+    });
+    CmdTarget::OnUpdate(RecCmd::DataExport, [this](CmdUI& ui) {
+        ui.Enable(GetRowCount() > 0 && GetRecordExportHooks().exportWeather);
+    });
 }
 
 void CWeatherView::SetRecordset(CWxSet* rs)

@@ -1,0 +1,120 @@
+#include "exchange/ExportFiles.h"
+
+#include "platform/db/DbException.h"
+#include "platform/db/Recordset.h"
+#include "platform/time/DateTime.h"
+
+KeepCurrentRow::KeepCurrentRow(Recordset& rs) : m_rs(rs)
+{
+    if (rs.IsOpen() && !rs.IsBOF() && !rs.IsEOF())
+        m_nRow = rs.GetAbsolutePosition();
+}
+
+KeepCurrentRow::~KeepCurrentRow()
+{
+    if (m_nRow <= 0 || !m_rs.IsOpen())
+        return;
+    try {
+        m_rs.SetAbsolutePosition(m_nRow);
+    } catch (const DbException&) {
+        // The row went away meanwhile; the set stays where the walk left it.
+    }
+}
+
+ExportFile::ExportFile(const QString& path) : m_strPath(path), m_file(path) {}
+
+ExportFile::~ExportFile()
+{
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+}
+
+bool ExportFile::Open()
+{
+    // A missing folder or a folder in place of the file fails here.
+    if (m_strPath.isEmpty() || !m_file.open(QIODevice::WriteOnly)) {
+        m_strError = CreateFileError(m_strPath);
+        m_bFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool ExportFile::Fail()
+{
+    if (!m_bFailed)
+        m_strError = WriteFileError(m_strPath, m_file.errorString());
+    m_bFailed = true;
+    return false;
+}
+
+bool ExportFile::Write(const char* data, qint64 size)
+{
+    if (m_bFailed || !m_file.isOpen())
+        return false;
+    if (m_file.write(data, size) != size)
+        return Fail();
+    return true;
+}
+
+bool ExportFile::WriteText(const QString& text)
+{
+    const QByteArray bytes = CrLfBytes(text);
+    return Write(bytes.constData(), bytes.size());
+}
+
+bool ExportFile::Commit()
+{
+    if (m_bFailed || !m_file.isOpen()) {
+        Cancel();
+        if (m_strError.isEmpty())
+            m_strError = CreateFileError(m_strPath);
+        return false;
+    }
+    if (!m_file.commit()) {
+        Fail();
+        return false;
+    }
+    return true;
+}
+
+void ExportFile::Cancel()
+{
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+}
+
+QString CreateFileError(const QString& path)
+{
+    return QStringLiteral("ERROR: Unable to create output file:\n%1").arg(path);
+}
+
+QString WriteFileError(const QString& path, const QString& why)
+{
+    return QStringLiteral("ERROR: Unable to write output file:\n%1\n%2").arg(path, why);
+}
+
+QString QuoteDelimited(const QString& value, const QString& delimiter)
+{
+    const bool quote = (!delimiter.isEmpty() && value.contains(delimiter)) ||
+                       value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\n')) ||
+                       value.contains(QLatin1Char('\r'));
+    if (!quote)
+        return value;
+    QString inner = value;
+    inner.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QByteArray CrLfBytes(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace("\r\n", "\n");
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
+QString ExportPrintedOn()
+{
+    return QString::fromStdString(DateTime::GetCurrentTime().Format("%m/%d/%Y   at  %I:%M:%S %p"));
+}

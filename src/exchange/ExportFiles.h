@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+class Recordset;
+
+// Shared pieces of the export writers: the output file, row keeping and
+// delimited values.
+
+// Remembers a recordset's current row and makes it current again when it
+// goes out of scope, so the window showing the set keeps its place.
+class KeepCurrentRow
+{
+public:
+    explicit KeepCurrentRow(Recordset& rs);
+    ~KeepCurrentRow();
+    KeepCurrentRow(const KeepCurrentRow&) = delete;
+    KeepCurrentRow& operator=(const KeepCurrentRow&) = delete;
+
+private:
+    Recordset& m_rs;
+    long m_nRow = 0;
+};
+
+// An export file: written to a temporary file beside the target and renamed
+// onto it by Commit, so a failed export leaves an older file as it was.
+// Lines are written with CR LF ends.
+class ExportFile
+{
+public:
+    explicit ExportFile(const QString& path);
+    ~ExportFile(); // an uncommitted file is dropped
+
+    // False with Error() set ("ERROR: Unable to create output file:\n<path>").
+    bool Open();
+    // Raw bytes; false once any write failed.
+    bool Write(const char* data, qint64 size);
+    bool Write(const std::string& bytes) { return Write(bytes.data(), qint64(bytes.size())); }
+    // Text whose "\n" become CR LF, written as UTF-8.
+    bool WriteText(const QString& text);
+    // Renames into place; false with Error() set when a write or the rename
+    // failed.
+    bool Commit();
+    void Cancel();
+
+    QString Error() const { return m_strError; }
+    const QString& Path() const { return m_strPath; }
+
+private:
+    bool Fail();
+
+    QString m_strPath;
+    QSaveFile m_file;
+    QString m_strError;
+    bool m_bFailed = false;
+};
+
+// "ERROR: Unable to create output file:\n<path>".
+QString CreateFileError(const QString& path);
+// "ERROR: Unable to write output file:\n<path>\n<why>".
+QString WriteFileError(const QString& path, const QString& why);
+
+// A text value for a delimited line: in double quotes, inner quotes
+// doubled, when it holds the delimiter (when there is one), a double quote
+// or a line break; else unchanged.
+QString QuoteDelimited(const QString& value, const QString& delimiter);
+
+// "\n" as CR LF, as UTF-8 bytes.
+QByteArray CrLfBytes(const QString& text);
+
+// Now, as the export headers print it: "%m/%d/%Y   at  %I:%M:%S %p".
+QString ExportPrintedOn();

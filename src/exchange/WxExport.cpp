@@ -1,0 +1,293 @@
+#include "exchange/WxExport.h"
+
+#include "database/CWxSet.h"
+#include "exchange/ExportFiles.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+namespace {
+
+// Appends printf output of a fixed short field.
+template <typename... Args>
+void Put(std::string& s, const char* format, Args... args)
+{
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, format, args...);
+    if (n > 0)
+        s.append(buf, static_cast<size_t>(std::min(n, int(sizeof buf) - 1)));
+}
+
+// A long column in format, or blanks when null.
+void PutLong(std::string& s, const CWxSet& row, const long& v, const char* format, int blanks,
+             long floor = LONG_MIN)
+{
+    if (row.IsFieldNull(&v))
+        s.append(static_cast<size_t>(blanks), ' ');
+    else
+        Put(s, format, std::max(v, floor));
+}
+
+void PutFlag(std::string& s, const CWxSet& row, const long& v)
+{
+    if (row.IsFieldNull(&v))
+        s += ' ';
+    else
+        s += v == 1 ? 'Y' : 'N';
+}
+
+char TypeChar(const CWxSet& row)
+{
+    if (row.IsFieldNull(&row.m_ObsType) || row.m_ObsType.isEmpty())
+        return ' ';
+    const QChar c = row.m_ObsType.at(0);
+    return c.unicode() < 128 ? char(c.unicode()) : '?';
+}
+
+// Columns 1 to 49 of both records.
+std::string RecordStart(const CWxSet& row, const char* tag)
+{
+    std::string s;
+    s.reserve(80);
+    s += tag;
+    const QByteArray id = row.m_StationID.toUtf8();
+    Put(s, "%6.6s", id.constData());
+    const DateTime& d = row.m_ObsDate;
+    Put(s, "%d%02d%02d%02d%02d", d.GetYear(), d.GetMonth(), d.GetDay(), d.GetHour(), d.GetMinute());
+    s += TypeChar(row);
+    PutLong(s, row, row.m_SOW, "%1d", 1);
+    PutLong(s, row, row.m_Temp, "%3d", 3);
+    PutLong(s, row, row.m_RH, "%3d", 3, 1);
+    int dir = 0;
+    if (WxRecordWindDirection(row, &dir))
+        Put(s, "%3d", dir);
+    else
+        s.append(3, ' ');
+    PutLong(s, row, row.m_WS, "%3d", 3);
+    if (row.IsFieldNull(&row.m_OMC10))
+        s.append(2, ' ');
+    else
+        Put(s, "%2.0f", double(row.m_OMC10));
+    PutLong(s, row, row.m_TmpMax, "%3d", 3);
+    PutLong(s, row, row.m_TmpMin, "%3d", 3);
+    PutLong(s, row, row.m_RHMax, "%3d", 3);
+    PutLong(s, row, row.m_RHMin, "%3d", 3, 1);
+    return s;
+}
+
+void PutAmount(std::string& s, bool null, float inches)
+{
+    if (null)
+        s += "    0";
+    else
+        Put(s, "%5.0f", double(inches) * 1000.0);
+}
+
+// Columns 57 to 61 of both records.
+void PutFlagsAndGreenness(std::string& s, const CWxSet& row)
+{
+    PutFlag(s, row, row.m_WetFlag);
+    PutLong(s, row, row.m_GreenHerb, "%2d", 2);
+    PutLong(s, row, row.m_GreenShrub, "%2d", 2);
+}
+
+QString DateText(const DateTime& d, int format)
+{
+    switch (format) {
+    case 1: return QString::asprintf("%02d%02d%4d", d.GetMonth(), d.GetDay(), d.GetYear());
+    case 2: return QString::asprintf("%4d%02d%02d", d.GetYear(), d.GetMonth(), d.GetDay());
+    case 3: return QString::asprintf("%02d/%02d", d.GetMonth(), d.GetDay());
+    case 4: return QString::asprintf("%02d%02d", d.GetMonth(), d.GetDay());
+    default: return QString::asprintf("%02d/%02d/%4d", d.GetMonth(), d.GetDay(), d.GetYear());
+    }
+}
+
+int DateBlanks(int format)
+{
+    static const int blanks[] = {10, 8, 8, 5, 4};
+    return format >= 0 && format < 5 ? blanks[format] : 10;
+}
+
+QString Blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+QString LongText(const CWxSet& row, const long& v, const char* format, int blanks, long floor = LONG_MIN)
+{
+    return row.IsFieldNull(&v) ? Blanks(blanks) : QString::asprintf(format, std::max(v, floor));
+}
+
+QString FloatText(const CWxSet& row, const void* v, double value, const char* format, int blanks)
+{
+    return row.IsFieldNull(v) ? Blanks(blanks) : QString::asprintf(format, value);
+}
+
+} // namespace
+
+bool WxRecordWindDirection(const CWxSet& row, int* degrees)
+{
+    if (!row.IsFieldNull(&row.m_CORCT2)) {
+        *degrees = int(row.m_CORCT2);
+        return true;
+    }
+    if (row.IsFieldNull(&row.m_WDir))
+        return false;
+    const long code = row.m_WDir;
+    if (TypeChar(row) == 'R' && code > 0)
+        *degrees = code == 1 ? 360 : int(code * 45 - 45);
+    else
+        *degrees = int(code);
+    return true;
+}
+
+std::string Fw13Line(const CWxSet& row, int precipChoice)
+{
+    std::string s = RecordStart(row, "W13");
+    const bool hourly = precipChoice == 0;
+    if (hourly) {
+        const bool null = row.IsFieldNull(&row.m_HourlyPrecip);
+        s += !null && row.m_HourlyPrecip > 0 ? " 1" : " 0";
+        PutAmount(s, null, row.m_HourlyPrecip);
+    } else {
+        if (row.IsFieldNull(&row.m_PPTDUR))
+            s += " 0";
+        else
+            Put(s, "%2d", row.m_PPTDUR);
+        PutAmount(s, row.IsFieldNull(&row.m_PPTAMT), row.m_PPTAMT);
+    }
+    PutFlagsAndGreenness(s, row);
+    s += '2';
+    s += hourly ? '3' : '1';
+    PutLong(s, row, row.m_Season, "%1d", 1);
+    PutLong(s, row, row.m_SolarRadiation, "%4d", 4);
+    PutLong(s, row, row.m_GustDir, "%3d", 3);
+    PutLong(s, row, row.m_GustSpd, "%3d", 3);
+    PutFlag(s, row, row.m_SnowFlag);
+    return s;
+}
+
+std::string Fw9Line(const CWxSet& row)
+{
+    std::string s = RecordStart(row, "W98");
+    if (row.IsFieldNull(&row.m_PPTDUR))
+        s += " 0";
+    else
+        Put(s, "%2d", row.m_PPTDUR);
+    PutAmount(s, row.IsFieldNull(&row.m_PPTAMT), row.m_PPTAMT);
+    PutFlagsAndGreenness(s, row);
+    s += "21";
+    PutLong(s, row, row.m_Season, "%1d", 1);
+    PutLong(s, row, row.m_SolarRadiation, "%4d", 4);
+    return s;
+}
+
+QStringList WxCustomFieldLabels()
+{
+    static const char* const labels[] = {
+        "Sta.  ",  "Date      ", "Time ",   "Type",    "SOW",      "Temp",   "RH ",
+        "PcpAmt",  "PcpDur",     "W Spd",   "W Dir",   "W Azi",    "MaxTmp", "MinTmp",
+        "MaxRH",   "MinRH",      "Sea",     "MC10  ",  "GrHrb",    "GrShrb", "WetFlag",
+        "SolRad",  "G Spd",      "G Dir",   "HrlyPcp", "SR_SOW",   "SR_WF",  "SnowFlag",
+        "FM1",     "FM10",       "FM100",   "FM1000",  "FuelTemp"};
+    QStringList list;
+    for (const char* l : labels)
+        list << QString::fromLatin1(l);
+    return list;
+}
+
+QString WxCustomLine(const CWxSet& row, const std::vector<int>& fields, const QString& delimiter,
+                     int dateFormat, int timeFormat)
+{
+    QString line;
+    bool first = true;
+    for (const int field : fields) {
+        if (!first)
+            line += delimiter;
+        first = false;
+        const DateTime& d = row.m_ObsDate;
+        const bool noDate = row.IsFieldNull(&row.m_ObsDate);
+        switch (field) {
+        case 0:
+            line += QuoteDelimited(QString::asprintf("%6.6s", row.m_StationID.toUtf8().constData()),
+                                   delimiter);
+            break;
+        case 1: line += noDate ? Blanks(DateBlanks(dateFormat)) : DateText(d, dateFormat); break;
+        case 2:
+            line += noDate ? Blanks(timeFormat == 1 ? 4 : 5)
+                           : QString::asprintf(timeFormat == 1 ? "%02d%02d" : "%02d:%02d",
+                                               d.GetHour(), d.GetMinute());
+            break;
+        case 3: line += QuoteDelimited(QString(QLatin1Char(TypeChar(row))), delimiter); break;
+        case 4: line += LongText(row, row.m_SOW, "%1d", 1); break;
+        case 5: line += LongText(row, row.m_Temp, "%3d", 3); break;
+        case 6: line += LongText(row, row.m_RH, "%3d", 3, 1); break;
+        case 7: line += FloatText(row, &row.m_PPTAMT, row.m_PPTAMT, "%5.2f", 5); break;
+        case 8: line += LongText(row, row.m_PPTDUR, "%2d", 2); break;
+        case 9: line += LongText(row, row.m_WS, "%3d", 3); break;
+        case 10: line += LongText(row, row.m_WDir, "%d", 1); break;
+        case 11: line += LongText(row, row.m_CORCT2, "%3d", 3); break;
+        case 12: line += LongText(row, row.m_TmpMax, "%3d", 3); break;
+        case 13: line += LongText(row, row.m_TmpMin, "%3d", 3); break;
+        case 14: line += LongText(row, row.m_RHMax, "%3d", 3); break;
+        case 15: line += LongText(row, row.m_RHMin, "%3d", 3, 1); break;
+        case 16: line += LongText(row, row.m_Season, "%1d", 1); break;
+        case 17: line += FloatText(row, &row.m_OMC10, row.m_OMC10, "%6.2f", 6); break;
+        case 18: line += LongText(row, row.m_GreenHerb, "%3d", 4); break;
+        case 19: line += LongText(row, row.m_GreenShrub, "%3d", 4); break;
+        case 20: line += LongText(row, row.m_WetFlag, "%1d", 7); break;
+        case 21: line += LongText(row, row.m_SolarRadiation, "%6d", 6); break;
+        case 22: line += LongText(row, row.m_GustSpd, "%3d", 5); break;
+        case 23: line += LongText(row, row.m_GustDir, "%3d", 5); break;
+        case 24: line += FloatText(row, &row.m_HourlyPrecip, row.m_HourlyPrecip, "%5.2f", 6); break;
+        case 25: line += LongText(row, row.m_SR_SOW, "%1d", 6); break;
+        case 26: line += LongText(row, row.m_SR_WetFlag, "%1d", 6); break;
+        case 27: line += LongText(row, row.m_SnowFlag, "%1d", 6); break;
+        case 28: line += FloatText(row, &row.m_FM_1, row.m_FM_1, "%6.2f", 6); break;
+        case 29: line += FloatText(row, &row.m_FM_10, row.m_FM_10, "%6.2f", 6); break;
+        case 30: line += FloatText(row, &row.m_FM_100, row.m_FM_100, "%6.2f", 6); break;
+        case 31: line += FloatText(row, &row.m_FM_1000, row.m_FM_1000, "%6.2f", 6); break;
+        case 32:
+            line += FloatText(row, &row.m_FuelTemperature, row.m_FuelTemperature, "%6.2f", 6);
+            break;
+        default: break;
+        }
+    }
+    return line;
+}
+
+bool WriteWxLines(CWxSet& rs, const QString& path,
+                  const std::function<std::string(const CWxSet&)>& line, long* written,
+                  QString* error)
+{
+    long count = 0;
+    if (written)
+        *written = 0;
+    ExportFile file(path);
+    if (!file.Open()) {
+        if (error)
+            *error = file.Error();
+        return false;
+    }
+    {
+        KeepCurrentRow keep(rs);
+        if (!rs.IsBOF() || !rs.IsEOF()) {
+            for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+                std::string text = line(rs);
+                text += "\r\n";
+                if (!file.Write(text))
+                    break;
+                ++count;
+            }
+        }
+    }
+    if (!file.Commit()) {
+        if (error)
+            *error = file.Error();
+        return false;
+    }
+    if (written)
+        *written = count;
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CWxSet;
+class FieldPicker;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+
+// "Export Weather Data to a Text File": writes the rows of the weather
+// window's set as FW13, FW9, a weather stream, FW21 or custom text. The set
+// is borrowed; its current row is kept.
+class CWxExportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CWxExportDialog(QWidget* parent, CWxSet* pWxSet);
+
+    // Enables the custom, winds and precipitation controls by the format.
+    void ApplyEnabling();
+    void OnOK();
+    // 1 when a file was written, 0 when cancelled or it failed.
+    int ExportFw13();
+    int ExportFw9();
+    int ExportCustomText();
+    int ExportWxs();
+
+    CWxSet* m_pWxSet;
+    QString m_strPath;
+    int m_nDateFormat = 0;
+    int m_nTimeFormat = 0;
+    int m_nPrecip = 0; // 0 hourly, 1 24-hour
+
+    QRadioButton *m_wndFw9, *m_wndFw13, *m_wndFw21, *m_wndWxs, *m_wndCustom;
+    QRadioButton *m_wndHourly, *m_wndDaily, *m_wndAverage, *m_wndGusts;
+    FieldPicker* m_pPicker;
+    std::vector<QRadioButton*> m_delimiters, m_dates, m_times;
+    QGroupBox *m_wndDelimiterBox, *m_wndDateBox, *m_wndTimeBox;
+    QLabel* m_wndInstructions;
+
+private:
+    // The save dialog, the lines of every row and the closing message.
+    int WriteLines(const QString& defExt, const QString& filter, const QString& doneFormat,
+                   const std::function<std::string(const CWxSet&)>& line);
+};

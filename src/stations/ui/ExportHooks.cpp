@@ -1,0 +1,7 @@
+#include "stations/ui/ExportHooks.h"
+
+RecordExportHooks& GetRecordExportHooks()
+{
+    static RecordExportHooks hooks;
+    return hooks;
+}
