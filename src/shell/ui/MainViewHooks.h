@@ -72,6 +72,13 @@ struct MainViewHooks
     // Data > User Variables > View Observations: the browse dialog over the
     // open, non-empty user values.
     std::function<void(QWidget* parent, Recordset* userValues)> runUserVarBrowser;
+
+    // Main frame, Options > Snow Flag > Set By Filter and > Set Hourly from
+    // Daily, and Set Daily Obs: the dialogs on the project connection of the
+    // active window.
+    std::function<void(QWidget* parent, Database* db)> runSnowFlagDialog;
+    std::function<void(QWidget* parent, Database* db)> runFillSnowFlagDialog;
+    std::function<void(QWidget* parent, Database* db)> runDailyObsDialog;
 };
 
 MainViewHooks& GetMainViewHooks();
