@@ -122,6 +122,7 @@ CustomInitsCUG::CustomInitsCUG(QWidget* parent) : QTableView(parent)
                     QAbstractItemView::AnyKeyPressed);
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(2);
 }
 
 void CustomInitsCUG::Attach(CCustomInitsDataSource* source)
@@ -230,6 +231,8 @@ void CustomInitsDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
 bool CustomInitsDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* e = qobject_cast<QLineEdit*>(object);
+    if (e && m_bRefusing && event->type() == QEvent::FocusOut)
+        return true;
     if (e && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
@@ -241,7 +244,10 @@ bool CustomInitsDelegate::eventFilter(QObject* object, QEvent* event)
             const int col = view ? view->currentIndex().column() : -1;
             const QString refusal = CheckCustomInitCell(col, e->text());
             if (!refusal.isEmpty()) {
+                // The message takes the focus for a while: the editor stays.
+                m_bRefusing = true;
                 GetPrompt().Message(refusal);
+                m_bRefusing = false;
                 e->setFocus();
                 e->selectAll();
                 return true;

@@ -64,6 +64,9 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    bool m_bRefusing = false;
 };
 
 // "Custom Yearly Station Inits": the station's rows in a grid, with create,
