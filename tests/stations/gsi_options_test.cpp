@@ -1,6 +1,7 @@
 #include "climatology/clim_fixture.h"
 
 #include "database/CLFISet.h"
+#include "stations/CLFIengine.h"
 #include "stations/LFIOptions.h"
 #include "stations/ui/CLFIPropertySheet.h"
 
@@ -65,6 +66,18 @@ TEST(LFIOptionsRow, AMissingRowIsACopyOfTheDefaultsRow)
     CLFISet again(p.db());
     PrepareLFIRow(again, QStringLiteral("SIG - O'Hara"));
     EXPECT_EQ(Rows(p.db(), QStringLiteral("SIG - O'Hara")), 1);
+}
+
+TEST(LFIOptionsRow, TheParameterSetsCopyIsTheWholeDefaultsRow)
+{
+    Project p;
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE vtlLFI SET WoodyDaylenMax = 41000, HerbPcpMin = NULL, "
+                                      "UseWoodyRTPrecip = 1 WHERE SIG_Station = '######'"));
+    const CLFIengine woody(p.db(), 2, QStringLiteral("100001"), false);
+    EXPECT_EQ(woody.m_dDaylenMax, 41000.0);
+    EXPECT_EQ(woody.m_bUseRTPrecip, 1);
+    const QStringList cols = ValueColumns();
+    EXPECT_EQ(Row(p.db(), QStringLiteral("100001"), cols), Row(p.db(), QStringLiteral("######"), cols));
 }
 
 TEST(LFIOptionsRow, WithoutADefaultsRowTheBuiltInValuesAreWritten)

@@ -41,6 +41,7 @@ QWidget* SpinEdit(QWidget* parent, const char* editId, const char* spinId, QLine
     (*spin)->setFixedSize(18, (*edit)->sizeHint().height());
     lay->addWidget(*edit);
     lay->addWidget(*spin);
+    lay->addStretch();
     return box;
 }
 
@@ -82,6 +83,7 @@ CSnowFlagDlg::CSnowFlagDlg(QWidget* parent, Database* db) : QDialog(parent), m_p
     m_value->setObjectName(QStringLiteral("1627"));
     m_value->addItems({QStringLiteral("0"), QStringLiteral("1")});
     m_value->setCurrentIndex(-1);
+    m_value->setMinimumWidth(60);
 
     auto* years = new QGroupBox(QStringLiteral("Years"), this);
     auto* yearsLay = new QHBoxLayout(years);

@@ -41,6 +41,7 @@ QDateEdit* DatePicker(QWidget* parent, const char* id)
     d->setObjectName(QLatin1String(id));
     d->setDisplayFormat(QStringLiteral("M/d"));
     d->setCalendarPopup(true);
+    d->setFixedWidth(110);
     return d;
 }
 
