@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+class CSowThresholdsSet;
+
 // Weather observations: hourly readings and daily observations of every
 // station, with the per-station choice between observed and estimated state
 // of weather and wet flag.
@@ -114,6 +116,11 @@ public:
     // first "O" row (a later one at obsHour or with a SOW wins), else the
     // last other row at obsHour or with a SOW, else the first row.
     void KeepOneDailyObs(int obsHour);
+
+    // The ten values of a new thresholds row (PCNT 85, 75, 50 and the
+    // amounts and durations of the station's climate class), set on the row
+    // being added.
+    static void SetNewSowThresholds(CSowThresholdsSet& rs, long climateCls);
 
     // Top-of-atmosphere radiation on a horizontal surface, W/m2, at local
     // solar time; negative with the sun below the horizon.

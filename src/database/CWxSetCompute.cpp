@@ -56,21 +56,6 @@ struct Thresholds
     double amt24;
 };
 
-// The thresholds a new station starts with, by climate class.
-Thresholds ThresholdsForClimateClass(long climateCls)
-{
-    switch (climateCls) {
-    case 1:
-        return {85, 75, 50, 0.10, 0.15, 0.50, 2, 0.75, 8, 2.0};
-    case 2:
-        return {85, 75, 50, 0.10, 0.15, 0.50, 2, 0.75, 10, 1.5};
-    case 4:
-        return {85, 75, 50, 0.05, 0.10, 0.25, 3, 0.40, 12, 0.75};
-    default:
-        return {85, 75, 50, 0.05, 0.10, 0.25, 3, 0.50, 12, 1.0};
-    }
-}
-
 // The station's thresholds row, added from its climate class when missing.
 Thresholds LoadThresholds(Database* pDatabase, const QString& stationID, long climateCls)
 {
@@ -78,19 +63,9 @@ Thresholds LoadThresholds(Database* pDatabase, const QString& stationID, long cl
     rs.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(stationID);
     rs.Open();
     if (rs.IsBOF() || rs.IsEOF()) {
-        const Thresholds t = ThresholdsForClimateClass(climateCls);
         rs.AddNew();
         rs.m_SIG_Station = stationID;
-        rs.m_PCNT_Clear = t.clear;
-        rs.m_PCNT_Scattered = t.scattered;
-        rs.m_PCNT_Broken = t.broken;
-        rs.m_1HR_Drizzle = t.drizzle;
-        rs.m_1HR_Rain = t.rain;
-        rs.m_1HR_Showers = t.showers;
-        rs.m_3HR_DUR_WetFlag = t.dur3;
-        rs.m_3HR_AMT_WetFlag = t.amt3;
-        rs.m_24HR_DUR_WetFlag = t.dur24;
-        rs.m_24HR_AMT_WetFlag = t.amt24;
+        CWxSet::SetNewSowThresholds(rs, climateCls);
         rs.Update();
         rs.Requery();
     }
@@ -100,6 +75,43 @@ Thresholds LoadThresholds(Database* pDatabase, const QString& stationID, long cl
 }
 
 } // namespace
+
+void CWxSet::SetNewSowThresholds(CSowThresholdsSet& rs, long climateCls)
+{
+    struct Values
+    {
+        double drizzle, rain, showers;
+        long dur3;
+        double amt3;
+        long dur24;
+        double amt24;
+    };
+    Values v;
+    switch (climateCls) {
+    case 1:
+        v = {0.10, 0.15, 0.50, 2, 0.75, 8, 2.0};
+        break;
+    case 2:
+        v = {0.10, 0.15, 0.50, 2, 0.75, 10, 1.5};
+        break;
+    case 4:
+        v = {0.05, 0.10, 0.25, 3, 0.40, 12, 0.75};
+        break;
+    default:
+        v = {0.05, 0.10, 0.25, 3, 0.50, 12, 1.0};
+        break;
+    }
+    rs.m_PCNT_Clear = 85;
+    rs.m_PCNT_Scattered = 75;
+    rs.m_PCNT_Broken = 50;
+    rs.m_1HR_Drizzle = v.drizzle;
+    rs.m_1HR_Rain = v.rain;
+    rs.m_1HR_Showers = v.showers;
+    rs.m_3HR_DUR_WetFlag = v.dur3;
+    rs.m_3HR_AMT_WetFlag = v.amt3;
+    rs.m_24HR_DUR_WetFlag = v.dur24;
+    rs.m_24HR_AMT_WetFlag = v.amt24;
+}
 
 double CWxSet::ClearSkyRadiation(const DateTime& date, int hour, int minute, double latitude,
                                  double lonOffset)

@@ -95,33 +95,7 @@ long NextAgencyId(Database* db)
 
 void SetSowThresholdDefaults(CSowThresholdsSet& s, long climateClass)
 {
-    s.m_PCNT_Clear = 85;
-    s.m_PCNT_Scattered = 75;
-    s.m_PCNT_Broken = 50;
-    const bool wet = climateClass == 1 || climateClass == 2;
-    s.m_1HR_Drizzle = wet ? 0.1 : 0.05;
-    s.m_1HR_Rain = wet ? 0.15 : 0.1;
-    s.m_1HR_Showers = wet ? 0.5 : 0.25;
-    s.m_3HR_DUR_WetFlag = wet ? 2 : 3;
-    s.m_3HR_AMT_WetFlag = wet ? 0.75 : climateClass == 4 ? 0.4 : 0.5;
-    switch (climateClass) {
-    case 1:
-        s.m_24HR_DUR_WetFlag = 8;
-        s.m_24HR_AMT_WetFlag = 2.0;
-        break;
-    case 2:
-        s.m_24HR_DUR_WetFlag = 10;
-        s.m_24HR_AMT_WetFlag = 1.5;
-        break;
-    case 4:
-        s.m_24HR_DUR_WetFlag = 12;
-        s.m_24HR_AMT_WetFlag = 0.75;
-        break;
-    default:
-        s.m_24HR_DUR_WetFlag = 12;
-        s.m_24HR_AMT_WetFlag = 1.0;
-        break;
-    }
+    CWxSet::SetNewSowThresholds(s, climateClass);
 }
 
 void OpenSowThresholds(CSowThresholdsSet& set, const QString& sigStation)

@@ -13,6 +13,7 @@
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CCompactDialog.h"
 #include "shell/ui/CommandIds.h"
+#include "shell/ui/MainViewHooks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -209,6 +210,30 @@ CMainFrame::CMainFrame()
     OnUpdate(Cmd::BatchGeneralOptions, sheetUpdate(m_fnMakeBatchSheet));
     OnUpdate(Cmd::BatchAutosaveOptions,
              [this](CmdUI& ui) { ui.Enable(static_cast<bool>(m_fnMakeBatchSheet)); });
+
+    // Weather flag utilities, on the project of the active window.
+    using Runner = std::function<void(QWidget*, Database*)> MainViewHooks::*;
+    const auto flagCommand = [this](int id, Runner runner) {
+        OnCommand(id, [this, runner] {
+            Database* db = ActiveWindowDatabase();
+            const auto& run = GetMainViewHooks().*runner;
+            if (db && run)
+                run(this, db);
+        });
+        OnUpdate(id, [this, runner](CmdUI& ui) {
+            ui.Enable(static_cast<bool>(GetMainViewHooks().*runner) &&
+                      ActiveWindowDatabase() != nullptr);
+        });
+    };
+    flagCommand(Cmd::SnowFlagByFilter, &MainViewHooks::runSnowFlagDialog);
+    flagCommand(Cmd::SnowFlagHourlyFromDaily, &MainViewHooks::runFillSnowFlagDialog);
+    flagCommand(Cmd::SetDailyObs, &MainViewHooks::runDailyObsDialog);
+}
+
+Database* CMainFrame::ActiveWindowDatabase() const
+{
+    ChildFrame* frame = MDIGetActive();
+    return frame ? frame->GetProjectDatabase() : nullptr;
 }
 
 CMainFrame::~CMainFrame()

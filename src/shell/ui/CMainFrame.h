@@ -62,6 +62,8 @@ public:
 private:
     void OpenSheet(QPointer<QWidget>& sheet, Database*& sheetDb, const SheetMaker& make, int page);
     bool SheetCommandEnabled() const;
+    // The project connection of the active window; null when none.
+    Database* ActiveWindowDatabase() const;
     // Path of the project of the active window; empty when none.
     QString ActiveProjectPath() const;
     // Opens a project file through the project template.

@@ -158,6 +158,12 @@ struct MainViewHooks
     // Weather > Glimfen/Tarnwick Exports: the weather stream dialog of the
     // working set's station.
     std::function<void(QWidget* parent, CVantrelSet* workingSet, Database* db)> runTarnwickDialog;
+    // Main frame, Options > Snow Flag > Set By Filter and > Set Hourly from
+    // Daily, and Set Daily Obs: the dialogs on the project connection of the
+    // active window.
+    std::function<void(QWidget* parent, Database* db)> runSnowFlagDialog;
+    std::function<void(QWidget* parent, Database* db)> runFillSnowFlagDialog;
+    std::function<void(QWidget* parent, Database* db)> runDailyObsDialog;
 };
 
 MainViewHooks& GetMainViewHooks();

@@ -10,6 +10,14 @@
 #include "stations/ui/CStationdialog.h"
 #include "stations/ui/CUserBrowseDialog.h"
 #include "platform/db/CODBCRecordset.h"
+#include "exchange/ui/CDailyObsDialog.h"
+#include "platform/db/DbException.h"
+#include "stations/ui/CCustomInitsDialog.h"
+#include "stations/ui/CFillSnowflagDlg.h"
+#include "stations/ui/CLFIPropertySheet.h"
+#include "stations/ui/CSnowFlagDlg.h"
+#include "stations/ui/CSowThresholdsDlg.h"
+#include "stations/ui/CSowWetFlagOptionsDlg.h"
 
 void InstallStationWindows()
 {
@@ -47,6 +55,39 @@ void InstallStationWindows()
         if (!values)
             return;
         CUserBrowseDialog dlg(parent, values);
+        dlg.exec();
+    };
+    hooks.runGsiOptions = [](QWidget* parent, Database* db, const QString& sigStation) {
+        try {
+            CLFIPropertySheet sheet(QStringLiteral("GSI Options"), parent, db, sigStation);
+            sheet.exec();
+        } catch (const DbException& e) {
+            ReportDBException(e);
+        }
+    };
+    hooks.runCustomInitsDialog = [](QWidget* parent, CCustomInitSet* inits, CVantrelSet* workingSet,
+                                    const QString& caption) {
+        CCustomInitsDialog dlg(parent, inits, workingSet, caption);
+        dlg.exec();
+    };
+    hooks.runSowThresholdsDialog = [](QWidget* parent, CSowThresholdsSet* thresholds) {
+        CSowThresholdsDlg dlg(parent, thresholds);
+        dlg.exec();
+    };
+    hooks.runSowOptionsDialog = [](QWidget* parent, CSowOptionsSet* options) {
+        CSowWetFlagOptionsDlg dlg(parent, options);
+        dlg.exec();
+    };
+    hooks.runSnowFlagDialog = [](QWidget* parent, Database* db) {
+        CSnowFlagDlg dlg(parent, db);
+        dlg.exec();
+    };
+    hooks.runFillSnowFlagDialog = [](QWidget* parent, Database* db) {
+        CFillSnowflagDlg dlg(parent, db);
+        dlg.exec();
+    };
+    hooks.runDailyObsDialog = [](QWidget* parent, Database* db) {
+        CDailyObsDialog dlg(parent, db);
         dlg.exec();
     };
 }

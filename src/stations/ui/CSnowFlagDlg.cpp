@@ -1,0 +1,232 @@
+#include "stations/ui/CSnowFlagDlg.h"
+
+#include "platform/db/DbException.h"
+#include "platform/feedback/ProgressSink.h"
+#include "platform/feedback/Prompt.h"
+#include "shell/WorkingSetForm.h"
+#include "shell/ui/BuddySpin.h"
+#include "stations/WeatherFlags.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                 "July",    "August",   "September", "October", "November", "December"};
+
+// An integer edit with its arrows, in one row widget.
+QWidget* SpinEdit(QWidget* parent, const char* editId, const char* spinId, QLineEdit** edit,
+                  BuddySpin** spin)
+{
+    auto* box = new QWidget(parent);
+    auto* lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    *edit = new QLineEdit(box);
+    (*edit)->setObjectName(QLatin1String(editId));
+    (*edit)->setValidator(new QIntValidator(*edit));
+    (*edit)->setFixedWidth(60);
+    *spin = new BuddySpin(*edit, box);
+    (*spin)->setObjectName(QLatin1String(spinId));
+    (*spin)->setFixedSize(18, (*edit)->sizeHint().height());
+    lay->addWidget(*edit);
+    lay->addWidget(*spin);
+    lay->addStretch();
+    return box;
+}
+
+QComboBox* MonthCombo(QWidget* parent, const char* id)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(id));
+    for (const char* m : kMonths)
+        c->addItem(QString::fromLatin1(m));
+    return c;
+}
+
+} // namespace
+
+void FillWeatherStationCombo(QComboBox* combo, Database* db)
+{
+    combo->clear();
+    std::vector<StationEntry> entries = WeatherStationEntries(db);
+    std::sort(entries.begin(), entries.end(),
+              [](const StationEntry& a, const StationEntry& b) { return a.text < b.text; });
+    for (const StationEntry& e : entries)
+        combo->addItem(e.text, e.id);
+    combo->setCurrentIndex(-1);
+}
+
+QString ChosenStation(const QComboBox* combo)
+{
+    return combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
+}
+
+CSnowFlagDlg::CSnowFlagDlg(QWidget* parent, Database* db) : QDialog(parent), m_pDb(db)
+{
+    setWindowTitle(QStringLiteral("Snow Flag Management"));
+    setObjectName(QStringLiteral("411"));
+    m_station = new QComboBox(this);
+    m_station->setObjectName(QStringLiteral("1415"));
+    m_station->setMinimumWidth(280);
+    m_value = new QComboBox(this);
+    m_value->setObjectName(QStringLiteral("1627"));
+    m_value->addItems({QStringLiteral("0"), QStringLiteral("1")});
+    m_value->setCurrentIndex(-1);
+    m_value->setMinimumWidth(60);
+
+    auto* years = new QGroupBox(QStringLiteral("Years"), this);
+    auto* yearsLay = new QHBoxLayout(years);
+    yearsLay->addWidget(SpinEdit(years, "1007", "1629", &m_firstYear, &m_firstYearSpin));
+    yearsLay->addWidget(new QLabel(QStringLiteral("to"), years));
+    yearsLay->addWidget(SpinEdit(years, "1008", "1630", &m_lastYear, &m_lastYearSpin));
+    yearsLay->addStretch();
+
+    auto* window = new QGroupBox(QStringLiteral("Annual Filter (Time of Year)"), this);
+    auto* windowLay = new QGridLayout(window);
+    m_startMonth = MonthCombo(window, "1011");
+    m_endMonth = MonthCombo(window, "1012");
+    windowLay->addWidget(new QLabel(QStringLiteral("Month"), window), 0, 0);
+    windowLay->addWidget(new QLabel(QStringLiteral("Day"), window), 0, 1);
+    windowLay->addWidget(m_startMonth, 1, 0);
+    windowLay->addWidget(SpinEdit(window, "1013", "1631", &m_startDay, &m_startDaySpin), 1, 1);
+    windowLay->addWidget(new QLabel(QStringLiteral("to"), window), 2, 0);
+    windowLay->addWidget(m_endMonth, 3, 0);
+    windowLay->addWidget(SpinEdit(window, "1014", "1632", &m_endDay, &m_endDaySpin), 3, 1);
+    windowLay->setColumnStretch(2, 1);
+
+    auto* apply = new QPushButton(QStringLiteral("Apply"), this);
+    apply->setObjectName(QStringLiteral("1552"));
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setObjectName(QStringLiteral("1"));
+    close->setAutoDefault(false);
+
+    auto* top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("Station:"), this), 0, 0);
+    top->addWidget(m_station, 0, 1);
+    top->addWidget(new QLabel(QStringLiteral("Snow Flag Value: "), this), 1, 0);
+    top->addWidget(m_value, 1, 1, Qt::AlignLeft);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(apply);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(years);
+    layout->addWidget(window);
+    layout->addLayout(buttons);
+
+    connect(m_station, &QComboBox::activated, this, &CSnowFlagDlg::OnSelchangeStation);
+    connect(m_startMonth, &QComboBox::activated, this, [this] { OnSelchangeMonth(true); });
+    connect(m_endMonth, &QComboBox::activated, this, [this] { OnSelchangeMonth(false); });
+    connect(apply, &QPushButton::clicked, this, &CSnowFlagDlg::OnApply);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void CSnowFlagDlg::OnInitDialog()
+{
+    if (m_bInitialised)
+        return;
+    m_bInitialised = true;
+    try {
+        FillWeatherStationCombo(m_station, m_pDb);
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+    m_startMonth->setCurrentIndex(0);
+    m_endMonth->setCurrentIndex(11);
+    m_startDay->setText(QStringLiteral("1"));
+    m_endDay->setText(QStringLiteral("31"));
+    m_startDaySpin->SetRange(1, 31);
+    m_endDaySpin->SetRange(1, 31);
+}
+
+int CSnowFlagDlg::exec()
+{
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+void CSnowFlagDlg::OnSelchangeStation()
+{
+    try {
+        const auto years = StationDataYears(m_pDb, ChosenStation(m_station));
+        if (!years)
+            return;
+        m_firstYearSpin->SetRange(years->first, years->second);
+        m_lastYearSpin->SetRange(years->first, years->second);
+        m_firstYear->setText(QString::number(years->first));
+        m_lastYear->setText(QString::number(years->second));
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+}
+
+void CSnowFlagDlg::OnSelchangeMonth(bool bStart)
+{
+    QComboBox* month = bStart ? m_startMonth : m_endMonth;
+    QLineEdit* day = bStart ? m_startDay : m_endDay;
+    BuddySpin* spin = bStart ? m_startDaySpin : m_endDaySpin;
+    const int days = SnowWindowMonthDays(month->currentIndex() + 1);
+    spin->SetRange(1, days);
+    if (AtoI(day->text()) > days)
+        day->setText(QString::number(days));
+}
+
+void CSnowFlagDlg::OnApply()
+{
+    const int value = AtoI(m_value->currentText());
+    const QString station = ChosenStation(m_station);
+    if (station.isEmpty())
+        return;
+    SnowWindow w;
+    w.firstYear = AtoI(m_firstYear->text());
+    w.lastYear = AtoI(m_lastYear->text());
+    w.startMonth = m_startMonth->currentIndex() + 1;
+    w.endMonth = m_endMonth->currentIndex() + 1;
+    w.startDay = AtoI(m_startDay->text());
+    w.endDay = AtoI(m_endDay->text());
+    const QString entry = m_station->currentText();
+    const QByteArray entryText = entry.toUtf8();
+    const QString question = QString::asprintf(
+        "Set SnowFlag = %d for Station %s for Years %d through %d, from %s %d through %s %d?", value,
+        entryText.constData(), w.firstYear, w.lastYear,
+        m_startMonth->currentText().toUtf8().constData(), w.startDay,
+        m_endMonth->currentText().toUtf8().constData(), w.endDay);
+    if (GetPrompt().Question(question, MsgButtons::YesNo) != IDYES)
+        return;
+
+    std::optional<long> count;
+    QString failure;
+    RunWithProgress(QStringLiteral("Snow Flag Management"), [&](ProgressSink& sink) {
+        try {
+            count = SetSnowFlagsByFilter(m_pDb, station, value, w, sink);
+            return true;
+        } catch (const DbException& e) {
+            failure = e.m_strError;
+            return false;
+        }
+    });
+    if (!failure.isEmpty()) {
+        ReportDBException(DbException(failure));
+        return;
+    }
+    if (!count) {
+        GetPrompt().Message(kNoSnowWindowRecords);
+        return;
+    }
+    GetPrompt().Message(QString::asprintf(
+        "Updated SnowFlag to %d for %ld records. All stored calculated Dead Fuel Moistures and "
+        "Fuel Temperatures for station %s have been cleared and set to NULL.",
+        value, *count, entryText.constData()));
+}
