@@ -95,7 +95,8 @@ public:
         Transaction trans(m_db);
         try {
             StartStaging(m_db);
-            m_lookup = std::make_unique<UnitCodeLookup>(m_db, kFwsAgency);
+            UnitCodeLookup lookup(m_db, kFwsAgency); // its sets close before a rollback
+            m_lookup = &lookup;
             m_causes = LoadStatCauses(m_db);
             FireStager stager(m_db);
             FileProgress progress(*m_ctx.pSink, f);
@@ -234,7 +235,7 @@ private:
     DateTime m_now;
     long m_nRecordNumber = 0; // data lines read
     long m_dateRejected = 0, m_otherRejected = 0, m_unselected = 0;
-    std::unique_ptr<UnitCodeLookup> m_lookup;
+    UnitCodeLookup* m_lookup = nullptr;
     std::set<long> m_causes;
 };
 

@@ -102,7 +102,8 @@ public:
         Transaction trans(m_db);
         try {
             StartStaging(m_db);
-            m_lookup = std::make_unique<UnitCodeLookup>(m_db, m_agency);
+            UnitCodeLookup lookup(m_db, m_agency); // its sets close before a rollback
+            m_lookup = &lookup;
             m_causes = LoadStatCauses(m_db);
             FireStager stager(m_db);
             m_stager = &stager;
@@ -318,7 +319,7 @@ private:
     long m_nRecordNumber = 0;
     long m_rejected = 0;
     DateTime m_now;
-    std::unique_ptr<UnitCodeLookup> m_lookup;
+    UnitCodeLookup* m_lookup = nullptr;
     std::set<long> m_causes;
     FireStager* m_stager = nullptr;
 };
