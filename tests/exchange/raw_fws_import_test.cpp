@@ -170,6 +170,14 @@ TEST_F(RawFwsTest, RawBlankFieldsAndBareDates)
               "null|0.0|null|null|1999-07-04 00:00:00|1999-07-05 00:00:00|null|null");
 }
 
+TEST_F(RawFwsTest, EmptyCauseTableRejectsEveryCause)
+{
+    Exec(QStringLiteral("DELETE FROM refFStatisticalCause"));
+    EXPECT_EQ(ImportRaw(Raw(RawRecord().Card() + RawRecord().Put(5, "002").Put(10, " ").Card())), 1);
+    EXPECT_TRUE(NewLog().contains(QStringLiteral("\tRecord Number 1, invalid statistical cause: 2\n")));
+    EXPECT_EQ(Fires("FireNumber, IFNULL(StatisticalCause,'null')"), "19990704-1-3-12-0-002|null");
+}
+
 TEST_F(RawFwsTest, RawUnitsAndSubunitsAreAddedOncePerCode)
 {
     const RawRecord a = RawRecord().Put(3, "45").Put(5, "001");
