@@ -1,4 +1,5 @@
 #include "exchange/FireImport.h"
+#include "exchange/FireImportSupport.h"
 
 #include "database/CDOIUnitSet.h"
 #include "database/CFireAgencySet.h"
@@ -37,6 +38,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+using namespace fireimport;
 
 namespace {
 
@@ -119,64 +122,6 @@ QVariant Id(long v)
     return QVariant::fromValue<qlonglong>(v);
 }
 
-// ---- files ------------------------------------------------------------
-
-struct FileLines
-{
-    QByteArray bytes;
-    std::vector<std::string_view> lines;
-    std::vector<qint64> ends; // byte offset after each line
-};
-
-enum class FileStatus { Ok, CannotOpen, NotText };
-
-FileStatus LoadLines(const QString& path, FileLines& f)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileStatus::CannotOpen;
-    f.bytes = file.readAll();
-    if (f.bytes.contains('\0'))
-        return FileStatus::NotText;
-    const std::string_view all(f.bytes.constData(), static_cast<size_t>(f.bytes.size()));
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = all.find('\n', start);
-        const size_t next = end == std::string_view::npos ? all.size() : end + 1;
-        if (end == std::string_view::npos)
-            end = all.size();
-        std::string_view line = all.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        f.lines.push_back(line);
-        f.ends.push_back(static_cast<qint64>(next));
-        start = next;
-    }
-    return FileStatus::Ok;
-}
-
-// Logs why the file cannot be read; true when it can.
-bool OpenFile(const QString& path, FileLines& f, FILE* log)
-{
-    switch (LoadLines(path, f)) {
-    case FileStatus::Ok:
-        return true;
-    case FileStatus::CannotOpen:
-        WriteLog(log, QStringLiteral("Error opening %1 as input\n").arg(path));
-        return false;
-    case FileStatus::NotText:
-        WriteLog(log, QStringLiteral("Error opening %1 as input: not a text file (binary or UTF-16)\n").arg(path));
-        return false;
-    }
-    return false;
-}
-
-std::vector<std::string> CsvFields(std::string_view line)
-{
-    std::istringstream in(std::string(line) + '\n');
-    return ReadCsvRow(in);
-}
-
 // Fields split at "|"; the last one of maxFields takes the rest.
 std::vector<std::string> BarFields(std::string_view line, size_t maxFields = 0)
 {
@@ -196,54 +141,6 @@ std::vector<std::string> BarFields(std::string_view line, size_t maxFields = 0)
 bool HasLongField(const std::vector<std::string>& fields)
 {
     return std::any_of(fields.begin(), fields.end(), [](const std::string& f) { return f.size() > kMaxField; });
-}
-
-QString BadInputLine(long lineNumber, const char* reason)
-{
-    return QStringLiteral("\tError: Line Number %1, %2\n").arg(lineNumber).arg(QLatin1String(reason));
-}
-
-// Progress by bytes read, every 256 lines; the cancel request every line.
-class FileProgress
-{
-public:
-    FileProgress(ProgressSink& sink, const FileLines& f) : m_sink(sink), m_f(f) {}
-    bool Cancelled(size_t lineIndex)
-    {
-        if ((lineIndex & 0xFF) == 0 && !m_f.bytes.isEmpty())
-            m_sink.SetProgress(static_cast<int>(m_f.ends[lineIndex] * 100 / m_f.bytes.size()));
-        return m_sink.IsCancelled();
-    }
-
-private:
-    ProgressSink& m_sink;
-    const FileLines& m_f;
-};
-
-struct Cancelled
-{
-};
-
-// Ends a file that did not finish: the transaction has rolled back.
-long NotImported(FILE* log, const QString& path, long lineNumber, const QString* dbError)
-{
-    if (dbError)
-        WriteLog(log, QStringLiteral("\tError: Line Number %1, %2\n").arg(lineNumber).arg(*dbError));
-    else
-        WriteLog(log, QStringLiteral("\n****** Import Cancelled by user. **********\n"));
-    WriteLog(log, QStringLiteral("File %1 was not imported.\n").arg(path));
-    return dbError ? 1 : kFireImportCancelled;
-}
-
-void StartStaging(Database& db)
-{
-    if (TempFireTableExists(db)) {
-        try {
-            db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlTempFire]"));
-        } catch (const DbException&) {
-        }
-    }
-    CreateTempFireTable(db);
 }
 
 const QString kStageInsert = QStringLiteral(

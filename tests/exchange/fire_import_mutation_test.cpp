@@ -1,6 +1,9 @@
 #include "import_fixture.h"
 
 #include "exchange/FireImport.h"
+#include "exchange/FwsFireImport.h"
+#include "exchange/InformsImport.h"
+#include "exchange/RawFireImport.h"
 #include "platform/feedback/Prompt.h"
 
 #include <random>
@@ -16,7 +19,7 @@ protected:
     {
         ImportDb::SetUp();
         Exec(QStringLiteral("DELETE FROM Fires"));
-        Exec(QStringLiteral("INSERT INTO FireRegions VALUES (160, 6, 'ZZ Zedland')"));
+        Exec(QStringLiteral("INSERT INTO FireRegions VALUES (160, 6, 'ZZ Zedland'), (170, 5, '10000 Refuges')"));
         Exec(QStringLiteral("INSERT INTO FireUnits VALUES (600, 160, '63 Jefferson'), (601, 11, 'BOF Boise District')"));
         Exec(QStringLiteral("INSERT INTO refState (State, StateName) VALUES ('ZZ', 'Zedland')"));
         Exec(QStringLiteral("DELETE FROM refDOIUnits"));
@@ -48,13 +51,37 @@ const char kWfmi[] =
     "100002|FWS|x|USNEW1|Creek|F-2||1|1|07/17/2005 10:00|||1.0|1||||||||t\n";
 const char kDoi[] = "IDBOF|BLM|x|Boise District\nIDJEF|NPS|x|Jefferson\nIDXX|BIA|x|Nowhere National Forest\n";
 
+// Two RAW records in three-line layout: region "No" of the master, a new
+// unit and subunit, then a known unit.
+std::string RawRecord(const char* head, const char* when)
+{
+    std::string r(262, ' ');
+    r.replace(0, 10, head).replace(15, 4, "12.5").replace(70, 6, "453000").replace(143, 12, when);
+    r.replace(227, 5, "Ridge");
+    return r.substr(0, 100) + "\n" + r.substr(100, 100) + "\n" + r.substr(200) + "\n";
+}
+const std::string kRaw = RawRecord("No45001 32", "199907041030") + RawRecord("NoAl002  1", "200001020304");
+const char kFws[] = "ORGCODE~UNITIDENTIFIER~FIRENAME~FIRENUM~FIRESUBTYPE~IGNITIONCAUSE~DISCOVERYDATETIME~LATITUDE~"
+                    "LONGITUDE~TOTALACRES\n"
+                    "12345~x~Marsh~F-1~11~2~7/15/2005 14:30~45.5~-120~1.5\n"
+                    "1~x~Bog~F-2~11~  ~2005-07-16~~~\n";
+const char kInforms[] =
+    "UniqueFireIdentifier,FireDiscoveryDateTime,ContainmentDateTime,ControlDateTime,IncidentName,IncidentSize,"
+    "Latitude,Longitude,FORID,RelatedIrwinIDs,Fire Cause,GACC,POOProtectingUnit,Status,IncidentTypeCategory,"
+    "Fire Cause General\n"
+    "2019-A-1,7/15/2019 14:30,2019-07-16,,\"Elk, North\",12,46.5,-114,F,I,Human,NRCC,MTNEW,Certified,WF,Arson\n"
+    "2019-A-2,2019-07-17,,,Ridge,0,,,F,I,Natural,GBCC,NVNEW,Complete,CX,\n";
+
 TEST_F(FireImportMutation, MutatedFilesNeverHalfLand)
 {
     std::mt19937 rng(20261214);
-    const std::pair<const char*, const char*> fixtures[] = {{"n.csv", kNasf}, {"w.txt", kWfmi}, {"d.txt", kDoi}};
+    const std::pair<const char*, std::string> fixtures[] = {{"n.csv", kNasf}, {"w.txt", kWfmi}, {"d.txt", kDoi},
+                                                            {"r.raw", kRaw},  {"f.txt", kFws},  {"i.csv", kInforms}};
+    CreatedUnits created;
+    FireTypeFilter fws;
     int reader = 0;
     for (const auto& [name, text] : fixtures) {
-        const QByteArray original(text);
+        const QByteArray original = QByteArray::fromStdString(text);
         for (int i = 0; i < 70; ++i) {
             QByteArray bytes = original;
             if (i % 2 == 0) {
@@ -64,19 +91,31 @@ TEST_F(FireImportMutation, MutatedFilesNeverHalfLand)
                     bytes[static_cast<int>(rng() % static_cast<unsigned>(bytes.size()))] =
                         static_cast<char>(rng() & 0xFF);
             }
+            if (i == 0 && reader >= 3)
+                bytes = original; // the fixture itself lands
             const QString path = WriteFile(name, bytes);
             const std::string before = State();
+            const CreatedUnits createdBefore = created;
             long result = 0;
-            if (reader == 0)
-                result = ImportNasfFile(m_ctx, path);
-            else if (reader == 1)
-                result = ImportWfmiFile(m_ctx, path, FireTypeFilter{});
-            else
-                result = ImportDoiUnitCodes(m_ctx, path);
+            switch (reader) {
+            case 0: result = ImportNasfFile(m_ctx, path); break;
+            case 1: result = ImportWfmiFile(m_ctx, path, FireTypeFilter{}); break;
+            case 2: result = ImportDoiUnitCodes(m_ctx, path); break;
+            case 3: result = ImportRawFile(m_ctx, path, 1, created); break;
+            case 4: result = ImportFwsShortFile(m_ctx, path, fws, created); break;
+            default: result = ImportInformsFile(m_ctx, path, 7, created); break;
+            }
             EXPECT_NE(result, kFireImportCancelled);
             EXPECT_FALSE(m_db.InTransaction());
             if (result < 0)
                 EXPECT_EQ(State(), before) << name << ' ' << i;
+            // Units the readers add are in the project exactly when counted.
+            const long addedUnits = std::stol(Query(QStringLiteral("SELECT COUNT(*) FROM FireUnits"))) -
+                                    std::stol(before.substr(before.rfind('|') + 1));
+            if (reader >= 3)
+                EXPECT_EQ(addedUnits, created.units - createdBefore.units) << name << ' ' << i;
+            if (i == 0 && reader >= 3)
+                EXPECT_EQ(std::stol(State()) - std::stol(before), 2) << name << Log().toStdString();
         }
         ++reader;
     }

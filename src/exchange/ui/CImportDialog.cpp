@@ -93,6 +93,7 @@ CImportDialog::CImportDialog(QWidget* parent, CVantrelDoc* pDoc) : QDialog(paren
         b->setEnabled(false);
         firesLayout->addWidget(b, row++, 0, 1, 2);
     }
+    firesLayout->addWidget(MakeButton(fires, 1178, "FWS Short Files"), row++, 0, 1, 2);
 
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("1"));
@@ -122,6 +123,9 @@ CImportDialog::CImportDialog(QWidget* parent, CVantrelDoc* pDoc) : QDialog(paren
     connect(Button(1176), &QPushButton::clicked, this, &CImportDialog::OnFw13Files);
     connect(Button(1621), &QPushButton::clicked, this, &CImportDialog::OnNasfFiles);
     connect(Button(1180), &QPushButton::clicked, this, &CImportDialog::OnWfmiFiles);
+    connect(Button(1175), &QPushButton::clicked, this, &CImportDialog::OnImportRaw);
+    connect(Button(1178), &QPushButton::clicked, this, &CImportDialog::OnImportFwsShort);
+    connect(Button(1622), &QPushButton::clicked, this, &CImportDialog::OnImportInforms);
     connect(m_wndAgency, &QComboBox::currentIndexChanged, this, &CImportDialog::OnAgencyChanged);
 }
 

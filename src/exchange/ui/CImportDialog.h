@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/FireImportSupport.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,7 @@ class CFireSubunitSet;
 class CFireUnitSet;
 class CFiresSet;
 class CVantrelDoc;
+class ProgressSink;
 class QComboBox;
 class QPushButton;
 struct CUPDialogWorkerData;
@@ -71,6 +74,20 @@ public:
     long ImportWfmiFile(const QString& path, FILE* log, const CFireFilterDialog& filter);
     long ImportDoiUnitCodes(const QString& path, FILE* log);
 
+    // Fires: RAW card files (agency 1), FWS short files (agency 5, a fire
+    // type filter per file) and InFORMS files, each file behind the
+    // progress dialog.
+    void OnImportRaw();
+    void OnImportFwsShort();
+    void OnImportInforms();
+    // One file each (see the readers in exchange/); FWS shows the filter
+    // first and gives -1 when it is cancelled.
+    long ImportRawFile(const QString& path, FILE* log, long agencyId);
+    long ImportFwsShortFile(const QString& path, FILE* log);
+    long ImportInformsFile(const QString& path, FILE* log);
+    CreatedUnits m_created;              // units and subunits the run added
+    ProgressSink* m_pSink = nullptr;     // while a RAW, FWS or InFORMS file runs
+
     // The chosen agency (item data of the selection), 0 with none.
     long SelectedAgency() const;
     QPushButton* Button(int id) const;
@@ -93,6 +110,12 @@ private:
     // ends the command.
     void RunFireCommand(const QString& filter, const char* title, ImportWorker worker,
                         const std::function<bool()>& ready = {});
+    // Runs read over the files behind the progress dialog: the error total
+    // or, after a cancel, kFireImportCancelled. A file the reader refuses
+    // (a negative result) counts one error and, with stopAtRefusal, ends
+    // the run.
+    long RunFireFilesWithProgress(const QStringList& paths, FILE* log,
+                                  const std::function<long(const QString&)>& read, bool stopAtRefusal);
     bool m_bInitialised = false;
 };
 

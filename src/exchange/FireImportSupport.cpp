@@ -1,0 +1,293 @@
+#include "exchange/FireImportSupport.h"
+
+#include "database/CFireRegionSet.h"
+#include "database/CFireSubunitSet.h"
+#include "database/CFireUnitSet.h"
+#include "database/CFiresSet.h"
+#include "database/CStatCauseSet.h"
+#include "database/schema/StagingTables.h"
+#include "exchange/CsvRows.h"
+#include "exchange/FireImport.h"
+#include "exchange/FireUnitLookups.h"
+#include "exchange/StagedFires.h"
+#include "exchange/WxImportStations.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DdlTranslator.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/feedback/ProgressSink.h"
+#include "platform/time/DateTime.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sstream>
+
+namespace fireimport {
+
+FireImportContext WithDefaults(const FireImportContext& ctx, NullProgressSink& none, long& imported)
+{
+    FireImportContext c = ctx;
+    if (!c.pSink)
+        c.pSink = &none;
+    if (!c.pImported)
+        c.pImported = &imported;
+    return c;
+}
+
+FileStatus LoadLines(const QString& path, FileLines& f)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileStatus::CannotOpen;
+    f.bytes = file.readAll();
+    if (f.bytes.contains('\0'))
+        return FileStatus::NotText;
+    const std::string_view all(f.bytes.constData(), static_cast<size_t>(f.bytes.size()));
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        const size_t next = end == std::string_view::npos ? all.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = all.size();
+        std::string_view line = all.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        f.lines.push_back(line);
+        f.ends.push_back(static_cast<qint64>(next));
+        start = next;
+    }
+    return FileStatus::Ok;
+}
+
+bool OpenFile(const QString& path, FileLines& f, FILE* log)
+{
+    switch (LoadLines(path, f)) {
+    case FileStatus::Ok:
+        return true;
+    case FileStatus::CannotOpen:
+        WriteLog(log, QStringLiteral("Error opening %1 as input\n").arg(path));
+        return false;
+    case FileStatus::NotText:
+        WriteLog(log, QStringLiteral("Error opening %1 as input: not a text file (binary or UTF-16)\n").arg(path));
+        return false;
+    }
+    return false;
+}
+
+std::vector<std::string> CsvFields(std::string_view line)
+{
+    std::istringstream in(std::string(line) + '\n');
+    return ReadCsvRow(in);
+}
+
+QString BadInputLine(long lineNumber, const char* reason)
+{
+    return QStringLiteral("\tError: Line Number %1, %2\n").arg(lineNumber).arg(QLatin1String(reason));
+}
+
+bool FileProgress::Cancelled(size_t lineIndex)
+{
+    if ((lineIndex & 0xFF) == 0 && !m_f.bytes.isEmpty())
+        m_sink.SetProgress(static_cast<int>(m_f.ends[lineIndex] * 100 / m_f.bytes.size()));
+    return m_sink.IsCancelled();
+}
+
+long NotImported(FILE* log, const QString& path, long lineNumber, const QString* dbError)
+{
+    if (dbError)
+        WriteLog(log, QStringLiteral("\tError: Line Number %1, %2\n").arg(lineNumber).arg(*dbError));
+    else
+        WriteLog(log, QStringLiteral("\n****** Import Cancelled by user. **********\n"));
+    WriteLog(log, QStringLiteral("File %1 was not imported.\n").arg(path));
+    return dbError ? 1 : kFireImportCancelled;
+}
+
+void StartStaging(Database& db)
+{
+    if (TempFireTableExists(db)) {
+        try {
+            db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlTempFire]"));
+        } catch (const DbException&) {
+        }
+    }
+    CreateTempFireTable(db);
+}
+
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The number at the start of text (after blanks and tabs), as far as it
+// goes; empty when it has no digit.
+std::string NumberText(std::string_view text, bool fraction)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    const size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        ++digits;
+    if (fraction && i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && IsDigit(text[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return {};
+    if (fraction && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        if (j < text.size() && IsDigit(text[j])) {
+            while (j < text.size() && IsDigit(text[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return std::string(text.substr(start, i - start));
+}
+
+const QString kStageAll = QStringLiteral(
+    "INSERT INTO [vtlTempFire] ([AgencyID],[RegionID],[UnitID],[SubunitID],[FireNumber],[TotalAcres],"
+    "[FireName],[StatisticalCause],[Latitude],[Longitude],[Discovery],[Contain],[StrategyMet],[FORID],"
+    "[IRWINID]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+
+} // namespace
+
+long ReadWhole(std::string_view text)
+{
+    const std::string n = NumberText(text, false);
+    if (n.empty())
+        return 0;
+    errno = 0;
+    const long v = std::strtol(n.c_str(), nullptr, 10);
+    return std::clamp(v, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX));
+}
+
+double ReadReal(std::string_view text)
+{
+    const std::string n = NumberText(text, true);
+    return n.empty() ? 0.0 : std::strtod(n.c_str(), nullptr);
+}
+
+QString DbDate(const DateTime& d)
+{
+    return QString::fromStdString(d.Format("%Y-%m-%d %H:%M:%S"));
+}
+
+FireStager::FireStager(Database& db) : m_insert(std::make_unique<PreparedStatement>(db, kStageAll)) {}
+
+FireStager::~FireStager() = default;
+
+void FireStager::Stage(const StagedFire& r)
+{
+    m_insert->Execute({r.agency, r.region, r.unit, r.subunit, r.number, r.acres, r.name, r.cause, r.lat, r.lon,
+                       r.discovery, r.contain, r.met, r.forid, r.irwinid});
+    ++m_nStaged;
+}
+
+long MergeStagedFires(Database& db, long agencyId)
+{
+    CFiresSet staged(&db);
+    staged.Open(Recordset::dynaset, StagedFiresSql());
+    CFiresSet fires(&db);
+    fires.m_strFilter = QStringLiteral("0 = 1");
+    fires.Open();
+    return MoveStagedFires(staged, fires, agencyId);
+}
+
+std::set<long> LoadStatCauses(Database& db)
+{
+    std::set<long> causes;
+    CStatCauseSet set(&db);
+    set.Open(Recordset::snapshot, QString(), Recordset::readOnly);
+    for (; !set.IsEOF(); set.MoveNext())
+        if (!set.IsFieldNull(&set.m_StatisticalCause))
+            causes.insert(set.m_StatisticalCause);
+    return causes;
+}
+
+UnitCodeLookup::UnitCodeLookup(Database& db, long agencyId)
+    : m_agency(agencyId),
+      m_pRegions(std::make_unique<CFireRegionSet>(&db)),
+      m_pUnits(std::make_unique<CFireUnitSet>(&db)),
+      m_pSubunits(std::make_unique<CFireSubunitSet>(&db))
+{
+    m_pRegions->m_strFilter = QStringLiteral("0 = 1");
+    m_pRegions->Open();
+    m_pUnits->m_strFilter = QStringLiteral("0 = 1");
+    m_pUnits->Open();
+    m_pSubunits->m_strFilter = QStringLiteral("0 = 1");
+    m_pSubunits->Open();
+}
+
+UnitCodeLookup::~UnitCodeLookup() = default;
+
+long UnitCodeLookup::Region(const QString& code)
+{
+    const auto it = m_regions.find(code);
+    if (it != m_regions.end())
+        return it->second;
+    const long id = FindRegionByName(*m_pRegions, m_agency, code);
+    m_regions.emplace(code, id);
+    return id;
+}
+
+long UnitCodeLookup::Unit(long regionId, const QString& code, bool& added)
+{
+    added = false;
+    const std::pair key(regionId, code);
+    if (const auto it = m_units.find(key); it != m_units.end())
+        return it->second;
+    long id = FindUnitByName(*m_pUnits, m_agency, regionId, code);
+    if (id == 0) {
+        // A code shorter or longer than the prefix never matches the name it
+        // was given: look for that name itself.
+        const int width = m_agency == 5 ? 5 : 2;
+        m_pUnits->m_strFilter = QStringLiteral("[RegionID] = %1 AND [Name] = %2 COLLATE %3")
+                                    .arg(regionId)
+                                    .arg(SqlQuote(UnknownUnitName(code, width)))
+                                    .arg(QLatin1String(kTextCollation));
+        m_pUnits->m_strSort = QStringLiteral("[UnitID]");
+        m_pUnits->Requery();
+        id = m_pUnits->IsEOF() ? 0 : m_pUnits->m_UnitID;
+    }
+    if (id == 0) {
+        id = FindOrAddUnknownUnit(*m_pUnits, m_agency, regionId, code);
+        added = true;
+    }
+    m_units.emplace(key, id);
+    return id;
+}
+
+long UnitCodeLookup::Subunit(long unitId, const QString& code, bool& added)
+{
+    added = false;
+    const std::pair key(unitId, code);
+    if (const auto it = m_subunits.find(key); it != m_subunits.end())
+        return it->second;
+    m_pSubunits->m_strFilter = QStringLiteral("[UnitID] = %1 AND Left([Name], 2) = %2 COLLATE %3")
+                                   .arg(unitId)
+                                   .arg(SqlQuote(code))
+                                   .arg(QLatin1String(kTextCollation));
+    m_pSubunits->m_strSort = QStringLiteral("[SubunitID]");
+    m_pSubunits->Requery();
+    long id = m_pSubunits->IsEOF() ? 0 : m_pSubunits->m_SubunitID;
+    if (id == 0) {
+        id = FindOrAddUnknownSubunit(*m_pSubunits, unitId, code);
+        added = true;
+    }
+    m_subunits.emplace(key, id);
+    return id;
+}
+
+} // namespace fireimport

@@ -1,0 +1,265 @@
+#include "exchange/FwsFireImport.h"
+
+#include "database/common/ConstantTables.h"
+#include "exchange/ImportDates.h"
+#include "exchange/WxImportStations.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/feedback/ProgressSink.h"
+#include "platform/feedback/Prompt.h"
+#include "platform/time/DateTime.h"
+
+#include <memory>
+#include <set>
+
+using namespace fireimport;
+
+namespace {
+
+constexpr std::string_view kFwsHeader =
+    "ORGCODE~UNITIDENTIFIER~FIRENAME~FIRENUM~FIRESUBTYPE~IGNITIONCAUSE~DISCOVERYDATETIME~LATITUDE~LONGITUDE~"
+    "TOTALACRES";
+constexpr size_t kMaxLine = 158;
+constexpr size_t kMaxField = 79;
+constexpr size_t kMaxOrgCode = 15;
+constexpr int kFwsAgency = 5;
+
+QString Text(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The fields of a record the reader uses.
+struct FwsRecord
+{
+    std::string orgCode, fireName, fireNum, fireSubtype, ignitionCause, discovery;
+    double latitude = 0, longitude = 0, totalAcres = 0;
+};
+
+void SplitFwsRecord(std::string_view line, FwsRecord& r)
+{
+    GetTildeField(r.orgCode, line, 0);
+    GetTildeField(r.fireName, line, 2);
+    GetTildeField(r.fireNum, line, 3);
+    GetTildeField(r.fireSubtype, line, 4);
+    GetTildeField(r.ignitionCause, line, 5);
+    GetTildeField(r.discovery, line, 6);
+    std::string number;
+    GetTildeField(number, line, 7);
+    r.latitude = ReadReal(number);
+    GetTildeField(number, line, 8);
+    r.longitude = ReadReal(number);
+    GetTildeField(number, line, 9);
+    r.totalAcres = ReadReal(number);
+}
+
+bool HasLongField(std::string_view line)
+{
+    size_t start = 0;
+    while (true) {
+        const size_t tilde = line.find('~', start);
+        const size_t end = tilde == std::string_view::npos ? line.size() : tilde;
+        if (end - start > kMaxField)
+            return true;
+        if (tilde == std::string_view::npos)
+            return false;
+        start = tilde + 1;
+    }
+}
+
+class FwsReader
+{
+public:
+    FwsReader(const FireImportContext& ctx, const QString& path, const FireTypeFilter& filter, CreatedUnits& created)
+        : m_ctx(ctx), m_path(path), m_filter(filter), m_created(created), m_db(*ctx.pDb)
+    {
+    }
+
+    long Run()
+    {
+        FILE* log = m_ctx.pLog;
+        WriteLog(log, QStringLiteral("\n**********************************************\nImport File Name: %1\n FWS "
+                                     "Short Format\n")
+                          .arg(m_path));
+        long& staged = *m_ctx.pImported;
+        staged = 0;
+        FileLines f;
+        if (!OpenFile(m_path, f, log))
+            return 1;
+        if (f.lines.empty() || f.lines[0] != kFwsHeader) {
+            GetPrompt().Message(QStringLiteral("Error. Incorrect Header for FWS Short format."));
+            WriteLog(log, QStringLiteral("\nError. Incorrect Header for FWS Short format.\n"));
+            return 1;
+        }
+        long lineNumber = 1;
+        Transaction trans(m_db);
+        try {
+            StartStaging(m_db);
+            UnitCodeLookup lookup(m_db, kFwsAgency); // its sets close before a rollback
+            m_lookup = &lookup;
+            m_causes = LoadStatCauses(m_db);
+            FireStager stager(m_db);
+            FileProgress progress(*m_ctx.pSink, f);
+            m_now = DateTime::GetCurrentTime();
+            for (size_t i = 1; i < f.lines.size(); ++i) {
+                lineNumber = static_cast<long>(i) + 1;
+                if (progress.Cancelled(i))
+                    throw Cancelled{};
+                FwsRecord r;
+                if (!ReadFwsRecord(f.lines[i], lineNumber, r))
+                    continue;
+                switch (ParseFwsRecord(r, stager)) {
+                case 0: ++staged; break;
+                case -1: ++m_dateRejected; break;
+                default: ++m_otherRejected; break;
+                }
+            }
+            const long duplicates = MergeStagedFires(m_db, kFwsAgency);
+            WriteLog(log, QString::asprintf("Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected "
+                                            "%ld duplicate fire records.\n\tRejected %ld records for bad data.\n",
+                                            m_nRecordNumber, staged - duplicates, duplicates,
+                                            m_dateRejected + m_otherRejected));
+            if (m_unselected > 0)
+                WriteLog(log, QString::asprintf("\tRejected %ld records for unselected record type.\n",
+                                                m_unselected));
+            trans.Commit();
+        } catch (const Cancelled&) {
+            return NotImported(log, m_path, lineNumber, nullptr);
+        } catch (const DbException& e) {
+            return m_dateRejected + m_otherRejected + NotImported(log, m_path, lineNumber, &e.m_strError);
+        }
+        m_created.units += m_mine.units;
+        return m_dateRejected + m_otherRejected;
+    }
+
+private:
+    // Counts the line and splits it: true when it is a record of a chosen
+    // fire type. Lines and fields too long to be a record are rejected.
+    bool ReadFwsRecord(std::string_view line, long lineNumber, FwsRecord& r)
+    {
+        ++m_nRecordNumber;
+        const char* tooLong = line.size() > kMaxLine ? "line longer than 158 characters"
+                              : HasLongField(line)   ? "field longer than 79 characters"
+                                                     : nullptr;
+        if (!tooLong) {
+            SplitFwsRecord(line, r);
+            if (r.orgCode.size() > kMaxOrgCode)
+                tooLong = "ORGCODE longer than 15 characters";
+        }
+        if (tooLong) {
+            WriteLog(m_ctx.pLog, BadInputLine(lineNumber, tooLong));
+            ++m_otherRejected;
+            return false;
+        }
+        if (!m_filter.Takes(static_cast<int>(ReadWhole(r.fireSubtype)))) {
+            ++m_unselected;
+            return false;
+        }
+        return true;
+    }
+
+    // 0 staged; -1 date rejected; 2 or -2 otherwise rejected.
+    int ParseFwsRecord(const FwsRecord& r, FireStager& stager)
+    {
+        const long n = m_nRecordNumber;
+        auto reject = [&](const QString& line, int result) {
+            WriteLog(m_ctx.pLog, line);
+            return result;
+        };
+        if (r.orgCode.empty())
+            return reject(QString::asprintf("\tRecord Number %ld, could not read UNIT\n", n), 2);
+        if (r.fireNum.empty())
+            return reject(QString::asprintf("\tRecord Number %ld, could not read FIRENUM\n", n), 2);
+        if (r.ignitionCause.empty())
+            return reject(QString::asprintf("\tRecord Number %ld, could not read IGNITIONCAUSE\n", n), 2);
+        if (r.discovery.empty())
+            return reject(QString::asprintf("\tRecord Number %ld, could not read DISCOVERYDATETIME\n", n), 2);
+        DateTime discovery;
+        if (!ParseImportDate(r.discovery, discovery))
+            return reject(QString::asprintf("\tRecord Number %ld, invalid date\n", n), -1);
+        if (discovery > m_now)
+            return reject(QString::asprintf("\tRecord Number %ld, Date is in the furure!\n", n), -1);
+        if (!(r.latitude >= -90 && r.latitude <= 90))
+            return reject(QString::asprintf("\tRecord Number %ld, invalid LATITUDE: %f\n", n, r.latitude), 2);
+        if (!(r.longitude >= -360 && r.longitude <= 360))
+            return reject(QString::asprintf("\tRecord Number %ld, invalid LONGITUDE: %f\n", n, r.longitude), 2);
+        if (!(r.totalAcres >= 0))
+            return reject(QString::asprintf("\tRecord Number %ld, invalid TOTALACRES: %f\n", n, r.totalAcres), 2);
+        const QString key = Text(r.orgCode.substr(0, 1)) + QStringLiteral("0000");
+        const long region = m_lookup->Region(key);
+        if (region == 0)
+            return reject(QStringLiteral("\tRecord Number %1, %2: '%3'\n").arg(n).arg(g_strImportErrors[2], key), -2);
+        const QString orgCode = Text(r.orgCode);
+        bool added = false;
+        const long unit = m_lookup->Unit(region, orgCode, added);
+        if (added) {
+            WriteLog(m_ctx.pLog,
+                     QStringLiteral("\tRecord Number %1, Added New Unit: '%2 Unknown'\n").arg(n).arg(orgCode, 5));
+            ++m_mine.units;
+        }
+        StagedFire row;
+        row.number = Text(r.fireNum);
+        row.region = QVariant::fromValue<qlonglong>(region);
+        row.unit = QVariant::fromValue<qlonglong>(unit);
+        row.agency = QVariant::fromValue<qlonglong>(kFwsAgency);
+        row.discovery = DbDate(discovery);
+        row.lat = r.latitude;
+        row.lon = r.longitude;
+        row.acres = r.totalAcres;
+        std::string cause = r.ignitionCause;
+        while (!cause.empty() && cause.back() == ' ')
+            cause.pop_back();
+        long code = 1;
+        if (!cause.empty()) {
+            code = ReadWhole(cause);
+            if (!m_causes.count(code))
+                return reject(QStringLiteral("\tRecord Number %1, invalid statistical cause: %2\n")
+                                  .arg(n)
+                                  .arg(Text(cause)),
+                              2);
+        }
+        row.cause = QVariant::fromValue<qlonglong>(code);
+        const QString name = Text(r.fireName).trimmed();
+        if (!name.isEmpty())
+            row.name = name;
+        stager.Stage(row);
+        return 0;
+    }
+
+    const FireImportContext& m_ctx;
+    QString m_path;
+    const FireTypeFilter& m_filter;
+    CreatedUnits& m_created;
+    CreatedUnits m_mine; // this file's, until it commits
+    Database& m_db;
+    DateTime m_now;
+    long m_nRecordNumber = 0; // data lines read
+    long m_dateRejected = 0, m_otherRejected = 0, m_unselected = 0;
+    UnitCodeLookup* m_lookup = nullptr;
+    std::set<long> m_causes;
+};
+
+} // namespace
+
+void GetTildeField(std::string& out, std::string_view line, int n)
+{
+    size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        const size_t tilde = line.find('~', start);
+        if (tilde == std::string_view::npos) {
+            out.clear();
+            return;
+        }
+        start = tilde + 1;
+    }
+    const size_t end = line.find('~', start);
+    out.assign(line.substr(start, (end == std::string_view::npos ? line.size() : end) - start).substr(0, kMaxField));
+}
+
+long ImportFwsShortFile(const FireImportContext& ctx, const QString& path, const FireTypeFilter& filter,
+                        CreatedUnits& created)
+{
+    NullProgressSink none;
+    long imported = 0;
+    return FwsReader(WithDefaults(ctx, none, imported), path, filter, created).Run();
+}

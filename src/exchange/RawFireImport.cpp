@@ -1,0 +1,334 @@
+#include "exchange/RawFireImport.h"
+
+#include "database/common/ConstantTables.h"
+#include "exchange/WxImportStations.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/feedback/ProgressSink.h"
+#include "platform/time/DateTime.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string_view>
+
+using namespace fireimport;
+
+namespace {
+
+constexpr int kRecordLength = 262;
+constexpr size_t kCardLineMax = 261;
+constexpr size_t kThreeLineMax = 109;
+
+bool IsPrintable(char c)
+{
+    return c >= 32 && c <= 126;
+}
+
+bool IsEmptyLine(std::string_view line)
+{
+    return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// Columns are counted from 1.
+std::string_view Columns(const char* record, int first, int last)
+{
+    return std::string_view(record + first - 1, static_cast<size_t>(last - first + 1));
+}
+
+std::string_view TrimmedRight(std::string_view s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+QString Text(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Year, month, day, hour and minute at a record column: the moment, or an
+// invalid one unless the year is after 1900, the month 1 to 12 and the day 1
+// to 31 and they name a real time.
+struct RecordMoment
+{
+    int year, month, day;
+    DateTime when;
+    RecordMoment(const char* record, int col)
+    {
+        year = static_cast<int>(ReadWhole(Columns(record, col, col + 3)));
+        month = static_cast<int>(ReadWhole(Columns(record, col + 4, col + 5)));
+        day = static_cast<int>(ReadWhole(Columns(record, col + 6, col + 7)));
+        const int hour = static_cast<int>(ReadWhole(Columns(record, col + 8, col + 9)));
+        const int minute = static_cast<int>(ReadWhole(Columns(record, col + 10, col + 11)));
+        if (year > 1900 && month >= 1 && month <= 12 && day >= 1 && day <= 31)
+            when = DateTime(year, month, day, hour, minute, 0);
+        else
+            when.SetStatus(DateTime::invalid);
+    }
+    bool Valid() const { return when.GetStatus() == DateTime::valid; }
+};
+
+// Degrees, minutes and seconds at a record column; null with blank degrees.
+QVariant Coordinate(const char* record, int col, int degreeWidth, double sign)
+{
+    const std::string_view degrees = Columns(record, col, col + degreeWidth - 1);
+    if (TrimmedRight(degrees).find_first_not_of(' ') == std::string_view::npos)
+        return {};
+    const double minutes = ReadReal(Columns(record, col + degreeWidth, col + degreeWidth + 1));
+    const double seconds = ReadReal(Columns(record, col + degreeWidth + 2, col + degreeWidth + 3));
+    return sign * (ReadReal(degrees) + minutes / 60.0 + seconds / 3600.0);
+}
+
+class RawFireReader
+{
+public:
+    RawFireReader(const FireImportContext& ctx, const QString& path, long agencyId, CreatedUnits& created)
+        : m_ctx(ctx), m_path(path), m_agency(agencyId), m_created(created), m_db(*ctx.pDb)
+    {
+    }
+
+    long Run()
+    {
+        FILE* log = m_ctx.pLog;
+        WriteLog(log, QStringLiteral("**************************************************\nImport File Name: %1\n")
+                          .arg(m_path));
+        long& processed = *m_ctx.pImported;
+        processed = 0;
+        if (!OpenFile(m_path, m_f, log))
+            return 1;
+        Transaction trans(m_db);
+        try {
+            StartStaging(m_db);
+            UnitCodeLookup lookup(m_db, m_agency); // its sets close before a rollback
+            m_lookup = &lookup;
+            m_causes = LoadStatCauses(m_db);
+            FireStager stager(m_db);
+            m_stager = &stager;
+            FileProgress progress(*m_ctx.pSink, m_f);
+            m_now = DateTime::GetCurrentTime();
+            ChooseLayout();
+            char record[kRecordLength + 1];
+            while (true) {
+                if (m_line < m_f.lines.size() && progress.Cancelled(m_line))
+                    throw Cancelled{};
+                const Read read = ReadRawRecord(record);
+                if (read == Read::End)
+                    break;
+                ++processed;
+                if (read == Read::Incomplete) {
+                    Reject(QString::asprintf("\tRecord Number %ld, incomplete record at end of file\n",
+                                             m_nRecordNumber));
+                    break;
+                }
+                if (m_longLine) {
+                    Reject(BadInputLine(m_longLine, m_bCard ? "line longer than 261 characters"
+                                                            : "line longer than 109 characters"));
+                    continue;
+                }
+                if (ParseRawRecord(record) < 0)
+                    ++m_rejected;
+            }
+            m_stager = nullptr;
+            const long duplicates = MergeStagedFires(m_db, m_agency);
+            WriteLog(log, QString::asprintf("Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected "
+                                            "%ld duplicate fire records.\n\tRejected %ld fire records for bad "
+                                            "data.\n",
+                                            processed, stager.Count() - duplicates, duplicates, m_rejected));
+            trans.Commit();
+        } catch (const Cancelled&) {
+            return NotImported(log, m_path, static_cast<long>(m_line), nullptr);
+        } catch (const DbException& e) {
+            return m_rejected + NotImported(log, m_path, static_cast<long>(m_line), &e.m_strError);
+        }
+        m_created.units += m_mine.units;
+        m_created.subunits += m_mine.subunits;
+        return m_rejected;
+    }
+
+private:
+    enum class Read { Full, Incomplete, End };
+
+    void Reject(const QString& line)
+    {
+        WriteLog(m_ctx.pLog, line);
+        ++m_rejected;
+    }
+
+    // Card images when the first three lines after the empty ones are 80
+    // characters long; reading starts at the first of them.
+    void ChooseLayout()
+    {
+        size_t first = 0;
+        while (first < m_f.lines.size() && IsEmptyLine(m_f.lines[first]))
+            ++first;
+        m_bCard = true;
+        for (size_t i = first; i < first + 3; ++i)
+            if (i >= m_f.lines.size() || m_f.lines[i].size() != 80)
+                m_bCard = false;
+        m_line = first;
+    }
+
+    // The next record, blank-padded. A line longer than the layout allows
+    // is noted in m_longLine; it is still read as one line, so the records
+    // after it stay in step.
+    Read ReadRawRecord(char* record)
+    {
+        std::memset(record, ' ', kRecordLength);
+        record[kRecordLength] = '\0';
+        m_longLine = 0;
+        bool anyText = false;
+        auto note = [&](std::string_view line, size_t max) {
+            if (line.size() > max && !m_longLine)
+                m_longLine = static_cast<long>(m_line);
+        };
+        if (m_bCard) {
+            int taken = 0;
+            while (taken < kRecordLength) {
+                if (m_line >= m_f.lines.size())
+                    return End(anyText);
+                const std::string_view line = m_f.lines[m_line++];
+                note(line, kCardLineMax);
+                for (const char c : line) {
+                    if (!IsPrintable(c))
+                        continue;
+                    anyText = anyText || c != ' ';
+                    record[taken++] = c;
+                    if (taken == kRecordLength)
+                        break;
+                }
+            }
+        } else {
+            static constexpr int kOffset[3] = {0, 100, 200};
+            static constexpr size_t kWidth[3] = {100, 100, 62};
+            for (int k = 0; k < 3; ++k) {
+                if (m_line >= m_f.lines.size())
+                    return End(anyText);
+                const std::string_view line = m_f.lines[m_line++];
+                note(line, kThreeLineMax);
+                for (size_t i = 0; i < std::min(line.size(), kWidth[k]); ++i) {
+                    if (!IsPrintable(line[i]))
+                        continue;
+                    anyText = anyText || line[i] != ' ';
+                    record[kOffset[k] + static_cast<int>(i)] = line[i];
+                }
+            }
+        }
+        ++m_nRecordNumber;
+        return Read::Full;
+    }
+
+    // The file ended inside a record: blanks alone are no record.
+    Read End(bool anyText)
+    {
+        if (!anyText)
+            return Read::End;
+        ++m_nRecordNumber;
+        return Read::Incomplete;
+    }
+
+    // 0 when staged, -1 or -2 when rejected.
+    int ParseRawRecord(const char* record)
+    {
+        const long n = m_nRecordNumber;
+        const QString regionCode = Text(TrimmedRight(Columns(record, 1, 2)));
+        const long region = m_lookup->Region(regionCode);
+        if (region == 0) {
+            WriteLog(m_ctx.pLog, QStringLiteral("\tRecord Number %1, %2: '%3'\n")
+                                     .arg(n)
+                                     .arg(g_strImportErrors[2], regionCode));
+            return -2;
+        }
+        const RecordMoment discovery(record, 144);
+        if (!discovery.Valid() || discovery.when > m_now) {
+            WriteLog(m_ctx.pLog, QStringLiteral("\tRecord Number %1, %2: %3\n")
+                                     .arg(n)
+                                     .arg(g_strImportErrors[1],
+                                          QString::asprintf("%d/%d/%04d", discovery.month, discovery.day,
+                                                            discovery.year)));
+            return -1;
+        }
+        const QString unitCode = Text(TrimmedRight(Columns(record, 3, 4)));
+        bool added = false;
+        const long unit = m_lookup->Unit(region, unitCode, added);
+        if (added) {
+            WriteLog(m_ctx.pLog, QStringLiteral("\tRecord Number %1, Added New Unit: '%2 Unknown'\n")
+                                     .arg(n)
+                                     .arg(unitCode, 2));
+            ++m_mine.units;
+        }
+        StagedFire row;
+        row.agency = QVariant::fromValue<qlonglong>(m_agency);
+        row.region = QVariant::fromValue<qlonglong>(region);
+        row.unit = QVariant::fromValue<qlonglong>(unit);
+        row.discovery = DbDate(discovery.when);
+        long subunit = 0;
+        QString subunitCode = Text(Columns(record, 8, 9)).trimmed();
+        if (!subunitCode.isEmpty()) {
+            if (subunitCode.size() == 1)
+                subunitCode.prepend(QLatin1Char('0'));
+            subunit = m_lookup->Subunit(unit, subunitCode, added);
+            if (added) {
+                WriteLog(m_ctx.pLog, QStringLiteral("\tRecord Number %1, Added New SubUnit: '%2 Unknown'\n")
+                                         .arg(n)
+                                         .arg(subunitCode, 2));
+                ++m_mine.subunits;
+            }
+            row.subunit = QVariant::fromValue<qlonglong>(subunit);
+        }
+        row.number = QString::asprintf("%d%02d%02d-%ld-%ld-%ld-%ld-", discovery.year, discovery.month,
+                                       discovery.day, m_agency, region, unit, subunit) +
+                     Text(TrimmedRight(Columns(record, 5, 7)));
+        const char cause = record[9];
+        if (cause != ' ') {
+            const long code = ReadWhole(std::string_view(&record[9], 1));
+            if (!m_causes.count(code)) {
+                WriteLog(m_ctx.pLog, QStringLiteral("\tRecord Number %1, invalid statistical cause: %2\n")
+                                         .arg(n)
+                                         .arg(QLatin1Char(cause)));
+                return -1;
+            }
+            row.cause = QVariant::fromValue<qlonglong>(code);
+        }
+        row.acres = ReadReal(Columns(record, 16, 24));
+        row.lat = Coordinate(record, 71, 2, 1.0);
+        row.lon = Coordinate(record, 77, 3, -1.0);
+        if (const RecordMoment contain(record, 192); contain.Valid())
+            row.contain = DbDate(contain.when);
+        if (const RecordMoment met(record, 204); met.Valid())
+            row.met = DbDate(met.when);
+        const QString name = Text(Columns(record, 228, 247)).trimmed();
+        if (!name.isEmpty())
+            row.name = name;
+        m_stager->Stage(row);
+        return 0;
+    }
+
+    const FireImportContext& m_ctx;
+    QString m_path;
+    long m_agency;
+    CreatedUnits& m_created;
+    CreatedUnits m_mine; // this file's, until it commits
+    Database& m_db;
+    FileLines m_f;
+    size_t m_line = 0;      // index of the next line to read
+    bool m_bCard = false;
+    long m_longLine = 0;    // line number of an over-long line of the record read
+    long m_nRecordNumber = 0;
+    long m_rejected = 0;
+    DateTime m_now;
+    UnitCodeLookup* m_lookup = nullptr;
+    std::set<long> m_causes;
+    FireStager* m_stager = nullptr;
+};
+
+} // namespace
+
+long ImportRawFile(const FireImportContext& ctx, const QString& path, long agencyId, CreatedUnits& created)
+{
+    NullProgressSink none;
+    long imported = 0;
+    return RawFireReader(WithDefaults(ctx, none, imported), path, agencyId, created).Run();
+}

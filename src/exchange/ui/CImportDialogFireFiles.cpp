@@ -1,0 +1,217 @@
+// The RAW, FWS short and InFORMS fire commands of the import dialog.
+
+#include "exchange/ui/CImportDialog.h"
+
+#include "database/CVantrelDoc.h"
+#include "exchange/FwsFireImport.h"
+#include "exchange/InformsImport.h"
+#include "exchange/RawFireImport.h"
+#include "exchange/WxImportStations.h"
+#include "exchange/ui/CFireFilterDialog.h"
+#include "exchange/ui/ImportRoad.h"
+#include "platform/db/DbException.h"
+#include "platform/draw/WaitCursor.h"
+#include "platform/feedback/ProgressSink.h"
+#include "platform/feedback/Prompt.h"
+#include "shell/CVantrelApp.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kNoAgency = QStringLiteral("An Agency must be selected in order to import fire data.");
+const QString kCancelledMessage = QStringLiteral("Import cancelled. Some data may have been imported.\n"
+                                                 "Please check the log file for complete information.");
+
+bool OpenLog(ImportLog& log, const char* title)
+{
+    WaitCursor wait;
+    if (log.Open(title))
+        return true;
+    GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
+    return false;
+}
+
+// The completion line and message of a run that was not cancelled.
+QString Completed(ImportLog& log, long errors)
+{
+    log.WriteStamped("\nImport Completed: %s\n");
+    WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
+    return QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(errors);
+}
+
+void BackToProjectFolder()
+{
+    if (!theApp.m_strDataDir.isEmpty())
+        QDir::setCurrent(theApp.m_strDataDir);
+}
+
+} // namespace
+
+long CImportDialog::RunFireFilesWithProgress(const QStringList& paths, FILE* log,
+                                             const std::function<long(const QString&)>& read, bool stopAtRefusal)
+{
+    long errors = 0;
+    bool cancelled = false;
+    RunWithProgress(QStringLiteral("Please Wait.."), [&](ProgressSink& sink) {
+        m_pSink = &sink;
+        sink.ShowProgressBar(true);
+        sink.SetProgress(0);
+        for (const QString& path : paths) {
+            if (sink.IsCancelled()) {
+                WriteLog(log, QStringLiteral("\n****** Import Cancelled by user. **********\n"));
+                cancelled = true;
+                break;
+            }
+            sink.SetText(QStringLiteral("Importing %1").arg(QFileInfo(path).fileName()));
+            const long result = read(path);
+            if (result == kFireImportCancelled) {
+                cancelled = true;
+                break;
+            }
+            if (result < 0) {
+                ++errors;
+                if (stopAtRefusal)
+                    break;
+                continue;
+            }
+            errors += result;
+        }
+        m_pSink = nullptr;
+        return !cancelled;
+    });
+    return cancelled ? kFireImportCancelled : errors;
+}
+
+namespace {
+
+FireImportContext Context(CVantrelDoc* doc, FILE* log, ProgressSink* sink, long* imported)
+{
+    FireImportContext ctx;
+    ctx.pDb = doc->m_pDatabase.get();
+    ctx.pLog = log;
+    ctx.pSink = sink;
+    ctx.pImported = imported;
+    return ctx;
+}
+
+} // namespace
+
+long CImportDialog::ImportRawFile(const QString& path, FILE* log, long agencyId)
+{
+    return ::ImportRawFile(Context(m_pDoc, log, m_pSink, &m_nImported), path, agencyId, m_created);
+}
+
+long CImportDialog::ImportInformsFile(const QString& path, FILE* log)
+{
+    return ::ImportInformsFile(Context(m_pDoc, log, m_pSink, &m_nImported), path, m_nInformsAgencyID, m_created);
+}
+
+long CImportDialog::ImportFwsShortFile(const QString& path, FILE* log)
+{
+    CFireFilterDialog filter(this);
+    if (filter.exec() != QDialog::Accepted)
+        return -1;
+    const FireTypeFilter types = filter.Filter();
+    return RunFireFilesWithProgress({path}, log, [&](const QString& p) {
+        return ::ImportFwsShortFile(Context(m_pDoc, log, m_pSink, &m_nImported), p, types, m_created);
+    }, false);
+}
+
+void CImportDialog::OnImportRaw()
+{
+    if (m_wndAgency->currentIndex() < 0) {
+        GetPrompt().Message(kNoAgency);
+        return;
+    }
+    const long agency = SelectedAgency();
+    const QStringList paths = ChooseImportFiles(
+        this, QStringLiteral("raw"),
+        QStringLiteral("Fire Record Files (*.raw)|*.raw|Text Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||"));
+    m_created = {};
+    if (!paths.isEmpty()) {
+        ImportLog log;
+        if (!OpenLog(log, "Vantrel RAW Fire Data Import Log\nStarted: %s\n\n"))
+            return BackToProjectFolder();
+        setEnabled(false);
+        const long errors = RunFireFilesWithProgress(
+            paths, log.File(), [&](const QString& path) { return ImportRawFile(path, log.File(), agency); }, false);
+        QString message = kCancelledMessage;
+        if (errors != kFireImportCancelled) {
+            message = Completed(log, errors);
+            if (m_created.units > 0)
+                message += QStringLiteral("\n%1 new Fire Units were created.").arg(m_created.units);
+            if (m_created.subunits > 0)
+                message += QStringLiteral("\n%1 new Fire SubUnits were created.").arg(m_created.subunits);
+        }
+        setEnabled(true);
+        log.Finish();
+        ShowImportDone(this, message, log.Path());
+    }
+    BackToProjectFolder();
+}
+
+void CImportDialog::OnImportFwsShort()
+{
+    if (m_wndAgency->currentIndex() < 0) {
+        GetPrompt().Message(kNoAgency);
+        return;
+    }
+    if (SelectedAgency() != 5) {
+        GetPrompt().Message(QStringLiteral("Error. Make sure FWS is the selected agency."));
+        return;
+    }
+    const QStringList paths = ChooseImportFiles(
+        this, QStringLiteral("txt"),
+        QStringLiteral("FWS Short Fire Record Files (*.txt)|*.txt|All Files (*.*)|*.*||"));
+    m_created = {};
+    if (!paths.isEmpty()) {
+        ImportLog log;
+        if (!OpenLog(log, "Vantrel FWS Short File Fire Data Import Log\nStarted: %s\n\n"))
+            return BackToProjectFolder();
+        setEnabled(false);
+        long errors = 0;
+        for (const QString& path : paths) {
+            const long result = ImportFwsShortFile(path, log.File());
+            if (result == -1) // the filter was cancelled
+                WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
+            if (result < 0) {
+                errors = -1;
+                break;
+            }
+            errors += result;
+        }
+        QString message = kCancelledMessage;
+        if (errors >= 0) {
+            message = Completed(log, errors);
+            if (m_created.units > 0)
+                message += QStringLiteral("\n%1 new Fire Units were created.").arg(m_created.units);
+        }
+        setEnabled(true);
+        log.Finish();
+        ShowImportDone(this, message, log.Path());
+    }
+    BackToProjectFolder();
+}
+
+void CImportDialog::OnImportInforms()
+{
+    const QStringList paths = ChooseImportFiles(
+        this, QStringLiteral("csv"), QStringLiteral("InFORMS Fire Files (*.csv)|*.csv|All Files (*.*)|*.*||"));
+    m_created = {};
+    if (!paths.isEmpty()) {
+        ImportLog log;
+        if (!OpenLog(log, "Vantrel InFORMS Import Log\nStarted: %s\n\n"))
+            return BackToProjectFolder();
+        setEnabled(false);
+        const long errors = RunFireFilesWithProgress(
+            paths, log.File(), [&](const QString& path) { return ImportInformsFile(path, log.File()); }, true);
+        const QString message = errors == kFireImportCancelled ? kCancelledMessage : Completed(log, errors);
+        setEnabled(true);
+        log.Finish();
+        ShowImportDone(this, message, log.Path());
+    }
+    BackToProjectFolder();
+}
