@@ -113,15 +113,14 @@ CImportDialog::CImportDialog(QWidget* parent, CVantrelDoc* pDoc) : QDialog(paren
     layout->addLayout(columns);
     layout->addLayout(bottom);
 
-    // Imports of their own issues wire these; until then they stay off.
-    for (int id : {1179})
-        Button(id)->setEnabled(false);
     connect(Button(1177), &QPushButton::clicked, this, &CImportDialog::OnImportFwx);
     connect(Button(1184), &QPushButton::clicked, this, &CImportDialog::OnImportFw21);
     connect(Button(1324), &QPushButton::clicked, this, &CImportDialog::OnStationCatalogs);
     connect(Button(1176), &QPushButton::clicked, this, &CImportDialog::OnFw13Files);
     connect(Button(1621), &QPushButton::clicked, this, &CImportDialog::OnNasfFiles);
     connect(Button(1180), &QPushButton::clicked, this, &CImportDialog::OnWfmiFiles);
+    connect(Button(1179), &QPushButton::clicked, this, &CImportDialog::OnGenericWeather);
+    connect(Button(1181), &QPushButton::clicked, this, &CImportDialog::OnGenericFire);
     connect(m_wndAgency, &QComboBox::currentIndexChanged, this, &CImportDialog::OnAgencyChanged);
 }
 
