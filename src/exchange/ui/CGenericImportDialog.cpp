@@ -72,7 +72,12 @@ CGenericImportDialog::CGenericImportDialog(QWidget* parent, Database* pDatabase,
         labels << QString::fromLatin1(fieldNames[i]);
     m_pPicker->SetFields(labels);
 
-    auto* options = new QVBoxLayout;
+    // A column of fixed width, so the wrapped note gets the height it needs.
+    constexpr int kOptionsWidth = 250;
+    auto* optionsPane = new QWidget(this);
+    optionsPane->setFixedWidth(kOptionsWidth);
+    auto* options = new QVBoxLayout(optionsPane);
+    options->setContentsMargins(0, 0, 0, 0);
     m_pDelimiter = RadioGroup(this, options, "Field Delimiter",
                               {{1376, "Tab"}, {1377, "Comma"}, {1226, "Semicolon (;)"}});
     m_pDate = RadioGroup(this, options, "Date Format", {{1378, "MM/DD/YYYY"}, {1363, "MMDDYYYY"}, {1364, "YYYYMMDD"}});
@@ -82,7 +87,7 @@ CGenericImportDialog::CGenericImportDialog(QWidget* parent, Database* pDatabase,
                         {{1512, "Overwrite Duplicates"}, {1511, "Reject Duplicates"}}, &dupBox);
     auto* note = new QLabel(dupNote, dupBox);
     note->setWordWrap(true);
-    note->setMinimumWidth(200);
+    note->setMinimumHeight(note->heightForWidth(kOptionsWidth - 30));
     dupBox->layout()->addWidget(note);
     options->addStretch();
 
@@ -99,7 +104,7 @@ CGenericImportDialog::CGenericImportDialog(QWidget* parent, Database* pDatabase,
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_pPicker, 1);
     middle->addSpacing(8);
-    middle->addLayout(options);
+    middle->addWidget(optionsPane);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_pImport);
