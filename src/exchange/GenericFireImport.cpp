@@ -55,11 +55,13 @@ std::string_view TrimmedView(std::string_view s)
 
 // Fire numbers compare as the text collation does: case and trailing
 // blanks ignored.
-QString NumberKey(const QString& number)
+std::string NumberKey(std::string_view number)
 {
-    QString key = number.toUpper();
-    while (key.endsWith(QLatin1Char(' ')))
-        key.chop(1);
+    while (!number.empty() && number.back() == ' ')
+        number.remove_suffix(1);
+    std::string key(number);
+    for (char& c : key)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return key;
 }
 
@@ -71,9 +73,12 @@ struct Staged
     long unit = 0;    // 0: none
     long subunit = 0; // 0: none
     QString number;
-    QString key;
+    std::string key;
     DateTime discovery;
-    QVariant acres, name, cause, lat, lon, contain, met;
+    // As written, in the column order of the statements below.
+    QVariantList values;
+    enum { kAgency, kRegion, kUnit, kSubunit, kNumber, kAcres, kName, kCause, kLat, kLon, kDiscovery, kContain,
+           kMet, kCount };
 };
 
 struct Cancelled
@@ -109,10 +114,27 @@ public:
     DateTime m_discovery;
 };
 
-QString StoredKey(long region, int year, const QString& numberKey)
+// Region, discovery year and fire number key of a fire.
+// Region, discovery year, unit (LONG_MIN: any) and fire number of a fire.
+struct FireKey
 {
-    return QStringLiteral("%1|%2|%3").arg(region).arg(year).arg(numberKey);
-}
+    long region;
+    int year;
+    long unit;
+    std::string number;
+    bool operator==(const FireKey& o) const
+    {
+        return region == o.region && year == o.year && unit == o.unit && number == o.number;
+    }
+};
+struct FireKeyHash
+{
+    size_t operator()(const FireKey& k) const
+    {
+        return std::hash<std::string>()(k.number) ^ (static_cast<size_t>(k.region) * 1000003u) ^
+               (static_cast<size_t>(k.year) << 7) ^ (static_cast<size_t>(k.unit) * 7919u);
+    }
+};
 
 class GenericFireReader
 {
@@ -148,32 +170,35 @@ private:
     std::vector<Staged> m_staged;
     std::unique_ptr<PreparedStatement> m_stage;
     // Lookups of this file, by text as given.
-    std::unordered_map<QString, long> m_regionByText;
-    std::map<std::pair<long, QString>, long> m_unitByText;
-    std::map<std::pair<long, QString>, long> m_subunitByText;
+    std::unordered_map<std::string, long> m_regionByText;
+    std::map<std::pair<long, std::string>, long> m_unitByText;
+    std::map<std::pair<long, std::string>, long> m_subunitByText;
+    std::string m_quoted; // a line whose quoted commas were replaced
     long m_line = 0;
 };
 
 bool GenericFireReader::ReadMoment(long record, const char* what, const std::string& date, const std::string& time,
                                    bool bLengthCheck, DateTime& out)
 {
-    const QString name = QLatin1String(what);
+    const QLatin1String name(what);
     const auto reject = [&](const QString& tail) {
         Reject(QStringLiteral("\tRecord Number %1, %2\n").arg(record).arg(tail));
         return false;
     };
-    const QString notValid = name + QStringLiteral(" date is not valid");
+    const auto notValid = [&](const char* tail) {
+        return reject(name + QStringLiteral(" date is not valid") + QLatin1String(tail));
+    };
     if (bLengthCheck && date.size() < 8)
-        return reject(notValid + QLatin1Char('.'));
+        return notValid(".");
     int month = 0, day = 0, year = 0;
     if (!SplitGenericDate(date, m_job.layout.dateFormat, month, day, year) && m_job.layout.dateFormat == kDateSlashed)
-        return reject(notValid + QLatin1Char('.'));
+        return notValid(".");
     if (year < 1900 || year > 2100)
-        return reject(notValid + QStringLiteral(" (bad year)."));
+        return notValid(" (bad year).");
     if (month < 1 || month > 12)
-        return reject(notValid + QStringLiteral(" (bad month)."));
+        return notValid(" (bad month).");
     if (day < 1 || day > 31)
-        return reject(notValid + QStringLiteral(" (bad day)."));
+        return notValid(" (bad day).");
     int hour = 13, minute = 0;
     switch (SplitGenericTime(time, m_job.layout.timeFormat, hour, minute)) {
     case GenericTime::BadFormat: return reject(name + QStringLiteral("Time is not valid (bad format)."));
@@ -181,12 +206,12 @@ bool GenericFireReader::ReadMoment(long record, const char* what, const std::str
     case GenericTime::BadMinute: return reject(name + QStringLiteral(" time is not valid (bad minute)."));
     case GenericTime::Ok: break;
     }
-    const QString mdy = QString::asprintf("%d/%d/%04d", month, day, year);
+    const auto mdy = [&] { return QString::asprintf("%d/%d/%04d", month, day, year); };
     out = DateTime(year, month, day, hour, minute, 0);
     if (out.GetStatus() != DateTime::valid)
-        return reject(name + QStringLiteral(" Date/Time is not valid: ") + mdy);
+        return reject(name + QStringLiteral(" Date/Time is not valid: ") + mdy());
     if (out > m_now)
-        return reject(name + QStringLiteral(" Date/Time is not valid (future): ") + mdy);
+        return reject(name + QStringLiteral(" Date/Time is not valid (future): ") + mdy());
     return true;
 }
 
@@ -208,33 +233,34 @@ long GenericFireReader::FindSubunit(long unit, const QString& text)
 bool GenericFireReader::PlaceRecord(long record, std::vector<std::string>& f, Staged& s)
 {
     FILE* log = m_job.pLog;
-    const QString regionText = Q(f[kFireRegion]);
+    const std::string& regionText = f[kFireRegion];
     long region = 0;
-    if (!regionText.isEmpty()) {
+    if (!regionText.empty()) {
         const auto cached = m_regionByText.find(regionText);
         if (cached != m_regionByText.end()) {
             region = cached->second;
         } else {
-            region = FindRegionByName(m_regions, m_job.agencyId, regionText);
+            region = FindRegionByName(m_regions, m_job.agencyId, Q(regionText));
             m_regionByText.emplace(regionText, region);
         }
     }
     if (region <= 0)
         region = m_job.defaultRegion;
     if (region <= 0) {
-        Reject(QStringLiteral("\tRecord Number %1, Bad or Unknown region: %2\n").arg(record).arg(regionText));
+        Reject(QStringLiteral("\tRecord Number %1, Bad or Unknown region: %2\n").arg(record).arg(Q(regionText)));
         return false;
     }
     s.region = region;
 
-    const QString unitText = Q(f[kFireUnit]);
+    const std::string& unitCode = f[kFireUnit];
     long unit = 0;
-    if (!unitText.isEmpty()) {
-        const std::pair<long, QString> key(region, unitText);
+    if (!unitCode.empty()) {
+        const std::pair<long, std::string> key(region, unitCode);
         const auto cached = m_unitByText.find(key);
         if (cached != m_unitByText.end()) {
             unit = cached->second;
         } else {
+            const QString unitText = Q(unitCode);
             unit = FindUnitByName(m_units, m_job.agencyId, region, unitText);
             if (unit <= 0) {
                 unit = FindOrAddUnknownUnit(m_units, m_job.agencyId, region, unitText);
@@ -247,15 +273,16 @@ bool GenericFireReader::PlaceRecord(long record, std::vector<std::string>& f, St
     }
     s.unit = unit > 0 ? unit : 0;
 
-    const QString subunitText = Q(f[kFireSubunit]);
+    const std::string& subunitCode = f[kFireSubunit];
     long subunit = 0;
-    if (!subunitText.isEmpty()) {
+    if (!subunitCode.empty()) {
+        const QString subunitText = Q(subunitCode);
         if (s.unit <= 0) {
             WriteLog(log, QStringLiteral("\tRecord Number %1, Subunit '%2' ignored: the record has no unit\n")
                               .arg(record)
                               .arg(subunitText));
         } else {
-            const std::pair<long, QString> key(s.unit, subunitText);
+            const std::pair<long, std::string> key(s.unit, subunitCode);
             const auto cached = m_subunitByText.find(key);
             if (cached != m_subunitByText.end()) {
                 subunit = cached->second;
@@ -283,9 +310,12 @@ void GenericFireReader::ReadLine(const GenericFileLine& line, long record, std::
         Reject(QStringLiteral("\tError: Line Number %1, line longer than %2 characters\n").arg(line.number).arg(kGenericMaxLine));
         return;
     }
-    std::string text(line.text);
-    if (m_job.layout.delimiter == kDelimComma)
-        ProtectQuotedCommas(text);
+    std::string_view text = line.text;
+    if (m_job.layout.delimiter == kDelimComma && text.find('"') != std::string_view::npos) {
+        m_quoted.assign(text);
+        ProtectQuotedCommas(m_quoted);
+        text = m_quoted;
+    }
     if (!SplitGenericLine(text, GenericDelimiterChar(m_job.layout.delimiter), m_job.layout.fields, f)) {
         Reject(QStringLiteral("\tError: Line Number %1, a field is longer than %2 characters\n")
                    .arg(line.number)
@@ -303,6 +333,7 @@ void GenericFireReader::ReadLine(const GenericFileLine& line, long record, std::
     Staged s;
     s.line = line.number;
     s.record = record;
+    s.values.resize(Staged::kCount);
     if (!ReadMoment(record, "Discovery", f[kFireDiscoveryDate], f[kFireDiscoveryTime], true, s.discovery))
         return;
     if (number.size() > kMaxFireNumber)
@@ -311,13 +342,13 @@ void GenericFireReader::ReadLine(const GenericFileLine& line, long record, std::
                           .arg(kMaxFireNumber)
                           .arg(Q(number)));
     s.number = Q(number);
-    s.key = NumberKey(s.number);
+    s.key = NumberKey(number);
     if (f[kFireTotalAcres].empty())
         return reject("Missing required field: Total Acres.");
-    s.acres = GenericReal(f[kFireTotalAcres]);
+    s.values[Staged::kAcres] = GenericReal(f[kFireTotalAcres]);
     if (!f[kFireName].empty()) {
         QString name = Q(std::string_view(f[kFireName]).substr(0, kMaxFireName));
-        s.name = name.replace(QLatin1Char(';'), QLatin1Char(','));
+        s.values[Staged::kName] = name.replace(QLatin1Char(';'), QLatin1Char(','));
     }
     if (f[kFireCause].empty())
         return reject("Missing required field: Statistical Cause.");
@@ -326,48 +357,63 @@ void GenericFireReader::ReadLine(const GenericFileLine& line, long record, std::
         return Reject(QStringLiteral("\tRecord Number %1, Invalid field: Statistical Cause '%2'.\n")
                           .arg(record)
                           .arg(Q(f[kFireCause])));
-    s.cause = Id(cause);
+    s.values[Staged::kCause] = Id(cause);
     if (!f[kFireLatitude].empty())
-        s.lat = GenericReal(f[kFireLatitude]);
+        s.values[Staged::kLat] = GenericReal(f[kFireLatitude]);
     if (!f[kFireLongitude].empty())
-        s.lon = GenericReal(f[kFireLongitude]);
+        s.values[Staged::kLon] = GenericReal(f[kFireLongitude]);
     DateTime when;
     if (!f[kFireContainDate].empty()) {
         if (!ReadMoment(record, "Contain", f[kFireContainDate], f[kFireContainTime], false, when))
             return;
-        s.contain = DbDate(when);
+        s.values[Staged::kContain] = DbDate(when);
     }
     if (!f[kFireStrategyMetDate].empty()) {
         if (!ReadMoment(record, "StrategyMet", f[kFireStrategyMetDate], f[kFireStrategyMetTime], false, when))
             return;
-        s.met = DbDate(when);
+        s.values[Staged::kMet] = DbDate(when);
     }
     m_line = line.number;
     if (!PlaceRecord(record, f, s))
         return;
-    const QVariant none;
-    m_stage->Execute({Id(m_job.agencyId), Id(s.region), s.unit > 0 ? Id(s.unit) : none,
-                      s.subunit > 0 ? Id(s.subunit) : none, s.number, s.acres, s.name, s.cause, s.lat, s.lon,
-                      DbDate(s.discovery), s.contain, s.met});
+    s.values[Staged::kAgency] = Id(m_job.agencyId);
+    s.values[Staged::kRegion] = Id(s.region);
+    if (s.unit > 0)
+        s.values[Staged::kUnit] = Id(s.unit);
+    if (s.subunit > 0)
+        s.values[Staged::kSubunit] = Id(s.subunit);
+    s.values[Staged::kNumber] = s.number;
+    s.values[Staged::kDiscovery] = DbDate(s.discovery);
+    m_stage->Execute(s.values);
     m_staged.push_back(std::move(s));
 }
 
 void GenericFireReader::Merge()
 {
     FILE* log = m_job.pLog;
-    std::unordered_map<QString, std::vector<Stored>> stored;
+    // The first fire of each key, whatever its unit, and of each key and unit.
+    std::unordered_map<FireKey, Stored, FireKeyHash> stored;
+    stored.reserve(m_staged.size() * 4);
+    const auto remember = [&](FireKey key, long unit, long rid) {
+        key.unit = LONG_MIN;
+        stored.emplace(key, Stored{rid, unit});
+        if (unit != LONG_MIN) {
+            key.unit = unit;
+            stored.emplace(std::move(key), Stored{rid, unit});
+        }
+    };
     {
         StoredSet rs(&m_db);
         rs.Open(Recordset::snapshot,
                 QStringLiteral("SELECT rowid AS [rid],[RegionID],[UnitID],[FireNumber],[Discovery] FROM [Fires] "
-                               "WHERE [AgencyID] = %1")
+                               "WHERE [AgencyID] = %1 ORDER BY rowid")
                     .arg(m_job.agencyId),
                 Recordset::readOnly);
         for (; !rs.IsEOF(); rs.MoveNext()) {
             if (rs.IsFieldNull(&rs.m_discovery) || rs.IsFieldNull(&rs.m_region))
                 continue;
-            stored[StoredKey(rs.m_region, rs.m_discovery.GetYear(), NumberKey(rs.m_number))].push_back(
-                {rs.m_rid, rs.IsFieldNull(&rs.m_unit) ? LONG_MIN : rs.m_unit});
+            remember(FireKey{rs.m_region, rs.m_discovery.GetYear(), LONG_MIN, NumberKey(rs.m_number.toStdString())},
+                     rs.IsFieldNull(&rs.m_unit) ? LONG_MIN : rs.m_unit, rs.m_rid);
         }
     }
     std::vector<size_t> order(m_staged.size());
@@ -386,7 +432,6 @@ void GenericFireReader::Merge()
         "[Longitude]=?,[Discovery]=?,[Contain]=COALESCE(?,[Contain]),[StrategyMet]=COALESCE(?,[StrategyMet]) "
         "WHERE rowid=?"));
     const bool bReject = m_job.layout.dupHandling == kDupReject;
-    const QVariant none;
     size_t done = 0;
     for (const size_t i : order) {
         if ((++done & 0xFF) == 0) {
@@ -396,20 +441,12 @@ void GenericFireReader::Merge()
         }
         const Staged& s = m_staged[i];
         m_line = s.line;
-        const QString key = StoredKey(s.region, s.discovery.GetYear(), s.key);
-        std::vector<Stored>& same = stored[key];
-        Stored* match = nullptr;
-        for (Stored& candidate : same)
-            if (s.unit <= 0 || candidate.unit == s.unit) {
-                match = &candidate;
-                break;
-            }
-        const QVariantList values{Id(m_job.agencyId), Id(s.region), s.unit > 0 ? Id(s.unit) : none,
-                                  s.subunit > 0 ? Id(s.subunit) : none, s.number, s.acres, s.name, s.cause,
-                                  s.lat, s.lon, DbDate(s.discovery), s.contain, s.met};
+        FireKey key{s.region, s.discovery.GetYear(), s.unit > 0 ? s.unit : LONG_MIN, s.key};
+        const auto found = stored.find(key);
+        Stored* match = found == stored.end() ? nullptr : &found->second;
         if (!match) {
-            insert.Execute(values);
-            same.push_back({0, s.unit > 0 ? s.unit : LONG_MIN});
+            insert.Execute(s.values);
+            remember(std::move(key), s.unit > 0 ? s.unit : LONG_MIN, 0);
             ++m_job.appended;
         } else if (bReject) {
             WriteLog(log, QStringLiteral("\tDuplicate record rejected  Date: %1/%2/%3 FireNumber: %4\n")
@@ -421,13 +458,16 @@ void GenericFireReader::Merge()
         } else {
             if (match->rid == 0) {
                 // Appended by an earlier line of this file: the newest such row.
-                match->rid = static_cast<long>(
-                    m_db.QueryValue(QStringLiteral("SELECT MAX(rowid) FROM [Fires] WHERE [AgencyID]=? AND "
-                                                   "[RegionID]=? AND [FireNumber]=?"),
-                                    {Id(m_job.agencyId), Id(s.region), s.number})
-                        .toLongLong());
+                QVariantList params{Id(m_job.agencyId), Id(s.region), s.number, s.discovery.GetYear()};
+                QString sql = QStringLiteral("SELECT MAX(rowid) FROM [Fires] WHERE [AgencyID]=? AND [RegionID]=? AND "
+                                             "[FireNumber]=? AND Year([Discovery])=?");
+                if (s.unit > 0) {
+                    sql += QStringLiteral(" AND [UnitID]=?");
+                    params << Id(s.unit);
+                }
+                match->rid = static_cast<long>(m_db.QueryValue(sql, params).toLongLong());
             }
-            QVariantList params = values;
+            QVariantList params = s.values;
             params << Id(match->rid);
             update.Execute(params);
             ++m_job.updated;
@@ -467,6 +507,7 @@ long GenericFireReader::Run()
             m_subunits.Open();
             std::vector<std::string> fields(kGenericFireFieldCount);
             const size_t total = file.lines.size();
+            m_staged.reserve(total);
             for (size_t i = 0; i < total; ++i) {
                 if ((i & 0xFF) == 0)
                     m_sink.SetProgress(static_cast<int>(i * 50 / std::max<size_t>(total, 1)));

@@ -2,7 +2,6 @@
 
 #include "database/CSIGStationSet.h"
 #include "database/schema/StagingTables.h"
-#include "exchange/WxImportRows.h"
 #include "exchange/WxImportStations.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -13,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -34,60 +34,73 @@ QString Q(std::string_view s)
     return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
 }
 
-QVariant Long(long v)
-{
-    return QVariant::fromValue<qlonglong>(v);
-}
-
-// Column positions in a weather row.
-struct Columns
-{
-    int station = WxRowValues::Index("StationID");
-    int date = WxRowValues::Index("ObsDate");
-    int type = WxRowValues::Index("ObsType");
-    int hour = WxRowValues::Index("Hour");
-    int sow = WxRowValues::Index("SOW");
-    int wdir = WxRowValues::Index("WDir");
-    int corct2 = WxRowValues::Index("CORCT2");
-    int hourly = WxRowValues::Index("HourlyPrecip");
-    int pptamt = WxRowValues::Index("PPTAMT");
-    int dailyObs = WxRowValues::Index("DailyObs");
-};
-const Columns& Col()
-{
-    static const Columns c;
-    return c;
-}
-
-struct FieldColumn
+// The values a line can give, each with its WXObs column.
+enum class Kind { Int, Real, Flag };
+struct Slot
 {
     int field;
     const char* column;
+    Kind kind;
 };
-const FieldColumn kIntFields[] = {
-    {kWxSOW, "SOW"},         {kWxTemp, "Temp"},          {kWxWindSpeed, "WS"},
-    {kWxTmpMax, "TmpMax"},   {kWxTmpMin, "TmpMin"},      {kWxRHMax, "RHMax"},
-    {kWxPPTDUR, "PPTDUR"},   {kWxSeason, "Season"},      {kWxGreenHerb, "GreenHerb"},
-    {kWxGreenShrub, "GreenShrub"}, {kWxSolarRadiation, "SolarRadiation"},
-    {kWxGustDir, "GustDir"}, {kWxGustSpd, "GustSpd"},    {kWxSnowFlag, "SnowFlag"},
-    {kWxRH, "RH"},           {kWxRHMin, "RHMin"},        {kWxWindDir, "WDir"}};
-const FieldColumn kRealFields[] = {
-    {kWxOMC10, "OMC10"}, {kWxOMCWood, "OMCWood"}, {kWxPPTAMT, "PPTAMT"}, {kWxMC1, "MC1"},
-    {kWxMC10, "MC10"},   {kWxMC100, "MC100"},     {kWxMC1000, "MC1000"}, {kWxHourlyPrecip, "HourlyPrecip"}};
+const Slot kSlots[] = {
+    {kWxSOW, "SOW", Kind::Int},         {kWxTemp, "Temp", Kind::Int},
+    {kWxRH, "RH", Kind::Int},           {kWxWindDir, "WDir", Kind::Int},
+    {kWxWindSpeed, "WS", Kind::Int},    {kWxOMC10, "OMC10", Kind::Real},
+    {kWxOMCWood, "OMCWood", Kind::Real}, {kWxTmpMax, "TmpMax", Kind::Int},
+    {kWxTmpMin, "TmpMin", Kind::Int},   {kWxRHMax, "RHMax", Kind::Int},
+    {kWxRHMin, "RHMin", Kind::Int},     {kWxPPTDUR, "PPTDUR", Kind::Int},
+    {kWxPPTAMT, "PPTAMT", Kind::Real},  {kWxSeason, "Season", Kind::Int},
+    {kWxGreenHerb, "GreenHerb", Kind::Int}, {kWxGreenShrub, "GreenShrub", Kind::Int},
+    {kWxMC1, "MC1", Kind::Real},        {kWxMC10, "MC10", Kind::Real},
+    {kWxMC100, "MC100", Kind::Real},    {kWxMC1000, "MC1000", Kind::Real},
+    {kWxSolarRadiation, "SolarRadiation", Kind::Int}, {kWxWetFlag, "WetFlag", Kind::Flag},
+    {kWxGustDir, "GustDir", Kind::Int}, {kWxGustSpd, "GustSpd", Kind::Int},
+    {kWxHourlyPrecip, "HourlyPrecip", Kind::Real}, {kWxSnowFlag, "SnowFlag", Kind::Int}};
+constexpr int kSlotCount = static_cast<int>(sizeof(kSlots) / sizeof(kSlots[0]));
+enum { kSlotSOW = 0, kSlotRH = 2, kSlotWDir = 3, kSlotRHMin = 10, kSlotPPTAMT = 12, kSlotHourly = 24 };
 
-// Columns an update writes when the file gives them; the rest stay.
-const char* const kMergedColumns[] = {
-    "UserWX", "SOW", "Temp", "RH", "WS", "OMC10", "OMCWood", "OMCWoodDate", "TmpMax", "TmpMin",
-    "RHMax", "RHMin", "PPTDUR", "PPTAMT", "Season", "GreenHerb", "GreenShrub", "MC1", "MC10",
-    "MC100", "MC1000", "X1000", "MCHerb", "MCWood", "GREN", "HStage", "ROS", "ERC", "BI", "FIL",
-    "SolarRadiation", "WetFlag", "GustDir", "GustSpd", "HourlyPrecip", "SnowFlag", "WDir", "CORCT2"};
-
+// One accepted line, kept small: a file holds many.
 struct Staged
 {
     long line = 0;
     DateTime when;
-    WxRowValues row;
+    QString dbWhen; // as stored
+    int hour = 0;
+    unsigned present = 0; // a bit per slot
+    std::array<double, kSlotCount> v{};
+
+    bool Has(int slot) const { return (present >> slot) & 1u; }
+    void Put(int slot, double value)
+    {
+        present |= 1u << slot;
+        v[static_cast<size_t>(slot)] = value;
+    }
+    void Clear(int slot) { present &= ~(1u << slot); }
+    QVariant Value(int slot) const
+    {
+        if (!Has(slot))
+            return QVariant();
+        if (kSlots[slot].kind == Kind::Real)
+            return v[static_cast<size_t>(slot)];
+        return QVariant::fromValue<qlonglong>(static_cast<qlonglong>(v[static_cast<size_t>(slot)]));
+    }
 };
+
+QString SlotColumns(const char* open, const char* close, const char* separator)
+{
+    QStringList out;
+    for (const Slot& s : kSlots)
+        out << QLatin1String(open) + QLatin1String(s.column) + QLatin1String(close);
+    return out.join(QLatin1String(separator));
+}
+
+QString Marks(int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << QStringLiteral("?");
+    return out.join(QLatin1Char(','));
+}
 
 struct StationRows
 {
@@ -164,10 +177,13 @@ private:
     std::vector<StationRows> m_stations;           // file order of first sight
     std::unordered_map<QString, size_t> m_byKey;  // station key to m_stations
     std::vector<size_t> m_list;                    // merge order
-    std::unique_ptr<WxRowInserter> m_stage;
-    std::unique_ptr<WxRowInserter> m_insert;
+    std::unique_ptr<PreparedStatement> m_stage;
+    std::unique_ptr<PreparedStatement> m_insert;
     std::unique_ptr<PreparedStatement> m_update;
-    long m_line = 0; // where a database error is reported
+    QVariantList m_params;
+    std::string m_lastStation; // the previous line's station text
+    size_t m_lastIndex = 0;    // and its place in m_stations
+    long m_line = 0;           // where a database error is reported
 };
 
 QString Joined(const std::string& date, const std::string& time)
@@ -235,87 +251,85 @@ void GenericWxReader::ReadLine(const GenericFileLine& line, long record, std::ve
     if (!m_job.bEnableFuture && DateTime(year, month, day, hour, minute, 0) > m_now)
         return Reject(QStringLiteral("\tRecord Number %1, Date is not valid (future): %2\n").arg(record).arg(mdy));
 
-    const QString id = Q(station);
-    const QString key = StationKey(id);
-    auto found = m_byKey.find(key);
-    if (found == m_byKey.end()) {
-        found = m_byKey.emplace(key, m_stations.size()).first;
-        m_stations.push_back({id, {}, 0.0, false});
-        // The first station goes in first, later ones in front.
-        m_list.insert(m_list.empty() ? m_list.end() : m_list.begin(), found->second);
+    size_t index = m_lastIndex;
+    if (m_stations.empty() || station != m_lastStation) {
+        const QString id = Q(station);
+        const QString key = StationKey(id);
+        auto found = m_byKey.find(key);
+        if (found == m_byKey.end()) {
+            found = m_byKey.emplace(key, m_stations.size()).first;
+            m_stations.push_back({id, {}, 0.0, false});
+            // The first station goes in first, later ones in front.
+            m_list.insert(m_list.empty() ? m_list.end() : m_list.begin(), found->second);
+        }
+        index = m_lastIndex = found->second;
+        m_lastStation = station;
     }
-    StationRows& st = m_stations[found->second];
+    StationRows& st = m_stations[index];
 
-    const Columns& c = Col();
     Staged s;
     s.line = line.number;
     s.when = when;
-    WxRowValues& row = s.row;
-    row.m_values[c.station] = id;
-    row.m_values[c.date] = QString::fromStdString(when.ToDbText());
-    row.m_values[c.type] = hour == 13 ? QStringLiteral("O") : QStringLiteral("R");
-    row.m_values[c.hour] = Long(hour);
-    static const std::vector<std::pair<int, int>> ints = [] {
-        std::vector<std::pair<int, int>> out;
-        for (const FieldColumn& fc : kIntFields)
-            out.emplace_back(fc.field, WxRowValues::Index(fc.column));
-        return out;
-    }();
-    static const std::vector<std::pair<int, int>> reals = [] {
-        std::vector<std::pair<int, int>> out;
-        for (const FieldColumn& fc : kRealFields)
-            out.emplace_back(fc.field, WxRowValues::Index(fc.column));
-        return out;
-    }();
-    for (const auto& [field, column] : ints)
-        if (!IsMissingValue(f[field]))
-            row.m_values[column] = Long(GenericInt(f[field]));
-    for (const auto& [field, column] : reals)
-        if (!IsMissingValue(f[field]))
-            row.m_values[column] = GenericReal(f[field]);
-    row.RaiseToOne("RH");
-    row.RaiseToOne("RHMin");
-    if (!IsMissingValue(f[kWxWetFlag])) {
-        const char first = f[kWxWetFlag][0];
-        row.Set("WetFlag", Long(first == 'Y' || first == 'y' || first == '1' ? 1 : 0));
+    s.dbWhen = QString::fromStdString(when.ToDbText());
+    s.hour = hour;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const std::string& text = f[static_cast<size_t>(kSlots[slot].field)];
+        if (IsMissingValue(text))
+            continue;
+        switch (kSlots[slot].kind) {
+        case Kind::Int: s.Put(slot, static_cast<double>(GenericInt(text))); break;
+        case Kind::Real: s.Put(slot, GenericReal(text)); break;
+        case Kind::Flag: s.Put(slot, text[0] == 'Y' || text[0] == 'y' || text[0] == '1' ? 1.0 : 0.0); break;
+        }
     }
-    if (!row.m_values[c.wdir].isNull() && row.m_values[c.wdir].toLongLong() > 8)
+    for (const int slot : {kSlotRH, kSlotRHMin})
+        if (s.Has(slot) && s.v[slot] < 1)
+            s.v[slot] = 1;
+    if (s.Has(kSlotWDir) && s.v[kSlotWDir] > 8)
         m_job.bDegrees = true;
     if (!IsMissingValue(f[kWxRainGauge])) {
         // Differences of one station's readings; a reading below the last
         // is a reset of the gauge and gives no value.
         const double reading = GenericReal(f[kWxRainGauge]);
         if (!st.bGauge) {
-            row.m_values[c.hourly] = 0.0;
+            s.Put(kSlotHourly, 0.0);
         } else if (reading < st.lastGauge) {
-            row.m_values[c.hourly] = QVariant();
+            s.Clear(kSlotHourly);
             WriteLog(log, QString::asprintf("\tRecord Number %ld, Warning: Rain Gauge reading %.2f is below the last "
                                             "reading %.2f of StationID %s: no Hourly Precip\n",
                                             record, reading, st.lastGauge, station.c_str()));
         } else {
-            row.m_values[c.hourly] = reading - st.lastGauge;
+            s.Put(kSlotHourly, reading - st.lastGauge);
         }
         st.lastGauge = reading;
         st.bGauge = true;
     }
     m_line = line.number;
-    m_stage->Insert(row);
+    m_params.resize(4 + kSlotCount);
+    m_params[0] = st.id;
+    m_params[1] = s.dbWhen;
+    m_params[2] = hour == 13 ? QStringLiteral("O") : QStringLiteral("R");
+    m_params[3] = QVariant::fromValue<qlonglong>(hour);
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        m_params[4 + slot] = s.Value(slot);
+    m_stage->Execute(m_params);
     st.rows.push_back(m_staged.size());
     m_staged.push_back(std::move(s));
 }
 
 QString GenericWxReader::UpdateSql() const
 {
-    QStringList sets{QStringLiteral("[StationID]=?"), QStringLiteral("[ObsDate]=?"), QStringLiteral("[ObsType]=?"),
-                     QStringLiteral("[Hour]=?"), QStringLiteral("[DailyObs]=?")};
-    for (const char* column : kMergedColumns)
-        sets << QStringLiteral("[%1]=COALESCE(?,[%1])").arg(QLatin1String(column));
-    return QStringLiteral("UPDATE [WXObs] SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(',')));
+    // A value the line lacks leaves the stored one.
+    QStringList sets;
+    for (const Slot& slot : kSlots)
+        sets << QStringLiteral("[%1]=COALESCE(?,[%1])").arg(QLatin1String(slot.column));
+    return QStringLiteral("UPDATE [WXObs] SET [StationID]=?,[ObsDate]=?,[ObsType]=?,[Hour]=?,[DailyObs]=?,"
+                          "[CORCT2]=COALESCE(?,[CORCT2]),%1 WHERE rowid=?")
+        .arg(sets.join(QLatin1Char(',')));
 }
 
 void GenericWxReader::MergeStation(StationRows& st)
 {
-    const Columns& c = Col();
     std::vector<size_t>& rows = st.rows;
     std::stable_sort(rows.begin(), rows.end(),
                      [&](size_t a, size_t b) { return m_staged[a].when < m_staged[b].when; });
@@ -341,65 +355,63 @@ void GenericWxReader::MergeStation(StationRows& st)
     }
 
     const bool bReject = m_job.layout.dupHandling == kDupReject;
+    const auto stamp = [](const Staged& s) { return QString::fromStdString(s.when.Format("%m/%d/%Y %H:%M")); };
     long long last = LLONG_MIN;
     Transaction savepoint(m_db);
+    QVariantList& params = m_params;
+    params.resize(6 + kSlotCount);
     for (const size_t i : rows) {
         if (m_sink.IsCancelled())
             throw Cancelled{};
         const Staged& s = m_staged[i];
         m_line = s.line;
-        WxRowValues row = s.row;
         const long long key = SecondKey(s.when);
-        const QString when = QString::fromStdString(s.when.Format("%m/%d/%Y %H:%M"));
         if (key == last) {
             // The earlier line of the station and hour has been merged.
             Reject(QStringLiteral("\tError: Line Number %1, StationID %2 Date: %3 repeats an earlier record\n")
                        .arg(s.line)
-                       .arg(st.id, when));
+                       .arg(st.id, stamp(s)));
             continue;
         }
         last = key;
         const auto found = existing.find(key);
         if (found != existing.end() && bReject) {
-            WriteLog(m_job.pLog, QStringLiteral("\tDuplicate record rejected  StationID: %1 Date: %2\n").arg(st.id, when));
+            WriteLog(m_job.pLog,
+                     QStringLiteral("\tDuplicate record rejected  StationID: %1 Date: %2\n").arg(st.id, stamp(s)));
             ++m_job.duplicates;
             continue;
         }
-        const QVariant raw = row.m_values[c.wdir];
-        if (!raw.isNull()) {
-            long wdir = 0, azimuth = 0;
-            GenericWindDirection(static_cast<long>(raw.toLongLong()), m_job.bDegrees, wdir, azimuth);
-            row.m_values[c.wdir] = Long(wdir);
-            row.m_values[c.corct2] = Long(azimuth);
+        QVariant azimuth;
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            params[6 + slot] = s.Value(slot);
+        if (s.Has(kSlotWDir)) {
+            long wdir = 0, degrees = 0;
+            GenericWindDirection(static_cast<long>(s.v[kSlotWDir]), m_job.bDegrees, wdir, degrees);
+            params[6 + kSlotWDir] = QVariant::fromValue<qlonglong>(wdir);
+            azimuth = QVariant::fromValue<qlonglong>(degrees);
         }
-        const bool bSow = !row.m_values[c.sow].isNull() || (found != existing.end() && found->second.bSow);
-        const QString type = row.m_values[c.type].toString();
-        const int daily = type == QLatin1String("O") || (row.m_values[c.hour].toInt() == obsHour && bSow) ? 1 : 0;
-        row.m_values[c.dailyObs] = Long(daily);
+        const bool bSow = s.Has(kSlotSOW) || (found != existing.end() && found->second.bSow);
+        const int daily = s.hour == 13 || (s.hour == obsHour && bSow) ? 1 : 0;
+        params[0] = st.id;
+        params[1] = s.dbWhen;
+        params[2] = s.hour == 13 ? QStringLiteral("O") : QStringLiteral("R");
+        params[3] = QVariant::fromValue<qlonglong>(s.hour);
+        params[4] = QVariant::fromValue<qlonglong>(daily);
+        params[5] = azimuth;
         if (found != existing.end()) {
-            QVariantList params{row.m_values[c.station], row.m_values[c.date], row.m_values[c.type],
-                                row.m_values[c.hour], row.m_values[c.dailyObs]};
-            static const std::vector<int> merged = [] {
-                std::vector<int> out;
-                for (const char* column : kMergedColumns)
-                    out.push_back(WxRowValues::Index(column));
-                return out;
-            }();
-            for (const int m : merged)
-                params << row.m_values[m];
-            params << Long(found->second.rid);
+            params.append(QVariant::fromValue<qlonglong>(found->second.rid));
             m_update->Execute(params);
+            params.removeLast();
             ++m_job.updated;
         } else {
-            m_insert->Insert(row);
+            m_insert->Execute(params);
             ++m_job.appended;
         }
-        const QVariant ppt = row.m_values[c.pptamt];
-        if (!ppt.isNull() && ppt.toDouble() > 2.0)
+        if (s.Has(kSlotPPTAMT) && s.v[kSlotPPTAMT] > 2.0)
             WriteLog(m_job.pLog, QString::asprintf("Warning: StationID %s Date: %s Precip Amount = %.2f inches "
                                                    "(> 2.00 inches)\n",
                                                    st.id.toLatin1().constData(),
-                                                   s.when.Format("%m/%d/%Y").c_str(), ppt.toDouble()));
+                                                   s.when.Format("%m/%d/%Y").c_str(), s.v[kSlotPPTAMT]));
     }
     savepoint.Commit();
 }
@@ -452,7 +464,9 @@ long GenericWxReader::Run()
                 }
             }
             CreateTempWxTable(m_db);
-            m_stage = std::make_unique<WxRowInserter>(m_db, "vtlTempWx");
+            m_stage = std::make_unique<PreparedStatement>(
+                m_db, QStringLiteral("INSERT INTO [vtlTempWx] ([StationID],[ObsDate],[ObsType],[Hour],%1) VALUES (%2)")
+                          .arg(SlotColumns("[", "]", ","), Marks(4 + kSlotCount)));
             std::vector<std::string> fields(kGenericWxFieldCount);
             const size_t total = file.lines.size();
             for (size_t i = 0; i < total; ++i) {
@@ -464,7 +478,10 @@ long GenericWxReader::Run()
                 ReadLine(file.lines[i], m_job.read, fields);
             }
             m_stage.reset();
-            m_insert = std::make_unique<WxRowInserter>(m_db, "WXObs");
+            m_insert = std::make_unique<PreparedStatement>(
+                m_db, QStringLiteral("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Hour],[DailyObs],[CORCT2],"
+                                     "%1) VALUES (%2)")
+                          .arg(SlotColumns("[", "]", ","), Marks(6 + kSlotCount)));
             m_update = std::make_unique<PreparedStatement>(m_db, UpdateSql());
             size_t done = 0;
             for (const size_t i : m_list) {

@@ -192,9 +192,11 @@ TEST_F(GenericFire, RejectAndOverwriteDuplicates)
 
 TEST_F(GenericFire, RepeatedFireOfOneFileIsADuplicateOfTheFirst)
 {
-    Run("05,,,A1,7/15/2005,,1,1\n05,,,A1,7/20/2005,,3,2\n");
-    EXPECT_EQ(Fires("FireNumber, TotalAcres, StatisticalCause"), "A1|3.0|2");
-    EXPECT_EQ(Counts(), "2 read 1 appended 1 updated 0 dup 0 bad");
+    // The 2006 fire sorts after the first 2005 line and is appended after it.
+    Run("05,,,A1,7/15/2005,,1,1\n05,,,A1,7/15/2006,,7,1\n05,,,A1,7/20/2005,,3,2\n");
+    EXPECT_EQ(Fires("FireNumber, Discovery, TotalAcres, StatisticalCause"),
+              "A1|2005-07-20 13:00:00|3.0|2;A1|2006-07-15 13:00:00|7.0|1");
+    EXPECT_EQ(Counts(), "3 read 2 appended 1 updated 0 dup 0 bad");
 }
 
 TEST_F(GenericFire, FileFailingMidWayLeavesTheProjectUnchanged)
