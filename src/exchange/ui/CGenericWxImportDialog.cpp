@@ -88,16 +88,20 @@ void CGenericWxImportDialog::FillStationCombo()
 {
     m_wndStation->clear();
     QStringList lines;
-    if (m_wndAllStations->isChecked()) {
-        CSIGStationSet rs(m_pDatabase);
-        rs.m_strSort = QStringLiteral("[StationID]");
-        rs.Open(Recordset::snapshot, QString(), Recordset::readOnly);
-        for (; !rs.IsEOF(); rs.MoveNext())
-            lines << StationLine(rs.m_StationID, rs.m_Name);
-    } else {
-        // A station without a catalogue row is listed by its id alone.
-        for (const StationWithWeather& s : StationsWithWeather(m_pDatabase))
-            lines << StationLine(s.id, s.name);
+    try {
+        if (m_wndAllStations->isChecked()) {
+            CSIGStationSet rs(m_pDatabase);
+            rs.m_strSort = QStringLiteral("[StationID]");
+            rs.Open(Recordset::snapshot, QString(), Recordset::readOnly);
+            for (; !rs.IsEOF(); rs.MoveNext())
+                lines << StationLine(rs.m_StationID, rs.m_Name);
+        } else {
+            // A station without a catalogue row is listed by its id alone.
+            for (const StationWithWeather& s : StationsWithWeather(m_pDatabase))
+                lines << StationLine(s.id, s.name);
+        }
+    } catch (const DbException& e) {
+        ReportDBException(e);
     }
     lines.sort(Qt::CaseInsensitive);
     m_wndStation->addItems(lines);
