@@ -15,7 +15,7 @@
 
 namespace {
 
-struct RadioSpec
+struct RadioChoice
 {
     int id;
     const char* text;
@@ -23,14 +23,14 @@ struct RadioSpec
 
 // A titled group of radio buttons; each button's group id is its option code.
 QButtonGroup* RadioGroup(QWidget* parent, QVBoxLayout* column, const char* title,
-                         std::initializer_list<RadioSpec> radios, QGroupBox** box = nullptr)
+                         std::initializer_list<RadioChoice> radios, QGroupBox** box = nullptr)
 {
     auto* group = new QGroupBox(QString::fromLatin1(title), parent);
     auto* layout = new QVBoxLayout(group);
     layout->setSpacing(2);
     auto* buttons = new QButtonGroup(parent);
     int code = 0;
-    for (const RadioSpec& r : radios) {
+    for (const RadioChoice& r : radios) {
         auto* b = new QRadioButton(QString::fromLatin1(r.text), group);
         b->setObjectName(QString::number(r.id));
         buttons->addButton(b, code++);
