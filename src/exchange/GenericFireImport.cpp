@@ -393,6 +393,12 @@ void GenericFireReader::Merge()
     FILE* log = m_job.pLog;
     // The first fire of each key, whatever its unit, and of each key and unit.
     std::unordered_map<FireKey, Stored, FireKeyHash> stored;
+    // Only fires of the file's years can be the same as one of its fires.
+    int firstYear = 9999, lastYear = 0;
+    for (const Staged& s : m_staged) {
+        firstYear = std::min(firstYear, s.discovery.GetYear());
+        lastYear = std::max(lastYear, s.discovery.GetYear());
+    }
     stored.reserve(m_staged.size() * 4);
     const auto remember = [&](FireKey key, long unit, long rid) {
         key.unit = LONG_MIN;
@@ -406,8 +412,10 @@ void GenericFireReader::Merge()
         StoredSet rs(&m_db);
         rs.Open(Recordset::snapshot,
                 QStringLiteral("SELECT rowid AS [rid],[RegionID],[UnitID],[FireNumber],[Discovery] FROM [Fires] "
-                               "WHERE [AgencyID] = %1 ORDER BY rowid")
-                    .arg(m_job.agencyId),
+                               "WHERE [AgencyID] = %1 AND [Discovery] >= '%2' AND [Discovery] < '%3' ORDER BY rowid")
+                    .arg(m_job.agencyId)
+                    .arg(QString::number(firstYear) + QStringLiteral("-01-01"))
+                    .arg(QString::number(lastYear + 1) + QStringLiteral("-01-01")),
                 Recordset::readOnly);
         for (; !rs.IsEOF(); rs.MoveNext()) {
             if (rs.IsFieldNull(&rs.m_discovery) || rs.IsFieldNull(&rs.m_region))
