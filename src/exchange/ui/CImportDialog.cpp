@@ -114,9 +114,6 @@ CImportDialog::CImportDialog(QWidget* parent, CVantrelDoc* pDoc) : QDialog(paren
     layout->addLayout(columns);
     layout->addLayout(bottom);
 
-    // Imports of their own issues wire these; until then they stay off.
-    for (int id : {1179})
-        Button(id)->setEnabled(false);
     connect(Button(1177), &QPushButton::clicked, this, &CImportDialog::OnImportFwx);
     connect(Button(1184), &QPushButton::clicked, this, &CImportDialog::OnImportFw21);
     connect(Button(1324), &QPushButton::clicked, this, &CImportDialog::OnStationCatalogs);
@@ -126,6 +123,8 @@ CImportDialog::CImportDialog(QWidget* parent, CVantrelDoc* pDoc) : QDialog(paren
     connect(Button(1175), &QPushButton::clicked, this, &CImportDialog::OnImportRaw);
     connect(Button(1178), &QPushButton::clicked, this, &CImportDialog::OnImportFwsShort);
     connect(Button(1622), &QPushButton::clicked, this, &CImportDialog::OnImportInforms);
+    connect(Button(1179), &QPushButton::clicked, this, &CImportDialog::OnGenericWeather);
+    connect(Button(1181), &QPushButton::clicked, this, &CImportDialog::OnGenericFire);
     connect(m_wndAgency, &QComboBox::currentIndexChanged, this, &CImportDialog::OnAgencyChanged);
 }
 

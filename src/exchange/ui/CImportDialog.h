@@ -55,6 +55,9 @@ public:
 
     // Weather: one FW21 file through its own dialog.
     void OnImportFw21();
+    // Generic delimited weather and fire files, one picker dialog per file.
+    void OnGenericWeather();
+    void OnGenericFire();
 
     // Stations: catalogue listings, on this thread.
     void OnStationCatalogs();

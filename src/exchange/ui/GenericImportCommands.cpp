@@ -1,0 +1,135 @@
+// The import dialog's generic weather and fire commands: one picker dialog
+// per chosen file, their rejected records totalled in one log.
+
+#include "database/CVantrelDoc.h"
+#include "exchange/ui/CGenericFireImportDialog.h"
+#include "exchange/ui/CGenericWxImportDialog.h"
+#include "exchange/ui/CImportDialog.h"
+#include "exchange/ui/ImportRoad.h"
+#include "platform/db/DbException.h"
+#include "platform/draw/WaitCursor.h"
+#include "platform/feedback/Prompt.h"
+#include "shell/CVantrelApp.h"
+
+#include <QComboBox>
+#include <QDir>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs one dialog per file: negative rejected counts stop the loop. The
+// total is -1 after such a stop; bAnyDone tells whether some dialog ended
+// other than by Cancel, bLastCancelled whether the last one did.
+struct PerFileRun
+{
+    long total = 0;
+    bool bAnyDone = false;
+    bool bLastCancelled = false;
+};
+
+PerFileRun RunPerFile(const QStringList& paths, FILE* log,
+                      const std::function<std::unique_ptr<CGenericImportDialog>()>& make)
+{
+    PerFileRun run;
+    for (const QString& path : paths) {
+        std::unique_ptr<CGenericImportDialog> dlg;
+        try {
+            dlg = make();
+        } catch (const DbException& e) {
+            ReportDBException(e);
+            run.bLastCancelled = true;
+            break;
+        }
+        dlg->m_strFileName = path;
+        dlg->m_pLog = log;
+        const bool bDone = dlg->exec() == QDialog::Accepted;
+        run.bLastCancelled = !bDone;
+        run.bAnyDone = run.bAnyDone || bDone;
+        if (dlg->m_nRejected < 0) {
+            run.total = -1;
+            break;
+        }
+        run.total += dlg->m_nRejected;
+    }
+    return run;
+}
+
+// The end of the log and the completion dialog.
+void FinishRun(QWidget* parent, ImportLog& log, long total)
+{
+    QString message;
+    if (total >= 0) {
+        log.WriteStamped("\nImport Completed: %s\n");
+        WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(total));
+        message = QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(total);
+    } else {
+        WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
+        message = QStringLiteral("Import cancelled. Some data may have been imported.\n"
+                                 "Please check the log file for complete information.");
+    }
+    log.Finish();
+    ShowImportDone(parent, message, log.Path());
+}
+
+} // namespace
+
+void CImportDialog::OnGenericWeather()
+{
+    const QStringList paths = ChooseImportFiles(
+        this, QStringLiteral("GenericWx"),
+        QStringLiteral("Generic Weather Import Text Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||"));
+    if (!paths.isEmpty()) {
+        ImportLog log;
+        if (!log.Open("Vantrel Generic Weather File Import Log\nStarted: %s\n\n")) {
+            GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
+            return;
+        }
+        Database* db = m_pDoc->m_pDatabase.get();
+        CVantrelDoc* doc = m_pDoc;
+        const PerFileRun run = RunPerFile(paths, log.File(), [&] {
+            auto dlg = std::make_unique<CGenericWxImportDialog>(this, db);
+            dlg->m_pDoc = doc;
+            return std::unique_ptr<CGenericImportDialog>(std::move(dlg));
+        });
+        if (run.bLastCancelled)
+            log.Finish(); // ends silently; the log stays
+        else
+            FinishRun(this, log, run.total);
+    }
+    if (!theApp.m_strDataDir.isEmpty())
+        QDir::setCurrent(theApp.m_strDataDir);
+}
+
+void CImportDialog::OnGenericFire()
+{
+    const long agency = SelectedAgency();
+    if (m_wndAgency->currentIndex() < 0) {
+        GetPrompt().Message(QStringLiteral("An Agency must be selected in order to import fire data."));
+        return;
+    }
+    const QStringList paths = ChooseImportFiles(
+        this, QString(),
+        QStringLiteral("Generic Fire Import Text Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||"));
+    if (!paths.isEmpty()) {
+        ImportLog log;
+        if (!log.Open("Vantrel Generic Fire Import Log\nStarted: %s\n\n")) {
+            GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
+            return;
+        }
+        Database* db = m_pDoc->m_pDatabase.get();
+        CVantrelDoc* doc = m_pDoc;
+        const PerFileRun run = RunPerFile(paths, log.File(), [&] {
+            auto dlg = std::make_unique<CGenericFireImportDialog>(this, db, agency);
+            dlg->m_pDoc = doc;
+            return std::unique_ptr<CGenericImportDialog>(std::move(dlg));
+        });
+        if (run.bAnyDone)
+            FinishRun(this, log, run.total);
+        else
+            log.Finish();
+    }
+    if (!theApp.m_strDataDir.isEmpty())
+        QDir::setCurrent(theApp.m_strDataDir);
+}

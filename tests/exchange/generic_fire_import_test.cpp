@@ -1,0 +1,236 @@
+#include "import_fixture.h"
+
+#include "exchange/GenericFireImport.h"
+#include "exchange/GenericWxImport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GenericFire : public importtest::ImportDb
+{
+protected:
+    void SetUp() override
+    {
+        ImportDb::SetUp();
+        Exec(QStringLiteral("DELETE FROM Fires"));
+        Exec(QStringLiteral("DELETE FROM FireRegions"));
+        Exec(QStringLiteral("DELETE FROM FireUnits"));
+        Exec(QStringLiteral("DELETE FROM FireSubunits"));
+        Exec(QStringLiteral("INSERT INTO FireRegions VALUES (1, 1, '05 Pacific'), (2, 1, '06 Alpine'), "
+                            "(3, 8, 'North Woods'), (4, 8, 'A%B Range'), (5, 2, 'CEN Central')"));
+        Exec(QStringLiteral("INSERT INTO FireUnits VALUES (1, 1, '01 Coast'), (2, 3, 'NW1 Pines'), (3, 5, 'CEN1 Hub')"));
+        Exec(QStringLiteral("INSERT INTO FireSubunits VALUES (1, 1, '02 Bay'), (2, 2, 'AB1 Lake'), (3, 2, 'AB2 Hill')"));
+        m_job.pDb = &m_db;
+        m_job.pLog = m_log;
+        m_job.agencyId = 1;
+        m_job.layout.fields = {kFireRegion, kFireUnit, kFireSubunit, kFireNumber, kFireDiscoveryDate,
+                               kFireDiscoveryTime, kFireTotalAcres, kFireCause, kFireName, kFireLatitude};
+    }
+    long Run(const char* text)
+    {
+        m_job.path = WriteFile("fires.csv", QByteArray(text));
+        return ImportGenericFireFile(m_job, m_sink);
+    }
+    std::string Fires(const char* columns = "RegionID, UnitID, SubunitID, FireNumber, Discovery, TotalAcres, "
+                                            "StatisticalCause, FireName, Latitude")
+    {
+        return Query(QStringLiteral("SELECT %1 FROM Fires ORDER BY rowid").arg(QLatin1String(columns)));
+    }
+    std::string Counts() const
+    {
+        return std::to_string(m_job.read) + " read " + std::to_string(m_job.appended) + " appended " +
+               std::to_string(m_job.updated) + " updated " + std::to_string(m_job.duplicates) + " dup " +
+               std::to_string(m_job.badData) + " bad";
+    }
+    GenericFireJob m_job;
+};
+
+TEST_F(GenericFire, ChecksEachRecordInOrder)
+{
+    m_job.layout.fields = {kFireRegion,      kFireNumber,       kFireDiscoveryDate,   kFireDiscoveryTime,
+                           kFireTotalAcres,  kFireCause,        kFireContainDate,     kFireContainTime,
+                           kFireStrategyMetDate, kFireStrategyMetTime};
+    const std::string longNumber(51, 'N');
+    const std::string file = "05,  ,7/15/2005\n"
+                             "05,A2,,\n"
+                             "05,A3,7/1/05\n"
+                             "05,A4,7-15-2005\n"
+                             "05,A5,7/15/1899\n"
+                             "05,A6,13/15/2005\n"
+                             "05,A7,7/32/2005\n"
+                             "05,A8,7/15/2005,123\n"
+                             "05,A9,7/15/2005,25\n"
+                             "05,B1,7/15/2005,12:60\n"
+                             "05,B2,2/30/2005\n"
+                             "05,B3,1/1/2099\n"
+                             "05," + longNumber + ",7/15/2005,,1,1\n"
+                             "05,B5,7/15/2005,,,1\n"
+                             "05,B6,7/15/2005,,1,\n"
+                             "05,B7,7/15/2005,,1,10\n"
+                             "05,B8,7/15/2005,,1,1,7/1/1899\n"
+                             "05,B9,7/15/2005,,1,1,7/16/2005,3:00:00\n"
+                             "05,C1,7/15/2005,,1,1,,,7/16/2005,24\n"
+                             "99,C2,7/15/2005,,1,1\n"
+                             ",C3,7/15/2005,,1,1\n"
+                             "05,C4,7/15/2005,,1.5,9,7/16/2005,0800,7/17/2005,9\n";
+    EXPECT_EQ(Run(file.c_str()), 21);
+    EXPECT_EQ(Log().toStdString(),
+              "**************************************************\nImport File Name: " + m_job.path.toStdString() +
+                  "\n"
+                  "\tRecord Number 1, no FireID or FireNumber\n"
+                  "\tRecord Number 2, no Discovery date\n"
+                  "\tRecord Number 3, Discovery date is not valid.\n"
+                  "\tRecord Number 4, Discovery date is not valid.\n"
+                  "\tRecord Number 5, Discovery date is not valid (bad year).\n"
+                  "\tRecord Number 6, Discovery date is not valid (bad month).\n"
+                  "\tRecord Number 7, Discovery date is not valid (bad day).\n"
+                  "\tRecord Number 8, DiscoveryTime is not valid (bad format).\n"
+                  "\tRecord Number 9, Discovery time is not valid (bad hour).\n"
+                  "\tRecord Number 10, Discovery time is not valid (bad minute).\n"
+                  "\tRecord Number 11, Discovery Date/Time is not valid: 2/30/2005\n"
+                  "\tRecord Number 12, Discovery Date/Time is not valid (future): 1/1/2099\n"
+                  "\tRecord Number 13, FireNumber longer than 50 characters: " + longNumber + "\n"
+                  "\tRecord Number 14, Missing required field: Total Acres.\n"
+                  "\tRecord Number 15, Missing required field: Statistical Cause.\n"
+                  "\tRecord Number 16, Invalid field: Statistical Cause '10'.\n"
+                  "\tRecord Number 17, Contain date is not valid (bad year).\n"
+                  "\tRecord Number 18, ContainTime is not valid (bad format).\n"
+                  "\tRecord Number 19, StrategyMet time is not valid (bad hour).\n"
+                  "\tRecord Number 20, Bad or Unknown region: 99\n"
+                  "\tRecord Number 21, Bad or Unknown region: \n"
+                  "Processed 22 fire records :\n\tAppended 1 records.\n\tUpdated 0 existing records.\n"
+                  "\tRejected 21 records for bad data.\n");
+    EXPECT_EQ(Fires("RegionID, FireNumber, Discovery, Contain, StrategyMet, TotalAcres, StatisticalCause"),
+              "1|C4|2005-07-15 13:00:00|2005-07-16 08:00:00|2005-07-17 09:00:00|1.5|9");
+}
+
+TEST_F(GenericFire, NumbersNamesAndQuotedCommas)
+{
+    Run("05,,,\"  ABCDEFGHIJKLMNO \",7/15/2005,,2,1,\"Smith, John\",44.5\n"
+        "05,,,B2,07/16/2005,09:30,3,2,Nameless fire that goes on and on,\n");
+    EXPECT_EQ(Fires("FireNumber, Discovery, FireName, Latitude, UnitID, SubunitID"),
+              "\"  ABCDEFGHIJKLMNO \"|2005-07-15 13:00:00|\"Smith, John\"|44.5|NULL|NULL;"
+              "B2|2005-07-16 09:30:00|Nameless fire that goes o|NULL|NULL|NULL");
+    Exec(QStringLiteral("DELETE FROM Fires"));
+    Run("05,,,  ABCDEFGHIJKLMNO ,7/15/2005,,2,1\n");
+    EXPECT_EQ(Fires("FireNumber"), "ABCDEFGHIJKLMNO");
+}
+
+TEST_F(GenericFire, RegionsByPrefixAndTheDefault)
+{
+    // "6" is not "06"; with a default region it lands there.
+    Run("06,,,A1,7/15/2005,,1,1\n6,,,A2,7/15/2005,,1,1\n");
+    EXPECT_EQ(Fires("RegionID, FireNumber"), "2|A1");
+    m_job.defaultRegion = 1;
+    Run("6,,,A2,7/15/2005,,1,1\n,,,A3,7/15/2005,,1,1\n");
+    EXPECT_EQ(Fires("RegionID, FireNumber"), "2|A1;1|A2;1|A3");
+    // Agency other than 1 to 5: the text's own length; wildcards are plain text.
+    m_job.agencyId = 8;
+    m_job.defaultRegion = -1;
+    Run("Nor,,,W1,7/15/2005,,1,1\nA%,,,W2,7/15/2005,,1,1\nA_B,,,W3,7/15/2005,,1,1\nA%B,,,W4,7/15/2005,,1,1\n");
+    EXPECT_EQ(Query(QStringLiteral("SELECT AgencyID, RegionID, FireNumber FROM Fires WHERE AgencyID = 8")),
+              "8|3|W1;8|4|W2;8|4|W4");
+    EXPECT_NE(Log().indexOf(QStringLiteral("Bad or Unknown region: A_B")), -1);
+}
+
+TEST_F(GenericFire, UnknownUnitsAndSubunitsAreAddedOnce)
+{
+    Run("05,7,,A1,7/15/2005,,1,1\n"
+        "05,7,,A2,7/15/2005,,1,1\n"
+        "05,01,02,A3,7/15/2005,,1,1\n"
+        "05,01,9,A4,7/15/2005,,1,1\n"
+        "05,01,9,A5,7/15/2005,,1,1\n"
+        "05,,03,A6,7/15/2005,,1,1\n");
+    EXPECT_EQ(Query(QStringLiteral("SELECT UnitID, RegionID, Name FROM FireUnits WHERE UnitID > 3")), "4|1| 7 Unknown");
+    EXPECT_EQ(Query(QStringLiteral("SELECT SubunitID, UnitID, Name FROM FireSubunits WHERE SubunitID > 3")),
+              "4|1| 9 Unknown");
+    EXPECT_EQ(Fires("FireNumber, UnitID, SubunitID"), "A1|4|NULL;A2|4|NULL;A3|1|1;A4|1|4;A5|1|4;A6|NULL|NULL");
+    const QString log = Log();
+    EXPECT_EQ(log.count(QStringLiteral("Added New Unit: '7 Unknown'")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Added New Unit Subunit: '9 Unknown'")), 1);
+    EXPECT_NE(log.indexOf(QStringLiteral("\tRecord Number 6, Subunit '03' ignored: the record has no unit\n")), -1);
+}
+
+TEST_F(GenericFire, SubunitsOfOtherAgenciesMatchByTheirTextsPrefix)
+{
+    m_job.agencyId = 8;
+    Run("North,NW1,AB2,W1,7/15/2005,,1,1\nNorth,NW1,A,W2,7/15/2005,,1,1\n");
+    EXPECT_EQ(Fires("FireNumber, UnitID, SubunitID"), "W1|2|3;W2|2|2");
+}
+
+TEST_F(GenericFire, DefaultUnitAndSubunitFillEmptyFields)
+{
+    m_job.defaultRegion = 1;
+    m_job.defaultUnit = 1;
+    m_job.defaultSubunit = 1;
+    Run(",,,A1,7/15/2005,,1,1\n");
+    EXPECT_EQ(Fires("RegionID, UnitID, SubunitID"), "1|1|1");
+}
+
+TEST_F(GenericFire, RejectAndOverwriteDuplicates)
+{
+    const char* file = "05,,,A1,7/15/2005,,1,1,Ridge,44.5\n05,01,,A2,7/15/2005,,2,1\n";
+    Run(file);
+    m_job.layout.dupHandling = kDupReject;
+    EXPECT_EQ(Run(file), 2);
+    EXPECT_EQ(Counts(), "2 read 0 appended 0 updated 2 dup 0 bad");
+    const QString log = Log();
+    EXPECT_NE(log.indexOf(QStringLiteral("\tDuplicate record rejected  Date: 7/15/2005 FireNumber: A1\n")), -1);
+    EXPECT_NE(log.indexOf(QStringLiteral("Processed 2 fire records :\n\tAppended 0 records.\n\tRejected 2 duplicate "
+                                         "records.\n\tRejected 0 records for bad data.\n")),
+              -1);
+
+    m_job.layout.dupHandling = kDupOverwrite;
+    // A1 loses its latitude and keeps its name; another year is another fire.
+    EXPECT_EQ(Run("05,,,a1,7/16/2005,,5,3,,\n05,,,A1,7/15/2006,,1,1\n"), 0);
+    EXPECT_EQ(Counts(), "2 read 1 appended 1 updated 0 dup 0 bad");
+    EXPECT_EQ(Fires("FireNumber, Discovery, TotalAcres, StatisticalCause, FireName, Latitude"),
+              "a1|2005-07-16 13:00:00|5.0|3|Ridge|NULL;A2|2005-07-15 13:00:00|2.0|1|NULL|NULL;"
+              "A1|2006-07-15 13:00:00|1.0|1|NULL|NULL");
+}
+
+TEST_F(GenericFire, RepeatedFireOfOneFileIsADuplicateOfTheFirst)
+{
+    // The 2006 fire sorts after the first 2005 line and is appended after it.
+    Run("05,,,A1,7/15/2005,,1,1\n05,,,A1,7/15/2006,,7,1\n05,,,A1,7/20/2005,,3,2\n");
+    EXPECT_EQ(Fires("FireNumber, Discovery, TotalAcres, StatisticalCause"),
+              "A1|2005-07-20 13:00:00|3.0|2;A1|2006-07-15 13:00:00|7.0|1");
+    EXPECT_EQ(Counts(), "3 read 2 appended 1 updated 0 dup 0 bad");
+}
+
+TEST_F(GenericFire, FileFailingMidWayLeavesTheProjectUnchanged)
+{
+    Exec(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON Fires WHEN NEW.FireNumber = 'Z9' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const long result = Run("05,7,,A1,7/15/2005,,1,1\n05,01,5,Z9,7/15/2005,,1,1\n");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Query(QStringLiteral("SELECT (SELECT COUNT(*) FROM Fires), (SELECT COUNT(*) FROM FireUnits), "
+                                   "(SELECT COUNT(*) FROM FireSubunits)")),
+              "0|3|3");
+    EXPECT_FALSE(m_db.InTransaction());
+    const QString log = Log();
+    EXPECT_NE(log.indexOf(QStringLiteral("\tError: Line Number 2, refused")), -1) << log.toStdString();
+    EXPECT_NE(log.indexOf(QStringLiteral("was not imported.\n")), -1);
+}
+
+TEST_F(GenericFire, NothingValidAndUnreadableFiles)
+{
+    EXPECT_EQ(Run("05,,,,7/15/2005\n"), 1);
+    EXPECT_NE(Log().indexOf(QStringLiteral("\tNo valid fires to import!\nProcessed 1 fire records :")), -1);
+    m_job.path = m_dir.filePath(QStringLiteral("missing.csv"));
+    EXPECT_EQ(ImportGenericFireFile(m_job, m_sink), 1);
+    EXPECT_NE(Log().indexOf(QStringLiteral("Error opening ") + m_job.path + QStringLiteral(" as input\n")), -1);
+}
+
+TEST_F(GenericFire, OtherDateForms)
+{
+    m_job.layout.dateFormat = kDateYYYYMMDD;
+    m_job.layout.timeFormat = kTimeHHMM;
+    Run("05,,,A1,20050715,1405,1,1\n");
+    m_job.layout.dateFormat = kDateMMDDYYYY;
+    Run("05,,,A2,07162005,0730,1,1\n");
+    EXPECT_EQ(Fires("Discovery"), "2005-07-15 14:05:00;2005-07-16 07:30:00");
+}
+
+} // namespace
