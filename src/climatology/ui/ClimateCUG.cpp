@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace {
 
 struct Column
@@ -72,9 +74,19 @@ void ClimateCUG::OnSetup()
 
 void ClimateCUG::SizeColumns()
 {
+    // The headings are never cut; the Variable column takes what is left.
     const int client = viewport()->width();
-    for (int col = 0; col < kCols; ++col)
-        SetColWidth(col, static_cast<int>(kColumns[col].width * client / 60.0));
+    const QFontMetrics fm = horizontalHeader()->fontMetrics();
+    int used = 0;
+    for (int col = 1; col < kCols; ++col) {
+        const int width = std::max(static_cast<int>(kColumns[col].width * client / 60.0),
+                                   fm.horizontalAdvance(QString::fromLatin1(kColumns[col].heading)) + 12);
+        SetColWidth(col, width);
+        used += width;
+    }
+    const int variable = std::max(static_cast<int>(kColumns[0].width * client / 60.0),
+                                  fm.horizontalAdvance(QStringLiteral("Energy Release Component")) + 16);
+    SetColWidth(0, std::max(variable, client - used - 1));
     PlaceHeadingButton();
 }
 

@@ -1,6 +1,5 @@
 #include "shell/ui/SubsystemHooks.h"
 
-#include "climatology/ui/CClimDoc.h"
 #include "exchange/ui/CImportDialog.h"
 #include "platform/ui/View.h"
 #include "shell/ui/CProjectDoc.h"
@@ -23,10 +22,5 @@ void InstallSubsystemHooks()
     hooks.runImportDialog = [](QWidget* parent, Database*) {
         if (CProjectDoc* doc = ProjectOf(parent))
             RunImportDialog(parent, doc->Project());
-    };
-    hooks.makeClimatologyDoc = [](CVantrelSet* workingSet) -> std::unique_ptr<Document> {
-        auto doc = std::make_unique<CClimDoc>();
-        doc->m_pSet = workingSet;
-        return doc;
     };
 }
