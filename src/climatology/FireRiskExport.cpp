@@ -276,6 +276,52 @@ void FillAverageGaps(std::vector<double>& avg, std::vector<double>& dev)
     }
 }
 
+std::vector<ErcPercentileRow> ErcPercentileRows(std::vector<ErcRecord> records)
+{
+    std::vector<ErcPercentileRow> rows;
+    const long n = static_cast<long>(records.size());
+    if (n == 0)
+        return rows;
+    std::stable_sort(records.begin(), records.end(),
+                     [](const ErcRecord& a, const ErcRecord& b) { return a.erc < b.erc; });
+    std::vector<char> taken(records.size(), 0);
+    const double width = n / 100.0;
+    const long take = static_cast<long>(width);
+    rows.resize(100);
+    for (int k = 0; k < 100; ++k) {
+        const long i = std::clamp(static_cast<long>(n - k * width - 1), 0L, n - 1);
+        ErcPercentileRow& row = rows[static_cast<size_t>(k)];
+        row.erc = records[static_cast<size_t>(i)].erc;
+        if (k > 0 && row.erc == rows[static_cast<size_t>(k - 1)].erc) {
+            row.moisture = rows[static_cast<size_t>(k - 1)].moisture;
+            continue;
+        }
+        std::array<double, 6> sum{};
+        std::array<long, 6> count{};
+        auto use = [&](long r) {
+            if (taken[static_cast<size_t>(r)])
+                return;
+            taken[static_cast<size_t>(r)] = 1;
+            const ErcRecord& rec = records[static_cast<size_t>(r)];
+            for (size_t m = 0; m < 6; ++m)
+                if (rec.has[m]) {
+                    sum[m] += rec.moisture[m];
+                    ++count[m];
+                }
+        };
+        if (k > 0)
+            for (long r = i; r < i + take && r < n; ++r)
+                use(r);
+        for (long r = i; r > i - take && r >= 0; --r)
+            use(r);
+        for (long r = i - take; r >= 0 && records[static_cast<size_t>(r)].erc == row.erc; --r)
+            use(r);
+        for (size_t m = 0; m < 6; ++m)
+            row.moisture[m] = count[m] > 0 ? sum[m] / count[m] : 0.0;
+    }
+    return rows;
+}
+
 void CClimAnalysis::CollectStationWinds(const QString& stationID, const FriskExportOptions& o,
                                         WindCollections& w)
 {
@@ -493,79 +539,32 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
     // Percentiles: one record per ERC value, with the moistures of the same
     // day at the same sorted position. A moisture bucket holding fewer
     // values leaves that moisture out of the record.
-    struct Record
-    {
-        double erc;
-        double m[6];
-        bool has[6];
-        bool taken = false;
-    };
-    std::vector<Record> records;
+    std::vector<ErcRecord> records;
     records.reserve(static_cast<size_t>(ercValues));
     for (int p = 0; p < days; ++p) {
         const CPeriodStats& ps = erc[static_cast<size_t>(p)];
         for (size_t y = 0; y < ps.m_pBuckets.size(); ++y) {
             const std::vector<double>& values = ps.m_pBuckets[y].m_pValues;
             for (size_t j = 0; j < values.size(); ++j) {
-                Record r{values[j], {}, {}};
-                for (int k = 0; k < 6; ++k) {
+                ErcRecord r;
+                r.erc = values[j];
+                for (size_t k = 0; k < 6; ++k) {
                     const CPeriodStats& mp = (*m_pStats)[kMoistures[k]][static_cast<size_t>(p)];
-                    const bool has = y < mp.m_pBuckets.size() && j < mp.m_pBuckets[y].m_pValues.size();
-                    r.has[k] = has;
-                    r.m[k] = has ? mp.m_pBuckets[y].m_pValues[j] : 0.0;
+                    r.has[k] = y < mp.m_pBuckets.size() && j < mp.m_pBuckets[y].m_pValues.size();
+                    r.moisture[k] = r.has[k] ? mp.m_pBuckets[y].m_pValues[j] : 0.0;
                 }
                 records.push_back(r);
             }
         }
     }
-    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.erc < b.erc; });
-    const long n = static_cast<long>(records.size());
-    const double width = n / 100.0;
-    const long take = static_cast<long>(width);
-    struct Row
-    {
-        double erc = 0.0;
-        double avg[6] = {};
-    };
-    std::vector<Row> rows(100);
-    for (int k = 0; k < 100; ++k) {
-        const long i = std::clamp(static_cast<long>(n - k * width - 1), 0L, n - 1);
-        Row& row = rows[static_cast<size_t>(k)];
-        row.erc = records[static_cast<size_t>(i)].erc;
-        if (k > 0 && row.erc == rows[static_cast<size_t>(k - 1)].erc) {
-            std::copy(std::begin(rows[static_cast<size_t>(k - 1)].avg), std::end(rows[static_cast<size_t>(k - 1)].avg),
-                      std::begin(row.avg));
-            continue;
-        }
-        double sum[6] = {};
-        long count[6] = {};
-        auto use = [&](long r) {
-            Record& rec = records[static_cast<size_t>(r)];
-            if (rec.taken)
-                return;
-            rec.taken = true;
-            for (int m = 0; m < 6; ++m)
-                if (rec.has[m]) {
-                    sum[m] += rec.m[m];
-                    ++count[m];
-                }
-        };
-        if (k > 0)
-            for (long r = i; r < i + take && r < n; ++r)
-                use(r);
-        for (long r = i; r > i - take && r >= 0; --r)
-            use(r);
-        for (long r = i - take; r >= 0 && records[static_cast<size_t>(r)].erc == row.erc; --r)
-            use(r);
-        for (int m = 0; m < 6; ++m)
-            row.avg[m] = count[m] > 0 ? sum[m] / count[m] : 0.0;
-    }
+    const std::vector<ErcPercentileRow> rows = ErcPercentileRows(std::move(records));
     rf << QStringLiteral("Percentiles\n ERC       \tFM1       \tFM10       \tFM100       \tFM1000       \tHERB       "
                          "\tWOODY       \tX1000\n");
     for (int k = 99; k >= 0; --k) {
-        const Row& r = rows[static_cast<size_t>(k)];
-        rf << QString::asprintf("%6.1f   \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t12.0\n", r.erc, r.avg[0],
-                                r.avg[1], r.avg[2], r.avg[3], r.avg[4], r.avg[5]);
+        const ErcPercentileRow& r = rows[static_cast<size_t>(k)];
+        rf << QString::asprintf("%6.1f   \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t12.0\n", r.erc,
+                                r.moisture[0], r.moisture[1], r.moisture[2], r.moisture[3], r.moisture[4],
+                                r.moisture[5]);
     }
 
     // Winds of the station, or of every member of the SIG.

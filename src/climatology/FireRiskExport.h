@@ -57,6 +57,26 @@ void FillSeriesGaps(std::vector<double>& series, bool fillTail);
 // same days from its own values at the gap's ends.
 void FillAverageGaps(std::vector<double>& average, std::vector<double>& deviation);
 
+// One ERC value with the six moistures (FM1, FM10, FM100, FM1000, herb,
+// woody) of the same day; a moisture missing that day is left out of the
+// averages.
+struct ErcRecord
+{
+    double erc = 0.0;
+    std::array<double, 6> moisture{};
+    std::array<bool, 6> has{};
+};
+// One percentile row: its ERC and the average moistures around it.
+struct ErcPercentileRow
+{
+    double erc = 0.0;
+    std::array<double, 6> moisture{};
+};
+// The 100 percentile rows of the records, row 0 the 100th percentile; each
+// averages the records nearest its place that no earlier row took. None
+// for no records.
+std::vector<ErcPercentileRow> ErcPercentileRows(std::vector<ErcRecord> records);
+
 // The main view command's engine side: compiles ERC and the six fuel
 // moistures of the working set over one-day periods (the period length is
 // put back afterwards) and writes the export. The file's path, empty when
