@@ -238,12 +238,12 @@ bool CClimateView::SaveGrid()
             s.m_CriticalPercentile2 = CellNumber(*m_pGrid, 4, row);
             s.m_DailyFreqs = CellNumber(*m_pGrid, 5, row) != 0;
             s.m_DataCount = CellNumber(*m_pGrid, 6, row) != 0;
-            if (m_pGrid->QuickGetText(7, row).trimmed().isEmpty()) {
+            GridCell filter;
+            m_pGrid->GetCell(7, row, filter);
+            if (filter.DisplayText().trimmed().isEmpty()) {
                 s.SetFieldNull(&s.m_FilterValue);
             } else {
-                GridCell cell;
-                m_pGrid->GetCell(7, row, cell);
-                s.m_FilterValue = cell.GetNumber();
+                s.m_FilterValue = filter.GetNumber();
                 s.SetFieldNull(&s.m_FilterValue, false);
             }
             s.Update();
@@ -324,7 +324,9 @@ void CClimateView::OnRun()
     if (!SaveGrid())
         return;
     try {
+        // The record as the windows hold it goes to the row, every field.
         m_pSet->Edit();
+        m_pSet->SetFieldNull(nullptr, false);
         m_pSet->Update();
     } catch (const DbException& e) {
         try {
