@@ -173,6 +173,19 @@ void GenerateCell(const std::vector<int>& observed, int maxSpeed, std::mt19937& 
 
 } // namespace
 
+GeneratedWinds GenerateWinds(const WindCollections& winds, int maxSpeed, std::uint32_t seed)
+{
+    GeneratedWinds out;
+    std::mt19937 rng(seed);
+    for (size_t m = 0; m < 12; ++m)
+        for (size_t d = 0; d < 8; ++d) {
+            const std::vector<int>& obs = winds.monthDirection[m][d];
+            if (!obs.empty())
+                GenerateCell(obs, maxSpeed, rng, out.monthDirection[m][d], out.direction[d]);
+        }
+    return out;
+}
+
 WindRoseHook SetWindRoseHook(WindRoseHook hook)
 {
     std::lock_guard lock(g_roseMutex);
@@ -594,18 +607,11 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
         CollectStationWinds(id, o, winds);
 
     // Generated speeds, counted per whole speed.
-    std::array<std::array<SpeedCounts, 8>, 12> generatedMonth;
-    std::array<SpeedCounts, 8> generated;
-    if (o.useWeibull) {
-        std::mt19937 rng(seed ? *seed : std::random_device{}());
-        for (int m = 0; m < 12; ++m)
-            for (int d = 0; d < 8; ++d) {
-                const std::vector<int>& obs = winds.monthDirection[static_cast<size_t>(m)][static_cast<size_t>(d)];
-                if (!obs.empty())
-                    GenerateCell(obs, o.maxSpeed, rng, generatedMonth[static_cast<size_t>(m)][static_cast<size_t>(d)],
-                                 generated[static_cast<size_t>(d)]);
-            }
-    }
+    GeneratedWinds generatedWinds;
+    if (o.useWeibull)
+        generatedWinds = GenerateWinds(winds, o.maxSpeed, seed ? *seed : std::random_device{}());
+    const auto& generatedMonth = generatedWinds.monthDirection;
+    const auto& generated = generatedWinds.direction;
     int top = 30;
     for (const auto& list : winds.direction)
         for (int s : list)

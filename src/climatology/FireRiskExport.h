@@ -25,6 +25,18 @@ struct WindCollections
     int windowDays = 0;
 };
 
+// Speeds drawn from Weibull fits of the observed ones: per cell how many
+// draws gave each whole speed (index = mph).
+struct GeneratedWinds
+{
+    std::array<std::array<std::vector<long>, 8>, 12> monthDirection;
+    std::array<std::vector<long>, 8> direction; // all months
+};
+// 100000 accepted draws for each month and octant with observations; draws
+// above maxSpeed (when above 0) are thrown away. A cell whose fit fails
+// draws from its observed speeds.
+GeneratedWinds GenerateWinds(const WindCollections& winds, int maxSpeed, std::uint32_t seed);
+
 // What the wind rose window receives: percents of the rose records.
 struct WindRoseData
 {
