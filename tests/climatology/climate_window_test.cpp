@@ -7,6 +7,7 @@
 #include "database/CRunSave.h"
 #include "database/CVantrelSet.h"
 #include "output/ui/CPeriodDoc.h"
+#include "output/TextReport.h"
 #include "output/ui/CRichDoc.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/ui/ChildFrame.h"
@@ -17,7 +18,9 @@
 #include "shell/ui/MainViewHooks.h"
 #include "shell/FriskExportOptions.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -349,4 +352,41 @@ TEST_F(ClimateWindowTest, FireRiskExportCompilesDailyAndOpensItsFile)
     auto* doc = qobject_cast<CProjectDoc*>(project->GetDocument());
     ASSERT_TRUE(doc);
     EXPECT_EQ(project->m_pSet->m_PeriodLength, QStringLiteral("7"));
+}
+
+TEST_F(ClimateWindowTest, AFilterPastTheMonthEndRunsToTheMonthsLastDay)
+{
+    for (int y = 2001; y <= 2003; ++y)
+        for (const char* day : {"02-28", "04-30"})
+            Execute(m_path, QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, DailyObs, Temp, RH, "
+                                           "WS, TmpMax, TmpMin, RHMax, RHMin, PPTAMT, PPTDUR) VALUES ('ST1', "
+                                           "'%1-%2 13:00:00', 'O', 13, 1, 50, 30, 5, 58, 35, 60, 25, 0, 0)")
+                                .arg(y)
+                                .arg(QLatin1String(day)));
+    CVantrelView* project = OpenProject();
+    ASSERT_TRUE(project);
+    // Typed in the project window, stored as the window opens.
+    project->m_pStartMonth->setCurrentText(QStringLiteral("February"));
+    project->m_pStartDay->setText(QStringLiteral("30"));
+    project->m_pEndMonth->setCurrentText(QStringLiteral("April"));
+    project->m_pEndDay->setText(QStringLiteral("31"));
+    CClimateView* v = OpenWindow();
+    ASSERT_TRUE(v);
+    CVantrelSet* ws = qobject_cast<CClimDoc*>(v->GetDocument())->m_pSet;
+    Toggle(v, 6, 0); // Temperature: data count
+    QString report;
+    const TextReportOpener old = SetTextReportOpener([&](const QString& path, const QString&, bool) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            report = QString::fromUtf8(f.readAll());
+        return false;
+    });
+    v->RunButton()->click();
+    SetTextReportOpener(old);
+    // February 28 opens the first period; the last, from April 22, holds
+    // the 30th.
+    EXPECT_TRUE(report.contains(QStringLiteral("\n 02/28              1     1     1        3                3\n")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\n 04/22              1     1     1        3                3\n")));
+    EXPECT_EQ(ws->m_EndMonth, QStringLiteral("April"));
 }
