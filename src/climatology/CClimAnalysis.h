@@ -6,12 +6,15 @@
 #include "climatology/CPeriodStats.h"
 #include "platform/Bool.h"
 #include "platform/time/DateTime.h"
+#include "shell/FriskExportOptions.h"
 #include "shell/ListingOptions.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +26,8 @@ class CSeasonBinSet;
 class CSIGStationSet;
 class CVantrelSet;
 class CWxSet;
+struct EventCriterion;
+struct WindCollections;
 class Database;
 class ProgressSink;
 
@@ -150,6 +155,26 @@ public:
     // One line per day of a one-day-period compile; exportToTable also
     // fills DL_Output.
     QString DailyListingReport(const ListingOptions& options, BOOL showWindow, BOOL exportToTable);
+    // The frequency distribution of a variable's values (rain amount: fixed
+    // classes in inches) over the row in m_pClimateOptions.
+    QString FrequencyReport(int varIndex, BOOL showWindow);
+    QString PrecipFrequencyReport(int varIndex, BOOL showWindow);
+    // Period mean, extremes and deviation of a variable, with a column per
+    // overlay year of its graph.
+    QString FireDayClimoStats(int varIndex, BOOL showWindow);
+    // Runs of days of a one-day-period compile on which the criteria held;
+    // the rows match the compiled variables in order.
+    void EventLocatorReport(const EventCriterion* rows, int rowCount, int days);
+    // The fire risk file of a one-day-period compile of ERC and the six
+    // moistures; the text window opens on it. Empty when none was written.
+    // Weibull draws come from the seed when given, else from the system's
+    // random source.
+    QString FireRiskExport(const FriskExportOptions& options,
+                           std::optional<std::uint32_t> seed = std::nullopt);
+    // Adds one station's wind records within the options' years, time of
+    // year and time of day.
+    void CollectStationWinds(const QString& stationID, const FriskExportOptions& options,
+                             WindCollections& winds);
     // "VT+5.0 build <build id> MM/DD/YYYY-HH:MM" of the report clock.
     static QString GetReportStamp();
 

@@ -5,6 +5,7 @@
 #include "database/CClimateSet.h"
 #include "database/CReportOptionsSet.h"
 #include "database/CVantrelSet.h"
+#include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
 
 #include <algorithm>
@@ -426,23 +427,34 @@ int CClimAnalysis::RunClimatologyReports(CClimateSet* options)
     if (!options || !options->IsOpen())
         return 0;
     CPeriodDoc* graphDoc = nullptr;
-    for (options->MoveFirst(); !options->IsEOF(); options->MoveNext()) {
-        const int var = options->m_VarID - 1;
-        if (options->m_StatsTable) {
-            const double fraction = options->m_CriticalPercentile / 100.0;
-            if (options->m_VarID == 9)
-                SummaryStatsTotalsReport(8, 1, fraction);
-            else
-                SummaryStatsMeansReport(var, 1, fraction);
+    // A database error ends the run after telling the user; whether a graph
+    // took the engine is still reported.
+    try {
+        for (options->MoveFirst(); !options->IsEOF(); options->MoveNext()) {
+            const int var = options->m_VarID - 1;
+            if (options->m_StatsTable) {
+                const double fraction = options->m_CriticalPercentile / 100.0;
+                if (options->m_VarID == 9)
+                    SummaryStatsTotalsReport(8, 1, fraction);
+                else
+                    SummaryStatsMeansReport(var, 1, fraction);
+            }
+            // The first graph makes the graph document, which then owns the
+            // engine; later ones add windows to it.
+            if (options->m_StatsGraph)
+                graphDoc = ShowStatsGraph(graphDoc, var, options->m_OptionType,
+                                          m_pdOptions.m_nCompiledPeriods);
+            if (options->m_DataCount)
+                DataCountReport(var, 1);
+            if (options->m_DailyFreqs) {
+                if (options->m_VarID == 9)
+                    PrecipFrequencyReport(8, 1);
+                else
+                    FrequencyReport(var, 1);
+            }
         }
-        // The first graph makes the graph document, which then owns the
-        // engine; later ones add windows to it.
-        if (options->m_StatsGraph)
-            graphDoc = ShowStatsGraph(graphDoc, var, options->m_OptionType,
-                                      m_pdOptions.m_nCompiledPeriods);
-        if (options->m_DataCount)
-            DataCountReport(var, 1);
-        // [Daily Freqs]: the frequency reports of the row go here.
+    } catch (const DbException& e) {
+        ReportDBException(e);
     }
     if (graphDoc) {
         m_bOwnsStats = 0;

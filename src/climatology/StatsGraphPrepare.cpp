@@ -27,6 +27,18 @@ void SetRunTexts(const CClimAnalysis& analysis, const std::vector<CPeriodStats>*
     }
 }
 
+} // namespace
+
+int OverlayYearIndex(const std::vector<CPeriodStats>* periods, int year)
+{
+    if (!periods || periods->empty())
+        return -1;
+    const int index = year - periods->front().m_nFirstYear;
+    return index >= 0 && index < periods->front().m_nYears ? index : -1;
+}
+
+namespace {
+
 // One overlay year's period means (rain: totals of years with enough days)
 // and fire tallies from the set holding the year; none for a year in
 // neither set.
@@ -35,13 +47,7 @@ void FillOverlay(CStatsGraph::Overlay& overlay, const std::vector<CPeriodStats>*
                  const CFireDayTable* secondFires, bool rain)
 {
     overlay.periods.clear();
-    auto indexIn = [&](const std::vector<CPeriodStats>* set) {
-        if (!set || set->empty()) {
-            return -1;
-        }
-        const int index = overlay.year - set->front().m_nFirstYear;
-        return index >= 0 && index < set->front().m_nYears ? index : -1;
-    };
+    auto indexIn = [&](const std::vector<CPeriodStats>* set) { return OverlayYearIndex(set, overlay.year); };
     const std::vector<CPeriodStats>* set = main;
     const CFireDayTable* fires = mainFires;
     int index = indexIn(main);

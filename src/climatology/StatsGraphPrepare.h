@@ -11,6 +11,10 @@ class CStatsGraph;
 // least the period's minimum days of data, dated in that year.
 std::vector<CPeriodStats> BuildPeriodTotals(const std::vector<CPeriodStats>& periods);
 
+// The year bucket of an overlay year in a variable's periods, or -1 when the
+// periods do not reach that year (or there are none).
+int OverlayYearIndex(const std::vector<CPeriodStats>* periods, int year);
+
 // Fills a statistics graph's per-period data, overall percentiles, range and
 // tick step, and the run's texts, from the engine's statistics of the
 // graph's variable (m_options.m_nVariable).

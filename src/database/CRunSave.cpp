@@ -12,6 +12,7 @@
 #include "database/CRunWxStationSet.h"
 #include "database/CRunsSet.h"
 #include "database/CSIGStationSet.h"
+#include "database/CStationInSIGSet.h"
 #include "database/CVTLOptsSet.h"
 #include "database/CVTLOverlaysSet.h"
 #include "database/CVantrelSet.h"
@@ -370,6 +371,48 @@ bool CRunSave::SaveClimateOptions(CVantrelSet* pSet)
         CopyField(saved, saved.m_VarID, climate, climate.m_VarID);
         CopyField(saved, saved.m_OptionType, climate, climate.m_OptionType);
         ForClimateOptionFields(saved, climate, SaveCopy{saved, climate});
+        saved.Update();
+    }
+    trans.Commit();
+    return true;
+}
+
+bool CRunSave::SaveStations(CVantrelSet* pSet)
+{
+    if (!m_bSaveOn)
+        return false;
+    Database* db = pSet->m_pDatabase;
+    const int runID = RunForOptions(db, g_nCurrentRunID);
+
+    QStringList ids;
+    const QString sigStation = pSet->m_SIGStation;
+    if (sigStation.size() > 6) {
+        CStationInSIGSet members(db);
+        members.m_strFilter = QStringLiteral("[SIG] = %1").arg(SqlQuote(TrimRight(sigStation.mid(6))));
+        members.Open();
+        for (; !members.IsEOF(); members.MoveNext())
+            ids << TrimRight(members.m_StationID).left(6);
+    } else {
+        ids << TrimRight(sigStation).left(6);
+    }
+
+    Transaction trans(*db);
+    db->ExecuteSQL(QStringLiteral("DELETE FROM [vtlRunWxStation] WHERE [runID] = ?"), {runID});
+    CRunWxStationSet saved(db);
+    saved.m_strFilter = RunFilter(runID);
+    saved.Open();
+    CSIGStationSet station(db);
+    for (const QString& id : ids) {
+        station.m_strFilter = QStringLiteral("[StationID] = %1").arg(SqlQuote(id));
+        if (station.IsOpen())
+            station.Requery();
+        else
+            station.Open();
+        if (station.IsEOF())
+            continue;
+        saved.AddNew();
+        saved.m_runID = runID;
+        ForStationFields(saved, station, SaveCopy{saved, station});
         saved.Update();
     }
     trans.Commit();

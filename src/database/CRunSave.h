@@ -42,6 +42,10 @@ public:
     bool SaveRun(const QString& title, CVantrelSet* pSet, QString* pDescription = nullptr);
     // The climatology variable options under g_nCurrentRunID.
     bool SaveClimateOptions(CVantrelSet* pSet);
+    // The catalogue rows of the working set's station, or of each member of
+    // its SIG, under g_nCurrentRunID; members missing from the catalogue are
+    // skipped.
+    bool SaveStations(CVantrelSet* pSet);
     // The whole fire analysis options table under g_nCurrentRunID.
     bool SaveFireOptions(CVantrelSet* pSet);
     // One named control value; it replaces the value with the same run,

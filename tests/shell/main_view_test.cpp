@@ -185,9 +185,9 @@ TEST_F(MainViewTest, CommandsWithoutTheirWindowsAreDisabledAndTheSIGDialogReload
 {
     CVantrelView* view = Open();
     ASSERT_NE(view, nullptr);
-    for (int id : {32771, 32772})
-        EXPECT_FALSE(Main()->QueryCommand(id).m_bEnabled) << id;
-    // The import dialog and the calculator are there.
+    EXPECT_FALSE(Main()->QueryCommand(32772).m_bEnabled);
+    // The import dialog, the climatology window and the calculator are there.
+    EXPECT_TRUE(Main()->QueryCommand(32771).m_bEnabled);
     EXPECT_TRUE(Main()->QueryCommand(32773).m_bEnabled);
     EXPECT_TRUE(Main()->QueryCommand(32854).m_bEnabled);
 

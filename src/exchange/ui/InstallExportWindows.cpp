@@ -1,6 +1,7 @@
 #include "exchange/ui/InstallExportWindows.h"
 
 #include "exchange/ui/CFireShapeFileExportDialog.h"
+#include "exchange/ui/CFriskExportDialog.h"
 #include "exchange/ui/CStationExportDialog.h"
 #include "exchange/ui/CTarnwickDialog.h"
 #include "exchange/ui/CWxExportDialog.h"
@@ -25,5 +26,15 @@ void InstallExportWindows()
     GetMainViewHooks().runTarnwickDialog = [](QWidget* parent, CVantrelSet* workingSet, Database* db) {
         CTarnwickDialog dlg(parent, workingSet, db);
         dlg.exec();
+    };
+    // The dialog reads its defaults from the working set itself.
+    GetMainViewHooks().runFriskExportDialog = [](QWidget* parent, CVantrelSet* workingSet,
+                                                 FriskExportOptions& options) {
+        CFriskExportDialog dlg(parent);
+        dlg.SetWorkingSet(workingSet);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        options = dlg.GetOptions();
+        return true;
     };
 }

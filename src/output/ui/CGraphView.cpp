@@ -1,5 +1,6 @@
 #include "output/ui/CGraphView.h"
 
+#include "climatology/CClimAnalysis.h"
 #include "climatology/StatsGraphHandOff.h"
 #include "climatology/StatsGraphPrepare.h"
 #include "output/ImageSaving.h"
@@ -25,6 +26,11 @@ CGraphView::CGraphView()
     OnCommand(32787, [this] { SetGraphType(1); });
     OnCommand(32788, [this] { SetGraphType(0); });
     OnCommand(32894, [this] { OnViewHeaderInfo(); });
+    OnCommand(32896, [this] {
+        if (m_pAnalysis)
+            m_pAnalysis->FireDayClimoStats(m_graph.m_options.m_nVariable, 1);
+    });
+    CmdTarget::OnUpdate(32896, [this](CmdUI& ui) { ui.Enable(m_pAnalysis != nullptr); });
     CmdTarget::OnUpdate(32787, [this](CmdUI& ui) {
         ui.Enable();
         ui.SetCheck(m_graph.m_options.m_nGraphType == 1);

@@ -12,6 +12,8 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/ui/WinApp.h"
 #include "shell/CVantrelApp.h"
+#include "climatology/FireRiskExport.h"
+#include "database/common/DateWeatherHelpers.h"
 #include "shell/ui/BuddySpin.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectDoc.h"
@@ -207,6 +209,8 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
     hooked(Cmd::DailyListing, &CVantrelView::OnDailyListing, [](const MainViewHooks& h) {
         return h.runListingDialog && h.showDailyListing && HasClimCompiler();
     });
+    hooked(Cmd::FireRiskExport, &CVantrelView::OnFireRiskExport,
+           [](const MainViewHooks& h) { return bool(h.runFriskExportDialog); });
     hooked(Cmd::DataStations, &CVantrelView::OnStations,
            [](const MainViewHooks& h) { return bool(h.runStationsDialog); });
     hooked(Cmd::DataAgencies, &CVantrelView::OnAgencies,
@@ -620,6 +624,23 @@ void CVantrelView::OnFireDangerProjections()
         return;
     m_pProjectionsWnd = open(this, *compiler, m_pSet, [this] { m_pProjectionsWnd = nullptr; });
     m_bWorkingSetChanged = false;
+}
+
+void CVantrelView::OnFireRiskExport()
+{
+    const auto& run = GetMainViewHooks().runFriskExportDialog;
+    if (!run || !CheckAndStore())
+        return;
+    FriskExportOptions options;
+    options.startYear = int(m_pSet->m_StartYear);
+    options.endYear = int(m_pSet->m_EndYear);
+    options.startMonth = MonthNameToNumber(m_pSet->m_StartMonth);
+    options.startDay = int(m_pSet->m_StartDay);
+    options.endMonth = MonthNameToNumber(m_pSet->m_EndMonth);
+    options.endDay = int(m_pSet->m_EndDay);
+    if (!run(this, m_pSet, options))
+        return;
+    RunFireRiskExport(*m_pSet, options);
 }
 
 void CVantrelView::OnStations()

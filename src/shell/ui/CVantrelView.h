@@ -49,6 +49,7 @@ public:
     void OnDataSIGs();
     void OnWeatherKetrion();
     void OnDailyListing();
+    void OnFireRiskExport();
     void OnStations();
     void OnAgencies();
     void OnViewObservations(int mode);

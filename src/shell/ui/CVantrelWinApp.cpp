@@ -3,6 +3,7 @@
 #include "shell/ui/CVantrelWinApp.h"
 
 #include "climatology/CClimCompiler.h"
+#include "climatology/ui/ClimateWindows.h"
 
 #include "shell/CVantrelApp.h"
 
@@ -126,6 +127,7 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
     InstallReportWindows(*frame);
     InstallSubsystemHooks();
     InstallGraphWindows(*frame);
+    InstallClimatologyWindows(*frame);
     m_pMainWnd = frame;
 
     theApp.m_strStartDir = QDir::currentPath();

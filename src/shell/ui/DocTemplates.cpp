@@ -1,5 +1,7 @@
 #include "shell/ui/DocTemplates.h"
 
+#include "climatology/ui/CClimDoc.h"
+#include "climatology/ui/CClimateView.h"
 #include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CMergedFrame.h"
@@ -58,8 +60,8 @@ void RegisterDocTemplates(WinApp& app)
         MakeView<CRichView>()));
     // The climatology options window has the framework's plain frame.
     app.AddDocTemplate(std::make_unique<DocTemplate>(141, QStringLiteral("\nClimSet\n\n\n"),
-                                                     MakeDoc<Document>(), MakeFrame<ChildFrame>(),
-                                                     MakeView<CPlaceholderView>()));
+                                                     MakeDoc<CClimDoc>(), MakeFrame<ChildFrame>(),
+                                                     MakeView<CClimateView>()));
     app.AddDocTemplate(std::make_unique<DocTemplate>(147, QStringLiteral("\nGraphView\n\n\n"),
                                                      MakeDoc<CPeriodDoc>(), MakeFrame<CSplitterFrame>(),
                                                      MakeView<CGraphView>()));

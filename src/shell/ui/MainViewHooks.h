@@ -26,6 +26,7 @@ class CWxSet;
 class Database;
 class Document;
 class QWidget;
+struct FriskExportOptions;
 class Recordset;
 
 // Windows of other parts of the program that the project window opens. Each
@@ -40,6 +41,12 @@ struct MainViewHooks
     // Weather > Climatology: the climatology window's document over the
     // working set (not owned by it).
     std::function<std::unique_ptr<Document>(CVantrelSet* workingSet)> makeClimatologyDoc;
+
+    // Weather > Season Reports > Glimfen Fire Risk Export: the wind options
+    // dialog, starting from the working set's years and annual filter; true
+    // on OK with the options filled in.
+    std::function<bool(QWidget* parent, CVantrelSet* workingSet, FriskExportOptions& options)>
+        runFriskExportDialog;
 
     // Weather > Season Reports > Daily Listing, first step: the output
     // variable dialog (bDaily 1 = daily listing, 0 = hourly listing); true on
