@@ -7,6 +7,9 @@
 #include "exchange/ui/CStationExportDialog.h"
 #include "exchange/ui/CTarnwickDialog.h"
 #include "exchange/ui/CWxExportDialog.h"
+#include "exchange/ui/InstallExportWindows.h"
+#include "shell/ui/MainViewHooks.h"
+#include "stations/ui/ExportHooks.h"
 #include "output/TextReport.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/ui/FieldPicker.h"
@@ -20,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
+#include <QApplication>
 
 namespace {
 
@@ -251,6 +256,36 @@ TEST_F(ExportDialogs, FireRiskYearCheck)
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.GetOptions().startYear, 2000);
     EXPECT_EQ(dlg.GetOptions().endYear, 2000);
+}
+
+// The main view's fire risk command reaches the dialog through its hook: OK
+// hands the chosen values, Cancel leaves the caller's untouched.
+TEST_F(ExportDialogs, FireRiskHookHandsTheDialogsValues)
+{
+    InstallExportWindows();
+    const auto run = GetMainViewHooks().runFriskExportDialog;
+    GetMainViewHooks() = MainViewHooks();
+    GetRecordExportHooks() = RecordExportHooks();
+    ASSERT_TRUE(run);
+    auto answer = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto* dlg = qobject_cast<CFriskExportDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            dlg->m_wndCalm->setValue(4);
+            if (ok)
+                dlg->OnOK();
+            else
+                dlg->reject();
+        });
+    };
+    FriskExportOptions options;
+    options.calmLimit = 9;
+    answer(false);
+    EXPECT_FALSE(run(nullptr, nullptr, options));
+    EXPECT_EQ(options.calmLimit, 9);
+    answer(true);
+    EXPECT_TRUE(run(nullptr, nullptr, options));
+    EXPECT_EQ(options.calmLimit, 4);
 }
 
 TEST_F(ExportDialogs, FireDialogChecksAndWrites)
