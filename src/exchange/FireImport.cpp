@@ -393,18 +393,18 @@ public:
         try {
             StartStaging(m_db);
             LoadLookups();
-            PreparedStatement stage(m_db, kStageInsert);
             FileProgress progress(*m_ctx.pSink, f);
             m_now = DateTime::GetCurrentTime();
+            m_staged.reserve(f.lines.size() - header);
             for (size_t i = header + 1; i < f.lines.size(); ++i) {
                 lineNumber = static_cast<long>(i) + 1;
                 if (progress.Cancelled(i))
                     throw Cancelled{};
                 FireRow row;
-                if (ReadRecord(f.lines[i], lineNumber, row)) {
-                    stage.Execute(row.Params());
+                // The merge reads the rows from here: the staging table
+                // would only hold a copy, dropped with it.
+                if (ReadRecord(f.lines[i], lineNumber, row))
                     m_staged.push_back(std::move(row));
-                }
             }
             lineNumber = static_cast<long>(f.lines.size());
             Merge();
@@ -639,14 +639,21 @@ private:
                 keys[i] = Norm(m_staged[i].number.toString().toStdString());
             }
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-            std::map<FireKey, std::pair<FireRow, std::optional<long>>> writes; // row, rowid when stored
-            std::vector<FireKey> writeOrder;
+            // The first staged row of each fire takes the later rows' values
+            // in place; writes lists those rows in order.
+            struct Write
+            {
+                size_t row;
+                std::optional<long> rowid; // when stored
+            };
+            std::map<FireKey, size_t> firstOf; // fire -> its entry in writes
+            std::vector<Write> writes;
             for (const size_t i : order) {
                 ++processed;
-                const FireRow& s = m_staged[i];
+                FireRow& s = m_staged[i];
                 FireKey key(6, s.region.toLongLong(), s.unit.toLongLong(), keys[i]);
-                auto it = writes.find(key);
-                if (it == writes.end()) {
+                const auto it = firstOf.find(key);
+                if (it == firstOf.end()) {
                     const auto stored = m_existing.find(key);
                     std::optional<long> rowid;
                     if (stored != m_existing.end()) {
@@ -655,15 +662,14 @@ private:
                     } else {
                         ++appended;
                     }
-                    FireRow first = s;
                     if (rowid)
-                        first.discovery = QVariant(); // an existing fire keeps its discovery
-                    writes.emplace(key, std::make_pair(std::move(first), rowid));
-                    writeOrder.push_back(key);
+                        s.discovery = QVariant(); // an existing fire keeps its discovery
+                    firstOf.emplace(std::move(key), writes.size());
+                    writes.push_back({i, rowid});
                     continue;
                 }
                 ++updated;
-                FireRow& w = it->second.first;
+                FireRow& w = m_staged[writes[it->second].row];
                 for (auto [to, from] : {std::pair{&w.agency, &s.agency}, {&w.region, &s.region},
                                         {&w.unit, &s.unit}, {&w.subunit, &s.subunit}, {&w.number, &s.number},
                                         {&w.acres, &s.acres}, {&w.name, &s.name}, {&w.cause, &s.cause},
@@ -686,9 +692,8 @@ private:
                                      "[Latitude]=IFNULL(?,[Latitude]),[Longitude]=IFNULL(?,[Longitude]),"
                                      "[Discovery]=IFNULL(?,[Discovery]),[Contain]=IFNULL(?,[Contain]),"
                                      "[StrategyMet]=IFNULL(?,[StrategyMet]) WHERE rowid = ?"));
-            for (const FireKey& key : writeOrder) {
-                const auto& [row, rowid] = writes.at(key);
-                QVariantList params = row.Params();
+            for (const auto& [row, rowid] : writes) {
+                QVariantList params = m_staged[row].Params();
                 if (rowid) {
                     params << Id(*rowid);
                     update.Execute(params);

@@ -433,14 +433,16 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         staged.m_strSort = QStringLiteral("[ObsDate]");
         staged.Requery();
         if (!staged.IsEOF()) {
+            int computed = -1; // 0: the set is requeried already
             if (fileCode == 3 || fileCode == 4) {
                 sink.SetText(QStringLiteral("Calculating 24 Hour Precip for %1").arg(st.target));
-                staged.Compute24HrPrecip(st.target);
+                computed = staged.Compute24HrPrecip(st.target);
             } else if (fileCode == 1 || fileCode == 2) {
                 sink.SetText(QStringLiteral("Calculating Hourly Precip for %1").arg(st.target));
-                staged.ComputeHourlyPrecip(st.target);
+                computed = staged.ComputeHourlyPrecip(st.target);
             }
-            staged.Requery();
+            if (computed != 0)
+                staged.Requery();
         }
         wx.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(st.target.left(6));
         wx.m_strSort = QStringLiteral("[ObsDate]");

@@ -410,6 +410,26 @@ bool Recordset::CanUpdate() const
     return d->open && !d->readOnly && d->shape.keyed;
 }
 
+QString Recordset::GetWriteTable() const
+{
+    return d->shape.table;
+}
+
+QString Recordset::GetWriteColumn(const void* pv) const
+{
+    const int i = d->FieldIndex(pv);
+    return i >= 0 && i < static_cast<int>(d->writeNames.size()) ? d->writeNames[static_cast<size_t>(i)]
+                                                                  : QString();
+}
+
+qint64 Recordset::GetRowKeyForWrite() const
+{
+    d->RequireUpdatable();
+    if (d->bof || d->eof || d->curDeleted)
+        throw DbException(QStringLiteral("No current record."));
+    return d->keys[static_cast<size_t>(d->cur)];
+}
+
 bool Recordset::IsFieldNull(const void* pv) const
 {
     const int i = d->FieldIndex(pv);
