@@ -924,27 +924,28 @@ private:
         }
         const LayoutDate sd(start);
         const DateTime discovery = sd.Moment();
-        const QString when = QString::asprintf("%d/%d/%04d", sd.month, sd.day, sd.year);
+        // The date as the messages give it, made only for a message.
+        const auto when = [&sd] { return QString::asprintf("%d/%d/%04d", sd.month, sd.day, sd.year); };
         if (discovery.GetStatus() != DateTime::valid || sd.year < 1900 || discovery > m_now) {
-            Reject(QStringLiteral("\tRecord Number %1, %2: %3\n").arg(n).arg(g_strImportErrors[1], when));
+            Reject(QStringLiteral("\tRecord Number %1, %2: %3\n").arg(n).arg(g_strImportErrors[1], when()));
             return;
         }
         std::string number = fields[5].empty() ? fields[0] : fields[5];
         if (number.empty()) {
-            Reject(QStringLiteral("\tRecord Number %1, no FireID or FireNumber: %2\n").arg(n).arg(when));
+            Reject(QStringLiteral("\tRecord Number %1, no FireID or FireNumber: %2\n").arg(n).arg(when()));
             return;
         }
         std::string code = fields[3];
         if (code.size() >= 2 && code.compare(0, 2, "US") == 0)
             code.erase(0, 2);
         if (code.empty()) {
-            Reject(QStringLiteral("\tRecord Number %1, No WFMI UnitCode: %2\n").arg(n).arg(when));
+            Reject(QStringLiteral("\tRecord Number %1, No WFMI UnitCode: %2\n").arg(n).arg(when()));
             return;
         }
         if (Trim(code).size() > 6) {
             Reject(QStringLiteral("\tRecord Number %1, UnitCode: %2 longer than 6 characters: %3\n")
                        .arg(n)
-                       .arg(Q(code), when));
+                       .arg(Q(code), when()));
             return;
         }
         auto unit = m_doi.find(Norm(code));
@@ -955,13 +956,13 @@ private:
                 Reject(QStringLiteral("\tRecord Number %1, UnitCode: %2 has no match in refDOIUnits, COULDN'T ADD "
                                       "(no agency):  %3\n")
                            .arg(n)
-                           .arg(Q(code), when));
+                           .arg(Q(code), when()));
                 return;
             }
             WriteLog(m_ctx.pLog,
                      QStringLiteral("\tRecord Number %1, UnitCode: %2 has no match in refDOIUnits, ADDED:  %3\n")
                          .arg(n)
-                         .arg(Q(code), when));
+                         .arg(Q(code), when()));
             const std::string stored = Trim(code);
             const long newUnit = ++m_maxUnit;
             m_db.ExecuteSQL(QStringLiteral("INSERT INTO [FireUnits] ([UnitID],[RegionID],[Name]) VALUES (?,?,?)"),
@@ -983,14 +984,14 @@ private:
         if (number.size() > 50) {
             Reject(QStringLiteral("\tRecord Number %1, FireNumber %2 longer than 50 characters: %3\n")
                        .arg(n)
-                       .arg(Q(number), when));
+                       .arg(Q(number), when()));
             return;
         }
         FireKey key(u.agency, u.region, u.unit, Norm(number));
         if (m_keys.count(key)) {
             Reject(QStringLiteral("\tRecord Number %1, FireNumber %2  Duplicate record:  %3\n")
                        .arg(n)
-                       .arg(Q(number), when));
+                       .arg(Q(number), when()));
             return;
         }
         if (u.region != 0)
