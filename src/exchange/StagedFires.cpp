@@ -2,6 +2,7 @@
 
 #include "database/CFiresSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbException.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 
 #include <bit>
 #include <climits>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -68,10 +70,10 @@ int MoveStagedFires(CFiresSet& staged, CFiresSet& fires, long agencyId)
     {
         FireKey key;
         unsigned columns; // bit i: the set's field i is not null
-        qsizetype first;  // its values in values
+        size_t first;     // its values in values
     };
     std::vector<StagedRow> rows;
-    QVariantList values;
+    std::deque<QVariant> values; // grows without moving what it holds
     std::set<long> agencies;
     const long lowest = staged.m_UnitID;
     long highest = lowest;
@@ -86,7 +88,7 @@ int MoveStagedFires(CFiresSet& staged, CFiresSet& fires, long agencyId)
 #define VTL_COPY_FIRE_(kind, member, column, def)                                                  \
     if (!staged.IsFieldNull(&staged.member)) {                                                     \
         row.columns |= bit;                                                                        \
-        values << FieldValue(staged.member);                                                       \
+        values.push_back(FieldValue(staged.member));                                                       \
     }                                                                                              \
     bit <<= 1;
         CFIRESSET_COLUMNS(VTL_COPY_FIRE_)
@@ -125,6 +127,8 @@ int MoveStagedFires(CFiresSet& staged, CFiresSet& fires, long agencyId)
             continue;
         }
         known.insert(std::move(row.key));
+        if (!fires.CanUpdate()) // as an append through the set would
+            throw DbException(QStringLiteral("The recordset is read-only."));
         std::unique_ptr<PreparedStatement>& insert = inserts[row.columns];
         if (!insert) {
             QStringList cols, marks;
@@ -141,8 +145,8 @@ int MoveStagedFires(CFiresSet& staged, CFiresSet& fires, long agencyId)
                                               marks.join(QLatin1Char(','))));
         }
         params.clear();
-        for (qsizetype k = row.first, n = row.first + std::popcount(row.columns); k < n; ++k)
-            params << values.at(k);
+        for (size_t k = row.first, n = row.first + static_cast<size_t>(std::popcount(row.columns)); k < n; ++k)
+            params << values[k];
         insert->Execute(params);
     }
     inserts.clear();
