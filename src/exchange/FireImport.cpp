@@ -881,8 +881,9 @@ private:
             m_causes.insert(causes.m_StatisticalCause);
         KeySet fires(&m_db);
         fires.Open(Recordset::snapshot,
-                   QStringLiteral("SELECT IFNULL(AgencyID, 0), IFNULL(RegionID, 0), IFNULL(UnitID, 0), 0, "
-                                  "FireNumber FROM [Fires]"),
+                   // Plain columns: a null id reads as 0, and the walk reads
+                   // the rows straight from the query.
+                   QStringLiteral("SELECT AgencyID, RegionID, UnitID, 0, FireNumber FROM [Fires]"),
                    Recordset::readOnly);
         for (; !fires.IsEOF(); fires.MoveNext())
             m_keys.emplace(fires.m_a, fires.m_b, fires.m_c, Norm(fires.m_e.toStdString()));
