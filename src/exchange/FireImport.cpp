@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -102,6 +103,14 @@ long LeadingInt(std::string_view s)
 double LeadingDouble(const std::string& s)
 {
     return std::strtod(s.c_str(), nullptr);
+}
+
+// The fire number's leading part: discovery day, agency, region, unit.
+std::string NumberPrefix(int year, int month, int day, long agency, long region, long unit)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%d%02d%02d-%ld-%ld-%ld-0-", year, month, day, agency, region, unit);
+    return text;
 }
 
 QString Q(const std::string& s)
@@ -605,9 +614,7 @@ private:
             return false;
         }
         std::string number =
-            Trim(std::string(QString::asprintf("%d%02d%02d-%ld-%ld-%ld-0-", y, m, d, 6L, *region, *unit)
-                                 .toStdString()) +
-                 localId.substr(0, 25));
+            Trim(NumberPrefix(y, m, d, 6L, *region, *unit) + localId.substr(0, 25));
         if (number.size() > 50) {
             Reject(QStringLiteral("\tRecord Number %1, FireNumber %2 longer than 50 characters\n")
                        .arg(n)
@@ -978,10 +985,7 @@ private:
         }
         const DoiUnit u = unit->second;
         (void)added;
-        number = QString::asprintf("%d%02d%02d-%ld-%ld-%ld-0-", sd.year, sd.month, sd.day, u.agency, u.region,
-                                   u.unit)
-                     .toStdString() +
-                 number;
+        number = NumberPrefix(sd.year, sd.month, sd.day, u.agency, u.region, u.unit) + number;
         if (number.size() > 50) {
             Reject(QStringLiteral("\tRecord Number %1, FireNumber %2 longer than 50 characters: %3\n")
                        .arg(n)
