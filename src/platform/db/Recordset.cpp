@@ -326,7 +326,7 @@ bool Recordset::Update()
         const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
                                  .arg(d->shape.table, sets.join(QLatin1String(", ")))
                                  .arg(changed.size() + 1);
-        db->BeforeWrite();
+        db->BeforeWrite(d->shape.table);
         {
             StatementHandle stmt(db, text.toUtf8());
             for (size_t k = 0; k < changed.size(); ++k) {
@@ -366,7 +366,7 @@ bool Recordset::Update()
                    .arg(d->shape.table, cols.join(QLatin1String(", ")),
                         params.join(QLatin1String(", ")));
     }
-    db->BeforeWrite();
+    db->BeforeWrite(d->shape.table);
     {
         StatementHandle stmt(db, text.toUtf8());
         for (size_t k = 0; k < changed.size(); ++k)
@@ -390,7 +390,7 @@ void Recordset::Delete()
         throw DbException(QStringLiteral("No current record."));
     d->EndEdit();
     Database::Impl* db = d->Db();
-    db->BeforeWrite();
+    db->BeforeWrite(d->shape.table);
     {
         StatementHandle stmt(
             db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(d->shape.table).toUtf8());
