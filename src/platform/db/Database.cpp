@@ -351,13 +351,19 @@ QString TakeTableName(const char* p)
 }
 
 // A table as a recordset or a caller gives it, without brackets or quotes;
-// empty when it is not one plain name.
-QString PlainTableName(const QString& table)
+// empty unless it is one name of letters, digits and underscores.
+QStringView PlainTableName(QStringView table)
 {
-    const QByteArray text = table.trimmed().toUtf8();
-    const QString name = TakeTableName(text.constData());
-    const bool quoted = text.startsWith('[') || text.startsWith('"') || text.startsWith('`');
-    return name.toUtf8().size() + (quoted ? 2 : 0) == text.size() ? name : QString();
+    table = table.trimmed();
+    if (table.size() >= 2 && ((table.front() == u'[' && table.back() == u']') ||
+                              (table.front() == u'"' && table.back() == u'"') ||
+                              (table.front() == u'`' && table.back() == u'`')))
+        table = table.mid(1, table.size() - 2);
+    for (const QChar c : table) {
+        if (!(c.isLetterOrNumber() || c == u'_'))
+            return QStringView();
+    }
+    return table;
 }
 
 } // namespace
@@ -388,7 +394,7 @@ void Database::Impl::BeforeWrite(const QString& table)
         std::lock_guard<std::mutex> lock(setsMutex);
         sets = openSets;
     }
-    const QString target = table.isEmpty() ? QString() : PlainTableName(table);
+    const QStringView target = PlainTableName(table);
     if (target.isEmpty()) {
         triggers = -1; // the write may change the schema
     } else if (triggers < 0 && !sets.empty()) {
@@ -404,7 +410,7 @@ void Database::Impl::BeforeWrite(const QString& table)
     }
     for (Recordset* rs : sets) {
         if (!target.isEmpty() && triggers == 0 && rs->d->open && rs->d->shape.keyed) {
-            const QString own = PlainTableName(rs->d->shape.table);
+            const QStringView own = PlainTableName(rs->d->shape.table);
             if (!own.isEmpty() && own.compare(target, Qt::CaseInsensitive) != 0)
                 continue; // another table: its walk is not disturbed
         }
