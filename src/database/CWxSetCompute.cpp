@@ -9,8 +9,14 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 
+#include <QStringList>
+#include <QVariant>
+
 #include <cmath>
+#include <cstring>
 #include <deque>
+#include <initializer_list>
+#include <memory>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -73,6 +79,90 @@ Thresholds LoadThresholds(Database* pDatabase, const QString& stationID, long cl
             rs.m_1HR_Rain,         rs.m_1HR_Showers,     rs.m_3HR_DUR_WetFlag, rs.m_3HR_AMT_WetFlag,
             rs.m_24HR_DUR_WetFlag, rs.m_24HR_AMT_WetFlag};
 }
+
+// The changes of one pass over a set, gathered during the walk and written
+// after it, each row by its rowid, as Update writes them: only the fields
+// whose values differ from those read, or that were null. One statement is
+// prepared for each combination of changed fields.
+class DeferredWrites
+{
+public:
+    static constexpr int kMaxColumns = 2;
+
+    DeferredWrites(CWxSet& rs, std::initializer_list<const void*> members) : m_rs(rs)
+    {
+        for (const void* m : members)
+            m_columns.push_back(rs.GetWriteColumn(m));
+    }
+
+    // A long member: changed when it was null or its value differs.
+    static bool Differs(bool bWasNull, long before, long after) { return bWasNull || before != after; }
+    // A float member, compared bit for bit.
+    static bool Differs(bool bWasNull, float before, float after)
+    {
+        return bWasNull || std::memcmp(&before, &after, sizeof(float)) != 0;
+    }
+
+    // The current row's new values (long or float members); nothing is kept
+    // when no field changed. Throws where Edit would.
+    template <typename A, typename B = long>
+    void Add(bool changedA, A a, bool changedB = false, B b = B())
+    {
+        AddRow(m_rs.GetRowKeyForWrite(), changedA, a, changedB, b);
+    }
+    // The same for the row of rowid key.
+    template <typename A, typename B = long>
+    void AddRow(qint64 key, bool changedA, A a, bool changedB = false, B b = B())
+    {
+        const unsigned mask = (changedA ? 1u : 0u) | (changedB ? 2u : 0u);
+        if (mask != 0)
+            m_rows.push_back({key, mask, {Value(a), Value(b)}});
+    }
+
+    // Writes the gathered rows. A row no longer in the table throws as Update
+    // does, or with bSkipMissing is passed over.
+    void Write(bool bSkipMissing = false)
+    {
+        Database& db = *m_rs.m_pDatabase;
+        std::unique_ptr<PreparedStatement> stmts[1u << kMaxColumns];
+        QVariantList params;
+        for (const Row& row : m_rows) {
+            std::unique_ptr<PreparedStatement>& stmt = stmts[row.mask];
+            if (!stmt) {
+                QStringList sets;
+                for (size_t i = 0; i < m_columns.size(); ++i)
+                    if (row.mask & (1u << i))
+                        sets << m_columns[i] + QStringLiteral(" = ?");
+                stmt = std::make_unique<PreparedStatement>(
+                    db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                            .arg(m_rs.GetWriteTable(), sets.join(QLatin1String(", "))));
+            }
+            params.clear();
+            for (size_t i = 0; i < m_columns.size(); ++i)
+                if (row.mask & (1u << i))
+                    params << row.values[i];
+            params << row.key;
+            stmt->Execute(params);
+            if (db.GetRowsAffected() == 0 && !bSkipMissing)
+                throw DbException(QStringLiteral("The record has been deleted by another user."));
+        }
+        m_rows.clear();
+    }
+
+private:
+    static QVariant Value(long v) { return QVariant::fromValue<qlonglong>(v); }
+    static QVariant Value(float v) { return static_cast<double>(v); }
+
+    struct Row
+    {
+        qint64 key;
+        unsigned mask;
+        QVariant values[kMaxColumns];
+    };
+    CWxSet& m_rs;
+    std::vector<QString> m_columns;
+    std::vector<Row> m_rows;
+};
 
 } // namespace
 
@@ -154,11 +244,22 @@ long CWxSet::ComputeSrSowWetFlag()
     }
 
     Transaction trans(*m_pDatabase);
-    const Thresholds th = LoadThresholds(m_pDatabase, stationID, climateCls);
 
+    // The daytime daily observations, read before the thresholds row may be
+    // written, so the walk reads straight from the query.
+    struct Candidate
+    {
+        qint64 key;
+        double hp, sum3, pct, amt;
+        int count3;
+        long solar, rh, dur;
+        bool freezing;
+        bool sowNull, wetNull;
+        long sow, wet; // as read
+    };
+    std::vector<Candidate> candidates;
     // HourlyPrecip of the three rows before the current one, oldest first.
     double before[3] = {0.0, 0.0, 0.0};
-    long written = 0;
     for (; !IsEOF(); MoveNext()) {
         const double hp = IsFieldNull(&m_HourlyPrecip) ? 0.0 : double(m_HourlyPrecip);
         int count3 = 0;
@@ -183,13 +284,22 @@ long CWxSet::ComputeSrSowWetFlag()
             continue; // night
 
         const long solar = m_SolarRadiation;
-        const double pct = solar / pot * 100.0;
         // A missing humidity never means fog, a missing duration never makes
         // the day wet and a missing temperature never means snow.
-        const long rh = IsFieldNull(&m_RH) ? 0 : m_RH;
-        const long dur = IsFieldNull(&m_PPTDUR) ? 0 : m_PPTDUR;
-        const double amt = IsFieldNull(&m_PPTAMT) ? 0.0 : double(m_PPTAMT);
-        const bool freezing = !IsFieldNull(&m_Temp) && float(m_Temp) <= 32.0f;
+        candidates.push_back({GetRowKeyForWrite(), hp, sum3, solar / pot * 100.0,
+                              IsFieldNull(&m_PPTAMT) ? 0.0 : double(m_PPTAMT), count3, solar,
+                              IsFieldNull(&m_RH) ? 0 : m_RH, IsFieldNull(&m_PPTDUR) ? 0 : m_PPTDUR,
+                              !IsFieldNull(&m_Temp) && float(m_Temp) <= 32.0f, IsFieldNull(&m_SR_SOW),
+                              IsFieldNull(&m_SR_WetFlag), m_SR_SOW, m_SR_WetFlag});
+    }
+
+    const Thresholds th = LoadThresholds(m_pDatabase, stationID, climateCls);
+    DeferredWrites writes(*this, {&m_SR_SOW, &m_SR_WetFlag});
+    for (const Candidate& c : candidates) {
+        const double hp = c.hp, sum3 = c.sum3, pct = c.pct, amt = c.amt;
+        const int count3 = c.count3;
+        const long solar = c.solar, rh = c.rh, dur = c.dur;
+        const bool freezing = c.freezing;
 
         auto cloudClass = [&](bool fog) -> long {
             if (pct >= th.clear)
@@ -234,15 +344,12 @@ long CWxSet::ComputeSrSowWetFlag()
                 wetFlag = (sow == 6 || wet24 || wet3) ? 1 : 0;
             }
         }
-
-        Edit();
-        m_SR_SOW = sow;
-        m_SR_WetFlag = wetFlag;
-        Update();
-        ++written;
+        writes.AddRow(c.key, DeferredWrites::Differs(c.sowNull, c.sow, sow), sow,
+                   DeferredWrites::Differs(c.wetNull, c.wet, wetFlag), wetFlag);
     }
+    writes.Write();
     trans.Commit();
-    return written;
+    return static_cast<long>(candidates.size());
 }
 
 std::array<double, 24> CWxSet::LoadPrevHourlyPrecip(const QString& stationID,
@@ -319,6 +426,8 @@ int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals)
         window.push_back({static_cast<long long>(i) - 24, static_cast<float>(dayBefore[i])});
 
     Transaction trans(*m_pDatabase);
+    DeferredWrites writes = bHourlyFromTotals ? DeferredWrites(*this, {&m_HourlyPrecip})
+                                              : DeferredWrites(*this, {&m_PPTDUR, &m_PPTAMT});
     DateTime prev = first;
     for (; !IsEOF(); MoveNext()) {
         const int gap = HoursBetween(prev, m_ObsDate);
@@ -341,23 +450,21 @@ int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals)
             if (hourly < 0.001)
                 hourly = 0.0f;
             window.push_back({hour, hourly});
-            if (!keep) {
-                Edit();
-                m_HourlyPrecip = hourly;
-                Update();
-            }
+            if (!keep)
+                writes.Add(DeferredWrites::Differs(IsFieldNull(&m_HourlyPrecip), m_HourlyPrecip, hourly), hourly);
         } else {
             const float cur = IsFieldNull(&m_HourlyPrecip) ? 0.0f : m_HourlyPrecip;
             window.push_back({hour, cur});
             if (!keep) {
-                Edit();
-                m_PPTDUR = wetHours; // the current hour is not counted
-                m_PPTAMT = sum + cur;
-                Update();
+                const long duration = wetHours; // the current hour is not counted
+                const float amount = sum + cur;
+                writes.Add(DeferredWrites::Differs(IsFieldNull(&m_PPTDUR), m_PPTDUR, duration), duration,
+                           DeferredWrites::Differs(IsFieldNull(&m_PPTAMT), m_PPTAMT, amount), amount);
             }
         }
         prev = m_ObsDate;
     }
+    writes.Write();
     trans.Commit();
     Requery();
     return 0;
@@ -389,6 +496,7 @@ int CWxSet::ComputeHourlyPrecipAnchored(DateTime* pAnchorDate)
     std::array<float, kSlots> total{};
 
     Transaction trans(*m_pDatabase);
+    DeferredWrites writes(*this, {&m_HourlyPrecip});
     bool anchor = true;
     DateTime prev;
     for (; !IsEOF(); MoveNext()) {
@@ -416,14 +524,12 @@ int CWxSet::ComputeHourlyPrecipAnchored(DateTime* pAnchorDate)
             amount = 0.0f;
         hourly[24] = amount;
 
-        if (!KeepsItsOwnValues(gap, m_ObsType)) {
-            Edit();
-            m_HourlyPrecip = amount;
-            Update();
-        }
+        if (!KeepsItsOwnValues(gap, m_ObsType))
+            writes.Add(DeferredWrites::Differs(IsFieldNull(&m_HourlyPrecip), m_HourlyPrecip, amount), amount);
         prev = m_ObsDate;
         anchor = false;
     }
+    writes.Write();
     trans.Commit();
     return passed;
 }
@@ -439,24 +545,34 @@ void CWxSet::SetDailyObsFlags(int obsHour)
     Transaction trans(*m_pDatabase);
 
     // Pass 1: the flag from the observation type; a row that cannot be
-    // written is skipped.
+    // written is skipped. The rows are read first and written after.
+    struct Row
+    {
+        QString stationID;
+        DateTime date;
+        bool bFlagged;
+    };
+    std::vector<Row> rows;
+    DeferredWrites writes(*this, {&m_DailyObs});
     while (!IsEOF()) {
+        const bool daily = m_ObsType.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0 ||
+                           (m_ObsType.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0 &&
+                            !IsFieldNull(&m_Hour) && m_Hour == obsHour);
+        const long flag = daily ? 1 : 0;
+        bool bFlagged = !IsFieldNull(&m_DailyObs) && m_DailyObs == 1;
         try {
-            const bool daily = m_ObsType.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0 ||
-                               (m_ObsType.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0 &&
-                                !IsFieldNull(&m_Hour) && m_Hour == obsHour);
-            Edit();
-            m_DailyObs = daily ? 1 : 0;
-            Update();
+            writes.Add(DeferredWrites::Differs(IsFieldNull(&m_DailyObs), m_DailyObs, flag), flag);
+            bFlagged = daily;
         } catch (const DbException&) {
-            CancelUpdate();
         }
+        rows.push_back({m_StationID, m_ObsDate, bFlagged});
         try {
             MoveNext();
         } catch (const DbException&) {
             break;
         }
     }
+    writes.Write(true);
 
     // Pass 2: the days that came out with more than one flagged row.
     struct Day
@@ -464,20 +580,24 @@ void CWxSet::SetDailyObsFlags(int obsHour)
         DateTime first, last;
         int count = 0; // rows flagged
     };
-    std::map<std::tuple<QString, int, int>, Day> days;
-    for (MoveFirst(); !IsEOF(); MoveNext()) {
-        if (m_ObsDate.GetStatus() != DateTime::valid)
+    using DayKey = std::tuple<QString, int, int>;
+    std::map<DayKey, Day> days;
+    auto it = days.end(); // the day of the row before
+    for (const Row& row : rows) {
+        if (row.date.GetStatus() != DateTime::valid)
             continue;
-        const int year = m_ObsDate.GetYear();
-        const auto [it, added] =
-            days.try_emplace(std::make_tuple(m_StationID, year, m_ObsDate.GetDayOfYear()));
+        const int year = row.date.GetYear();
+        DayKey key(row.stationID, year, row.date.GetDayOfYear());
+        bool added = false;
+        if (it == days.end() || it->first != key)
+            std::tie(it, added) = days.try_emplace(std::move(key));
         if (added) {
-            const int month = m_ObsDate.GetMonth();
-            const int dom = m_ObsDate.GetDay();
+            const int month = row.date.GetMonth();
+            const int dom = row.date.GetDay();
             it->second.first = DateTime(year, month, dom, 0, 0, 0);
             it->second.last = DateTime(year, month, dom, 23, 59, 59);
         }
-        if (!IsFieldNull(&m_DailyObs) && m_DailyObs == 1)
+        if (row.bFlagged)
             ++it->second.count;
     }
 

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -105,6 +106,14 @@ long LeadingInt(std::string_view s)
 double LeadingDouble(const std::string& s)
 {
     return std::strtod(s.c_str(), nullptr);
+}
+
+// The fire number's leading part: discovery day, agency, region, unit.
+std::string NumberPrefix(int year, int month, int day, long agency, long region, long unit)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%d%02d%02d-%ld-%ld-%ld-0-", year, month, day, agency, region, unit);
+    return text;
 }
 
 QString Q(const std::string& s)
@@ -290,18 +299,18 @@ public:
         try {
             StartStaging(m_db);
             LoadLookups();
-            PreparedStatement stage(m_db, kStageInsert);
             FileProgress progress(*m_ctx.pSink, f);
             m_now = DateTime::GetCurrentTime();
+            m_staged.reserve(f.lines.size() - header);
             for (size_t i = header + 1; i < f.lines.size(); ++i) {
                 lineNumber = static_cast<long>(i) + 1;
                 if (progress.Cancelled(i))
                     throw Cancelled{};
                 FireRow row;
-                if (ReadRecord(f.lines[i], lineNumber, row)) {
-                    stage.Execute(row.Params());
+                // The merge reads the rows from here: the staging table
+                // would only hold a copy, dropped with it.
+                if (ReadRecord(f.lines[i], lineNumber, row))
                     m_staged.push_back(std::move(row));
-                }
             }
             lineNumber = static_cast<long>(f.lines.size());
             Merge();
@@ -502,9 +511,7 @@ private:
             return false;
         }
         std::string number =
-            Trim(std::string(QString::asprintf("%d%02d%02d-%ld-%ld-%ld-0-", y, m, d, 6L, *region, *unit)
-                                 .toStdString()) +
-                 localId.substr(0, 25));
+            Trim(NumberPrefix(y, m, d, 6L, *region, *unit) + localId.substr(0, 25));
         if (number.size() > 50) {
             Reject(QStringLiteral("\tRecord Number %1, FireNumber %2 longer than 50 characters\n")
                        .arg(n)
@@ -536,14 +543,21 @@ private:
                 keys[i] = Norm(m_staged[i].number.toString().toStdString());
             }
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-            std::map<FireKey, std::pair<FireRow, std::optional<long>>> writes; // row, rowid when stored
-            std::vector<FireKey> writeOrder;
+            // The first staged row of each fire takes the later rows' values
+            // in place; writes lists those rows in order.
+            struct Write
+            {
+                size_t row;
+                std::optional<long> rowid; // when stored
+            };
+            std::map<FireKey, size_t> firstOf; // fire -> its entry in writes
+            std::vector<Write> writes;
             for (const size_t i : order) {
                 ++processed;
-                const FireRow& s = m_staged[i];
+                FireRow& s = m_staged[i];
                 FireKey key(6, s.region.toLongLong(), s.unit.toLongLong(), keys[i]);
-                auto it = writes.find(key);
-                if (it == writes.end()) {
+                const auto it = firstOf.find(key);
+                if (it == firstOf.end()) {
                     const auto stored = m_existing.find(key);
                     std::optional<long> rowid;
                     if (stored != m_existing.end()) {
@@ -552,15 +566,14 @@ private:
                     } else {
                         ++appended;
                     }
-                    FireRow first = s;
                     if (rowid)
-                        first.discovery = QVariant(); // an existing fire keeps its discovery
-                    writes.emplace(key, std::make_pair(std::move(first), rowid));
-                    writeOrder.push_back(key);
+                        s.discovery = QVariant(); // an existing fire keeps its discovery
+                    firstOf.emplace(std::move(key), writes.size());
+                    writes.push_back({i, rowid});
                     continue;
                 }
                 ++updated;
-                FireRow& w = it->second.first;
+                FireRow& w = m_staged[writes[it->second].row];
                 for (auto [to, from] : {std::pair{&w.agency, &s.agency}, {&w.region, &s.region},
                                         {&w.unit, &s.unit}, {&w.subunit, &s.subunit}, {&w.number, &s.number},
                                         {&w.acres, &s.acres}, {&w.name, &s.name}, {&w.cause, &s.cause},
@@ -583,9 +596,8 @@ private:
                                      "[Latitude]=IFNULL(?,[Latitude]),[Longitude]=IFNULL(?,[Longitude]),"
                                      "[Discovery]=IFNULL(?,[Discovery]),[Contain]=IFNULL(?,[Contain]),"
                                      "[StrategyMet]=IFNULL(?,[StrategyMet]) WHERE rowid = ?"));
-            for (const FireKey& key : writeOrder) {
-                const auto& [row, rowid] = writes.at(key);
-                QVariantList params = row.Params();
+            for (const auto& [row, rowid] : writes) {
+                QVariantList params = m_staged[row].Params();
                 if (rowid) {
                     params << Id(*rowid);
                     update.Execute(params);
@@ -773,8 +785,9 @@ private:
             m_causes.insert(causes.m_StatisticalCause);
         KeySet fires(&m_db);
         fires.Open(Recordset::snapshot,
-                   QStringLiteral("SELECT IFNULL(AgencyID, 0), IFNULL(RegionID, 0), IFNULL(UnitID, 0), 0, "
-                                  "FireNumber FROM [Fires]"),
+                   // Plain columns: a null id reads as 0, and the walk reads
+                   // the rows straight from the query.
+                   QStringLiteral("SELECT AgencyID, RegionID, UnitID, 0, FireNumber FROM [Fires]"),
                    Recordset::readOnly);
         for (; !fires.IsEOF(); fires.MoveNext())
             m_keys.emplace(fires.m_a, fires.m_b, fires.m_c, Norm(fires.m_e.toStdString()));
@@ -816,27 +829,28 @@ private:
         }
         const LayoutDate sd(start);
         const DateTime discovery = sd.Moment();
-        const QString when = QString::asprintf("%d/%d/%04d", sd.month, sd.day, sd.year);
+        // The date as the messages give it, made only for a message.
+        const auto when = [&sd] { return QString::asprintf("%d/%d/%04d", sd.month, sd.day, sd.year); };
         if (discovery.GetStatus() != DateTime::valid || sd.year < 1900 || discovery > m_now) {
-            Reject(QStringLiteral("\tRecord Number %1, %2: %3\n").arg(n).arg(g_strImportErrors[1], when));
+            Reject(QStringLiteral("\tRecord Number %1, %2: %3\n").arg(n).arg(g_strImportErrors[1], when()));
             return;
         }
         std::string number = fields[5].empty() ? fields[0] : fields[5];
         if (number.empty()) {
-            Reject(QStringLiteral("\tRecord Number %1, no FireID or FireNumber: %2\n").arg(n).arg(when));
+            Reject(QStringLiteral("\tRecord Number %1, no FireID or FireNumber: %2\n").arg(n).arg(when()));
             return;
         }
         std::string code = fields[3];
         if (code.size() >= 2 && code.compare(0, 2, "US") == 0)
             code.erase(0, 2);
         if (code.empty()) {
-            Reject(QStringLiteral("\tRecord Number %1, No WFMI UnitCode: %2\n").arg(n).arg(when));
+            Reject(QStringLiteral("\tRecord Number %1, No WFMI UnitCode: %2\n").arg(n).arg(when()));
             return;
         }
         if (Trim(code).size() > 6) {
             Reject(QStringLiteral("\tRecord Number %1, UnitCode: %2 longer than 6 characters: %3\n")
                        .arg(n)
-                       .arg(Q(code), when));
+                       .arg(Q(code), when()));
             return;
         }
         auto unit = m_doi.find(Norm(code));
@@ -847,13 +861,13 @@ private:
                 Reject(QStringLiteral("\tRecord Number %1, UnitCode: %2 has no match in refDOIUnits, COULDN'T ADD "
                                       "(no agency):  %3\n")
                            .arg(n)
-                           .arg(Q(code), when));
+                           .arg(Q(code), when()));
                 return;
             }
             WriteLog(m_ctx.pLog,
                      QStringLiteral("\tRecord Number %1, UnitCode: %2 has no match in refDOIUnits, ADDED:  %3\n")
                          .arg(n)
-                         .arg(Q(code), when));
+                         .arg(Q(code), when()));
             const std::string stored = Trim(code);
             const long newUnit = ++m_maxUnit;
             m_db.ExecuteSQL(QStringLiteral("INSERT INTO [FireUnits] ([UnitID],[RegionID],[Name]) VALUES (?,?,?)"),
@@ -868,21 +882,18 @@ private:
         }
         const DoiUnit u = unit->second;
         (void)added;
-        number = QString::asprintf("%d%02d%02d-%ld-%ld-%ld-0-", sd.year, sd.month, sd.day, u.agency, u.region,
-                                   u.unit)
-                     .toStdString() +
-                 number;
+        number = NumberPrefix(sd.year, sd.month, sd.day, u.agency, u.region, u.unit) + number;
         if (number.size() > 50) {
             Reject(QStringLiteral("\tRecord Number %1, FireNumber %2 longer than 50 characters: %3\n")
                        .arg(n)
-                       .arg(Q(number), when));
+                       .arg(Q(number), when()));
             return;
         }
         FireKey key(u.agency, u.region, u.unit, Norm(number));
         if (m_keys.count(key)) {
             Reject(QStringLiteral("\tRecord Number %1, FireNumber %2  Duplicate record:  %3\n")
                        .arg(n)
-                       .arg(Q(number), when));
+                       .arg(Q(number), when()));
             return;
         }
         if (u.region != 0)

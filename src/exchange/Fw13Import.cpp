@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -124,7 +125,19 @@ QStringList SplitImportLines(const QByteArray& bytes)
             text += QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
                                                 (static_cast<unsigned char>(bytes[2 * i + 1]) << 8)));
     } else {
-        text = QString::fromLatin1(bytes);
+        // One line at a time, without a copy of the whole text.
+        QStringList lines;
+        const char* p = bytes.constData();
+        const char* const end = p + bytes.size();
+        lines.reserve(static_cast<qsizetype>(bytes.size() / 64 + 1));
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            const char* stop = nl ? nl : end;
+            const char* last = stop > p && stop[-1] == '\r' ? stop - 1 : stop;
+            lines << QString::fromLatin1(p, last - p);
+            p = nl ? nl + 1 : end;
+        }
+        return lines;
     }
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.constLast().isEmpty())
@@ -433,14 +446,16 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         staged.m_strSort = QStringLiteral("[ObsDate]");
         staged.Requery();
         if (!staged.IsEOF()) {
+            int computed = -1; // 0: the set is requeried already
             if (fileCode == 3 || fileCode == 4) {
                 sink.SetText(QStringLiteral("Calculating 24 Hour Precip for %1").arg(st.target));
-                staged.Compute24HrPrecip(st.target);
+                computed = staged.Compute24HrPrecip(st.target);
             } else if (fileCode == 1 || fileCode == 2) {
                 sink.SetText(QStringLiteral("Calculating Hourly Precip for %1").arg(st.target));
-                staged.ComputeHourlyPrecip(st.target);
+                computed = staged.ComputeHourlyPrecip(st.target);
             }
-            staged.Requery();
+            if (computed != 0)
+                staged.Requery();
         }
         wx.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(st.target.left(6));
         wx.m_strSort = QStringLiteral("[ObsDate]");

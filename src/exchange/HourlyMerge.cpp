@@ -134,22 +134,26 @@ if (!staged.IsFieldNull(&staged.m) && (bForce || wx.IsFieldNull(&wx.m))) {      
 
 void HourlyMerge::AppendRow(CWxSet& staged, const QString& target6, const ResolvedStation& st)
 {
-    WxRowValues all = StagedRowValues(staged);
-    WxRowValues row;
+    // The staged row with only the merged columns kept.
+    WxRowValues row = StagedRowValues(staged);
     static const char* const merged[] = {
         "UserWX", "SOW", "Temp", "RH", "WDir", "WS", "OMC10", "OMCWood", "OMCWoodDate",
         "TmpMax", "TmpMin", "RHMax", "RHMin", "PPTDUR", "PPTAMT", "Season", "GreenHerb",
         "GreenShrub", "MC1", "MC10", "MC100", "MC1000", "X1000", "MCHerb", "MCWood", "GREN",
         "HStage", "ROS", "ERC", "BI", "FIL", "CORCT2", "SolarRadiation", "WetFlag", "GustDir",
         "GustSpd", "SnowFlag", "HourlyPrecip"};
-    static const std::vector<int> indexes = [] {
-        std::vector<int> out;
+    static const std::vector<int> others = [] {
+        std::vector<bool> kept(WxRowValues().m_values.size(), false);
         for (const char* c : merged)
-            out.push_back(WxRowValues::Index(c));
+            kept[static_cast<size_t>(WxRowValues::Index(c))] = true;
+        std::vector<int> out;
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (!kept[i])
+                out.push_back(static_cast<int>(i));
         return out;
     }();
-    for (const int i : indexes)
-        row.m_values[i] = all.m_values[i];
+    for (const int i : others)
+        row.m_values[i] = QVariant();
     row.RaiseToOne("RH");
     row.RaiseToOne("RHMin");
     row.Set("StationID", target6);

@@ -2,12 +2,20 @@
 
 #include "database/CFiresSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbException.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <QVariant>
+
+#include <bit>
 #include <climits>
+#include <deque>
+#include <map>
+#include <memory>
 #include <set>
+#include <vector>
 #include <tuple>
 
 namespace {
@@ -18,6 +26,25 @@ using FireKey = std::tuple<long, long, QString>; // agency, unit, fire number
 long IdOrNone(const CFiresSet& rs, const long& member)
 {
     return rs.IsFieldNull(&member) ? LONG_MIN : member;
+}
+
+// A field's value bound as the set binds it: a date as its stored text.
+QVariant FieldValue(long v)
+{
+    return QVariant::fromValue<qlonglong>(v);
+}
+QVariant FieldValue(double v)
+{
+    return v;
+}
+QVariant FieldValue(const QString& v)
+{
+    return v;
+}
+QVariant FieldValue(const DateTime& v)
+{
+    const std::string text = v.ToDbText();
+    return text.empty() ? QVariant() : QVariant(QString::fromStdString(text));
 }
 
 } // namespace
@@ -32,19 +59,43 @@ QString StagedFiresSql()
 
 int MoveStagedFires(CFiresSet& staged, CFiresSet& fires, long agencyId)
 {
-    staged.m_strSort = QStringLiteral("[UnitID]");
+    // One walk reads every staged row: the unit range and the agencies to
+    // look up, and the values to append. Binary collation: the text columns
+    // otherwise ignore case.
+    staged.m_strSort = QStringLiteral("[UnitID],[FireNumber] COLLATE BINARY");
     staged.Requery();
     if (staged.IsEOF())
         return 0;
-    const long lowest = staged.m_UnitID;
+    struct StagedRow
+    {
+        FireKey key;
+        unsigned columns; // bit i: the set's field i is not null
+        size_t first;     // its values in values
+    };
+    std::vector<StagedRow> rows;
+    std::deque<QVariant> values; // grows without moving what it holds
     std::set<long> agencies;
-    for (; !staged.IsEOF(); staged.MoveNext())
-        agencies.insert(agencyId != 0 ? agencyId : IdOrNone(staged, staged.m_AgencyID));
-    staged.MoveLast();
-    const long highest = staged.m_UnitID;
+    const long lowest = staged.m_UnitID;
+    long highest = lowest;
+    for (; !staged.IsEOF(); staged.MoveNext()) {
+        const long agency = agencyId != 0 ? agencyId : IdOrNone(staged, staged.m_AgencyID);
+        agencies.insert(agency);
+        highest = staged.m_UnitID;
+        StagedRow row{FireKey(agency, IdOrNone(staged, staged.m_UnitID),
+                              staged.IsFieldNull(&staged.m_FireNumber) ? QString() : staged.m_FireNumber),
+                      0, values.size()};
+        unsigned bit = 1;
+#define VTL_COPY_FIRE_(kind, member, column, def)                                                  \
+    if (!staged.IsFieldNull(&staged.member)) {                                                     \
+        row.columns |= bit;                                                                        \
+        values.push_back(FieldValue(staged.member));                                                       \
+    }                                                                                              \
+    bit <<= 1;
+        CFIRESSET_COLUMNS(VTL_COPY_FIRE_)
+#undef VTL_COPY_FIRE_
+        rows.push_back(std::move(row));
+    }
 
-    // Binary collation: the text columns otherwise ignore case.
-    staged.m_strSort = QStringLiteral("[UnitID],[FireNumber] COLLATE BINARY");
     QString agencyList;
     for (const long a : agencies)
         if (a != LONG_MIN)
@@ -58,35 +109,47 @@ int MoveStagedFires(CFiresSet& staged, CFiresSet& fires, long agencyId)
     std::set<FireKey> known;
     for (; !fires.IsEOF(); fires.MoveNext())
         known.emplace(fires.m_AgencyID, fires.m_UnitID, fires.m_FireNumber);
-    staged.Requery();
 
-    Transaction trans(*fires.m_pDatabase);
+    Database& db = *fires.m_pDatabase;
+    Transaction trans(db);
+    QStringList names;
+#define VTL_FIRE_COLUMN_(kind, member, column, def) names << fires.GetWriteColumn(&fires.member);
+    CFIRESSET_COLUMNS(VTL_FIRE_COLUMN_)
+#undef VTL_FIRE_COLUMN_
+    // Each new row is written through a statement prepared once for the
+    // columns it has; a null column is left out, as an appended row's is.
+    std::map<unsigned, std::unique_ptr<PreparedStatement>> inserts;
+    QVariantList params;
     int duplicates = 0;
-    for (; !staged.IsEOF(); staged.MoveNext()) {
-        const long agency = agencyId != 0 ? agencyId : IdOrNone(staged, staged.m_AgencyID);
-        FireKey key(agency, IdOrNone(staged, staged.m_UnitID),
-                    staged.IsFieldNull(&staged.m_FireNumber) ? QString() : staged.m_FireNumber);
-        if (known.count(key)) {
+    for (StagedRow& row : rows) {
+        if (known.count(row.key)) {
             ++duplicates;
             continue;
         }
-        known.insert(std::move(key));
-        fires.AddNew();
-#define VTL_COPY_FIRE_(kind, member, column, def)                                                  \
-    if (staged.IsFieldNull(&staged.member))                                                        \
-        fires.SetFieldNull(&fires.member);                                                         \
-    else                                                                                           \
-        fires.member = staged.member;
-        CFIRESSET_COLUMNS(VTL_COPY_FIRE_)
-#undef VTL_COPY_FIRE_
-        try {
-            fires.Update();
-        } catch (...) {
-            // A set must not be left in the middle of an append.
-            fires.CancelUpdate();
-            throw;
+        known.insert(std::move(row.key));
+        if (!fires.CanUpdate()) // as an append through the set would
+            throw DbException(QStringLiteral("The recordset is read-only."));
+        std::unique_ptr<PreparedStatement>& insert = inserts[row.columns];
+        if (!insert) {
+            QStringList cols, marks;
+            for (int i = 0; i < names.size(); ++i) {
+                if (row.columns & (1u << i)) {
+                    cols << names[i];
+                    marks << QStringLiteral("?");
+                }
+            }
+            insert = std::make_unique<PreparedStatement>(
+                db, cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(fires.GetWriteTable())
+                                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(fires.GetWriteTable(), cols.join(QLatin1Char(',')),
+                                              marks.join(QLatin1Char(','))));
         }
+        params.clear();
+        for (size_t k = row.first, n = row.first + static_cast<size_t>(std::popcount(row.columns)); k < n; ++k)
+            params << values[k];
+        insert->Execute(params);
     }
+    inserts.clear();
     trans.Commit();
     return duplicates;
 }

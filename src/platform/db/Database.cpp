@@ -5,6 +5,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DdlTranslator.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RecordsetImpl.h"
 #include "platform/db/SqlLexer.h"
 #include "platform/time/DateTime.h"
 
@@ -301,15 +302,120 @@ QVariant Database::Impl::QueryValue(const QString& sql)
     return result;
 }
 
-void Database::Impl::BeforeWrite()
+namespace {
+
+bool IsNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The keyword at p, any case, followed by a blank; p moves past the blanks.
+bool TakeKeyword(const char*& p, const char* word)
+{
+    const char* q = p;
+    for (; *word; ++word, ++q) {
+        if (std::toupper(static_cast<unsigned char>(*q)) != *word)
+            return false;
+    }
+    if (!std::isspace(static_cast<unsigned char>(*q)))
+        return false;
+    while (std::isspace(static_cast<unsigned char>(*q)))
+        ++q;
+    p = q;
+    return true;
+}
+
+// A table name at p: bracketed, quoted or plain; empty when it is qualified
+// or not a name.
+QString TakeTableName(const char* p)
+{
+    const char* begin = p;
+    const char* end = p;
+    if (*p == '[' || *p == '"' || *p == '`') {
+        const char close = *p == '[' ? ']' : *p;
+        begin = p + 1;
+        end = std::strchr(begin, close);
+        if (!end || end == begin)
+            return QString();
+        p = end + 1;
+    } else {
+        while (IsNameChar(*end))
+            ++end;
+        if (end == begin)
+            return QString();
+        p = end;
+    }
+    if (*p == '.')
+        return QString(); // schema-qualified: not looked into
+    return QString::fromUtf8(begin, static_cast<int>(end - begin));
+}
+
+// A table as a recordset or a caller gives it, without brackets or quotes;
+// empty unless it is one name of letters, digits and underscores.
+QStringView PlainTableName(QStringView table)
+{
+    table = table.trimmed();
+    if (table.size() >= 2 && ((table.front() == u'[' && table.back() == u']') ||
+                              (table.front() == u'"' && table.back() == u'"') ||
+                              (table.front() == u'`' && table.back() == u'`')))
+        table = table.mid(1, table.size() - 2);
+    for (const QChar c : table) {
+        if (!(c.isLetterOrNumber() || c == u'_'))
+            return QStringView();
+    }
+    return table;
+}
+
+} // namespace
+
+QString WrittenTable(const char* sql)
+{
+    if (!sql)
+        return QString();
+    const char* p = sql;
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (TakeKeyword(p, "INSERT")) {
+        if (!TakeKeyword(p, "INTO"))
+            return QString();
+    } else if (TakeKeyword(p, "DELETE")) {
+        if (!TakeKeyword(p, "FROM"))
+            return QString();
+    } else if (!TakeKeyword(p, "UPDATE")) {
+        return QString();
+    }
+    return TakeTableName(p);
+}
+
+void Database::Impl::BeforeWrite(const QString& table)
 {
     std::vector<Recordset*> sets;
     {
         std::lock_guard<std::mutex> lock(setsMutex);
         sets = openSets;
     }
-    for (Recordset* rs : sets)
+    const QStringView target = PlainTableName(table);
+    if (target.isEmpty()) {
+        triggers = -1; // the write may change the schema
+    } else if (triggers < 0 && !sets.empty()) {
+        sqlite3_stmt* stmt = nullptr;
+        triggers = 1; // counted as present when the count fails
+        if (sqlite3_prepare_v2(db,
+                               "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'trigger') + "
+                               "(SELECT count(*) FROM sqlite_temp_master WHERE type = 'trigger')",
+                               -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            triggers = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    for (Recordset* rs : sets) {
+        if (!target.isEmpty() && triggers == 0 && rs->d->open && rs->d->shape.keyed) {
+            const QStringView own = PlainTableName(rs->d->shape.table);
+            if (!own.isEmpty() && own.compare(target, Qt::CaseInsensitive) != 0)
+                continue; // another table: its walk is not disturbed
+        }
         Recordset::FreezeCursor(rs);
+    }
 }
 
 void Database::Impl::Register(Recordset* rs)
@@ -404,6 +510,7 @@ void Database::Open(const QString& path, OpenMode mode)
     d->db = db;
     d->path = path;
     d->transDepth = 0;
+    d->triggers = -1;
 }
 
 void Database::Close()
@@ -440,6 +547,7 @@ void Database::ExecuteSQL(const QString& sql)
 {
     if (!d->db)
         throw DbException(QStringLiteral("The database is not open."));
+    d->triggers = -1; // the statement may change the schema
     if (!ExecuteDdl(*d, sql))
         d->Exec(AdaptFunctionNames(sql));
 }
@@ -609,7 +717,7 @@ void PreparedStatement::Execute(const QVariantList& params)
     for (int i = 0; i < params.size(); ++i)
         BindVariant(m_stmt, i + 1, params.at(i));
     if (!sqlite3_stmt_readonly(m_stmt))
-        m_db.d->BeforeWrite();
+        m_db.d->BeforeWrite(WrittenTable(sqlite3_sql(m_stmt)));
     int rc;
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
     }

@@ -44,12 +44,20 @@ struct Database::Impl
     QVariant QueryValue(const QString& sql);
 
     // Before anything writes: recordsets still stepping their query read the
-    // rest of their keys, so the write cannot disturb their walk.
-    void BeforeWrite();
+    // rest of their keys, so the write cannot disturb their walk. Given the
+    // one table a plain INSERT, UPDATE or DELETE writes, a set that reads
+    // another single table keeps stepping, as long as the file has no
+    // triggers (one more write could reach its table).
+    void BeforeWrite(const QString& table = QString());
+    int triggers = -1; // triggers in the file; -1 until counted again
 
     void Register(Recordset* rs);
     void Unregister(Recordset* rs);
 };
+
+// The table a plain INSERT INTO, UPDATE or DELETE FROM statement names, as
+// written but without brackets or quotes; empty for anything else.
+QString WrittenTable(const char* sql);
 
 // Binds a QVariant to parameter i (1-based).
 void BindVariant(sqlite3_stmt* stmt, int i, const QVariant& value);

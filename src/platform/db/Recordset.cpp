@@ -326,7 +326,7 @@ bool Recordset::Update()
         const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
                                  .arg(d->shape.table, sets.join(QLatin1String(", ")))
                                  .arg(changed.size() + 1);
-        db->BeforeWrite();
+        db->BeforeWrite(d->shape.table);
         {
             StatementHandle stmt(db, text.toUtf8());
             for (size_t k = 0; k < changed.size(); ++k) {
@@ -366,7 +366,7 @@ bool Recordset::Update()
                    .arg(d->shape.table, cols.join(QLatin1String(", ")),
                         params.join(QLatin1String(", ")));
     }
-    db->BeforeWrite();
+    db->BeforeWrite(d->shape.table);
     {
         StatementHandle stmt(db, text.toUtf8());
         for (size_t k = 0; k < changed.size(); ++k)
@@ -390,7 +390,7 @@ void Recordset::Delete()
         throw DbException(QStringLiteral("No current record."));
     d->EndEdit();
     Database::Impl* db = d->Db();
-    db->BeforeWrite();
+    db->BeforeWrite(d->shape.table);
     {
         StatementHandle stmt(
             db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(d->shape.table).toUtf8());
@@ -408,6 +408,26 @@ bool Recordset::IsDeleted() const
 bool Recordset::CanUpdate() const
 {
     return d->open && !d->readOnly && d->shape.keyed;
+}
+
+QString Recordset::GetWriteTable() const
+{
+    return d->shape.table;
+}
+
+QString Recordset::GetWriteColumn(const void* pv) const
+{
+    const int i = d->FieldIndex(pv);
+    return i >= 0 && i < static_cast<int>(d->writeNames.size()) ? d->writeNames[static_cast<size_t>(i)]
+                                                                  : QString();
+}
+
+qint64 Recordset::GetRowKeyForWrite() const
+{
+    d->RequireUpdatable();
+    if (d->bof || d->eof || d->curDeleted)
+        throw DbException(QStringLiteral("No current record."));
+    return d->keys[static_cast<size_t>(d->cur)];
 }
 
 bool Recordset::IsFieldNull(const void* pv) const

@@ -147,6 +147,15 @@ public:
     // The statement the last Open or Requery ran.
     QString GetSQL() const;
 
+    // For a derived set that gathers its changes during a walk and writes
+    // them after it through statements of its own (a walk without writes
+    // reads straight from its query): the table rows are written to, the
+    // quoted column of a bound member, and the rowid of the current row
+    // (throws as Edit does where Edit could not start).
+    QString GetWriteTable() const;
+    QString GetWriteColumn(const void* pv) const;
+    qint64 GetRowKeyForWrite() const;
+
     QString m_strFilter; // WHERE body
     QString m_strSort;   // ORDER BY body
     Database* m_pDatabase;

@@ -185,6 +185,48 @@ TEST_F(RecordsetWalk, WritesDuringAWalkDoNotDisturbIt)
     EXPECT_EQ(Value("SELECT count(*) FROM t"), "9");
 }
 
+// Bulk writes through a prepared statement during a walk: a walk over one
+// table keeps stepping while another table is written, but never sees rows
+// added to its own table, however the statement names it or a trigger
+// reaches it.
+TEST_F(RecordsetWalk, BulkWritesElsewhereLeaveTheWalkItsRows)
+{
+    const struct
+    {
+        const char* trigger; // created before the walk, or null
+        const char* write;
+    } cases[] = {
+        {nullptr, "INSERT INTO u (id) VALUES (?)"},
+        {nullptr, "UPDATE [u] SET id = ? WHERE 0"},
+        {nullptr, "INSERT INTO [T] (id) VALUES (?)"},
+        {nullptr, "insert into \"t\" (id) values (?)"},
+        {nullptr, "INSERT INTO main.u (id) SELECT ? UNION ALL SELECT id FROM t WHERE 0"},
+        {nullptr, "INSERT INTO main.t (id) VALUES (?)"},
+        {"CREATE TRIGGER up AFTER INSERT ON u BEGIN INSERT INTO t (id) VALUES (NEW.id); END",
+         "INSERT INTO u (id) VALUES (?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.write);
+        Exec("DROP TABLE IF EXISTS t");
+        Exec("DROP TABLE IF EXISTS u");
+        Exec("CREATE TABLE [t] ([id] INTEGER, [name] CHAR(20), [score] DOUBLE, [flag] YESNO)");
+        Exec("CREATE TABLE [u] ([id] INTEGER)");
+        if (c.trigger)
+            Exec(QString::fromLatin1(c.trigger));
+        AddFive();
+        LayerRowSet walk(&m_db);
+        walk.Open();
+        PreparedStatement write(m_db, QString::fromLatin1(c.write));
+        QList<long> ids;
+        for (; !walk.IsEOF(); walk.MoveNext()) {
+            ids << walk.m_id;
+            write.Execute({qlonglong(100 + walk.m_id)});
+            ASSERT_LT(ids.size(), 20);
+        }
+        EXPECT_EQ(ids, (QList<long>{1, 2, 3, 4, 5}));
+    }
+}
+
 TEST_F(RecordsetWalk, CallerStatementBindsByPositionAndStaysEditable)
 {
     AddFive();
