@@ -3,9 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QGroupBox;
+class QHBoxLayout;
 class QRadioButton;
 class QWidget;
 
@@ -17,6 +19,11 @@ QString AskExportPath(QWidget* parent, const QString& defExt, const QString& fil
 // After an export: the project folder current again, the file's folder the
 // last-used one.
 void FinishExport(const QString& path);
+// Asks for the file (kept in *pPath) and writes it with the wait cursor up;
+// a failure, a database error among them, is shown. True once written, the
+// folders then set by FinishExport.
+bool WriteExportFile(QWidget* parent, const QString& defExt, const QString& filter, QString* pPath,
+                     const std::function<bool(const QString& path, QString* error)>& write);
 
 // A group box of radio buttons, one a line, named by the ids given; the
 // first is checked.
@@ -27,3 +34,15 @@ int CheckedIndex(const std::vector<QRadioButton*>& radios);
 
 // The delimiter of the "Space", "Comma", "None" radios.
 QString DelimiterOf(const std::vector<QRadioButton*>& radios);
+
+// The "Field Delimiter", "Date Format" and "Time Format" groups of a text
+// export, side by side in `row`.
+struct TextFormatGroups
+{
+    QGroupBox* delimiters;
+    QGroupBox* dates;
+    QGroupBox* times;
+    QHBoxLayout* row;
+};
+TextFormatGroups AddTextFormatGroups(QWidget* parent, std::vector<QRadioButton*>& delimiters,
+                                     std::vector<QRadioButton*>& dates, std::vector<QRadioButton*>& times);
