@@ -6,9 +6,12 @@
 #include "platform/ui/FileDialog.h"
 #include "shell/CVantrelApp.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -16,6 +19,11 @@ QString AskExportPath(QWidget* parent, const QString& defExt, const QString& fil
 {
     if (!theApp.m_strLastDir.isEmpty())
         QDir::setCurrent(theApp.m_strLastDir);
+    return AskSavePath(parent, defExt, filter);
+}
+
+QString AskSavePath(QWidget* parent, const QString& defExt, const QString& filter)
+{
     FileDialogRequest request;
     request.bSave = true;
     request.bOverwritePrompt = true;
@@ -111,4 +119,17 @@ TextFormatGroups AddTextFormatGroups(QWidget* parent, std::vector<QRadioButton*>
     groups.row->addWidget(groups.times);
     groups.row->addStretch();
     return groups;
+}
+
+QDialogButtonBox* LayOutWithOkCancel(QDialog* dialog, QLayout* content)
+{
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+    box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(content);
+    layout->addSpacing(8);
+    layout->addWidget(box);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
 }

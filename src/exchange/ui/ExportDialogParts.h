@@ -6,15 +6,19 @@
 #include <functional>
 #include <vector>
 
+class QDialog;
+class QDialogButtonBox;
 class QGroupBox;
+class QLayout;
 class QHBoxLayout;
 class QRadioButton;
 class QWidget;
 
 // Pieces the export dialogs share.
 
-// The save dialog of an export, opened in the last-used folder with an
-// overwrite prompt; empty when cancelled.
+// A save dialog with an overwrite prompt; empty when cancelled.
+QString AskSavePath(QWidget* parent, const QString& defExt, const QString& filter);
+// The same, opened in the last-used folder.
 QString AskExportPath(QWidget* parent, const QString& defExt, const QString& filter);
 // After an export: the project folder current again, the file's folder the
 // last-used one.
@@ -46,3 +50,7 @@ struct TextFormatGroups
 };
 TextFormatGroups AddTextFormatGroups(QWidget* parent, std::vector<QRadioButton*>& delimiters,
                                      std::vector<QRadioButton*>& dates, std::vector<QRadioButton*>& times);
+
+// Lays the dialog out: `content`, then OK ("1") and Cancel ("2") below it;
+// Cancel rejects. Returns the buttons, for OK to be connected.
+QDialogButtonBox* LayOutWithOkCancel(QDialog* dialog, QLayout* content);
