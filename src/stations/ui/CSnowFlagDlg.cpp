@@ -72,13 +72,46 @@ QString ChosenStation(const QComboBox* combo)
     return combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
 }
 
+QComboBox* NewWeatherStationCombo(QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("1415"));
+    combo->setMinimumWidth(280);
+    return combo;
+}
+
+void LoadWeatherStationCombo(QComboBox* combo, Database* db)
+{
+    try {
+        FillWeatherStationCombo(combo, db);
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+}
+
+bool RunSnowFlagUpdate(const QString& caption, const std::function<void(ProgressSink&)>& work)
+{
+    QString failure;
+    RunWithProgress(caption, [&](ProgressSink& sink) {
+        try {
+            work(sink);
+            return true;
+        } catch (const DbException& e) {
+            failure = e.m_strError;
+            return false;
+        }
+    });
+    if (failure.isEmpty())
+        return true;
+    ReportDBException(DbException(failure));
+    return false;
+}
+
 CSnowFlagDlg::CSnowFlagDlg(QWidget* parent, Database* db) : QDialog(parent), m_pDb(db)
 {
     setWindowTitle(QStringLiteral("Snow Flag Management"));
     setObjectName(QStringLiteral("411"));
-    m_station = new QComboBox(this);
-    m_station->setObjectName(QStringLiteral("1415"));
-    m_station->setMinimumWidth(280);
+    m_station = NewWeatherStationCombo(this);
     m_value = new QComboBox(this);
     m_value->setObjectName(QStringLiteral("1627"));
     m_value->addItems({QStringLiteral("0"), QStringLiteral("1")});
@@ -138,11 +171,7 @@ void CSnowFlagDlg::OnInitDialog()
     if (m_bInitialised)
         return;
     m_bInitialised = true;
-    try {
-        FillWeatherStationCombo(m_station, m_pDb);
-    } catch (const DbException& e) {
-        ReportDBException(e);
-    }
+    LoadWeatherStationCombo(m_station, m_pDb);
     m_startMonth->setCurrentIndex(0);
     m_endMonth->setCurrentIndex(11);
     m_startDay->setText(QStringLiteral("1"));
@@ -207,20 +236,10 @@ void CSnowFlagDlg::OnApply()
         return;
 
     std::optional<long> count;
-    QString failure;
-    RunWithProgress(QStringLiteral("Snow Flag Management"), [&](ProgressSink& sink) {
-        try {
+    if (!RunSnowFlagUpdate(QStringLiteral("Snow Flag Management"), [&](ProgressSink& sink) {
             count = SetSnowFlagsByFilter(m_pDb, station, value, w, sink);
-            return true;
-        } catch (const DbException& e) {
-            failure = e.m_strError;
-            return false;
-        }
-    });
-    if (!failure.isEmpty()) {
-        ReportDBException(DbException(failure));
+        }))
         return;
-    }
     if (!count) {
         GetPrompt().Message(kNoSnowWindowRecords);
         return;
