@@ -107,6 +107,21 @@ long NotImported(FILE* log, const QString& path, long lineNumber, const QString*
     return dbError ? 1 : kFireImportCancelled;
 }
 
+std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& path, const std::function<long()>& line,
+                                      const std::function<long()>& rejected, const std::function<void()>& work)
+{
+    Transaction trans(db);
+    try {
+        work();
+        trans.Commit();
+    } catch (const Cancelled&) {
+        return NotImported(log, path, line(), nullptr);
+    } catch (const DbException& e) {
+        return rejected() + NotImported(log, path, line(), &e.m_strError);
+    }
+    return std::nullopt;
+}
+
 void StartStaging(Database& db)
 {
     if (TempFireTableExists(db)) {
