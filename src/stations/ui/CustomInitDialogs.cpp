@@ -306,13 +306,7 @@ CCustomInitDeleteConfirmDialog::CCustomInitDeleteConfirmDialog(QWidget* parent,
 void CCustomInitDeleteConfirmDialog::OnDelete()
 {
     try {
-        m_pSet->m_strFilter = CustomInitStationFilter(m_pWorkingSet->m_SIGStation) +
-                              QString::asprintf(" AND [Year] = %d", m_nYear);
-        m_pSet->m_strSort = QStringLiteral("[Year]");
-        if (m_pSet->IsOpen())
-            m_pSet->Requery();
-        else
-            m_pSet->Open();
+        OpenCustomInitYear(*m_pSet, m_pWorkingSet->m_SIGStation, m_nYear);
         if (m_pSet->IsEOF()) {
             GetPrompt().Message(QStringLiteral("ERROR: Custom Init Year not found."));
             return;
