@@ -420,14 +420,8 @@ void GenericWxReader::AddStations()
             continue;
         rs.AddNew();
         rs.m_StationID = st.id;
+        SetNewStationDefaults(rs);
         rs.m_Name = QString(20, QLatin1Char(' '));
-        rs.m_NFDRSFM = rs.m_Aspect = rs.m_PsnOnSlope = QStringLiteral(" ");
-        rs.m_Use88 = rs.m_Elevation = rs.m_ClimateCls = rs.m_SlopeCls = rs.m_HerbAnnual = 0;
-        rs.m_StartKBDI = rs.m_Deciduous = rs.m_FM1Eq10 = 0;
-        rs.m_LatDegrees = rs.m_LonDegrees = 0.0;
-        rs.m_AvgPrecip = rs.m_Start1000 = 0.0f;
-        rs.m_GreenJulian = DateTime(1999, 4, 15, 14, 0, 0);
-        rs.m_FreezeJulian = DateTime(1999, 10, 15, 14, 0, 0);
         rs.Update();
         ++m_job.stationsAdded;
         WriteLog(m_job.pLog, QStringLiteral("\tAdded Station: %1\n").arg(st.id));
