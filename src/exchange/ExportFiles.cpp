@@ -1,5 +1,7 @@
 #include "exchange/ExportFiles.h"
 
+#include "database/CRunSave.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/Recordset.h"
 #include "platform/time/DateTime.h"
@@ -117,4 +119,34 @@ QByteArray CrLfBytes(const QString& text)
 QString ExportPrintedOn()
 {
     return QString::fromStdString(DateTime::GetCurrentTime().Format("%m/%d/%Y   at  %I:%M:%S %p"));
+}
+
+bool FillExportFile(const QString& path, long* written, QString* error, const std::function<long(ExportFile&)>& fill,
+                    const QString& openError)
+{
+    if (written)
+        *written = 0;
+    ExportFile file(path);
+    if (!file.Open()) {
+        if (error)
+            *error = openError.isEmpty() ? file.Error() : openError;
+        return false;
+    }
+    const long count = fill(file);
+    if (!file.Commit()) {
+        if (error)
+            *error = file.Error();
+        return false;
+    }
+    if (written)
+        *written = count;
+    return true;
+}
+
+QString ExportHeading(const QString& title, Database& db)
+{
+    QString heading = title + QLatin1Char('\n');
+    heading += QStringLiteral("   printed on: %1  (from run # %2)\n").arg(ExportPrintedOn()).arg(g_nCurrentRunID);
+    heading += QStringLiteral("   using database: %1\n").arg(db.GetDatabaseName());
+    return heading;
 }

@@ -4,6 +4,10 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <functional>
+#include <string>
+
+class Database;
 class Recordset;
 
 // Shared pieces of the export writers: the output file, row keeping and
@@ -57,6 +61,13 @@ private:
     bool m_bFailed = false;
 };
 
+// Writes an export file: opened, filled by `fill` (which returns the
+// records it wrote) and committed. False with *error set when the file
+// cannot be made (`openError` when one is given) or written; *written is 0
+// until the file is committed.
+bool FillExportFile(const QString& path, long* written, QString* error, const std::function<long(ExportFile&)>& fill,
+                    const QString& openError = QString());
+
 // "ERROR: Unable to create output file:\n<path>".
 QString CreateFileError(const QString& path);
 // "ERROR: Unable to write output file:\n<path>\n<why>".
@@ -72,3 +83,6 @@ QByteArray CrLfBytes(const QString& text);
 
 // Now, as the export headers print it: "%m/%d/%Y   at  %I:%M:%S %p".
 QString ExportPrintedOn();
+// The first lines of an export's header: the title, when and from which
+// run it was printed, and the database.
+QString ExportHeading(const QString& title, Database& db);

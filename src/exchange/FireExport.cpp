@@ -590,78 +590,92 @@ bool WriteFireText(CFiresSet& fires, const QString& path, const FireExportChoice
             *error = QStringLiteral("ERROR:No associations specified.");
         return false;
     }
-    ExportFile file(path);
-    if (!file.Open()) {
-        if (error)
-            *error = file.Error();
-        return false;
-    }
-    QString header = QStringLiteral("Vantrel Fires Textfile Export (for shapefile)\n");
-    header += QStringLiteral("   printed on: %1  (from run # %2)\n").arg(ExportPrintedOn()).arg(g_nCurrentRunID);
-    header += QStringLiteral("   using database: %1\n").arg(db.GetDatabaseName());
-    header += QLatin1Char('\n');
-    header += workingSetBlock ? *workingSetBlock : QStringLiteral("\nGeneral Fire Associations\n");
-    header += associations + QLatin1Char('\n');
-    const QStringList names = FireTextColumnNames();
-    QStringList columns;
-    for (const int f : choices.fields)
-        columns << (f >= 0 && f < names.size() ? names[f] : QString());
-    header += columns.join(delimiter) + QLatin1Char('\n');
-    file.WriteText(header);
+    return FillExportFile(path, written, error, [&](ExportFile& file) {
+        QString header =
+            ExportHeading(QStringLiteral("Vantrel Fires Textfile Export (for shapefile)"), db);
+        header += QLatin1Char('\n');
+        header +=
+            workingSetBlock ? *workingSetBlock : QStringLiteral("\nGeneral Fire Associations\n");
+        header += associations + QLatin1Char('\n');
+        const QStringList names = FireTextColumnNames();
+        QStringList columns;
+        for (const int f : choices.fields)
+            columns << (f >= 0 && f < names.size() ? names[f] : QString());
+        header += columns.join(delimiter) + QLatin1Char('\n');
+        file.WriteText(header);
 
-    long count = 0;
-    {
-        KeepCurrentRow keep(fires);
-        FireNames lookups(db);
-        if (!fires.IsBOF() || !fires.IsEOF())
-            fires.MoveFirst();
-        for (; !fires.IsBOF() && !fires.IsEOF(); fires.MoveNext()) {
-            QStringList values;
-            for (const int f : choices.fields) {
-                const auto coordinate = [&](const double& v) {
-                    return fires.IsFieldNull(&v) ? QStringLiteral("NA      ") : QString::asprintf("%8.4f", v);
-                };
-                switch (f) {
-                case 0: values << RegionUnitSubunit(fires); break;
-                case 1:
-                    values << (fires.IsFieldNull(&fires.m_Discovery)
-                                   ? QString()
-                                   : QString::number(fires.m_Discovery.GetYear()));
-                    break;
-                case 2: values << QuoteDelimited(FireNumber(fires), delimiter); break;
-                case 3:
-                    values << (fires.IsFieldNull(&fires.m_StatisticalCause)
-                                   ? QString()
-                                   : QString::number(ExportedFireCause(fires)));
-                    break;
-                case 4:
-                    values << (fires.IsFieldNull(&fires.m_TotalAcres)
-                                   ? QStringLiteral("0.0")
-                                   : QString::asprintf("%10.1f", fires.m_TotalAcres));
-                    break;
-                case 5: values << coordinate(fires.m_Latitude); break;
-                case 6: values << coordinate(fires.m_Longitude); break;
-                case 7: values << FireDateText(fires, choices.dateFormat); break;
-                case 8: values << QuoteDelimited(FireName(fires), delimiter); break;
-                case 9: values << FireTimeText(fires, choices.timeFormat); break;
-                case 10: values << QuoteDelimited(lookups.Agency(fires), delimiter); break;
-                case 11: values << QuoteDelimited(lookups.Region(fires), delimiter); break;
-                case 12: values << QuoteDelimited(lookups.Unit(fires), delimiter); break;
-                case 13: values << QuoteDelimited(lookups.Subunit(fires), delimiter); break;
-                default: values << QString(); break;
+        long count = 0;
+        {
+            KeepCurrentRow keep(fires);
+            FireNames lookups(db);
+            if (!fires.IsBOF() || !fires.IsEOF())
+                fires.MoveFirst();
+            for (; !fires.IsBOF() && !fires.IsEOF(); fires.MoveNext()) {
+                QStringList values;
+                for (const int f : choices.fields) {
+                    const auto coordinate = [&](const double& v) {
+                        return fires.IsFieldNull(&v) ? QStringLiteral("NA      ")
+                                                     : QString::asprintf("%8.4f", v);
+                    };
+                    switch (f) {
+                    case 0:
+                        values << RegionUnitSubunit(fires);
+                        break;
+                    case 1:
+                        values << (fires.IsFieldNull(&fires.m_Discovery)
+                                       ? QString()
+                                       : QString::number(fires.m_Discovery.GetYear()));
+                        break;
+                    case 2:
+                        values << QuoteDelimited(FireNumber(fires), delimiter);
+                        break;
+                    case 3:
+                        values << (fires.IsFieldNull(&fires.m_StatisticalCause)
+                                       ? QString()
+                                       : QString::number(ExportedFireCause(fires)));
+                        break;
+                    case 4:
+                        values << (fires.IsFieldNull(&fires.m_TotalAcres)
+                                       ? QStringLiteral("0.0")
+                                       : QString::asprintf("%10.1f", fires.m_TotalAcres));
+                        break;
+                    case 5:
+                        values << coordinate(fires.m_Latitude);
+                        break;
+                    case 6:
+                        values << coordinate(fires.m_Longitude);
+                        break;
+                    case 7:
+                        values << FireDateText(fires, choices.dateFormat);
+                        break;
+                    case 8:
+                        values << QuoteDelimited(FireName(fires), delimiter);
+                        break;
+                    case 9:
+                        values << FireTimeText(fires, choices.timeFormat);
+                        break;
+                    case 10:
+                        values << QuoteDelimited(lookups.Agency(fires), delimiter);
+                        break;
+                    case 11:
+                        values << QuoteDelimited(lookups.Region(fires), delimiter);
+                        break;
+                    case 12:
+                        values << QuoteDelimited(lookups.Unit(fires), delimiter);
+                        break;
+                    case 13:
+                        values << QuoteDelimited(lookups.Subunit(fires), delimiter);
+                        break;
+                    default:
+                        values << QString();
+                        break;
+                    }
                 }
+                if (!file.WriteText(values.join(delimiter) + QLatin1Char('\n')))
+                    break;
+                ++count;
             }
-            if (!file.WriteText(values.join(delimiter) + QLatin1Char('\n')))
-                break;
-            ++count;
         }
-    }
-    if (!file.Commit()) {
-        if (error)
-            *error = file.Error();
-        return false;
-    }
-    if (written)
-        *written = count;
-    return true;
+        return count;
+    });
 }

@@ -10,6 +10,7 @@
 #include "exchange/FireImport.h"
 #include "exchange/FireUnitLookups.h"
 #include "exchange/StagedFires.h"
+#include "exchange/TextLines.h"
 #include "exchange/WxImportStations.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -48,19 +49,12 @@ FileStatus LoadLines(const QString& path, FileLines& f)
     if (f.bytes.contains('\0'))
         return FileStatus::NotText;
     const std::string_view all(f.bytes.constData(), static_cast<size_t>(f.bytes.size()));
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = all.find('\n', start);
-        const size_t next = end == std::string_view::npos ? all.size() : end + 1;
-        if (end == std::string_view::npos)
-            end = all.size();
-        std::string_view line = all.substr(start, end - start);
+    ForEachLine(all, [&](std::string_view line, size_t next) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         f.lines.push_back(line);
         f.ends.push_back(static_cast<qint64>(next));
-        start = next;
-    }
+    });
     return FileStatus::Ok;
 }
 
@@ -105,6 +99,21 @@ long NotImported(FILE* log, const QString& path, long lineNumber, const QString*
         WriteLog(log, QStringLiteral("\n****** Import Cancelled by user. **********\n"));
     WriteLog(log, QStringLiteral("File %1 was not imported.\n").arg(path));
     return dbError ? 1 : kFireImportCancelled;
+}
+
+std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& path, const std::function<long()>& line,
+                                      const std::function<long()>& rejected, const std::function<void()>& work)
+{
+    Transaction trans(db);
+    try {
+        work();
+        trans.Commit();
+    } catch (const Cancelled&) {
+        return NotImported(log, path, line(), nullptr);
+    } catch (const DbException& e) {
+        return rejected() + NotImported(log, path, line(), &e.m_strError);
+    }
+    return std::nullopt;
 }
 
 void StartStaging(Database& db)

@@ -11,7 +11,9 @@
 
 #include <cstdio>
 #include <map>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -81,6 +83,13 @@ struct Cancelled
 // Ends a file that did not finish: the transaction has rolled back. 1 for a
 // database error, kFireImportCancelled for a cancel.
 long NotImported(FILE* log, const QString& path, long lineNumber, const QString* dbError);
+
+// Runs a file's staging and merge in one transaction, committed once `work`
+// returns. After a cancel (Cancelled) or a database error it has rolled
+// back and the file is logged as not imported at line(): NotImported's
+// code, plus rejected() after a database error. Nothing once committed.
+std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& path, const std::function<long()>& line,
+                                      const std::function<long()>& rejected, const std::function<void()>& work);
 
 // Drops a leftover staging table (an error is ignored) and creates it anew.
 void StartStaging(Database& db);

@@ -92,42 +92,50 @@ public:
             return 1;
         }
         long lineNumber = 1;
-        Transaction trans(m_db);
-        try {
-            StartStaging(m_db);
-            UnitCodeLookup lookup(m_db, kFwsAgency); // its sets close before a rollback
-            m_lookup = &lookup;
-            m_causes = LoadStatCauses(m_db);
-            FireStager stager(m_db);
-            FileProgress progress(*m_ctx.pSink, f);
-            m_now = DateTime::GetCurrentTime();
-            for (size_t i = 1; i < f.lines.size(); ++i) {
-                lineNumber = static_cast<long>(i) + 1;
-                if (progress.Cancelled(i))
-                    throw Cancelled{};
-                FwsRecord r;
-                if (!ReadFwsRecord(f.lines[i], lineNumber, r))
-                    continue;
-                switch (ParseFwsRecord(r, stager)) {
-                case 0: ++staged; break;
-                case -1: ++m_dateRejected; break;
-                default: ++m_otherRejected; break;
+        const std::optional<long> failed = InFileTransaction(
+            m_db, log, m_path, [&] { return lineNumber; },
+            [&] { return m_dateRejected + m_otherRejected; },
+            [&] {
+                StartStaging(m_db);
+                UnitCodeLookup lookup(m_db, kFwsAgency); // its sets close before a rollback
+                m_lookup = &lookup;
+                m_causes = LoadStatCauses(m_db);
+                FireStager stager(m_db);
+                FileProgress progress(*m_ctx.pSink, f);
+                m_now = DateTime::GetCurrentTime();
+                for (size_t i = 1; i < f.lines.size(); ++i) {
+                    lineNumber = static_cast<long>(i) + 1;
+                    if (progress.Cancelled(i))
+                        throw Cancelled{};
+                    FwsRecord r;
+                    if (!ReadFwsRecord(f.lines[i], lineNumber, r))
+                        continue;
+                    switch (ParseFwsRecord(r, stager)) {
+                    case 0:
+                        ++staged;
+                        break;
+                    case -1:
+                        ++m_dateRejected;
+                        break;
+                    default:
+                        ++m_otherRejected;
+                        break;
+                    }
                 }
-            }
-            const long duplicates = MergeStagedFires(m_db, kFwsAgency);
-            WriteLog(log, QString::asprintf("Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected "
-                                            "%ld duplicate fire records.\n\tRejected %ld records for bad data.\n",
-                                            m_nRecordNumber, staged - duplicates, duplicates,
-                                            m_dateRejected + m_otherRejected));
-            if (m_unselected > 0)
-                WriteLog(log, QString::asprintf("\tRejected %ld records for unselected record type.\n",
-                                                m_unselected));
-            trans.Commit();
-        } catch (const Cancelled&) {
-            return NotImported(log, m_path, lineNumber, nullptr);
-        } catch (const DbException& e) {
-            return m_dateRejected + m_otherRejected + NotImported(log, m_path, lineNumber, &e.m_strError);
-        }
+                const long duplicates = MergeStagedFires(m_db, kFwsAgency);
+                WriteLog(log,
+                         QString::asprintf(
+                             "Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected "
+                             "%ld duplicate fire records.\n\tRejected %ld records for bad data.\n",
+                             m_nRecordNumber, staged - duplicates, duplicates,
+                             m_dateRejected + m_otherRejected));
+                if (m_unselected > 0)
+                    WriteLog(log, QString::asprintf(
+                                      "\tRejected %ld records for unselected record type.\n",
+                                      m_unselected));
+            });
+        if (failed)
+            return *failed;
         m_created.units += m_mine.units;
         return m_dateRejected + m_otherRejected;
     }

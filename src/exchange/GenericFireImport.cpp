@@ -5,6 +5,7 @@
 #include "database/CFireUnitSet.h"
 #include "database/schema/StagingTables.h"
 #include "exchange/FireUnitLookups.h"
+#include "exchange/GenericImportRun.h"
 #include "exchange/GenericWxImport.h"
 #include "exchange/WxImportStations.h"
 #include "platform/db/Database.h"
@@ -81,16 +82,6 @@ struct Staged
            kMet, kCount };
 };
 
-struct Cancelled
-{
-};
-
-struct FailedAt
-{
-    long line;
-    QString error;
-};
-
 struct Stored
 {
     long rid;  // 0: appended by this file, not yet looked up
@@ -136,23 +127,21 @@ struct FireKeyHash
     }
 };
 
-class GenericFireReader
+class GenericFireReader : public GenericImportRun
 {
 public:
     GenericFireReader(GenericFireJob& job, ProgressSink& sink)
-        : m_job(job), m_sink(sink), m_db(*job.pDb), m_regions(&m_db), m_units(&m_db), m_subunits(&m_db)
+        : GenericImportRun(*job.pDb, sink, {job.pLog, job.path, job.read, job.badData, job.duplicates},
+                           {"vtlTempFire", TempFireTableExists, CreateTempFireTable}, kGenericFireFieldCount),
+          m_job(job), m_regions(&m_db), m_units(&m_db), m_subunits(&m_db)
     {
     }
-
-    long Run();
 
 private:
-    void Reject(const QString& text)
-    {
-        WriteLog(m_job.pLog, text);
-        ++m_job.badData;
-    }
-    void ReadLine(const GenericFileLine& line, long record, std::vector<std::string>& f);
+    void BeginStaging(size_t lines) override;
+    void ReadLine(const GenericFileLine& line, long record, std::vector<std::string>& f) override;
+    void MergeStaged() override;
+    void WriteSummary() override;
     // A date and time pair of the record; false (logged) when rejected.
     bool ReadMoment(long record, const char* what, const std::string& date, const std::string& time,
                     bool bLengthCheck, DateTime& out);
@@ -161,20 +150,15 @@ private:
     void Merge();
 
     GenericFireJob& m_job;
-    ProgressSink& m_sink;
-    Database& m_db;
     CFireRegionSet m_regions;
     CFireUnitSet m_units;
     CFireSubunitSet m_subunits;
-    DateTime m_now;
     std::vector<Staged> m_staged;
-    std::unique_ptr<PreparedStatement> m_stage;
     // Lookups of this file, by text as given.
     std::unordered_map<std::string, long> m_regionByText;
     std::map<std::pair<long, std::string>, long> m_unitByText;
     std::map<std::pair<long, std::string>, long> m_subunitByText;
     std::string m_quoted; // a line whose quoted commas were replaced
-    long m_line = 0;
 };
 
 bool GenericFireReader::ReadMoment(long record, const char* what, const std::string& date, const std::string& time,
@@ -444,8 +428,7 @@ void GenericFireReader::Merge()
     for (const size_t i : order) {
         if ((++done & 0xFF) == 0) {
             m_sink.SetProgress(static_cast<int>(50 + done * 50 / order.size()));
-            if (m_sink.IsCancelled())
-                throw Cancelled{};
+            CheckCancel();
         }
         const Staged& s = m_staged[i];
         m_line = s.line;
@@ -483,77 +466,41 @@ void GenericFireReader::Merge()
     }
 }
 
-long GenericFireReader::Run()
+void GenericFireReader::BeginStaging(size_t lines)
 {
-    FILE* log = m_job.pLog;
-    WriteLog(log, QStringLiteral("**************************************************\nImport File Name: %1\n").arg(m_job.path));
-    GenericFile file;
-    if (!ReadGenericFile(m_job.path, file)) {
-        WriteLog(log, QStringLiteral("Error opening %1 as input\n").arg(m_job.path));
-        return 1;
-    }
-    m_now = DateTime::GetCurrentTime();
-    Transaction trans(m_db);
-    try {
-        try {
-            if (TempFireTableExists(m_db)) {
-                try {
-                    m_db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlTempFire]"));
-                } catch (const DbException&) {
-                }
-            }
-            CreateTempFireTable(m_db);
-            m_stage = std::make_unique<PreparedStatement>(m_db, QStringLiteral(
-                "INSERT INTO [vtlTempFire] ([AgencyID],[RegionID],[UnitID],[SubunitID],[FireNumber],[TotalAcres],"
-                "[FireName],[StatisticalCause],[Latitude],[Longitude],[Discovery],[Contain],[StrategyMet]) "
-                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-            m_regions.m_strFilter = QStringLiteral("0 = 1");
-            m_regions.Open();
-            m_units.m_strFilter = QStringLiteral("0 = 1");
-            m_units.Open();
-            m_subunits.m_strFilter = QStringLiteral("0 = 1");
-            m_subunits.Open();
-            std::vector<std::string> fields(kGenericFireFieldCount);
-            const size_t total = file.lines.size();
-            m_staged.reserve(total);
-            for (size_t i = 0; i < total; ++i) {
-                if ((i & 0xFF) == 0)
-                    m_sink.SetProgress(static_cast<int>(i * 50 / std::max<size_t>(total, 1)));
-                if (m_sink.IsCancelled())
-                    throw Cancelled{};
-                ++m_job.read;
-                ReadLine(file.lines[i], m_job.read, fields);
-            }
-            m_stage.reset();
-            if (m_staged.empty())
-                WriteLog(log, QStringLiteral("\tNo valid fires to import!\n"));
-            else
-                Merge();
-            m_db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlTempFire]"));
-        } catch (const DbException& e) {
-            throw FailedAt{m_line, e.m_strError};
-        }
-        if (m_job.layout.dupHandling == kDupReject)
-            WriteLog(log, QString::asprintf("Processed %ld fire records :\n\tAppended %ld records.\n\tRejected %ld "
-                                            "duplicate records.\n\tRejected %ld records for bad data.\n",
-                                            m_job.read, m_job.appended, m_job.duplicates, m_job.badData));
-        else
-            WriteLog(log, QString::asprintf("Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld "
-                                            "existing records.\n\tRejected %ld records for bad data.\n",
-                                            m_job.read, m_job.appended, m_job.updated, m_job.badData));
-        trans.Commit();
-    } catch (const Cancelled&) {
-        m_stage.reset();
-        WriteLog(log, QStringLiteral("File %1 was not imported.\n").arg(m_job.path));
-        return kGenericImportCancelled;
-    } catch (const FailedAt& f) {
-        m_stage.reset();
-        WriteLog(log, QStringLiteral("\tError: Line Number %1, %2\n").arg(f.line).arg(f.error));
-        WriteLog(log, QStringLiteral("File %1 was not imported.\n").arg(m_job.path));
-        return m_job.badData + m_job.duplicates + 1;
-    }
-    m_sink.SetProgress(100);
-    return m_job.badData + m_job.duplicates;
+    m_stage = std::make_unique<PreparedStatement>(m_db, QStringLiteral(
+        "INSERT INTO [vtlTempFire] ([AgencyID],[RegionID],[UnitID],[SubunitID],[FireNumber],[TotalAcres],"
+        "[FireName],[StatisticalCause],[Latitude],[Longitude],[Discovery],[Contain],[StrategyMet]) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    m_regions.m_strFilter = QStringLiteral("0 = 1");
+    m_regions.Open();
+    m_units.m_strFilter = QStringLiteral("0 = 1");
+    m_units.Open();
+    m_subunits.m_strFilter = QStringLiteral("0 = 1");
+    m_subunits.Open();
+    m_staged.reserve(lines);
+}
+
+void GenericFireReader::MergeStaged()
+{
+    if (m_staged.empty())
+        WriteLog(m_job.pLog, QStringLiteral("\tNo valid fires to import!\n"));
+    else
+        Merge();
+}
+
+void GenericFireReader::WriteSummary()
+{
+    if (m_job.layout.dupHandling == kDupReject)
+        WriteLog(m_job.pLog,
+                 QString::asprintf("Processed %ld fire records :\n\tAppended %ld records.\n\tRejected %ld "
+                                   "duplicate records.\n\tRejected %ld records for bad data.\n",
+                                   m_job.read, m_job.appended, m_job.duplicates, m_job.badData));
+    else
+        WriteLog(m_job.pLog,
+                 QString::asprintf("Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld "
+                                   "existing records.\n\tRejected %ld records for bad data.\n",
+                                   m_job.read, m_job.appended, m_job.updated, m_job.badData));
 }
 
 } // namespace

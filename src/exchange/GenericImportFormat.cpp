@@ -4,6 +4,7 @@
 #include "database/CGenericFireImportSet.h"
 #include "database/CGenericWxFieldsSet.h"
 #include "database/CGenericWxImportSet.h"
+#include "exchange/TextLines.h"
 #include "platform/db/Database.h"
 
 #include <QFile>
@@ -149,23 +150,15 @@ bool ReadGenericFile(const QString& path, GenericFile& out)
         return false;
     out.bytes = file.readAll().toStdString();
     out.lines.clear();
-    const std::string_view all(out.bytes);
-    size_t start = 0;
     long number = 0;
-    while (start < all.size()) {
-        size_t end = all.find('\n', start);
-        const size_t next = end == std::string_view::npos ? all.size() : end + 1;
-        if (end == std::string_view::npos)
-            end = all.size();
-        std::string_view line = all.substr(start, end - start);
-        start = next;
+    ForEachLine(out.bytes, [&](std::string_view line, size_t) {
         ++number;
         if (line.empty() || line.front() == '#' || line.front() == '\r')
-            continue;
+            return;
         if (line.back() == '\r')
             line.remove_suffix(1);
         out.lines.push_back({number, line});
-    }
+    });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/CSIGStationSet.h"
 #include "database/schema/StagingTables.h"
+#include "exchange/GenericImportRun.h"
 #include "exchange/WxImportStations.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -110,17 +111,6 @@ struct StationRows
     bool bGauge = false;
 };
 
-struct Cancelled
-{
-};
-
-// A database error, with the file line it happened on.
-struct FailedAt
-{
-    long line;
-    QString error;
-};
-
 // The station's WXObs rows near the file's times.
 class ExistingSet : public Recordset
 {
@@ -151,39 +141,40 @@ QString StationKey(const QString& id)
     return key;
 }
 
-class GenericWxReader
+class GenericWxReader : public GenericImportRun
 {
 public:
-    GenericWxReader(GenericWxJob& job, ProgressSink& sink) : m_job(job), m_sink(sink), m_db(*job.pDb) {}
-
-    long Run();
+    GenericWxReader(GenericWxJob& job, ProgressSink& sink)
+        : GenericImportRun(*job.pDb, sink, {job.pLog, job.path, job.read, job.badData, job.duplicates},
+                           {"vtlTempWx", TempWxTableExists, CreateTempWxTable}, kGenericWxFieldCount),
+          m_job(job)
+    {
+    }
 
 private:
-    void Reject(const QString& text)
+    void BeginStaging(size_t lines) override;
+    void ReadLine(const GenericFileLine& line, long record, std::vector<std::string>& f) override;
+    void MergeStaged() override;
+    void WriteSummary() override;
+    void Release() override
     {
-        WriteLog(m_job.pLog, text);
-        ++m_job.badData;
+        m_insert.reset();
+        m_update.reset();
     }
-    void ReadLine(const GenericFileLine& line, long record, std::vector<std::string>& f);
     void MergeStation(StationRows& st);
     void AddStations();
     QString UpdateSql() const;
 
     GenericWxJob& m_job;
-    ProgressSink& m_sink;
-    Database& m_db;
-    DateTime m_now;
     std::vector<Staged> m_staged;
     std::vector<StationRows> m_stations;           // file order of first sight
     std::unordered_map<QString, size_t> m_byKey;  // station key to m_stations
     std::vector<size_t> m_list;                    // merge order
-    std::unique_ptr<PreparedStatement> m_stage;
     std::unique_ptr<PreparedStatement> m_insert;
     std::unique_ptr<PreparedStatement> m_update;
     QVariantList m_params;
     std::string m_lastStation; // the previous line's station text
     size_t m_lastIndex = 0;    // and its place in m_stations
-    long m_line = 0;           // where a database error is reported
 };
 
 QString Joined(const std::string& date, const std::string& time)
@@ -361,8 +352,7 @@ void GenericWxReader::MergeStation(StationRows& st)
     QVariantList& params = m_params;
     params.resize(6 + kSlotCount);
     for (const size_t i : rows) {
-        if (m_sink.IsCancelled())
-            throw Cancelled{};
+        CheckCancel();
         const Staged& s = m_staged[i];
         m_line = s.line;
         const long long key = SecondKey(s.when);
@@ -430,104 +420,57 @@ void GenericWxReader::AddStations()
             continue;
         rs.AddNew();
         rs.m_StationID = st.id;
+        SetNewStationDefaults(rs);
         rs.m_Name = QString(20, QLatin1Char(' '));
-        rs.m_NFDRSFM = rs.m_Aspect = rs.m_PsnOnSlope = QStringLiteral(" ");
-        rs.m_Use88 = rs.m_Elevation = rs.m_ClimateCls = rs.m_SlopeCls = rs.m_HerbAnnual = 0;
-        rs.m_StartKBDI = rs.m_Deciduous = rs.m_FM1Eq10 = 0;
-        rs.m_LatDegrees = rs.m_LonDegrees = 0.0;
-        rs.m_AvgPrecip = rs.m_Start1000 = 0.0f;
-        rs.m_GreenJulian = DateTime(1999, 4, 15, 14, 0, 0);
-        rs.m_FreezeJulian = DateTime(1999, 10, 15, 14, 0, 0);
         rs.Update();
         ++m_job.stationsAdded;
         WriteLog(m_job.pLog, QStringLiteral("\tAdded Station: %1\n").arg(st.id));
     }
 }
 
-long GenericWxReader::Run()
+void GenericWxReader::BeginStaging(size_t)
+{
+    m_stage = std::make_unique<PreparedStatement>(
+        m_db, QStringLiteral("INSERT INTO [vtlTempWx] ([StationID],[ObsDate],[ObsType],[Hour],%1) VALUES (%2)")
+                  .arg(SlotColumns("[", "]", ","), Marks(4 + kSlotCount)));
+}
+
+void GenericWxReader::MergeStaged()
+{
+    m_insert = std::make_unique<PreparedStatement>(
+        m_db, QStringLiteral("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Hour],[DailyObs],[CORCT2],"
+                             "%1) VALUES (%2)")
+                  .arg(SlotColumns("[", "]", ","), Marks(6 + kSlotCount)));
+    m_update = std::make_unique<PreparedStatement>(m_db, UpdateSql());
+    size_t done = 0;
+    for (const size_t i : m_list) {
+        m_sink.SetText(QStringLiteral("Updating WxObs %1").arg(m_stations[i].id));
+        MergeStation(m_stations[i]);
+        m_sink.SetProgress(static_cast<int>(50 + ++done * 50 / m_list.size()));
+    }
+    m_insert.reset();
+    m_update.reset();
+    AddStations();
+}
+
+void GenericWxReader::WriteSummary()
 {
     FILE* log = m_job.pLog;
-    WriteLog(log, QStringLiteral("**************************************************\nImport File Name: %1\n").arg(m_job.path));
-    GenericFile file;
-    if (!ReadGenericFile(m_job.path, file)) {
-        WriteLog(log, QStringLiteral("Error opening %1 as input\n").arg(m_job.path));
-        return 1;
-    }
-    m_now = DateTime::GetCurrentTime();
-    Transaction trans(m_db);
-    try {
-        try {
-            if (TempWxTableExists(m_db)) {
-                try {
-                    m_db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlTempWx]"));
-                } catch (const DbException&) {
-                }
-            }
-            CreateTempWxTable(m_db);
-            m_stage = std::make_unique<PreparedStatement>(
-                m_db, QStringLiteral("INSERT INTO [vtlTempWx] ([StationID],[ObsDate],[ObsType],[Hour],%1) VALUES (%2)")
-                          .arg(SlotColumns("[", "]", ","), Marks(4 + kSlotCount)));
-            std::vector<std::string> fields(kGenericWxFieldCount);
-            const size_t total = file.lines.size();
-            for (size_t i = 0; i < total; ++i) {
-                if ((i & 0xFF) == 0)
-                    m_sink.SetProgress(static_cast<int>(i * 50 / std::max<size_t>(total, 1)));
-                if (m_sink.IsCancelled())
-                    throw Cancelled{};
-                ++m_job.read;
-                ReadLine(file.lines[i], m_job.read, fields);
-            }
-            m_stage.reset();
-            m_insert = std::make_unique<PreparedStatement>(
-                m_db, QStringLiteral("INSERT INTO [WXObs] ([StationID],[ObsDate],[ObsType],[Hour],[DailyObs],[CORCT2],"
-                                     "%1) VALUES (%2)")
-                          .arg(SlotColumns("[", "]", ","), Marks(6 + kSlotCount)));
-            m_update = std::make_unique<PreparedStatement>(m_db, UpdateSql());
-            size_t done = 0;
-            for (const size_t i : m_list) {
-                m_sink.SetText(QStringLiteral("Updating WxObs %1").arg(m_stations[i].id));
-                MergeStation(m_stations[i]);
-                m_sink.SetProgress(static_cast<int>(50 + ++done * 50 / m_list.size()));
-            }
-            m_insert.reset();
-            m_update.reset();
-            AddStations();
-            m_db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlTempWx]"));
-        } catch (const DbException& e) {
-            throw FailedAt{m_line, e.m_strError};
-        }
-        m_job.stations = static_cast<int>(m_list.size());
-        if (m_job.layout.dupHandling == kDupReject)
-            WriteLog(log, QString::asprintf("Processed %ld weather records for %d stations:\n\tAppended %ld records.\n"
-                                            "\tRejected %ld duplicate records.\n\tRejected %ld records for bad data.\n"
-                                            "\tAdded %d new stations.\n",
-                                            m_job.read, m_job.stations, m_job.appended, m_job.duplicates,
-                                            m_job.badData, m_job.stationsAdded));
-        else
-            WriteLog(log, QString::asprintf("Processed %ld weather records for %d stations:\n\tAppended %ld records.\n"
-                                            "\tUpdated %ld existing records.\n\tRejected %ld records for bad data.\n"
-                                            "\tAdded %d new stations.\n",
-                                            m_job.read, m_job.stations, m_job.appended, m_job.updated,
-                                            m_job.badData, m_job.stationsAdded));
-        WriteLog(log, m_job.bDegrees ? QStringLiteral("Wind direction values were imported as degrees (0-360).\n")
-                                     : QStringLiteral("Wind direction values were imported as points (1-8).\n"));
-        trans.Commit();
-    } catch (const Cancelled&) {
-        m_stage.reset();
-        m_insert.reset();
-        m_update.reset();
-        WriteLog(log, QStringLiteral("File %1 was not imported.\n").arg(m_job.path));
-        return kGenericImportCancelled;
-    } catch (const FailedAt& f) {
-        m_stage.reset();
-        m_insert.reset();
-        m_update.reset();
-        WriteLog(log, QStringLiteral("\tError: Line Number %1, %2\n").arg(f.line).arg(f.error));
-        WriteLog(log, QStringLiteral("File %1 was not imported.\n").arg(m_job.path));
-        return m_job.badData + m_job.duplicates + 1;
-    }
-    m_sink.SetProgress(100);
-    return m_job.badData + m_job.duplicates;
+    m_job.stations = static_cast<int>(m_list.size());
+    if (m_job.layout.dupHandling == kDupReject)
+        WriteLog(log, QString::asprintf("Processed %ld weather records for %d stations:\n\tAppended %ld records.\n"
+                                        "\tRejected %ld duplicate records.\n\tRejected %ld records for bad data.\n"
+                                        "\tAdded %d new stations.\n",
+                                        m_job.read, m_job.stations, m_job.appended, m_job.duplicates,
+                                        m_job.badData, m_job.stationsAdded));
+    else
+        WriteLog(log, QString::asprintf("Processed %ld weather records for %d stations:\n\tAppended %ld records.\n"
+                                        "\tUpdated %ld existing records.\n\tRejected %ld records for bad data.\n"
+                                        "\tAdded %d new stations.\n",
+                                        m_job.read, m_job.stations, m_job.appended, m_job.updated,
+                                        m_job.badData, m_job.stationsAdded));
+    WriteLog(log, m_job.bDegrees ? QStringLiteral("Wind direction values were imported as degrees (0-360).\n")
+                                 : QStringLiteral("Wind direction values were imported as points (1-8).\n"));
 }
 
 } // namespace

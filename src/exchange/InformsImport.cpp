@@ -83,38 +83,41 @@ public:
         m_maxCol = *std::max_element(std::begin(m_col), std::end(m_col));
 
         long lineNumber = 1;
-        Transaction trans(m_db);
-        try {
-            StartStaging(m_db);
-            LoadLookups();
-            FireStager stager(m_db);
-            FileProgress progress(*m_ctx.pSink, f);
-            for (size_t i = 1; i < f.lines.size(); ++i) {
-                lineNumber = static_cast<long>(i) + 1;
-                if (progress.Cancelled(i))
-                    throw Cancelled{};
-                StagedFire row;
-                if (ReadRow(f.lines[i], lineNumber, row)) {
-                    stager.Stage(row);
-                    ++staged;
+        const std::optional<long> failed = InFileTransaction(
+            m_db, log, m_path, [&] { return lineNumber; }, [&] { return m_errors; },
+            [&] {
+                StartStaging(m_db);
+                LoadLookups();
+                FireStager stager(m_db);
+                FileProgress progress(*m_ctx.pSink, f);
+                for (size_t i = 1; i < f.lines.size(); ++i) {
+                    lineNumber = static_cast<long>(i) + 1;
+                    if (progress.Cancelled(i))
+                        throw Cancelled{};
+                    StagedFire row;
+                    if (ReadRow(f.lines[i], lineNumber, row)) {
+                        stager.Stage(row);
+                        ++staged;
+                    }
                 }
-            }
-            PreparedStatement addUnit(m_db,
-                                      QStringLiteral("INSERT INTO [FireUnits] ([UnitID],[RegionID],[Name]) VALUES (?,?,?)"));
-            for (const CreatedUnit& u : m_newUnits)
-                addUnit.Execute({QVariant::fromValue<qlonglong>(u.unitId), QVariant::fromValue<qlonglong>(u.regionId),
-                                 u.name});
-            const long duplicates = MergeStagedFires(m_db, m_agency);
-            WriteLog(log, QString::asprintf("\t%ld errors encountered\n\t%ld fires imported\n\t%d fires updated\n"
-                                            "\tRejected %ld duplicate fire records.\n\t%ld new FireUnits created\n",
-                                            m_errors, staged - duplicates, 0, duplicates,
-                                            static_cast<long>(m_newUnits.size())));
-            trans.Commit();
-        } catch (const Cancelled&) {
-            return NotImported(log, m_path, lineNumber, nullptr);
-        } catch (const DbException& e) {
-            return m_errors + NotImported(log, m_path, lineNumber, &e.m_strError);
-        }
+                PreparedStatement addUnit(
+                    m_db,
+                    QStringLiteral(
+                        "INSERT INTO [FireUnits] ([UnitID],[RegionID],[Name]) VALUES (?,?,?)"));
+                for (const CreatedUnit& u : m_newUnits)
+                    addUnit.Execute({QVariant::fromValue<qlonglong>(u.unitId),
+                                     QVariant::fromValue<qlonglong>(u.regionId), u.name});
+                const long duplicates = MergeStagedFires(m_db, m_agency);
+                WriteLog(
+                    log,
+                    QString::asprintf(
+                        "\t%ld errors encountered\n\t%ld fires imported\n\t%d fires updated\n"
+                        "\tRejected %ld duplicate fire records.\n\t%ld new FireUnits created\n",
+                        m_errors, staged - duplicates, 0, duplicates,
+                        static_cast<long>(m_newUnits.size())));
+            });
+        if (failed)
+            return *failed;
         m_created.units += static_cast<long>(m_newUnits.size());
         return m_errors;
     }

@@ -99,50 +99,53 @@ public:
         processed = 0;
         if (!OpenFile(m_path, m_f, log))
             return 1;
-        Transaction trans(m_db);
-        try {
-            StartStaging(m_db);
-            UnitCodeLookup lookup(m_db, m_agency); // its sets close before a rollback
-            m_lookup = &lookup;
-            m_causes = LoadStatCauses(m_db);
-            FireStager stager(m_db);
-            m_stager = &stager;
-            FileProgress progress(*m_ctx.pSink, m_f);
-            m_now = DateTime::GetCurrentTime();
-            ChooseLayout();
-            char record[kRecordLength + 1];
-            while (true) {
-                if (m_line < m_f.lines.size() && progress.Cancelled(m_line))
-                    throw Cancelled{};
-                const Read read = ReadRawRecord(record);
-                if (read == Read::End)
-                    break;
-                ++processed;
-                if (read == Read::Incomplete) {
-                    Reject(QString::asprintf("\tRecord Number %ld, incomplete record at end of file\n",
-                                             m_nRecordNumber));
-                    break;
-                }
-                if (m_longLine) {
-                    Reject(BadInputLine(m_longLine, m_bCard ? "line longer than 261 characters"
+        const std::optional<long> failed = InFileTransaction(
+            m_db, log, m_path, [&] { return static_cast<long>(m_line); },
+            [&] { return m_rejected; },
+            [&] {
+                StartStaging(m_db);
+                UnitCodeLookup lookup(m_db, m_agency); // its sets close before a rollback
+                m_lookup = &lookup;
+                m_causes = LoadStatCauses(m_db);
+                FireStager stager(m_db);
+                m_stager = &stager;
+                FileProgress progress(*m_ctx.pSink, m_f);
+                m_now = DateTime::GetCurrentTime();
+                ChooseLayout();
+                char record[kRecordLength + 1];
+                while (true) {
+                    if (m_line < m_f.lines.size() && progress.Cancelled(m_line))
+                        throw Cancelled{};
+                    const Read read = ReadRawRecord(record);
+                    if (read == Read::End)
+                        break;
+                    ++processed;
+                    if (read == Read::Incomplete) {
+                        Reject(QString::asprintf(
+                            "\tRecord Number %ld, incomplete record at end of file\n",
+                            m_nRecordNumber));
+                        break;
+                    }
+                    if (m_longLine) {
+                        Reject(BadInputLine(m_longLine, m_bCard
+                                                            ? "line longer than 261 characters"
                                                             : "line longer than 109 characters"));
-                    continue;
+                        continue;
+                    }
+                    if (ParseRawRecord(record) < 0)
+                        ++m_rejected;
                 }
-                if (ParseRawRecord(record) < 0)
-                    ++m_rejected;
-            }
-            m_stager = nullptr;
-            const long duplicates = MergeStagedFires(m_db, m_agency);
-            WriteLog(log, QString::asprintf("Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected "
-                                            "%ld duplicate fire records.\n\tRejected %ld fire records for bad "
-                                            "data.\n",
-                                            processed, stager.Count() - duplicates, duplicates, m_rejected));
-            trans.Commit();
-        } catch (const Cancelled&) {
-            return NotImported(log, m_path, static_cast<long>(m_line), nullptr);
-        } catch (const DbException& e) {
-            return m_rejected + NotImported(log, m_path, static_cast<long>(m_line), &e.m_strError);
-        }
+                m_stager = nullptr;
+                const long duplicates = MergeStagedFires(m_db, m_agency);
+                WriteLog(log,
+                         QString::asprintf(
+                             "Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected "
+                             "%ld duplicate fire records.\n\tRejected %ld fire records for bad "
+                             "data.\n",
+                             processed, stager.Count() - duplicates, duplicates, m_rejected));
+            });
+        if (failed)
+            return *failed;
         m_created.units += m_mine.units;
         m_created.subunits += m_mine.subunits;
         return m_rejected;

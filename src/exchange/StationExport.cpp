@@ -193,40 +193,27 @@ bool WriteStationMetadata(CSIGStationSet& stations, const QString& path,
                           const std::vector<int>& fields, const QString& delimiter, int dateFormat,
                           const QString* sigName, long* written, QString* error)
 {
-    if (written)
-        *written = 0;
-    ExportFile file(path);
-    if (!file.Open()) {
-        if (error)
-            *error = file.Error();
-        return false;
-    }
-    QString header = QStringLiteral("Vantrel Station Metadata Export\n");
-    header += QStringLiteral("   printed on: %1  (from run # %2)\n").arg(ExportPrintedOn()).arg(g_nCurrentRunID);
-    header += QStringLiteral("   using database: %1\n").arg(stations.m_pDatabase->GetDatabaseName());
-    if (sigName && sigName->size() >= 2)
-        header += QStringLiteral("   limited to: stations in SIG '%1'\n").arg(*sigName);
-    header += QLatin1Char('\n');
-    const QStringList labels = StationFieldLabels();
-    QStringList line;
-    for (const int f : fields)
-        line << (f >= 0 && f < labels.size() ? labels[f] : QString());
-    header += line.join(delimiter) + QLatin1Char('\n');
-    file.WriteText(header);
-    long count = 0;
-    if (!stations.IsBOF() || !stations.IsEOF())
-        stations.MoveFirst();
-    for (; !stations.IsBOF() && !stations.IsEOF(); stations.MoveNext()) {
-        if (!file.WriteText(StationMetadataLine(stations, fields, delimiter, dateFormat) + QLatin1Char('\n')))
-            break;
-        ++count;
-    }
-    if (!file.Commit()) {
-        if (error)
-            *error = file.Error();
-        return false;
-    }
-    if (written)
-        *written = count;
-    return true;
+    return FillExportFile(path, written, error, [&](ExportFile& file) {
+        QString header =
+            ExportHeading(QStringLiteral("Vantrel Station Metadata Export"), *stations.m_pDatabase);
+        if (sigName && sigName->size() >= 2)
+            header += QStringLiteral("   limited to: stations in SIG '%1'\n").arg(*sigName);
+        header += QLatin1Char('\n');
+        const QStringList labels = StationFieldLabels();
+        QStringList line;
+        for (const int f : fields)
+            line << (f >= 0 && f < labels.size() ? labels[f] : QString());
+        header += line.join(delimiter) + QLatin1Char('\n');
+        file.WriteText(header);
+        long count = 0;
+        if (!stations.IsBOF() || !stations.IsEOF())
+            stations.MoveFirst();
+        for (; !stations.IsBOF() && !stations.IsEOF(); stations.MoveNext()) {
+            if (!file.WriteText(StationMetadataLine(stations, fields, delimiter, dateFormat) +
+                                QLatin1Char('\n')))
+                break;
+            ++count;
+        }
+        return count;
+    });
 }

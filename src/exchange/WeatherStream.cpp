@@ -14,15 +14,6 @@ namespace {
 
 constexpr int kMissing = -9999;
 
-bool CommitOrFail(ExportFile& file, QString* error)
-{
-    if (file.Commit())
-        return true;
-    if (error)
-        *error = file.Error();
-    return false;
-}
-
 } // namespace
 
 WxsStation ReadWxsStation(Database& db, const QString& stationID)
@@ -77,17 +68,9 @@ std::string WxsLine(int year, int month, int day, int time, int temp, int rh, do
 
 bool ExportWxsFile(CWxSet& rs, const QString& path, bool gusts, long* written, QString* error)
 {
-    long count = 0;
-    if (written)
-        *written = 0;
-    ExportFile file(path);
-    if (!file.Open()) {
-        if (error)
-            *error = file.Error();
-        return false;
-    }
-    const bool any = !rs.IsBOF() || !rs.IsEOF();
-    {
+    return FillExportFile(path, written, error, [&](ExportFile& file) {
+        long count = 0;
+        const bool any = !rs.IsBOF() || !rs.IsEOF();
         KeepCurrentRow keep(rs);
         // The station of the current row (of the first when none is current).
         if (any && (rs.IsBOF() || rs.IsEOF()))
@@ -118,23 +101,19 @@ bool ExportWxsFile(CWxSet& rs, const QString& path, bool gusts, long* written, Q
             const DateTime& d = rs.m_ObsDate;
             const int y = d.GetYear(), m = d.GetMonth(), day = d.GetDay();
             const int h = d.GetHour(), min = d.GetMinute();
-            const int cloud = WxsCloudCover(rs.IsFieldNull(&rs.m_SolarRadiation),
-                                            double(rs.m_SolarRadiation), false,
-                                            double(rs.m_HourlyPrecip), y, m, day, h, min, station);
-            std::string line = WxsLine(y, m, day, h * 100 + min, int(rs.m_Temp),
-                                       int(std::max(rs.m_RH, 1L)), double(rs.m_HourlyPrecip), speed,
-                                       dir, cloud);
+            const int cloud =
+                WxsCloudCover(rs.IsFieldNull(&rs.m_SolarRadiation), double(rs.m_SolarRadiation),
+                              false, double(rs.m_HourlyPrecip), y, m, day, h, min, station);
+            std::string line =
+                WxsLine(y, m, day, h * 100 + min, int(rs.m_Temp), int(std::max(rs.m_RH, 1L)),
+                        double(rs.m_HourlyPrecip), speed, dir, cloud);
             line += "\r\n";
             if (!file.Write(line))
                 break;
             ++count;
         }
-    }
-    if (!CommitOrFail(file, error))
-        return false;
-    if (written)
-        *written = count;
-    return true;
+        return count;
+    });
 }
 
 long OpenWorkingSetStream(CWxSet& rs, const CVantrelSet& workingSet)
@@ -156,49 +135,42 @@ long OpenWorkingSetStream(CWxSet& rs, const CVantrelSet& workingSet)
 bool WriteWorkingSetStream(CWxSet& rs, const QString& stationID, const QString& path, bool gusts,
                            long* written, QString* error)
 {
-    long count = 0;
-    if (written)
-        *written = 0;
-    ExportFile file(path);
-    if (!file.Open()) {
-        if (error)
-            *error = QStringLiteral("ERROR:  Can not create output file:\n%1").arg(path);
-        return false;
-    }
-    const WxsStation station = ReadWxsStation(*rs.m_pDatabase, stationID);
-    file.Write(WxsHeader(station.elevation, gusts));
-    bool bAny = false;
-    DateTime last;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-        if (rs.IsFieldNull(&rs.m_Temp) || rs.IsFieldNull(&rs.m_RH) || rs.IsFieldNull(&rs.m_ObsDate))
-            continue;
-        const DateTime& d = rs.m_ObsDate;
-        // Not later than the last written (within half a second): a repeat.
-        if (bAny && d.m_dt - last.m_dt < 0.5 / 86400.0)
-            continue;
-        const long& spd = gusts ? rs.m_GustSpd : rs.m_WS;
-        const long& dir = gusts ? rs.m_GustDir : rs.m_CORCT2;
-        const bool pcpNull = rs.IsFieldNull(&rs.m_HourlyPrecip);
-        const int y = d.GetYear(), m = d.GetMonth(), day = d.GetDay(), h = d.GetHour();
-        const int cloud = WxsCloudCover(rs.IsFieldNull(&rs.m_SolarRadiation),
-                                        double(rs.m_SolarRadiation), pcpNull,
-                                        double(rs.m_HourlyPrecip), y, m, day, h, d.GetMinute(),
-                                        station);
-        std::string line = WxsLine(
-            y, m, day, h * 100, int(rs.m_Temp), rs.m_RH < 2 ? 1 : int(rs.m_RH),
-            pcpNull ? double(kMissing) : double(rs.m_HourlyPrecip),
-            rs.IsFieldNull(&spd) ? kMissing : int(spd), rs.IsFieldNull(&dir) ? kMissing : int(dir),
-            cloud);
-        line += "\r\n";
-        if (!file.Write(line))
-            break;
-        ++count;
-        last = d;
-        bAny = true;
-    }
-    if (!CommitOrFail(file, error))
-        return false;
-    if (written)
-        *written = count;
-    return true;
+    return FillExportFile(
+        path, written, error,
+        [&](ExportFile& file) {
+            long count = 0;
+            const WxsStation station = ReadWxsStation(*rs.m_pDatabase, stationID);
+            file.Write(WxsHeader(station.elevation, gusts));
+            bool bAny = false;
+            DateTime last;
+            for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+                if (rs.IsFieldNull(&rs.m_Temp) || rs.IsFieldNull(&rs.m_RH) ||
+                    rs.IsFieldNull(&rs.m_ObsDate))
+                    continue;
+                const DateTime& d = rs.m_ObsDate;
+                // Not later than the last written (within half a second): a repeat.
+                if (bAny && d.m_dt - last.m_dt < 0.5 / 86400.0)
+                    continue;
+                const long& spd = gusts ? rs.m_GustSpd : rs.m_WS;
+                const long& dir = gusts ? rs.m_GustDir : rs.m_CORCT2;
+                const bool pcpNull = rs.IsFieldNull(&rs.m_HourlyPrecip);
+                const int y = d.GetYear(), m = d.GetMonth(), day = d.GetDay(), h = d.GetHour();
+                const int cloud = WxsCloudCover(
+                    rs.IsFieldNull(&rs.m_SolarRadiation), double(rs.m_SolarRadiation), pcpNull,
+                    double(rs.m_HourlyPrecip), y, m, day, h, d.GetMinute(), station);
+                std::string line =
+                    WxsLine(y, m, day, h * 100, int(rs.m_Temp), rs.m_RH < 2 ? 1 : int(rs.m_RH),
+                            pcpNull ? double(kMissing) : double(rs.m_HourlyPrecip),
+                            rs.IsFieldNull(&spd) ? kMissing : int(spd),
+                            rs.IsFieldNull(&dir) ? kMissing : int(dir), cloud);
+                line += "\r\n";
+                if (!file.Write(line))
+                    break;
+                ++count;
+                last = d;
+                bAny = true;
+            }
+            return count;
+        },
+        QStringLiteral("ERROR:  Can not create output file:\n%1").arg(path));
 }

@@ -85,6 +85,16 @@ void PutAmount(std::string& s, bool null, float inches)
 }
 
 // Columns 57 to 61 of both records.
+// Duration (" 0" when null) and amount of the day's precipitation.
+void PutDurationAndAmount(std::string& s, const CWxSet& row)
+{
+    if (row.IsFieldNull(&row.m_PPTDUR))
+        s += " 0";
+    else
+        Put(s, "%2d", row.m_PPTDUR);
+    PutAmount(s, row.IsFieldNull(&row.m_PPTAMT), row.m_PPTAMT);
+}
+
 void PutFlagsAndGreenness(std::string& s, const CWxSet& row)
 {
     PutFlag(s, row, row.m_WetFlag);
@@ -151,11 +161,7 @@ std::string Fw13Line(const CWxSet& row, int precipChoice)
         s += !null && row.m_HourlyPrecip > 0 ? " 1" : " 0";
         PutAmount(s, null, row.m_HourlyPrecip);
     } else {
-        if (row.IsFieldNull(&row.m_PPTDUR))
-            s += " 0";
-        else
-            Put(s, "%2d", row.m_PPTDUR);
-        PutAmount(s, row.IsFieldNull(&row.m_PPTAMT), row.m_PPTAMT);
+        PutDurationAndAmount(s, row);
     }
     PutFlagsAndGreenness(s, row);
     s += '2';
@@ -171,11 +177,7 @@ std::string Fw13Line(const CWxSet& row, int precipChoice)
 std::string Fw9Line(const CWxSet& row)
 {
     std::string s = RecordStart(row, "W98");
-    if (row.IsFieldNull(&row.m_PPTDUR))
-        s += " 0";
-    else
-        Put(s, "%2d", row.m_PPTDUR);
-    PutAmount(s, row.IsFieldNull(&row.m_PPTAMT), row.m_PPTAMT);
+    PutDurationAndAmount(s, row);
     PutFlagsAndGreenness(s, row);
     s += "21";
     PutLong(s, row, row.m_Season, "%1d", 1);
@@ -261,16 +263,8 @@ bool WriteWxLines(CWxSet& rs, const QString& path,
                   const std::function<std::string(const CWxSet&)>& line, long* written,
                   QString* error)
 {
-    long count = 0;
-    if (written)
-        *written = 0;
-    ExportFile file(path);
-    if (!file.Open()) {
-        if (error)
-            *error = file.Error();
-        return false;
-    }
-    {
+    return FillExportFile(path, written, error, [&](ExportFile& file) {
+        long count = 0;
         KeepCurrentRow keep(rs);
         if (!rs.IsBOF() || !rs.IsEOF()) {
             for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
@@ -281,13 +275,6 @@ bool WriteWxLines(CWxSet& rs, const QString& path,
                 ++count;
             }
         }
-    }
-    if (!file.Commit()) {
-        if (error)
-            *error = file.Error();
-        return false;
-    }
-    if (written)
-        *written = count;
-    return true;
+        return count;
+    });
 }

@@ -43,6 +43,17 @@ void WriteLog(FILE* log, const QString& text)
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), log);
 }
 
+void SetNewStationDefaults(CSIGStationSet& rs)
+{
+    rs.m_NFDRSFM = rs.m_Aspect = rs.m_PsnOnSlope = QStringLiteral(" ");
+    rs.m_Use88 = rs.m_Elevation = rs.m_ClimateCls = rs.m_SlopeCls = rs.m_HerbAnnual = 0;
+    rs.m_StartKBDI = rs.m_Deciduous = rs.m_FM1Eq10 = 0;
+    rs.m_LatDegrees = rs.m_LonDegrees = 0.0;
+    rs.m_AvgPrecip = rs.m_Start1000 = 0.0f;
+    rs.m_GreenJulian = DateTime(1999, 4, 15, 14, 0, 0);
+    rs.m_FreezeJulian = DateTime(1999, 10, 15, 14, 0, 0);
+}
+
 void WarnLargePrecip(FILE* log, CWxSet& row)
 {
     if (row.IsFieldNull(&row.m_PPTAMT) || !(row.m_PPTAMT > 2.0))
@@ -152,13 +163,8 @@ void WxStationResolver::AddStation(const QString& target, const QString& key)
         VTL_COPY_(m_UseStick) VTL_COPY_(m_RegSchedObs) VTL_COPY_(m_NESDIS_ID)
 #undef VTL_COPY_
     } else {
-        rs.m_Name = rs.m_NFDRSFM = rs.m_Aspect = rs.m_PsnOnSlope = QStringLiteral(" ");
-        rs.m_Use88 = rs.m_Elevation = rs.m_ClimateCls = rs.m_SlopeCls = rs.m_HerbAnnual = 0;
-        rs.m_StartKBDI = rs.m_Deciduous = rs.m_FM1Eq10 = 0;
-        rs.m_LatDegrees = rs.m_LonDegrees = 0.0;
-        rs.m_AvgPrecip = rs.m_Start1000 = 0.0f;
-        rs.m_GreenJulian = DateTime(1999, 4, 15, 14, 0, 0);
-        rs.m_FreezeJulian = DateTime(1999, 10, 15, 14, 0, 0);
+        SetNewStationDefaults(rs);
+        rs.m_Name = QStringLiteral(" ");
         rs.m_RegSchedObs = 13;
     }
     // The model's own constants of fuel models V to Z.

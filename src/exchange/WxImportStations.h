@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+class CSIGStationSet;
 class CWxSet;
 class Database;
 class ProgressSink;
@@ -21,6 +22,10 @@ public:
 
 // Writes text to the import log as UTF-8; no-op without a log.
 void WriteLog(FILE* log, const QString& text);
+
+// The blank values of a station an import adds: codes " ", numbers 0, the
+// green and freeze dates of 1999. Name and ids are the caller's.
+void SetNewStationDefaults(CSIGStationSet& rs);
 
 // "Warning: ..." for a staged row whose PPTAMT is above 2.00 inches.
 void WarnLargePrecip(FILE* log, CWxSet& row);

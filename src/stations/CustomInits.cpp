@@ -82,6 +82,16 @@ QString CustomInitStationFilter(const QString& station)
     return QStringLiteral("[SIG_Station]=") + SqlQuote(station);
 }
 
+void OpenCustomInitYear(CCustomInitSet& set, const QString& station, int year)
+{
+    set.m_strFilter = CustomInitStationFilter(station) + QString::asprintf(" AND [Year] = %d", year);
+    set.m_strSort = QStringLiteral("[Year]");
+    if (set.IsOpen())
+        set.Requery();
+    else
+        set.Open();
+}
+
 void ApplyCustomInitsEnabled(CCustomInitSet& set, const QString& station, bool enabled)
 {
     set.m_strFilter = CustomInitStationFilter(station);

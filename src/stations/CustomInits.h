@@ -40,6 +40,8 @@ void ApplyCustomInitsEnabled(CCustomInitSet& set, const QString& station, bool e
 
 // The filter of a station's rows.
 QString CustomInitStationFilter(const QString& station);
+// Opens (or requeries) the set on the station's row of one year.
+void OpenCustomInitYear(CCustomInitSet& set, const QString& station, int year);
 
 // The grid's check of a typed value in a column (2 StartKBDI, 3 Start1000,
 // 6 FFMC, 7 DMC, 8 DC) by its leading whole number: the refusal's message,

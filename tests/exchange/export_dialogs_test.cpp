@@ -347,13 +347,7 @@ TEST_F(ExportDialogs, StreamDialogChecksWritesAndShows)
         return true;
     });
     CVantrelSet ws(&m_db);
-    ws.m_SIGStation = QStringLiteral("100001");
-    ws.m_StartYear = 2023;
-    ws.m_EndYear = 2023;
-    ws.m_StartMonth = QStringLiteral("January");
-    ws.m_EndMonth = QStringLiteral("December");
-    ws.m_StartDay = 1;
-    ws.m_EndDay = 31;
+    exporttest::WholeYear(ws, "100001", 2023);
     CTarnwickDialog dlg(nullptr, &ws, &m_db);
     EXPECT_EQ(dlg.windowTitle().toStdString(), "Glimfen / Tarnwick WXS File");
     dlg.OnOK();

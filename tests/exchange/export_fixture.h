@@ -6,6 +6,7 @@
 #include "import_fixture.h"
 
 #include "database/CFiresSet.h"
+#include "database/CVantrelSet.h"
 #include "database/CWxSet.h"
 
 #include <map>
@@ -77,5 +78,17 @@ protected:
     }
     QString Path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
 };
+
+// A working set of one station over the whole of one year.
+inline void WholeYear(CVantrelSet& ws, const char* station, int year)
+{
+    ws.m_SIGStation = QString::fromLatin1(station);
+    ws.m_StartYear = year;
+    ws.m_EndYear = year;
+    ws.m_StartMonth = QStringLiteral("January");
+    ws.m_EndMonth = QStringLiteral("December");
+    ws.m_StartDay = 1;
+    ws.m_EndDay = 31;
+}
 
 } // namespace exporttest

@@ -1,5 +1,5 @@
 #include "shell/CVantrelApp.h"
-#include "import_fixture.h"
+#include "import_dialog_fixture.h"
 
 #include "database/CVantrelDoc.h"
 #include "database/common/TempReportFile.h"
@@ -19,6 +19,8 @@
 #include <functional>
 
 namespace {
+
+using importtest::Click;
 
 // Acts on the modal dialogs that show up, one action each, in order.
 class ModalScript : public QObject
@@ -47,12 +49,7 @@ private:
     std::deque<std::function<void(QWidget*)>> m_acts;
 };
 
-void Click(QWidget* dialog, int id)
-{
-    dialog->findChild<QPushButton*>(QString::number(id))->click();
-}
-
-class FireFileCommands : public importtest::ImportDb
+class FireFileCommands : public importtest::ImportDialogDb
 {
 protected:
     void SetUp() override
@@ -61,17 +58,7 @@ protected:
         Exec(QStringLiteral("DELETE FROM Fires"));
         Exec(QStringLiteral("DELETE FROM FireRegions WHERE AgencyID IN (1, 5)"));
         Exec(QStringLiteral("INSERT INTO FireRegions VALUES (3, 1, '03 Southern'), (40, 5, '40000 Refuges')"));
-        ASSERT_TRUE(m_doc.Connect(m_dir.filePath(QStringLiteral("project.vtdb"))));
-        SetTempReportFolder(m_dir.path());
-        m_previousHook = SetFileDialogHook([this](const FileDialogRequest& r) {
-            m_requests.push_back(r);
-            return m_files;
-        });
-    }
-    void TearDown() override
-    {
-        SetFileDialogHook(m_previousHook);
-        ImportDb::TearDown();
+        OpenProject();
     }
     void Choose(CImportDialog& dlg, const char* agency)
     {
@@ -96,12 +83,6 @@ protected:
         return QString::fromUtf8(log.readAll());
     }
 
-    CVantrelDoc m_doc{theApp.GetProjectHost()};
-    QString m_files;
-    std::vector<FileDialogRequest> m_requests;
-    FileDialogHook m_previousHook;
-    ScriptedPrompt m_prompt;
-    ScopedPrompt m_usePrompt{&m_prompt};
     ModalScript m_script;
     QString m_shown;
 };

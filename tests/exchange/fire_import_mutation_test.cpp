@@ -83,14 +83,7 @@ TEST_F(FireImportMutation, MutatedFilesNeverHalfLand)
     for (const auto& [name, text] : fixtures) {
         const QByteArray original = QByteArray::fromStdString(text);
         for (int i = 0; i < 70; ++i) {
-            QByteArray bytes = original;
-            if (i % 2 == 0) {
-                bytes.truncate(static_cast<int>(rng() % static_cast<unsigned>(bytes.size() + 1)));
-            } else {
-                for (int flips = 1 + static_cast<int>(rng() % 4); flips > 0; --flips)
-                    bytes[static_cast<int>(rng() % static_cast<unsigned>(bytes.size()))] =
-                        static_cast<char>(rng() & 0xFF);
-            }
+            QByteArray bytes = importtest::Mutated(original, i, rng);
             if (i == 0 && reader >= 3)
                 bytes = original; // the fixture itself lands
             const QString path = WriteFile(name, bytes);

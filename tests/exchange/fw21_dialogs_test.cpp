@@ -1,4 +1,4 @@
-#include "import_fixture.h"
+#include "import_dialog_fixture.h"
 
 #include "database/CVantrelDoc.h"
 #include "database/CWxSet.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-class Fw21Dialogs : public importtest::ImportDb
+class Fw21Dialogs : public importtest::ImportDialogDb
 {
 protected:
     void SetUp() override
@@ -29,17 +29,7 @@ protected:
                             "MX_Humid_X, MX_Humid_Y, MX_Humid_Z) VALUES ('200002', 'Beta', -7, 0, 0, 0, 0, 0), "
                             "('100001', 'Alpha', -5, 0, 0, 0, 0, 0)"));
         m_db.Close();
-        ASSERT_TRUE(m_doc.Connect(m_dir.filePath(QStringLiteral("project.vtdb"))));
-        SetTempReportFolder(m_dir.path());
-        m_previousHook = SetFileDialogHook([this](const FileDialogRequest& r) {
-            m_requests.push_back(r);
-            return m_file;
-        });
-    }
-    void TearDown() override
-    {
-        SetFileDialogHook(m_previousHook);
-        ImportDb::TearDown();
+        OpenProject();
     }
     std::string DocQuery(const QString& sql)
     {
@@ -48,13 +38,6 @@ protected:
         m_db.Close();
         return out;
     }
-
-    CVantrelDoc m_doc{theApp.GetProjectHost()};
-    QString m_file;
-    std::vector<FileDialogRequest> m_requests;
-    FileDialogHook m_previousHook;
-    ScriptedPrompt m_prompt;
-    ScopedPrompt m_usePrompt{&m_prompt};
 };
 
 } // namespace
@@ -75,13 +58,13 @@ TEST_F(Fw21Dialogs, ImportDialogChecksThenImports)
     EXPECT_EQ(m_prompt.m_shown[0].text.toStdString(), "A Station must be selected");
     EXPECT_EQ(m_prompt.m_shown[1].text.toStdString(), "An import data file must be selected");
 
-    m_file = WriteFile("a.fw21", "DateTime,Temperature(F),RelativeHumidity(%),Precipitation(in),WindSpeed(mph),"
+    m_files = WriteFile("a.fw21", "DateTime,Temperature(F),RelativeHumidity(%),Precipitation(in),WindSpeed(mph),"
                                  "WindAzimuth(degrees),SolarRadiation(W/m2),SnowFlag\n"
                                  "2023-07-01T13:00:00Z,70,30,0,5,90,100,0\nbad\n");
     dlg.OnBrowse();
     ASSERT_EQ(m_requests.size(), 1u);
     EXPECT_EQ(m_requests[0].strDefExt.toStdString(), "fw21");
-    EXPECT_EQ(dlg.m_strFile, m_file);
+    EXPECT_EQ(dlg.m_strFile, m_files);
     EXPECT_FALSE(dlg.m_wndFile->text().isEmpty());
 
     m_prompt.Answer(IDNO);
@@ -120,22 +103,22 @@ TEST_F(Fw21Dialogs, ExportDialogWritesCallersRows)
     ASSERT_EQ(m_prompt.m_shown.size(), 1u);
     EXPECT_EQ(m_prompt.m_shown[0].text.toStdString(), "A destination file must be selected");
 
-    m_file = m_dir.filePath(QStringLiteral("missing/out.fw21"));
+    m_files = m_dir.filePath(QStringLiteral("missing/out.fw21"));
     dlg.OnBrowse();
     EXPECT_TRUE(m_requests.at(0).bSave);
     dlg.OnOK();
     ASSERT_EQ(m_prompt.m_shown.size(), 2u);
-    EXPECT_TRUE(m_prompt.m_shown[1].text.contains(m_file));
+    EXPECT_TRUE(m_prompt.m_shown[1].text.contains(m_files));
     EXPECT_EQ(dlg.result(), 0);
 
-    m_file = m_dir.filePath(QStringLiteral("out.fw21"));
+    m_files = m_dir.filePath(QStringLiteral("out.fw21"));
     dlg.OnBrowse();
     dlg.m_wndFormat->setCurrentIndex(3);
     dlg.m_wndGusts->setChecked(true);
     dlg.OnOK();
     EXPECT_EQ(m_prompt.m_shown.back().text.toStdString(), "FW21 export completed successfully");
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    QFile f(m_file);
+    QFile f(m_files);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().endsWith("\r\n2023-06-15T13:00:00-07:00,70,20,,,,,,,\r\n"));
 }

@@ -1,5 +1,5 @@
 #include "shell/CVantrelApp.h"
-#include "import_fixture.h"
+#include "import_dialog_fixture.h"
 
 #include "database/CVantrelDoc.h"
 #include "database/common/TempReportFile.h"
@@ -24,20 +24,7 @@
 
 namespace {
 
-void OnNextModal(std::function<void(QWidget*)> act, const QString& child = QString())
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, child] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && (child.isEmpty() || w->findChild<QWidget*>(child))) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
+using importtest::OnNextModal;
 
 std::string Items(const QListWidget* list)
 {
@@ -59,36 +46,14 @@ std::string Checked(const CGenericImportDialog& d)
     return out;
 }
 
-class GenericDialogs : public importtest::ImportDb
+class GenericDialogs : public importtest::ImportDialogDb
 {
 protected:
-    void SetUp() override
-    {
-        ImportDb::SetUp();
-        ASSERT_TRUE(m_doc.Connect(m_dir.filePath(QStringLiteral("project.vtdb"))));
-        SetTempReportFolder(m_dir.path());
-        m_previousHook = SetFileDialogHook([this](const FileDialogRequest& r) {
-            m_requests.push_back(r);
-            return m_files;
-        });
-    }
-    void TearDown() override
-    {
-        SetFileDialogHook(m_previousHook);
-        ImportDb::TearDown();
-    }
     Database* Db() { return m_doc.m_pDatabase.get(); }
     std::string DocQuery(const QString& sql)
     {
         return Db()->QueryValue(sql, {}).toString().toStdString();
     }
-
-    CVantrelDoc m_doc{theApp.GetProjectHost()};
-    QString m_files;
-    std::vector<FileDialogRequest> m_requests;
-    FileDialogHook m_previousHook;
-    ScriptedPrompt m_prompt;
-    ScopedPrompt m_usePrompt{&m_prompt};
 };
 
 TEST_F(GenericDialogs, PickerMovesKeepIndexesAndOrder)

@@ -35,14 +35,7 @@ TEST_F(GenericImportMutation, MutatedFilesNeverHalfLand)
     for (int reader = 0; reader < 2; ++reader) {
         const QByteArray original(reader == 0 ? kWx : kFire);
         for (int i = 0; i < 70; ++i) {
-            QByteArray bytes = original;
-            if (i % 2 == 0) {
-                bytes.truncate(static_cast<int>(rng() % static_cast<unsigned>(bytes.size() + 1)));
-            } else {
-                for (int flips = 1 + static_cast<int>(rng() % 4); flips > 0; --flips)
-                    bytes[static_cast<int>(rng() % static_cast<unsigned>(bytes.size()))] =
-                        static_cast<char>(rng() & 0xFF);
-            }
+            QByteArray bytes = importtest::Mutated(original, i, rng);
             const QString path = WriteFile("m.csv", bytes);
             const std::string before = State();
             const qsizetype logBefore = Log().size();

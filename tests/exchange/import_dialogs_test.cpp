@@ -1,5 +1,5 @@
 #include "shell/CVantrelApp.h"
-#include "import_fixture.h"
+#include "import_dialog_fixture.h"
 
 #include "database/CVantrelDoc.h"
 #include "database/common/TempReportFile.h"
@@ -20,31 +20,11 @@
 
 #include <functional>
 
+using importtest::Click;
 using importtest::Fw13Line;
+using importtest::OnNextModal;
 
 namespace {
-
-// Runs act on the first modal dialog that shows up (one with a child of
-// that name, when given), from the event loop.
-void OnNextModal(std::function<void(QWidget*)> act, const QString& child = QString())
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, child] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && (child.isEmpty() || w->findChild<QWidget*>(child))) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
-
-void Click(QWidget* dialog, int id)
-{
-    dialog->findChild<QPushButton*>(QString::number(id))->click();
-}
 
 } // namespace
 
@@ -106,31 +86,8 @@ TEST(ImportWrccDialog, Answers)
 
 namespace {
 
-class ImportDialogTest : public importtest::ImportDb
+class ImportDialogTest : public importtest::ImportDialogDb
 {
-protected:
-    void SetUp() override
-    {
-        ImportDb::SetUp();
-        ASSERT_TRUE(m_doc.Connect(m_dir.filePath(QStringLiteral("project.vtdb"))));
-        SetTempReportFolder(m_dir.path());
-        m_previousHook = SetFileDialogHook([this](const FileDialogRequest& r) {
-            m_requests.push_back(r);
-            return m_files;
-        });
-    }
-    void TearDown() override
-    {
-        SetFileDialogHook(m_previousHook);
-        ImportDb::TearDown();
-    }
-
-    CVantrelDoc m_doc{theApp.GetProjectHost()};
-    QString m_files;
-    std::vector<FileDialogRequest> m_requests;
-    FileDialogHook m_previousHook;
-    ScriptedPrompt m_prompt;
-    ScopedPrompt m_usePrompt{&m_prompt};
 };
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,20 @@ public:
     bool m_bArmed = false;
     std::vector<QString> m_texts;
 };
+
+// A damaged copy of a file: cut short at a random place on even turns, a
+// few random bytes overwritten on odd ones.
+inline QByteArray Mutated(const QByteArray& original, int turn, std::mt19937& rng)
+{
+    QByteArray bytes = original;
+    if (turn % 2 == 0) {
+        bytes.truncate(static_cast<int>(rng() % static_cast<unsigned>(bytes.size() + 1)));
+    } else {
+        for (int flips = 1 + static_cast<int>(rng() % 4); flips > 0; --flips)
+            bytes[static_cast<int>(rng() % static_cast<unsigned>(bytes.size()))] = static_cast<char>(rng() & 0xFF);
+    }
+    return bytes;
+}
 
 class ImportDb : public ::testing::Test
 {

@@ -129,13 +129,7 @@ TEST_F(WeatherStream, WorkingSetStreamWholeHoursAndMissingValues)
     AddObs("2023-07-01 14:00:00", {{"RH", 40}});               // no temperature
     AddObs("2023-07-01 15:00:00", {{"Temp", 80}, {"RH", 20}});
     CVantrelSet ws(&m_db);
-    ws.m_SIGStation = QStringLiteral("100001");
-    ws.m_StartYear = 2023;
-    ws.m_EndYear = 2023;
-    ws.m_StartMonth = QStringLiteral("January");
-    ws.m_EndMonth = QStringLiteral("December");
-    ws.m_StartDay = 1;
-    ws.m_EndDay = 31;
+    exporttest::WholeYear(ws, "100001", 2023);
     CWxSet rs(&m_db);
     ASSERT_EQ(OpenWorkingSetStream(rs, ws), 3);
     long written = 0;

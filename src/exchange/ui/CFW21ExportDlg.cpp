@@ -3,9 +3,9 @@
 #include "database/CWxSet.h"
 #include "database/common/ConstantTables.h"
 #include "exchange/Fw21File.h"
+#include "exchange/ui/ExportDialogParts.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
-#include "platform/ui/FileDialog.h"
 #include "platform/draw/WaitCursor.h"
 #include "shell/CVantrelApp.h"
 
@@ -47,17 +47,10 @@ CFW21ExportDlg::CFW21ExportDlg(QWidget* parent, CWxSet* pWxSet) : QDialog(parent
     grid->addWidget(new QLabel(QStringLiteral("ISO 8061 Time Format:"), this), 1, 0);
     grid->addWidget(m_wndFormat, 1, 1, 1, 2);
     grid->addWidget(m_wndGusts, 2, 0, 1, 1, Qt::AlignLeft);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addSpacing(8);
-    layout->addWidget(box);
+    QDialogButtonBox* box = LayOutWithOkCancel(this, grid);
 
     connect(browse, &QPushButton::clicked, this, &CFW21ExportDlg::OnBrowse);
     connect(box, &QDialogButtonBox::accepted, this, &CFW21ExportDlg::OnOK);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 int CFW21ExportDlg::SelectedForm() const
@@ -75,13 +68,7 @@ void CFW21ExportDlg::SetFile(const QString& path)
 
 void CFW21ExportDlg::OnBrowse()
 {
-    FileDialogRequest request;
-    request.bSave = true;
-    request.bOverwritePrompt = true;
-    request.strDefExt = QStringLiteral("fw21");
-    request.strFilter = QStringLiteral("Fire Weather Files (*.fw21)|*.fw21|All Files (*.*)|*.*||");
-    request.pParent = this;
-    const QString path = GetFileName(request);
+    const QString path = AskSavePath(this, QStringLiteral("fw21"), QStringLiteral("Fire Weather Files (*.fw21)|*.fw21|All Files (*.*)|*.*||"));
     if (!path.isEmpty()) {
         SetFile(path);
         theApp.SetLastFolder(path);

@@ -25,16 +25,8 @@ CFireShapeFileExportDialog::CFireShapeFileExportDialog(QWidget* parent, CFiresSe
     m_pPicker->SetFields(FireExportFieldLabels(), kFireFieldsChosenAtStart);
     m_pPicker->setMinimumHeight(260);
 
-    QGroupBox* delimiters = RadioGroup(this, QStringLiteral("Field Delimiter"),
-                                       {QStringLiteral("Space"), QStringLiteral("Comma"), QStringLiteral("None")},
-                                       {1376, 1377, 1226}, m_delimiters);
+    const TextFormatGroups formats = AddTextFormatGroups(this, m_delimiters, m_dates, m_times);
     m_delimiters[1]->setChecked(true);
-    QGroupBox* dates = RadioGroup(this, QStringLiteral("Date Format"),
-                                  {QStringLiteral("MM/DD/YYYY"), QStringLiteral("MMDDYYYY"),
-                                   QStringLiteral("YYYYMMDD"), QStringLiteral("MM/DD"), QStringLiteral("MMDD")},
-                                  {1378, 1363, 1364, 1365, 1366}, m_dates);
-    QGroupBox* times = RadioGroup(this, QStringLiteral("Time Format"),
-                                  {QStringLiteral("HH:MM"), QStringLiteral("HHMM")}, {1367, 1368}, m_times);
 
     auto* shape = new QPushButton(QStringLiteral("Export ESRI shapefile (shp/shx/dbf)"), this);
     shape->setObjectName(QStringLiteral("1"));
@@ -46,11 +38,6 @@ CFireShapeFileExportDialog::CFireShapeFileExportDialog(QWidget* parent, CFiresSe
     cancel->setObjectName(QStringLiteral("2"));
     cancel->setAutoDefault(false);
 
-    auto* options = new QHBoxLayout;
-    options->addWidget(delimiters);
-    options->addWidget(dates);
-    options->addWidget(times);
-    options->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(shape);
     buttons->addWidget(text);
@@ -58,7 +45,7 @@ CFireShapeFileExportDialog::CFireShapeFileExportDialog(QWidget* parent, CFiresSe
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPicker, 1);
-    layout->addLayout(options);
+    layout->addLayout(formats.row);
     layout->addSpacing(6);
     layout->addLayout(buttons);
 
@@ -88,25 +75,12 @@ void CFireShapeFileExportDialog::OnOK()
 
 bool CFireShapeFileExportDialog::ExportShapefile()
 {
-    const QString path = AskExportPath(this, QStringLiteral("shp"),
-                                       QStringLiteral("Shape Files (*.shp)|*.shp|All Files (*.*)|*.*||"));
-    if (path.isEmpty())
-        return false;
-    m_strPath = path;
     ShapefileResult result;
-    QString error;
-    bool ok = false;
-    try {
-        WaitCursor wait;
-        ok = WriteFireShapefile(*m_pFires, path, Choices(), &result, &error);
-    } catch (const DbException& e) {
-        error = e.m_strError;
-    }
-    if (!ok) {
-        GetPrompt().Message(error, MsgIcon::Stop);
+    if (!WriteExportFile(this, QStringLiteral("shp"), QStringLiteral("Shape Files (*.shp)|*.shp|All Files (*.*)|*.*||"),
+                         &m_strPath, [&](const QString& path, QString* error) {
+                             return WriteFireShapefile(*m_pFires, path, Choices(), &result, error);
+                         }))
         return false;
-    }
-    FinishExport(path);
     GetPrompt().Message(ShapefileDoneMessage(result));
     return true;
 }
@@ -114,30 +88,18 @@ bool CFireShapeFileExportDialog::ExportShapefile()
 void CFireShapeFileExportDialog::ExportTextFile()
 {
     const QString delimiter = DelimiterOf(m_delimiters);
-    const QString path = AskExportPath(this, QStringLiteral("txt"),
-                                       QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"));
-    if (path.isEmpty())
-        return;
-    m_strPath = path;
     long written = 0;
-    QString error;
-    bool ok = false;
-    try {
-        WaitCursor wait;
-        QString block;
-        if (m_pWorkingSet)
-            FormatWorkingSetHeader(&block, m_pWorkingSet);
-        ok = WriteFireText(*m_pFires, path, Choices(), delimiter, FireAssociationKey(m_pWorkingSet),
-                           m_pWorkingSet ? &block : nullptr, &written, &error);
-    } catch (const DbException& e) {
-        error = e.m_strError;
-    }
-    if (!ok) {
-        GetPrompt().Message(error, MsgIcon::Stop);
+    if (!WriteExportFile(this, QStringLiteral("txt"), QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"),
+                         &m_strPath, [&](const QString& path, QString* error) {
+                             QString block;
+                             if (m_pWorkingSet)
+                                 FormatWorkingSetHeader(&block, m_pWorkingSet);
+                             return WriteFireText(*m_pFires, path, Choices(), delimiter,
+                                                  FireAssociationKey(m_pWorkingSet), m_pWorkingSet ? &block : nullptr,
+                                                  &written, error);
+                         }))
         return;
-    }
-    FinishExport(path);
     GetPrompt().Message(QStringLiteral("Textfile data export Complete!\n%1 records written to\n%2... ")
                             .arg(written)
-                            .arg(path));
+                            .arg(m_strPath));
 }

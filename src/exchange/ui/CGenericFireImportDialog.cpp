@@ -199,38 +199,21 @@ void CGenericFireImportDialog::OnUseSubunit(bool checked)
 void CGenericFireImportDialog::OnImport()
 {
     GenericFireJob job;
-    job.pDb = m_pDatabase;
-    job.pLog = m_pLog;
-    job.path = m_strFileName;
-    job.layout = CurrentLayout();
-    m_nDupHandling = job.layout.dupHandling;
+    StartJob(job);
     job.agencyId = m_nAgencyID;
     const long region = ChosenId(m_wndUseRegion, m_wndRegion);
     job.defaultRegion = region > 0 ? region : -1;
     job.defaultUnit = ChosenId(m_wndUseUnit, m_wndUnit);
     job.defaultSubunit = ChosenId(m_wndUseSubunit, m_wndSubunit);
 
-    setEnabled(false);
-    {
-        WaitCursor wait;
-        m_nRejected = kGenericImportCancelled;
-        RunWithProgress(QStringLiteral("Please Wait.."), [&](ProgressSink& sink) {
-            m_nRejected = ImportGenericFireFile(job, sink);
-            return m_nRejected != kGenericImportCancelled;
-        });
-    }
-    GenericLayout layout = job.layout;
-    layout.useRegion = m_wndUseRegion->isChecked() ? 1 : 0;
-    layout.useUnit = m_wndUseUnit->isChecked() ? 1 : 0;
-    layout.useSubunit = m_wndUseSubunit->isChecked() ? 1 : 0;
-    layout.defaultRegionID = job.defaultRegion;
-    layout.defaultUnitID = job.defaultUnit;
-    layout.defaultSubunitID = job.defaultSubunit;
-    try {
+    RunImport([&](ProgressSink& sink) { return ImportGenericFireFile(job, sink); }, [&] {
+        GenericLayout layout = job.layout;
+        layout.useRegion = m_wndUseRegion->isChecked() ? 1 : 0;
+        layout.useUnit = m_wndUseUnit->isChecked() ? 1 : 0;
+        layout.useSubunit = m_wndUseSubunit->isChecked() ? 1 : 0;
+        layout.defaultRegionID = job.defaultRegion;
+        layout.defaultUnitID = job.defaultUnit;
+        layout.defaultSubunitID = job.defaultSubunit;
         SaveGenericFireLayout(*m_pDatabase, m_nAgencyID, layout);
-    } catch (const DbException& e) {
-        ReportDBException(e);
-    }
-    setEnabled(true);
-    accept();
+    });
 }

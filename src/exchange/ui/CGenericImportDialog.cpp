@@ -1,5 +1,9 @@
 #include "exchange/ui/CGenericImportDialog.h"
 
+#include "exchange/GenericWxImport.h"
+#include "platform/db/DbException.h"
+#include "platform/draw/WaitCursor.h"
+#include "platform/feedback/ProgressSink.h"
 #include "platform/ui/FieldPicker.h"
 
 #include <QButtonGroup>
@@ -172,4 +176,25 @@ GenericLayout CGenericImportDialog::CurrentLayout() const
     out.dupHandling = m_pDup->checkedId() == kDupReject ? kDupReject : kDupOverwrite;
     out.fields = m_pPicker->Selected();
     return out;
+}
+
+void CGenericImportDialog::RunImport(const std::function<long(ProgressSink&)>& import,
+                                     const std::function<void()>& saveLayout)
+{
+    setEnabled(false);
+    {
+        WaitCursor wait;
+        m_nRejected = kGenericImportCancelled;
+        RunWithProgress(QStringLiteral("Please Wait.."), [&](ProgressSink& sink) {
+            m_nRejected = import(sink);
+            return m_nRejected != kGenericImportCancelled;
+        });
+    }
+    try {
+        saveLayout();
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+    setEnabled(true);
+    accept();
 }

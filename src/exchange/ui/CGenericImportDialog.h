@@ -6,10 +6,12 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 
 class CVantrelDoc;
 class Database;
 class FieldPicker;
+class ProgressSink;
 class QButtonGroup;
 class QGroupBox;
 class QPushButton;
@@ -47,6 +49,20 @@ public:
     GenericLayout CurrentLayout() const;
 
 protected:
+    // A job's file, log, database and layout as the dialog holds them.
+    template <class Job>
+    void StartJob(Job& job)
+    {
+        job.pDb = m_pDatabase;
+        job.pLog = m_pLog;
+        job.path = m_strFileName;
+        job.layout = CurrentLayout();
+        m_nDupHandling = job.layout.dupHandling;
+    }
+    // Runs the import behind the progress dialog (m_nRejected its result),
+    // then saves the layout, a database error reported, and closes.
+    void RunImport(const std::function<long(ProgressSink&)>& import, const std::function<void()>& saveLayout);
+
     // The group of each dialog's own default values.
     QGroupBox* DefaultsBox() const { return m_pDefaults; }
     virtual void OnTimeFormatChanged() {}

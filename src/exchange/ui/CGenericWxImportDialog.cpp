@@ -111,11 +111,7 @@ void CGenericWxImportDialog::FillStationCombo()
 void CGenericWxImportDialog::OnImport()
 {
     GenericWxJob job;
-    job.pDb = m_pDatabase;
-    job.pLog = m_pLog;
-    job.path = m_strFileName;
-    job.layout = CurrentLayout();
-    m_nDupHandling = job.layout.dupHandling;
+    StartJob(job);
     job.bEnableFuture = theApp.m_nEnableFuture != 0;
     const std::vector<int>& fields = job.layout.fields;
     if (std::find(fields.begin(), fields.end(), kWxStationID) == fields.end()) {
@@ -145,21 +141,6 @@ void CGenericWxImportDialog::OnImport()
     if (m_wndUseTime->isChecked())
         job.defaultTime = m_wndTime->text().left(15);
 
-    m_nRejected = 0;
-    setEnabled(false);
-    {
-        WaitCursor wait;
-        m_nRejected = kGenericImportCancelled;
-        RunWithProgress(QStringLiteral("Please Wait.."), [&](ProgressSink& sink) {
-            m_nRejected = ImportGenericWxFile(job, sink);
-            return m_nRejected != kGenericImportCancelled;
-        });
-    }
-    try {
-        SaveGenericWxLayout(*m_pDatabase, job.layout);
-    } catch (const DbException& e) {
-        ReportDBException(e);
-    }
-    setEnabled(true);
-    accept();
+    RunImport([&](ProgressSink& sink) { return ImportGenericWxFile(job, sink); },
+              [&] { SaveGenericWxLayout(*m_pDatabase, job.layout); });
 }

@@ -32,16 +32,8 @@ CStationExportDialog::CStationExportDialog(QWidget* parent, Recordset* callerSet
     m_pPicker->SetFields(fields, int(fields.size()));
     m_pPicker->setMinimumHeight(300);
 
-    QGroupBox* delimiters = RadioGroup(this, QStringLiteral("Field Delimiter"),
-                                       {QStringLiteral("Space"), QStringLiteral("Comma"), QStringLiteral("None")},
-                                       {1376, 1377, 1226}, m_delimiters);
+    const TextFormatGroups formats = AddTextFormatGroups(this, m_delimiters, m_dates, m_times);
     m_delimiters[1]->setChecked(true);
-    QGroupBox* dates = RadioGroup(this, QStringLiteral("Date Format"),
-                                  {QStringLiteral("MM/DD/YYYY"), QStringLiteral("MMDDYYYY"),
-                                   QStringLiteral("YYYYMMDD"), QStringLiteral("MM/DD"), QStringLiteral("MMDD")},
-                                  {1378, 1363, 1364, 1365, 1366}, m_dates);
-    QGroupBox* times = RadioGroup(this, QStringLiteral("Time Format"),
-                                  {QStringLiteral("HH:MM"), QStringLiteral("HHMM")}, {1367, 1368}, m_times);
     for (size_t i = 0; i < m_dates.size(); ++i)
         connect(m_dates[i], &QRadioButton::clicked, this, [this, i] { m_nDateFormat = int(i); });
     for (size_t i = 0; i < m_times.size(); ++i)
@@ -54,11 +46,6 @@ CStationExportDialog::CStationExportDialog(QWidget* parent, Recordset* callerSet
     cancel->setObjectName(QStringLiteral("2"));
     cancel->setAutoDefault(false);
 
-    auto* options = new QHBoxLayout;
-    options->addWidget(delimiters);
-    options->addWidget(dates);
-    options->addWidget(times);
-    options->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
     buttons->addStretch();
@@ -66,7 +53,7 @@ CStationExportDialog::CStationExportDialog(QWidget* parent, Recordset* callerSet
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(instructions);
     layout->addWidget(m_pPicker, 1);
-    layout->addLayout(options);
+    layout->addLayout(formats.row);
     layout->addSpacing(6);
     layout->addLayout(buttons);
 
@@ -81,33 +68,25 @@ void CStationExportDialog::OnOK()
         GetPrompt().Message(QStringLiteral("ERROR: At least one field must be selected\nfor custom exports."));
         return;
     }
-    QString error;
-    long written = 0;
-    bool ok = false;
+    const QString* sig = m_sigName ? &*m_sigName : nullptr;
+    CSIGStationSet stations(m_pCallerSet->m_pDatabase);
     try {
-        const QString* sig = m_sigName ? &*m_sigName : nullptr;
-        CSIGStationSet stations(m_pCallerSet->m_pDatabase);
         if (!OpenStationsForExport(stations, sig)) {
             GetPrompt().Message(QStringLiteral("ERROR: No Wx observations have been imported for any station.\n\n"));
             return;
         }
-        const QString delimiter = DelimiterOf(m_delimiters);
-        const QString path = AskExportPath(this, QStringLiteral("txt"),
-                                           QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"));
-        if (path.isEmpty())
-            return;
-        m_strOutputPath = path;
-        WaitCursor wait;
-        ok = WriteStationMetadata(stations, path, fields, delimiter, CheckedIndex(m_dates), sig, &written,
-                                  &error);
     } catch (const DbException& e) {
-        error = e.m_strError;
-    }
-    if (!ok) {
-        GetPrompt().Message(error, MsgIcon::Stop);
+        GetPrompt().Message(e.m_strError, MsgIcon::Stop);
         return;
     }
-    FinishExport(m_strOutputPath);
+    const QString delimiter = DelimiterOf(m_delimiters);
+    long written = 0;
+    if (!WriteExportFile(this, QStringLiteral("txt"), QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||"),
+                         &m_strOutputPath, [&](const QString& path, QString* error) {
+                             return WriteStationMetadata(stations, path, fields, delimiter, CheckedIndex(m_dates), sig,
+                                                         &written, error);
+                         }))
+        return;
     GetPrompt().Message(QStringLiteral("Textfile data export Complete!\n%1 records written to\n%2... ")
                             .arg(written)
                             .arg(m_strOutputPath));

@@ -3,11 +3,11 @@
 #include "database/CVantrelSet.h"
 #include "database/CWxSet.h"
 #include "exchange/WeatherStream.h"
+#include "exchange/ui/ExportDialogParts.h"
 #include "output/TextReport.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
-#include "platform/ui/FileDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -47,33 +47,19 @@ CTarnwickDialog::CTarnwickDialog(QWidget* parent, CVantrelSet* workingSet, Datab
     winds->addStretch();
     grid->addWidget(new QLabel(QStringLiteral("Winds: "), this), 2, 0);
     grid->addLayout(winds, 2, 1, 1, 2);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addSpacing(8);
-    layout->addWidget(box);
+    QDialogButtonBox* box = LayOutWithOkCancel(this, grid);
 
     connect(browse, &QPushButton::clicked, this, &CTarnwickDialog::OnBrowse);
     connect(m_wndAverage, &QRadioButton::clicked, this, [this] { m_bGusts = !m_wndAverage->isChecked(); });
     connect(m_wndGusts, &QRadioButton::clicked, this, [this] { m_bGusts = m_wndGusts->isChecked(); });
     connect(box, &QDialogButtonBox::accepted, this, &CTarnwickDialog::OnOK);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 CTarnwickDialog::~CTarnwickDialog() = default;
 
 void CTarnwickDialog::OnBrowse()
 {
-    FileDialogRequest request;
-    request.bSave = true;
-    request.bOverwritePrompt = true;
-    request.strDefExt = QStringLiteral("wxs");
-    request.strFilter =
-        QStringLiteral("Glimfen / Tarnwick Weather Stream (*.wxs)|*.wxs|All Files (*.*)|*.*||");
-    request.pParent = this;
-    const QString path = GetFileName(request);
+    const QString path = AskSavePath(this, QStringLiteral("wxs"), QStringLiteral("Glimfen / Tarnwick Weather Stream (*.wxs)|*.wxs|All Files (*.*)|*.*||"));
     if (!path.isEmpty())
         m_wndPath->setText(path);
 }

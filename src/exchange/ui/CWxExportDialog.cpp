@@ -92,30 +92,20 @@ CWxExportDialog::CWxExportDialog(QWidget* parent, CWxSet* pWxSet) : QDialog(pare
     auto* custom = new QGroupBox(QStringLiteral("Custom Format"), this);
     m_pPicker = new FieldPicker(custom);
     m_pPicker->SetFields(WxCustomFieldLabels());
-    m_wndDelimiterBox = RadioGroup(custom, QStringLiteral("Field Delimiter"),
-                                   {QStringLiteral("Space"), QStringLiteral("Comma"), QStringLiteral("None")},
-                                   {1376, 1377, 1226}, m_delimiters);
-    m_wndDateBox = RadioGroup(custom, QStringLiteral("Date Format"),
-                              {QStringLiteral("MM/DD/YYYY"), QStringLiteral("MMDDYYYY"),
-                               QStringLiteral("YYYYMMDD"), QStringLiteral("MM/DD"), QStringLiteral("MMDD")},
-                              {1378, 1363, 1364, 1365, 1366}, m_dates);
-    m_wndTimeBox = RadioGroup(custom, QStringLiteral("Time Format"),
-                              {QStringLiteral("HH:MM"), QStringLiteral("HHMM")}, {1367, 1368}, m_times);
+    const TextFormatGroups options = AddTextFormatGroups(custom, m_delimiters, m_dates, m_times);
+    m_wndDelimiterBox = options.delimiters;
+    m_wndDateBox = options.dates;
+    m_wndTimeBox = options.times;
     m_wndInstructions = new QLabel(QStringLiteral("Select the Fields you wish to output.\nColumn order will "
                                                   "be same as order in the Selected Fields list from top "
                                                   "to bottom"),
                                    custom);
     m_wndInstructions->setObjectName(QStringLiteral("1370"));
     m_wndInstructions->setWordWrap(true);
-    auto* options = new QHBoxLayout;
-    options->addWidget(m_wndDelimiterBox);
-    options->addWidget(m_wndDateBox);
-    options->addWidget(m_wndTimeBox);
-    options->addStretch();
     auto* customLayout = new QVBoxLayout(custom);
     customLayout->addWidget(m_wndInstructions);
     customLayout->addWidget(m_pPicker, 1);
-    customLayout->addLayout(options);
+    customLayout->addLayout(options.row);
     for (size_t i = 0; i < m_dates.size(); ++i)
         connect(m_dates[i], &QRadioButton::clicked, this, [this, i] { m_nDateFormat = int(i); });
     for (size_t i = 0; i < m_times.size(); ++i)
@@ -197,23 +187,19 @@ void CWxExportDialog::OnOK()
 int CWxExportDialog::WriteLines(const QString& defExt, const QString& filter, const QString& doneFormat,
                                 const std::function<std::string(const CWxSet&)>& line)
 {
-    const QString path = AskExportPath(this, defExt, filter);
-    if (path.isEmpty())
-        return 0;
-    m_strPath = path;
+    return WriteFile(defExt, filter, doneFormat, [&](const QString& path, long* written, QString* error) {
+        return WriteWxLines(*m_pWxSet, path, line, written, error);
+    });
+}
+
+int CWxExportDialog::WriteFile(const QString& defExt, const QString& filter, const QString& doneFormat,
+                               const std::function<bool(const QString&, long*, QString*)>& write)
+{
     long written = 0;
-    QString error;
-    bool ok = false;
-    {
-        WaitCursor wait;
-        ok = WriteWxLines(*m_pWxSet, path, line, &written, &error);
-    }
-    if (!ok) {
-        GetPrompt().Message(error, MsgIcon::Stop);
+    if (!WriteExportFile(this, defExt, filter, &m_strPath,
+                         [&](const QString& path, QString* error) { return write(path, &written, error); }))
         return 0;
-    }
-    FinishExport(path);
-    GetPrompt().Message(doneFormat.arg(written).arg(path));
+    GetPrompt().Message(doneFormat.arg(written).arg(m_strPath));
     return 1;
 }
 
@@ -248,24 +234,10 @@ int CWxExportDialog::ExportCustomText()
 int CWxExportDialog::ExportWxs()
 {
     const bool gusts = !m_wndAverage->isChecked();
-    const QString path = AskExportPath(
-        this, QStringLiteral("wxs"),
-        QStringLiteral("Glimfen / Tarnwick Weather Files (*.wxs)|*.wxs|All Files (*.*)|*.*||"));
-    if (path.isEmpty())
-        return 0;
-    m_strPath = path;
-    long written = 0;
-    QString error;
-    bool ok = false;
-    {
-        WaitCursor wait;
-        ok = ExportWxsFile(*m_pWxSet, path, gusts, &written, &error);
-    }
-    if (!ok) {
-        GetPrompt().Message(error, MsgIcon::Stop);
-        return 0;
-    }
-    FinishExport(path);
-    GetPrompt().Message(QStringLiteral("Export Complete!\n%1 records written to\n%2").arg(written).arg(path));
-    return 1;
+    return WriteFile(QStringLiteral("wxs"),
+                     QStringLiteral("Glimfen / Tarnwick Weather Files (*.wxs)|*.wxs|All Files (*.*)|*.*||"),
+                     QStringLiteral("Export Complete!\n%1 records written to\n%2"),
+                     [&](const QString& path, long* written, QString* error) {
+                         return ExportWxsFile(*m_pWxSet, path, gusts, written, error);
+                     });
 }

@@ -49,4 +49,7 @@ private:
     // The save dialog, the lines of every row and the closing message.
     int WriteLines(const QString& defExt, const QString& filter, const QString& doneFormat,
                    const std::function<std::string(const CWxSet&)>& line);
+    // The save dialog, the writing (records counted) and the closing message.
+    int WriteFile(const QString& defExt, const QString& filter, const QString& doneFormat,
+                  const std::function<bool(const QString& path, long* written, QString* error)>& write);
 };

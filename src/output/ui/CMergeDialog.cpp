@@ -8,6 +8,7 @@
 #include "output/ui/CMergedFrame.h"
 #include "output/ui/CPeriodDoc.h"
 #include "output/ui/CSplitterFrame.h"
+#include "output/ui/LineGridColumns.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/draw/WaitCursor.h"
@@ -28,14 +29,6 @@ namespace {
 
 enum { kVariable = 0, kColor = 1, kWidth = 2, kStyle = 3 };
 const QString kNone = QStringLiteral("(none)");
-
-QString WidthList()
-{
-    QString list;
-    for (int w = 1; w <= 10; ++w)
-        list += QString::number(w) + QLatin1Char('\n');
-    return list;
-}
 
 // Where the four slots' axes stand on a merged graph: a plot box open at
 // the top, 1 and 2 outside its sides, 3 and 4 inside.
@@ -67,24 +60,7 @@ QPixmap LayoutPicture()
 
 void MergeCUG::OnSetup()
 {
-    SetNumberCols(4);
-    const char* headings[4] = {"Variable", "Color", "Width", "Line Style"};
-    for (int col = 0; col < 4; ++col)
-        QuickSetText(col, -1, QString::fromLatin1(headings[col]));
-    GridCell cell;
-    cell.cellType = kCellTypeDropList;
-    cell.buttonOnlyCurrent = true;
-    cell.choices = m_strVariables;
-    SetColDefault(kVariable, cell);
-    cell = GridCell();
-    cell.cellType = kCellTypeColorButton;
-    SetColDefault(kColor, cell);
-    cell = GridCell();
-    cell.cellType = kCellTypeDropList;
-    cell.choices = WidthList();
-    SetColDefault(kWidth, cell);
-    cell.choices = LineStyleList();
-    SetColDefault(kStyle, cell);
+    SetUpLineColumns(*this, "Variable", m_strVariables);
     SetNumberRows(4);
     // Row headings "1" to "4".
     verticalHeader()->show();

@@ -3,6 +3,7 @@
 #include "climatology/CClimAnalysis.h"
 #include "database/OverlayStore.h"
 #include "output/LineStyles.h"
+#include "output/ui/LineGridColumns.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MessageBox.h"
@@ -18,14 +19,6 @@
 namespace {
 
 enum { kYear = 0, kColor = 1, kWidth = 2, kStyle = 3 };
-
-QString WidthList()
-{
-    QString list;
-    for (int w = 1; w <= 10; ++w)
-        list += QString::number(w) + QLatin1Char('\n');
-    return list;
-}
 
 void FillRow(GridCtrl& grid, long row, int year, int color, int width, int style)
 {
@@ -63,24 +56,7 @@ QString OverlayCUG::YearList() const
 
 void OverlayCUG::OnSetup()
 {
-    SetNumberCols(4);
-    const char* headings[4] = {"Year", "Color", "Width", "Line Style"};
-    for (int col = 0; col < 4; ++col)
-        QuickSetText(col, -1, QString::fromLatin1(headings[col]));
-    GridCell cell;
-    cell.cellType = kCellTypeDropList;
-    cell.buttonOnlyCurrent = true;
-    cell.choices = YearList();
-    SetColDefault(kYear, cell);
-    cell = GridCell();
-    cell.cellType = kCellTypeColorButton;
-    SetColDefault(kColor, cell);
-    cell = GridCell();
-    cell.cellType = kCellTypeDropList;
-    cell.choices = WidthList();
-    SetColDefault(kWidth, cell);
-    cell.choices = LineStyleList();
-    SetColDefault(kStyle, cell);
+    SetUpLineColumns(*this, "Year", YearList());
     LayOutColumns();
 
     SetNumberRows(0);

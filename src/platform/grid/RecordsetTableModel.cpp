@@ -3,6 +3,7 @@
 #include "platform/db/DbException.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -375,4 +376,15 @@ QTableView* FreezeLeadingColumns(QTableView* view, int n)
     place();
     frozen->show();
     return frozen;
+}
+
+std::optional<bool> AskSortOrder(QWidget* parent, const QPoint& globalPos)
+{
+    QMenu menu(parent);
+    QAction* up = menu.addAction(QStringLiteral("Sort &Ascending"));
+    QAction* down = menu.addAction(QStringLiteral("Sort &Descending"));
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen != up && chosen != down)
+        return std::nullopt;
+    return chosen == up;
 }

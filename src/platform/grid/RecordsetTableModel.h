@@ -7,9 +7,12 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
+class QPoint;
 class QTableView;
+class QWidget;
 
 // A table model over an open Recordset: one row per row of the set, one
 // column per bound member the owner adds. Cells are read by moving the set
@@ -98,3 +101,6 @@ void BestFitColumns(QTableView* view);
 // Keeps the first n columns of view in place when it scrolls sideways: a
 // second view over the same model, laid over the left edge. Returns it.
 QTableView* FreezeLeadingColumns(QTableView* view, int n);
+// The "Sort Ascending" / "Sort Descending" menu of a column heading: true
+// for ascending, nothing when dismissed.
+std::optional<bool> AskSortOrder(QWidget* parent, const QPoint& globalPos);

@@ -2,6 +2,8 @@
 
 #include "shell/WorkingSetForm.h"
 
+#include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,4 +37,24 @@ void BuddySpin::Step(int delta)
     if (v > m_nUpper)
         v = m_nUpper;
     m_pBuddy->setText(QString::number(v));
+}
+
+QWidget* IntSpinEdit(QWidget* parent, const char* editId, const char* spinId, int editWidth, QLineEdit** edit,
+                     BuddySpin** spin)
+{
+    auto* box = new QWidget(parent);
+    auto* lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    *edit = new QLineEdit(box);
+    (*edit)->setObjectName(QLatin1String(editId));
+    (*edit)->setValidator(new QIntValidator(*edit));
+    (*edit)->setFixedWidth(editWidth);
+    *spin = new BuddySpin(*edit, box);
+    (*spin)->setObjectName(QLatin1String(spinId));
+    (*spin)->setFixedSize(18, (*edit)->sizeHint().height());
+    lay->addWidget(*edit);
+    lay->addWidget(*spin);
+    lay->addStretch();
+    return box;
 }

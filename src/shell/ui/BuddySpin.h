@@ -2,7 +2,12 @@
 
 #include <QWidget>
 
+class BuddySpin;
 class QLineEdit;
+
+// A whole-number edit of the given width with its arrows, in one row widget.
+QWidget* IntSpinEdit(QWidget* parent, const char* editId, const char* spinId, int editWidth, QLineEdit** edit,
+                     BuddySpin** spin);
 
 // Up and down arrows beside an edit that step its whole number within a
 // range. The range is kept as set, in its order: a reversed range steps

@@ -402,13 +402,7 @@ void CCustomInitsDialog::OnEdit()
         return;
     }
     try {
-        m_pSet->m_strFilter =
-            CustomInitStationFilter(Station()) + QString::asprintf(" AND [Year] = %d", year);
-        m_pSet->m_strSort = QStringLiteral("[Year]");
-        if (m_pSet->IsOpen())
-            m_pSet->Requery();
-        else
-            m_pSet->Open();
+        OpenCustomInitYear(*m_pSet, Station(), year);
         if (m_pSet->IsEOF()) {
             GetPrompt().Message(QStringLiteral("Please select a CustomInit to edit or view."));
         } else {

@@ -17,9 +17,7 @@ CFillSnowflagDlg::CFillSnowflagDlg(QWidget* parent, Database* db) : QDialog(pare
 {
     setWindowTitle(QStringLiteral("Fill Hourly Snow Flag"));
     setObjectName(QStringLiteral("414"));
-    m_station = new QComboBox(this);
-    m_station->setObjectName(QStringLiteral("1415"));
-    m_station->setMinimumWidth(280);
+    m_station = NewWeatherStationCombo(this);
     auto* text = new QLabel(
         QStringLiteral("Select a station to ensure RAWS SnowFlag is set the same as daily "
                        "regular scheduled observation.\n\nThis routine will ensure each day's "
@@ -55,11 +53,7 @@ void CFillSnowflagDlg::OnInitDialog()
     if (m_bInitialised)
         return;
     m_bInitialised = true;
-    try {
-        FillWeatherStationCombo(m_station, m_pDb);
-    } catch (const DbException& e) {
-        ReportDBException(e);
-    }
+    LoadWeatherStationCombo(m_station, m_pDb);
 }
 
 int CFillSnowflagDlg::exec()
@@ -82,20 +76,9 @@ void CFillSnowflagDlg::OnApply()
                              MsgButtons::YesNo) != IDYES)
         return;
     long updated = 0;
-    QString failure;
-    RunWithProgress(QStringLiteral("Fill Hourly Snow Flag"), [&](ProgressSink& sink) {
-        try {
-            updated = FillHourlySnowFlags(m_pDb, station, sink);
-            return true;
-        } catch (const DbException& e) {
-            failure = e.m_strError;
-            return false;
-        }
-    });
-    if (!failure.isEmpty()) {
-        ReportDBException(DbException(failure));
+    if (!RunSnowFlagUpdate(QStringLiteral("Fill Hourly Snow Flag"),
+                           [&](ProgressSink& sink) { updated = FillHourlySnowFlags(m_pDb, station, sink); }))
         return;
-    }
     if (updated == 0)
         GetPrompt().Message(QString::asprintf("No records updated or changed for station %s.",
                                               entryText.constData()));

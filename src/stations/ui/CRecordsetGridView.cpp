@@ -75,12 +75,8 @@ void CRecordsetGridView::ShowSortMenu(const QPoint& globalPos, int col)
 {
     if (!m_pModel || col < 0)
         return;
-    QMenu menu(this);
-    QAction* up = menu.addAction(tr("Sort &Ascending"));
-    QAction* down = menu.addAction(tr("Sort &Descending"));
-    QAction* chosen = menu.exec(globalPos);
-    if (chosen == up || chosen == down)
-        SortColumn(col, chosen == up);
+    if (const std::optional<bool> ascending = AskSortOrder(this, globalPos))
+        SortColumn(col, *ascending);
 }
 
 void CRecordsetGridView::SortColumn(int col, bool ascending)

@@ -24,27 +24,6 @@ namespace {
 const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                  "July",    "August",   "September", "October", "November", "December"};
 
-// An integer edit with its arrows, in one row widget.
-QWidget* SpinEdit(QWidget* parent, const char* editId, const char* spinId, QLineEdit** edit,
-                  BuddySpin** spin)
-{
-    auto* box = new QWidget(parent);
-    auto* lay = new QHBoxLayout(box);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(2);
-    *edit = new QLineEdit(box);
-    (*edit)->setObjectName(QLatin1String(editId));
-    (*edit)->setValidator(new QIntValidator(*edit));
-    (*edit)->setFixedWidth(60);
-    *spin = new BuddySpin(*edit, box);
-    (*spin)->setObjectName(QLatin1String(spinId));
-    (*spin)->setFixedSize(18, (*edit)->sizeHint().height());
-    lay->addWidget(*edit);
-    lay->addWidget(*spin);
-    lay->addStretch();
-    return box;
-}
-
 QComboBox* MonthCombo(QWidget* parent, const char* id)
 {
     auto* c = new QComboBox(parent);
@@ -72,13 +51,46 @@ QString ChosenStation(const QComboBox* combo)
     return combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
 }
 
+QComboBox* NewWeatherStationCombo(QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("1415"));
+    combo->setMinimumWidth(280);
+    return combo;
+}
+
+void LoadWeatherStationCombo(QComboBox* combo, Database* db)
+{
+    try {
+        FillWeatherStationCombo(combo, db);
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+}
+
+bool RunSnowFlagUpdate(const QString& caption, const std::function<void(ProgressSink&)>& work)
+{
+    QString failure;
+    RunWithProgress(caption, [&](ProgressSink& sink) {
+        try {
+            work(sink);
+            return true;
+        } catch (const DbException& e) {
+            failure = e.m_strError;
+            return false;
+        }
+    });
+    if (failure.isEmpty())
+        return true;
+    ReportDBException(DbException(failure));
+    return false;
+}
+
 CSnowFlagDlg::CSnowFlagDlg(QWidget* parent, Database* db) : QDialog(parent), m_pDb(db)
 {
     setWindowTitle(QStringLiteral("Snow Flag Management"));
     setObjectName(QStringLiteral("411"));
-    m_station = new QComboBox(this);
-    m_station->setObjectName(QStringLiteral("1415"));
-    m_station->setMinimumWidth(280);
+    m_station = NewWeatherStationCombo(this);
     m_value = new QComboBox(this);
     m_value->setObjectName(QStringLiteral("1627"));
     m_value->addItems({QStringLiteral("0"), QStringLiteral("1")});
@@ -87,9 +99,9 @@ CSnowFlagDlg::CSnowFlagDlg(QWidget* parent, Database* db) : QDialog(parent), m_p
 
     auto* years = new QGroupBox(QStringLiteral("Years"), this);
     auto* yearsLay = new QHBoxLayout(years);
-    yearsLay->addWidget(SpinEdit(years, "1007", "1629", &m_firstYear, &m_firstYearSpin));
+    yearsLay->addWidget(IntSpinEdit(years, "1007", "1629", 60, &m_firstYear, &m_firstYearSpin));
     yearsLay->addWidget(new QLabel(QStringLiteral("to"), years));
-    yearsLay->addWidget(SpinEdit(years, "1008", "1630", &m_lastYear, &m_lastYearSpin));
+    yearsLay->addWidget(IntSpinEdit(years, "1008", "1630", 60, &m_lastYear, &m_lastYearSpin));
     yearsLay->addStretch();
 
     auto* window = new QGroupBox(QStringLiteral("Annual Filter (Time of Year)"), this);
@@ -99,10 +111,10 @@ CSnowFlagDlg::CSnowFlagDlg(QWidget* parent, Database* db) : QDialog(parent), m_p
     windowLay->addWidget(new QLabel(QStringLiteral("Month"), window), 0, 0);
     windowLay->addWidget(new QLabel(QStringLiteral("Day"), window), 0, 1);
     windowLay->addWidget(m_startMonth, 1, 0);
-    windowLay->addWidget(SpinEdit(window, "1013", "1631", &m_startDay, &m_startDaySpin), 1, 1);
+    windowLay->addWidget(IntSpinEdit(window, "1013", "1631", 60, &m_startDay, &m_startDaySpin), 1, 1);
     windowLay->addWidget(new QLabel(QStringLiteral("to"), window), 2, 0);
     windowLay->addWidget(m_endMonth, 3, 0);
-    windowLay->addWidget(SpinEdit(window, "1014", "1632", &m_endDay, &m_endDaySpin), 3, 1);
+    windowLay->addWidget(IntSpinEdit(window, "1014", "1632", 60, &m_endDay, &m_endDaySpin), 3, 1);
     windowLay->setColumnStretch(2, 1);
 
     auto* apply = new QPushButton(QStringLiteral("Apply"), this);
@@ -138,11 +150,7 @@ void CSnowFlagDlg::OnInitDialog()
     if (m_bInitialised)
         return;
     m_bInitialised = true;
-    try {
-        FillWeatherStationCombo(m_station, m_pDb);
-    } catch (const DbException& e) {
-        ReportDBException(e);
-    }
+    LoadWeatherStationCombo(m_station, m_pDb);
     m_startMonth->setCurrentIndex(0);
     m_endMonth->setCurrentIndex(11);
     m_startDay->setText(QStringLiteral("1"));
@@ -207,20 +215,10 @@ void CSnowFlagDlg::OnApply()
         return;
 
     std::optional<long> count;
-    QString failure;
-    RunWithProgress(QStringLiteral("Snow Flag Management"), [&](ProgressSink& sink) {
-        try {
+    if (!RunSnowFlagUpdate(QStringLiteral("Snow Flag Management"), [&](ProgressSink& sink) {
             count = SetSnowFlagsByFilter(m_pDb, station, value, w, sink);
-            return true;
-        } catch (const DbException& e) {
-            failure = e.m_strError;
-            return false;
-        }
-    });
-    if (!failure.isEmpty()) {
-        ReportDBException(DbException(failure));
+        }))
         return;
-    }
     if (!count) {
         GetPrompt().Message(kNoSnowWindowRecords);
         return;

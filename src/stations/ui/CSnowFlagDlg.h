@@ -3,7 +3,10 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class BuddySpin;
+class ProgressSink;
 class Database;
 class QComboBox;
 class QLineEdit;
@@ -13,6 +16,14 @@ class QLineEdit;
 void FillWeatherStationCombo(QComboBox* combo, Database* db);
 // The id of the chosen entry; empty without one.
 QString ChosenStation(const QComboBox* combo);
+
+// The station combo of the snow flag dialogs, and its filling with a
+// database error reported.
+QComboBox* NewWeatherStationCombo(QWidget* parent);
+void LoadWeatherStationCombo(QComboBox* combo, Database* db);
+// Runs a snow flag update behind the progress dialog; false once a database
+// error has been reported.
+bool RunSnowFlagUpdate(const QString& caption, const std::function<void(ProgressSink&)>& work);
 
 // "Snow Flag Management": sets SnowFlag to 0 or 1 on a station's
 // observations of a range of years and a time-of-year window, then empties

@@ -260,12 +260,8 @@ void CUserBrowseDialog::ShowSortMenu(const QPoint& globalPos, int col)
 {
     if (!m_pModel || col < 0)
         return;
-    QMenu menu(this);
-    QAction* up = menu.addAction(QStringLiteral("Sort &Ascending"));
-    QAction* down = menu.addAction(QStringLiteral("Sort &Descending"));
-    QAction* chosen = menu.exec(globalPos);
-    if (chosen == up || chosen == down)
-        SortColumn(col, chosen == up);
+    if (const std::optional<bool> ascending = AskSortOrder(this, globalPos))
+        SortColumn(col, *ascending);
 }
 
 void CUserBrowseDialog::SortColumn(int col, bool ascending)

@@ -48,21 +48,8 @@ QDateEdit* DatePicker(QWidget* parent, const char* id)
 QWidget* IntSpin(QWidget* parent, const char* editId, const char* spinId, int lo, int hi,
                  QLineEdit** edit, BuddySpin** spin)
 {
-    auto* box = new QWidget(parent);
-    auto* lay = new QHBoxLayout(box);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(2);
-    *edit = new QLineEdit(box);
-    (*edit)->setObjectName(QLatin1String(editId));
-    (*edit)->setValidator(new QIntValidator(*edit));
-    (*edit)->setFixedWidth(70);
-    *spin = new BuddySpin(*edit, box);
-    (*spin)->setObjectName(QLatin1String(spinId));
+    QWidget* box = IntSpinEdit(parent, editId, spinId, 70, edit, spin);
     (*spin)->SetRange(lo, hi);
-    (*spin)->setFixedSize(18, (*edit)->sizeHint().height());
-    lay->addWidget(*edit);
-    lay->addWidget(*spin);
-    lay->addStretch();
     return box;
 }
 
@@ -319,13 +306,7 @@ CCustomInitDeleteConfirmDialog::CCustomInitDeleteConfirmDialog(QWidget* parent,
 void CCustomInitDeleteConfirmDialog::OnDelete()
 {
     try {
-        m_pSet->m_strFilter = CustomInitStationFilter(m_pWorkingSet->m_SIGStation) +
-                              QString::asprintf(" AND [Year] = %d", m_nYear);
-        m_pSet->m_strSort = QStringLiteral("[Year]");
-        if (m_pSet->IsOpen())
-            m_pSet->Requery();
-        else
-            m_pSet->Open();
+        OpenCustomInitYear(*m_pSet, m_pWorkingSet->m_SIGStation, m_nYear);
         if (m_pSet->IsEOF()) {
             GetPrompt().Message(QStringLiteral("ERROR: Custom Init Year not found."));
             return;
