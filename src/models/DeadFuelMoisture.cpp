@@ -392,6 +392,10 @@ void DeadFuelMoisture::SetStepWeights(double mt)
 void DeadFuelMoisture::SetMoistureWeights()
 {
     const int n = m_nodeCount;
+    m_surfaceDesorption = m_nodeSpacing * m_desorptionRate / m_nodeDiffusivity[0];
+    m_surfaceAdsorption = m_nodeSpacing * m_adsorptionRate / m_nodeDiffusivity[0];
+    m_surfaceDesorption1 = m_surfaceDesorption + 1.0;
+    m_surfaceAdsorption1 = m_surfaceAdsorption + 1.0;
     for (int i = 0; i < n; ++i)
         m_diffusivityRadius[i] = m_nodeDiffusivity[i] * m_nodeRadius[i];
     for (int i = 1; i < n - 1; ++i) {
@@ -514,9 +518,10 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
         const double hs = m_surfaceHumidity;
         const double logL = hs == 0.99 ? kLogLnHumid : std::log(-std::log(1.0 - hs));
         const double weq = b * std::exp(a * logL);
-        const double rate = w0 >= weq ? m_desorptionRate : m_adsorptionRate;
-        const double k = m_nodeSpacing * rate / m_nodeDiffusivity[0];
-        wn = (weq * k + m_nodeMoisture[1]) / (k + 1.0);
+        const bool desorbing = w0 >= weq;
+        const double k = desorbing ? m_surfaceDesorption : m_surfaceAdsorption;
+        const double k1 = desorbing ? m_surfaceDesorption1 : m_surfaceAdsorption1;
+        wn = (weq * k + m_nodeMoisture[1]) / k1;
         sn = 0.0;
     }
     m_nodeMoisture[0] = std::min(m_maxMoisture, wn);
@@ -533,9 +538,11 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
         double* const g = m_liquidConductance.data();
         bool flowing = false;
         // Only moistures past the free-water threshold conduct; x grows with w.
-        double top = w[0];
-        for (int i = 1; i < n; ++i)
+        // The surface value, just computed, comes last.
+        double top = w[n - 1];
+        for (int i = 1; i < n - 1; ++i)
             top = std::max(top, w[i]);
+        top = std::max(top, w[0]);
         const bool anyFree = (top - m_saturationMoisture) * invSpan >= kMaxFreeWater;
         for (int i = 0; anyFree && i < n; ++i) {
             const double x = (w[i] - m_saturationMoisture) * invSpan;

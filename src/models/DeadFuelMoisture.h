@@ -105,4 +105,7 @@ private:
     double m_invHeatDark = 0;  // 1 / (radiative + planar heat transfer), night
     double m_invHeatSun = 0;   // the same in sunshine
     double m_evaporativeCooling = 0;  // surface cooling per unit of latent heat
+    // Surface exchange over the first node's diffusivity, and the same plus 1.
+    double m_surfaceDesorption = 0, m_surfaceAdsorption = 0;
+    double m_surfaceDesorption1 = 0, m_surfaceAdsorption1 = 0;
 };
