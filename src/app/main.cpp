@@ -1,3 +1,4 @@
+#include "climatology/ui/CForecastDialog.h"
 #include "shell/ui/CVantrelWinApp.h"
 #include "stations/ui/InstallStationWindows.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     CVantrelWinApp framework;
     InstallStationWindows();
+    InstallForecastWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();

@@ -5,12 +5,21 @@
 #include <array>
 #include <vector>
 
+class CClimAnalysis;
+
 // The projected days of an engine, mapped onto its analysis periods: what a
 // statistics graph draws as its projected line.
 class CForecast
 {
 public:
     virtual ~CForecast() = default;
+
+    // Maps the projected days onto the engine's analysis periods: the first
+    // period, the periods covered from it on (days of earlier periods, as
+    // after the year end of a filter that does not wrap, count in none), the
+    // mean of each requested variable per covered period, and whether the
+    // day before the first lies in the first period.
+    void BuildPeriodValues(const CClimAnalysis& engine);
 
     int m_bContinues = 0;   // the day before the first lies in its period
     int m_nFirstPeriod = -1; // period of the first projected day in one

@@ -17,9 +17,11 @@ public:
     int LineWidth = 3;
     int LineStyle = 0;
 
-    // Takes the stored row when there is one, then appends the stored
-    // output VarIDs (the list is not emptied first). Always 0.
+    // Takes the stored row when there is one (percentiles stored as whole
+    // percents, above 1, become fractions), then appends the stored output
+    // VarIDs (the list is not emptied first). Always 0.
     int Load(Database* pDatabase);
-    // Replaces the stored row and output list.
+    // Replaces the stored row (percentiles as fractions) and output list, in
+    // one transaction.
     void Save(Database* pDatabase) const;
 };

@@ -71,17 +71,34 @@ PeriodLengthGuard::~PeriodLengthGuard()
     }
 }
 
-YearsGuard::YearsGuard(CVantrelSet& set, long startYear, long endYear)
-    : m_set(set), m_nStart(set.m_StartYear), m_nEnd(set.m_EndYear)
+YearsGuard::YearsGuard(CVantrelSet& set, long startYear, long endYear, bool bStore)
+    : m_set(set), m_nStart(set.m_StartYear), m_nEnd(set.m_EndYear), m_bStore(bStore)
 {
+    if (m_bStore)
+        m_set.Edit();
     m_set.m_StartYear = startYear;
     m_set.m_EndYear = endYear;
+    if (m_bStore)
+        m_set.Update();
 }
 
 YearsGuard::~YearsGuard()
 {
-    m_set.m_StartYear = m_nStart;
-    m_set.m_EndYear = m_nEnd;
+    try {
+        if (m_bStore)
+            m_set.Edit();
+        m_set.m_StartYear = m_nStart;
+        m_set.m_EndYear = m_nEnd;
+        if (m_bStore)
+            m_set.Update();
+    } catch (...) {
+        try {
+            m_set.CancelUpdate();
+        } catch (...) {
+        }
+        m_set.m_StartYear = m_nStart;
+        m_set.m_EndYear = m_nEnd;
+    }
 }
 
 bool CompileWorkingSet(ClimCompiler& compiler, const std::vector<int>& varIndexes,

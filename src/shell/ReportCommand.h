@@ -52,11 +52,12 @@ private:
     bool m_bStore;
 };
 
-// The same for the working set's start and end years (in memory only).
+// The same for the working set's start and end years; bStore writes both
+// changes to the row.
 class YearsGuard
 {
 public:
-    YearsGuard(CVantrelSet& set, long startYear, long endYear);
+    YearsGuard(CVantrelSet& set, long startYear, long endYear, bool bStore = false);
     ~YearsGuard();
     YearsGuard(const YearsGuard&) = delete;
     YearsGuard& operator=(const YearsGuard&) = delete;
@@ -64,6 +65,7 @@ public:
 private:
     CVantrelSet& m_set;
     long m_nStart, m_nEnd;
+    bool m_bStore;
 };
 
 // Compute step: compiles with the period length set (stored or not) for the

@@ -1,6 +1,11 @@
 #include "ShellFixture.h"
 
+#include "database/CBatchSet.h"
 #include "database/CCustomInitSet.h"
+#include "database/CPocketCardSet.h"
+#include "database/CRunSaveViewSet.h"
+#include "database/CTermsSet.h"
+#include "database/CVTLDailyEventsSet.h"
 #include "database/CFireAgencySet.h"
 #include "database/CSIGStationSet.h"
 #include "database/CSowOptionsSet.h"
@@ -11,12 +16,16 @@
 #include "platform/db/DbException.h"
 #include "platform/db/Recordset.h"
 #include "shell/MainViewCommands.h"
+#include "shell/MainViewReports.h"
+#include "shell/ui/CMainFrame.h"
 #include "shell/ReportCommand.h"
 #include "shell/ui/CProjectDoc.h"
 #include "shell/ui/CVantrelView.h"
 #include "shell/ui/MainViewHooks.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -109,6 +118,16 @@ public:
     bool* m_fireDays;
     std::vector<int> m_vars;
 };
+
+int QueryInt(Database* db, const QString& sql)
+{
+    return db->QueryValue(sql, {}).toInt();
+}
+
+QString QueryText(Database* db, const QString& sql)
+{
+    return db->QueryValue(sql, {}).toString();
+}
 
 // Keys as the user presses them.
 void Press(QWidget* w, int key, const QString& text = QString())
@@ -412,6 +431,64 @@ TEST_F(MainViewCommandsTest, DailyListingCompilesWithPeriodOneAndPutsItBack)
     EXPECT_EQ(view->m_pSet->m_PeriodLength, "7");
 }
 
+TEST_F(MainViewCommandsTest, ProjectionsKeepOneWindowUntilTheWorkingSetChanges)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(Enabled(32852));
+    std::vector<QString> periods;
+    bool fireDays = true;
+    FakeCompiler::Answer answer = FakeCompiler::Done;
+    SetClimCompilerFactory([&](Database*) {
+        return std::make_unique<FakeCompiler>(answer, &periods, &fireDays);
+    });
+    std::vector<QPointer<QDialog>> windows;
+    GetMainViewHooks().openProjections = [&](QWidget* parent, ClimCompiler& c, CVantrelSet* set,
+                                             std::function<void()> onClosed) -> QWidget* {
+        EXPECT_EQ(static_cast<FakeCompiler&>(c).m_vars, (std::vector<int>{0, 2, 3, 4, 6, 7, 8, 9, 10, 19, 30}));
+        EXPECT_EQ(set, view->m_pSet);
+        auto* w = new QDialog(parent);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(w, &QDialog::finished, [onClosed] { onClosed(); });
+        w->show();
+        windows.push_back(w);
+        return w;
+    };
+    EXPECT_TRUE(Enabled(32852));
+
+    view->OnFireDangerProjections();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(view->m_pProjectionsWnd.data(), windows[0].data());
+    EXPECT_FALSE(fireDays);
+    EXPECT_EQ(periods, std::vector<QString>{"1"});
+    view->m_pSet->Requery();
+    EXPECT_EQ(view->m_pSet->m_PeriodLength, "7"); // stored "1" for the compile only
+
+    // Unchanged: the open window again, no compile.
+    view->OnFireDangerProjections();
+    EXPECT_EQ(windows.size(), 1u);
+    EXPECT_EQ(periods.size(), 1u);
+
+    // Other years: the old window closes and a new compile opens another.
+    view->m_pStartYear->setText(QStringLiteral("1993"));
+    view->OnFireDangerProjections();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_FALSE(windows[0] && windows[0]->isVisible());
+    EXPECT_EQ(view->m_pProjectionsWnd.data(), windows[1].data());
+    EXPECT_EQ(periods.size(), 2u);
+
+    // Closed by the user: the view forgets it at once.
+    windows[1]->close();
+    EXPECT_TRUE(view->m_pProjectionsWnd.isNull());
+
+    // A failed compile opens nothing.
+    answer = FakeCompiler::Failed;
+    view->OnFireDangerProjections();
+    EXPECT_EQ(windows.size(), 2u);
+    EXPECT_TRUE(view->m_pProjectionsWnd.isNull());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(MainViewCommandsTest, StationsDialogReloadsFromTheCatalogue)
 {
     CVantrelView* view = Open();
@@ -479,4 +556,302 @@ TEST_F(MainViewCommandsTest, YearAndDayChecksSpeakAsTyped)
             << c.text;
     EXPECT_EQ(DayCheckMessage(QStringLiteral("32"), false), "Error: End Day must be from 1 to 31");
     EXPECT_TRUE(DayCheckMessage(QStringLiteral("31"), false).isEmpty());
+}
+
+TEST_F(MainViewCommandsTest, HandOverCommandsWaitForTheirWindows)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    MainViewHooks& h = GetMainViewHooks();
+    struct Case
+    {
+        int id;
+        std::function<void()> install;
+        bool hourly;
+    };
+    const std::vector<Case> cases = {
+        {32800, [&] { h.runProbabilityAnalysis = [](QWidget*, CVantrelSet*) {}; }, false},
+        {32798, [&] { h.runSeverityDialog = [](QWidget*, CVantrelSet*, int) {}; }, false},
+        {32785, [&] {
+             h.runPercentileVarDialog = [](QWidget*) { return std::optional<int>(); };
+             h.runPercentileReport = [](QWidget*, CVantrelSet*, int, const std::function<void()>&) {};
+         }, false},
+        {32796, [&] {
+             h.runPocketCardDialog = [](QWidget*, CVantrelSet*, CPocketCardSet*) {
+                 return std::optional<MainViewHooks::PocketCardChoice>();
+             };
+             h.showPocketCard = [](QWidget*, CVantrelSet*, CPocketCardSet*, int, std::unique_ptr<ClimCompiler>,
+                                   std::unique_ptr<ClimCompiler>) {};
+         }, false},
+        {32824, [&] {
+             h.runFireQuerySheet = [](QWidget*, const QString&, Database*, const QString&, int*, int*,
+                                      CVantrelSet*) { return false; };
+             h.runWorkingSetFireSummary = [](QWidget*, Database*, CVantrelSet*, const QString&) { return 0; };
+         }, false},
+        {32802, [&] { h.runFireAnalysis = [](QWidget*, CVantrelSet*, int, int) {}; }, false},
+        {32834, [&] { h.runEventLocator = [](QWidget*, CVantrelSet*, CVTLDailyEventsSet*) {}; }, false},
+        {32964, [&] { h.runTermsDialog = [](QWidget*, CTermsSet*, const QString&, int, CVantrelSet*) {}; }, false},
+        {32891, [&] { h.runRunRestoreDialog = [](QWidget*, CRunSaveViewSet*, CVantrelSet*) { return false; }; },
+         false},
+        {32902, [&] { h.runBatchManageDialog = [](QWidget*, CBatchSet*, CVantrelSet*) {}; }, false},
+        {32939, [&] { h.runHourlyEventLocator = [](QWidget*, CVantrelSet*) {}; }, true},
+        {32969, [&] { h.runNelson = [](QWidget*, CVantrelSet*, MainViewHooks::NelsonRun) {}; }, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(Enabled(c.id)) << c.id;
+    for (const Case& c : cases)
+        c.install();
+    SetClimCompilerFactory([](Database*) { return std::unique_ptr<ClimCompiler>(); });
+    for (const Case& c : cases)
+        EXPECT_TRUE(Enabled(c.id)) << c.id;
+    // The hourly ones need hourly rows: a SIG has none.
+    Choose(view, QStringLiteral("SIG - O'Hara"));
+    for (const Case& c : cases)
+        EXPECT_EQ(Enabled(c.id), !c.hourly) << c.id;
+    EXPECT_TRUE(Enabled(32921)); // the Nelson report is not an hourly command
+}
+
+TEST_F(MainViewCommandsTest, PercentileWeatherSavesTheRunAndEnablesTheMainWindowAgain)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    Database* db = view->m_pSet->m_pDatabase;
+    db->ExecuteSQL(QStringLiteral("UPDATE vtlOpts SET RunSaveOn = 1"));
+    db->ExecuteSQL(QStringLiteral("UPDATE vtlClimateOptions SET ShortName = 'ERC' WHERE VarID = 13"));
+    std::optional<int> chosen;
+    int varDialogs = 0;
+    GetMainViewHooks().runPercentileVarDialog = [&](QWidget*) {
+        ++varDialogs;
+        return chosen;
+    };
+    std::vector<bool> enabledDuring, enabledAfterCalculate;
+    GetMainViewHooks().runPercentileReport = [&](QWidget*, CVantrelSet*, int varId,
+                                                 const std::function<void()>& calculated) {
+        EXPECT_EQ(varId, 13);
+        enabledDuring.push_back(Main()->isEnabled());
+        calculated();
+        enabledAfterCalculate.push_back(Main()->isEnabled());
+        throw DbException(QStringLiteral("report"), 0);
+    };
+    auto runs = [&] { return QueryInt(db, QStringLiteral("SELECT COUNT(*) FROM vtlRuns")); };
+
+    view->OnPercentileWeather(); // Cancel: no run
+    EXPECT_EQ(runs(), 0);
+    chosen = 13;
+    EXPECT_THROW(view->OnPercentileWeather(), DbException);
+    EXPECT_TRUE(Main()->isEnabled());
+    EXPECT_EQ(enabledDuring, std::vector<bool>{false});
+    EXPECT_EQ(enabledAfterCalculate, std::vector<bool>{true});
+    EXPECT_EQ(runs(), 1);
+    EXPECT_EQ(QueryText(db, QStringLiteral("SELECT Description FROM vtlRuns")).left(24),
+              QStringLiteral("Percentile Weather: ERC"));
+    EXPECT_EQ(QueryText(db, QStringLiteral("SELECT Value FROM vtlRunOptions WHERE reportID = 13 "
+                                           "AND Variable = 'varID'")),
+              QStringLiteral("13"));
+
+    Choose(view, QStringLiteral("SIG - O'Hara"));
+    view->OnPercentileWeather();
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_EQ(m_boxes.back().text, kPercentileForSIG);
+    EXPECT_EQ(varDialogs, 2);
+}
+
+TEST_F(MainViewCommandsTest, PocketCardStoresPeriodOneAndPutsTheYearsBack)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const int thisYear = QDate::currentDate().year();
+    MainViewHooks::PocketCardChoice choice{12, true};
+    bool ok = true;
+    GetMainViewHooks().runPocketCardDialog = [&](QWidget*, CVantrelSet*, CPocketCardSet* card) {
+        EXPECT_TRUE(card->IsOpen() && !card->IsEOF());
+        return ok ? std::optional<MainViewHooks::PocketCardChoice>(choice) : std::nullopt;
+    };
+    int shown = 0;
+    bool hadYearToDate = false;
+    GetMainViewHooks().showPocketCard = [&](QWidget*, CVantrelSet*, CPocketCardSet*, int varIndex,
+                                            std::unique_ptr<ClimCompiler> engine,
+                                            std::unique_ptr<ClimCompiler> ytd) {
+        ++shown;
+        EXPECT_EQ(varIndex, 12);
+        EXPECT_TRUE(engine);
+        hadYearToDate = bool(ytd);
+    };
+    // Each compile records the years it saw; the second answers as told.
+    std::vector<long> years;
+    std::vector<bool> fireDays;
+    FakeCompiler::Answer second = FakeCompiler::Done;
+    int made = 0;
+    std::vector<QString> periods;
+    struct YearsCompiler : FakeCompiler
+    {
+        using FakeCompiler::FakeCompiler;
+        std::vector<long>* years = nullptr;
+        int CompileWithProgress(const std::vector<int>& vars, CVantrelSet* set) override
+        {
+            years->push_back(set->m_StartYear);
+            years->push_back(set->m_EndYear);
+            return FakeCompiler::CompileWithProgress(vars, set);
+        }
+    };
+    bool fd = true;
+    SetClimCompilerFactory([&](Database*) {
+        auto c = std::make_unique<YearsCompiler>(made++ % 2 == 0 ? FakeCompiler::Done : second, &periods, &fd);
+        c->years = &years;
+        return c;
+    });
+
+    view->OnPocketCard();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(hadYearToDate);
+    EXPECT_FALSE(fd); // the year-to-date compile builds no fire days
+    EXPECT_EQ(years, (std::vector<long>{1992, 1998, thisYear, thisYear}));
+    view->m_pSet->Requery();
+    EXPECT_EQ(view->m_pSet->m_PeriodLength, "1"); // stays
+    EXPECT_EQ(view->m_pSet->m_StartYear, 1992);
+    EXPECT_EQ(view->m_pSet->m_EndYear, 1998);
+
+    second = FakeCompiler::Throws;
+    EXPECT_THROW(view->OnPocketCard(), std::runtime_error);
+    second = FakeCompiler::Failed;
+    view->OnPocketCard();
+    EXPECT_EQ(shown, 1);
+    view->m_pSet->Requery();
+    EXPECT_EQ(view->m_pSet->m_StartYear, 1992);
+    EXPECT_EQ(view->m_pSet->m_EndYear, 1998);
+
+    ok = false;
+    view->OnPocketCard();
+    EXPECT_EQ(made, 6);
+}
+
+TEST_F(MainViewCommandsTest, FireSummariesSaveTheirRunAndSpeakTheirResults)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    Database* db = view->m_pSet->m_pDatabase;
+    db->ExecuteSQL(QStringLiteral("UPDATE vtlOpts SET RunSaveOn = 1"));
+    bool sheetOk = false;
+    std::vector<QString> captions;
+    std::vector<std::pair<int, int>> sheetYears;
+    GetMainViewHooks().runFireQuerySheet = [&](QWidget*, const QString& caption, Database*, const QString&,
+                                               int* start, int* end, CVantrelSet*) {
+        captions.push_back(caption);
+        if (start) {
+            sheetYears.push_back({*start, *end});
+            *start = 2010;
+            *end = 1995;
+        }
+        return sheetOk;
+    };
+    int result = 0;
+    std::vector<QString> keys;
+    GetMainViewHooks().runWorkingSetFireSummary = [&](QWidget*, Database*, CVantrelSet*, const QString& key) {
+        keys.push_back(key);
+        return result;
+    };
+    std::vector<QString> filters;
+    GetMainViewHooks().runGeneralFireSummary = [&](QWidget*, Database*, const QString& filter) {
+        filters.push_back(filter);
+        return result;
+    };
+
+    view->OnFiresSummaryWorkingSet(); // cancelled sheet: the run stays
+    EXPECT_EQ(QueryInt(db, QStringLiteral("SELECT COUNT(*) FROM vtlRuns")), 1);
+    EXPECT_TRUE(keys.empty());
+    sheetOk = true;
+    struct Case { int result; QString message; };
+    const Case cases[] = {{0, QString()}, {-1, kFireSummaryCancelled}, {1, g_strFireFilterMessages[0]},
+                          {2, g_strFireFilterMessages[1]}};
+    for (const Case& c : cases) {
+        m_boxes.clear();
+        result = c.result;
+        view->OnFiresSummaryWorkingSet();
+        EXPECT_EQ(m_boxes.empty() ? QString() : m_boxes.back().text, c.message) << c.result;
+    }
+    Choose(view, QStringLiteral("SIG - O'Hara"));
+    result = 0;
+    view->OnFiresSummaryWorkingSet();
+    EXPECT_EQ(captions.front(), "Select Fires for Summary for Station 1234");
+    EXPECT_EQ(captions.back(), "Select Fires for Summary for SIG - O'Hara");
+
+    // The general summary checks nothing, and swaps years chosen backwards.
+    view->m_pStartYear->setText(QString());
+    view->OnFiresSummaryGeneral();
+    ASSERT_EQ(sheetYears.size(), 1u);
+    EXPECT_EQ(sheetYears[0], std::make_pair(1900, QDate::currentDate().year()));
+    EXPECT_EQ(filters, std::vector<QString>{"(Year([Discovery]) >= 1995 and Year([Discovery]) <= 2010)"});
+}
+
+TEST_F(MainViewCommandsTest, KeyedDialogsGetTheirRowsWithQuotedNames)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    Database* db = view->m_pSet->m_pDatabase;
+    db->ExecuteSQL(QStringLiteral("INSERT INTO vtlDailyEvents (SIG_Station, [Row]) VALUES "
+                                  "('SIG - O''Hara', 2), ('SIG - O''Hara', 1), ('1234', 1)"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO vtlTerm (SIG_Station) VALUES ('SIG - O''Hara'), ('1234')"));
+    Choose(view, QStringLiteral("SIG - O'Hara"));
+    std::vector<long> rows;
+    GetMainViewHooks().runEventLocator = [&](QWidget*, CVantrelSet*, CVTLDailyEventsSet* set) {
+        for (; !set->IsEOF(); set->MoveNext())
+            rows.push_back(set->m_Row);
+    };
+    std::vector<std::pair<long, int>> terms;
+    GetMainViewHooks().runTermsDialog = [&](QWidget*, CTermsSet* set, const QString&, int mode, CVantrelSet*) {
+        terms.push_back({set->GetRecordCount(), mode});
+    };
+    view->OnEventLocator();
+    view->OnTerms(false);
+    view->OnTerms(true);
+    EXPECT_EQ(rows, (std::vector<long>{1, 2}));
+    EXPECT_EQ(terms, (std::vector<std::pair<long, int>>{{1, 0}, {2, 1}}));
+}
+
+TEST_F(MainViewCommandsTest, BatchCommandsSpeakOnEmptyTablesAndKeepSaveOnDeactivate)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    Database* db = view->m_pSet->m_pDatabase;
+    int dialogs = 0;
+    GetMainViewHooks().runRunRestoreDialog = [&](QWidget*, CRunSaveViewSet*, CVantrelSet*) {
+        ++dialogs;
+        return false;
+    };
+    GetMainViewHooks().runBatchManageDialog = [&](QWidget*, CBatchSet*, CVantrelSet*) { ++dialogs; };
+    GetMainViewHooks().runBatchCreateDialog = [&](QWidget*, CVantrelSet*, CRunSaveViewSet*, CRunsSet*) {
+        ++dialogs;
+    };
+    int savedOn = -1;
+    bool maintenanceOk = true;
+    GetMainViewHooks().runSavedRunMaintenance = [&](QWidget*, Database* d, CVantrelSet*, int on) {
+        savedOn = on;
+        d->ExecuteSQL(QStringLiteral("UPDATE vtlOpts SET RunSaveOn = 0"));
+        return maintenanceOk;
+    };
+    view->OnBatchRestoreRun();
+    view->OnBatchManage();
+    view->OnBatchCreate();
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(m_boxes.size(), 3u);
+    EXPECT_EQ(m_boxes[0].text, kNoMatchingRecords);
+    EXPECT_EQ(m_boxes[1].text, kNoBatches);
+    EXPECT_EQ(m_boxes[2].text, kNoRunsForBatch);
+    EXPECT_EQ(view->m_bSaveOnDeactivate, 1);
+
+    auto* doc = qobject_cast<CProjectDoc*>(view->GetDocument());
+    doc->Project().m_bRunSaveOn = 1;
+    view->OnBatchSavedRunMaintenance();
+    EXPECT_EQ(savedOn, 1); // the document's switch written first
+    EXPECT_EQ(doc->Project().m_bRunSaveOn, 0);
+    EXPECT_EQ(view->m_bSaveOnDeactivate, 1);
+
+    // With a saved run and a batch the dialogs open.
+    db->ExecuteSQL(QStringLiteral("INSERT INTO vtlRuns (runID) VALUES (1)"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO vtlRunDescription (runID) VALUES (1)"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO vtlBatch (batchID) VALUES (1)"));
+    view->OnBatchRestoreRun();
+    view->OnBatchManage();
+    view->OnBatchCreate();
+    EXPECT_EQ(dialogs, 3);
 }

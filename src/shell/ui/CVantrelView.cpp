@@ -225,6 +225,8 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
            [](const MainViewHooks& h) { return bool(h.runCustomInitsDialog); });
     hooked(Cmd::UserVarsView, &CVantrelView::OnViewUserVariables,
            [](const MainViewHooks& h) { return bool(h.runUserVarBrowser); });
+    hooked(Cmd::FireDangerProjections, &CVantrelView::OnFireDangerProjections,
+           [](const MainViewHooks& h) { return h.openProjections && HasClimCompiler(); });
     // The SOW dialogs need hourly data as well.
     OnCommand(Cmd::SowThresholds, guarded(&CVantrelView::OnSowThresholds));
     CmdTarget::OnUpdate(Cmd::SowThresholds, [this](CmdUI& ui) {
@@ -237,6 +239,8 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
     OnCommand(Cmd::SowRecalculate, guarded(&CVantrelView::OnRecalculateSrSow));
     CmdTarget::OnUpdate(Cmd::SowRecalculate, [](CmdUI& ui) { ui.Enable(true); });
 
+    ConnectReportCommands();
+
     connect(m_pStartYear, &QLineEdit::textEdited, this, [this] { OnChangeYear(true); });
     connect(m_pEndYear, &QLineEdit::textEdited, this, [this] { OnChangeYear(false); });
     connect(m_pStartDay, &QLineEdit::textEdited, this, [this] { OnChangeDay(true); });
@@ -244,7 +248,12 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
     connect(m_pPeriod, &QComboBox::activated, this, [this] { m_bWorkingSetChanged = true; });
 }
 
-CVantrelView::~CVantrelView() = default;
+CVantrelView::~CVantrelView()
+{
+    // An open projections window closes as the user would close it.
+    if (m_pProjectionsWnd)
+        m_pProjectionsWnd->close();
+}
 
 Database* CVantrelView::ProjectDatabase() const
 {
@@ -581,6 +590,36 @@ void CVantrelView::OnDailyListing()
     // The period length is "1" for the compile only, in memory.
     if (CompileWorkingSet(*compiler, vars, *m_pSet, QStringLiteral("1"), false))
         hooks.showDailyListing(this, *compiler, m_pSet, bExport);
+}
+
+void CVantrelView::OnFireDangerProjections()
+{
+    const auto& open = GetMainViewHooks().openProjections;
+    if (!open || !CheckAndStore())
+        return;
+    if (m_pProjectionsWnd && m_bWorkingSetChanged) {
+        m_pProjectionsWnd->close();
+        m_pProjectionsWnd = nullptr;
+    }
+    if (m_pProjectionsWnd) {
+        m_pProjectionsWnd->showNormal();
+        m_pProjectionsWnd->raise();
+        m_pProjectionsWnd->activateWindow();
+        m_bWorkingSetChanged = false;
+        return;
+    }
+    SaveReportRun(QStringLiteral("Fire Danger Projections"), m_pSet);
+    // Temp, MinT, MaxT, RH, MnRH, MxRH, Rain, RnDr, Wind, 1000 and FWI.
+    const std::vector<int> vars = {0, 2, 3, 4, 6, 7, 8, 9, 10, 19, 30};
+    std::unique_ptr<ClimCompiler> compiler = MakeClimCompiler(ProjectDatabase());
+    if (!compiler)
+        return;
+    compiler->SetCompileFireDays(false);
+    // One-day periods, stored for the compile and put back after it.
+    if (!CompileWorkingSet(*compiler, vars, *m_pSet, QStringLiteral("1"), true))
+        return;
+    m_pProjectionsWnd = open(this, *compiler, m_pSet, [this] { m_pProjectionsWnd = nullptr; });
+    m_bWorkingSetChanged = false;
 }
 
 void CVantrelView::OnStations()

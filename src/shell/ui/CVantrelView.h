@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/View.h"
+#include "shell/ui/MainViewHooks.h"
 #include "shell/ui/VTLViewCUG.h"
 
 #include <QPointer>
@@ -58,6 +59,30 @@ public:
     void OnSowOptions();
     void OnRecalculateSrSow();
     void OnViewUserVariables();
+    // Commands handing over to the season, fire, hourly and batch windows.
+    void OnProbabilityAnalysis();
+    void OnSeverity(int mode);
+    void OnPercentileWeather();
+    void OnPocketCard();
+    void OnFiresSummaryWorkingSet();
+    void OnFiresSummaryGeneral();
+    void OnFireAnalysis(int nelson, int half);
+    void OnStatisticalCauseCodes();
+    void OnDOICauseCodes();
+    void OnWinds();
+    void OnEventLocator();
+    void OnHourlyEventLocator();
+    void OnDiurnalGraphs();
+    void OnHourlyListings();
+    void OnNelson(MainViewHooks::NelsonRun what);
+    void OnTerms(bool bGeneral);
+    void OnFireBusinessCandidates();
+    void OnBatchRestoreRun();
+    void OnBatchCreate();
+    void OnBatchManage();
+    void OnBatchSavedRunMaintenance();
+    void OnBatchInteractive();
+    void OnFireDangerProjections();
     // The form's year and day edits as typed.
     void OnChangeYear(bool bStart);
     void OnChangeDay(bool bStart);
@@ -91,11 +116,14 @@ public:
     int m_nGridHeight = 0;
     int m_bSaveOnDeactivate = 1;
     int m_bHourlyDataAvailable = 0;
+    // The one projections window while it is open.
+    QPointer<QWidget> m_pProjectionsWnd;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ConnectReportCommands();
     void LoadSelection();
     void FormFromRow();
     Database* ProjectDatabase() const;

@@ -74,4 +74,14 @@ inline constexpr int OnlineHelp = 32804;
 inline constexpr int Overlays = 32789;
 inline constexpr int AddToCandidates = 32943;
 inline constexpr int DecisionPoints = 32845;
+// Commands without a menu item.
+inline constexpr int SeverityList = 32798;
+inline constexpr int SeveritySummary = 32799;
+inline constexpr int DiurnalGraphs = 32863;
+inline constexpr int NelsonReport = 32921;
+inline constexpr int HourlyNoHandler = 32966;
+inline constexpr int FireAnalysisFullNelson = 32967;
+inline constexpr int FireAnalysisHalfNelson = 32968;
+inline constexpr int FullNelson = 32969;
+inline constexpr int HalfNelson = 32970;
 } // namespace Cmd

@@ -4,8 +4,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class CBatchSet;
 class CCustomInitSet;
+class CDOICauseSet;
+class CPocketCardSet;
+class CRunSaveViewSet;
+class CRunsSet;
+class CStatCauseSet;
+class CTermsSet;
+class CVTLDailyEventsSet;
 class CFireAgencySet;
 class ClimCompiler;
 class CSIGSet;
@@ -72,6 +81,80 @@ struct MainViewHooks
     // Data > User Variables > View Observations: the browse dialog over the
     // open, non-empty user values.
     std::function<void(QWidget* parent, Recordset* userValues)> runUserVarBrowser;
+
+    // Season reports. Each dialog does its report in its own OK.
+    std::function<void(QWidget* parent, CVantrelSet* workingSet)> runProbabilityAnalysis;
+    // Severity list (mode 0) or summary (mode 1).
+    std::function<void(QWidget* parent, CVantrelSet* workingSet, int mode)> runSeverityDialog;
+    // Percentile weather: the variable dialog (the chosen VarID on OK), then
+    // the report dialog, which calls `calculated` once its calculation is
+    // over and shows itself when it found data.
+    std::function<std::optional<int>(QWidget* parent)> runPercentileVarDialog;
+    std::function<void(QWidget* parent, CVantrelSet* workingSet, int varId,
+                       const std::function<void()>& calculated)>
+        runPercentileReport;
+    // Pocket card: the dialog over the open card (on OK the chosen variable
+    // index and the year-to-date box), then the card's window from the
+    // completed compiles (yearToDate null unless asked for).
+    struct PocketCardChoice
+    {
+        int varIndex = 0;
+        bool bYearToDate = false;
+    };
+    std::function<std::optional<PocketCardChoice>(QWidget* parent, CVantrelSet* workingSet, CPocketCardSet* card)>
+        runPocketCardDialog;
+    std::function<void(QWidget* parent, CVantrelSet* workingSet, CPocketCardSet* card, int varIndex,
+                       std::unique_ptr<ClimCompiler> engine, std::unique_ptr<ClimCompiler> yearToDate)>
+        showPocketCard;
+
+    // Fires: the fire query sheet with a years page when the years are given
+    // (they come back as chosen); true on OK.
+    std::function<bool(QWidget* parent, const QString& caption, Database* db, const QString& sigStation,
+                       int* startYear, int* endYear, CVantrelSet* workingSet)>
+        runFireQuerySheet;
+    // The fire summaries: 0 with the summary's window open, below 0 when
+    // cancelled, 1 or 2 for the fire filter messages.
+    std::function<int(QWidget* parent, Database* db, CVantrelSet* workingSet, const QString& key)>
+        runWorkingSetFireSummary;
+    std::function<int(QWidget* parent, Database* db, const QString& yearFilter)> runGeneralFireSummary;
+    // Fire analysis options (nelson 1: with Nelson moistures, half 1: the
+    // 1-hour and 10-hour ones only).
+    std::function<void(QWidget* parent, CVantrelSet* workingSet, int nelson, int half)> runFireAnalysis;
+    // The cause code dialogs over their open tables.
+    std::function<void(QWidget* parent, CStatCauseSet* causes, Database* db, CVantrelSet* workingSet)>
+        runStatCauseDialog;
+    std::function<void(QWidget* parent, CDOICauseSet* causes, Database* db, CVantrelSet* workingSet)>
+        runDoiCauseDialog;
+
+    // Weather windows.
+    std::function<void(QWidget* parent, CVantrelSet* workingSet)> runWindsDialog;
+    std::function<void(QWidget* parent, CVantrelSet* workingSet, CVTLDailyEventsSet* criteria)> runEventLocator;
+    std::function<void(QWidget* parent, CVantrelSet* workingSet)> runHourlyEventLocator;
+    std::function<void(QWidget* parent, CVantrelSet* workingSet)> runDiurnalDialog;
+    // Nelson dead fuel moisture runs.
+    enum class NelsonRun { Report, FullComparison, HalfComparison };
+    std::function<void(QWidget* parent, CVantrelSet* workingSet, NelsonRun run)> runNelson;
+    // Terms: General (mode 1, empty key) or of the working set (mode 0).
+    std::function<void(QWidget* parent, CTermsSet* terms, const QString& key, int mode, CVantrelSet* workingSet)>
+        runTermsDialog;
+    std::function<void(Database* db)> showCandidatesView;
+
+    // Batch.
+    std::function<bool(QWidget* parent, CRunSaveViewSet* runs, CVantrelSet* workingSet)> runRunRestoreDialog;
+    std::function<void(QWidget* parent, CVantrelSet* workingSet, CRunSaveViewSet* joined, CRunsSet* runs)>
+        runBatchCreateDialog;
+    std::function<void(QWidget* parent, CBatchSet* batches, CVantrelSet* workingSet)> runBatchManageDialog;
+    // Saved run maintenance with the run-saving switch; true on OK.
+    std::function<bool(QWidget* parent, Database* db, CVantrelSet* workingSet, int runSaveOn)>
+        runSavedRunMaintenance;
+    std::function<void(QWidget* parent, Database* db, CVantrelSet* workingSet)> runQuickBatchDialog;
+    // Weather > Fire Danger Projections: opens the modeless projections
+    // window on the completed one-day compile, whose engine it takes over;
+    // onClosed runs when that window closes. Returns the window (null when
+    // none opened).
+    std::function<QWidget*(QWidget* view, ClimCompiler& compiled, CVantrelSet* workingSet,
+                           std::function<void()> onClosed)>
+        openProjections;
 };
 
 MainViewHooks& GetMainViewHooks();

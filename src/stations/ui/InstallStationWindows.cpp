@@ -34,4 +34,10 @@ void InstallStationWindows()
         CFireQuerySheet sheet(caption, parent, db, sigStation, nullptr, nullptr, workingSet);
         sheet.exec();
     };
+    hooks.runFireQuerySheet = [](QWidget* parent, const QString& caption, Database* db,
+                                 const QString& sigStation, int* startYear, int* endYear,
+                                 CVantrelSet* workingSet) {
+        CFireQuerySheet sheet(caption, parent, db, sigStation, startYear, endYear, workingSet);
+        return sheet.exec() == QDialog::Accepted;
+    };
 }

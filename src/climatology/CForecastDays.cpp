@@ -1,0 +1,416 @@
+#include "climatology/CForecastDays.h"
+
+#include "climatology/CClimAnalysis.h"
+#include "climatology/CForecastOptions.h"
+#include "climatology/ClimReportFrame.h"
+#include "climatology/VariableTables.h"
+#include "database/CSIGStationSet.h"
+#include "database/CStationInSIGSet.h"
+#include "database/CVantrelSet.h"
+#include "database/common/DateWeatherHelpers.h"
+#include "models/Canadian.h"
+#include "output/TextReport.h"
+#include "platform/db/SqlText.h"
+#include "platform/draw/WaitCursor.h"
+#include "platform/feedback/Prompt.h"
+#include "rating/CTarvex.h"
+#include "rating/StateFilePath.h"
+
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+// Variable indexes (VarID - 1) of the compiled weather.
+constexpr int kTemp = 0, kMinT = 2, kMaxT = 3, kRH = 4, kMnRH = 6, kMxRH = 7, kRain = 8, kRnDr = 9,
+              kWind = 10;
+
+// The statistics of a compiled variable in a period, or null.
+const CPeriodStats* PeriodStats(const CClimAnalysis& engine, int var, int period)
+{
+    if (!engine.m_pStats || !engine.m_pStats->Has(var) || period < 0)
+        return nullptr;
+    const std::vector<CPeriodStats>& stats = (*engine.m_pStats)[var];
+    return period < int(stats.size()) ? &stats[size_t(period)] : nullptr;
+}
+
+void FillFixedTail(ForecastWxRow& row)
+{
+    row.values[kFxSOW] = 1;
+    row.values[kFxHerb] = 0;
+    row.values[kFxWoody] = 0;
+    row.values[kFxSeason] = 3;
+}
+
+QString StationIdOf(const QString& sigStation)
+{
+    return sigStation.left(6).trimmed();
+}
+
+QString SigNameOf(const QString& sigStation)
+{
+    return sigStation.mid(6).trimmed();
+}
+
+struct Member
+{
+    QString stationID;
+    double weight = 0.0;
+};
+
+std::vector<Member> SigMembers(Database* db, const QString& sigStation)
+{
+    std::vector<Member> members;
+    CStationInSIGSet set(db);
+    set.m_strFilter = QStringLiteral("[SIG] = ") + SqlQuote(SigNameOf(sigStation));
+    set.Open();
+    for (; !set.IsEOF(); set.MoveNext())
+        members.push_back({set.m_StationID.trimmed(), set.m_WeightFactor});
+    set.Close();
+    return members;
+}
+
+int SlopeClassOf(Database* db, const QString& stationID)
+{
+    CSIGStationSet station(db);
+    station.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(stationID);
+    station.Open();
+    const int slope = station.IsEOF() ? 0 : int(station.m_SlopeCls);
+    station.Close();
+    return slope;
+}
+
+QString StatePath(const QString& folder, const QString& stationID)
+{
+    char path[4096];
+    if (!MakeStateFilePath(folder.toUtf8().constData(), stationID.toUtf8().constData(), path, sizeof path))
+        return QString();
+    return QString::fromUtf8(path);
+}
+
+void ResetCanadian(Canadian& canadian, const CanadianState& state)
+{
+    canadian = Canadian();
+    // A compile that computed no Canadian day leaves no codes to go on from.
+    if (state.m_nLastYear == 0)
+        return;
+    canadian.m_nLastJulian = state.m_nLastJulian;
+    canadian.m_nLastYear = state.m_nLastYear;
+    canadian.m_dFFMC = state.m_dFFMC;
+    canadian.m_dDMC = state.m_dDMC;
+    canadian.m_dDC = state.m_dDC;
+}
+
+// One station through every day; out gets the outputs row by row.
+void StepStation(CTarvex& tarvex, Canadian& canadian, int slopeClass,
+                 const std::vector<ForecastWxRow>& weather,
+                 std::vector<std::array<double, kFxOutputs>>& out)
+{
+    out.assign(weather.size(), {});
+    for (size_t i = 0; i < weather.size(); ++i) {
+        const ForecastWxRow& r = weather[i];
+        auto whole = [&](int c) { return short(std::trunc(r.values[size_t(c)])); };
+        const short temp = whole(kFxTemp), rh = whole(kFxRH), wind = whole(kFxWindSpd);
+        const short sow = whole(kFxSOW);
+        const double pcpAmt = r.values[kFxPcpAmt];
+        const int julian = GetDayOfYear(r.date);
+        const int year = r.date.GetYear();
+
+        double mc1 = 0, mc10 = 0, mc100 = 0, mc1000 = 0, mcHerb = 0, mcWood = 0, green = 0, x1000 = 0;
+        int stage = 0, wet = 0, kbdi = 0;
+        tarvex.iCalcMoist(0, temp, rh, whole(kFxMaxTmp), whole(kFxMaxRH), whole(kFxMinTmp),
+                          whole(kFxMinRH), whole(kFxPcpDur), pcpAmt, sow, -1000.0, short(julian),
+                          short(year), 0, 0, whole(kFxHerb), whole(kFxWoody), whole(kFxSeason), &mc1,
+                          &mc10, &mc100, &mc1000, &mcHerb, &mcWood, &stage, &green, &x1000, &wet, &kbdi);
+        double ros = 0, erc = 0, flame = 0;
+        int sc = 0, fireClass = 0, bi = 0;
+        tarvex.iCalcIndexes(wind, short(slopeClass), &ros, &sc, &erc, &flame, &fireClass, &bi);
+        int ic = 0;
+        tarvex.iCalcIC(temp, sow, mc1, double(sc), &ic);
+        double ffmc = 0, dmc = 0, dc = 0, isi = 0, bui = 0, fwi = 0, dsr = 0;
+        canadian.CalcDay(julian, r.date.GetMonth(), year, temp, rh, wind * 1.15, pcpAmt, &ffmc, &dmc,
+                         &dc, &isi, &bui, &fwi, &dsr);
+        out[i] = {double(sc), erc, double(bi), double(kbdi), double(ic), mc1, mc10, mc100, mc1000,
+                  mcHerb, mcWood, x1000, ffmc, dmc, dc, isi, bui, fwi, dsr};
+    }
+}
+
+// The station's saved rating state into a new rating object; false when the
+// file is missing or unreadable.
+bool LoadStationState(const QString& folder, const QString& stationID, CTarvex& tarvex)
+{
+    const QString path = StatePath(folder, stationID);
+    return !path.isEmpty() && tarvex.LoadState(path.toUtf8().constData()) == 1;
+}
+
+QString NoStateMessage(const QString& stationID)
+{
+    return QStringLiteral("ERROR: The rating state of station %1 could not be read.\n"
+                          "Projections are calculated from the state that the projections "
+                          "compile saves for stations of fuel models A to U.")
+        .arg(stationID);
+}
+
+} // namespace
+
+int ForecastOutputVarID(int col)
+{
+    if (col >= 1 && col <= 12)
+        return col + 11;
+    if (col >= 13 && col <= 19)
+        return col + 13;
+    return 0;
+}
+
+int ForecastOutputColumn(int varID)
+{
+    for (int c = 1; c <= kFxOutputs; ++c)
+        if (ForecastOutputVarID(c) == varID)
+            return c;
+    return -1;
+}
+
+bool FillFromLastDataDay(const CClimAnalysis& engine, const DateTime& lastDataDate, ForecastWxRow& row)
+{
+    if (lastDataDate.GetStatus() != DateTime::valid)
+        return false;
+    const int period = engine.GetPeriodIndex(lastDataDate);
+    const std::pair<int, int> sources[] = {{kFxTemp, kTemp},  {kFxMaxTmp, kMaxT}, {kFxMinTmp, kMinT},
+                                           {kFxRH, kRH},      {kFxMaxRH, kMxRH},  {kFxMinRH, kMnRH},
+                                           {kFxWindSpd, kWind}, {kFxPcpAmt, kRain}, {kFxPcpDur, kRnDr}};
+    std::array<double, kFxWxValues> values{};
+    for (const auto& [col, var] : sources) {
+        const CPeriodStats* stats = PeriodStats(engine, var, period);
+        if (!stats)
+            return false;
+        const int y = lastDataDate.GetYear() - stats->m_nFirstYear;
+        if (y < 0 || y >= int(stats->m_pBuckets.size()))
+            return false;
+        values[size_t(col)] = stats->m_pBuckets[size_t(y)].m_dMean;
+    }
+    row.values = values;
+    FillFixedTail(row);
+    return true;
+}
+
+bool FillFromPercentiles(const CClimAnalysis& engine, const CForecastOptions& options, ForecastWxRow& row)
+{
+    const int period = engine.GetPeriodIndex(row.date);
+    const std::pair<int, int> temps[] = {{kFxTemp, kTemp}, {kFxMaxTmp, kMaxT}, {kFxMinTmp, kMinT}};
+    const std::pair<int, int> rhs[] = {{kFxRH, kRH}, {kFxMaxRH, kMxRH}, {kFxMinRH, kMnRH}};
+    std::array<double, kFxWxValues> values{};
+    auto take = [&](int col, int var, double fraction) {
+        const CPeriodStats* stats = PeriodStats(engine, var, period);
+        if (!stats)
+            return false;
+        values[size_t(col)] = std::trunc(stats->GetPercentile(fraction));
+        return true;
+    };
+    for (const auto& [col, var] : temps)
+        if (!take(col, var, options.TempPct))
+            return false;
+    for (const auto& [col, var] : rhs)
+        if (!take(col, var, options.RHPct))
+            return false;
+    if (!take(kFxWindSpd, kWind, options.WindPct))
+        return false;
+    row.values = values; // no rain
+    FillFixedTail(row);
+    return true;
+}
+
+bool IsForecastSIG(const QString& sigStation)
+{
+    return sigStation.startsWith(QLatin1String("SIG"));
+}
+
+ForecastStation ReadForecastStation(Database* db, const QString& sigStation)
+{
+    ForecastStation s;
+    QString id = StationIdOf(sigStation);
+    if (IsForecastSIG(sigStation)) {
+        const std::vector<Member> members = SigMembers(db, sigStation);
+        id = members.empty() ? QString() : members.front().stationID;
+    }
+    s.stationID = id;
+    if (id.isEmpty())
+        return s;
+    CSIGStationSet station(db);
+    station.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(id);
+    station.Open();
+    if (!station.IsEOF()) {
+        s.name = station.m_Name;
+        s.fuelModel = station.m_NFDRSFM.trimmed();
+        s.use88 = int(station.m_Use88);
+        s.slopeClass = int(station.m_SlopeCls);
+        s.herbAnnual = int(station.m_HerbAnnual);
+        s.deciduous = int(station.m_Deciduous);
+        s.climateClass = int(station.m_ClimateCls);
+    }
+    station.Close();
+    return s;
+}
+
+std::vector<QString> ForecastStationIDs(Database* db, const QString& sigStation)
+{
+    std::vector<QString> ids;
+    if (!IsForecastSIG(sigStation)) {
+        if (!StationIdOf(sigStation).isEmpty())
+            ids.push_back(StationIdOf(sigStation));
+        return ids;
+    }
+    for (const Member& m : SigMembers(db, sigStation))
+        ids.push_back(m.stationID);
+    return ids;
+}
+
+void DeleteForecastStateFiles(const QString& folder, const std::vector<QString>& stationIDs)
+{
+    for (const QString& id : stationIDs) {
+        const QString path = StatePath(folder, id);
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+}
+
+bool CalculateForecast(Database* db, const QString& folder, const QString& sigStation,
+                       const CanadianState& canadianStart, const std::vector<ForecastWxRow>& weather,
+                       std::vector<ForecastOutRow>& outputs, QString& error)
+{
+    outputs.clear();
+    error.clear();
+    std::vector<Member> members;
+    if (IsForecastSIG(sigStation)) {
+        members = SigMembers(db, sigStation);
+        double total = 0.0;
+        for (const Member& m : members)
+            total += m.weight;
+        if (members.empty() || total == 0.0) {
+            error = QStringLiteral("ERROR: SIG %1 has no member stations with weights to average "
+                                   "the projection over.")
+                        .arg(SigNameOf(sigStation));
+            return false;
+        }
+    } else {
+        members.push_back({StationIdOf(sigStation), 1.0});
+    }
+
+    std::vector<std::array<double, kFxOutputs>> sums(weather.size(), std::array<double, kFxOutputs>{});
+    std::vector<std::array<double, kFxOutputs>> station;
+    double total = 0.0;
+    for (const Member& m : members) {
+        // A fresh rating object per station: no state carries over from
+        // another one.
+        CTarvex tarvex;
+        if (!LoadStationState(folder, m.stationID, tarvex)) {
+            error = NoStateMessage(m.stationID);
+            return false;
+        }
+        Canadian canadian;
+        ResetCanadian(canadian, canadianStart);
+        StepStation(tarvex, canadian, SlopeClassOf(db, m.stationID), weather, station);
+        for (size_t i = 0; i < weather.size(); ++i)
+            for (int k = 0; k < kFxOutputs; ++k)
+                sums[i][size_t(k)] += station[i][size_t(k)] * m.weight;
+        total += m.weight;
+    }
+    outputs.resize(weather.size());
+    for (size_t i = 0; i < weather.size(); ++i) {
+        outputs[i].date = weather[i].date;
+        for (int k = 0; k < kFxOutputs; ++k)
+            outputs[i].values[size_t(k)] = sums[i][size_t(k)] / total;
+    }
+    return true;
+}
+
+namespace {
+
+QString DateText(const DateTime& date)
+{
+    return QString::asprintf("%d/%d/%d", date.GetMonth(), date.GetDay(), date.GetYear());
+}
+
+// Number formats of the outputs-grid columns 1..19.
+const char* OutputFormat(int col)
+{
+    return col >= 12 ? "5.0f" : "5.1f";
+}
+
+} // namespace
+
+QString ForecastReportText(const ForecastReportInput& in)
+{
+    const ForecastStation& s = in.station;
+    const QByteArray fm = s.fuelModel.toUtf8();
+    QString t = QStringLiteral("Vantrel Fire Danger Projection Report\n\n");
+    if (IsForecastSIG(in.sigStation)) {
+        t += QString::asprintf(" %s\n", U8(in.sigStation).constData());
+        t += QString::asprintf(" Model: %d%s\n", s.use88 ? 8 : 7, fm.constData());
+    } else {
+        t += QString::asprintf(" Station: %6.6s: %-20.20s\n", U8(s.stationID).constData(),
+                               U8(s.name).constData());
+        t += QString::asprintf(" Model: %d%s%d%c%c%d\n", s.use88 ? 8 : 7, fm.constData(), s.slopeClass,
+                               s.herbAnnual ? 'A' : 'P', s.deciduous ? 'D' : 'E', s.climateClass);
+    }
+
+    t += QStringLiteral("\n Projected Weather:\n");
+    t += QStringLiteral(" Date     Temp MaxTmp MinTmp   RH MaxRH MinRH  Wind Precip Hours  SOW");
+    if (s.use88)
+        t += QStringLiteral("   Herb Woody Seas");
+    t += QStringLiteral("\n") + QString(69, QLatin1Char('-'));
+    if (s.use88)
+        t += QString(18, QLatin1Char('-'));
+    t += QStringLiteral("\n");
+    const int wxColumns = s.use88 ? kFxWxValues : kFxHerb;
+    for (const ForecastWxRow& r : in.weather) {
+        t += QString::asprintf("%s", U8(DateText(r.date)).constData());
+        for (int c = 0; c < wxColumns; ++c) {
+            const char* format = c == kFxPcpAmt ? "%5.2f " : c >= kFxHerb ? "%5.1f " : "%5.0f ";
+            t += QString::asprintf(format, r.values[size_t(c)]);
+        }
+        t += QStringLiteral("\n");
+    }
+
+    t += QStringLiteral("\n Calculated Outputs:\n Date     ");
+    for (int col : in.shownColumns)
+        t += QString::asprintf(" %5.5s", kVariableShortNames[ForecastOutputVarID(col) - 1]);
+    t += QStringLiteral("\n----------");
+    for (size_t k = 0; k < in.shownColumns.size(); ++k)
+        t += QStringLiteral("------");
+    t += QStringLiteral("\n");
+    for (const ForecastOutRow& r : in.outputs) {
+        t += QString::asprintf("%s", U8(DateText(r.date)).constData());
+        for (int col : in.shownColumns) {
+            const QByteArray format = QByteArray(" %") + OutputFormat(col);
+            t += QString::asprintf(format.constData(), r.values[size_t(col - 1)]);
+        }
+        t += QStringLiteral("\n");
+    }
+
+    t += QStringLiteral("\n") + in.sigStationList;
+    t += QString::asprintf("\n%s\n", U8(in.stamp).constData());
+    return t;
+}
+
+bool WriteForecastReport(CClimAnalysis& engine, ForecastReportInput input)
+{
+    WaitCursor wait;
+    if (IsForecastSIG(input.sigStation))
+        engine.FormatSIGStationList(&input.sigStationList);
+    input.stamp = CClimAnalysis::GetReportStamp();
+    ReportFile file;
+    if (!file.Open())
+        return false;
+    file << ForecastReportText(input);
+    if (!file.Close()) {
+        QFile::remove(file.m_strPath);
+        GetPrompt().Message(QStringLiteral("Error: The report file could not be written in the "
+                                           "project folder."),
+                            MsgIcon::Stop);
+        return false;
+    }
+    OpenTextReport(file.m_strPath, input.sigStation.trimmed() + QStringLiteral(" - Fire Danger Projection"),
+                   true);
+    return true;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/time/DateTime.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class CanadianState;
+class CClimAnalysis;
+class CForecastOptions;
+class Database;
+
+// The projected days of the projections window as plain records: what its
+// weather grid holds, what Calculate makes of it, and the report of both.
+
+// Weather values of a projected day, in the weather grid's column order
+// (grid column = index + 1).
+enum ForecastWxColumn {
+    kFxTemp,
+    kFxMaxTmp,
+    kFxMinTmp,
+    kFxRH,
+    kFxMaxRH,
+    kFxMinRH,
+    kFxWindSpd,
+    kFxPcpAmt,
+    kFxPcpDur,
+    kFxSOW,
+    kFxHerb,
+    kFxWoody,
+    kFxSeason,
+    kFxWxValues
+};
+
+struct ForecastWxRow
+{
+    DateTime date;
+    std::array<double, kFxWxValues> values{};
+};
+
+// Calculated outputs of a projected day, in the outputs grid's column order
+// (grid column = index + 1): SC, ERC, BI, KBDI, IC, 1 Hr, 10 Hr, 100 Hr,
+// 1000 Hr, Herb FM, Woody FM, X1000, FFMC, DMC, DC, ISI, BUI, FWI, DSR.
+inline constexpr int kFxOutputs = 19;
+
+struct ForecastOutRow
+{
+    DateTime date;
+    std::array<double, kFxOutputs> values{};
+};
+
+// The VarID an outputs-grid column (1..19) stands for.
+int ForecastOutputVarID(int col);
+// The outputs-grid column of a VarID, or -1.
+int ForecastOutputColumn(int varID);
+
+// Fills a first projected day with the values of the last data day (the
+// bucket of its year in its one-day period), then SOW 1, Herb and Woody 0,
+// Season 3. False, the row untouched, when the date lies in no period, its
+// year is outside the statistics, or a variable was not compiled.
+bool FillFromLastDataDay(const CClimAnalysis& engine, const DateTime& lastDataDate, ForecastWxRow& row);
+// Fills a day from the historic percentiles of the options over all years
+// of its calendar day (whole numbers), no rain, SOW 1, Herb and Woody 0,
+// Season 3. False, the row untouched, when the day lies in no period or a
+// variable was not compiled.
+bool FillFromPercentiles(const CClimAnalysis& engine, const CForecastOptions& options, ForecastWxRow& row);
+
+// The catalogue row describing a projection: the working set's station, or
+// the first member of its SIG. A missing row gives empty texts and zeros.
+struct ForecastStation
+{
+    QString stationID;
+    QString name;
+    QString fuelModel;
+    int use88 = 0;
+    int slopeClass = 0;
+    int herbAnnual = 0;
+    int deciduous = 0;
+    int climateClass = 0;
+};
+ForecastStation ReadForecastStation(Database* db, const QString& sigStation);
+
+// The working set's text names a SIG.
+bool IsForecastSIG(const QString& sigStation);
+// The station ids whose rating states a projection reads: the station, or
+// every member of the SIG.
+std::vector<QString> ForecastStationIDs(Database* db, const QString& sigStation);
+// Deletes the rating state files of the stations in the folder.
+void DeleteForecastStateFiles(const QString& folder, const std::vector<QString>& stationIDs);
+
+// Steps the rating state saved in each station's state file in the folder,
+// and the Canadian state, through the weather rows: one output row per
+// weather row, for a SIG the weighted mean of its members. False, with the
+// message in error and no rows, when a station's state file is missing or
+// unreadable, or a SIG has no members or weights adding up to 0.
+bool CalculateForecast(Database* db, const QString& folder, const QString& sigStation,
+                       const CanadianState& canadianStart, const std::vector<ForecastWxRow>& weather,
+                       std::vector<ForecastOutRow>& outputs, QString& error);
+
+// What the projection report shows.
+struct ForecastReportInput
+{
+    QString sigStation;
+    ForecastStation station;
+    std::vector<ForecastWxRow> weather;
+    std::vector<ForecastOutRow> outputs;
+    std::vector<int> shownColumns; // outputs-grid columns shown, in column order
+    QString sigStationList;        // the SIG's member block (empty for a station)
+    QString stamp;
+};
+QString ForecastReportText(const ForecastReportInput& input);
+// Writes the report into a new temporary report file and opens it in a
+// "TextFile" window that owns the file. False, after telling the user, when
+// no file could be made or written.
+bool WriteForecastReport(CClimAnalysis& engine, ForecastReportInput input);

@@ -1,0 +1,381 @@
+#include "climatology/ui/CForecastDialog.h"
+
+#include "climatology/CClimAnalysis.h"
+#include "climatology/CClimCompiler.h"
+#include "climatology/ui/CForcastGraphsDialog.h"
+#include "climatology/ui/CForecastGrids.h"
+#include "climatology/ui/CForecastOptionsDialog.h"
+#include "database/CClimateSet.h"
+#include "database/CVantrelSet.h"
+#include "output/ui/CPeriodDoc.h"
+#include "platform/db/DbException.h"
+#include "platform/draw/WaitCursor.h"
+#include "platform/time/DateTimeSpan.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/CVantrelApp.h"
+#include "shell/ui/MainViewHooks.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* Button(QWidget* parent, const char* text, const char* id)
+{
+    auto* b = new QPushButton(QLatin1String(text), parent);
+    b->setObjectName(QLatin1String(id));
+    b->setAutoDefault(false);
+    return b;
+}
+
+DateTime At14(const DateTime& date)
+{
+    return DateTime(date.GetYear(), date.GetMonth(), date.GetDay(), 14, 0, 0);
+}
+
+} // namespace
+
+CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::unique_ptr<CClimAnalysis> engine,
+                                 std::function<void()> onClosed)
+    : QDialog(view), m_pView(view), m_pSet(workingSet), m_pEngine(std::move(engine)),
+      m_onClosed(std::move(onClosed)), m_strSIGStation(workingSet ? workingSet->m_SIGStation : QString())
+{
+    setObjectName(QStringLiteral("256"));
+    setWindowTitle(QStringLiteral("Fire Danger Projections"));
+    setModal(false);
+
+    m_pStartDate = new QDateEdit(this);
+    m_pStartDate->setObjectName(QStringLiteral("1426"));
+    m_pStartDate->setCalendarPopup(true);
+    m_pOptions = Button(this, "Options >>>", "1336");
+    m_pAddDay = Button(this, "Add Day", "1332");
+    m_pRemoveDay = Button(this, "Remove Last Day", "1335");
+    m_pCalculate = Button(this, "Calculate", "1337");
+    m_pReports = Button(this, "Reports && Graphs", "1334");
+    m_pReports->setEnabled(false);
+    m_pClose = Button(this, "Close", "2");
+    m_pWxGrid = new FxWxCUG(this);
+    m_pWxGrid->setObjectName(QStringLiteral("1039"));
+    m_pVarGrid = new FxVarCUG(this);
+    m_pVarGrid->setObjectName(QStringLiteral("1041"));
+
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(new QLabel(QStringLiteral("Start Date:"), this));
+    dateRow->addWidget(m_pStartDate);
+    dateRow->addStretch();
+    dateRow->addWidget(m_pOptions);
+    auto* dayRow = new QHBoxLayout;
+    dayRow->addWidget(new QLabel(QStringLiteral("Input Records:"), this));
+    dayRow->addStretch();
+    dayRow->addWidget(m_pAddDay);
+    dayRow->addWidget(m_pRemoveDay);
+    auto* calcRow = new QHBoxLayout;
+    calcRow->addWidget(new QLabel(QStringLiteral("Calculated Output:"), this));
+    calcRow->addStretch();
+    calcRow->addWidget(m_pCalculate);
+    auto* endRow = new QHBoxLayout;
+    endRow->addStretch();
+    endRow->addWidget(m_pReports);
+    endRow->addWidget(m_pClose);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(dateRow);
+    top->addLayout(dayRow);
+    top->addWidget(m_pWxGrid, 1);
+    top->addLayout(calcRow);
+    top->addWidget(m_pVarGrid, 1);
+    top->addLayout(endRow);
+    resize(980, 620);
+
+    connect(m_pAddDay, &QPushButton::clicked, this, [this] { Guarded(&CForecastDialog::OnAddDay); });
+    connect(m_pRemoveDay, &QPushButton::clicked, this, [this] { Guarded(&CForecastDialog::OnRemoveLastDay); });
+    connect(m_pOptions, &QPushButton::clicked, this, [this] { Guarded(&CForecastDialog::OnOptions); });
+    connect(m_pCalculate, &QPushButton::clicked, this, [this] { Guarded(&CForecastDialog::OnCalculate); });
+    connect(m_pReports, &QPushButton::clicked, this,
+            [this] { Guarded(&CForecastDialog::OnReportsAndGraphs); });
+    connect(m_pClose, &QPushButton::clicked, this, &CForecastDialog::OnCancel);
+
+    OnInitDialog();
+}
+
+CForecastDialog::~CForecastDialog() = default;
+
+void CForecastDialog::Guarded(void (CForecastDialog::*slot)())
+{
+    try {
+        (this->*slot)();
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+}
+
+void CForecastDialog::OnInitDialog()
+{
+    m_pWxGrid->Setup();
+    m_pVarGrid->Setup();
+    m_pEngine->GetLastDataDate(&m_dtLastData);
+    if (m_dtLastData.GetStatus() == DateTime::valid)
+        m_dtStart = At14(m_dtLastData + DateTimeSpan(1, 0, 0, 0));
+    else
+        m_dtStart = At14(DateTime::GetCurrentTime());
+    m_pStartDate->setDate(QDate(m_dtStart.GetYear(), m_dtStart.GetMonth(), m_dtStart.GetDay()));
+
+    m_options.Load(m_pEngine->m_pDatabase);
+    ShowOutputColumns();
+
+    const ForecastStation station = ReadForecastStation(m_pEngine->m_pDatabase, m_strSIGStation);
+    m_pWxGrid->ShowSeasonalColumns(station.use88 != 0);
+
+    m_stateStations = ForecastStationIDs(m_pEngine->m_pDatabase, m_strSIGStation);
+
+    m_canadianState.m_nLastJulian = m_pEngine->m_canadianEnd.m_nLastJulian;
+    m_canadianState.m_nLastYear = m_pEngine->m_canadianEnd.m_nLastYear;
+    m_canadianState.m_dFFMC = m_pEngine->m_canadianEnd.m_dFFMC;
+    m_canadianState.m_dDMC = m_pEngine->m_canadianEnd.m_dDMC;
+    m_canadianState.m_dDC = m_pEngine->m_canadianEnd.m_dDC;
+}
+
+DateTime CForecastDialog::PickerDate() const
+{
+    const QDate d = m_pStartDate->date();
+    return DateTime(d.year(), d.month(), d.day(), 14, 0, 0);
+}
+
+QString CForecastDialog::DateText(const DateTime& date) const
+{
+    return QLocale().toString(QDate(date.GetYear(), date.GetMonth(), date.GetDay()), QLocale::ShortFormat);
+}
+
+void CForecastDialog::ShowOutputColumns()
+{
+    const std::vector<int>& ids = m_options.m_outputVarIDs;
+    for (int c = 1; c < FxVarCUG::kCols; ++c)
+        m_pVarGrid->SetColumnShown(c, std::find(ids.begin(), ids.end(), ForecastOutputVarID(c)) != ids.end());
+    m_pVarGrid->LayOutColumns();
+}
+
+void CForecastDialog::SetWxRow(long row, const ForecastWxRow& values)
+{
+    for (int c = 0; c < kFxWxValues; ++c)
+        m_pWxGrid->QuickSetNumber(c + 1, row, values.values[size_t(c)]);
+}
+
+std::vector<ForecastWxRow> CForecastDialog::WeatherRows() const
+{
+    std::vector<ForecastWxRow> rows(size_t(m_pWxGrid->GetNumberRows()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        GridCell cell;
+        m_pWxGrid->GetCell(0, long(r), cell);
+        rows[r].date = cell.date;
+        for (int c = 0; c < kFxWxValues; ++c) {
+            m_pWxGrid->GetCell(c + 1, long(r), cell);
+            rows[r].values[size_t(c)] = cell.GetNumber();
+        }
+    }
+    return rows;
+}
+
+std::vector<ForecastOutRow> CForecastDialog::OutputRows() const
+{
+    std::vector<ForecastOutRow> rows(size_t(m_pVarGrid->GetNumberRows()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        GridCell cell;
+        m_pVarGrid->GetCell(0, long(r), cell);
+        rows[r].date = cell.date;
+        for (int c = 0; c < kFxOutputs; ++c) {
+            m_pVarGrid->GetCell(c + 1, long(r), cell);
+            rows[r].values[size_t(c)] = cell.GetNumber();
+        }
+    }
+    return rows;
+}
+
+void CForecastDialog::OnAddDay()
+{
+    const long n = m_pWxGrid->GetNumberRows();
+    const DateTime picked = PickerDate();
+    if (n == 0)
+        m_dtStart = picked;
+    ForecastWxRow day;
+    day.date = picked + DateTimeSpan(n, 0, 0, 0);
+    const long row = m_pWxGrid->AppendRow();
+    m_pWxGrid->QuickSetDate(0, row, day.date, DateText(day.date));
+    switch (m_options.AddType) {
+    case 0:
+        if (n == 0) {
+            if (FillFromLastDataDay(*m_pEngine, m_dtLastData, day))
+                SetWxRow(row, day);
+        } else {
+            for (int c = 1; c <= kFxWxValues; ++c) {
+                GridCell cell;
+                m_pWxGrid->GetCell(c, n - 1, cell);
+                m_pWxGrid->QuickSetNumber(c, row, cell.GetNumber());
+            }
+        }
+        break;
+    case 2:
+        if (FillFromPercentiles(*m_pEngine, m_options, day))
+            SetWxRow(row, day);
+        break;
+    default:
+        break;
+    }
+    m_pWxGrid->RedrawAll();
+}
+
+void CForecastDialog::OnRemoveLastDay()
+{
+    const long n = m_pWxGrid->GetNumberRows();
+    if (n > 0)
+        m_pWxGrid->DeleteRow(n - 1);
+    if (n - 1 <= 1)
+        m_pReports->setEnabled(false);
+    m_pWxGrid->RedrawAll();
+}
+
+void CForecastDialog::OnOptions()
+{
+    CForecastOptions copy = m_options;
+    CForecastOptionsDialog dlg(this, &copy, m_pEngine->m_pDatabase);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    m_options = copy;
+    ShowOutputColumns();
+    m_options.Save(m_pEngine->m_pDatabase);
+}
+
+void CForecastDialog::OnCalculate()
+{
+    WaitCursor wait;
+    m_pVarGrid->SetNumberRows(0);
+    std::vector<ForecastOutRow> outputs;
+    QString error;
+    if (!CalculateForecast(m_pEngine->m_pDatabase, theApp.m_strDataDir, m_strSIGStation, m_canadianState,
+                           WeatherRows(), outputs, error)) {
+        m_pReports->setEnabled(false);
+        m_pVarGrid->RedrawAll();
+        AppMessageBox(error, MsgButtons::Ok, MsgIcon::Stop, this);
+        return;
+    }
+    for (const ForecastOutRow& out : outputs) {
+        const long row = m_pVarGrid->AppendRow();
+        m_pVarGrid->QuickSetDate(0, row, out.date, DateText(out.date));
+        for (int c = 0; c < kFxOutputs; ++c)
+            m_pVarGrid->QuickSetNumber(c + 1, row, out.values[size_t(c)]);
+    }
+    m_pVarGrid->RedrawAll();
+    if (!outputs.empty())
+        m_pReports->setEnabled(true);
+}
+
+void CForecastDialog::OnReportsAndGraphs()
+{
+    std::vector<std::pair<QString, int>> available;
+    for (int c = 1; c < FxVarCUG::kCols; ++c)
+        if (m_pVarGrid->GetColWidth(c) > 0)
+            available.emplace_back(m_pVarGrid->QuickGetText(c, -1), ForecastOutputVarID(c));
+    CForcastGraphsDialog choose(this, available);
+    if (choose.exec() != QDialog::Accepted)
+        return;
+
+    if (!choose.m_varIndexes.empty()) {
+        Database* db = m_pEngine->m_pDatabase;
+        auto engine = std::make_unique<CClimAnalysis>(db);
+        if (engine->CompileWithProgress(choose.m_varIndexes, m_pSet) != 1)
+            return;
+        theApp.m_nOverlayYear[0] = m_pStartDate->date().year();
+        theApp.m_nOverlayColor[0] = 0xFF00FF;
+        theApp.m_nOverlayWidth[0] = 1;
+        theApp.m_nOverlayStyle[0] = 0;
+
+        CClimateSet climate(db);
+        climate.Open();
+        CClimAnalysis* e = engine.get();
+        e->m_pClimateOptions = &climate;
+        CPeriodDoc* doc = nullptr;
+        for (int var : choose.m_varIndexes) {
+            climate.m_strFilter = QString::asprintf("[VarID] = %d", var + 1);
+            climate.Requery();
+            doc = e->ShowStatsGraph(doc, var, int(climate.m_OptionType), e->m_pdOptions.m_nCompiledPeriods);
+            // The first window's document owns the engine from here on.
+            if (doc && engine)
+                (void)engine.release();
+        }
+        e->m_pClimateOptions = nullptr;
+        climate.Close();
+        if (doc) {
+            const std::vector<ForecastOutRow> rows = OutputRows();
+            CForecast& f = e->m_forecast;
+            f.m_nDays = int(rows.size());
+            f.m_pDates.clear();
+            for (const ForecastOutRow& r : rows)
+                f.m_pDates.push_back(At14(r.date));
+            for (int var : choose.m_varIndexes) {
+                const int col = ForecastOutputColumn(var + 1);
+                std::vector<double>& values = f.m_pDayValues[size_t(var)];
+                values.assign(rows.size(), 0.0);
+                for (size_t j = 0; j < rows.size() && col > 0; ++j)
+                    values[j] = rows[j].values[size_t(col - 1)];
+            }
+            e->m_pdOptions.m_nProjLineColor = m_options.LineColor;
+            e->m_pdOptions.m_nProjLineWidth = m_options.LineWidth;
+            e->m_pdOptions.m_nProjLineStyle = m_options.LineStyle;
+            f.BuildPeriodValues(*e);
+            doc->UpdateAllViews(nullptr);
+        }
+    }
+    if (choose.m_bGenerateReport)
+        WriteReport();
+    if (choose.m_bCloseWindow)
+        QMetaObject::invokeMethod(this, &CForecastDialog::OnCancel, Qt::QueuedConnection);
+}
+
+void CForecastDialog::WriteReport()
+{
+    ForecastReportInput input;
+    input.sigStation = m_strSIGStation;
+    input.station = ReadForecastStation(m_pEngine->m_pDatabase, m_strSIGStation);
+    input.weather = WeatherRows();
+    input.outputs = OutputRows();
+    for (int c = 1; c < FxVarCUG::kCols; ++c)
+        if (m_pVarGrid->GetColWidth(c) > 0)
+            input.shownColumns.push_back(c);
+    WriteForecastReport(*m_pEngine, std::move(input));
+}
+
+void CForecastDialog::OnCancel()
+{
+    if (m_bClosing)
+        return;
+    m_bClosing = true;
+    // Only this projection's files: the project's other state files belong
+    // to whoever compiled them (the project's close removes the rest).
+    DeleteForecastStateFiles(theApp.m_strDataDir, m_stateStations);
+    if (m_onClosed)
+        m_onClosed();
+    hide();
+    deleteLater();
+}
+
+void CForecastDialog::closeEvent(QCloseEvent* event)
+{
+    OnCancel();
+    event->accept();
+}
+
+void InstallForecastWindows()
+{
+    GetMainViewHooks().openProjections = [](QWidget* view, ClimCompiler& compiled, CVantrelSet* workingSet,
+                                            std::function<void()> onClosed) -> QWidget* {
+        auto* compiler = dynamic_cast<CClimCompiler*>(&compiled);
+        if (!compiler)
+            return nullptr;
+        auto* dlg = new CForecastDialog(view, workingSet, compiler->ReleaseEngine(), std::move(onClosed));
+        dlg->show();
+        return dlg;
+    };
+}

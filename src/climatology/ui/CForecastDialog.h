@@ -1,0 +1,90 @@
+#pragma once
+
+#include "climatology/CClimHolders.h"
+#include "climatology/CForecastDays.h"
+#include "climatology/CForecastOptions.h"
+#include "platform/time/DateTime.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CClimAnalysis;
+class CVantrelSet;
+class FxVarCUG;
+class FxWxCUG;
+class QDateEdit;
+class QPushButton;
+
+// "Fire Danger Projections": the modeless window that carries the compiled
+// station or SIG forward through projected days. It owns the one-day
+// compile it was opened on, and deletes the rating state files of its
+// stations when it closes.
+class CForecastDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // onClosed runs once when the window closes (its owner forgets it then).
+    CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::unique_ptr<CClimAnalysis> engine,
+                    std::function<void()> onClosed = {});
+    ~CForecastDialog() override;
+
+    void ShowOutputColumns();
+    void OnAddDay();
+    void OnRemoveLastDay();
+    void OnOptions();
+    void OnCalculate();
+    void OnReportsAndGraphs();
+    void WriteReport();
+    // Deletes the state files, tells the owner and goes (deferred delete).
+    void OnCancel();
+
+    // The rows of the grids as records.
+    std::vector<ForecastWxRow> WeatherRows() const;
+    std::vector<ForecastOutRow> OutputRows() const;
+
+    CClimAnalysis* GetEngine() const { return m_pEngine.get(); }
+
+    FxWxCUG* m_pWxGrid = nullptr;
+    FxVarCUG* m_pVarGrid = nullptr;
+    QDateEdit* m_pStartDate = nullptr;
+    QPushButton* m_pReports = nullptr;
+    QPushButton* m_pCalculate = nullptr;
+    QPushButton* m_pAddDay = nullptr;
+    QPushButton* m_pRemoveDay = nullptr;
+    QPushButton* m_pOptions = nullptr;
+    QPushButton* m_pClose = nullptr;
+
+    DateTime m_dtStart;
+    DateTime m_dtLastData;
+    CanadianState m_canadianState;
+    CForecastOptions m_options;
+
+protected:
+    void reject() override { OnCancel(); }
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnInitDialog();
+    DateTime PickerDate() const;
+    QString DateText(const DateTime& date) const;
+    void SetWxRow(long row, const ForecastWxRow& values);
+    // Runs a slot; a database error is shown.
+    void Guarded(void (CForecastDialog::*slot)());
+
+    QWidget* m_pView;
+    CVantrelSet* m_pSet;
+    std::unique_ptr<CClimAnalysis> m_pEngine;
+    std::function<void()> m_onClosed;
+    // The projection's station or SIG, as the working set named it at open.
+    QString m_strSIGStation;
+    std::vector<QString> m_stateStations; // whose state files it reads
+    bool m_bClosing = false;
+};
+
+// Connects Weather > Fire Danger Projections of the project window.
+void InstallForecastWindows();

@@ -1,0 +1,58 @@
+#pragma once
+
+// A projection project: stations ST1 (fuel model G, 1978) and ST2 (fuel
+// model A, 1988) with June weather of 2001 and 2002, the SIG "Pair" of both
+// (weights 3 and 1), and the one-day compile the projections command runs.
+
+#include "clim_fixture.h"
+
+#include "climatology/CClimAnalysis.h"
+#include "rating/StateFilePath.h"
+
+#include <QFile>
+
+namespace climtest {
+
+class ForecastProject : public Project
+{
+public:
+    ForecastProject()
+    {
+        Transaction rows(*db());
+        Station(QStringLiteral("ST1"), QStringLiteral("Pine Ridge"));
+        Station(QStringLiteral("ST2"), QStringLiteral("Cedar Flat"), QStringLiteral("A"));
+        db()->ExecuteSQL(QStringLiteral("UPDATE WxStation SET Use88 = 1, SlopeCls = 3, HerbAnnual = 1, "
+                                        "Deciduous = 1, ClimateCls = 3 WHERE StationID = 'ST2'"));
+        for (int y : {2001, 2002})
+            for (int d = 1; d <= 30; ++d) {
+                Daily(QStringLiteral("ST1"), y, 6, d, 60 + d + (y - 2001) * 5, 45 - d, 4 + d % 5,
+                      d % 7 == 0 ? 0.25 : 0.0);
+                Daily(QStringLiteral("ST2"), y, 6, d, 55 + d, 50 - d, 6 + d % 3, d % 9 == 0 ? 0.4 : 0.0);
+            }
+        Insert("vtlSIGS", {{"SIG", QStringLiteral("Pair")}, {"DESCRIPTION", QString()}, {"WEIGHTED", 1}});
+        Member(QStringLiteral("Pair"), QStringLiteral("ST1"), 3.0);
+        Member(QStringLiteral("Pair"), QStringLiteral("ST2"), 1.0);
+        rows.Commit();
+    }
+
+    // The projections compile of a station or "SIG - Pair": one-day periods
+    // over June, no fire days.
+    std::unique_ptr<CClimAnalysis> Compile(const QString& sigStation)
+    {
+        CVantrelSet& set = WorkingSet(sigStation, 2001, 2002, "June", 1, "June", 30, "1");
+        auto engine = std::make_unique<CClimAnalysis>(db());
+        engine->m_bCompileFireDays = 0;
+        EXPECT_EQ(engine->CompileWithProgress({0, 2, 3, 4, 6, 7, 8, 9, 10, 19, 30}, &set), 1);
+        return engine;
+    }
+
+    QString StatePath(const QString& stationID) const
+    {
+        char path[2048];
+        EXPECT_TRUE(MakeStateFilePath(Folder().toUtf8().constData(), stationID.toUtf8().constData(), path,
+                                      sizeof path));
+        return QString::fromUtf8(path);
+    }
+};
+
+} // namespace climtest
