@@ -47,14 +47,22 @@ template <>
 inline void SweepNodes<11>(const double* __restrict weights, double* __restrict values,
                            double* __restrict, int)
 {
+    using Pair = batchmath::Vec<2>;
+    using batchmath::Load;
     const double* const west = weights;
     const double* const east = weights + 11;
     const double* const own = weights + 22;
-    double next[11];
-    for (int i = 1; i < 10; ++i)
-        next[i] = west[i] * values[i - 1] + east[i] * values[i + 1] + own[i] * values[i];
-    for (int i = 1; i < 10; ++i)
-        values[i] = next[i];
+    // Nodes 1 .. 8 in pairs, then node 9; all read the old values.
+    Pair next[4];
+    for (int k = 0; k < 4; ++k) {
+        const int i = 1 + 2 * k;
+        next[k] = Load<2>(west + i) * Load<2>(values + i - 1) +
+                  Load<2>(east + i) * Load<2>(values + i + 1) + Load<2>(own + i) * Load<2>(values + i);
+    }
+    const double last = west[9] * values[8] + east[9] * values[10] + own[9] * values[9];
+    for (int k = 0; k < 4; ++k)
+        batchmath::Store<2>(values + 1 + 2 * k, next[k]);
+    values[9] = last;
 }
 
 // Sticks of the usual radii have 11 nodes: that sweep is laid out at compile time.
