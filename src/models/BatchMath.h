@@ -54,14 +54,15 @@ BATCHMATH_INLINE Vec<L> Load(const double* p)
 }
 
 template <int L>
-BATCHMATH_INLINE void Store(double* p, Vec<L> v)
+BATCHMATH_INLINE void Store(double* p, const Vec<L>& v)
 {
     __builtin_memcpy(p, &v, sizeof v);
 }
 
 template <int L>
-BATCHMATH_INLINE Vec<L> Sqrt(Vec<L> x)
+BATCHMATH_INLINE Vec<L> Sqrt(const Vec<L>& value)
 {
+    Vec<L> x = value;
     for (int i = 0; i < L; ++i)
         x[i] = std::sqrt(x[i]);
     return x;
@@ -69,13 +70,13 @@ BATCHMATH_INLINE Vec<L> Sqrt(Vec<L> x)
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 template <>
-BATCHMATH_INLINE Vec<2> Sqrt<2>(Vec<2> x)
+BATCHMATH_INLINE Vec<2> Sqrt<2>(const Vec<2>& x)
 {
     return __builtin_ia32_sqrtpd(x);
 }
 
 template <>
-BATCHMATH_INLINE Vec<4> Sqrt<4>(Vec<4> x)
+BATCHMATH_INLINE Vec<4> Sqrt<4>(const Vec<4>& x)
 {
     const Vec<2> low = __builtin_ia32_sqrtpd(Vec<2>{x[0], x[1]});
     const Vec<2> high = __builtin_ia32_sqrtpd(Vec<2>{x[2], x[3]});
@@ -88,10 +89,11 @@ inline constexpr double kLn2Hi = 0x1.62e42p-1;
 inline constexpr double kLn2Lo = 0x1.fdf473de6af28p-22;
 
 template <int L>
-BATCHMATH_INLINE Vec<L> Exp(Vec<L> x)
+BATCHMATH_INLINE Vec<L> Exp(const Vec<L>& argument)
 {
     using Vec = batchmath::Vec<L>;
     using Bits = batchmath::Bits<L>;
+    Vec x = argument;
     x = x < -708.0 ? Broadcast<L>(-708.0) : x;
     x = x > 709.0 ? Broadcast<L>(709.0) : x;
     // x = k ln 2 + r with |r| <= ln 2 / 2; adding 1.5 x 2^52 rounds k into the low bits.
@@ -118,7 +120,7 @@ BATCHMATH_INLINE Vec<L> Exp(Vec<L> x)
 }
 
 template <int L>
-BATCHMATH_INLINE Vec<L> Log(Vec<L> x)
+BATCHMATH_INLINE Vec<L> Log(const Vec<L>& x)
 {
     using Vec = batchmath::Vec<L>;
     using Bits = batchmath::Bits<L>;

@@ -65,15 +65,6 @@ inline void SweepNodes<11>(const double* __restrict weights, double* __restrict 
     values[9] = last;
 }
 
-// Sticks of the usual radii have 11 nodes: that sweep is laid out at compile time.
-inline void Sweep(const double* weights, double* values, double* scratch, int n)
-{
-    if (n == 11)
-        SweepNodes<11>(weights, values, scratch, n);
-    else
-        SweepNodes<0>(weights, values, scratch, n);
-}
-
 // A count rounded up to whole vectors.
 int PaddedCount(int n)
 {
@@ -281,9 +272,12 @@ int64_t DeadFuelMoisture::CalendarSeconds(int16_t year, int16_t month, int16_t d
                                           int16_t minute, int16_t second, int& dayOfYear)
 {
     static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    // Whole years since 1970: 365 days each and the leap days among them.
     int64_t total = 0;
-    for (int y = 1970; y < year; ++y)
-        total += 86400LL * (IsLeapYear(y) ? 366 : 365);
+    if (year > 1970) {
+        auto leapDays = [](int64_t y) { return y / 4 - y / 100 + y / 400; };
+        total = 86400LL * (365LL * (year - 1970) + leapDays(year - 1) - leapDays(1969));
+    }
     int days = 0;
     for (int m = 1; m < month && m <= 12; ++m) {
         days += kDays[m - 1];
@@ -359,7 +353,10 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
     SetStepWeights(mt);
     // The first step time is used twice: mt, mt, 2 mt, 3 mt, ... The weather of
     // every step depends on the time alone, so it is worked out first.
-    int steps = 2;
+    // The count is the first i >= 2 with i mt > et, found from the quotient.
+    int steps = std::max(2, static_cast<int>(et / mt));
+    while (steps > 2 && (steps - 1) * mt > et)
+        --steps;
     while (steps * mt <= et)
         ++steps;
     if (mt > et)
@@ -618,27 +615,26 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
     m_nodeMoisture[0] = std::min(m_maxMoisture, wn);
     m_nodeSaturation[0] = std::max(0.0, sn);
 
-    if (!unchanged) {
-        if (m_nodeCount == 11)
-            StepNodes<11>(e, ps);
-        else
-            StepNodes<0>(e, ps);
-    }
+    if (m_nodeCount == 11)
+        StepNodes<11>(e, ps, unchanged);
+    else
+        StepNodes<0>(e, ps, unchanged);
+}
 
+// Heat and water inside the stick: free water moves by liquid conductance,
+// bound water by diffusion (both skipped when the surface is unchanged). N is
+// the node count when known at compile time, else 0.
+template <int N>
+void DeadFuelMoisture::StepNodes(const StepWeather& e, double& ps, bool unchanged)
+{
+    const int n = N > 0 ? N : m_nodeCount;
     double* const t = m_nodeTemperature.data();
-    Sweep(m_heatWeights.data(), t, m_prevTemperature.data(), m_nodeCount);
-    const int n = m_nodeCount;
+    SweepNodes<N>(m_heatWeights.data(), t, m_prevTemperature.data(), n);
     for (int i = 1; i < n - 1; ++i)
         t[i] = std::min(71.0, t[i]);
     t[n - 1] = t[n - 2];
-}
-
-// Free water moves by liquid conductance, bound water by diffusion. N is the
-// node count when known at compile time, else 0.
-template <int N>
-void DeadFuelMoisture::StepNodes(const StepWeather& e, double& ps)
-{
-    const int n = N > 0 ? N : m_nodeCount;
+    if (unchanged)
+        return;
     double* const w = m_nodeMoisture.data();
     double* const s = m_nodeSaturation.data();
     const double saturation = m_saturationMoisture;

@@ -91,7 +91,7 @@ private:
     void CalcDiffusivityWide(double pressure);
     void Step(const StepWeather& e, double mt, double gr);
     template <int N>
-    void StepNodes(const StepWeather& e, double& ps);
+    void StepNodes(const StepWeather& e, double& ps, bool unchanged);
     void SetStepWeights(double mt);
     void SetMoistureWeights();
 
