@@ -17,12 +17,14 @@ const double kMaxFreeWater = 0.0714285;
 const double kFreeWaterLimit = 0.285714;
 
 // Sorption isotherm coefficients at a temperature (C).
-inline double IsothermA(double t)
+template <class T>
+inline T IsothermA(const T& t)
 {
     return 0.4657 + 0.003578 * t;
 }
 
-inline double IsothermB(double t)
+template <class T>
+inline T IsothermB(const T& t)
 {
     return 0.1617 - 0.001419 * t;
 }
@@ -237,7 +239,7 @@ template <int L>
     for (int i = 0; i < padded; i += L) {
         const Vec t = Load<L>(temperature + i);
         const Vec tk = t + 273.2;
-        const Vec a = 0.4657 + 0.003578 * t;
+        const Vec a = IsothermA(t);
         Store<L>(bound + i, -(5040.0 * Load<L>(wetting + i) + 13550.0 - 10.22 * tk -
                           (2.67e-7 * tk * tk + 0.002374 * tk + 7.22) * tk) /
                              (1.2 * 1.987 * tk));
@@ -249,8 +251,8 @@ template <int L>
     for (int i = 0; i < padded; i += L) {
         const Vec t = Load<L>(temperature + i);
         const Vec tk = t + 273.2;
-        const Vec a = 0.4657 + 0.003578 * t;
-        const Vec b = 0.1617 - 0.001419 * t;
+        const Vec a = IsothermA(t);
+        const Vec b = IsothermB(t);
         const auto degenerate = (a == 1.0) | (a == 0.0) | (b == 0.0);
         const Vec w = Load<L>(moisture + i);
         const auto dry = w < saturation;
@@ -482,8 +484,8 @@ template <int L>
         const Vec hw = cooling * qv;
         const Vec tf2 = tf - (tf - ta) * hw / (hw + hr + heatRate);
         const Vec tfk = tf2 + 273.2;
-        const Vec a = 0.4657 + 0.003578 * tf2;
-        const Vec b = 0.1617 - 0.001419 * tf2;
+        const Vec a = IsothermA(tf2);
+        const Vec b = IsothermB(tf2);
         const Vec saturation = b * batchmath::Exp<L>(a * kLogLnSaturated);
         const Vec room = poreCapacity - saturation;
         const Vec span = minSpan < room ? room : minSpan;
