@@ -59,7 +59,8 @@ inline void SweepNodes<11>(const double* __restrict weights, double* __restrict 
     for (int k = 0; k < 4; ++k) {
         const int i = 1 + 2 * k;
         next[k] = Load<2>(west + i) * Load<2>(values + i - 1) +
-                  Load<2>(east + i) * Load<2>(values + i + 1) + Load<2>(own + i) * Load<2>(values + i);
+                  Load<2>(east + i) * Load<2>(values + i + 1) +
+                  Load<2>(own + i) * Load<2>(values + i);
     }
     const double last = west[9] * values[8] + east[9] * values[10] + own[9] * values[9];
     for (int k = 0; k < 4; ++k)
@@ -434,7 +435,8 @@ void DeadFuelMoisture::SetMoistureWeights()
 }
 
 template <int L>
-[[gnu::always_inline]] inline void DeadFuelMoisture::SetStepWeatherLanes(int steps, double mt, double et)
+[[gnu::always_inline]] inline void DeadFuelMoisture::SetStepWeatherLanes(int steps, double mt,
+                                                                         double et)
 {
     using Vec = batchmath::Vec<L>;
     using batchmath::Broadcast;
