@@ -1,8 +1,13 @@
 #include "DeadFuelMoisture.h"
 
+#include "BatchMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+
+// Four-lane vectors are only passed inside the functions built for wide vectors.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -12,12 +17,14 @@ const double kMaxFreeWater = 0.0714285;
 const double kFreeWaterLimit = 0.285714;
 
 // Sorption isotherm coefficients at a temperature (C).
-inline double IsothermA(double t)
+template <class T>
+inline T IsothermA(const T& t)
 {
     return 0.4657 + 0.003578 * t;
 }
 
-inline double IsothermB(double t)
+template <class T>
+inline T IsothermB(const T& t)
 {
     return 0.1617 - 0.001419 * t;
 }
@@ -42,23 +49,29 @@ template <>
 inline void SweepNodes<11>(const double* __restrict weights, double* __restrict values,
                            double* __restrict, int)
 {
+    using Pair = batchmath::Vec<2>;
+    using batchmath::Load;
     const double* const west = weights;
     const double* const east = weights + 11;
     const double* const own = weights + 22;
-    double next[11];
-    for (int i = 1; i < 10; ++i)
-        next[i] = west[i] * values[i - 1] + east[i] * values[i + 1] + own[i] * values[i];
-    for (int i = 1; i < 10; ++i)
-        values[i] = next[i];
+    // Nodes 1 .. 8 in pairs, then node 9; all read the old values.
+    Pair next[4];
+    for (int k = 0; k < 4; ++k) {
+        const int i = 1 + 2 * k;
+        next[k] = Load<2>(west + i) * Load<2>(values + i - 1) +
+                  Load<2>(east + i) * Load<2>(values + i + 1) +
+                  Load<2>(own + i) * Load<2>(values + i);
+    }
+    const double last = west[9] * values[8] + east[9] * values[10] + own[9] * values[9];
+    for (int k = 0; k < 4; ++k)
+        batchmath::Store<2>(values + 1 + 2 * k, next[k]);
+    values[9] = last;
 }
 
-// Sticks of the usual radii have 11 nodes: that sweep is laid out at compile time.
-inline void Sweep(const double* weights, double* values, double* scratch, int n)
+// A count rounded up to whole vectors.
+int PaddedCount(int n)
 {
-    if (n == 11)
-        SweepNodes<11>(weights, values, scratch, n);
-    else
-        SweepNodes<0>(weights, values, scratch, n);
+    return (n + batchmath::kMaxLanes - 1) / batchmath::kMaxLanes * batchmath::kMaxLanes;
 }
 
 bool IsLeapYear(int year)
@@ -127,6 +140,7 @@ void DeadFuelMoisture::BuildStickNodes()
     m_radiusX8.assign(n, 0.0);
     m_diffusivityRadius.assign(n, 0.0);
     m_liquidConductance.assign(n, 0.0);
+    m_nodeTerms.assign(5 * PaddedCount(n), 0.0);
     m_storage.clear();  // the step weights follow the new nodes
     m_weightStep = -1;
 
@@ -184,8 +198,13 @@ void DeadFuelMoisture::Reset()
     m_updateCount = 0;
 }
 
-void DeadFuelMoisture::CalcDiffusivity(double pressure)
+template <int L>
+[[gnu::always_inline]] inline void DeadFuelMoisture::CalcDiffusivityLanes(double pressure)
 {
+    using Vec = batchmath::Vec<L>;
+    using batchmath::Broadcast;
+    using batchmath::Load;
+    using batchmath::Store;
     const double rho = m_density;
     const double hs = m_surfaceHumidity;
     const double invRho = 1.0 / rho;
@@ -194,64 +213,74 @@ void DeadFuelMoisture::CalcDiffusivity(double pressure)
     // dd = (1 - h) L^(1 - a) / (a b) with L = -ln(1 - h).
     const double vapour = 0.288 * (0.0242 / pressure) * 792.0 * 2.39e-5 / (1.987 * rho);
     const bool dryUsable = hs < 1.0;
-    const double dryScale = vapour * (1.0 - hs);
-    const double dryLogL = dryUsable ? std::log(-std::log(1.0 - hs)) : 0.0;
-    const double wetScale = vapour * (1.0 - 0.99);
-    const double wetLogL = std::log(kLnSaturated);
+    const Vec dryScale = Broadcast<L>(dryUsable ? vapour * (1.0 - hs) : 0.0);
+    const Vec dryLogL = Broadcast<L>(dryUsable ? std::log(-std::log(1.0 - hs)) : 0.0);
+    const Vec wetScale = Broadcast<L>(vapour * (1.0 - 0.99));
+    static const double kWetLogL = std::log(kLnSaturated);
+    const Vec wetLogL = Broadcast<L>(kWetLogL);
+    const Vec saturation = Broadcast<L>(m_saturationMoisture);
+    const Vec zero = Broadcast<L>(0.0);
 
+    // The nodes in whole vectors, padded with the centre's values; the
+    // exponentials of all nodes are taken together.
     const int n = m_nodeCount;
-    for (int i = 0; i < n; ++i) {
-        const double t = m_nodeTemperature[i];
-        double w = m_nodeMoisture[i];
-        // The centre repeats its neighbour after every step.
-        if (i == n - 1 && i > 0 && t == m_nodeTemperature[i - 1] && w == m_nodeMoisture[i - 1]) {
-            m_nodeDiffusivity[i] = m_nodeDiffusivity[i - 1];
-            break;
-        }
-        const double tk = t + 273.2;
-        const double a = IsothermA(t);
-        const double b = IsothermB(t);
-        const bool degenerate = a == 1.0 || a == 0.0 || b == 0.0;
-
-        double scale = 0.0;
-        double logL = 0.0;
-        if (w < m_saturationMoisture) {
-            if (!degenerate && dryUsable) {
-                scale = dryScale;
-                logL = dryLogL;
-            }
-        } else {
-            w = m_saturationMoisture;
-            if (!degenerate) {
-                scale = wetScale;
-                logL = wetLogL;
-            }
-        }
-
-        const double v = w / (1.3 - 0.64 * w);
-        const double sv = (v + 0.685) / (invRho + v);
-        const double ed = std::exp(-(5040.0 * std::exp(-14.0 * w) + 13550.0 - 10.22 * tk -
-                                     (2.67e-7 * tk * tk + 0.002374 * tk + 7.22) * tk) /
-                                   (1.2 * 1.987 * tk));
-        double d = ed * 354.6 / ((1.0 - std::sqrt(1.0 - sv)) * sv * (2.0 - v / (v + 0.685)));
-        if (scale != 0.0) {
-            // (tk / 273.2)^1.75 = r sqrt(r sqrt(r)).
-            const double r = tk / 273.2;
-            const double e = r * std::sqrt(r * std::sqrt(r)) *
-                             std::exp(20.58 - 5205.0 / tk + (1.0 - a) * logL);
-            d += scale * (1.0 - sv) * e / (a * b * tk);
-        }
-        m_nodeDiffusivity[i] = d;
+    const int padded = PaddedCount(n);
+    double* const temperature = m_nodeTerms.data();
+    double* const moisture = temperature + padded;  // above saturation: saturation
+    double* const wetting = moisture + padded;      // exp(-14 w)
+    double* const bound = wetting + padded;         // the bound-water exponential
+    double* const vapourExp = bound + padded;       // the vapour exponential
+    for (int i = 0; i < padded; ++i) {
+        const int node = std::min(i, n - 1);
+        temperature[i] = m_nodeTemperature[node];
+        moisture[i] = std::min(m_nodeMoisture[node], m_saturationMoisture);
+        wetting[i] = -14.0 * moisture[i];
     }
+    batchmath::Exp<L>(wetting, padded);
+    for (int i = 0; i < padded; i += L) {
+        const Vec t = Load<L>(temperature + i);
+        const Vec tk = t + 273.2;
+        const Vec a = IsothermA(t);
+        Store<L>(bound + i, -(5040.0 * Load<L>(wetting + i) + 13550.0 - 10.22 * tk -
+                          (2.67e-7 * tk * tk + 0.002374 * tk + 7.22) * tk) /
+                             (1.2 * 1.987 * tk));
+        const Vec w = Load<L>(moisture + i);
+        const Vec logL = w < saturation ? dryLogL : wetLogL;
+        Store<L>(vapourExp + i, 20.58 - 5205.0 / tk + (1.0 - a) * logL);
+    }
+    batchmath::Exp<L>(bound, 2 * padded);
+    for (int i = 0; i < padded; i += L) {
+        const Vec t = Load<L>(temperature + i);
+        const Vec tk = t + 273.2;
+        const Vec a = IsothermA(t);
+        const Vec b = IsothermB(t);
+        const auto degenerate = (a == 1.0) | (a == 0.0) | (b == 0.0);
+        const Vec w = Load<L>(moisture + i);
+        const auto dry = w < saturation;
+        const Vec scale = degenerate ? zero : (dry ? dryScale : wetScale);
+        const Vec v = w / (1.3 - 0.64 * w);
+        const Vec sv = (v + 0.685) / (invRho + v);
+        const Vec d = Load<L>(bound + i) * 354.6 /
+                      ((1.0 - batchmath::Sqrt<L>(1.0 - sv)) * sv * (2.0 - v / (v + 0.685)));
+        // (tk / 273.2)^1.75 = r sqrt(r sqrt(r)).
+        const Vec r = tk / 273.2;
+        const Vec e = r * batchmath::Sqrt<L>(r * batchmath::Sqrt<L>(r)) * Load<L>(vapourExp + i);
+        const Vec withVapour = d + scale * (1.0 - sv) * e / (a * b * tk);
+        Store<L>(bound + i, scale != 0.0 ? withVapour : d);
+    }
+    std::copy(bound, bound + n, m_nodeDiffusivity.begin());
 }
 
 int64_t DeadFuelMoisture::CalendarSeconds(int16_t year, int16_t month, int16_t day, int16_t hour,
                                           int16_t minute, int16_t second, int& dayOfYear)
 {
     static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    // Whole years since 1970: 365 days each and the leap days among them.
     int64_t total = 0;
-    for (int y = 1970; y < year; ++y)
-        total += 86400LL * (IsLeapYear(y) ? 366 : 365);
+    if (year > 1970) {
+        auto leapDays = [](int64_t y) { return y / 4 - y / 100 + y / 400; };
+        total = 86400LL * (365LL * (year - 1970) + leapDays(year - 1) - leapDays(1969));
+    }
     int days = 0;
     for (int m = 1; m < month && m <= 12; ++m) {
         days += kDays[m - 1];
@@ -327,17 +356,15 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
     SetStepWeights(mt);
     // The first step time is used twice: mt, mt, 2 mt, 3 mt, ... The weather of
     // every step depends on the time alone, so it is worked out first.
-    int steps = 0;
-    for (int i = 0;; ++i) {
-        const double tt = (i == 0 ? 1 : i) * mt;
-        if (tt > et)
-            break;
-        if (i == 1)
-            m_stepWeather[1] = m_stepWeather[0];
-        else
-            SetStepWeather(m_stepWeather[i], tt, et);
+    // The count is the first i >= 2 with i mt > et, found from the quotient.
+    int steps = std::max(2, static_cast<int>(et / mt));
+    while (steps > 2 && (steps - 1) * mt > et)
+        --steps;
+    while (steps * mt <= et)
         ++steps;
-    }
+    if (mt > et)
+        steps = 0;
+    SetStepWeather(steps, mt, et);
     double td = dt;
     for (int i = 0; i < steps; ++i) {
         const double tt = (i == 0 ? 1 : i) * mt;
@@ -354,8 +381,6 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
 void DeadFuelMoisture::SetStepWeights(double mt)
 {
     const int n = m_nodeCount;
-    if (static_cast<int>(m_stepWeather.size()) < m_moistureSteps + 2)
-        m_stepWeather.resize(m_moistureSteps + 2);
     if (static_cast<int>(m_storage.size()) != n) {
         m_storage.assign(n, 0.0);
         m_heatWeights.assign(3 * n, 0.0);
@@ -392,6 +417,10 @@ void DeadFuelMoisture::SetStepWeights(double mt)
 void DeadFuelMoisture::SetMoistureWeights()
 {
     const int n = m_nodeCount;
+    m_surfaceDesorption = m_nodeSpacing * m_desorptionRate / m_nodeDiffusivity[0];
+    m_surfaceAdsorption = m_nodeSpacing * m_adsorptionRate / m_nodeDiffusivity[0];
+    m_surfaceDesorptionInv = 1.0 / (m_surfaceDesorption + 1.0);
+    m_surfaceAdsorptionInv = 1.0 / (m_surfaceAdsorption + 1.0);
     for (int i = 0; i < n; ++i)
         m_diffusivityRadius[i] = m_nodeDiffusivity[i] * m_nodeRadius[i];
     for (int i = 1; i < n - 1; ++i) {
@@ -405,64 +434,132 @@ void DeadFuelMoisture::SetMoistureWeights()
     }
 }
 
-void DeadFuelMoisture::SetStepWeather(StepWeather& e, double tt, double et) const
+template <int L>
+[[gnu::always_inline]] inline void DeadFuelMoisture::SetStepWeatherLanes(int steps, double mt,
+                                                                         double et)
 {
-    const double f = tt / et;
-    const double ta = m_prevAirTemp + f * (m_airTemp - m_prevAirTemp);
-    const double ha = m_prevHumidity + f * (m_humidity - m_prevHumidity);
-    const double pb = m_prevPressure + f * (m_pressure - m_prevPressure);
-    const double sr = m_prevRadiation + f * (m_radiation - m_prevRadiation);
-    const double tka = ta + 273.2;
-    const double tdw = 5205.0 / (5205.0 / tka - std::log(ha));
+    using Vec = batchmath::Vec<L>;
+    using batchmath::Broadcast;
+    using batchmath::Load;
+    using batchmath::Store;
+    if (static_cast<int>(m_stepWeather.size()) < PaddedCount(steps))
+        m_stepWeather.resize(PaddedCount(steps + 2));
+    StepWeather* const out = m_stepWeather.data();
 
-    double tsk, hr, q, invHeat;
-    if (sr / 14.82052 < 1e-6) {
-        tsk = 276.2;
-        hr = 0.112467;
-        q = 0.0;
-        invHeat = m_invHeatDark;
-    } else {
-        tsk = 279.2;
-        hr = 0.116171;
-        q = sr;
-        invHeat = m_invHeatSun;
-    }
-
-    // Surface temperature, corrected for evaporative cooling.
-    const double tf = ta + (q - hr * (ta - tsk + 273.2)) * invHeat;
-    const double qv = 13550.0 - 10.22 * (tf + 273.2);
-    const double hw = m_evaporativeCooling * qv;
-    const double tf2 = tf - (tf - ta) * hw / (hw + hr + m_heatTransferRate);
-    const double tfk = tf2 + 273.2;
-    const double a = IsothermA(tf2);
-    const double b = IsothermB(tf2);
+    const double ta0 = m_prevAirTemp, taSpan = m_airTemp - m_prevAirTemp;
+    const double ha0 = m_prevHumidity, haSpan = m_humidity - m_prevHumidity;
+    const double pb0 = m_prevPressure, pbSpan = m_pressure - m_prevPressure;
+    const double sr0 = m_prevRadiation, srSpan = m_radiation - m_prevRadiation;
+    const Vec invHeatDark = Broadcast<L>(m_invHeatDark), invHeatSun = Broadcast<L>(m_invHeatSun);
+    const double cooling = m_evaporativeCooling, heatRate = m_heatTransferRate;
+    const double poreCapacity = m_poreCapacity;
     static const double kLogLnSaturated = std::log(kLnSaturated);
-    const double saturation = b * std::exp(a * kLogLnSaturated);
+    const Vec one = Broadcast<L>(1.0), minSpan = Broadcast<L>(1e-6);
+    // Step numbers of the lanes; the first step time is used twice.
+    double numbers[L];
+    for (int l = 0; l < L; ++l)
+        numbers[l] = l;
+    const Vec lanes = Load<L>(numbers);
+    numbers[0] = 1.0;
+    const Vec first = Load<L>(numbers);
+    // Whole vectors of steps; the times past the last step repeat its weather.
+    for (int i = 0; i < steps; i += L) {
+        const Vec tt = (i == 0 ? first : lanes + i) * mt;
+        Vec f = tt / et;
+        f = f > 1.0 ? one : f;
+        const Vec ta = ta0 + f * taSpan;
+        const Vec ha = ha0 + f * haSpan;
+        const Vec pb = pb0 + f * pbSpan;
+        const Vec sr = sr0 + f * srSpan;
+        const Vec tka = ta + 273.2;
+        const Vec tdw = 5205.0 / (5205.0 / tka - batchmath::Log<L>(ha));
 
-    e.pb = pb;
-    e.tka = tka;
-    e.tdw = tdw;
-    e.tdc = tdw - 273.2;
-    e.rwa = 2.39e-5 * std::exp(20.58 - 5205.0 / tka) * ha;
-    e.tf = tf;
-    e.tf2 = tf2;
-    e.tfk = tfk;
-    e.qv = qv;
-    e.a = a;
-    e.b = b;
-    e.saturation = saturation;
-    e.span = std::max(1e-6, m_poreCapacity - saturation);
-    e.invSpan = 1.0 / e.span;
-    e.esv = 2.39e-5 * std::exp(20.58 - 5205.0 / tfk);
-    e.invEsv = 1.0 / e.esv;
+        const auto dark = sr / 14.82052 < 1e-6;
+        const Vec tsk = dark ? Broadcast<L>(276.2) : Broadcast<L>(279.2);
+        const Vec hr = dark ? Broadcast<L>(0.112467) : Broadcast<L>(0.116171);
+        const Vec q = dark ? Broadcast<L>(0.0) : sr;
+        const Vec invHeat = dark ? invHeatDark : invHeatSun;
+
+        // Surface temperature, corrected for evaporative cooling.
+        const Vec tf = ta + (q - hr * (ta - tsk + 273.2)) * invHeat;
+        const Vec qv = 13550.0 - 10.22 * (tf + 273.2);
+        const Vec hw = cooling * qv;
+        const Vec tf2 = tf - (tf - ta) * hw / (hw + hr + heatRate);
+        const Vec tfk = tf2 + 273.2;
+        const Vec a = IsothermA(tf2);
+        const Vec b = IsothermB(tf2);
+        const Vec saturation = b * batchmath::Exp<L>(a * kLogLnSaturated);
+        const Vec room = poreCapacity - saturation;
+        const Vec span = minSpan < room ? room : minSpan;
+        const Vec esv = 2.39e-5 * batchmath::Exp<L>(20.58 - 5205.0 / tfk);
+
+        const Vec tdc = tdw - 273.2;
+        const Vec rwa = 2.39e-5 * batchmath::Exp<L>(20.58 - 5205.0 / tka) * ha;
+        const Vec invSpan = 1.0 / span;
+        const Vec invEsv = 1.0 / esv;
+        const Vec gradient = pb * 0.000772 * (tka - tfk);
+        const Vec fields[] = {pb,  tka,        tdw,  tdc,     rwa,  tf,  tf2, tfk,     qv,
+                              a,   b,          saturation, span, invSpan, esv, invEsv, gradient};
+        constexpr int kFields = sizeof(fields) / sizeof(fields[0]);
+        static_assert(kFields * sizeof(double) == sizeof(StepWeather));
+        double lanesOut[kFields][L];
+        for (int field = 0; field < kFields; ++field)
+            Store<L>(lanesOut[field], fields[field]);
+        for (int l = 0; l < L; ++l) {
+            double* const record = &out[i + l].pb;
+            for (int field = 0; field < kFields; ++field)
+                record[field] = lanesOut[field][l];
+        }
+    }
+}
+
+// Wide vectors where the processor has them; both widths give the same doubles.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VANTREL_WIDE_VECTORS 1
+__attribute__((target("avx2"))) void DeadFuelMoisture::CalcDiffusivityWide(double pressure)
+{
+    CalcDiffusivityLanes<4>(pressure);
+}
+
+__attribute__((target("avx2"))) void DeadFuelMoisture::SetStepWeatherWide(int steps, double mt,
+                                                                          double et)
+{
+    SetStepWeatherLanes<4>(steps, mt, et);
+}
+
+static bool WideVectors()
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+#endif
+
+void DeadFuelMoisture::CalcDiffusivity(double pressure)
+{
+#ifdef VANTREL_WIDE_VECTORS
+    if (WideVectors()) {
+        CalcDiffusivityWide(pressure);
+        return;
+    }
+#endif
+    CalcDiffusivityLanes<2>(pressure);
+}
+
+void DeadFuelMoisture::SetStepWeather(int steps, double mt, double et)
+{
+#ifdef VANTREL_WIDE_VECTORS
+    if (WideVectors()) {
+        SetStepWeatherWide(steps, mt, et);
+        return;
+    }
+#endif
+    SetStepWeatherLanes<2>(steps, mt, et);
 }
 
 void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
 {
-    const int n = m_nodeCount;
-    const double pb = e.pb, tka = e.tka, tdw = e.tdw, tdc = e.tdc, rwa = e.rwa;
-    const double tf = e.tf, tf2 = e.tf2, tfk = e.tfk, qv = e.qv, a = e.a, b = e.b;
-    const double span = e.span, esv = e.esv;
+    const double pb = e.pb, tdw = e.tdw, tdc = e.tdc, rwa = e.rwa, tf = e.tf, tf2 = e.tf2;
+    const double tfk = e.tfk, qv = e.qv, a = e.a, b = e.b, span = e.span, esv = e.esv;
     m_nodeTemperature[0] = tf2;
     m_saturationMoisture = e.saturation;
 
@@ -473,8 +570,7 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
         return 1.77e-6 * std::exp(2.1237 * std::log(338.76 - tfk)) + 0.00439;
     };
     auto surfaceDensity = [&] {
-        return std::max(
-            1e-6, qv / (qv + 5040.0 * std::exp(-14.0 * w0)) * pb * 0.000772 * (tka - tfk) + rwa);
+        return std::max(1e-6, qv / (qv + 5040.0 * std::exp(-14.0 * w0)) * e.vapourGradient + rwa);
     };
 
     double wn;
@@ -514,36 +610,56 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
         const double hs = m_surfaceHumidity;
         const double logL = hs == 0.99 ? kLogLnHumid : std::log(-std::log(1.0 - hs));
         const double weq = b * std::exp(a * logL);
-        const double rate = w0 >= weq ? m_desorptionRate : m_adsorptionRate;
-        const double k = m_nodeSpacing * rate / m_nodeDiffusivity[0];
-        wn = (weq * k + m_nodeMoisture[1]) / (k + 1.0);
+        const bool desorbing = w0 >= weq;
+        const double k = desorbing ? m_surfaceDesorption : m_surfaceAdsorption;
+        const double kInv = desorbing ? m_surfaceDesorptionInv : m_surfaceAdsorptionInv;
+        wn = (weq * k + m_nodeMoisture[1]) * kInv;
         sn = 0.0;
     }
     m_nodeMoisture[0] = std::min(m_maxMoisture, wn);
     m_nodeSaturation[0] = std::max(0.0, sn);
 
+    if (m_nodeCount == 11)
+        StepNodes<11>(e, ps, unchanged);
+    else
+        StepNodes<0>(e, ps, unchanged);
+}
+
+// Heat and water inside the stick: free water moves by liquid conductance,
+// bound water by diffusion (both skipped when the surface is unchanged). N is
+// the node count when known at compile time, else 0.
+template <int N>
+void DeadFuelMoisture::StepNodes(const StepWeather& e, double& ps, bool unchanged)
+{
+    const int n = N > 0 ? N : m_nodeCount;
+    double* const t = m_nodeTemperature.data();
+    SweepNodes<N>(m_heatWeights.data(), t, m_prevTemperature.data(), n);
+    for (int i = 1; i < n - 1; ++i)
+        t[i] = std::min(71.0, t[i]);
+    t[n - 1] = t[n - 2];
+    if (unchanged)
+        return;
     double* const w = m_nodeMoisture.data();
     double* const s = m_nodeSaturation.data();
-    double* const t = m_nodeTemperature.data();
-    if (!unchanged) {
-        // Free water moves by liquid conductance, bound water by diffusion.
+    const double saturation = m_saturationMoisture;
+    const double span = e.span;
+    const double invSpan = e.invSpan;
+    // Only moistures past the free-water threshold conduct; x grows with w.
+    double top = w[0];
+    for (int i = 1; i < n; ++i)
+        top = std::max(top, w[i]);
+    bool flowing = false;
+    double* const g = m_liquidConductance.data();
+    if ((top - saturation) * invSpan >= kMaxFreeWater) {
         // (0.285714 / x)^1.5 (2 sqrt(x / 0.285714) - 1) = (2 q - 1) / q^3, q = sqrt(x / 0.285714).
         double liquidScale = 0.0;
-        const double invSpan = e.invSpan;
-        double* const g = m_liquidConductance.data();
-        bool flowing = false;
-        // Only moistures past the free-water threshold conduct; x grows with w.
-        double top = w[0];
-        for (int i = 1; i < n; ++i)
-            top = std::max(top, w[i]);
-        const bool anyFree = (top - m_saturationMoisture) * invSpan >= kMaxFreeWater;
-        for (int i = 0; anyFree && i < n; ++i) {
-            const double x = (w[i] - m_saturationMoisture) * invSpan;
+        for (int i = 0; i < n; ++i) {
+            const double x = (w[i] - saturation) * invSpan;
             double c = 0.0;
             if (x >= kMaxFreeWater && x <= kFreeWaterLimit) {
                 if (liquidScale == 0.0) {
                     if (ps < 0.0)
-                        ps = pressureTerm();
+                        ps = 1.77e-6 * std::exp(2.1237 * std::log(338.76 - e.tfk)) + 0.00439;
                     liquidScale = 2e-13 / (span * ps) * m_liquidFactor;
                 }
                 const double root = std::sqrt(x / kFreeWaterLimit);
@@ -552,41 +668,40 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
             }
             g[i] = c;
         }
+    }
+    bool bound = false;
+    if (flowing) {
         // The west neighbour's old value is carried along before it is overwritten.
-        bool bound = false;
         double west = s[0];
         for (int i = 1; i < n - 1; ++i) {
             const double own = s[i];
-            double v = own;
-            if (flowing) {
-                const double cw = g[i - 1];
-                const double ce = g[i + 1];
-                const double ct = m_storage[i];
-                v = (cw * west + ce * s[i + 1] + ct * own) / (cw + ce + ct);
-            }
-            v = std::clamp(v, 0.0, kMaxFreeWater);
+            const double cw = g[i - 1];
+            const double ce = g[i + 1];
+            const double ct = m_storage[i];
+            const double v = std::clamp((cw * west + ce * s[i + 1] + ct * own) / (cw + ce + ct),
+                                        0.0, kMaxFreeWater);
             s[i] = v;
             west = own;
-            if (v < kMaxFreeWater)
-                bound = true;
+            bound = bound || v < kMaxFreeWater;
         }
-        s[n - 1] = s[n - 2];
-        const double maxMoisture = m_maxMoisture;
-        if (bound) {
-            Sweep(m_moistureWeights.data(), w, m_prevMoisture.data(), n);
-            for (int i = 1; i < n - 1; ++i)
-                w[i] = std::clamp(w[i], 0.0, maxMoisture);
-        } else {
-            for (int i = 1; i < n - 1; ++i)
-                w[i] = std::clamp(span * s[i] + m_saturationMoisture, 0.0, maxMoisture);
+    } else {
+        for (int i = 1; i < n - 1; ++i) {
+            const double v = std::clamp(s[i], 0.0, kMaxFreeWater);
+            s[i] = v;
+            bound = bound || v < kMaxFreeWater;
         }
-        w[n - 1] = w[n - 2];
     }
-
-    Sweep(m_heatWeights.data(), t, m_prevTemperature.data(), n);
-    for (int i = 1; i < n - 1; ++i)
-        t[i] = std::min(71.0, t[i]);
-    t[n - 1] = t[n - 2];
+    s[n - 1] = s[n - 2];
+    const double maxMoisture = m_maxMoisture;
+    if (bound) {
+        SweepNodes<N>(m_moistureWeights.data(), w, m_prevMoisture.data(), n);
+        for (int i = 1; i < n - 1; ++i)
+            w[i] = std::clamp(w[i], 0.0, maxMoisture);
+    } else {
+        for (int i = 1; i < n - 1; ++i)
+            w[i] = std::clamp(span * s[i] + saturation, 0.0, maxMoisture);
+    }
+    w[n - 1] = w[n - 2];
 }
 
 double DeadFuelMoisture::MeanMoisture() const

@@ -80,9 +80,18 @@ private:
     {
         double pb, tka, tdw, tdc, rwa, tf, tf2, tfk, qv, a, b, saturation, span, invSpan, esv,
             invEsv;
+        double vapourGradient;  // pb 0.000772 (tka - tfk)
     };
-    void SetStepWeather(StepWeather& e, double tt, double et) const;
+    void SetStepWeather(int steps, double mt, double et);
+    template <int L>
+    void SetStepWeatherLanes(int steps, double mt, double et);
+    void SetStepWeatherWide(int steps, double mt, double et);
+    template <int L>
+    void CalcDiffusivityLanes(double pressure);
+    void CalcDiffusivityWide(double pressure);
     void Step(const StepWeather& e, double mt, double gr);
+    template <int N>
+    void StepNodes(const StepWeather& e, double& ps, bool unchanged);
     void SetStepWeights(double mt);
     void SetMoistureWeights();
 
@@ -93,6 +102,7 @@ private:
     std::vector<double> m_radiusX8;
     std::vector<double> m_diffusivityRadius;
     std::vector<double> m_liquidConductance;
+    std::vector<double> m_nodeTerms;  // per-node terms of the diffusivity, whole vectors
 
     // The weather of each step of the current update.
     std::vector<StepWeather> m_stepWeather;
@@ -105,4 +115,7 @@ private:
     double m_invHeatDark = 0;  // 1 / (radiative + planar heat transfer), night
     double m_invHeatSun = 0;   // the same in sunshine
     double m_evaporativeCooling = 0;  // surface cooling per unit of latent heat
+    // Surface exchange over the first node's diffusivity, and 1 / (the same plus 1).
+    double m_surfaceDesorption = 0, m_surfaceAdsorption = 0;
+    double m_surfaceDesorptionInv = 0, m_surfaceAdsorptionInv = 0;
 };
