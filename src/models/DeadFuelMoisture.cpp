@@ -16,15 +16,16 @@ const double kLnSaturated = 4.60517;  // -ln(1 - 0.99)
 const double kMaxFreeWater = 0.0714285;
 const double kFreeWaterLimit = 0.285714;
 
-// Sorption isotherm coefficients at a temperature (C).
+// Sorption isotherm coefficients at a temperature (C). Forced inline: with
+// wide vectors a call would cross the vector ABI of the AVX2 functions.
 template <class T>
-inline T IsothermA(const T& t)
+[[gnu::always_inline]] inline T IsothermA(const T& t)
 {
     return 0.4657 + 0.003578 * t;
 }
 
 template <class T>
-inline T IsothermB(const T& t)
+[[gnu::always_inline]] inline T IsothermB(const T& t)
 {
     return 0.1617 - 0.001419 * t;
 }
