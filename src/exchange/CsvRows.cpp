@@ -33,7 +33,10 @@ std::string& TrimString(std::string& s)
     return s;
 }
 
-std::vector<std::string> ReadCsvRow(std::istream& in)
+namespace {
+
+template <class Source>
+std::vector<std::string> ReadRow(Source& in)
 {
     std::vector<std::string> row;
     std::string field;
@@ -71,6 +74,43 @@ std::vector<std::string> ReadCsvRow(std::istream& in)
     if (!field.empty())
         row.push_back(field);
     return row;
+}
+
+// One line as a stream that ends in a line end.
+class LineSource
+{
+public:
+    explicit LineSource(std::string_view line) : m_line(line) {}
+    bool good() const { return m_pos <= m_line.size(); }
+    int get()
+    {
+        const int c = peek();
+        ++m_pos;
+        return c;
+    }
+    int peek() const
+    {
+        if (m_pos < m_line.size())
+            return static_cast<unsigned char>(m_line[m_pos]);
+        return m_pos == m_line.size() ? '\n' : std::char_traits<char>::eof();
+    }
+
+private:
+    std::string_view m_line;
+    size_t m_pos = 0;
+};
+
+} // namespace
+
+std::vector<std::string> ReadCsvRow(std::istream& in)
+{
+    return ReadRow(in);
+}
+
+std::vector<std::string> ReadCsvRow(std::string_view line)
+{
+    LineSource in(line);
+    return ReadRow(in);
 }
 
 int FindCsvColumn(const std::string& name, const std::vector<std::string>& columns)

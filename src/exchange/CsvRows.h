@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Helpers of the comma-separated readers. Text is bytes; bytes 0x80 to 0xFF
@@ -15,6 +16,8 @@ std::string& TrimString(std::string& s);
 // quote (two inside quotes stand for one), a line end or the end of input
 // ends the row. An ended stream gives an empty list.
 std::vector<std::string> ReadCsvRow(std::istream& in);
+// The same over one line, its line end implied.
+std::vector<std::string> ReadCsvRow(std::string_view line);
 
 // Position of the first column named name (both trimmed, ASCII case
 // ignored), or -1.

@@ -75,8 +75,7 @@ bool OpenFile(const QString& path, FileLines& f, FILE* log)
 
 std::vector<std::string> CsvFields(std::string_view line)
 {
-    std::istringstream in(std::string(line) + '\n');
-    return ReadCsvRow(in);
+    return ReadCsvRow(line);
 }
 
 QString BadInputLine(long lineNumber, const char* reason)

@@ -32,6 +32,17 @@ TEST(CsvRows, ReadsRows)
     }
 }
 
+// A single line reads as the stream of that line and its line end.
+TEST(CsvRows, LineReadsAsItsStream)
+{
+    const std::string lines[] = {"", "a,b,", "\"x\"\"y\",2", "\"open", "x,\"", "caf\xe9,1", "a\rb,c",
+                                 "a\xff,b", "\"q\"\"", "\"ab\"cd,e"};
+    for (const std::string& line : lines) {
+        std::istringstream in(line + '\n');
+        EXPECT_EQ(ReadCsvRow(std::string_view(line)), ReadCsvRow(in)) << line;
+    }
+}
+
 TEST(CsvRows, LineEndsEndRowsAndEndedStreamGivesNothing)
 {
     std::istringstream in("a,b\r\nc\rd\n");
