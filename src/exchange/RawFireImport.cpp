@@ -1,6 +1,7 @@
 #include "exchange/RawFireImport.h"
 
 #include "database/common/ConstantTables.h"
+#include "exchange/FireRowText.h"
 #include "exchange/WxImportStations.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -8,10 +9,13 @@
 #include "platform/time/DateTime.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 using namespace fireimport;
 
@@ -20,6 +24,7 @@ namespace {
 constexpr int kRecordLength = 262;
 constexpr size_t kCardLineMax = 261;
 constexpr size_t kThreeLineMax = 109;
+constexpr long kNoSubunit = LONG_MIN;
 
 bool IsPrintable(char c)
 {
@@ -44,6 +49,15 @@ std::string_view TrimmedRight(std::string_view s)
     return s;
 }
 
+// Record bytes are printable ASCII: blanks are the only white space.
+std::string_view Trimmed(std::string_view s)
+{
+    s = TrimmedRight(s);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    return s;
+}
+
 QString Text(std::string_view s)
 {
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
@@ -54,21 +68,23 @@ QString Text(std::string_view s)
 // to 31 and they name a real time.
 struct RecordMoment
 {
-    int year, month, day;
+    int year, month, day, hour, minute;
     DateTime when;
     RecordMoment(const char* record, int col)
     {
         year = static_cast<int>(ReadWhole(Columns(record, col, col + 3)));
         month = static_cast<int>(ReadWhole(Columns(record, col + 4, col + 5)));
         day = static_cast<int>(ReadWhole(Columns(record, col + 6, col + 7)));
-        const int hour = static_cast<int>(ReadWhole(Columns(record, col + 8, col + 9)));
-        const int minute = static_cast<int>(ReadWhole(Columns(record, col + 10, col + 11)));
+        hour = static_cast<int>(ReadWhole(Columns(record, col + 8, col + 9)));
+        minute = static_cast<int>(ReadWhole(Columns(record, col + 10, col + 11)));
         if (year > 1900 && month >= 1 && month <= 12 && day >= 1 && day <= 31)
             when = DateTime(year, month, day, hour, minute, 0);
         else
             when.SetStatus(DateTime::invalid);
     }
     bool Valid() const { return when.GetStatus() == DateTime::valid; }
+    // The stored text of a valid moment.
+    QString Text() const { return DbDateText(year, month, day, hour, minute, 0); }
 };
 
 // Degrees, minutes and seconds at a record column; null with blank degrees.
@@ -232,16 +248,78 @@ private:
         return Read::Incomplete;
     }
 
+    // Two record bytes as one key.
+    static unsigned Pair(const char* at)
+    {
+        return static_cast<unsigned char>(at[0]) << 8 | static_cast<unsigned char>(at[1]);
+    }
+
+    // RegionID of the code in columns 1 and 2, looked up once per code.
+    long RegionOf(const char* record)
+    {
+        const unsigned key = Pair(record);
+        for (const auto& [code, id] : m_regionIds)
+            if (code == key)
+                return id;
+        const long id = m_lookup->Region(Text(TrimmedRight(Columns(record, 1, 2))));
+        m_regionIds.emplace_back(key, id);
+        return id;
+    }
+
+    // UnitID of the region's code in columns 3 and 4; a unit added for it
+    // is logged the first time.
+    long UnitOf(const char* record, long region, long n)
+    {
+        const quint64 key = static_cast<quint64>(region) << 16 | Pair(record + 2);
+        if (const auto it = m_unitIds.find(key); it != m_unitIds.end())
+            return it->second;
+        const QString unitCode = Text(TrimmedRight(Columns(record, 3, 4)));
+        bool added = false;
+        const long unit = m_lookup->Unit(region, unitCode, added);
+        if (added) {
+            WriteLog(m_ctx.pLog, QStringLiteral("\tRecord Number %1, Added New Unit: '%2 Unknown'\n")
+                                     .arg(n)
+                                     .arg(unitCode, 2));
+            ++m_mine.units;
+        }
+        m_unitIds.emplace(key, unit);
+        return unit;
+    }
+
+    // SubunitID of the unit's code in columns 8 and 9, kNoSubunit when they
+    // are blank; a subunit added for it is logged the first time.
+    long SubunitOf(const char* record, long unit, long n)
+    {
+        const quint64 key = static_cast<quint64>(unit) << 16 | Pair(record + 7);
+        if (const auto it = m_subunitIds.find(key); it != m_subunitIds.end())
+            return it->second;
+        long subunit = kNoSubunit;
+        QString subunitCode = Text(Columns(record, 8, 9)).trimmed();
+        if (!subunitCode.isEmpty()) {
+            if (subunitCode.size() == 1)
+                subunitCode.prepend(QLatin1Char('0'));
+            bool added = false;
+            subunit = m_lookup->Subunit(unit, subunitCode, added);
+            if (added) {
+                WriteLog(m_ctx.pLog, QStringLiteral("\tRecord Number %1, Added New SubUnit: '%2 Unknown'\n")
+                                         .arg(n)
+                                         .arg(subunitCode, 2));
+                ++m_mine.subunits;
+            }
+        }
+        m_subunitIds.emplace(key, subunit);
+        return subunit;
+    }
+
     // 0 when staged, -1 or -2 when rejected.
     int ParseRawRecord(const char* record)
     {
         const long n = m_nRecordNumber;
-        const QString regionCode = Text(TrimmedRight(Columns(record, 1, 2)));
-        const long region = m_lookup->Region(regionCode);
+        const long region = RegionOf(record);
         if (region == 0) {
             WriteLog(m_ctx.pLog, QStringLiteral("\tRecord Number %1, %2: '%3'\n")
                                      .arg(n)
-                                     .arg(g_strImportErrors[2], regionCode));
+                                     .arg(g_strImportErrors[2], Text(TrimmedRight(Columns(record, 1, 2)))));
             return -2;
         }
         const RecordMoment discovery(record, 144);
@@ -253,37 +331,19 @@ private:
                                                             discovery.year)));
             return -1;
         }
-        const QString unitCode = Text(TrimmedRight(Columns(record, 3, 4)));
-        bool added = false;
-        const long unit = m_lookup->Unit(region, unitCode, added);
-        if (added) {
-            WriteLog(m_ctx.pLog, QStringLiteral("\tRecord Number %1, Added New Unit: '%2 Unknown'\n")
-                                     .arg(n)
-                                     .arg(unitCode, 2));
-            ++m_mine.units;
-        }
+        const long unit = UnitOf(record, region, n);
         StagedFire row;
         row.agency = QVariant::fromValue<qlonglong>(m_agency);
         row.region = QVariant::fromValue<qlonglong>(region);
         row.unit = QVariant::fromValue<qlonglong>(unit);
-        row.discovery = DbDate(discovery.when);
-        long subunit = 0;
-        QString subunitCode = Text(Columns(record, 8, 9)).trimmed();
-        if (!subunitCode.isEmpty()) {
-            if (subunitCode.size() == 1)
-                subunitCode.prepend(QLatin1Char('0'));
-            subunit = m_lookup->Subunit(unit, subunitCode, added);
-            if (added) {
-                WriteLog(m_ctx.pLog, QStringLiteral("\tRecord Number %1, Added New SubUnit: '%2 Unknown'\n")
-                                         .arg(n)
-                                         .arg(subunitCode, 2));
-                ++m_mine.subunits;
-            }
+        row.discovery = discovery.Text();
+        long subunit = SubunitOf(record, unit, n);
+        if (subunit != kNoSubunit)
             row.subunit = QVariant::fromValue<qlonglong>(subunit);
-        }
-        row.number = QString::asprintf("%d%02d%02d-%ld-%ld-%ld-%ld-", discovery.year, discovery.month,
-                                       discovery.day, m_agency, region, unit, subunit) +
-                     Text(TrimmedRight(Columns(record, 5, 7)));
+        else
+            subunit = 0;
+        row.number = FireNumberText(discovery.year, discovery.month, discovery.day, m_agency, region, unit,
+                                    subunit, TrimmedRight(Columns(record, 5, 7)));
         const char cause = record[9];
         if (cause != ' ') {
             const long code = ReadWhole(std::string_view(&record[9], 1));
@@ -299,12 +359,12 @@ private:
         row.lat = Coordinate(record, 71, 2, 1.0);
         row.lon = Coordinate(record, 77, 3, -1.0);
         if (const RecordMoment contain(record, 192); contain.Valid())
-            row.contain = DbDate(contain.when);
+            row.contain = contain.Text();
         if (const RecordMoment met(record, 204); met.Valid())
-            row.met = DbDate(met.when);
-        const QString name = Text(Columns(record, 228, 247)).trimmed();
-        if (!name.isEmpty())
-            row.name = name;
+            row.met = met.Text();
+        const std::string_view name = Trimmed(Columns(record, 228, 247));
+        if (!name.empty())
+            row.name = Text(name);
         m_stager->Stage(row);
         return 0;
     }
@@ -325,6 +385,9 @@ private:
     UnitCodeLookup* m_lookup = nullptr;
     std::set<long> m_causes;
     FireStager* m_stager = nullptr;
+    std::vector<std::pair<unsigned, long>> m_regionIds;    // code bytes, RegionID
+    std::unordered_map<quint64, long> m_unitIds;           // region and code bytes
+    std::unordered_map<quint64, long> m_subunitIds;        // unit and code bytes
 };
 
 } // namespace
