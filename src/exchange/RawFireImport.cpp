@@ -31,6 +31,23 @@ bool IsPrintable(char c)
     return c >= 32 && c <= 126;
 }
 
+// Written as reductions so the compiler can vectorise them.
+bool AllPrintable(std::string_view s)
+{
+    bool all = true;
+    for (const char c : s)
+        all &= IsPrintable(c);
+    return all;
+}
+
+bool AnyNonBlank(std::string_view s)
+{
+    bool any = false;
+    for (const char c : s)
+        any |= c != ' ';
+    return any;
+}
+
 bool IsEmptyLine(std::string_view line)
 {
     return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
@@ -210,6 +227,14 @@ private:
                     return End(anyText);
                 const std::string_view line = m_f.lines[m_line++];
                 note(line, kCardLineMax);
+                if (AllPrintable(line)) {
+                    const std::string_view part = line.substr(0, static_cast<size_t>(kRecordLength - taken));
+                    if (!part.empty())
+                        std::memcpy(record + taken, part.data(), part.size());
+                    anyText = anyText || AnyNonBlank(part);
+                    taken += static_cast<int>(part.size());
+                    continue;
+                }
                 for (const char c : line) {
                     if (!IsPrintable(c))
                         continue;
@@ -227,6 +252,12 @@ private:
                     return End(anyText);
                 const std::string_view line = m_f.lines[m_line++];
                 note(line, kThreeLineMax);
+                if (const std::string_view part = line.substr(0, kWidth[k]); AllPrintable(part)) {
+                    if (!part.empty())
+                        std::memcpy(record + kOffset[k], part.data(), part.size());
+                    anyText = anyText || AnyNonBlank(part);
+                    continue;
+                }
                 for (size_t i = 0; i < std::min(line.size(), kWidth[k]); ++i) {
                     if (!IsPrintable(line[i]))
                         continue;
