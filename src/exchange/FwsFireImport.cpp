@@ -1,6 +1,7 @@
 #include "exchange/FwsFireImport.h"
 
 #include "database/common/ConstantTables.h"
+#include "exchange/FireRowText.h"
 #include "exchange/ImportDates.h"
 #include "exchange/WxImportStations.h"
 #include "platform/db/Database.h"
@@ -9,6 +10,8 @@
 #include "platform/feedback/Prompt.h"
 #include "platform/time/DateTime.h"
 
+#include <array>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -24,33 +27,39 @@ constexpr size_t kMaxField = 79;
 constexpr size_t kMaxOrgCode = 15;
 constexpr int kFwsAgency = 5;
 
-QString Text(const std::string& s)
+QString Text(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// The fields of a record the reader uses.
+// The fields of a record the reader uses; the texts view the line.
 struct FwsRecord
 {
-    std::string orgCode, fireName, fireNum, fireSubtype, ignitionCause, discovery;
+    std::string_view orgCode, fireName, fireNum, fireSubtype, ignitionCause, discovery;
     double latitude = 0, longitude = 0, totalAcres = 0;
 };
 
+// Fields 0 to 9 of the line in one pass, as GetTildeField gives them.
 void SplitFwsRecord(std::string_view line, FwsRecord& r)
 {
-    GetTildeField(r.orgCode, line, 0);
-    GetTildeField(r.fireName, line, 2);
-    GetTildeField(r.fireNum, line, 3);
-    GetTildeField(r.fireSubtype, line, 4);
-    GetTildeField(r.ignitionCause, line, 5);
-    GetTildeField(r.discovery, line, 6);
-    std::string number;
-    GetTildeField(number, line, 7);
-    r.latitude = ReadReal(number);
-    GetTildeField(number, line, 8);
-    r.longitude = ReadReal(number);
-    GetTildeField(number, line, 9);
-    r.totalAcres = ReadReal(number);
+    std::string_view field[10];
+    size_t start = 0;
+    for (std::string_view& f : field) {
+        const size_t tilde = line.find('~', start);
+        f = line.substr(start, (tilde == std::string_view::npos ? line.size() : tilde) - start).substr(0, kMaxField);
+        if (tilde == std::string_view::npos)
+            break;
+        start = tilde + 1;
+    }
+    r.orgCode = field[0];
+    r.fireName = field[2];
+    r.fireNum = field[3];
+    r.fireSubtype = field[4];
+    r.ignitionCause = field[5];
+    r.discovery = field[6];
+    r.latitude = ReadReal(field[7]);
+    r.longitude = ReadReal(field[8]);
+    r.totalAcres = ReadReal(field[9]);
 }
 
 bool HasLongField(std::string_view line)
@@ -65,6 +74,13 @@ bool HasLongField(std::string_view line)
             return false;
         start = tilde + 1;
     }
+}
+
+std::array<long, 256> MakeUnknownRegions()
+{
+    std::array<long, 256> ids;
+    ids.fill(-1);
+    return ids;
 }
 
 class FwsReader
@@ -193,30 +209,24 @@ private:
             return reject(QString::asprintf("\tRecord Number %ld, invalid LONGITUDE: %f\n", n, r.longitude), 2);
         if (!(r.totalAcres >= 0))
             return reject(QString::asprintf("\tRecord Number %ld, invalid TOTALACRES: %f\n", n, r.totalAcres), 2);
-        const QString key = Text(r.orgCode.substr(0, 1)) + QStringLiteral("0000");
-        const long region = m_lookup->Region(key);
-        if (region == 0)
+        const long region = RegionOf(r.orgCode);
+        if (region == 0) {
+            const QString key = Text(r.orgCode.substr(0, 1)) + QStringLiteral("0000");
             return reject(QStringLiteral("\tRecord Number %1, %2: '%3'\n").arg(n).arg(g_strImportErrors[2], key), -2);
-        const QString orgCode = Text(r.orgCode);
-        bool added = false;
-        const long unit = m_lookup->Unit(region, orgCode, added);
-        if (added) {
-            WriteLog(m_ctx.pLog,
-                     QStringLiteral("\tRecord Number %1, Added New Unit: '%2 Unknown'\n").arg(n).arg(orgCode, 5));
-            ++m_mine.units;
         }
+        const long unit = UnitOf(r.orgCode, region, n);
         StagedFire row;
         row.number = Text(r.fireNum);
         row.region = QVariant::fromValue<qlonglong>(region);
         row.unit = QVariant::fromValue<qlonglong>(unit);
         row.agency = QVariant::fromValue<qlonglong>(kFwsAgency);
-        row.discovery = DbDate(discovery);
+        row.discovery = DbDateText(discovery);
         row.lat = r.latitude;
         row.lon = r.longitude;
         row.acres = r.totalAcres;
-        std::string cause = r.ignitionCause;
+        std::string_view cause = r.ignitionCause;
         while (!cause.empty() && cause.back() == ' ')
-            cause.pop_back();
+            cause.remove_suffix(1);
         long code = 1;
         if (!cause.empty()) {
             code = ReadWhole(cause);
@@ -234,6 +244,33 @@ private:
         return 0;
     }
 
+    // RegionID named by the ORGCODE's first byte, looked up once per byte.
+    long RegionOf(std::string_view orgCode)
+    {
+        long& id = m_regionIds[static_cast<unsigned char>(orgCode[0])];
+        if (id < 0)
+            id = m_lookup->Region(Text(orgCode.substr(0, 1)) + QStringLiteral("0000"));
+        return id;
+    }
+
+    // UnitID of the ORGCODE (which names its region), looked up once per
+    // code; a unit added for it is logged the first time.
+    long UnitOf(std::string_view orgCode, long region, long n)
+    {
+        if (const auto it = m_unitIds.find(orgCode); it != m_unitIds.end())
+            return it->second;
+        const QString code = Text(orgCode);
+        bool added = false;
+        const long unit = m_lookup->Unit(region, code, added);
+        if (added) {
+            WriteLog(m_ctx.pLog,
+                     QStringLiteral("\tRecord Number %1, Added New Unit: '%2 Unknown'\n").arg(n).arg(code, 5));
+            ++m_mine.units;
+        }
+        m_unitIds.emplace(std::string(orgCode), unit);
+        return unit;
+    }
+
     const FireImportContext& m_ctx;
     QString m_path;
     const FireTypeFilter& m_filter;
@@ -245,6 +282,8 @@ private:
     long m_dateRejected = 0, m_otherRejected = 0, m_unselected = 0;
     UnitCodeLookup* m_lookup = nullptr;
     std::set<long> m_causes;
+    std::array<long, 256> m_regionIds = MakeUnknownRegions();   // by the ORGCODE's first byte; -1 unknown
+    std::map<std::string, long, std::less<>> m_unitIds; // by ORGCODE
 };
 
 } // namespace
