@@ -3,6 +3,7 @@
 #include "database/CFireRegionSet.h"
 #include "database/CFireUnitSet.h"
 #include "exchange/CsvRows.h"
+#include "exchange/FireRowText.h"
 #include "exchange/ImportDates.h"
 #include "exchange/WxImportStations.h"
 #include "platform/db/Database.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using namespace fireimport;
@@ -37,7 +40,7 @@ const InformsCol kMissingOrder[kColumnCount] = {
     kUniqueId, kDiscovery, kContainment, kControl, kIncidentName, kIncidentSize, kLatitude, kLongitude,
     kForId, kIrwinIds, kFireCause, kFireCauseGeneral, kGacc, kProtectingUnit, kStatus, kTypeCategory};
 
-QString Text(const std::string& s)
+QString Text(std::string_view s)
 {
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -149,6 +152,78 @@ private:
         }
     }
 
+    // The line's fields into m_fields. A line without quotes, carriage
+    // returns or bytes from 0x80 splits at its commas; any other goes
+    // through the full reader.
+    void SplitRow(std::string_view line)
+    {
+        m_fields.clear();
+        bool plain = true;
+        for (const char c : line)
+            plain &= c != '"' && c != '\r' && static_cast<unsigned char>(c) < 0x80;
+        if (!plain) {
+            m_slowFields = CsvFields(line);
+            m_fields.assign(m_slowFields.begin(), m_slowFields.end());
+            return;
+        }
+        size_t start = 0;
+        while (true) {
+            const size_t comma = line.find(',', start);
+            if (comma == std::string_view::npos) {
+                m_fields.push_back(line.substr(start));
+                return;
+            }
+            m_fields.push_back(line.substr(start, comma - start));
+            start = comma + 1;
+        }
+    }
+
+    // The region of a GACC, looked up once per text; -1 when unrecognized.
+    long RegionOf(std::string_view gacc)
+    {
+        if (const auto it = m_regionByGacc.find(gacc); it != m_regionByGacc.end())
+            return it->second;
+        const QString name = Text(gacc);
+        const auto region =
+            std::find_if(m_regions.begin(), m_regions.end(), [&](const auto& r) { return r.first == name; });
+        const long id = region == m_regions.end() ? -1 : region->second;
+        m_regionByGacc.emplace(std::string(gacc), id);
+        return id;
+    }
+
+    // The unit of a POOProtectingUnit in the region, added (and logged) the
+    // first time it is met; looked up once per text.
+    long UnitOf(long regionId, std::string_view unitText, std::string_view gacc)
+    {
+        auto& byName = m_unitByText[regionId];
+        if (const auto it = byName.find(unitText); it != byName.end())
+            return it->second;
+        const QString unitName = Text(unitText);
+        auto unit = m_units.find({regionId, unitName});
+        if (unit == m_units.end()) {
+            const long id = m_nextUnit++;
+            unit = m_units.emplace(std::make_pair(regionId, unitName), id).first;
+            m_newUnits.push_back({id, regionId, unitName});
+            WriteLog(m_ctx.pLog, QStringLiteral("Added new FireUnit \"%1\" for FireRegion \"%2\", UnitID = %3\n")
+                                     .arg(unitName, Text(gacc))
+                                     .arg(id));
+        }
+        byName.emplace(std::string(unitText), unit->second);
+        return unit->second;
+    }
+
+    // CauseFromInforms of the two texts, kept for the first few pairs met.
+    int CauseOf(std::string_view cause, std::string_view general)
+    {
+        for (const KnownCause& k : m_knownCauses)
+            if (k.cause == cause && k.general == general)
+                return k.code;
+        const int code = CauseFromInforms(Text(cause), Text(general));
+        if (m_knownCauses.size() < kKnownCausesMax)
+            m_knownCauses.push_back({std::string(cause), std::string(general), code});
+        return code;
+    }
+
     // True when the row is to be staged; errors are logged and counted.
     bool ReadRow(std::string_view line, long n, StagedFire& row)
     {
@@ -156,18 +231,18 @@ private:
             Error(BadInputLine(n, "line longer than 2999 characters"));
             return false;
         }
-        const std::vector<std::string> fields = CsvFields(line);
-        if (static_cast<int>(fields.size()) <= m_maxCol) {
+        SplitRow(line);
+        if (static_cast<int>(m_fields.size()) <= m_maxCol) {
             WriteLog(m_ctx.pLog, QStringLiteral("Warning, line %1 has too few fields, skipping record\n").arg(n));
             return false;
         }
-        auto F = [&](InformsCol c) -> const std::string& { return fields[static_cast<size_t>(m_col[c])]; };
-        const std::string& type = F(kTypeCategory);
-        const std::string& status = F(kStatus);
+        auto F = [&](InformsCol c) { return m_fields[static_cast<size_t>(m_col[c])]; };
+        const std::string_view type = F(kTypeCategory);
+        const std::string_view status = F(kStatus);
         if ((type != "WF" && type != "CX") || (status != "Complete" && status != "Certified"))
             return false;
 
-        const std::string& discoveryText = F(kDiscovery);
+        const std::string_view discoveryText = F(kDiscovery);
         DateTime discovery;
         if (discoveryText.empty()) {
             Error(QStringLiteral("Error, FireDiscoveryDateTime is blank, record %1\n").arg(n));
@@ -181,59 +256,47 @@ private:
         }
         row.contain = OptionalDate(F(kContainment), "ContainmentDateTime", n);
         row.met = OptionalDate(F(kControl), "ControlDateTime", n);
-        const QString gacc = Text(F(kGacc));
-        const QString unitName = Text(F(kProtectingUnit));
-        if (gacc.isEmpty()) {
+        const std::string_view gacc = F(kGacc);
+        const std::string_view unitText = F(kProtectingUnit);
+        if (gacc.empty()) {
             Error(QStringLiteral("Error, GACC is blank, record %1\n").arg(n));
             return false;
         }
-        if (unitName.isEmpty()) {
+        if (unitText.empty()) {
             Error(QStringLiteral("Error, POOProtectingUnit is blank, record %1\n").arg(n));
             return false;
         }
-        const auto region = std::find_if(m_regions.begin(), m_regions.end(),
-                                         [&](const auto& r) { return r.first == gacc; });
-        if (region == m_regions.end()) {
-            Error(QStringLiteral("Error, GACC %1 is unrecognized, record %2\n").arg(gacc).arg(n));
+        const long regionId = RegionOf(gacc);
+        if (regionId < 0) {
+            Error(QStringLiteral("Error, GACC %1 is unrecognized, record %2\n").arg(Text(gacc)).arg(n));
             return false;
         }
-        const long regionId = region->second;
-        auto unit = m_units.find({regionId, unitName});
-        if (unit == m_units.end()) {
-            const long id = m_nextUnit++;
-            unit = m_units.emplace(std::make_pair(regionId, unitName), id).first;
-            m_newUnits.push_back({id, regionId, unitName});
-            WriteLog(m_ctx.pLog, QStringLiteral("Added new FireUnit \"%1\" for FireRegion \"%2\", UnitID = %3\n")
-                                     .arg(unitName, gacc)
-                                     .arg(id));
-        }
-        const long unitId = unit->second;
+        const long unitId = UnitOf(regionId, unitText, gacc);
         row.agency = QVariant::fromValue<qlonglong>(m_agency);
         row.region = QVariant::fromValue<qlonglong>(regionId);
         row.unit = QVariant::fromValue<qlonglong>(unitId);
-        row.discovery = DbDate(discovery);
+        row.discovery = DbDateText(discovery);
         row.name = Text(F(kIncidentName));
-        row.number = QString::asprintf("%d%02d%02d-%ld-%ld-%ld-0-", discovery.GetYear(), discovery.GetMonth(),
-                                       discovery.GetDay(), m_agency, regionId, unitId) +
-                     Text(F(kUniqueId));
+        row.number = FireNumberText(discovery.GetYear(), discovery.GetMonth(), discovery.GetDay(), m_agency,
+                                    regionId, unitId, 0, F(kUniqueId));
         row.forid = Text(F(kForId));
         row.irwinid = Text(F(kIrwinIds).substr(0, 38));
         row.lat = ReadReal(F(kLatitude));
         row.lon = ReadReal(F(kLongitude));
         const double size = ReadReal(F(kIncidentSize));
         row.acres = size > 0 && std::isfinite(size) ? size : 0.1;
-        row.cause = CauseFromInforms(Text(F(kFireCause)), Text(F(kFireCauseGeneral)));
+        row.cause = CauseOf(F(kFireCause), F(kFireCauseGeneral));
         return true;
     }
 
     // A date column that may be empty; a text that is no date is warned of.
-    QVariant OptionalDate(const std::string& text, const char* column, long n)
+    QVariant OptionalDate(std::string_view text, const char* column, long n)
     {
         if (text.empty())
             return {};
         DateTime d;
         if (ParseImportDate(text, d))
-            return DbDate(d);
+            return DbDateText(d);
         WriteLog(m_ctx.pLog, QStringLiteral("Warning, %1 (%2) is invalid, record %3\n")
                                  .arg(QLatin1String(column), Text(text))
                                  .arg(n));
@@ -252,6 +315,17 @@ private:
     std::vector<std::pair<QString, long>> m_regions; // name, id in table order
     std::map<std::pair<long, QString>, long> m_units; // (region, name) -> unit
     std::vector<CreatedUnit> m_newUnits;
+    std::vector<std::string_view> m_fields;  // of the row being read
+    std::vector<std::string> m_slowFields;   // what they view for a quoted row
+    std::map<std::string, long, std::less<>> m_regionByGacc;
+    std::map<long, std::map<std::string, long, std::less<>>> m_unitByText; // by region
+    struct KnownCause
+    {
+        std::string cause, general;
+        int code;
+    };
+    static constexpr size_t kKnownCausesMax = 64;
+    std::vector<KnownCause> m_knownCauses;
 };
 
 } // namespace
