@@ -124,6 +124,30 @@ TEST_F(InformsTest, ImportsCompletedWildfiresWithTheirUnits)
     EXPECT_EQ(m_created.units, 1);
 }
 
+TEST_F(InformsTest, PlainQuotedAndHighByteRowsReadAlike)
+{
+    const struct
+    {
+        const char* how;
+        std::string row;
+    } cases[] = {
+        {"plain", Row({{"IncidentName", "Elk North"}})},
+        {"quoted", Row({{"IncidentName", "\"Elk North\""}, {"GACC", "\"NRCC\""}})},
+        {"high bytes dropped", Row({{"IncidentName", "Elk\xC3\xA9 North"}, {"GACC", "NR\x80" "CC"}})},
+        {"empty last field", Row({{"IncidentName", "Elk North"}, {"Fire Cause General", ""}})},
+    };
+    for (const auto& c : cases) {
+        Exec(QStringLiteral("DELETE FROM Fires"));
+        EXPECT_EQ(Import(File({c.row, c.row + ",extra"})), 0) << c.how;
+        EXPECT_EQ(Query(QStringLiteral("SELECT FireNumber, RegionID, UnitID, FireName, Discovery, Contain, "
+                                       "StatisticalCause FROM Fires")),
+                  "20190715-7-58-1400-0-2019-MTMTS-17|58|1400|Elk North|2019-07-15 14:30:00|2019-07-16 00:00:00|" +
+                      std::string(c.row.ends_with(",") ? "9" : "7"))
+            << c.how;
+        EXPECT_TRUE(NewLog().contains(QStringLiteral("\tRejected 1 duplicate fire records.\n"))) << c.how;
+    }
+}
+
 TEST_F(InformsTest, RowErrors)
 {
     const struct

@@ -103,6 +103,8 @@ TEST_F(RawFwsTest, RawLayoutsReadTheSameFire)
         {"three lines", r.ThreeLines()},
         {"empty lines first", "\r\n  \t\r\n\n" + r.Card()},
         {"last line without its end", full},
+        {"card, control characters skipped", r.Card().substr(0, 246) + "\t" + r.Card().substr(246, 10) + "\x7f" +
+                                                 r.Card().substr(256)},
         {"three lines, a control character left blank", r.Str().substr(0, 10) + "\x01" + r.Str().substr(11, 89) +
                                                             "\n" + r.Str().substr(100, 100) + "\n" +
                                                             r.Str().substr(200, 62)},
@@ -377,6 +379,15 @@ TEST_F(FwsTest, RecordChecks)
         EXPECT_TRUE(log.contains(QStringLiteral("Processed 2 fire records\n"))) << c.log;
     }
     EXPECT_EQ(Fires(), "OK");
+}
+
+TEST_F(FwsTest, ShortLinesLackTheirLastFields)
+{
+    EXPECT_EQ(Import(Fws({"41580~x~Fire", "41580~x~Fire~F-9~11~2~7/15/2005 14:30", "41580~x~~F-8~11~2~7/15/2005~1"})),
+              0);
+    EXPECT_TRUE(NewLog().contains(QStringLiteral("\tRejected 1 records for unselected record type.\n")));
+    EXPECT_EQ(Fires("FireNumber, Latitude, Longitude, TotalAcres, Discovery, IFNULL(FireName,'null')"),
+              "F-8|1.0|0.0|0.0|2005-07-15 00:00:00|null;F-9|0.0|0.0|0.0|2005-07-15 14:30:00|Fire");
 }
 
 TEST_F(FwsTest, WrongHeaderRefusesTheFile)
