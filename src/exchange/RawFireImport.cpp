@@ -80,6 +80,22 @@ QString Text(std::string_view s)
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// ReadWhole of a column a few characters wide (too narrow to overflow):
+// blanks and tabs, a sign, then the digits as far as they go.
+int NarrowWhole(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    int value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + (text[i] - '0');
+    return negative ? -value : value;
+}
+
 // Year, month, day, hour and minute at a record column: the moment, or an
 // invalid one unless the year is after 1900, the month 1 to 12 and the day 1
 // to 31 and they name a real time.
@@ -89,11 +105,11 @@ struct RecordMoment
     DateTime when;
     RecordMoment(const char* record, int col)
     {
-        year = static_cast<int>(ReadWhole(Columns(record, col, col + 3)));
-        month = static_cast<int>(ReadWhole(Columns(record, col + 4, col + 5)));
-        day = static_cast<int>(ReadWhole(Columns(record, col + 6, col + 7)));
-        hour = static_cast<int>(ReadWhole(Columns(record, col + 8, col + 9)));
-        minute = static_cast<int>(ReadWhole(Columns(record, col + 10, col + 11)));
+        year = NarrowWhole(Columns(record, col, col + 3));
+        month = NarrowWhole(Columns(record, col + 4, col + 5));
+        day = NarrowWhole(Columns(record, col + 6, col + 7));
+        hour = NarrowWhole(Columns(record, col + 8, col + 9));
+        minute = NarrowWhole(Columns(record, col + 10, col + 11));
         if (year > 1900 && month >= 1 && month <= 12 && day >= 1 && day <= 31)
             when = DateTime(year, month, day, hour, minute, 0);
         else
@@ -377,7 +393,7 @@ private:
                                     subunit, TrimmedRight(Columns(record, 5, 7)));
         const char cause = record[9];
         if (cause != ' ') {
-            const long code = ReadWhole(std::string_view(&record[9], 1));
+            const long code = NarrowWhole(std::string_view(&record[9], 1));
             if (!m_causes.count(code)) {
                 WriteLog(m_ctx.pLog, QStringLiteral("\tRecord Number %1, invalid statistical cause: %2\n")
                                          .arg(n)
