@@ -57,9 +57,9 @@ void SplitFwsRecord(std::string_view line, FwsRecord& r)
     r.fireSubtype = field[4];
     r.ignitionCause = field[5];
     r.discovery = field[6];
-    r.latitude = ReadReal(field[7]);
-    r.longitude = ReadReal(field[8]);
-    r.totalAcres = ReadReal(field[9]);
+    r.latitude = QuickReal(field[7]);
+    r.longitude = QuickReal(field[8]);
+    r.totalAcres = QuickReal(field[9]);
 }
 
 bool HasLongField(std::string_view line)

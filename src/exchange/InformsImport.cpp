@@ -281,9 +281,9 @@ private:
                                     regionId, unitId, 0, F(kUniqueId));
         row.forid = Text(F(kForId));
         row.irwinid = Text(F(kIrwinIds).substr(0, 38));
-        row.lat = ReadReal(F(kLatitude));
-        row.lon = ReadReal(F(kLongitude));
-        const double size = ReadReal(F(kIncidentSize));
+        row.lat = QuickReal(F(kLatitude));
+        row.lon = QuickReal(F(kLongitude));
+        const double size = QuickReal(F(kIncidentSize));
         row.acres = size > 0 && std::isfinite(size) ? size : 0.1;
         row.cause = CauseOf(F(kFireCause), F(kFireCauseGeneral));
         return true;

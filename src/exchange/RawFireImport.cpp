@@ -126,9 +126,9 @@ QVariant Coordinate(const char* record, int col, int degreeWidth, double sign)
     const std::string_view degrees = Columns(record, col, col + degreeWidth - 1);
     if (TrimmedRight(degrees).find_first_not_of(' ') == std::string_view::npos)
         return {};
-    const double minutes = ReadReal(Columns(record, col + degreeWidth, col + degreeWidth + 1));
-    const double seconds = ReadReal(Columns(record, col + degreeWidth + 2, col + degreeWidth + 3));
-    return sign * (ReadReal(degrees) + minutes / 60.0 + seconds / 3600.0);
+    const double minutes = QuickReal(Columns(record, col + degreeWidth, col + degreeWidth + 1));
+    const double seconds = QuickReal(Columns(record, col + degreeWidth + 2, col + degreeWidth + 3));
+    return sign * (QuickReal(degrees) + minutes / 60.0 + seconds / 3600.0);
 }
 
 class RawFireReader
@@ -402,7 +402,7 @@ private:
             }
             row.cause = QVariant::fromValue<qlonglong>(code);
         }
-        row.acres = ReadReal(Columns(record, 16, 24));
+        row.acres = QuickReal(Columns(record, 16, 24));
         row.lat = Coordinate(record, 71, 2, 1.0);
         row.lon = Coordinate(record, 77, 3, -1.0);
         if (const RecordMoment contain(record, 192); contain.Valid())

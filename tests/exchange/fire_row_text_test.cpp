@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -52,6 +53,22 @@ TEST(FireRowText, FireNumbersAsPrintfWritesThem)
                   QString::asprintf("%d%02d%02d-%ld-%ld-%ld-%ld-%s", c.year, c.month, c.day, c.agency, c.region,
                                     c.unit, c.subunit, c.code))
             << c.code;
+}
+
+TEST(FireRowText, QuickRealReadsAsReadReal)
+{
+    const char* const cases[] = {
+        "",           " ",           "-",          "+.",         ".",          "0",          "-0",
+        "-0.0",       "12.5",        "  -120.5",   "\t44.5x",    "007.50",     ".5",         "-.25",
+        "5.",         "+3.75",       "0.1",        "0.3",        "1.7976931348623157", "123456789012345",
+        "1234567890123456",          "0.000000000000001",      "9.99999999999999999", "1e5",
+        "2.5E-3",     "7e",          "7e+",        "3.14159265358979", "0x1A",  "inf",        "nan",
+        "45 30",      "- 5",         "99999999999999.9",       "1,5",
+    };
+    for (const char* c : cases) {
+        const double quick = QuickReal(c), full = fireimport::ReadReal(c);
+        EXPECT_EQ(std::memcmp(&quick, &full, sizeof quick), 0) << '"' << c << "\" " << quick << " " << full;
+    }
 }
 
 } // namespace
