@@ -158,10 +158,10 @@ private:
     void SplitRow(std::string_view line)
     {
         m_fields.clear();
-        bool plain = true;
+        unsigned special = 0;
         for (const char c : line)
-            plain &= c != '"' && c != '\r' && static_cast<unsigned char>(c) < 0x80;
-        if (!plain) {
+            special |= (c == '"') | (c == '\r') | (static_cast<unsigned char>(c) >= 0x80);
+        if (special != 0) {
             m_slowFields = CsvFields(line);
             m_fields.assign(m_slowFields.begin(), m_slowFields.end());
             return;

@@ -34,18 +34,18 @@ bool IsPrintable(char c)
 // Written as reductions so the compiler can vectorise them.
 bool AllPrintable(std::string_view s)
 {
-    bool all = true;
+    unsigned bad = 0;
     for (const char c : s)
-        all &= IsPrintable(c);
-    return all;
+        bad |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 32) > 94;
+    return bad == 0;
 }
 
 bool AnyNonBlank(std::string_view s)
 {
-    bool any = false;
+    unsigned any = 0;
     for (const char c : s)
         any |= c != ' ';
-    return any;
+    return any != 0;
 }
 
 bool IsEmptyLine(std::string_view line)
