@@ -275,10 +275,21 @@ private:
         row.agency = QVariant::fromValue<qlonglong>(m_agency);
         row.region = QVariant::fromValue<qlonglong>(regionId);
         row.unit = QVariant::fromValue<qlonglong>(unitId);
-        row.discovery = DbDateText(discovery);
+        const QString stored = DbDateText(discovery);
+        row.discovery = stored;
         row.name = Text(F(kIncidentName));
-        row.number = FireNumberText(discovery.GetYear(), discovery.GetMonth(), discovery.GetDay(), m_agency,
-                                    regionId, unitId, 0, F(kUniqueId));
+        // The date's fields back from its stored text, which has them all.
+        auto digits = [&](int from, int width) {
+            int v = 0;
+            for (int i = from; i < from + width; ++i)
+                v = v * 10 + (stored[i].unicode() - u'0');
+            return v;
+        };
+        const bool whole = stored.size() == 19;
+        row.number = FireNumberText(whole ? digits(0, 4) : discovery.GetYear(),
+                                    whole ? digits(5, 2) : discovery.GetMonth(),
+                                    whole ? digits(8, 2) : discovery.GetDay(), m_agency, regionId, unitId, 0,
+                                    F(kUniqueId));
         row.forid = Text(F(kForId));
         row.irwinid = Text(F(kIrwinIds).substr(0, 38));
         row.lat = QuickReal(F(kLatitude));
