@@ -24,8 +24,12 @@
 #include <QFile>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -97,9 +101,12 @@ std::string Upper(const QString& s)
 // The leading integer of s, as atoi reads it (0 when there is none).
 long LeadingInt(std::string_view s)
 {
-    const std::string text(s.substr(0, 40));
+    char text[41];
+    const size_t n = std::min<size_t>(s.size(), 40);
+    std::copy_n(s.data(), n, text);
+    text[n] = '\0';
     errno = 0;
-    const long v = std::strtol(text.c_str(), nullptr, 10);
+    const long v = std::strtol(text, nullptr, 10);
     return errno == ERANGE ? 0 : std::clamp(v, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX));
 }
 
@@ -111,9 +118,23 @@ double LeadingDouble(const std::string& s)
 // The fire number's leading part: discovery day, agency, region, unit.
 std::string NumberPrefix(int year, int month, int day, long agency, long region, long unit)
 {
-    char text[128];
-    std::snprintf(text, sizeof text, "%d%02d%02d-%ld-%ld-%ld-0-", year, month, day, agency, region, unit);
-    return text;
+    std::string out;
+    out.reserve(64);
+    const auto put = [&out](long v, bool twoDigits) {
+        char digits[24];
+        if (twoDigits && v >= 0 && v < 10)
+            out += '0';
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    };
+    put(year, false);
+    put(month, true);
+    put(day, true);
+    for (const long id : {agency, region, unit}) {
+        out += '-';
+        put(id, false);
+    }
+    out += "-0-";
+    return out;
 }
 
 QString Q(const std::string& s)
@@ -121,9 +142,12 @@ QString Q(const std::string& s)
     return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
 }
 
-QString DbDate(const DateTime& d)
+// A date's stored text; d was made from these fields.
+std::string DateText(const DateTime& d, int year, int month, int day, int hour, int minute)
 {
-    return QString::fromStdString(d.Format("%Y-%m-%d %H:%M:%S"));
+    return d.GetStatus() == DateTime::valid && year >= 0 && year <= 9999
+               ? DbDateText(year, month, day, hour, minute, 0)
+               : DbDate(d).toStdString();
 }
 
 QVariant Id(long v)
@@ -131,20 +155,33 @@ QVariant Id(long v)
     return QVariant::fromValue<qlonglong>(v);
 }
 
-// Fields split at "|"; the last one of maxFields takes the rest.
-std::vector<std::string> BarFields(std::string_view line, size_t maxFields = 0)
+// Fields split at "|" into out, reusing its strings; the last one of
+// maxFields takes the rest.
+void BarFields(std::string_view line, std::vector<std::string>& out, size_t maxFields = 0)
 {
-    std::vector<std::string> out;
+    size_t n = 0;
     size_t start = 0;
     while (true) {
         const size_t bar = line.find('|', start);
-        if (bar == std::string_view::npos || (maxFields && out.size() + 1 == maxFields)) {
-            out.emplace_back(line.substr(start));
-            return out;
-        }
-        out.emplace_back(line.substr(start, bar - start));
+        const bool last = bar == std::string_view::npos || (maxFields && n + 1 == maxFields);
+        const std::string_view field = last ? line.substr(start) : line.substr(start, bar - start);
+        if (n < out.size())
+            out[n].assign(field.data(), field.size());
+        else
+            out.emplace_back(field);
+        ++n;
+        if (last)
+            break;
         start = bar + 1;
     }
+    out.resize(n);
+}
+
+std::vector<std::string> BarFields(std::string_view line)
+{
+    std::vector<std::string> out;
+    BarFields(line, out);
+    return out;
 }
 
 bool HasLongField(const std::vector<std::string>& fields)
@@ -152,38 +189,17 @@ bool HasLongField(const std::vector<std::string>& fields)
     return std::any_of(fields.begin(), fields.end(), [](const std::string& f) { return f.size() > kMaxField; });
 }
 
-const QString kStageInsert = QStringLiteral(
-    "INSERT INTO [vtlTempFire] ([AgencyID],[RegionID],[UnitID],[SubunitID],[FireNumber],[TotalAcres],"
-    "[FireName],[StatisticalCause],[Latitude],[Longitude],[Discovery],[Contain],[StrategyMet]) "
-    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
-
-// One staged fire; a null QVariant is a null column.
-struct FireRow
-{
-    QVariant agency, region, unit, subunit, number, acres, name, cause, lat, lon, discovery, contain, met;
-    QVariantList Params() const
-    {
-        return {agency, region, unit, subunit, number, acres, name, cause, lat, lon, discovery, contain, met};
-    }
-};
-
 using FireKey = std::tuple<long, long, long, std::string>; // agency, region, unit, fire number
 
-// A read-only walk over a caller's statement, columns by position.
-class KeySet : public Recordset
+struct FireKeyHash
 {
-public:
-    explicit KeySet(Database* db) : Recordset(db) {}
-    void DoFieldExchange(FieldExchange& fx) override
+    size_t operator()(const FireKey& k) const
     {
-        fx.Long("[a]", m_a);
-        fx.Long("[b]", m_b);
-        fx.Long("[c]", m_c);
-        fx.Long("[d]", m_d);
-        fx.Text("[e]", m_e);
+        size_t h = std::hash<std::string>()(std::get<3>(k));
+        for (const long v : {std::get<0>(k), std::get<1>(k), std::get<2>(k)})
+            h ^= std::hash<long>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return h;
     }
-    long m_a = 0, m_b = 0, m_c = 0, m_d = 0;
-    QString m_e;
 };
 
 } // namespace
@@ -306,7 +322,7 @@ public:
                 lineNumber = static_cast<long>(i) + 1;
                 if (progress.Cancelled(i))
                     throw Cancelled{};
-                FireRow row;
+                FireValues row;
                 // The merge reads the rows from here: the staging table
                 // would only hold a copy, dropped with it.
                 if (ReadRecord(f.lines[i], lineNumber, row))
@@ -346,21 +362,35 @@ private:
         units.Open(Recordset::snapshot, QString(), Recordset::readOnly);
         for (; !units.IsEOF(); units.MoveNext())
             m_units.push_back({units.m_UnitID, units.m_RegionID, Upper(units.m_Name)});
-        KeySet fires(&m_db);
-        fires.Open(Recordset::snapshot,
-                   QStringLiteral("SELECT rowid, AgencyID, RegionID, UnitID, FireNumber FROM [Fires] "
-                                  "WHERE AgencyID = 6"),
-                   Recordset::readOnly);
-        for (; !fires.IsEOF(); fires.MoveNext()) {
-            if (fires.IsFieldNull(&fires.m_d)) // a null unit never matches a county's
-                continue;
-            m_existing.emplace(FireKey(6, fires.m_c, fires.m_d, Norm(fires.m_e.toStdString())), fires.m_a);
-        }
+        ForEachRow(m_db, "SELECT rowid, RegionID, UnitID, FireNumber FROM [Fires] WHERE AgencyID = 6",
+                   [&](sqlite3_stmt* row) {
+                       if (sqlite3_column_type(row, 2) == SQLITE_NULL) // never matches a county's
+                           return;
+                       m_existing.emplace(FireKey(6, static_cast<long>(sqlite3_column_int64(row, 1)),
+                                                  static_cast<long>(sqlite3_column_int64(row, 2)),
+                                                  Norm(ColumnText(row, 3))),
+                                          static_cast<long>(sqlite3_column_int64(row, 0)));
+                   });
     }
 
     // The first unit (of region, when it is not negative) whose name begins
     // with prefix or, with no prefix, contains contains.
     std::optional<long> FindUnit(long region, const std::string& prefix, const std::string& contains)
+    {
+        std::string key = std::to_string(region);
+        key += '\n';
+        key += prefix;
+        key += '\n';
+        key += contains;
+        const auto known = m_unitFound.find(key);
+        if (known != m_unitFound.end())
+            return known->second;
+        const std::optional<long> id = ScanUnits(region, prefix, contains);
+        m_unitFound.emplace(std::move(key), id);
+        return id;
+    }
+
+    std::optional<long> ScanUnits(long region, const std::string& prefix, const std::string& contains) const
     {
         const bool byPrefix = !prefix.empty();
         const std::string needle = UpperCopy(byPrefix ? prefix : contains);
@@ -374,13 +404,14 @@ private:
         return std::nullopt;
     }
 
-    bool ReadRecord(std::string_view line, long n, FireRow& row)
+    bool ReadRecord(std::string_view line, long n, FireValues& row)
     {
         if (line.size() > kMaxLine) {
             Reject(BadInputLine(n, "line longer than 4095 characters"));
             return false;
         }
-        const std::vector<std::string> fields = CsvFields(line);
+        CsvFields(line, m_fields);
+        const std::vector<std::string>& fields = m_fields;
         if (static_cast<int>(fields.size()) <= m_maxCol) {
             WriteLog(m_ctx.pLog, QStringLiteral("Warning, line %1 has too few fields, skipping record\n").arg(n));
             return false;
@@ -405,18 +436,21 @@ private:
                                      n, m, d, y));
             return false;
         }
-        row.discovery = DbDate(disc);
+        row.discovery = DateText(disc, y, m, d, hour, minute);
+        row.Set(FireValues::kDiscovery);
         const std::string acres = F(kAcres);
         if (acres.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Missing required field: Final Fire Acre Quantity.\n").arg(n));
             return false;
         }
-        row.acres = LeadingDouble(acres);
+        row.SetAcres(LeadingDouble(acres));
         std::string name = fields[static_cast<size_t>(m_col[kName])].substr(0, 25);
         std::replace(name.begin(), name.end(), ';', ',');
         name = Trim(name);
-        if (!fields[static_cast<size_t>(m_col[kName])].empty())
-            row.name = Q(name);
+        if (!fields[static_cast<size_t>(m_col[kName])].empty()) {
+            row.name = Latin1ToUtf8(name);
+            row.Set(FireValues::kName);
+        }
         const std::string causeText = F(kCause);
         if (causeText.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Missing required field: Statistical Cause Code.\n").arg(n));
@@ -431,11 +465,11 @@ private:
                        .arg(Q(causeText)));
             return false;
         }
-        row.cause = Id(cause);
+        row.SetCause(cause);
         if (const std::string lat = F(kLat); !lat.empty())
-            row.lat = LeadingDouble(lat);
+            row.SetLat(LeadingDouble(lat));
         if (const std::string lon = F(kLon); !lon.empty())
-            row.lon = LeadingDouble(lon);
+            row.SetLon(LeadingDouble(lon));
         if (const std::string cd = F(kContDate); !cd.empty()) {
             DateTime cont;
             if (!ParseImportDate(cd, cont)) {
@@ -451,7 +485,9 @@ private:
                     cday, cy));
                 return false;
             }
-            row.contain = row.met = DbDate(cont);
+            row.contain = row.met = DateText(cont, cy, cm, cday, hour, minute);
+            row.Set(FireValues::kContain);
+            row.Set(FireValues::kMet);
         }
         const std::string localId = F(kLocalId);
         if (localId.empty()) {
@@ -475,14 +511,19 @@ private:
             stateName = it == m_states.end() ? std::string() : it->second;
         }
         std::optional<long> region;
-        const bool byPrefix = stateName.size() < 3;
-        const std::string needle = UpperCopy(byPrefix ? stateName + ' ' : ' ' + stateName);
-        for (const NamedRow& r : m_regions) {
-            if (byPrefix ? r.upperName.compare(0, needle.size(), needle) == 0
-                         : r.upperName.find(needle) != std::string::npos) {
-                region = r.id;
-                break;
+        if (const auto known = m_regionFound.find(stateName); known != m_regionFound.end()) {
+            region = known->second;
+        } else {
+            const bool byPrefix = stateName.size() < 3;
+            const std::string needle = UpperCopy(byPrefix ? stateName + ' ' : ' ' + stateName);
+            for (const NamedRow& r : m_regions) {
+                if (byPrefix ? r.upperName.compare(0, needle.size(), needle) == 0
+                             : r.upperName.find(needle) != std::string::npos) {
+                    region = r.id;
+                    break;
+                }
             }
+            m_regionFound.emplace(stateName, region);
         }
         if (!region) {
             Reject(QStringLiteral("\tRecord Number %1, Invalid Region for state: %2\n").arg(n).arg(Q(stateName)));
@@ -518,10 +559,11 @@ private:
                        .arg(Q(number)));
             return false;
         }
-        row.agency = Id(6);
-        row.region = Id(*region);
-        row.unit = Id(*unit);
-        row.number = Q(number);
+        row.SetAgency(6);
+        row.SetRegion(*region);
+        row.SetUnit(*unit);
+        row.number = Latin1ToUtf8(number);
+        row.Set(FireValues::kNumber);
         return true;
     }
 
@@ -540,7 +582,7 @@ private:
             std::vector<std::string> keys(m_staged.size());
             for (size_t i = 0; i < order.size(); ++i) {
                 order[i] = i;
-                keys[i] = Norm(m_staged[i].number.toString().toStdString());
+                keys[i] = Norm(m_staged[i].number);
             }
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
             // The first staged row of each fire takes the later rows' values
@@ -550,12 +592,13 @@ private:
                 size_t row;
                 std::optional<long> rowid; // when stored
             };
-            std::map<FireKey, size_t> firstOf; // fire -> its entry in writes
+            std::unordered_map<FireKey, size_t, FireKeyHash> firstOf; // fire -> its entry in writes
+            firstOf.reserve(order.size());
             std::vector<Write> writes;
             for (const size_t i : order) {
                 ++processed;
-                FireRow& s = m_staged[i];
-                FireKey key(6, s.region.toLongLong(), s.unit.toLongLong(), keys[i]);
+                FireValues& s = m_staged[i];
+                FireKey key(6, s.region, s.unit, std::move(keys[i]));
                 const auto it = firstOf.find(key);
                 if (it == firstOf.end()) {
                     const auto stored = m_existing.find(key);
@@ -567,42 +610,50 @@ private:
                         ++appended;
                     }
                     if (rowid)
-                        s.discovery = QVariant(); // an existing fire keeps its discovery
+                        s.Clear(FireValues::kDiscovery); // an existing fire keeps its discovery
                     firstOf.emplace(std::move(key), writes.size());
                     writes.push_back({i, rowid});
                     continue;
                 }
                 ++updated;
-                FireRow& w = m_staged[writes[it->second].row];
-                for (auto [to, from] : {std::pair{&w.agency, &s.agency}, {&w.region, &s.region},
-                                        {&w.unit, &s.unit}, {&w.subunit, &s.subunit}, {&w.number, &s.number},
-                                        {&w.acres, &s.acres}, {&w.name, &s.name}, {&w.cause, &s.cause},
-                                        {&w.lat, &s.lat}, {&w.lon, &s.lon}, {&w.contain, &s.contain},
-                                        {&w.met, &s.met}})
-                    if (!from->isNull())
-                        *to = *from;
+                FireValues& w = m_staged[writes[it->second].row];
+                const unsigned taken = s.present & ~(1u << FireValues::kDiscovery);
+                const auto take = [&](FireValues::Column c, auto member) {
+                    if (taken & (1u << c))
+                        w.*member = std::move(s.*member);
+                };
+                take(FireValues::kAgency, &FireValues::agency);
+                take(FireValues::kRegion, &FireValues::region);
+                take(FireValues::kUnit, &FireValues::unit);
+                take(FireValues::kSubunit, &FireValues::subunit);
+                take(FireValues::kNumber, &FireValues::number);
+                take(FireValues::kAcres, &FireValues::acres);
+                take(FireValues::kName, &FireValues::name);
+                take(FireValues::kCause, &FireValues::cause);
+                take(FireValues::kLat, &FireValues::lat);
+                take(FireValues::kLon, &FireValues::lon);
+                take(FireValues::kContain, &FireValues::contain);
+                take(FireValues::kMet, &FireValues::met);
+                w.present |= taken;
             }
-            PreparedStatement insert(m_db, QStringLiteral("INSERT INTO [Fires] ([AgencyID],[RegionID],[UnitID],"
-                                                          "[SubunitID],[FireNumber],[TotalAcres],[FireName],"
-                                                          "[StatisticalCause],[Latitude],[Longitude],[Discovery],"
-                                                          "[Contain],[StrategyMet]) VALUES "
-                                                          "(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-            PreparedStatement update(
-                m_db, QStringLiteral("UPDATE [Fires] SET [AgencyID]=IFNULL(?,[AgencyID]),"
-                                     "[RegionID]=IFNULL(?,[RegionID]),[UnitID]=IFNULL(?,[UnitID]),"
-                                     "[SubunitID]=IFNULL(?,[SubunitID]),[FireNumber]=IFNULL(?,[FireNumber]),"
-                                     "[TotalAcres]=IFNULL(?,[TotalAcres]),[FireName]=IFNULL(?,[FireName]),"
-                                     "[StatisticalCause]=IFNULL(?,[StatisticalCause]),"
-                                     "[Latitude]=IFNULL(?,[Latitude]),[Longitude]=IFNULL(?,[Longitude]),"
-                                     "[Discovery]=IFNULL(?,[Discovery]),[Contain]=IFNULL(?,[Contain]),"
-                                     "[StrategyMet]=IFNULL(?,[StrategyMet]) WHERE rowid = ?"));
+            FireWriter writer(m_db);
             for (const auto& [row, rowid] : writes) {
-                QVariantList params = m_staged[row].Params();
                 if (rowid) {
-                    params << Id(*rowid);
-                    update.Execute(params);
+                    const long long id = *rowid;
+                    writer.Run("UPDATE [Fires] SET [AgencyID]=IFNULL(?,[AgencyID]),"
+                               "[RegionID]=IFNULL(?,[RegionID]),[UnitID]=IFNULL(?,[UnitID]),"
+                               "[SubunitID]=IFNULL(?,[SubunitID]),[FireNumber]=IFNULL(?,[FireNumber]),"
+                               "[TotalAcres]=IFNULL(?,[TotalAcres]),[FireName]=IFNULL(?,[FireName]),"
+                               "[StatisticalCause]=IFNULL(?,[StatisticalCause]),"
+                               "[Latitude]=IFNULL(?,[Latitude]),[Longitude]=IFNULL(?,[Longitude]),"
+                               "[Discovery]=IFNULL(?,[Discovery]),[Contain]=IFNULL(?,[Contain]),"
+                               "[StrategyMet]=IFNULL(?,[StrategyMet]) WHERE rowid = ?",
+                               m_staged[row], &id);
                 } else {
-                    insert.Execute(params);
+                    writer.Run("INSERT INTO [Fires] ([AgencyID],[RegionID],[UnitID],[SubunitID],[FireNumber],"
+                               "[TotalAcres],[FireName],[StatisticalCause],[Latitude],[Longitude],[Discovery],"
+                               "[Contain],[StrategyMet]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                               m_staged[row]);
                 }
             }
         }
@@ -624,8 +675,10 @@ private:
     std::unordered_map<std::string, std::string> m_states;
     std::vector<NamedRow> m_regions;
     std::vector<NamedRow> m_units;
-    std::map<FireKey, long> m_existing; // fire key -> rowid
-    std::vector<FireRow> m_staged;
+    std::unordered_map<FireKey, long, FireKeyHash> m_existing; // fire key -> rowid
+    std::unordered_map<std::string, std::optional<long>> m_regionFound, m_unitFound;
+    std::vector<std::string> m_fields;
+    std::vector<FireValues> m_staged;
 };
 
 FireImportContext Complete(const FireImportContext& ctx, NullProgressSink& none, long& imported)
@@ -713,7 +766,6 @@ public:
         try {
             StartStaging(m_db);
             LoadLookups();
-            m_stage = std::make_unique<PreparedStatement>(m_db, kStageInsert);
             FileProgress progress(*m_ctx.pSink, f);
             m_now = DateTime::GetCurrentTime();
             for (size_t i = header + 1; i < f.lines.size(); ++i) {
@@ -725,16 +777,10 @@ public:
                 ++processed;
                 ReadRecord(line, processed);
             }
-            m_stage.reset();
             long appended = 0;
-            if (m_nStaged > 0) {
-                CFiresSet staged(&m_db);
-                staged.Open(Recordset::dynaset, StagedFiresSql());
-                CFiresSet fires(&m_db);
-                fires.m_strFilter = QStringLiteral("0 = 1");
-                fires.Open();
-                appended = m_nStaged - MoveStagedFires(staged, fires, 0);
-            }
+            if (m_nStaged > 0) // the staging table would only hold a copy of m_rows
+                appended = m_nStaged - AppendNewFires(m_db, m_rows, 0);
+            m_db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlTempFire]"));
             WriteLog(log, QStringLiteral("Processed %1 fire records\n\tSkipped %2 fire records due to Fire Type "
                                          "filter.\n\tAppended %3 fire records.\n\tRejected %4 fire records.\n")
                               .arg(processed)
@@ -783,14 +829,12 @@ private:
         causes.Open(Recordset::snapshot, QString(), Recordset::readOnly);
         for (; !causes.IsEOF(); causes.MoveNext())
             m_causes.insert(causes.m_StatisticalCause);
-        KeySet fires(&m_db);
-        fires.Open(Recordset::snapshot,
-                   // Plain columns: a null id reads as 0, and the walk reads
-                   // the rows straight from the query.
-                   QStringLiteral("SELECT AgencyID, RegionID, UnitID, 0, FireNumber FROM [Fires]"),
-                   Recordset::readOnly);
-        for (; !fires.IsEOF(); fires.MoveNext())
-            m_keys.emplace(fires.m_a, fires.m_b, fires.m_c, Norm(fires.m_e.toStdString()));
+        // A null id reads as 0.
+        ForEachRow(m_db, "SELECT AgencyID, RegionID, UnitID, FireNumber FROM [Fires]", [&](sqlite3_stmt* row) {
+            m_keys.emplace(static_cast<long>(sqlite3_column_int64(row, 0)),
+                           static_cast<long>(sqlite3_column_int64(row, 1)),
+                           static_cast<long>(sqlite3_column_int64(row, 2)), Norm(ColumnText(row, 3)));
+        });
     }
 
     void ReadRecord(std::string_view line, long n)
@@ -799,7 +843,8 @@ private:
             Reject(BadInputLine(n, "line longer than 4095 characters"));
             return;
         }
-        std::vector<std::string> fields = BarFields(line, 22);
+        BarFields(line, m_fields, 22);
+        std::vector<std::string>& fields = m_fields;
         if (HasLongField(fields)) {
             Reject(BadInputLine(n, "field longer than 249 characters"));
             return;
@@ -903,26 +948,31 @@ private:
             Reject(QStringLiteral("\tRecord Number %1, invalid statistical cause: %2\n").arg(n).arg(Q(fields[13])));
             return;
         }
-        FireRow row;
-        row.agency = Id(u.agency);
-        row.region = Id(u.region);
-        row.unit = Id(u.unit);
-        row.subunit = Id(u.subunit == -999 ? 0 : u.subunit);
-        row.number = Q(number);
-        row.discovery = DbDate(discovery);
-        row.acres = LeadingDouble(fields[12]);
-        row.name = Q(Trim(fields[4].substr(0, 25)));
-        row.cause = Id(cause);
+        FireValues& row = m_rows.emplace_back();
+        row.SetAgency(u.agency);
+        row.SetRegion(u.region);
+        row.SetUnit(u.unit);
+        row.SetSubunit(u.subunit == -999 ? 0 : u.subunit);
+        row.number = Latin1ToUtf8(number);
+        row.Set(FireValues::kNumber);
+        row.discovery = DateText(discovery, sd.year, sd.month, sd.day, sd.hour, sd.minute);
+        row.Set(FireValues::kDiscovery);
+        row.SetAcres(LeadingDouble(fields[12]));
+        row.name = Latin1ToUtf8(Trim(fields[4].substr(0, 25)));
+        row.Set(FireValues::kName);
+        row.SetCause(cause);
         if (!fields[15].empty())
-            row.lat = LeadingDouble(fields[15]);
+            row.SetLat(LeadingDouble(fields[15]));
         if (!fields[16].empty())
-            row.lon = LeadingDouble(fields[16]);
+            row.SetLon(LeadingDouble(fields[16]));
         if (fields[11].size() >= 2) {
-            const DateTime met = LayoutDate(fields[11]).Moment();
-            if (met.GetStatus() == DateTime::valid)
-                row.met = DbDate(met);
+            const LayoutDate md(fields[11]);
+            const DateTime met = md.Moment();
+            if (met.GetStatus() == DateTime::valid) {
+                row.met = DateText(met, md.year, md.month, md.day, md.hour, md.minute);
+                row.Set(FireValues::kMet);
+            }
         }
-        m_stage->Execute(row.Params());
         m_keys.insert(std::move(key));
         ++m_nStaged;
     }
@@ -953,12 +1003,13 @@ private:
     long m_rejected = 0, m_skipped = 0, m_nStaged = 0;
     long m_lastRegion = 0;
     long m_maxUnit = 0;
-    std::unique_ptr<PreparedStatement> m_stage;
+    std::vector<std::string> m_fields;
+    std::vector<FireValues> m_rows;
     std::unordered_map<std::string, DoiUnit> m_doi;
     std::unordered_map<std::string, long> m_agencies;
     std::map<long, QString> m_agencyNames, m_regionNames;
     std::set<long> m_causes;
-    std::set<FireKey> m_keys;
+    std::unordered_set<FireKey, FireKeyHash> m_keys;
     std::vector<std::pair<DoiUnit, QString>> m_added;
 };
 

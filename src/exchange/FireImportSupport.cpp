@@ -22,6 +22,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -78,6 +80,11 @@ std::vector<std::string> CsvFields(std::string_view line)
     return ReadCsvRow(line);
 }
 
+void CsvFields(std::string_view line, std::vector<std::string>& fields)
+{
+    ReadCsvRow(line, fields);
+}
+
 QString BadInputLine(long lineNumber, const char* reason)
 {
     return QStringLiteral("\tError: Line Number %1, %2\n").arg(lineNumber).arg(QLatin1String(reason));
@@ -113,6 +120,50 @@ std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& pa
         return rejected() + NotImported(log, path, line(), &e.m_strError);
     }
     return std::nullopt;
+}
+
+void ForEachRow(Database& db, const char* sql, const std::function<void(sqlite3_stmt*)>& row)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.Handle(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db.Handle()));
+        sqlite3_finalize(stmt);
+        throw DbException(error);
+    }
+    int rc;
+    try {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            row(stmt);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.Handle()));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throw DbException(error, rc);
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+std::string Latin1ToUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
 }
 
 void StartStaging(Database& db)
@@ -189,7 +240,32 @@ double ReadReal(std::string_view text)
 
 QString DbDate(const DateTime& d)
 {
-    return QString::fromStdString(d.Format("%Y-%m-%d %H:%M:%S"));
+    const int year = d.GetStatus() == DateTime::valid ? d.GetYear() : -1;
+    if (year < 0 || year > 9999)
+        return QString::fromStdString(d.Format("%Y-%m-%d %H:%M:%S"));
+    return QString::fromLatin1(DbDateText(year, d.GetMonth(), d.GetDay(), d.GetHour(), d.GetMinute(),
+                                          d.GetSecond()));
+}
+
+std::string DbDateText(int year, int month, int day, int hour, int minute, int second)
+{
+    std::string out(19, '0');
+    const auto put = [&out](size_t at, int v, int width) {
+        for (int k = width - 1; k >= 0; --k, v /= 10)
+            out[at + static_cast<size_t>(k)] = static_cast<char>('0' + v % 10);
+    };
+    put(0, year, 4);
+    out[4] = '-';
+    put(5, month, 2);
+    out[7] = '-';
+    put(8, day, 2);
+    out[10] = ' ';
+    put(11, hour, 2);
+    out[13] = ':';
+    put(14, minute, 2);
+    out[16] = ':';
+    put(17, second, 2);
+    return out;
 }
 
 FireStager::FireStager(Database& db) : m_insert(std::make_unique<PreparedStatement>(db, kStageAll)) {}

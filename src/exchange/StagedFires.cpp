@@ -9,6 +9,9 @@
 
 #include <QVariant>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <deque>
@@ -17,6 +20,7 @@
 #include <set>
 #include <vector>
 #include <tuple>
+#include <unordered_set>
 
 namespace {
 
@@ -150,6 +154,227 @@ int MoveStagedFires(CFiresSet& staged, CFiresSet& fires, long agencyId)
         insert->Execute(params);
     }
     inserts.clear();
+    trans.Commit();
+    return duplicates;
+}
+
+// ---- fires held in memory ----------------------------------------------
+
+bool FireValues::Bind(sqlite3_stmt* stmt, int i, Column c) const
+{
+    if (!Has(c))
+        return sqlite3_bind_null(stmt, i) == SQLITE_OK;
+    const auto text = [&](const std::string& s) {
+        return sqlite3_bind_text(stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC) == SQLITE_OK;
+    };
+    switch (c) {
+    case kAgency: return sqlite3_bind_int64(stmt, i, agency) == SQLITE_OK;
+    case kRegion: return sqlite3_bind_int64(stmt, i, region) == SQLITE_OK;
+    case kUnit: return sqlite3_bind_int64(stmt, i, unit) == SQLITE_OK;
+    case kSubunit: return sqlite3_bind_int64(stmt, i, subunit) == SQLITE_OK;
+    case kCause: return sqlite3_bind_int64(stmt, i, cause) == SQLITE_OK;
+    case kAcres: return sqlite3_bind_double(stmt, i, acres) == SQLITE_OK;
+    case kLat: return sqlite3_bind_double(stmt, i, lat) == SQLITE_OK;
+    case kLon: return sqlite3_bind_double(stmt, i, lon) == SQLITE_OK;
+    case kNumber: return text(number);
+    case kName: return text(name);
+    case kDiscovery: return text(discovery);
+    case kContain: return text(contain);
+    case kMet: return text(met);
+    case kForid: return text(forid);
+    case kIrwinid: return text(irwinid);
+    case kColumnCount: break;
+    }
+    return false;
+}
+
+namespace {
+
+const char* const kFireColumns[FireValues::kColumnCount] = {
+#define VTL_FIRE_COLUMN_TEXT_(kind, member, column, def) "[" column "]",
+    CFIRESSET_COLUMNS(VTL_FIRE_COLUMN_TEXT_)
+#undef VTL_FIRE_COLUMN_TEXT_
+};
+
+} // namespace
+
+FireWriter::FireWriter(Database& db) : m_db(db) {}
+
+FireWriter::~FireWriter()
+{
+    for (auto& s : m_stmts)
+        sqlite3_finalize(s.second);
+}
+
+sqlite3_stmt* FireWriter::Prepare(const std::string& sql)
+{
+    for (const auto& s : m_stmts)
+        if (s.first == sql)
+            return s.second;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db.Handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_db.Handle()));
+        sqlite3_finalize(stmt);
+        throw DbException(error);
+    }
+    m_stmts.emplace_back(sql, stmt);
+    return stmt;
+}
+
+void FireWriter::Step(sqlite3_stmt* stmt)
+{
+    if (!m_ready) {
+        // Through the layer once: open sets on Fires keep their rows.
+        PreparedStatement(m_db, QStringLiteral("DELETE FROM [Fires] WHERE 0")).Execute({});
+        m_ready = true;
+    }
+    const int rc = sqlite3_step(stmt);
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db.Handle()));
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        throw DbException(error, rc);
+}
+
+void FireWriter::Append(const FireValues& row)
+{
+    sqlite3_stmt* stmt = nullptr;
+    for (const auto& a : m_appends)
+        if (a.first == row.present)
+            stmt = a.second;
+    if (!stmt) {
+        std::string cols, marks;
+        for (unsigned c = 0; c < FireValues::kColumnCount; ++c) {
+            if (!row.Has(static_cast<FireValues::Column>(c)))
+                continue;
+            cols += cols.empty() ? "" : ",";
+            cols += kFireColumns[c];
+            marks += marks.empty() ? "?" : ",?";
+        }
+        stmt = Prepare(cols.empty() ? std::string("INSERT INTO [Fires] DEFAULT VALUES")
+                                    : "INSERT INTO [Fires] (" + cols + ") VALUES (" + marks + ")");
+        m_appends.emplace_back(row.present, stmt);
+    }
+    int i = 0;
+    for (unsigned c = 0; c < FireValues::kColumnCount; ++c) {
+        if (row.Has(static_cast<FireValues::Column>(c)) && !row.Bind(stmt, ++i, static_cast<FireValues::Column>(c)))
+            throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db.Handle())));
+    }
+    Step(stmt);
+}
+
+void FireWriter::Run(const char* sql, const FireValues& row, const long long* extra)
+{
+    sqlite3_stmt* stmt = Prepare(sql);
+    int i = 0;
+    for (unsigned c = FireValues::kAgency; c <= FireValues::kMet; ++c)
+        if (!row.Bind(stmt, ++i, static_cast<FireValues::Column>(c)))
+            throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db.Handle())));
+    if (extra && sqlite3_bind_int64(stmt, ++i, *extra) != SQLITE_OK)
+        throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db.Handle())));
+    Step(stmt);
+}
+
+namespace {
+
+// (agency, unit, fire number) of a fire, hashed whole.
+struct NewFireKey
+{
+    long agency, unit;
+    std::string number;
+    bool operator==(const NewFireKey&) const = default;
+};
+
+struct NewFireKeyHash
+{
+    size_t operator()(const NewFireKey& k) const
+    {
+        size_t h = std::hash<std::string>()(k.number);
+        h ^= std::hash<long>()(k.agency) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h ^= std::hash<long>()(k.unit) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
+} // namespace
+
+int AppendNewFires(Database& db, std::vector<FireValues>& rows, long agencyId)
+{
+    if (rows.empty())
+        return 0;
+    // Unit, then fire number by bytes; a null sorts first.
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const FireValues& x = rows[a];
+        const FireValues& y = rows[b];
+        const bool xu = x.Has(FireValues::kUnit), yu = y.Has(FireValues::kUnit);
+        if (xu != yu)
+            return !xu;
+        if (xu && x.unit != y.unit)
+            return x.unit < y.unit;
+        const bool xn = x.Has(FireValues::kNumber), yn = y.Has(FireValues::kNumber);
+        if (xn != yn)
+            return !xn;
+        return xn && x.number < y.number;
+    });
+    const auto unitOf = [&](size_t i) { return rows[i].Has(FireValues::kUnit) ? rows[i].unit : 0L; };
+    const long lowest = unitOf(order.front()), highest = unitOf(order.back());
+    const auto keyOf = [&](const FireValues& r) {
+        return NewFireKey{agencyId != 0 ? agencyId : r.Has(FireValues::kAgency) ? r.agency : LONG_MIN,
+                          r.Has(FireValues::kUnit) ? r.unit : LONG_MIN,
+                          r.Has(FireValues::kNumber) ? r.number : std::string()};
+    };
+    std::set<long> agencies;
+    for (const FireValues& r : rows)
+        agencies.insert(keyOf(r).agency);
+    QString agencyList;
+    for (const long a : agencies)
+        if (a != LONG_MIN)
+            agencyList += (agencyList.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(a);
+
+    std::unordered_set<NewFireKey, NewFireKeyHash> known;
+    {
+        const QByteArray sql = QStringLiteral("SELECT [AgencyID],[UnitID],[FireNumber] FROM [Fires] WHERE "
+                                              "[AgencyID] IN (%1) and [UnitID] >= %2 and [UnitID] <= %3")
+                                   .arg(agencyList.isEmpty() ? QStringLiteral("NULL") : agencyList)
+                                   .arg(lowest)
+                                   .arg(highest)
+                                   .toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db.Handle(), sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+            SQLITE_OK) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(db.Handle()));
+            sqlite3_finalize(stmt);
+            throw DbException(error);
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+            known.insert({static_cast<long>(sqlite3_column_int64(stmt, 0)),
+                          static_cast<long>(sqlite3_column_int64(stmt, 1)),
+                          text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 2)))
+                               : std::string()});
+        }
+        const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.Handle()));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw DbException(error, rc);
+    }
+
+    Transaction trans(db);
+    int duplicates = 0;
+    {
+        FireWriter writer(db);
+        for (const size_t i : order) {
+            if (!known.insert(keyOf(rows[i])).second) {
+                ++duplicates;
+                continue;
+            }
+            writer.Append(rows[i]);
+        }
+    }
     trans.Commit();
     return duplicates;
 }

@@ -88,3 +88,95 @@ TEST_F(StagedFires, NullColumnsStayNullAndErrorsRollBack)
     EXPECT_THROW(Move(1), DbException);
     EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM Fires")), "0");
 }
+
+namespace {
+
+FireValues Staged(long agency, long unit, const char* number)
+{
+    FireValues v;
+    if (agency != 0)
+        v.SetAgency(agency);
+    if (unit != 0)
+        v.SetUnit(unit);
+    if (number) {
+        v.number = number;
+        v.Set(FireValues::kNumber);
+    }
+    return v;
+}
+
+} // namespace
+
+// Rows held in memory give what the same rows staged in the table give.
+TEST_F(StagedFires, RowsInMemoryMoveAsStagedRows)
+{
+    struct Case
+    {
+        long agency;
+        std::vector<FireValues> rows;
+    };
+    FireValues full = Staged(1, 12, "F\xc3\xa9");
+    full.SetRegion(3);
+    full.SetSubunit(4);
+    full.SetAcres(2.5);
+    full.name = "Name";
+    full.Set(FireValues::kName);
+    full.SetCause(7);
+    full.SetLat(44.25);
+    full.SetLon(-120.5);
+    full.discovery = "2001-02-03 04:05:00";
+    full.Set(FireValues::kDiscovery);
+    full.met = "2001-02-04 00:00:00";
+    full.Set(FireValues::kMet);
+    full.irwinid = "";
+    full.Set(FireValues::kIrwinid);
+    FireValues other = full;
+    other.number = "F\xc3\xa9x";
+    const Case cases[] = {
+        {1, {Staged(9, 10, "A"), Staged(9, 10, "a"), Staged(9, 11, "A"), Staged(9, 10, "B"), Staged(9, 11, "A")}},
+        {0, {Staged(6, 10, "X"), Staged(7, 20, "Y"), Staged(7, 10, "X"), Staged(0, 10, "A"), Staged(2, 10, "B")}},
+        {0, {Staged(1, 0, "N"), Staged(1, 0, nullptr), Staged(1, 10, nullptr), Staged(1, 10, ""), full, other, full}},
+        {2, {}},
+    };
+    const QString table = QStringLiteral("SELECT rowid, quote(FireNumber), quote(Discovery), quote(Contain), "
+                                         "quote(StrategyMet), quote(FireName), quote(TotalAcres), quote(Latitude), "
+                                         "quote(Longitude), quote(FORID), quote(IRWINID), quote(StatisticalCause), "
+                                         "quote(AgencyID), quote(RegionID), quote(UnitID), quote(SubunitID) "
+                                         "FROM Fires ORDER BY rowid");
+    const auto known = [&] {
+        Exec(QStringLiteral("DELETE FROM Fires"));
+        Fire("Fires", 1, 10, "A");
+        Fire("Fires", 2, 10, "B");
+        Fire("Fires", 6, 10, "X");
+        Exec(QStringLiteral("INSERT INTO Fires (AgencyID, UnitID, FireNumber) VALUES (1, 12, ?)"),
+             {QString::fromUtf8("F\xc3\xa9")});
+        return Query(table);
+    };
+    for (const Case& c : cases) {
+        Exec(QStringLiteral("DELETE FROM vtlTempFire"));
+        Exec(QStringLiteral("DELETE FROM Fires"));
+        {
+            FireWriter writer(m_db); // rows written as the staging table holds them
+            for (const FireValues& r : c.rows)
+                writer.Append(r);
+        }
+        Exec(QStringLiteral("INSERT INTO vtlTempFire SELECT * FROM Fires"));
+        const std::string before = known();
+        const int left = Move(c.agency);
+        const std::string moved = Query(table);
+        ASSERT_EQ(known(), before);
+        std::vector<FireValues> rows = c.rows;
+        EXPECT_EQ(AppendNewFires(m_db, rows, c.agency), left);
+        EXPECT_EQ(Query(table), moved);
+    }
+}
+
+TEST_F(StagedFires, RowsInMemoryRollBackOnError)
+{
+    Fire("Fires", 1, 10, "A");
+    Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Fires WHEN NEW.FireNumber = 'ZZ' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    std::vector<FireValues> rows{Staged(1, 10, "OK"), Staged(1, 10, "ZZ")};
+    EXPECT_THROW(AppendNewFires(m_db, rows, 1), DbException);
+    EXPECT_EQ(Fires(), "1|10|A|null");
+}
