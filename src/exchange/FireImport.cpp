@@ -98,21 +98,40 @@ std::string Upper(const QString& s)
     return out;
 }
 
-// The leading integer of s, as atoi reads it (0 when there is none).
+// The leading integer of s, as atoi reads it (0 when there is none or it
+// overflows a long; clamped to int).
 long LeadingInt(std::string_view s)
 {
-    char text[41];
-    const size_t n = std::min<size_t>(s.size(), 40);
-    std::copy_n(s.data(), n, text);
-    text[n] = '\0';
-    errno = 0;
-    const long v = std::strtol(text, nullptr, 10);
-    return errno == ERANGE ? 0 : std::clamp(v, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX));
+    s = s.substr(0, 40);
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    constexpr unsigned long long kMax = static_cast<unsigned long long>(LONG_MAX);
+    const unsigned long long limit = negative ? kMax + 1 : kMax;
+    unsigned long long v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        const unsigned digit = static_cast<unsigned>(s[i] - '0');
+        if (v > (limit - digit) / 10)
+            return 0;
+        v = v * 10 + digit;
+    }
+    if (negative)
+        return v > static_cast<unsigned long long>(-static_cast<long long>(INT_MIN)) ? INT_MIN
+                                                                                 : -static_cast<long>(v);
+    return v > static_cast<unsigned long long>(INT_MAX) ? INT_MAX : static_cast<long>(v);
 }
 
-double LeadingDouble(const std::string& s)
+double LeadingDouble(std::string_view s)
 {
-    return std::strtod(s.c_str(), nullptr);
+    char text[256];
+    if (s.size() >= sizeof text)
+        return std::strtod(std::string(s).c_str(), nullptr);
+    std::copy_n(s.data(), s.size(), text);
+    text[s.size()] = '\0';
+    return std::strtod(text, nullptr);
 }
 
 // The fire number's leading part: discovery day, agency, region, unit.
@@ -137,7 +156,7 @@ std::string NumberPrefix(int year, int month, int day, long agency, long region,
     return out;
 }
 
-QString Q(const std::string& s)
+QString Q(std::string_view s)
 {
     return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
 }
@@ -155,26 +174,21 @@ QVariant Id(long v)
     return QVariant::fromValue<qlonglong>(v);
 }
 
-// Fields split at "|" into out, reusing its strings; the last one of
-// maxFields takes the rest.
-void BarFields(std::string_view line, std::vector<std::string>& out, size_t maxFields = 0)
+// Fields split at "|" into out; the last one of maxFields takes the rest.
+template <class Field>
+void BarFields(std::string_view line, std::vector<Field>& out, size_t maxFields = 0)
 {
-    size_t n = 0;
+    out.clear();
     size_t start = 0;
     while (true) {
         const size_t bar = line.find('|', start);
-        const bool last = bar == std::string_view::npos || (maxFields && n + 1 == maxFields);
-        const std::string_view field = last ? line.substr(start) : line.substr(start, bar - start);
-        if (n < out.size())
-            out[n].assign(field.data(), field.size());
-        else
-            out.emplace_back(field);
-        ++n;
-        if (last)
-            break;
+        if (bar == std::string_view::npos || (maxFields && out.size() + 1 == maxFields)) {
+            out.emplace_back(line.substr(start));
+            return;
+        }
+        out.emplace_back(line.substr(start, bar - start));
         start = bar + 1;
     }
-    out.resize(n);
 }
 
 std::vector<std::string> BarFields(std::string_view line)
@@ -184,9 +198,10 @@ std::vector<std::string> BarFields(std::string_view line)
     return out;
 }
 
-bool HasLongField(const std::vector<std::string>& fields)
+template <class Field>
+bool HasLongField(const std::vector<Field>& fields)
 {
-    return std::any_of(fields.begin(), fields.end(), [](const std::string& f) { return f.size() > kMaxField; });
+    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.size() > kMaxField; });
 }
 
 using FireKey = std::tuple<long, long, long, std::string>; // agency, region, unit, fire number
@@ -715,10 +730,10 @@ struct DoiUnit
 struct LayoutDate
 {
     int month = 0, day = 0, year = 0, hour = 0, minute = 0;
-    explicit LayoutDate(const std::string& s)
+    explicit LayoutDate(std::string_view s)
     {
         auto at = [&](size_t pos, size_t len) {
-            return pos < s.size() ? static_cast<int>(LeadingInt(std::string_view(s).substr(pos, len))) : 0;
+            return pos < s.size() ? static_cast<int>(LeadingInt(s.substr(pos, len))) : 0;
         };
         month = at(0, 2);
         day = at(3, 2);
@@ -844,14 +859,14 @@ private:
             return;
         }
         BarFields(line, m_fields, 22);
-        std::vector<std::string>& fields = m_fields;
+        std::vector<std::string_view>& fields = m_fields;
         if (HasLongField(fields)) {
             Reject(BadInputLine(n, "field longer than 249 characters"));
             return;
         }
         fields.resize(22);
-        const std::string& fireType = fields[7];
-        const std::string& protection = fields[8];
+        const std::string_view fireType = fields[7];
+        const std::string_view protection = fields[8];
         if (fireType.empty() || protection.empty()) {
             ++m_skipped;
             return;
@@ -867,7 +882,7 @@ private:
             ++m_skipped;
             return;
         }
-        const std::string& start = fields[9];
+        const std::string_view start = fields[9];
         if (start.size() < 2) {
             Reject(QStringLiteral("\tRecord Number %1, no StartTime\n").arg(n));
             return;
@@ -880,12 +895,12 @@ private:
             Reject(QStringLiteral("\tRecord Number %1, %2: %3\n").arg(n).arg(g_strImportErrors[1], when()));
             return;
         }
-        std::string number = fields[5].empty() ? fields[0] : fields[5];
+        std::string number(fields[5].empty() ? fields[0] : fields[5]);
         if (number.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, no FireID or FireNumber: %2\n").arg(n).arg(when()));
             return;
         }
-        std::string code = fields[3];
+        std::string code(fields[3]);
         if (code.size() >= 2 && code.compare(0, 2, "US") == 0)
             code.erase(0, 2);
         if (code.empty()) {
@@ -901,7 +916,7 @@ private:
         auto unit = m_doi.find(Norm(code));
         bool added = false;
         if (unit == m_doi.end()) {
-            const auto agency = m_agencies.find(Norm(Trim(fields[1])));
+            const auto agency = m_agencies.find(Norm(Trim(std::string(fields[1]))));
             if (agency == m_agencies.end()) {
                 Reject(QStringLiteral("\tRecord Number %1, UnitCode: %2 has no match in refDOIUnits, COULDN'T ADD "
                                       "(no agency):  %3\n")
@@ -958,7 +973,7 @@ private:
         row.discovery = DateText(discovery, sd.year, sd.month, sd.day, sd.hour, sd.minute);
         row.Set(FireValues::kDiscovery);
         row.SetAcres(LeadingDouble(fields[12]));
-        row.name = Latin1ToUtf8(Trim(fields[4].substr(0, 25)));
+        row.name = Latin1ToUtf8(Trim(std::string(fields[4].substr(0, 25))));
         row.Set(FireValues::kName);
         row.SetCause(cause);
         if (!fields[15].empty())
@@ -1003,7 +1018,7 @@ private:
     long m_rejected = 0, m_skipped = 0, m_nStaged = 0;
     long m_lastRegion = 0;
     long m_maxUnit = 0;
-    std::vector<std::string> m_fields;
+    std::vector<std::string_view> m_fields;
     std::vector<FireValues> m_rows;
     std::unordered_map<std::string, DoiUnit> m_doi;
     std::unordered_map<std::string, long> m_agencies;
