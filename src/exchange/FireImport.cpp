@@ -70,6 +70,20 @@ std::string Trim(std::string s)
     return TrimString(s);
 }
 
+// s without what TrimString strips from its ends.
+std::string_view TrimView(std::string_view s)
+{
+    const auto trimmed = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u == ' ' || (u >= '\t' && u <= '\r') || u >= 0x80;
+    };
+    while (!s.empty() && trimmed(s.back()))
+        s.remove_suffix(1);
+    while (!s.empty() && trimmed(s.front()))
+        s.remove_prefix(1);
+    return s;
+}
+
 std::string UpperCopy(std::string s)
 {
     for (char& c : s)
@@ -435,7 +449,7 @@ private:
             Reject(BadInputLine(n, "field longer than 249 characters"));
             return false;
         }
-        auto F = [&](int c) { return Trim(fields[static_cast<size_t>(m_col[c])]); };
+        auto F = [&](int c) { return TrimView(fields[static_cast<size_t>(m_col[c])]); };
 
         DateTime disc;
         if (!ParseImportDate(F(kDiscDate), disc)) {
@@ -443,7 +457,7 @@ private:
             return false;
         }
         int hour = 0, minute = 0;
-        NasfTime(F(kDiscTime), hour, minute);
+        NasfTime(std::string(F(kDiscTime)), hour, minute);
         const int y = disc.GetYear(), m = disc.GetMonth(), d = disc.GetDay();
         disc = DateTime(y, m, d, hour, minute, 0);
         if (disc > m_now) {
@@ -453,7 +467,7 @@ private:
         }
         row.discovery = DateText(disc, y, m, d, hour, minute);
         row.Set(FireValues::kDiscovery);
-        const std::string acres = F(kAcres);
+        const std::string_view acres = F(kAcres);
         if (acres.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Missing required field: Final Fire Acre Quantity.\n").arg(n));
             return false;
@@ -466,7 +480,7 @@ private:
             row.name = Latin1ToUtf8(name);
             row.Set(FireValues::kName);
         }
-        const std::string causeText = F(kCause);
+        const std::string_view causeText = F(kCause);
         if (causeText.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Missing required field: Statistical Cause Code.\n").arg(n));
             return false;
@@ -481,17 +495,17 @@ private:
             return false;
         }
         row.SetCause(cause);
-        if (const std::string lat = F(kLat); !lat.empty())
+        if (const std::string_view lat = F(kLat); !lat.empty())
             row.SetLat(LeadingDouble(lat));
-        if (const std::string lon = F(kLon); !lon.empty())
+        if (const std::string_view lon = F(kLon); !lon.empty())
             row.SetLon(LeadingDouble(lon));
-        if (const std::string cd = F(kContDate); !cd.empty()) {
+        if (const std::string_view cd = F(kContDate); !cd.empty()) {
             DateTime cont;
             if (!ParseImportDate(cd, cont)) {
                 Reject(QStringLiteral("\tRecord Number %1, Fire Containment Date is not valid.\n").arg(n));
                 return false;
             }
-            NasfTime(F(kContTime), hour, minute);
+            NasfTime(std::string(F(kContTime)), hour, minute);
             const int cy = cont.GetYear(), cm = cont.GetMonth(), cday = cont.GetDay();
             cont = DateTime(cy, cm, cday, hour, minute, 0);
             if (cont > m_now) {
@@ -504,18 +518,18 @@ private:
             row.Set(FireValues::kContain);
             row.Set(FireValues::kMet);
         }
-        const std::string localId = F(kLocalId);
+        const std::string_view localId = F(kLocalId);
         if (localId.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Missing required field: Local Incident ID.\n").arg(n));
             return false;
         }
-        std::string county = F(kCounty);
-        std::string fips = F(kCountyFips);
+        std::string county(F(kCounty));
+        std::string fips(F(kCountyFips));
         if (county.empty() && fips.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Missing County and County FIPS\n").arg(n));
             return false;
         }
-        const std::string state = F(kState);
+        const std::string state(F(kState));
         if (state.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Invalid state\n").arg(n));
             return false;
@@ -566,8 +580,9 @@ private:
                        .arg(Q(county), Q(fips)));
             return false;
         }
-        std::string number =
-            Trim(NumberPrefix(y, m, d, 6L, *region, *unit) + localId.substr(0, 25));
+        std::string number = NumberPrefix(y, m, d, 6L, *region, *unit);
+        number += localId.substr(0, 25);
+        TrimString(number);
         if (number.size() > 50) {
             Reject(QStringLiteral("\tRecord Number %1, FireNumber %2 longer than 50 characters\n")
                        .arg(n)

@@ -152,6 +152,8 @@ std::string ColumnText(sqlite3_stmt* stmt, int column)
 
 std::string Latin1ToUtf8(std::string_view text)
 {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
