@@ -391,13 +391,14 @@ private:
         units.Open(Recordset::snapshot, QString(), Recordset::readOnly);
         for (; !units.IsEOF(); units.MoveNext())
             m_units.push_back({units.m_UnitID, units.m_RegionID, Upper(units.m_Name)});
+        m_existing.reserve(FireCount(m_db));
         ForEachRow(m_db, "SELECT rowid, RegionID, UnitID, FireNumber FROM [Fires] WHERE AgencyID = 6",
                    [&](sqlite3_stmt* row) {
                        if (sqlite3_column_type(row, 2) == SQLITE_NULL) // never matches a county's
                            return;
                        m_existing.emplace(FireKey(6, static_cast<long>(sqlite3_column_int64(row, 1)),
                                                   static_cast<long>(sqlite3_column_int64(row, 2)),
-                                                  Norm(ColumnText(row, 3))),
+                                                  Norm(ColumnView(row, 3))),
                                           static_cast<long>(sqlite3_column_int64(row, 0)));
                    });
     }
@@ -795,6 +796,8 @@ public:
         Transaction trans(m_db);
         try {
             StartStaging(m_db);
+            m_linesToRead = f.lines.size() - header - 1;
+            m_rows.reserve(m_linesToRead);
             LoadLookups();
             FileProgress progress(*m_ctx.pSink, f);
             m_now = DateTime::GetCurrentTime();
@@ -860,10 +863,11 @@ private:
         for (; !causes.IsEOF(); causes.MoveNext())
             m_causes.insert(causes.m_StatisticalCause);
         // A null id reads as 0.
+        m_keys.reserve(FireCount(m_db) + m_linesToRead);
         ForEachRow(m_db, "SELECT AgencyID, RegionID, UnitID, FireNumber FROM [Fires]", [&](sqlite3_stmt* row) {
             m_keys.emplace(static_cast<long>(sqlite3_column_int64(row, 0)),
                            static_cast<long>(sqlite3_column_int64(row, 1)),
-                           static_cast<long>(sqlite3_column_int64(row, 2)), Norm(ColumnText(row, 3)));
+                           static_cast<long>(sqlite3_column_int64(row, 2)), Norm(ColumnView(row, 3)));
         });
     }
 
@@ -1034,6 +1038,7 @@ private:
     long m_lastRegion = 0;
     long m_maxUnit = 0;
     std::vector<std::string_view> m_fields;
+    size_t m_linesToRead = 0;
     std::vector<FireValues> m_rows;
     std::unordered_map<std::string, DoiUnit> m_doi;
     std::unordered_map<std::string, long> m_agencies;

@@ -51,6 +51,9 @@ FileStatus LoadLines(const QString& path, FileLines& f)
     if (f.bytes.contains('\0'))
         return FileStatus::NotText;
     const std::string_view all(f.bytes.constData(), static_cast<size_t>(f.bytes.size()));
+    const size_t lines = static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) + 1;
+    f.lines.reserve(lines);
+    f.ends.reserve(lines);
     ForEachLine(all, [&](std::string_view line, size_t next) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
@@ -148,6 +151,21 @@ std::string ColumnText(sqlite3_stmt* stmt, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+std::string_view ColumnView(sqlite3_stmt* stmt, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+                : std::string_view();
+}
+
+size_t FireCount(Database& db)
+{
+    size_t n = 0;
+    ForEachRow(db, "SELECT count(*) FROM [Fires]",
+               [&](sqlite3_stmt* row) { n = static_cast<size_t>(sqlite3_column_int64(row, 0)); });
+    return n;
 }
 
 std::string Latin1ToUtf8(std::string_view text)

@@ -98,8 +98,13 @@ std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& pa
 // errors throw DbException.
 void ForEachRow(Database& db, const char* sql, const std::function<void(sqlite3_stmt*)>& row);
 
-// Text of a row's column as UTF-8 bytes; a null reads "".
+// Text of a row's column as UTF-8 bytes; a null reads "". The view lasts
+// until the next step.
 std::string ColumnText(sqlite3_stmt* stmt, int column);
+std::string_view ColumnView(sqlite3_stmt* stmt, int column);
+
+// How many rows Fires holds: room to reserve.
+size_t FireCount(Database& db);
 
 // Bytes read as Latin-1, as UTF-8.
 std::string Latin1ToUtf8(std::string_view text);

@@ -20,7 +20,9 @@
 #include <set>
 #include <vector>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
+#include <string_view>
 
 namespace {
 
@@ -277,11 +279,11 @@ void FireWriter::Run(const char* sql, const FireValues& row, const long long* ex
 
 namespace {
 
-// (agency, unit, fire number) of a fire, hashed whole.
+// (agency, unit, fire number) of a fire, hashed whole; the number is a view.
 struct NewFireKey
 {
     long agency, unit;
-    std::string number;
+    std::string_view number;
     bool operator==(const NewFireKey&) const = default;
 };
 
@@ -289,7 +291,7 @@ struct NewFireKeyHash
 {
     size_t operator()(const NewFireKey& k) const
     {
-        size_t h = std::hash<std::string>()(k.number);
+        size_t h = std::hash<std::string_view>()(k.number);
         h ^= std::hash<long>()(k.agency) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
         h ^= std::hash<long>()(k.unit) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
         return h;
@@ -324,24 +326,30 @@ int AppendNewFires(Database& db, std::vector<FireValues>& rows, long agencyId)
     const auto keyOf = [&](const FireValues& r) {
         return NewFireKey{agencyId != 0 ? agencyId : r.Has(FireValues::kAgency) ? r.agency : LONG_MIN,
                           r.Has(FireValues::kUnit) ? r.unit : LONG_MIN,
-                          r.Has(FireValues::kNumber) ? r.number : std::string()};
+                          r.Has(FireValues::kNumber) ? std::string_view(r.number) : std::string_view()};
     };
+    // The first row of each key, in order, is appended unless Fires holds
+    // the key; a later one always repeats a key already there.
+    std::unordered_map<NewFireKey, bool, NewFireKeyHash> stored; // first row's key -> Fires holds it
+    stored.reserve(rows.size());
+    std::vector<char> first(rows.size(), 0);
     std::set<long> agencies;
-    for (const FireValues& r : rows)
-        agencies.insert(keyOf(r).agency);
+    for (const size_t i : order) {
+        const NewFireKey key = keyOf(rows[i]);
+        agencies.insert(key.agency);
+        first[i] = stored.emplace(key, false).second;
+    }
     QString agencyList;
     for (const long a : agencies)
         if (a != LONG_MIN)
             agencyList += (agencyList.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(a);
-
-    std::unordered_set<NewFireKey, NewFireKeyHash> known;
+    const QByteArray sql = QStringLiteral("SELECT [AgencyID],[UnitID],[FireNumber] FROM [Fires] WHERE "
+                                          "[AgencyID] IN (%1) and [UnitID] >= %2 and [UnitID] <= %3")
+                               .arg(agencyList.isEmpty() ? QStringLiteral("NULL") : agencyList)
+                               .arg(lowest)
+                               .arg(highest)
+                               .toUtf8();
     {
-        const QByteArray sql = QStringLiteral("SELECT [AgencyID],[UnitID],[FireNumber] FROM [Fires] WHERE "
-                                              "[AgencyID] IN (%1) and [UnitID] >= %2 and [UnitID] <= %3")
-                                   .arg(agencyList.isEmpty() ? QStringLiteral("NULL") : agencyList)
-                                   .arg(lowest)
-                                   .arg(highest)
-                                   .toUtf8();
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db.Handle(), sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) !=
             SQLITE_OK) {
@@ -352,10 +360,12 @@ int AppendNewFires(Database& db, std::vector<FireValues>& rows, long agencyId)
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-            known.insert({static_cast<long>(sqlite3_column_int64(stmt, 0)),
-                          static_cast<long>(sqlite3_column_int64(stmt, 1)),
-                          text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 2)))
-                               : std::string()});
+            const NewFireKey key{static_cast<long>(sqlite3_column_int64(stmt, 0)),
+                                 static_cast<long>(sqlite3_column_int64(stmt, 1)),
+                                 text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 2)))
+                                      : std::string_view()};
+            if (const auto it = stored.find(key); it != stored.end())
+                it->second = true;
         }
         const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.Handle()));
         sqlite3_finalize(stmt);
@@ -368,7 +378,7 @@ int AppendNewFires(Database& db, std::vector<FireValues>& rows, long agencyId)
     {
         FireWriter writer(db);
         for (const size_t i : order) {
-            if (!known.insert(keyOf(rows[i])).second) {
+            if (!first[i] || stored.find(keyOf(rows[i]))->second) {
                 ++duplicates;
                 continue;
             }
