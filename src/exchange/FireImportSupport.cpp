@@ -288,25 +288,140 @@ std::string DbDateText(int year, int month, int day, int hour, int minute, int s
     return out;
 }
 
-FireStager::FireStager(Database& db) : m_insert(std::make_unique<PreparedStatement>(db, kStageAll)) {}
+namespace {
 
-FireStager::~FireStager() = default;
+// A value bound as the database layer binds it.
+int BindValue(sqlite3_stmt* stmt, int i, const QVariant& value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(stmt, i);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, i, value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+        return sqlite3_bind_int64(stmt, i, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, i, value.toDouble());
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(stmt, i, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+FireStager::FireStager(Database& db) : m_db(db)
+{
+    const QByteArray sql = kStageAll.toUtf8();
+    if (sqlite3_prepare_v2(db.Handle(), sql.constData(), static_cast<int>(sql.size()), &m_insert, nullptr) !=
+        SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db.Handle()));
+        sqlite3_finalize(m_insert);
+        throw DbException(error);
+    }
+}
+
+FireStager::~FireStager()
+{
+    sqlite3_finalize(m_insert);
+}
 
 void FireStager::Stage(const StagedFire& r)
 {
-    m_insert->Execute({r.agency, r.region, r.unit, r.subunit, r.number, r.acres, r.name, r.cause, r.lat, r.lon,
-                       r.discovery, r.contain, r.met, r.forid, r.irwinid});
+    if (!m_ready) {
+        // Through the layer once: open sets on the staging table keep their rows.
+        PreparedStatement(m_db, QStringLiteral("DELETE FROM [vtlTempFire] WHERE 0")).Execute({});
+        m_ready = true;
+    }
+    int i = 0;
+    for (const QVariant* v : {&r.agency, &r.region, &r.unit, &r.subunit, &r.number, &r.acres, &r.name, &r.cause,
+                              &r.lat, &r.lon, &r.discovery, &r.contain, &r.met, &r.forid, &r.irwinid}) {
+        if (const int rc = BindValue(m_insert, ++i, *v); rc != SQLITE_OK) {
+            sqlite3_reset(m_insert);
+            throw DbException(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+        }
+    }
+    const int rc = sqlite3_step(m_insert);
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db.Handle()));
+    sqlite3_reset(m_insert);
+    if (rc != SQLITE_DONE)
+        throw DbException(error, rc);
     ++m_nStaged;
 }
 
 long MergeStagedFires(Database& db, long agencyId)
 {
-    CFiresSet staged(&db);
-    staged.Open(Recordset::dynaset, StagedFiresSql());
-    CFiresSet fires(&db);
-    fires.m_strFilter = QStringLiteral("0 = 1");
-    fires.Open();
-    return MoveStagedFires(staged, fires, agencyId);
+    // The staged rows as a set open on the staging table reads them, in its
+    // order.
+    std::vector<FireValues> rows;
+    const auto text = [](sqlite3_stmt* row, int c, std::string& out) {
+        out.assign(ColumnView(row, c));
+    };
+    const auto date = [](sqlite3_stmt* row, int c, std::string& out) {
+        if (sqlite3_column_type(row, c) != SQLITE_TEXT) {
+            out = DateTime(sqlite3_column_double(row, c)).ToDbText();
+            return !out.empty();
+        }
+        const std::string_view t = ColumnView(row, c);
+        const auto digits = [&](size_t at) { return IsDigit(t[at]) && IsDigit(t[at + 1]); };
+        const auto two = [&](size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
+        if (t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':' && t[16] == ':' &&
+            digits(0) && digits(2) && digits(5) && digits(8) && digits(11) && digits(14) && digits(17)) {
+            DateTime d;
+            if (d.SetDateTime(two(0) * 100 + two(2), two(5), two(8), two(11), two(14), two(17)) != 0)
+                return false;
+            out.assign(t); // a valid date in its stored form
+            return true;
+        }
+        out = DateTime::FromDbText(t).ToDbText();
+        return !out.empty();
+    };
+    ForEachRow(db,
+               "SELECT [AgencyID],[RegionID],[UnitID],[SubunitID],[FireNumber],[TotalAcres],[FireName],"
+               "[StatisticalCause],[Latitude],[Longitude],[Discovery],[Contain],[StrategyMet],[FORID],[IRWINID] "
+               "FROM [vtlTempFire] ORDER BY [UnitID],[FireNumber] COLLATE BINARY",
+               [&](sqlite3_stmt* row) {
+                   FireValues& v = rows.emplace_back();
+                   for (int c = 0; c < static_cast<int>(FireValues::kColumnCount); ++c) {
+                       if (sqlite3_column_type(row, c) == SQLITE_NULL)
+                           continue;
+                       const auto col = static_cast<FireValues::Column>(c);
+                       bool present = true;
+                       switch (col) {
+                       case FireValues::kAgency: v.agency = static_cast<long>(sqlite3_column_int64(row, c)); break;
+                       case FireValues::kRegion: v.region = static_cast<long>(sqlite3_column_int64(row, c)); break;
+                       case FireValues::kUnit: v.unit = static_cast<long>(sqlite3_column_int64(row, c)); break;
+                       case FireValues::kSubunit: v.subunit = static_cast<long>(sqlite3_column_int64(row, c)); break;
+                       case FireValues::kCause: v.cause = static_cast<long>(sqlite3_column_int64(row, c)); break;
+                       case FireValues::kAcres: v.acres = sqlite3_column_double(row, c); break;
+                       case FireValues::kLat: v.lat = sqlite3_column_double(row, c); break;
+                       case FireValues::kLon: v.lon = sqlite3_column_double(row, c); break;
+                       case FireValues::kNumber: text(row, c, v.number); break;
+                       case FireValues::kName: text(row, c, v.name); break;
+                       case FireValues::kForid: text(row, c, v.forid); break;
+                       case FireValues::kIrwinid: text(row, c, v.irwinid); break;
+                       case FireValues::kDiscovery: present = date(row, c, v.discovery); break;
+                       case FireValues::kContain: present = date(row, c, v.contain); break;
+                       case FireValues::kMet: present = date(row, c, v.met); break;
+                       case FireValues::kColumnCount: break;
+                       }
+                       if (present)
+                           v.Set(col);
+                   }
+               });
+    return AppendNewFires(db, rows, agencyId);
 }
 
 std::set<long> LoadStatCauses(Database& db)

@@ -136,11 +136,15 @@ class FireStager
 public:
     explicit FireStager(Database& db);
     ~FireStager();
+    FireStager(const FireStager&) = delete;
+    FireStager& operator=(const FireStager&) = delete;
     void Stage(const StagedFire& row);
     long Count() const { return m_nStaged; }
 
 private:
-    std::unique_ptr<PreparedStatement> m_insert;
+    Database& m_db;
+    sqlite3_stmt* m_insert = nullptr;
+    bool m_ready = false;
     long m_nStaged = 0;
 };
 
