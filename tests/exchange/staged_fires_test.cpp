@@ -2,6 +2,7 @@
 
 #include "database/CFiresSet.h"
 #include "database/schema/StagingTables.h"
+#include "exchange/FireImportSupport.h"
 #include "exchange/StagedFires.h"
 #include "platform/db/DbException.h"
 
@@ -179,4 +180,40 @@ TEST_F(StagedFires, RowsInMemoryRollBackOnError)
     std::vector<FireValues> rows{Staged(1, 10, "OK"), Staged(1, 10, "ZZ")};
     EXPECT_THROW(AppendNewFires(m_db, rows, 1), DbException);
     EXPECT_EQ(Fires(), "1|10|A|null");
+}
+
+// Merging reads each staged value as a set open on the staging table does:
+// dates in other forms or out of range, numbers for dates, text as stored.
+TEST_F(StagedFires, MergeReadsStagedValuesAsTheSetDoes)
+{
+    const QString table = QStringLiteral("SELECT rowid, quote(FireNumber), quote(Discovery), quote(Contain), "
+                                         "quote(StrategyMet), quote(FireName), quote(TotalAcres), quote(Latitude), "
+                                         "quote(Longitude), quote(FORID), quote(IRWINID), quote(StatisticalCause), "
+                                         "quote(AgencyID), quote(RegionID), quote(UnitID), quote(SubunitID) "
+                                         "FROM Fires ORDER BY rowid");
+    const auto stage = [&] {
+        Exec(QStringLiteral("DELETE FROM vtlTempFire"));
+        Exec(QStringLiteral("DELETE FROM Fires"));
+        Fire("Fires", 1, 10, "A");
+        const QString insert = QStringLiteral(
+            "INSERT INTO vtlTempFire (AgencyID, UnitID, FireNumber, Discovery, Contain, StrategyMet, FireName, "
+            "TotalAcres, FORID) VALUES (?,?,?,?,?,?,?,?,?)");
+        const QVariant none;
+        Exec(insert, {1, 10, QStringLiteral("A"), QStringLiteral("2001-02-03 04:05:06"), none, none,
+                      QStringLiteral("dup"), 1.5, none});
+        Exec(insert, {1, 11, QStringLiteral("B"), QStringLiteral("2001-2-3"), QStringLiteral("2001-02-30 00:00:00"),
+                      QStringLiteral("not a date"), QString::fromUtf8("Caf\xc3\xa9"), 2, QStringLiteral("")});
+        Exec(insert, {2, 11, QStringLiteral("b"), 37000.25, QStringLiteral("0999-01-01 00:00:00"),
+                      QStringLiteral("2001-02-03T04:05"), QStringLiteral("  x  "), none, QStringLiteral("F")});
+        Exec(insert, {none, 9, QStringLiteral("C"), QStringLiteral("1999-12-31 23:59:59"), 5, none, none, none, none});
+        Exec(insert, {1, 11, QStringLiteral("B"), none, none, none, QStringLiteral("repeat"), none, none});
+    };
+    for (const long agency : {0L, 1L}) {
+        stage();
+        const int moved = Move(agency);
+        const std::string byTheSet = Query(table);
+        stage();
+        EXPECT_EQ(fireimport::MergeStagedFires(m_db, agency), moved) << agency;
+        EXPECT_EQ(Query(table), byTheSet) << agency;
+    }
 }
