@@ -57,11 +57,11 @@ constexpr size_t kMaxField = 249;
 
 // Key text as the project's collation compares it: case and trailing blanks
 // ignored.
-std::string Norm(std::string_view s)
+void NormInto(std::string_view s, std::string& out)
 {
     while (!s.empty() && s.back() == ' ')
         s.remove_suffix(1);
-    std::string out(s);
+    out.assign(s);
     for (char& c : out) {
         const auto u = static_cast<unsigned char>(c);
         if (u >= 'a' && u <= 'z' && u != 'i')
@@ -69,6 +69,12 @@ std::string Norm(std::string_view s)
         else if (u >= 0x80 || u == 'i')
             c = static_cast<char>(std::toupper(u)); // as the locale has it
     }
+}
+
+std::string Norm(std::string_view s)
+{
+    std::string out;
+    NormInto(s, out);
     return out;
 }
 
@@ -260,6 +266,25 @@ bool HasLongField(const std::vector<Field>& fields)
 
 using FireKey = std::tuple<long, long, long, std::string>; // agency, region, unit, fire number
 
+// Region, unit and upper-cased fire number of one agency's fire.
+struct UnitFireKey
+{
+    long region, unit;
+    std::string_view number;
+    bool operator==(const UnitFireKey&) const = default;
+};
+
+struct UnitFireKeyHash
+{
+    size_t operator()(const UnitFireKey& k) const
+    {
+        size_t h = std::hash<std::string_view>()(k.number);
+        for (const long v : {k.region, k.unit})
+            h ^= std::hash<long>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
 struct FireKeyHash
 {
     size_t operator()(const FireKey& k) const
@@ -432,14 +457,17 @@ private:
         for (; !units.IsEOF(); units.MoveNext())
             m_units.push_back({units.m_UnitID, units.m_RegionID, Upper(units.m_Name)});
         m_existing.reserve(FireCount(m_db));
+        std::string key;
         ForEachRow(m_db, "SELECT rowid, RegionID, UnitID, FireNumber FROM [Fires] WHERE AgencyID = 6",
                    [&](sqlite3_stmt* row) {
                        if (sqlite3_column_type(row, 2) == SQLITE_NULL) // never matches a county's
                            return;
-                       m_existing.emplace(FireKey(6, static_cast<long>(sqlite3_column_int64(row, 1)),
-                                                  static_cast<long>(sqlite3_column_int64(row, 2)),
-                                                  Norm(ColumnView(row, 3))),
-                                          static_cast<long>(sqlite3_column_int64(row, 0)));
+                       NormInto(ColumnView(row, 3), key);
+                       m_existing.push_back({static_cast<long>(sqlite3_column_int64(row, 1)),
+                                             static_cast<long>(sqlite3_column_int64(row, 2)),
+                                             static_cast<long>(sqlite3_column_int64(row, 0)), m_existingText.size(),
+                                             key.size()});
+                       m_existingText += key;
                    });
     }
 
@@ -663,27 +691,15 @@ private:
                 size_t row;
                 std::optional<long> rowid; // when stored
             };
-            std::unordered_map<FireKey, size_t, FireKeyHash> firstOf; // fire -> its entry in writes
+            std::unordered_map<UnitFireKey, size_t, UnitFireKeyHash> firstOf; // fire -> its entry in writes
             firstOf.reserve(order.size());
             std::vector<Write> writes;
             for (const size_t i : order) {
                 ++processed;
                 FireValues& s = m_staged[i];
-                FireKey key(6, s.region, s.unit, std::move(keys[i]));
-                const auto it = firstOf.find(key);
-                if (it == firstOf.end()) {
-                    const auto stored = m_existing.find(key);
-                    std::optional<long> rowid;
-                    if (stored != m_existing.end()) {
-                        rowid = stored->second;
-                        ++updated;
-                    } else {
-                        ++appended;
-                    }
-                    if (rowid)
-                        s.Clear(FireValues::kDiscovery); // an existing fire keeps its discovery
-                    firstOf.emplace(std::move(key), writes.size());
-                    writes.push_back({i, rowid});
+                const auto [it, first] = firstOf.emplace(UnitFireKey{s.region, s.unit, keys[i]}, writes.size());
+                if (first) {
+                    writes.push_back({i, std::nullopt});
                     continue;
                 }
                 ++updated;
@@ -706,6 +722,22 @@ private:
                 take(FireValues::kContain, &FireValues::contain);
                 take(FireValues::kMet, &FireValues::met);
                 w.present |= taken;
+            }
+            // A fire already stored is its first row in Fires: updated, and
+            // it keeps its discovery.
+            for (const ExistingFire& e : m_existing) {
+                const auto it = firstOf.find(
+                    UnitFireKey{e.region, e.unit, std::string_view(m_existingText).substr(e.at, e.size)});
+                if (it != firstOf.end() && !writes[it->second].rowid)
+                    writes[it->second].rowid = e.rowid;
+            }
+            for (const Write& w : writes) {
+                if (w.rowid) {
+                    ++updated;
+                    m_staged[w.row].Clear(FireValues::kDiscovery);
+                } else {
+                    ++appended;
+                }
             }
             FireWriter writer(m_db);
             for (const auto& [row, rowid] : writes) {
@@ -746,7 +778,13 @@ private:
     std::unordered_map<std::string, std::string> m_states;
     std::vector<NamedRow> m_regions;
     std::vector<NamedRow> m_units;
-    std::unordered_map<FireKey, long, FireKeyHash> m_existing; // fire key -> rowid
+    struct ExistingFire
+    {
+        long region, unit, rowid;
+        size_t at, size; // its upper-cased fire number in m_existingText
+    };
+    std::vector<ExistingFire> m_existing; // agency 6's fires, in table order
+    std::string m_existingText;
     std::unordered_map<std::string, std::optional<long>> m_regionFound, m_unitFound;
     std::vector<std::string> m_fields;
     std::vector<FireValues> m_staged;
