@@ -221,12 +221,26 @@ QString Q(std::string_view s)
     return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
 }
 
-// A date's stored text; d was made from these fields.
-std::string DateText(const DateTime& d, int year, int month, int day, int hour, int minute)
+// Sets column c to a date's stored text; d was made from these fields.
+void SetDate(FireValues& row, FireValues::Column c, const DateTime& d, int year, int month, int day, int hour,
+             int minute)
 {
-    return d.GetStatus() == DateTime::valid && year >= 0 && year <= 9999
-               ? DbDateText(year, month, day, hour, minute, 0)
-               : DbDate(d).toStdString();
+    if (d.GetStatus() == DateTime::valid && year >= 0 && year <= 9999) {
+        char text[kDbDateLength];
+        DbDateText(text, year, month, day, hour, minute, 0);
+        row.SetText(c, std::string_view(text, sizeof text));
+    } else {
+        row.SetText(c, DbDate(d).toStdString());
+    }
+}
+
+// Sets column c to bytes read as Latin-1.
+void SetLatin1(FireValues& row, FireValues::Column c, std::string_view text)
+{
+    if (std::any_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
+        row.SetText(c, Latin1ToUtf8(text));
+    else
+        row.SetText(c, text);
 }
 
 QVariant Id(long v)
@@ -534,8 +548,7 @@ private:
                                      n, m, d, y));
             return false;
         }
-        row.discovery = DateText(disc, y, m, d, hour, minute);
-        row.Set(FireValues::kDiscovery);
+        SetDate(row, FireValues::kDiscovery, disc, y, m, d, hour, minute);
         const std::string_view acres = F(kAcres);
         if (acres.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Missing required field: Final Fire Acre Quantity.\n").arg(n));
@@ -545,10 +558,8 @@ private:
         std::string name = fields[static_cast<size_t>(m_col[kName])].substr(0, 25);
         std::replace(name.begin(), name.end(), ';', ',');
         name = Trim(name);
-        if (!fields[static_cast<size_t>(m_col[kName])].empty()) {
-            row.name = Latin1ToUtf8(name);
-            row.Set(FireValues::kName);
-        }
+        if (!fields[static_cast<size_t>(m_col[kName])].empty())
+            SetLatin1(row, FireValues::kName, name);
         const std::string_view causeText = F(kCause);
         if (causeText.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Missing required field: Statistical Cause Code.\n").arg(n));
@@ -583,9 +594,8 @@ private:
                     cday, cy));
                 return false;
             }
-            row.contain = row.met = DateText(cont, cy, cm, cday, hour, minute);
-            row.Set(FireValues::kContain);
-            row.Set(FireValues::kMet);
+            SetDate(row, FireValues::kContain, cont, cy, cm, cday, hour, minute);
+            row.SetText(FireValues::kMet, row.Text(FireValues::kContain));
         }
         const std::string_view localId = F(kLocalId);
         if (localId.empty()) {
@@ -661,8 +671,7 @@ private:
         row.SetAgency(6);
         row.SetRegion(*region);
         row.SetUnit(*unit);
-        row.number = Latin1ToUtf8(number);
-        row.Set(FireValues::kNumber);
+        SetLatin1(row, FireValues::kNumber, number);
         return true;
     }
 
@@ -681,7 +690,7 @@ private:
             std::vector<std::string> keys(m_staged.size());
             for (size_t i = 0; i < order.size(); ++i) {
                 order[i] = i;
-                keys[i] = Norm(m_staged[i].number);
+                keys[i] = Norm(m_staged[i].Text(FireValues::kNumber));
             }
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
             // The first staged row of each fire takes the later rows' values
@@ -707,20 +716,24 @@ private:
                 const unsigned taken = s.present & ~(1u << FireValues::kDiscovery);
                 const auto take = [&](FireValues::Column c, auto member) {
                     if (taken & (1u << c))
-                        w.*member = std::move(s.*member);
+                        w.*member = s.*member;
+                };
+                const auto takeText = [&](FireValues::Column c) {
+                    if (taken & (1u << c))
+                        w.SetText(c, s.Text(c));
                 };
                 take(FireValues::kAgency, &FireValues::agency);
                 take(FireValues::kRegion, &FireValues::region);
                 take(FireValues::kUnit, &FireValues::unit);
                 take(FireValues::kSubunit, &FireValues::subunit);
-                take(FireValues::kNumber, &FireValues::number);
+                takeText(FireValues::kNumber);
                 take(FireValues::kAcres, &FireValues::acres);
-                take(FireValues::kName, &FireValues::name);
+                takeText(FireValues::kName);
                 take(FireValues::kCause, &FireValues::cause);
                 take(FireValues::kLat, &FireValues::lat);
                 take(FireValues::kLon, &FireValues::lon);
-                take(FireValues::kContain, &FireValues::contain);
-                take(FireValues::kMet, &FireValues::met);
+                takeText(FireValues::kContain);
+                takeText(FireValues::kMet);
                 w.present |= taken;
             }
             // A fire already stored is its first row in Fires: updated, and
@@ -1065,13 +1078,10 @@ private:
         row.SetRegion(u.region);
         row.SetUnit(u.unit);
         row.SetSubunit(u.subunit == -999 ? 0 : u.subunit);
-        row.number = Latin1ToUtf8(number);
-        row.Set(FireValues::kNumber);
-        row.discovery = DateText(discovery, sd.year, sd.month, sd.day, sd.hour, sd.minute);
-        row.Set(FireValues::kDiscovery);
+        SetLatin1(row, FireValues::kNumber, number);
+        SetDate(row, FireValues::kDiscovery, discovery, sd.year, sd.month, sd.day, sd.hour, sd.minute);
         row.SetAcres(LeadingDouble(fields[12]));
-        row.name = Latin1ToUtf8(Trim(std::string(fields[4].substr(0, 25))));
-        row.Set(FireValues::kName);
+        SetLatin1(row, FireValues::kName, TrimView(fields[4].substr(0, 25)));
         row.SetCause(cause);
         if (!fields[15].empty())
             row.SetLat(LeadingDouble(fields[15]));
@@ -1080,10 +1090,8 @@ private:
         if (fields[11].size() >= 2) {
             const LayoutDate md(fields[11]);
             const DateTime met = md.Moment();
-            if (met.GetStatus() == DateTime::valid) {
-                row.met = DateText(met, md.year, md.month, md.day, md.hour, md.minute);
-                row.Set(FireValues::kMet);
-            }
+            if (met.GetStatus() == DateTime::valid)
+                SetDate(row, FireValues::kMet, met, md.year, md.month, md.day, md.hour, md.minute);
         }
         m_keys.insert(std::move(key));
         ++m_nStaged;

@@ -269,8 +269,14 @@ QString DbDate(const DateTime& d)
 
 std::string DbDateText(int year, int month, int day, int hour, int minute, int second)
 {
-    std::string out(19, '0');
-    const auto put = [&out](size_t at, int v, int width) {
+    std::string out(kDbDateLength, '0');
+    DbDateText(out.data(), year, month, day, hour, minute, second);
+    return out;
+}
+
+void DbDateText(char* out, int year, int month, int day, int hour, int minute, int second)
+{
+    const auto put = [out](size_t at, int v, int width) {
         for (int k = width - 1; k >= 0; --k, v /= 10)
             out[at + static_cast<size_t>(k)] = static_cast<char>('0' + v % 10);
     };
@@ -285,7 +291,6 @@ std::string DbDateText(int year, int month, int day, int hour, int minute, int s
     put(14, minute, 2);
     out[16] = ':';
     put(17, second, 2);
-    return out;
 }
 
 namespace {
@@ -366,27 +371,29 @@ long MergeStagedFires(Database& db, long agencyId)
     // The staged rows as a set open on the staging table reads them, in its
     // order.
     std::vector<FireValues> rows;
-    const auto text = [](sqlite3_stmt* row, int c, std::string& out) {
-        out.assign(ColumnView(row, c));
-    };
-    const auto date = [](sqlite3_stmt* row, int c, std::string& out) {
+    // A date column's value as the set binds it; false for NULL.
+    const auto date = [](sqlite3_stmt* row, int c, FireValues& v, FireValues::Column col) {
+        std::string out;
         if (sqlite3_column_type(row, c) != SQLITE_TEXT) {
             out = DateTime(sqlite3_column_double(row, c)).ToDbText();
-            return !out.empty();
+        } else {
+            const std::string_view t = ColumnView(row, c);
+            const auto digits = [&](size_t at) { return IsDigit(t[at]) && IsDigit(t[at + 1]); };
+            const auto two = [&](size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
+            if (t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':' && t[16] == ':' &&
+                digits(0) && digits(2) && digits(5) && digits(8) && digits(11) && digits(14) && digits(17)) {
+                DateTime d;
+                if (d.SetDateTime(two(0) * 100 + two(2), two(5), two(8), two(11), two(14), two(17)) != 0)
+                    return false;
+                v.SetText(col, t); // a valid date in its stored form
+                return true;
+            }
+            out = DateTime::FromDbText(t).ToDbText();
         }
-        const std::string_view t = ColumnView(row, c);
-        const auto digits = [&](size_t at) { return IsDigit(t[at]) && IsDigit(t[at + 1]); };
-        const auto two = [&](size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
-        if (t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':' && t[16] == ':' &&
-            digits(0) && digits(2) && digits(5) && digits(8) && digits(11) && digits(14) && digits(17)) {
-            DateTime d;
-            if (d.SetDateTime(two(0) * 100 + two(2), two(5), two(8), two(11), two(14), two(17)) != 0)
-                return false;
-            out.assign(t); // a valid date in its stored form
-            return true;
-        }
-        out = DateTime::FromDbText(t).ToDbText();
-        return !out.empty();
+        if (out.empty())
+            return false;
+        v.SetText(col, out);
+        return true;
     };
     ForEachRow(db,
                "SELECT [AgencyID],[RegionID],[UnitID],[SubunitID],[FireNumber],[TotalAcres],[FireName],"
@@ -408,13 +415,13 @@ long MergeStagedFires(Database& db, long agencyId)
                        case FireValues::kAcres: v.acres = sqlite3_column_double(row, c); break;
                        case FireValues::kLat: v.lat = sqlite3_column_double(row, c); break;
                        case FireValues::kLon: v.lon = sqlite3_column_double(row, c); break;
-                       case FireValues::kNumber: text(row, c, v.number); break;
-                       case FireValues::kName: text(row, c, v.name); break;
-                       case FireValues::kForid: text(row, c, v.forid); break;
-                       case FireValues::kIrwinid: text(row, c, v.irwinid); break;
-                       case FireValues::kDiscovery: present = date(row, c, v.discovery); break;
-                       case FireValues::kContain: present = date(row, c, v.contain); break;
-                       case FireValues::kMet: present = date(row, c, v.met); break;
+                       case FireValues::kNumber:
+                       case FireValues::kName:
+                       case FireValues::kForid:
+                       case FireValues::kIrwinid: v.SetText(col, ColumnView(row, c)); break;
+                       case FireValues::kDiscovery:
+                       case FireValues::kContain:
+                       case FireValues::kMet: present = date(row, c, v, col); break;
                        case FireValues::kColumnCount: break;
                        }
                        if (present)

@@ -122,6 +122,8 @@ double ReadReal(std::string_view text);
 QString DbDate(const DateTime& d);
 // "YYYY-MM-DD HH:MM:SS" of fields that make a valid date.
 std::string DbDateText(int year, int month, int day, int hour, int minute, int second);
+inline constexpr size_t kDbDateLength = 19;
+void DbDateText(char* out, int year, int month, int day, int hour, int minute, int second); // kDbDateLength
 
 // One row of the staging table; a null QVariant is a null column.
 struct StagedFire

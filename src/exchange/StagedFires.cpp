@@ -162,11 +162,27 @@ int MoveStagedFires(CFiresSet& staged, CFiresSet& fires, long agencyId)
 
 // ---- fires held in memory ----------------------------------------------
 
+void FireValues::SetText(Column c, std::string_view v)
+{
+    if (!v.empty() && v.data() >= m_text.data() && v.data() < m_text.data() + m_text.size()) {
+        const std::string own(v); // one of this row's own texts
+        SetText(c, own);
+        return;
+    }
+    if (m_text.capacity() < 64)
+        m_text.reserve(64);
+    const unsigned k = TextSlot(c);
+    m_at[k] = static_cast<unsigned>(m_text.size());
+    m_size[k] = static_cast<unsigned>(v.size());
+    m_text.append(v.data(), v.size());
+    Set(c);
+}
+
 bool FireValues::Bind(sqlite3_stmt* stmt, int i, Column c) const
 {
     if (!Has(c))
         return sqlite3_bind_null(stmt, i) == SQLITE_OK;
-    const auto text = [&](const std::string& s) {
+    const auto text = [&](std::string_view s) {
         return sqlite3_bind_text(stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC) == SQLITE_OK;
     };
     switch (c) {
@@ -178,13 +194,13 @@ bool FireValues::Bind(sqlite3_stmt* stmt, int i, Column c) const
     case kAcres: return sqlite3_bind_double(stmt, i, acres) == SQLITE_OK;
     case kLat: return sqlite3_bind_double(stmt, i, lat) == SQLITE_OK;
     case kLon: return sqlite3_bind_double(stmt, i, lon) == SQLITE_OK;
-    case kNumber: return text(number);
-    case kName: return text(name);
-    case kDiscovery: return text(discovery);
-    case kContain: return text(contain);
-    case kMet: return text(met);
-    case kForid: return text(forid);
-    case kIrwinid: return text(irwinid);
+    case kNumber:
+    case kName:
+    case kDiscovery:
+    case kContain:
+    case kMet:
+    case kForid:
+    case kIrwinid: return text(Text(c));
     case kColumnCount: break;
     }
     return false;
@@ -319,14 +335,14 @@ int AppendNewFires(Database& db, std::vector<FireValues>& rows, long agencyId)
         const bool xn = x.Has(FireValues::kNumber), yn = y.Has(FireValues::kNumber);
         if (xn != yn)
             return !xn;
-        return xn && x.number < y.number;
+        return xn && x.Text(FireValues::kNumber) < y.Text(FireValues::kNumber);
     });
     const auto unitOf = [&](size_t i) { return rows[i].Has(FireValues::kUnit) ? rows[i].unit : 0L; };
     const long lowest = unitOf(order.front()), highest = unitOf(order.back());
     const auto keyOf = [&](const FireValues& r) {
         return NewFireKey{agencyId != 0 ? agencyId : r.Has(FireValues::kAgency) ? r.agency : LONG_MIN,
                           r.Has(FireValues::kUnit) ? r.unit : LONG_MIN,
-                          r.Has(FireValues::kNumber) ? std::string_view(r.number) : std::string_view()};
+                          r.Has(FireValues::kNumber) ? r.Text(FireValues::kNumber) : std::string_view()};
     };
     // The first row of each key, in order, is appended unless Fires holds
     // the key; a later one always repeats a key already there.

@@ -18,13 +18,15 @@ QString StagedFiresSql();
 int MoveStagedFires(CFiresSet& staged, CFiresSet& fires, long agencyId);
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Database;
 struct sqlite3_stmt;
 
 // One fire's columns as the imports write them to Fires, in CFiresSet's
-// order; a column whose bit is clear in present is null. Text is UTF-8.
+// order; a column whose bit is clear in present is null. Text is UTF-8, the
+// row's texts held in one buffer.
 struct FireValues
 {
     enum Column : unsigned {
@@ -34,7 +36,6 @@ struct FireValues
     unsigned present = 0;
     long agency = 0, region = 0, unit = 0, subunit = 0, cause = 0;
     double acres = 0, lat = 0, lon = 0;
-    std::string number, name, discovery, contain, met, forid, irwinid;
 
     bool Has(Column c) const { return present & (1u << c); }
     void Set(Column c) { present |= 1u << c; }
@@ -47,9 +48,33 @@ struct FireValues
     void SetAcres(double v) { acres = v, Set(kAcres); }
     void SetLat(double v) { lat = v, Set(kLat); }
     void SetLon(double v) { lon = v, Set(kLon); }
+    // A text column (number, name, the dates, FORID, IRWINID): its value,
+    // valid until the next SetText; setting it makes it present.
+    std::string_view Text(Column c) const
+    {
+        const unsigned k = TextSlot(c);
+        return std::string_view(m_text).substr(m_at[k], m_size[k]);
+    }
+    void SetText(Column c, std::string_view v);
     // Binds column c at index i of stmt, NULL when it is not present; false
     // on an engine error.
     bool Bind(sqlite3_stmt* stmt, int i, Column c) const;
+
+private:
+    static unsigned TextSlot(Column c)
+    {
+        switch (c) {
+        case kNumber: return 0;
+        case kName: return 1;
+        case kDiscovery: return 2;
+        case kContain: return 3;
+        case kMet: return 4;
+        case kForid: return 5;
+        default: return 6;
+        }
+    }
+    std::string m_text;
+    unsigned m_at[7] = {}, m_size[7] = {};
 };
 
 // Writes fires through statements prepared once: rows appended with their

@@ -99,10 +99,8 @@ FireValues Staged(long agency, long unit, const char* number)
         v.SetAgency(agency);
     if (unit != 0)
         v.SetUnit(unit);
-    if (number) {
-        v.number = number;
-        v.Set(FireValues::kNumber);
-    }
+    if (number)
+        v.SetText(FireValues::kNumber, number);
     return v;
 }
 
@@ -120,19 +118,15 @@ TEST_F(StagedFires, RowsInMemoryMoveAsStagedRows)
     full.SetRegion(3);
     full.SetSubunit(4);
     full.SetAcres(2.5);
-    full.name = "Name";
-    full.Set(FireValues::kName);
+    full.SetText(FireValues::kName, "Name");
     full.SetCause(7);
     full.SetLat(44.25);
     full.SetLon(-120.5);
-    full.discovery = "2001-02-03 04:05:00";
-    full.Set(FireValues::kDiscovery);
-    full.met = "2001-02-04 00:00:00";
-    full.Set(FireValues::kMet);
-    full.irwinid = "";
-    full.Set(FireValues::kIrwinid);
+    full.SetText(FireValues::kDiscovery, "2001-02-03 04:05:00");
+    full.SetText(FireValues::kMet, "2001-02-04 00:00:00");
+    full.SetText(FireValues::kIrwinid, "");
     FireValues other = full;
-    other.number = "F\xc3\xa9x";
+    other.SetText(FireValues::kNumber, "F\xc3\xa9x");
     const Case cases[] = {
         {1, {Staged(9, 10, "A"), Staged(9, 10, "a"), Staged(9, 11, "A"), Staged(9, 10, "B"), Staged(9, 11, "A")}},
         {0, {Staged(6, 10, "X"), Staged(7, 20, "Y"), Staged(7, 10, "X"), Staged(0, 10, "A"), Staged(2, 10, "B")}},
