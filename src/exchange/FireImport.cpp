@@ -278,37 +278,6 @@ bool HasLongField(const std::vector<Field>& fields)
     return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.size() > kMaxField; });
 }
 
-using FireKey = std::tuple<long, long, long, std::string>; // agency, region, unit, fire number
-
-// Region, unit and upper-cased fire number of one agency's fire.
-struct UnitFireKey
-{
-    long region, unit;
-    std::string_view number;
-    bool operator==(const UnitFireKey&) const = default;
-};
-
-struct UnitFireKeyHash
-{
-    size_t operator()(const UnitFireKey& k) const
-    {
-        size_t h = std::hash<std::string_view>()(k.number);
-        for (const long v : {k.region, k.unit})
-            h ^= std::hash<long>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-        return h;
-    }
-};
-
-struct FireKeyHash
-{
-    size_t operator()(const FireKey& k) const
-    {
-        size_t h = std::hash<std::string>()(std::get<3>(k));
-        for (const long v : {std::get<0>(k), std::get<1>(k), std::get<2>(k)})
-            h ^= std::hash<long>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-        return h;
-    }
-};
 
 } // namespace
 
@@ -700,19 +669,19 @@ private:
                 size_t row;
                 std::optional<long> rowid; // when stored
             };
-            std::unordered_map<UnitFireKey, size_t, UnitFireKeyHash> firstOf; // fire -> its entry in writes
-            firstOf.reserve(order.size());
+            FireKeySet firstOf; // fire -> its entry in writes
+            firstOf.Reserve(order.size());
             std::vector<Write> writes;
             for (const size_t i : order) {
                 ++processed;
                 FireValues& s = m_staged[i];
-                const auto [it, first] = firstOf.emplace(UnitFireKey{s.region, s.unit, keys[i]}, writes.size());
+                const auto [at, first] = firstOf.Insert(6, s.region, s.unit, keys[i]);
                 if (first) {
                     writes.push_back({i, std::nullopt});
                     continue;
                 }
                 ++updated;
-                FireValues& w = m_staged[writes[it->second].row];
+                FireValues& w = m_staged[writes[at].row];
                 const unsigned taken = s.present & ~(1u << FireValues::kDiscovery);
                 const auto take = [&](FireValues::Column c, auto member) {
                     if (taken & (1u << c))
@@ -739,10 +708,10 @@ private:
             // A fire already stored is its first row in Fires: updated, and
             // it keeps its discovery.
             for (const ExistingFire& e : m_existing) {
-                const auto it = firstOf.find(
-                    UnitFireKey{e.region, e.unit, std::string_view(m_existingText).substr(e.at, e.size)});
-                if (it != firstOf.end() && !writes[it->second].rowid)
-                    writes[it->second].rowid = e.rowid;
+                const size_t at =
+                    firstOf.Find(6, e.region, e.unit, std::string_view(m_existingText).substr(e.at, e.size));
+                if (at != FireKeySet::npos && !writes[at].rowid)
+                    writes[at].rowid = e.rowid;
             }
             for (const Write& w : writes) {
                 if (w.rowid) {
@@ -954,11 +923,13 @@ private:
         for (; !causes.IsEOF(); causes.MoveNext())
             m_causes.insert(causes.m_StatisticalCause);
         // A null id reads as 0.
-        m_keys.reserve(FireCount(m_db) + m_linesToRead);
+        m_keys.Reserve(FireCount(m_db) + m_linesToRead);
+        std::string key;
         ForEachRow(m_db, "SELECT AgencyID, RegionID, UnitID, FireNumber FROM [Fires]", [&](sqlite3_stmt* row) {
-            m_keys.emplace(static_cast<long>(sqlite3_column_int64(row, 0)),
-                           static_cast<long>(sqlite3_column_int64(row, 1)),
-                           static_cast<long>(sqlite3_column_int64(row, 2)), Norm(ColumnView(row, 3)));
+            NormInto(ColumnView(row, 3), key);
+            m_keys.Insert(static_cast<long>(sqlite3_column_int64(row, 0)),
+                          static_cast<long>(sqlite3_column_int64(row, 1)),
+                          static_cast<long>(sqlite3_column_int64(row, 2)), key);
         });
     }
 
@@ -1059,8 +1030,8 @@ private:
                        .arg(Q(number), when()));
             return;
         }
-        FireKey key(u.agency, u.region, u.unit, Norm(number));
-        if (m_keys.count(key)) {
+        const std::string key = Norm(number);
+        if (m_keys.Find(u.agency, u.region, u.unit, key) != FireKeySet::npos) {
             Reject(QStringLiteral("\tRecord Number %1, FireNumber %2  Duplicate record:  %3\n")
                        .arg(n)
                        .arg(Q(number), when()));
@@ -1093,7 +1064,7 @@ private:
             if (met.GetStatus() == DateTime::valid)
                 SetDate(row, FireValues::kMet, met, md.year, md.month, md.day, md.hour, md.minute);
         }
-        m_keys.insert(std::move(key));
+        m_keys.Insert(u.agency, u.region, u.unit, key);
         ++m_nStaged;
     }
 
@@ -1130,7 +1101,7 @@ private:
     std::unordered_map<std::string, long> m_agencies;
     std::map<long, QString> m_agencyNames, m_regionNames;
     std::set<long> m_causes;
-    std::unordered_set<FireKey, FireKeyHash> m_keys;
+    FireKeySet m_keys;
     std::vector<std::pair<DoiUnit, QString>> m_added;
 };
 

@@ -300,19 +300,8 @@ struct NewFireKey
 {
     long agency, unit;
     std::string_view number;
-    bool operator==(const NewFireKey&) const = default;
 };
 
-struct NewFireKeyHash
-{
-    size_t operator()(const NewFireKey& k) const
-    {
-        size_t h = std::hash<std::string_view>()(k.number);
-        h ^= std::hash<long>()(k.agency) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-        h ^= std::hash<long>()(k.unit) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-        return h;
-    }
-};
 
 } // namespace
 
@@ -346,15 +335,19 @@ int AppendNewFires(Database& db, std::vector<FireValues>& rows, long agencyId)
     };
     // The first row of each key, in order, is appended unless Fires holds
     // the key; a later one always repeats a key already there.
-    std::unordered_map<NewFireKey, bool, NewFireKeyHash> stored; // first row's key -> Fires holds it
-    stored.reserve(rows.size());
+    FireKeySet keys; // region left 0
+    keys.Reserve(rows.size());
     std::vector<char> first(rows.size(), 0);
+    std::vector<size_t> entry(rows.size());
     std::set<long> agencies;
     for (const size_t i : order) {
         const NewFireKey key = keyOf(rows[i]);
         agencies.insert(key.agency);
-        first[i] = stored.emplace(key, false).second;
+        const auto [at, added] = keys.Insert(key.agency, 0, key.unit, key.number);
+        first[i] = added;
+        entry[i] = at;
     }
+    std::vector<char> stored(keys.Size(), 0); // Fires holds the key
     QString agencyList;
     for (const long a : agencies)
         if (a != LONG_MIN)
@@ -376,12 +369,11 @@ int AppendNewFires(Database& db, std::vector<FireValues>& rows, long agencyId)
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-            const NewFireKey key{static_cast<long>(sqlite3_column_int64(stmt, 0)),
-                                 static_cast<long>(sqlite3_column_int64(stmt, 1)),
-                                 text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 2)))
-                                      : std::string_view()};
-            if (const auto it = stored.find(key); it != stored.end())
-                it->second = true;
+            const size_t at = keys.Find(
+                static_cast<long>(sqlite3_column_int64(stmt, 0)), 0, static_cast<long>(sqlite3_column_int64(stmt, 1)),
+                text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 2))) : std::string_view());
+            if (at != FireKeySet::npos)
+                stored[at] = 1;
         }
         const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.Handle()));
         sqlite3_finalize(stmt);
@@ -394,7 +386,7 @@ int AppendNewFires(Database& db, std::vector<FireValues>& rows, long agencyId)
     {
         FireWriter writer(db);
         for (const size_t i : order) {
-            if (!first[i] || stored.find(keyOf(rows[i]))->second) {
+            if (!first[i] || stored[entry[i]]) {
                 ++duplicates;
                 continue;
             }
@@ -403,4 +395,72 @@ int AppendNewFires(Database& db, std::vector<FireValues>& rows, long agencyId)
     }
     trans.Commit();
     return duplicates;
+}
+
+// ---- fire keys -----------------------------------------------------------
+
+size_t FireKeySet::Hash(long agency, long region, long unit, std::string_view number)
+{
+    size_t h = std::hash<std::string_view>()(number);
+    for (const long v : {agency, region, unit})
+        h ^= std::hash<long>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+void FireKeySet::Reserve(size_t n)
+{
+    m_entries.reserve(n);
+    size_t tableSize = 16;
+    while (tableSize < n * 2)
+        tableSize <<= 1;
+    if (tableSize > m_slots.size())
+        Rehash(tableSize);
+}
+
+void FireKeySet::Rehash(size_t tableSize)
+{
+    m_slots.assign(tableSize, 0);
+    const size_t mask = tableSize - 1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        size_t s = m_entries[i].hash & mask;
+        while (m_slots[s] != 0)
+            s = (s + 1) & mask;
+        m_slots[s] = i + 1;
+    }
+}
+
+size_t FireKeySet::Slot(size_t hash, long agency, long region, long unit, std::string_view number) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        const size_t held = m_slots[s];
+        if (held == 0)
+            return s;
+        const Entry& e = m_entries[held - 1];
+        if (e.hash == hash && e.agency == agency && e.region == region && e.unit == unit &&
+            std::string_view(m_text).substr(e.at, e.size) == number)
+            return s;
+    }
+}
+
+size_t FireKeySet::Find(long agency, long region, long unit, std::string_view number) const
+{
+    if (m_slots.empty())
+        return npos;
+    const size_t held = m_slots[Slot(Hash(agency, region, unit, number), agency, region, unit, number)];
+    return held == 0 ? npos : held - 1;
+}
+
+std::pair<size_t, bool> FireKeySet::Insert(long agency, long region, long unit, std::string_view number)
+{
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
+        Rehash(std::max<size_t>(16, m_slots.size() * 2));
+    const size_t hash = Hash(agency, region, unit, number);
+    const size_t s = Slot(hash, agency, region, unit, number);
+    if (m_slots[s] != 0)
+        return {m_slots[s] - 1, false};
+    m_entries.push_back({agency, region, unit, hash, m_text.size(), number.size()});
+    m_text.append(number.data(), number.size());
+    m_slots[s] = m_entries.size();
+    return {m_entries.size() - 1, true};
 }

@@ -108,3 +108,34 @@ private:
 // same result: appends each row whose (agency, unit, fire number) Fires or
 // an earlier row does not already hold; returns how many were left out.
 int AppendNewFires(Database& db, std::vector<FireValues>& rows, long agencyId);
+
+// A set of fire keys (agency, region, unit, fire number) held flat: the
+// numbers in one buffer, an open-addressed table of entry indices. Entries
+// keep the order they were added in.
+class FireKeySet
+{
+public:
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    void Reserve(size_t n);
+    size_t Size() const { return m_entries.size(); }
+    // The key's entry, or npos.
+    size_t Find(long agency, long region, long unit, std::string_view number) const;
+    // The key's entry, added when it was not held; second tells which.
+    std::pair<size_t, bool> Insert(long agency, long region, long unit, std::string_view number);
+
+private:
+    struct Entry
+    {
+        long agency, region, unit;
+        size_t hash;
+        size_t at, size; // the number in m_text
+    };
+    static size_t Hash(long agency, long region, long unit, std::string_view number);
+    size_t Slot(size_t hash, long agency, long region, long unit, std::string_view number) const;
+    void Rehash(size_t tableSize);
+
+    std::vector<Entry> m_entries;
+    std::string m_text;
+    std::vector<size_t> m_slots; // entry index + 1; 0 is free
+};

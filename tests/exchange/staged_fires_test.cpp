@@ -211,3 +211,29 @@ TEST_F(StagedFires, MergeReadsStagedValuesAsTheSetDoes)
         EXPECT_EQ(Query(table), byTheSet) << agency;
     }
 }
+
+// Keys differing in any part stay apart, through the table's growth; entries
+// keep the order they were added in.
+TEST(FireKeySetTest, HoldsEachKeyOnceInOrder)
+{
+    FireKeySet set;
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 300; ++i)
+        numbers.push_back("N" + std::to_string(i));
+    size_t next = 0;
+    for (int i = 0; i < 300; ++i) {
+        for (const auto& [a, r, u] : {std::tuple{1L, 2L, 3L}, {9L, 2L, 3L}, {1L, 9L, 3L}, {1L, 2L, 9L}}) {
+            const auto [at, added] = set.Insert(a, r, u, numbers[static_cast<size_t>(i)]);
+            EXPECT_TRUE(added);
+            EXPECT_EQ(at, next++);
+        }
+    }
+    EXPECT_EQ(set.Size(), 1200u);
+    EXPECT_EQ(set.Insert(1, 9, 3, "N7"), (std::pair<size_t, bool>{7 * 4 + 2, false}));
+    EXPECT_EQ(set.Find(9, 2, 3, "N299"), 299u * 4 + 1);
+    EXPECT_EQ(set.Find(1, 2, 3, "n7"), FireKeySet::npos);
+    EXPECT_EQ(set.Find(1, 2, 3, "N7 "), FireKeySet::npos);
+    EXPECT_EQ(set.Find(1, 2, 3, ""), FireKeySet::npos);
+    EXPECT_TRUE(set.Insert(1, 2, 3, "").second);
+    EXPECT_EQ(set.Find(1, 2, 3, ""), 1200u);
+}
