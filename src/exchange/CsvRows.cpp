@@ -109,8 +109,43 @@ std::vector<std::string> ReadCsvRow(std::istream& in)
 
 std::vector<std::string> ReadCsvRow(std::string_view line)
 {
-    LineSource in(line);
-    return ReadRow(in);
+    std::vector<std::string> row;
+    ReadCsvRow(line, row);
+    return row;
+}
+
+void ReadCsvRow(std::string_view line, std::vector<std::string>& row)
+{
+    // A line without quotes, line ends or high bytes is its commas' fields.
+    bool plain = true;
+    for (const char c : line) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\r' || c == '\n' || u >= 0x80) {
+            plain = false;
+            break;
+        }
+    }
+    if (!plain) {
+        LineSource in(line);
+        row = ReadRow(in);
+        return;
+    }
+    size_t n = 0;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = line.find(',', start);
+        const std::string_view field =
+            line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        if (n < row.size())
+            row[n].assign(field.data(), field.size());
+        else
+            row.emplace_back(field);
+        ++n;
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    row.resize(n);
 }
 
 int FindCsvColumn(const std::string& name, const std::vector<std::string>& columns)

@@ -18,6 +18,8 @@ std::string& TrimString(std::string& s);
 std::vector<std::string> ReadCsvRow(std::istream& in);
 // The same over one line, its line end implied.
 std::vector<std::string> ReadCsvRow(std::string_view line);
+// The same into row, reusing its strings.
+void ReadCsvRow(std::string_view line, std::vector<std::string>& row);
 
 // Position of the first column named name (both trimmed, ASCII case
 // ignored), or -1.

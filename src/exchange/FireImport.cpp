@@ -24,8 +24,14 @@
 #include <QFile>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <clocale>
+#include <cstdint>
+#include <cstring>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -51,19 +57,44 @@ constexpr size_t kMaxField = 249;
 
 // Key text as the project's collation compares it: case and trailing blanks
 // ignored.
-std::string Norm(std::string_view s)
+void NormInto(std::string_view s, std::string& out)
 {
     while (!s.empty() && s.back() == ' ')
         s.remove_suffix(1);
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    out.assign(s);
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 'a' && u <= 'z' && u != 'i')
+            c = static_cast<char>(u - 'a' + 'A');
+        else if (u >= 0x80 || u == 'i')
+            c = static_cast<char>(std::toupper(u)); // as the locale has it
+    }
+}
+
+std::string Norm(std::string_view s)
+{
+    std::string out;
+    NormInto(s, out);
     return out;
 }
 
 std::string Trim(std::string s)
 {
     return TrimString(s);
+}
+
+// s without what TrimString strips from its ends.
+std::string_view TrimView(std::string_view s)
+{
+    const auto trimmed = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u == ' ' || (u >= '\t' && u <= '\r') || u >= 0x80;
+    };
+    while (!s.empty() && trimmed(s.back()))
+        s.remove_suffix(1);
+    while (!s.empty() && trimmed(s.front()))
+        s.remove_prefix(1);
+    return s;
 }
 
 std::string UpperCopy(std::string s)
@@ -94,36 +125,122 @@ std::string Upper(const QString& s)
     return out;
 }
 
-// The leading integer of s, as atoi reads it (0 when there is none).
+// The leading integer of s, as atoi reads it (0 when there is none or it
+// overflows a long; clamped to int).
 long LeadingInt(std::string_view s)
 {
-    const std::string text(s.substr(0, 40));
-    errno = 0;
-    const long v = std::strtol(text.c_str(), nullptr, 10);
-    return errno == ERANGE ? 0 : std::clamp(v, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX));
+    s = s.substr(0, 40);
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    constexpr unsigned long long kMax = static_cast<unsigned long long>(LONG_MAX);
+    const unsigned long long limit = negative ? kMax + 1 : kMax;
+    unsigned long long v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        const unsigned digit = static_cast<unsigned>(s[i] - '0');
+        if (v > (limit - digit) / 10)
+            return 0;
+        v = v * 10 + digit;
+    }
+    if (negative)
+        return v > static_cast<unsigned long long>(-static_cast<long long>(INT_MIN)) ? INT_MIN
+                                                                                 : -static_cast<long>(v);
+    return v > static_cast<unsigned long long>(INT_MAX) ? INT_MAX : static_cast<long>(v);
 }
 
-double LeadingDouble(const std::string& s)
+// The plain decimal at the start of s ("-12.5"), read exactly as strtod
+// reads it where the decimal point is '.'; nullopt for anything else.
+std::optional<double> PlainDecimal(std::string_view s)
 {
-    return std::strtod(s.c_str(), nullptr);
+    size_t i = 0;
+    const bool negative = !s.empty() && s[0] == '-';
+    if (!s.empty() && (s[0] == '-' || s[0] == '+'))
+        ++i;
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits)
+        mantissa = mantissa * 10 + static_cast<unsigned>(s[i] - '0');
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits, ++fraction)
+            mantissa = mantissa * 10 + static_cast<unsigned>(s[i] - '0');
+    if (digits == 0 || digits > 15 || (i < s.size() && std::strchr("eEpPxX", s[i]) && s[i] != '\0'))
+        return std::nullopt;
+    static const double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14,
+                                   1e15};
+    // Both below 2^53 and exact: the quotient is the correctly rounded value.
+    const double v = static_cast<double>(mantissa) / kTens[fraction];
+    return negative ? -v : v;
+}
+
+bool DecimalPointIsDot()
+{
+    const char* point = std::localeconv()->decimal_point;
+    return point && point[0] == '.' && point[1] == '\0';
+}
+
+double LeadingDouble(std::string_view s)
+{
+    if (DecimalPointIsDot())
+        if (const std::optional<double> v = PlainDecimal(s))
+            return *v;
+    char text[256];
+    if (s.size() >= sizeof text)
+        return std::strtod(std::string(s).c_str(), nullptr);
+    std::copy_n(s.data(), s.size(), text);
+    text[s.size()] = '\0';
+    return std::strtod(text, nullptr);
 }
 
 // The fire number's leading part: discovery day, agency, region, unit.
 std::string NumberPrefix(int year, int month, int day, long agency, long region, long unit)
 {
-    char text[128];
-    std::snprintf(text, sizeof text, "%d%02d%02d-%ld-%ld-%ld-0-", year, month, day, agency, region, unit);
-    return text;
+    std::string out;
+    out.reserve(64);
+    const auto put = [&out](long v, bool twoDigits) {
+        char digits[24];
+        if (twoDigits && v >= 0 && v < 10)
+            out += '0';
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    };
+    put(year, false);
+    put(month, true);
+    put(day, true);
+    for (const long id : {agency, region, unit}) {
+        out += '-';
+        put(id, false);
+    }
+    out += "-0-";
+    return out;
 }
 
-QString Q(const std::string& s)
+QString Q(std::string_view s)
 {
     return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
 }
 
-QString DbDate(const DateTime& d)
+// Sets column c to a date's stored text; d was made from these fields.
+void SetDate(FireValues& row, FireValues::Column c, const DateTime& d, int year, int month, int day, int hour,
+             int minute)
 {
-    return QString::fromStdString(d.Format("%Y-%m-%d %H:%M:%S"));
+    if (d.GetStatus() == DateTime::valid && year >= 0 && year <= 9999) {
+        char text[kDbDateLength];
+        DbDateText(text, year, month, day, hour, minute, 0);
+        row.SetText(c, std::string_view(text, sizeof text));
+    } else {
+        row.SetText(c, DbDate(d).toStdString());
+    }
+}
+
+// Sets column c to bytes read as Latin-1.
+void SetLatin1(FireValues& row, FireValues::Column c, std::string_view text)
+{
+    if (std::any_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
+        row.SetText(c, Latin1ToUtf8(text));
+    else
+        row.SetText(c, text);
 }
 
 QVariant Id(long v)
@@ -131,60 +248,36 @@ QVariant Id(long v)
     return QVariant::fromValue<qlonglong>(v);
 }
 
-// Fields split at "|"; the last one of maxFields takes the rest.
-std::vector<std::string> BarFields(std::string_view line, size_t maxFields = 0)
+// Fields split at "|" into out; the last one of maxFields takes the rest.
+template <class Field>
+void BarFields(std::string_view line, std::vector<Field>& out, size_t maxFields = 0)
 {
-    std::vector<std::string> out;
+    out.clear();
     size_t start = 0;
     while (true) {
         const size_t bar = line.find('|', start);
         if (bar == std::string_view::npos || (maxFields && out.size() + 1 == maxFields)) {
             out.emplace_back(line.substr(start));
-            return out;
+            return;
         }
         out.emplace_back(line.substr(start, bar - start));
         start = bar + 1;
     }
 }
 
-bool HasLongField(const std::vector<std::string>& fields)
+std::vector<std::string> BarFields(std::string_view line)
 {
-    return std::any_of(fields.begin(), fields.end(), [](const std::string& f) { return f.size() > kMaxField; });
+    std::vector<std::string> out;
+    BarFields(line, out);
+    return out;
 }
 
-const QString kStageInsert = QStringLiteral(
-    "INSERT INTO [vtlTempFire] ([AgencyID],[RegionID],[UnitID],[SubunitID],[FireNumber],[TotalAcres],"
-    "[FireName],[StatisticalCause],[Latitude],[Longitude],[Discovery],[Contain],[StrategyMet]) "
-    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
-
-// One staged fire; a null QVariant is a null column.
-struct FireRow
+template <class Field>
+bool HasLongField(const std::vector<Field>& fields)
 {
-    QVariant agency, region, unit, subunit, number, acres, name, cause, lat, lon, discovery, contain, met;
-    QVariantList Params() const
-    {
-        return {agency, region, unit, subunit, number, acres, name, cause, lat, lon, discovery, contain, met};
-    }
-};
+    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.size() > kMaxField; });
+}
 
-using FireKey = std::tuple<long, long, long, std::string>; // agency, region, unit, fire number
-
-// A read-only walk over a caller's statement, columns by position.
-class KeySet : public Recordset
-{
-public:
-    explicit KeySet(Database* db) : Recordset(db) {}
-    void DoFieldExchange(FieldExchange& fx) override
-    {
-        fx.Long("[a]", m_a);
-        fx.Long("[b]", m_b);
-        fx.Long("[c]", m_c);
-        fx.Long("[d]", m_d);
-        fx.Text("[e]", m_e);
-    }
-    long m_a = 0, m_b = 0, m_c = 0, m_d = 0;
-    QString m_e;
-};
 
 } // namespace
 
@@ -306,7 +399,7 @@ public:
                 lineNumber = static_cast<long>(i) + 1;
                 if (progress.Cancelled(i))
                     throw Cancelled{};
-                FireRow row;
+                FireValues row;
                 // The merge reads the rows from here: the staging table
                 // would only hold a copy, dropped with it.
                 if (ReadRecord(f.lines[i], lineNumber, row))
@@ -346,21 +439,39 @@ private:
         units.Open(Recordset::snapshot, QString(), Recordset::readOnly);
         for (; !units.IsEOF(); units.MoveNext())
             m_units.push_back({units.m_UnitID, units.m_RegionID, Upper(units.m_Name)});
-        KeySet fires(&m_db);
-        fires.Open(Recordset::snapshot,
-                   QStringLiteral("SELECT rowid, AgencyID, RegionID, UnitID, FireNumber FROM [Fires] "
-                                  "WHERE AgencyID = 6"),
-                   Recordset::readOnly);
-        for (; !fires.IsEOF(); fires.MoveNext()) {
-            if (fires.IsFieldNull(&fires.m_d)) // a null unit never matches a county's
-                continue;
-            m_existing.emplace(FireKey(6, fires.m_c, fires.m_d, Norm(fires.m_e.toStdString())), fires.m_a);
-        }
+        m_existing.reserve(FireCount(m_db));
+        std::string key;
+        ForEachRow(m_db, "SELECT rowid, RegionID, UnitID, FireNumber FROM [Fires] WHERE AgencyID = 6",
+                   [&](sqlite3_stmt* row) {
+                       if (sqlite3_column_type(row, 2) == SQLITE_NULL) // never matches a county's
+                           return;
+                       NormInto(ColumnView(row, 3), key);
+                       m_existing.push_back({static_cast<long>(sqlite3_column_int64(row, 1)),
+                                             static_cast<long>(sqlite3_column_int64(row, 2)),
+                                             static_cast<long>(sqlite3_column_int64(row, 0)), m_existingText.size(),
+                                             key.size()});
+                       m_existingText += key;
+                   });
     }
 
     // The first unit (of region, when it is not negative) whose name begins
     // with prefix or, with no prefix, contains contains.
     std::optional<long> FindUnit(long region, const std::string& prefix, const std::string& contains)
+    {
+        std::string key = std::to_string(region);
+        key += '\n';
+        key += prefix;
+        key += '\n';
+        key += contains;
+        const auto known = m_unitFound.find(key);
+        if (known != m_unitFound.end())
+            return known->second;
+        const std::optional<long> id = ScanUnits(region, prefix, contains);
+        m_unitFound.emplace(std::move(key), id);
+        return id;
+    }
+
+    std::optional<long> ScanUnits(long region, const std::string& prefix, const std::string& contains) const
     {
         const bool byPrefix = !prefix.empty();
         const std::string needle = UpperCopy(byPrefix ? prefix : contains);
@@ -374,13 +485,14 @@ private:
         return std::nullopt;
     }
 
-    bool ReadRecord(std::string_view line, long n, FireRow& row)
+    bool ReadRecord(std::string_view line, long n, FireValues& row)
     {
         if (line.size() > kMaxLine) {
             Reject(BadInputLine(n, "line longer than 4095 characters"));
             return false;
         }
-        const std::vector<std::string> fields = CsvFields(line);
+        CsvFields(line, m_fields);
+        const std::vector<std::string>& fields = m_fields;
         if (static_cast<int>(fields.size()) <= m_maxCol) {
             WriteLog(m_ctx.pLog, QStringLiteral("Warning, line %1 has too few fields, skipping record\n").arg(n));
             return false;
@@ -389,7 +501,7 @@ private:
             Reject(BadInputLine(n, "field longer than 249 characters"));
             return false;
         }
-        auto F = [&](int c) { return Trim(fields[static_cast<size_t>(m_col[c])]); };
+        auto F = [&](int c) { return TrimView(fields[static_cast<size_t>(m_col[c])]); };
 
         DateTime disc;
         if (!ParseImportDate(F(kDiscDate), disc)) {
@@ -397,7 +509,7 @@ private:
             return false;
         }
         int hour = 0, minute = 0;
-        NasfTime(F(kDiscTime), hour, minute);
+        NasfTime(std::string(F(kDiscTime)), hour, minute);
         const int y = disc.GetYear(), m = disc.GetMonth(), d = disc.GetDay();
         disc = DateTime(y, m, d, hour, minute, 0);
         if (disc > m_now) {
@@ -405,19 +517,19 @@ private:
                                      n, m, d, y));
             return false;
         }
-        row.discovery = DbDate(disc);
-        const std::string acres = F(kAcres);
+        SetDate(row, FireValues::kDiscovery, disc, y, m, d, hour, minute);
+        const std::string_view acres = F(kAcres);
         if (acres.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Missing required field: Final Fire Acre Quantity.\n").arg(n));
             return false;
         }
-        row.acres = LeadingDouble(acres);
+        row.SetAcres(LeadingDouble(acres));
         std::string name = fields[static_cast<size_t>(m_col[kName])].substr(0, 25);
         std::replace(name.begin(), name.end(), ';', ',');
         name = Trim(name);
         if (!fields[static_cast<size_t>(m_col[kName])].empty())
-            row.name = Q(name);
-        const std::string causeText = F(kCause);
+            SetLatin1(row, FireValues::kName, name);
+        const std::string_view causeText = F(kCause);
         if (causeText.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Missing required field: Statistical Cause Code.\n").arg(n));
             return false;
@@ -431,18 +543,18 @@ private:
                        .arg(Q(causeText)));
             return false;
         }
-        row.cause = Id(cause);
-        if (const std::string lat = F(kLat); !lat.empty())
-            row.lat = LeadingDouble(lat);
-        if (const std::string lon = F(kLon); !lon.empty())
-            row.lon = LeadingDouble(lon);
-        if (const std::string cd = F(kContDate); !cd.empty()) {
+        row.SetCause(cause);
+        if (const std::string_view lat = F(kLat); !lat.empty())
+            row.SetLat(LeadingDouble(lat));
+        if (const std::string_view lon = F(kLon); !lon.empty())
+            row.SetLon(LeadingDouble(lon));
+        if (const std::string_view cd = F(kContDate); !cd.empty()) {
             DateTime cont;
             if (!ParseImportDate(cd, cont)) {
                 Reject(QStringLiteral("\tRecord Number %1, Fire Containment Date is not valid.\n").arg(n));
                 return false;
             }
-            NasfTime(F(kContTime), hour, minute);
+            NasfTime(std::string(F(kContTime)), hour, minute);
             const int cy = cont.GetYear(), cm = cont.GetMonth(), cday = cont.GetDay();
             cont = DateTime(cy, cm, cday, hour, minute, 0);
             if (cont > m_now) {
@@ -451,20 +563,21 @@ private:
                     cday, cy));
                 return false;
             }
-            row.contain = row.met = DbDate(cont);
+            SetDate(row, FireValues::kContain, cont, cy, cm, cday, hour, minute);
+            row.SetText(FireValues::kMet, row.Text(FireValues::kContain));
         }
-        const std::string localId = F(kLocalId);
+        const std::string_view localId = F(kLocalId);
         if (localId.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Missing required field: Local Incident ID.\n").arg(n));
             return false;
         }
-        std::string county = F(kCounty);
-        std::string fips = F(kCountyFips);
+        std::string county(F(kCounty));
+        std::string fips(F(kCountyFips));
         if (county.empty() && fips.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Missing County and County FIPS\n").arg(n));
             return false;
         }
-        const std::string state = F(kState);
+        const std::string state(F(kState));
         if (state.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, Invalid state\n").arg(n));
             return false;
@@ -475,14 +588,19 @@ private:
             stateName = it == m_states.end() ? std::string() : it->second;
         }
         std::optional<long> region;
-        const bool byPrefix = stateName.size() < 3;
-        const std::string needle = UpperCopy(byPrefix ? stateName + ' ' : ' ' + stateName);
-        for (const NamedRow& r : m_regions) {
-            if (byPrefix ? r.upperName.compare(0, needle.size(), needle) == 0
-                         : r.upperName.find(needle) != std::string::npos) {
-                region = r.id;
-                break;
+        if (const auto known = m_regionFound.find(stateName); known != m_regionFound.end()) {
+            region = known->second;
+        } else {
+            const bool byPrefix = stateName.size() < 3;
+            const std::string needle = UpperCopy(byPrefix ? stateName + ' ' : ' ' + stateName);
+            for (const NamedRow& r : m_regions) {
+                if (byPrefix ? r.upperName.compare(0, needle.size(), needle) == 0
+                             : r.upperName.find(needle) != std::string::npos) {
+                    region = r.id;
+                    break;
+                }
             }
+            m_regionFound.emplace(stateName, region);
         }
         if (!region) {
             Reject(QStringLiteral("\tRecord Number %1, Invalid Region for state: %2\n").arg(n).arg(Q(stateName)));
@@ -510,18 +628,19 @@ private:
                        .arg(Q(county), Q(fips)));
             return false;
         }
-        std::string number =
-            Trim(NumberPrefix(y, m, d, 6L, *region, *unit) + localId.substr(0, 25));
+        std::string number = NumberPrefix(y, m, d, 6L, *region, *unit);
+        number += localId.substr(0, 25);
+        TrimString(number);
         if (number.size() > 50) {
             Reject(QStringLiteral("\tRecord Number %1, FireNumber %2 longer than 50 characters\n")
                        .arg(n)
                        .arg(Q(number)));
             return false;
         }
-        row.agency = Id(6);
-        row.region = Id(*region);
-        row.unit = Id(*unit);
-        row.number = Q(number);
+        row.SetAgency(6);
+        row.SetRegion(*region);
+        row.SetUnit(*unit);
+        SetLatin1(row, FireValues::kNumber, number);
         return true;
     }
 
@@ -540,7 +659,7 @@ private:
             std::vector<std::string> keys(m_staged.size());
             for (size_t i = 0; i < order.size(); ++i) {
                 order[i] = i;
-                keys[i] = Norm(m_staged[i].number.toString().toStdString());
+                keys[i] = Norm(m_staged[i].Text(FireValues::kNumber));
             }
             std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
             // The first staged row of each fire takes the later rows' values
@@ -550,59 +669,76 @@ private:
                 size_t row;
                 std::optional<long> rowid; // when stored
             };
-            std::map<FireKey, size_t> firstOf; // fire -> its entry in writes
+            FireKeySet firstOf; // fire -> its entry in writes
+            firstOf.Reserve(order.size());
             std::vector<Write> writes;
             for (const size_t i : order) {
                 ++processed;
-                FireRow& s = m_staged[i];
-                FireKey key(6, s.region.toLongLong(), s.unit.toLongLong(), keys[i]);
-                const auto it = firstOf.find(key);
-                if (it == firstOf.end()) {
-                    const auto stored = m_existing.find(key);
-                    std::optional<long> rowid;
-                    if (stored != m_existing.end()) {
-                        rowid = stored->second;
-                        ++updated;
-                    } else {
-                        ++appended;
-                    }
-                    if (rowid)
-                        s.discovery = QVariant(); // an existing fire keeps its discovery
-                    firstOf.emplace(std::move(key), writes.size());
-                    writes.push_back({i, rowid});
+                FireValues& s = m_staged[i];
+                const auto [at, first] = firstOf.Insert(6, s.region, s.unit, keys[i]);
+                if (first) {
+                    writes.push_back({i, std::nullopt});
                     continue;
                 }
                 ++updated;
-                FireRow& w = m_staged[writes[it->second].row];
-                for (auto [to, from] : {std::pair{&w.agency, &s.agency}, {&w.region, &s.region},
-                                        {&w.unit, &s.unit}, {&w.subunit, &s.subunit}, {&w.number, &s.number},
-                                        {&w.acres, &s.acres}, {&w.name, &s.name}, {&w.cause, &s.cause},
-                                        {&w.lat, &s.lat}, {&w.lon, &s.lon}, {&w.contain, &s.contain},
-                                        {&w.met, &s.met}})
-                    if (!from->isNull())
-                        *to = *from;
+                FireValues& w = m_staged[writes[at].row];
+                const unsigned taken = s.present & ~(1u << FireValues::kDiscovery);
+                const auto take = [&](FireValues::Column c, auto member) {
+                    if (taken & (1u << c))
+                        w.*member = s.*member;
+                };
+                const auto takeText = [&](FireValues::Column c) {
+                    if (taken & (1u << c))
+                        w.SetText(c, s.Text(c));
+                };
+                take(FireValues::kAgency, &FireValues::agency);
+                take(FireValues::kRegion, &FireValues::region);
+                take(FireValues::kUnit, &FireValues::unit);
+                take(FireValues::kSubunit, &FireValues::subunit);
+                takeText(FireValues::kNumber);
+                take(FireValues::kAcres, &FireValues::acres);
+                takeText(FireValues::kName);
+                take(FireValues::kCause, &FireValues::cause);
+                take(FireValues::kLat, &FireValues::lat);
+                take(FireValues::kLon, &FireValues::lon);
+                takeText(FireValues::kContain);
+                takeText(FireValues::kMet);
+                w.present |= taken;
             }
-            PreparedStatement insert(m_db, QStringLiteral("INSERT INTO [Fires] ([AgencyID],[RegionID],[UnitID],"
-                                                          "[SubunitID],[FireNumber],[TotalAcres],[FireName],"
-                                                          "[StatisticalCause],[Latitude],[Longitude],[Discovery],"
-                                                          "[Contain],[StrategyMet]) VALUES "
-                                                          "(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-            PreparedStatement update(
-                m_db, QStringLiteral("UPDATE [Fires] SET [AgencyID]=IFNULL(?,[AgencyID]),"
-                                     "[RegionID]=IFNULL(?,[RegionID]),[UnitID]=IFNULL(?,[UnitID]),"
-                                     "[SubunitID]=IFNULL(?,[SubunitID]),[FireNumber]=IFNULL(?,[FireNumber]),"
-                                     "[TotalAcres]=IFNULL(?,[TotalAcres]),[FireName]=IFNULL(?,[FireName]),"
-                                     "[StatisticalCause]=IFNULL(?,[StatisticalCause]),"
-                                     "[Latitude]=IFNULL(?,[Latitude]),[Longitude]=IFNULL(?,[Longitude]),"
-                                     "[Discovery]=IFNULL(?,[Discovery]),[Contain]=IFNULL(?,[Contain]),"
-                                     "[StrategyMet]=IFNULL(?,[StrategyMet]) WHERE rowid = ?"));
-            for (const auto& [row, rowid] : writes) {
-                QVariantList params = m_staged[row].Params();
-                if (rowid) {
-                    params << Id(*rowid);
-                    update.Execute(params);
+            // A fire already stored is its first row in Fires: updated, and
+            // it keeps its discovery.
+            for (const ExistingFire& e : m_existing) {
+                const size_t at =
+                    firstOf.Find(6, e.region, e.unit, std::string_view(m_existingText).substr(e.at, e.size));
+                if (at != FireKeySet::npos && !writes[at].rowid)
+                    writes[at].rowid = e.rowid;
+            }
+            for (const Write& w : writes) {
+                if (w.rowid) {
+                    ++updated;
+                    m_staged[w.row].Clear(FireValues::kDiscovery);
                 } else {
-                    insert.Execute(params);
+                    ++appended;
+                }
+            }
+            FireWriter writer(m_db);
+            for (const auto& [row, rowid] : writes) {
+                if (rowid) {
+                    const long long id = *rowid;
+                    writer.Run("UPDATE [Fires] SET [AgencyID]=IFNULL(?,[AgencyID]),"
+                               "[RegionID]=IFNULL(?,[RegionID]),[UnitID]=IFNULL(?,[UnitID]),"
+                               "[SubunitID]=IFNULL(?,[SubunitID]),[FireNumber]=IFNULL(?,[FireNumber]),"
+                               "[TotalAcres]=IFNULL(?,[TotalAcres]),[FireName]=IFNULL(?,[FireName]),"
+                               "[StatisticalCause]=IFNULL(?,[StatisticalCause]),"
+                               "[Latitude]=IFNULL(?,[Latitude]),[Longitude]=IFNULL(?,[Longitude]),"
+                               "[Discovery]=IFNULL(?,[Discovery]),[Contain]=IFNULL(?,[Contain]),"
+                               "[StrategyMet]=IFNULL(?,[StrategyMet]) WHERE rowid = ?",
+                               m_staged[row], &id);
+                } else {
+                    writer.Run("INSERT INTO [Fires] ([AgencyID],[RegionID],[UnitID],[SubunitID],[FireNumber],"
+                               "[TotalAcres],[FireName],[StatisticalCause],[Latitude],[Longitude],[Discovery],"
+                               "[Contain],[StrategyMet]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                               m_staged[row]);
                 }
             }
         }
@@ -624,8 +760,16 @@ private:
     std::unordered_map<std::string, std::string> m_states;
     std::vector<NamedRow> m_regions;
     std::vector<NamedRow> m_units;
-    std::map<FireKey, long> m_existing; // fire key -> rowid
-    std::vector<FireRow> m_staged;
+    struct ExistingFire
+    {
+        long region, unit, rowid;
+        size_t at, size; // its upper-cased fire number in m_existingText
+    };
+    std::vector<ExistingFire> m_existing; // agency 6's fires, in table order
+    std::string m_existingText;
+    std::unordered_map<std::string, std::optional<long>> m_regionFound, m_unitFound;
+    std::vector<std::string> m_fields;
+    std::vector<FireValues> m_staged;
 };
 
 FireImportContext Complete(const FireImportContext& ctx, NullProgressSink& none, long& imported)
@@ -662,10 +806,10 @@ struct DoiUnit
 struct LayoutDate
 {
     int month = 0, day = 0, year = 0, hour = 0, minute = 0;
-    explicit LayoutDate(const std::string& s)
+    explicit LayoutDate(std::string_view s)
     {
         auto at = [&](size_t pos, size_t len) {
-            return pos < s.size() ? static_cast<int>(LeadingInt(std::string_view(s).substr(pos, len))) : 0;
+            return pos < s.size() ? static_cast<int>(LeadingInt(s.substr(pos, len))) : 0;
         };
         month = at(0, 2);
         day = at(3, 2);
@@ -712,8 +856,9 @@ public:
         Transaction trans(m_db);
         try {
             StartStaging(m_db);
+            m_linesToRead = f.lines.size() - header - 1;
+            m_rows.reserve(m_linesToRead);
             LoadLookups();
-            m_stage = std::make_unique<PreparedStatement>(m_db, kStageInsert);
             FileProgress progress(*m_ctx.pSink, f);
             m_now = DateTime::GetCurrentTime();
             for (size_t i = header + 1; i < f.lines.size(); ++i) {
@@ -725,16 +870,10 @@ public:
                 ++processed;
                 ReadRecord(line, processed);
             }
-            m_stage.reset();
             long appended = 0;
-            if (m_nStaged > 0) {
-                CFiresSet staged(&m_db);
-                staged.Open(Recordset::dynaset, StagedFiresSql());
-                CFiresSet fires(&m_db);
-                fires.m_strFilter = QStringLiteral("0 = 1");
-                fires.Open();
-                appended = m_nStaged - MoveStagedFires(staged, fires, 0);
-            }
+            if (m_nStaged > 0) // the staging table would only hold a copy of m_rows
+                appended = m_nStaged - AppendNewFires(m_db, m_rows, 0);
+            m_db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlTempFire]"));
             WriteLog(log, QStringLiteral("Processed %1 fire records\n\tSkipped %2 fire records due to Fire Type "
                                          "filter.\n\tAppended %3 fire records.\n\tRejected %4 fire records.\n")
                               .arg(processed)
@@ -783,14 +922,15 @@ private:
         causes.Open(Recordset::snapshot, QString(), Recordset::readOnly);
         for (; !causes.IsEOF(); causes.MoveNext())
             m_causes.insert(causes.m_StatisticalCause);
-        KeySet fires(&m_db);
-        fires.Open(Recordset::snapshot,
-                   // Plain columns: a null id reads as 0, and the walk reads
-                   // the rows straight from the query.
-                   QStringLiteral("SELECT AgencyID, RegionID, UnitID, 0, FireNumber FROM [Fires]"),
-                   Recordset::readOnly);
-        for (; !fires.IsEOF(); fires.MoveNext())
-            m_keys.emplace(fires.m_a, fires.m_b, fires.m_c, Norm(fires.m_e.toStdString()));
+        // A null id reads as 0.
+        m_keys.Reserve(FireCount(m_db) + m_linesToRead);
+        std::string key;
+        ForEachRow(m_db, "SELECT AgencyID, RegionID, UnitID, FireNumber FROM [Fires]", [&](sqlite3_stmt* row) {
+            NormInto(ColumnView(row, 3), key);
+            m_keys.Insert(static_cast<long>(sqlite3_column_int64(row, 0)),
+                          static_cast<long>(sqlite3_column_int64(row, 1)),
+                          static_cast<long>(sqlite3_column_int64(row, 2)), key);
+        });
     }
 
     void ReadRecord(std::string_view line, long n)
@@ -799,14 +939,15 @@ private:
             Reject(BadInputLine(n, "line longer than 4095 characters"));
             return;
         }
-        std::vector<std::string> fields = BarFields(line, 22);
+        BarFields(line, m_fields, 22);
+        std::vector<std::string_view>& fields = m_fields;
         if (HasLongField(fields)) {
             Reject(BadInputLine(n, "field longer than 249 characters"));
             return;
         }
         fields.resize(22);
-        const std::string& fireType = fields[7];
-        const std::string& protection = fields[8];
+        const std::string_view fireType = fields[7];
+        const std::string_view protection = fields[8];
         if (fireType.empty() || protection.empty()) {
             ++m_skipped;
             return;
@@ -822,7 +963,7 @@ private:
             ++m_skipped;
             return;
         }
-        const std::string& start = fields[9];
+        const std::string_view start = fields[9];
         if (start.size() < 2) {
             Reject(QStringLiteral("\tRecord Number %1, no StartTime\n").arg(n));
             return;
@@ -835,12 +976,12 @@ private:
             Reject(QStringLiteral("\tRecord Number %1, %2: %3\n").arg(n).arg(g_strImportErrors[1], when()));
             return;
         }
-        std::string number = fields[5].empty() ? fields[0] : fields[5];
+        std::string number(fields[5].empty() ? fields[0] : fields[5]);
         if (number.empty()) {
             Reject(QStringLiteral("\tRecord Number %1, no FireID or FireNumber: %2\n").arg(n).arg(when()));
             return;
         }
-        std::string code = fields[3];
+        std::string code(fields[3]);
         if (code.size() >= 2 && code.compare(0, 2, "US") == 0)
             code.erase(0, 2);
         if (code.empty()) {
@@ -856,7 +997,7 @@ private:
         auto unit = m_doi.find(Norm(code));
         bool added = false;
         if (unit == m_doi.end()) {
-            const auto agency = m_agencies.find(Norm(Trim(fields[1])));
+            const auto agency = m_agencies.find(Norm(Trim(std::string(fields[1]))));
             if (agency == m_agencies.end()) {
                 Reject(QStringLiteral("\tRecord Number %1, UnitCode: %2 has no match in refDOIUnits, COULDN'T ADD "
                                       "(no agency):  %3\n")
@@ -889,8 +1030,8 @@ private:
                        .arg(Q(number), when()));
             return;
         }
-        FireKey key(u.agency, u.region, u.unit, Norm(number));
-        if (m_keys.count(key)) {
+        const std::string key = Norm(number);
+        if (m_keys.Find(u.agency, u.region, u.unit, key) != FireKeySet::npos) {
             Reject(QStringLiteral("\tRecord Number %1, FireNumber %2  Duplicate record:  %3\n")
                        .arg(n)
                        .arg(Q(number), when()));
@@ -903,27 +1044,27 @@ private:
             Reject(QStringLiteral("\tRecord Number %1, invalid statistical cause: %2\n").arg(n).arg(Q(fields[13])));
             return;
         }
-        FireRow row;
-        row.agency = Id(u.agency);
-        row.region = Id(u.region);
-        row.unit = Id(u.unit);
-        row.subunit = Id(u.subunit == -999 ? 0 : u.subunit);
-        row.number = Q(number);
-        row.discovery = DbDate(discovery);
-        row.acres = LeadingDouble(fields[12]);
-        row.name = Q(Trim(fields[4].substr(0, 25)));
-        row.cause = Id(cause);
+        FireValues& row = m_rows.emplace_back();
+        row.SetAgency(u.agency);
+        row.SetRegion(u.region);
+        row.SetUnit(u.unit);
+        row.SetSubunit(u.subunit == -999 ? 0 : u.subunit);
+        SetLatin1(row, FireValues::kNumber, number);
+        SetDate(row, FireValues::kDiscovery, discovery, sd.year, sd.month, sd.day, sd.hour, sd.minute);
+        row.SetAcres(LeadingDouble(fields[12]));
+        SetLatin1(row, FireValues::kName, TrimView(fields[4].substr(0, 25)));
+        row.SetCause(cause);
         if (!fields[15].empty())
-            row.lat = LeadingDouble(fields[15]);
+            row.SetLat(LeadingDouble(fields[15]));
         if (!fields[16].empty())
-            row.lon = LeadingDouble(fields[16]);
+            row.SetLon(LeadingDouble(fields[16]));
         if (fields[11].size() >= 2) {
-            const DateTime met = LayoutDate(fields[11]).Moment();
+            const LayoutDate md(fields[11]);
+            const DateTime met = md.Moment();
             if (met.GetStatus() == DateTime::valid)
-                row.met = DbDate(met);
+                SetDate(row, FireValues::kMet, met, md.year, md.month, md.day, md.hour, md.minute);
         }
-        m_stage->Execute(row.Params());
-        m_keys.insert(std::move(key));
+        m_keys.Insert(u.agency, u.region, u.unit, key);
         ++m_nStaged;
     }
 
@@ -953,12 +1094,14 @@ private:
     long m_rejected = 0, m_skipped = 0, m_nStaged = 0;
     long m_lastRegion = 0;
     long m_maxUnit = 0;
-    std::unique_ptr<PreparedStatement> m_stage;
+    std::vector<std::string_view> m_fields;
+    size_t m_linesToRead = 0;
+    std::vector<FireValues> m_rows;
     std::unordered_map<std::string, DoiUnit> m_doi;
     std::unordered_map<std::string, long> m_agencies;
     std::map<long, QString> m_agencyNames, m_regionNames;
     std::set<long> m_causes;
-    std::set<FireKey> m_keys;
+    FireKeySet m_keys;
     std::vector<std::pair<DoiUnit, QString>> m_added;
 };
 

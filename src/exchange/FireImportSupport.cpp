@@ -22,6 +22,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -49,6 +51,9 @@ FileStatus LoadLines(const QString& path, FileLines& f)
     if (f.bytes.contains('\0'))
         return FileStatus::NotText;
     const std::string_view all(f.bytes.constData(), static_cast<size_t>(f.bytes.size()));
+    const size_t lines = static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) + 1;
+    f.lines.reserve(lines);
+    f.ends.reserve(lines);
     ForEachLine(all, [&](std::string_view line, size_t next) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
@@ -76,6 +81,11 @@ bool OpenFile(const QString& path, FileLines& f, FILE* log)
 std::vector<std::string> CsvFields(std::string_view line)
 {
     return ReadCsvRow(line);
+}
+
+void CsvFields(std::string_view line, std::vector<std::string>& fields)
+{
+    ReadCsvRow(line, fields);
 }
 
 QString BadInputLine(long lineNumber, const char* reason)
@@ -113,6 +123,67 @@ std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& pa
         return rejected() + NotImported(log, path, line(), &e.m_strError);
     }
     return std::nullopt;
+}
+
+void ForEachRow(Database& db, const char* sql, const std::function<void(sqlite3_stmt*)>& row)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.Handle(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db.Handle()));
+        sqlite3_finalize(stmt);
+        throw DbException(error);
+    }
+    int rc;
+    try {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            row(stmt);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.Handle()));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throw DbException(error, rc);
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+std::string_view ColumnView(sqlite3_stmt* stmt, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+                : std::string_view();
+}
+
+size_t FireCount(Database& db)
+{
+    size_t n = 0;
+    ForEachRow(db, "SELECT count(*) FROM [Fires]",
+               [&](sqlite3_stmt* row) { n = static_cast<size_t>(sqlite3_column_int64(row, 0)); });
+    return n;
+}
+
+std::string Latin1ToUtf8(std::string_view text)
+{
+    if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
 }
 
 void StartStaging(Database& db)
@@ -189,28 +260,175 @@ double ReadReal(std::string_view text)
 
 QString DbDate(const DateTime& d)
 {
-    return QString::fromStdString(d.Format("%Y-%m-%d %H:%M:%S"));
+    const int year = d.GetStatus() == DateTime::valid ? d.GetYear() : -1;
+    if (year < 0 || year > 9999)
+        return QString::fromStdString(d.Format("%Y-%m-%d %H:%M:%S"));
+    return QString::fromLatin1(DbDateText(year, d.GetMonth(), d.GetDay(), d.GetHour(), d.GetMinute(),
+                                          d.GetSecond()));
 }
 
-FireStager::FireStager(Database& db) : m_insert(std::make_unique<PreparedStatement>(db, kStageAll)) {}
+std::string DbDateText(int year, int month, int day, int hour, int minute, int second)
+{
+    std::string out(kDbDateLength, '0');
+    DbDateText(out.data(), year, month, day, hour, minute, second);
+    return out;
+}
 
-FireStager::~FireStager() = default;
+void DbDateText(char* out, int year, int month, int day, int hour, int minute, int second)
+{
+    const auto put = [out](size_t at, int v, int width) {
+        for (int k = width - 1; k >= 0; --k, v /= 10)
+            out[at + static_cast<size_t>(k)] = static_cast<char>('0' + v % 10);
+    };
+    put(0, year, 4);
+    out[4] = '-';
+    put(5, month, 2);
+    out[7] = '-';
+    put(8, day, 2);
+    out[10] = ' ';
+    put(11, hour, 2);
+    out[13] = ':';
+    put(14, minute, 2);
+    out[16] = ':';
+    put(17, second, 2);
+}
+
+namespace {
+
+// A value bound as the database layer binds it.
+int BindValue(sqlite3_stmt* stmt, int i, const QVariant& value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(stmt, i);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, i, value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+        return sqlite3_bind_int64(stmt, i, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, i, value.toDouble());
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(stmt, i, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+FireStager::FireStager(Database& db) : m_db(db)
+{
+    const QByteArray sql = kStageAll.toUtf8();
+    if (sqlite3_prepare_v2(db.Handle(), sql.constData(), static_cast<int>(sql.size()), &m_insert, nullptr) !=
+        SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db.Handle()));
+        sqlite3_finalize(m_insert);
+        throw DbException(error);
+    }
+}
+
+FireStager::~FireStager()
+{
+    sqlite3_finalize(m_insert);
+}
 
 void FireStager::Stage(const StagedFire& r)
 {
-    m_insert->Execute({r.agency, r.region, r.unit, r.subunit, r.number, r.acres, r.name, r.cause, r.lat, r.lon,
-                       r.discovery, r.contain, r.met, r.forid, r.irwinid});
+    if (!m_ready) {
+        // Through the layer once: open sets on the staging table keep their rows.
+        PreparedStatement(m_db, QStringLiteral("DELETE FROM [vtlTempFire] WHERE 0")).Execute({});
+        m_ready = true;
+    }
+    int i = 0;
+    for (const QVariant* v : {&r.agency, &r.region, &r.unit, &r.subunit, &r.number, &r.acres, &r.name, &r.cause,
+                              &r.lat, &r.lon, &r.discovery, &r.contain, &r.met, &r.forid, &r.irwinid}) {
+        if (const int rc = BindValue(m_insert, ++i, *v); rc != SQLITE_OK) {
+            sqlite3_reset(m_insert);
+            throw DbException(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+        }
+    }
+    const int rc = sqlite3_step(m_insert);
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db.Handle()));
+    sqlite3_reset(m_insert);
+    if (rc != SQLITE_DONE)
+        throw DbException(error, rc);
     ++m_nStaged;
 }
 
 long MergeStagedFires(Database& db, long agencyId)
 {
-    CFiresSet staged(&db);
-    staged.Open(Recordset::dynaset, StagedFiresSql());
-    CFiresSet fires(&db);
-    fires.m_strFilter = QStringLiteral("0 = 1");
-    fires.Open();
-    return MoveStagedFires(staged, fires, agencyId);
+    // The staged rows as a set open on the staging table reads them, in its
+    // order.
+    std::vector<FireValues> rows;
+    // A date column's value as the set binds it; false for NULL.
+    const auto date = [](sqlite3_stmt* row, int c, FireValues& v, FireValues::Column col) {
+        std::string out;
+        if (sqlite3_column_type(row, c) != SQLITE_TEXT) {
+            out = DateTime(sqlite3_column_double(row, c)).ToDbText();
+        } else {
+            const std::string_view t = ColumnView(row, c);
+            const auto digits = [&](size_t at) { return IsDigit(t[at]) && IsDigit(t[at + 1]); };
+            const auto two = [&](size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
+            if (t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':' && t[16] == ':' &&
+                digits(0) && digits(2) && digits(5) && digits(8) && digits(11) && digits(14) && digits(17)) {
+                DateTime d;
+                if (d.SetDateTime(two(0) * 100 + two(2), two(5), two(8), two(11), two(14), two(17)) != 0)
+                    return false;
+                v.SetText(col, t); // a valid date in its stored form
+                return true;
+            }
+            out = DateTime::FromDbText(t).ToDbText();
+        }
+        if (out.empty())
+            return false;
+        v.SetText(col, out);
+        return true;
+    };
+    ForEachRow(db,
+               "SELECT [AgencyID],[RegionID],[UnitID],[SubunitID],[FireNumber],[TotalAcres],[FireName],"
+               "[StatisticalCause],[Latitude],[Longitude],[Discovery],[Contain],[StrategyMet],[FORID],[IRWINID] "
+               "FROM [vtlTempFire] ORDER BY [UnitID],[FireNumber] COLLATE BINARY",
+               [&](sqlite3_stmt* row) {
+                   FireValues& v = rows.emplace_back();
+                   for (int c = 0; c < static_cast<int>(FireValues::kColumnCount); ++c) {
+                       if (sqlite3_column_type(row, c) == SQLITE_NULL)
+                           continue;
+                       const auto col = static_cast<FireValues::Column>(c);
+                       bool present = true;
+                       switch (col) {
+                       case FireValues::kAgency: v.agency = static_cast<long>(sqlite3_column_int64(row, c)); break;
+                       case FireValues::kRegion: v.region = static_cast<long>(sqlite3_column_int64(row, c)); break;
+                       case FireValues::kUnit: v.unit = static_cast<long>(sqlite3_column_int64(row, c)); break;
+                       case FireValues::kSubunit: v.subunit = static_cast<long>(sqlite3_column_int64(row, c)); break;
+                       case FireValues::kCause: v.cause = static_cast<long>(sqlite3_column_int64(row, c)); break;
+                       case FireValues::kAcres: v.acres = sqlite3_column_double(row, c); break;
+                       case FireValues::kLat: v.lat = sqlite3_column_double(row, c); break;
+                       case FireValues::kLon: v.lon = sqlite3_column_double(row, c); break;
+                       case FireValues::kNumber:
+                       case FireValues::kName:
+                       case FireValues::kForid:
+                       case FireValues::kIrwinid: v.SetText(col, ColumnView(row, c)); break;
+                       case FireValues::kDiscovery:
+                       case FireValues::kContain:
+                       case FireValues::kMet: present = date(row, c, v, col); break;
+                       case FireValues::kColumnCount: break;
+                       }
+                       if (present)
+                           v.Set(col);
+                   }
+               });
+    return AppendNewFires(db, rows, agencyId);
 }
 
 std::set<long> LoadStatCauses(Database& db)

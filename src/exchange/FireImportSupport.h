@@ -26,6 +26,7 @@ class Database;
 class DateTime;
 class PreparedStatement;
 class ProgressSink;
+struct sqlite3_stmt;
 class NullProgressSink;
 struct FireImportContext;
 
@@ -59,6 +60,8 @@ bool OpenFile(const QString& path, FileLines& f, FILE* log);
 
 // One comma-separated row of a line.
 std::vector<std::string> CsvFields(std::string_view line);
+// The same into fields, reusing its strings.
+void CsvFields(std::string_view line, std::vector<std::string>& fields);
 
 // "\tError: Line Number n, reason\n"
 QString BadInputLine(long lineNumber, const char* reason);
@@ -91,6 +94,21 @@ long NotImported(FILE* log, const QString& path, long lineNumber, const QString*
 std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& path, const std::function<long()>& line,
                                       const std::function<long()>& rejected, const std::function<void()>& work);
 
+// Runs a read-only query on the connection, calling row for each row;
+// errors throw DbException.
+void ForEachRow(Database& db, const char* sql, const std::function<void(sqlite3_stmt*)>& row);
+
+// Text of a row's column as UTF-8 bytes; a null reads "". The view lasts
+// until the next step.
+std::string ColumnText(sqlite3_stmt* stmt, int column);
+std::string_view ColumnView(sqlite3_stmt* stmt, int column);
+
+// How many rows Fires holds: room to reserve.
+size_t FireCount(Database& db);
+
+// Bytes read as Latin-1, as UTF-8.
+std::string Latin1ToUtf8(std::string_view text);
+
 // Drops a leftover staging table (an error is ignored) and creates it anew.
 void StartStaging(Database& db);
 
@@ -102,6 +120,10 @@ double ReadReal(std::string_view text);
 
 // A date as the project stores it.
 QString DbDate(const DateTime& d);
+// "YYYY-MM-DD HH:MM:SS" of fields that make a valid date.
+std::string DbDateText(int year, int month, int day, int hour, int minute, int second);
+inline constexpr size_t kDbDateLength = 19;
+void DbDateText(char* out, int year, int month, int day, int hour, int minute, int second); // kDbDateLength
 
 // One row of the staging table; a null QVariant is a null column.
 struct StagedFire
@@ -116,11 +138,15 @@ class FireStager
 public:
     explicit FireStager(Database& db);
     ~FireStager();
+    FireStager(const FireStager&) = delete;
+    FireStager& operator=(const FireStager&) = delete;
     void Stage(const StagedFire& row);
     long Count() const { return m_nStaged; }
 
 private:
-    std::unique_ptr<PreparedStatement> m_insert;
+    Database& m_db;
+    sqlite3_stmt* m_insert = nullptr;
+    bool m_ready = false;
     long m_nStaged = 0;
 };
 

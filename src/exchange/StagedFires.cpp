@@ -9,6 +9,9 @@
 
 #include <QVariant>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <deque>
@@ -17,6 +20,9 @@
 #include <set>
 #include <vector>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <string_view>
 
 namespace {
 
@@ -152,4 +158,309 @@ int MoveStagedFires(CFiresSet& staged, CFiresSet& fires, long agencyId)
     inserts.clear();
     trans.Commit();
     return duplicates;
+}
+
+// ---- fires held in memory ----------------------------------------------
+
+void FireValues::SetText(Column c, std::string_view v)
+{
+    if (!v.empty() && v.data() >= m_text.data() && v.data() < m_text.data() + m_text.size()) {
+        const std::string own(v); // one of this row's own texts
+        SetText(c, own);
+        return;
+    }
+    if (m_text.capacity() < 64)
+        m_text.reserve(64);
+    const unsigned k = TextSlot(c);
+    m_at[k] = static_cast<unsigned>(m_text.size());
+    m_size[k] = static_cast<unsigned>(v.size());
+    m_text.append(v.data(), v.size());
+    Set(c);
+}
+
+bool FireValues::Bind(sqlite3_stmt* stmt, int i, Column c) const
+{
+    if (!Has(c))
+        return sqlite3_bind_null(stmt, i) == SQLITE_OK;
+    const auto text = [&](std::string_view s) {
+        return sqlite3_bind_text(stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC) == SQLITE_OK;
+    };
+    switch (c) {
+    case kAgency: return sqlite3_bind_int64(stmt, i, agency) == SQLITE_OK;
+    case kRegion: return sqlite3_bind_int64(stmt, i, region) == SQLITE_OK;
+    case kUnit: return sqlite3_bind_int64(stmt, i, unit) == SQLITE_OK;
+    case kSubunit: return sqlite3_bind_int64(stmt, i, subunit) == SQLITE_OK;
+    case kCause: return sqlite3_bind_int64(stmt, i, cause) == SQLITE_OK;
+    case kAcres: return sqlite3_bind_double(stmt, i, acres) == SQLITE_OK;
+    case kLat: return sqlite3_bind_double(stmt, i, lat) == SQLITE_OK;
+    case kLon: return sqlite3_bind_double(stmt, i, lon) == SQLITE_OK;
+    case kNumber:
+    case kName:
+    case kDiscovery:
+    case kContain:
+    case kMet:
+    case kForid:
+    case kIrwinid: return text(Text(c));
+    case kColumnCount: break;
+    }
+    return false;
+}
+
+namespace {
+
+const char* const kFireColumns[FireValues::kColumnCount] = {
+#define VTL_FIRE_COLUMN_TEXT_(kind, member, column, def) "[" column "]",
+    CFIRESSET_COLUMNS(VTL_FIRE_COLUMN_TEXT_)
+#undef VTL_FIRE_COLUMN_TEXT_
+};
+
+} // namespace
+
+FireWriter::FireWriter(Database& db) : m_db(db) {}
+
+FireWriter::~FireWriter()
+{
+    for (auto& s : m_stmts)
+        sqlite3_finalize(s.second);
+}
+
+sqlite3_stmt* FireWriter::Prepare(const std::string& sql)
+{
+    for (const auto& s : m_stmts)
+        if (s.first == sql)
+            return s.second;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db.Handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(m_db.Handle()));
+        sqlite3_finalize(stmt);
+        throw DbException(error);
+    }
+    m_stmts.emplace_back(sql, stmt);
+    return stmt;
+}
+
+void FireWriter::Step(sqlite3_stmt* stmt)
+{
+    if (!m_ready) {
+        // Through the layer once: open sets on Fires keep their rows.
+        PreparedStatement(m_db, QStringLiteral("DELETE FROM [Fires] WHERE 0")).Execute({});
+        m_ready = true;
+    }
+    const int rc = sqlite3_step(stmt);
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db.Handle()));
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        throw DbException(error, rc);
+}
+
+void FireWriter::Append(const FireValues& row)
+{
+    sqlite3_stmt* stmt = nullptr;
+    for (const auto& a : m_appends)
+        if (a.first == row.present)
+            stmt = a.second;
+    if (!stmt) {
+        std::string cols, marks;
+        for (unsigned c = 0; c < FireValues::kColumnCount; ++c) {
+            if (!row.Has(static_cast<FireValues::Column>(c)))
+                continue;
+            cols += cols.empty() ? "" : ",";
+            cols += kFireColumns[c];
+            marks += marks.empty() ? "?" : ",?";
+        }
+        stmt = Prepare(cols.empty() ? std::string("INSERT INTO [Fires] DEFAULT VALUES")
+                                    : "INSERT INTO [Fires] (" + cols + ") VALUES (" + marks + ")");
+        m_appends.emplace_back(row.present, stmt);
+    }
+    int i = 0;
+    for (unsigned c = 0; c < FireValues::kColumnCount; ++c) {
+        if (row.Has(static_cast<FireValues::Column>(c)) && !row.Bind(stmt, ++i, static_cast<FireValues::Column>(c)))
+            throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db.Handle())));
+    }
+    Step(stmt);
+}
+
+void FireWriter::Run(const char* sql, const FireValues& row, const long long* extra)
+{
+    sqlite3_stmt* stmt = Prepare(sql);
+    int i = 0;
+    for (unsigned c = FireValues::kAgency; c <= FireValues::kMet; ++c)
+        if (!row.Bind(stmt, ++i, static_cast<FireValues::Column>(c)))
+            throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db.Handle())));
+    if (extra && sqlite3_bind_int64(stmt, ++i, *extra) != SQLITE_OK)
+        throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db.Handle())));
+    Step(stmt);
+}
+
+namespace {
+
+// (agency, unit, fire number) of a fire, hashed whole; the number is a view.
+struct NewFireKey
+{
+    long agency, unit;
+    std::string_view number;
+};
+
+
+} // namespace
+
+int AppendNewFires(Database& db, std::vector<FireValues>& rows, long agencyId)
+{
+    if (rows.empty())
+        return 0;
+    // Unit, then fire number by bytes; a null sorts first.
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const FireValues& x = rows[a];
+        const FireValues& y = rows[b];
+        const bool xu = x.Has(FireValues::kUnit), yu = y.Has(FireValues::kUnit);
+        if (xu != yu)
+            return !xu;
+        if (xu && x.unit != y.unit)
+            return x.unit < y.unit;
+        const bool xn = x.Has(FireValues::kNumber), yn = y.Has(FireValues::kNumber);
+        if (xn != yn)
+            return !xn;
+        return xn && x.Text(FireValues::kNumber) < y.Text(FireValues::kNumber);
+    });
+    const auto unitOf = [&](size_t i) { return rows[i].Has(FireValues::kUnit) ? rows[i].unit : 0L; };
+    const long lowest = unitOf(order.front()), highest = unitOf(order.back());
+    const auto keyOf = [&](const FireValues& r) {
+        return NewFireKey{agencyId != 0 ? agencyId : r.Has(FireValues::kAgency) ? r.agency : LONG_MIN,
+                          r.Has(FireValues::kUnit) ? r.unit : LONG_MIN,
+                          r.Has(FireValues::kNumber) ? r.Text(FireValues::kNumber) : std::string_view()};
+    };
+    // The first row of each key, in order, is appended unless Fires holds
+    // the key; a later one always repeats a key already there.
+    FireKeySet keys; // region left 0
+    keys.Reserve(rows.size());
+    std::vector<char> first(rows.size(), 0);
+    std::vector<size_t> entry(rows.size());
+    std::set<long> agencies;
+    for (const size_t i : order) {
+        const NewFireKey key = keyOf(rows[i]);
+        agencies.insert(key.agency);
+        const auto [at, added] = keys.Insert(key.agency, 0, key.unit, key.number);
+        first[i] = added;
+        entry[i] = at;
+    }
+    std::vector<char> stored(keys.Size(), 0); // Fires holds the key
+    QString agencyList;
+    for (const long a : agencies)
+        if (a != LONG_MIN)
+            agencyList += (agencyList.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(a);
+    const QByteArray sql = QStringLiteral("SELECT [AgencyID],[UnitID],[FireNumber] FROM [Fires] WHERE "
+                                          "[AgencyID] IN (%1) and [UnitID] >= %2 and [UnitID] <= %3")
+                               .arg(agencyList.isEmpty() ? QStringLiteral("NULL") : agencyList)
+                               .arg(lowest)
+                               .arg(highest)
+                               .toUtf8();
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db.Handle(), sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+            SQLITE_OK) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(db.Handle()));
+            sqlite3_finalize(stmt);
+            throw DbException(error);
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+            const size_t at = keys.Find(
+                static_cast<long>(sqlite3_column_int64(stmt, 0)), 0, static_cast<long>(sqlite3_column_int64(stmt, 1)),
+                text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 2))) : std::string_view());
+            if (at != FireKeySet::npos)
+                stored[at] = 1;
+        }
+        const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.Handle()));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw DbException(error, rc);
+    }
+
+    Transaction trans(db);
+    int duplicates = 0;
+    {
+        FireWriter writer(db);
+        for (const size_t i : order) {
+            if (!first[i] || stored[entry[i]]) {
+                ++duplicates;
+                continue;
+            }
+            writer.Append(rows[i]);
+        }
+    }
+    trans.Commit();
+    return duplicates;
+}
+
+// ---- fire keys -----------------------------------------------------------
+
+size_t FireKeySet::Hash(long agency, long region, long unit, std::string_view number)
+{
+    size_t h = std::hash<std::string_view>()(number);
+    for (const long v : {agency, region, unit})
+        h ^= std::hash<long>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+void FireKeySet::Reserve(size_t n)
+{
+    m_entries.reserve(n);
+    size_t tableSize = 16;
+    while (tableSize < n * 2)
+        tableSize <<= 1;
+    if (tableSize > m_slots.size())
+        Rehash(tableSize);
+}
+
+void FireKeySet::Rehash(size_t tableSize)
+{
+    m_slots.assign(tableSize, 0);
+    const size_t mask = tableSize - 1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        size_t s = m_entries[i].hash & mask;
+        while (m_slots[s] != 0)
+            s = (s + 1) & mask;
+        m_slots[s] = i + 1;
+    }
+}
+
+size_t FireKeySet::Slot(size_t hash, long agency, long region, long unit, std::string_view number) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        const size_t held = m_slots[s];
+        if (held == 0)
+            return s;
+        const Entry& e = m_entries[held - 1];
+        if (e.hash == hash && e.agency == agency && e.region == region && e.unit == unit &&
+            std::string_view(m_text).substr(e.at, e.size) == number)
+            return s;
+    }
+}
+
+size_t FireKeySet::Find(long agency, long region, long unit, std::string_view number) const
+{
+    if (m_slots.empty())
+        return npos;
+    const size_t held = m_slots[Slot(Hash(agency, region, unit, number), agency, region, unit, number)];
+    return held == 0 ? npos : held - 1;
+}
+
+std::pair<size_t, bool> FireKeySet::Insert(long agency, long region, long unit, std::string_view number)
+{
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
+        Rehash(std::max<size_t>(16, m_slots.size() * 2));
+    const size_t hash = Hash(agency, region, unit, number);
+    const size_t s = Slot(hash, agency, region, unit, number);
+    if (m_slots[s] != 0)
+        return {m_slots[s] - 1, false};
+    m_entries.push_back({agency, region, unit, hash, m_text.size(), number.size()});
+    m_text.append(number.data(), number.size());
+    m_slots[s] = m_entries.size();
+    return {m_entries.size() - 1, true};
 }

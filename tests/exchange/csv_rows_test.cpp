@@ -43,6 +43,17 @@ TEST(CsvRows, LineReadsAsItsStream)
     }
 }
 
+// One row reused from line to line holds what a fresh read gives.
+TEST(CsvRows, ReusedRowReadsAsAFreshOne)
+{
+    const std::string lines[] = {"a,b,c,d", "x", "", "\"q,r\",s", "1,22,333", "caf\xe9,1,,", "e,f"};
+    Row row{"stale", "values", "here", "and", "more", "of", "them", "!"};
+    for (const std::string& line : lines) {
+        ReadCsvRow(std::string_view(line), row);
+        EXPECT_EQ(row, ReadCsvRow(std::string_view(line))) << line;
+    }
+}
+
 TEST(CsvRows, LineEndsEndRowsAndEndedStreamGivesNothing)
 {
     std::istringstream in("a,b\r\nc\rd\n");
