@@ -27,7 +27,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <clocale>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace fireimport {
@@ -263,15 +266,14 @@ QString DbDate(const DateTime& d)
     const int year = d.GetStatus() == DateTime::valid ? d.GetYear() : -1;
     if (year < 0 || year > 9999)
         return QString::fromStdString(d.Format("%Y-%m-%d %H:%M:%S"));
-    return QString::fromLatin1(DbDateText(year, d.GetMonth(), d.GetDay(), d.GetHour(), d.GetMinute(),
-                                          d.GetSecond()));
+    return DbDateText(year, d.GetMonth(), d.GetDay(), d.GetHour(), d.GetMinute(), d.GetSecond());
 }
 
-std::string DbDateText(int year, int month, int day, int hour, int minute, int second)
+QString DbDateText(int year, int month, int day, int hour, int minute, int second)
 {
-    std::string out(kDbDateLength, '0');
-    DbDateText(out.data(), year, month, day, hour, minute, second);
-    return out;
+    char out[kDbDateLength];
+    DbDateText(out, year, month, day, hour, minute, second);
+    return QString::fromLatin1(out, kDbDateLength);
 }
 
 void DbDateText(char* out, int year, int month, int day, int hour, int minute, int second)
@@ -291,6 +293,36 @@ void DbDateText(char* out, int year, int month, int day, int hour, int minute, i
     put(14, minute, 2);
     out[16] = ':';
     put(17, second, 2);
+}
+
+// The plain decimal at the start of s ("-12.5"), read exactly as strtod
+// reads it where the decimal point is '.'; nullopt for anything else.
+std::optional<double> PlainDecimal(std::string_view s)
+{
+    size_t i = 0;
+    const bool negative = !s.empty() && s[0] == '-';
+    if (!s.empty() && (s[0] == '-' || s[0] == '+'))
+        ++i;
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits)
+        mantissa = mantissa * 10 + static_cast<unsigned>(s[i] - '0');
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits, ++fraction)
+            mantissa = mantissa * 10 + static_cast<unsigned>(s[i] - '0');
+    if (digits == 0 || digits > 15 || (i < s.size() && std::strchr("eEpPxX", s[i]) && s[i] != '\0'))
+        return std::nullopt;
+    static const double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14,
+                                   1e15};
+    // Both below 2^53 and exact: the quotient is the correctly rounded value.
+    const double v = static_cast<double>(mantissa) / kTens[fraction];
+    return negative ? -v : v;
+}
+
+bool DecimalPointIsDot()
+{
+    const char* point = std::localeconv()->decimal_point;
+    return point && point[0] == '.' && point[1] == '\0';
 }
 
 namespace {

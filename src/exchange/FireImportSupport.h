@@ -121,9 +121,14 @@ double ReadReal(std::string_view text);
 // A date as the project stores it.
 QString DbDate(const DateTime& d);
 // "YYYY-MM-DD HH:MM:SS" of fields that make a valid date.
-std::string DbDateText(int year, int month, int day, int hour, int minute, int second);
+QString DbDateText(int year, int month, int day, int hour, int minute, int second);
 inline constexpr size_t kDbDateLength = 19;
 void DbDateText(char* out, int year, int month, int day, int hour, int minute, int second); // kDbDateLength
+
+// The plain decimal at the start of s ("-12.5"), read exactly as strtod
+// reads it where the decimal point is '.'; nullopt for anything else.
+std::optional<double> PlainDecimal(std::string_view s);
+bool DecimalPointIsDot();
 
 // One row of the staging table; a null QVariant is a null column.
 struct StagedFire

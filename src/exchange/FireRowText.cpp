@@ -2,7 +2,7 @@
 
 #include "exchange/FireImportSupport.h"
 
-#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -27,61 +27,15 @@ char* PutNumber(char* out, long value, int width)
     return out;
 }
 
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 } // namespace
 
 double QuickReal(std::string_view text)
 {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    // Up to 15 digits and at most 15 after the point are exact as doubles,
-    // so one division rounds as the C library does.
-    unsigned long long digits = 0;
-    int count = 0, fraction = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++count)
-        digits = digits * 10 + static_cast<unsigned>(text[i] - '0');
-    if (i < text.size() && text[i] == '.')
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++count, ++fraction)
-            digits = digits * 10 + static_cast<unsigned>(text[i] - '0');
-    if (count > 15 || (i < text.size() && (text[i] == 'e' || text[i] == 'E')))
-        return fireimport::ReadReal(text);
-    if (count == 0)
-        return 0.0;
-    const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
-    return negative ? -value : value;
-}
-
-QString DbDateText(int year, int month, int day, int hour, int minute, int second)
-{
-    char text[80];
-    char* p = PutNumber(text, year, 4);
-    *p++ = '-';
-    p = PutNumber(p, month, 2);
-    *p++ = '-';
-    p = PutNumber(p, day, 2);
-    *p++ = ' ';
-    p = PutNumber(p, hour, 2);
-    *p++ = ':';
-    p = PutNumber(p, minute, 2);
-    *p++ = ':';
-    p = PutNumber(p, second, 2);
-    return QString::fromLatin1(text, p - text);
-}
-
-QString DbDateText(const DateTime& d)
-{
-    if (d.GetStatus() == DateTime::valid) {
-        const int year = d.GetYear();
-        if (year >= 0)
-            return DbDateText(year, d.GetMonth(), d.GetDay(), d.GetHour(), d.GetMinute(), d.GetSecond());
-    }
-    return fireimport::DbDate(d);
+    const size_t start = text.find_first_not_of(" \t");
+    if (start != std::string_view::npos && fireimport::DecimalPointIsDot())
+        if (const std::optional<double> v = fireimport::PlainDecimal(text.substr(start)))
+            return *v;
+    return fireimport::ReadReal(text);
 }
 
 QString FireNumberText(int year, int month, int day, long agency, long region, long unit, long subunit,

@@ -220,7 +220,7 @@ private:
         row.region = QVariant::fromValue<qlonglong>(region);
         row.unit = QVariant::fromValue<qlonglong>(unit);
         row.agency = QVariant::fromValue<qlonglong>(kFwsAgency);
-        row.discovery = DbDateText(discovery);
+        row.discovery = fireimport::DbDate(discovery);
         row.lat = r.latitude;
         row.lon = r.longitude;
         row.acres = r.totalAcres;

@@ -275,7 +275,7 @@ private:
         row.agency = QVariant::fromValue<qlonglong>(m_agency);
         row.region = QVariant::fromValue<qlonglong>(regionId);
         row.unit = QVariant::fromValue<qlonglong>(unitId);
-        const QString stored = DbDateText(discovery);
+        const QString stored = fireimport::DbDate(discovery);
         row.discovery = stored;
         row.name = Text(F(kIncidentName));
         // The date's fields back from its stored text, which has them all.
@@ -307,7 +307,7 @@ private:
             return {};
         DateTime d;
         if (ParseImportDate(text, d))
-            return DbDateText(d);
+            return fireimport::DbDate(d);
         WriteLog(m_ctx.pLog, QStringLiteral("Warning, %1 (%2) is invalid, record %3\n")
                                  .arg(QLatin1String(column), Text(text))
                                  .arg(n));

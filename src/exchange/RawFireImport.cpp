@@ -117,7 +117,7 @@ struct RecordMoment
     }
     bool Valid() const { return when.GetStatus() == DateTime::valid; }
     // The stored text of a valid moment.
-    QString Text() const { return DbDateText(year, month, day, hour, minute, 0); }
+    QString Text() const { return fireimport::DbDateText(year, month, day, hour, minute, 0); }
 };
 
 // Degrees, minutes and seconds at a record column; null with blank degrees.

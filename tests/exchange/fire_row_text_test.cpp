@@ -31,8 +31,8 @@ TEST(FireRowText, DatesReadAsTheStoredForm)
         WithStatus(DateTime::invalid),   WithStatus(DateTime::null),     DateTime(1e9),
     };
     for (const DateTime& d : cases)
-        EXPECT_EQ(DbDateText(d), fireimport::DbDate(d)) << d.m_dt;
-    EXPECT_EQ(DbDateText(812, 3, 9, 7, 5, 0), QStringLiteral("0812-03-09 07:05:00"));
+        EXPECT_EQ(fireimport::DbDate(d), QString::fromStdString(d.Format("%Y-%m-%d %H:%M:%S"))) << d.m_dt;
+    EXPECT_EQ(fireimport::DbDateText(812, 3, 9, 7, 5, 0), QStringLiteral("0812-03-09 07:05:00"));
 }
 
 TEST(FireRowText, FireNumbersAsPrintfWritesThem)
