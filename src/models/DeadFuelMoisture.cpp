@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 // Four-lane vectors are only passed inside the functions built for wide vectors.
@@ -67,6 +68,18 @@ inline void SweepNodes<11>(const double* __restrict weights, double* __restrict 
     for (int k = 0; k < 4; ++k)
         batchmath::Store<2>(values + 1 + 2 * k, next[k]);
     values[9] = last;
+}
+
+// Whether count values from p are all +0.0, tested on their bits.
+inline bool AllZero(const double* p, int count)
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < count; ++i) {
+        uint64_t b;
+        std::memcpy(&b, p + i, sizeof b);
+        bits |= b;
+    }
+    return bits == 0;
 }
 
 // A count rounded up to whole vectors.
@@ -685,6 +698,8 @@ void DeadFuelMoisture::StepNodes(const StepWeather& e, double& ps, bool unchange
             west = own;
             bound = bound || v < kMaxFreeWater;
         }
+    } else if (AllZero(s + 1, n - 2)) {
+        bound = true;  // no free water inside: the clamp keeps the zeros
     } else {
         for (int i = 1; i < n - 1; ++i) {
             const double v = std::clamp(s[i], 0.0, kMaxFreeWater);
