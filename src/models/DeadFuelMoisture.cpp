@@ -379,12 +379,13 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
     if (mt > et)
         steps = 0;
     SetStepWeather(steps, mt, et);
+    const StepWeather weather = Weather();
     double td = dt;
     for (int i = 0; i < steps; ++i) {
         const double tt = (i == 0 ? 1 : i) * mt;
-        Step(m_stepWeather[i], mt, gr);
+        Step(weather, i, mt, gr);
         if (0.5 * mt > td - tt) {
-            CalcDiffusivity(m_stepWeather[i].pb);
+            CalcDiffusivity(weather.pb[i]);
             SetMoistureWeights();
             td += dt;
         }
@@ -456,9 +457,11 @@ template <int L>
     using batchmath::Broadcast;
     using batchmath::Load;
     using batchmath::Store;
-    if (static_cast<int>(m_stepWeather.size()) < PaddedCount(steps))
-        m_stepWeather.resize(PaddedCount(steps + 2));
-    StepWeather* const out = m_stepWeather.data();
+    if (m_weatherCapacity < PaddedCount(steps)) {
+        m_weatherCapacity = PaddedCount(steps + 2);
+        m_stepWeather.assign(static_cast<size_t>(kWeatherFields) * m_weatherCapacity, 0.0);
+    }
+    const StepWeather out = Weather();
 
     const double ta0 = m_prevAirTemp, taSpan = m_airTemp - m_prevAirTemp;
     const double ha0 = m_prevHumidity, haSpan = m_humidity - m_prevHumidity;
@@ -486,7 +489,6 @@ template <int L>
         const Vec pb = pb0 + f * pbSpan;
         const Vec sr = sr0 + f * srSpan;
         const Vec tka = ta + 273.2;
-        const Vec tdw = 5205.0 / (5205.0 / tka - batchmath::Log<L>(ha));
 
         const auto dark = sr / 14.82052 < 1e-6;
         const Vec tsk = dark ? Broadcast<L>(276.2) : Broadcast<L>(279.2);
@@ -506,25 +508,34 @@ template <int L>
         const Vec room = poreCapacity - saturation;
         const Vec span = minSpan < room ? room : minSpan;
         const Vec esv = 2.39e-5 * batchmath::Exp<L>(20.58 - 5205.0 / tfk);
-
-        const Vec tdc = tdw - 273.2;
+        // The air's vapour density; it is also the saturation density at the dew point.
         const Vec rwa = 2.39e-5 * batchmath::Exp<L>(20.58 - 5205.0 / tka) * ha;
-        const Vec invSpan = 1.0 / span;
-        const Vec invEsv = 1.0 / esv;
-        const Vec gradient = pb * 0.000772 * (tka - tfk);
-        const Vec fields[] = {pb,  tka,        tdw,  tdc,     rwa,  tf,  tf2, tfk,     qv,
-                              a,   b,          saturation, span, invSpan, esv, invEsv, gradient};
-        constexpr int kFields = sizeof(fields) / sizeof(fields[0]);
-        static_assert(kFields * sizeof(double) == sizeof(StepWeather));
-        double lanesOut[kFields][L];
-        for (int field = 0; field < kFields; ++field)
-            Store<L>(lanesOut[field], fields[field]);
-        for (int l = 0; l < L; ++l) {
-            double* const record = &out[i + l].pb;
-            for (int field = 0; field < kFields; ++field)
-                record[field] = lanesOut[field][l];
-        }
+
+        Store<L>(out.pb + i, pb);
+        Store<L>(out.rwa + i, rwa);
+        Store<L>(out.tf + i, tf);
+        Store<L>(out.tf2 + i, tf2);
+        Store<L>(out.tfk + i, tfk);
+        Store<L>(out.qv + i, qv);
+        Store<L>(out.a + i, a);
+        Store<L>(out.b + i, b);
+        Store<L>(out.saturation + i, saturation);
+        Store<L>(out.span + i, span);
+        Store<L>(out.invSpan + i, 1.0 / span);
+        Store<L>(out.esv + i, esv);
+        Store<L>(out.invEsv + i, 1.0 / esv);
+        Store<L>(out.vapourGradient + i, pb * 0.000772 * (tka - tfk));
     }
+}
+
+DeadFuelMoisture::StepWeather DeadFuelMoisture::Weather()
+{
+    static_assert(kWeatherFields == 14);
+    double* const p = m_stepWeather.data();
+    const int c = m_weatherCapacity;
+    return {p,         p + c,     p + 2 * c,  p + 3 * c,  p + 4 * c,
+            p + 5 * c, p + 6 * c, p + 7 * c,  p + 8 * c,  p + 9 * c,
+            p + 10 * c, p + 11 * c, p + 12 * c, p + 13 * c};
 }
 
 // Wide vectors where the processor has them; both widths give the same doubles.
@@ -570,22 +581,25 @@ void DeadFuelMoisture::SetStepWeather(int steps, double mt, double et)
     SetStepWeatherLanes<2>(steps, mt, et);
 }
 
-void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
+void DeadFuelMoisture::Step(const StepWeather& e, int i, double mt, double gr)
 {
-    const double pb = e.pb, tdw = e.tdw, tdc = e.tdc, rwa = e.rwa, tf = e.tf, tf2 = e.tf2;
-    const double tfk = e.tfk, qv = e.qv, a = e.a, b = e.b, span = e.span, esv = e.esv;
+    const double tf2 = e.tf2[i];
     m_nodeTemperature[0] = tf2;
-    m_saturationMoisture = e.saturation;
+    m_saturationMoisture = e.saturation[i];
 
     const double w0 = m_nodeMoisture[0];
     // Evaluated only where a case needs them.
-    auto dewDensity = [&] { return 2.39e-5 * std::exp(20.58 - 5205.0 / tdw); };
     auto pressureTerm = [&] {
-        return 1.77e-6 * std::exp(2.1237 * std::log(338.76 - tfk)) + 0.00439;
+        return 1.77e-6 * std::exp(2.1237 * std::log(338.76 - e.tfk[i])) + 0.00439;
     };
     auto surfaceDensity = [&] {
-        return std::max(1e-6, qv / (qv + 5040.0 * std::exp(-14.0 * w0)) * e.vapourGradient + rwa);
+        const double qv = e.qv[i];
+        return std::max(1e-6, qv / (qv + 5040.0 * std::exp(-14.0 * w0)) * e.vapourGradient[i] +
+                                  e.rwa[i]);
     };
+    // The dew point at or above the surface temperature: the air's vapour
+    // density at least the surface's saturation density.
+    auto dew = [&] { return e.rwa[i] >= e.esv[i]; };
 
     double wn;
     double sn;
@@ -593,14 +607,14 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
     bool unchanged = false;
     if (m_periodRain > 0.0) {
         wn = w0 + gr;
-        m_nodeTemperature[0] = tf;
+        m_nodeTemperature[0] = e.tf[i];
         m_surfaceHumidity = 0.99;
-        sn = (wn - m_saturationMoisture) / span;
+        sn = (wn - m_saturationMoisture) / e.span[i];
     } else if (w0 > m_saturationMoisture) {
         m_surfaceHumidity = 0.99;
-        const double rwd = dewDensity();
-        double ev = (esv - rwd) * m_vaporTransferFactor / pb;
-        if (tdc >= m_nodeTemperature[0] && esv > rwd)
+        const double rwd = e.rwa[i], esv = e.esv[i];
+        double ev = (esv - rwd) * m_vaporTransferFactor / e.pb[i];
+        if (dew() && esv > rwd)
             ev = 0.0;
         wn = w0 - ev * 2.0 * mt;
         if (ev > 0.0) {
@@ -608,22 +622,22 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
             wn -= m_evaporationFactor * mt / ps;
         }
         wn = std::min(m_maxMoisture, wn);
-        sn = (wn - m_saturationMoisture) / span;
+        sn = (wn - m_saturationMoisture) / e.span[i];
         unchanged = wn == w0;
-    } else if (tdc >= m_nodeTemperature[0]) {
+    } else if (dew()) {
         const double rws = surfaceDensity();
-        m_surfaceHumidity = std::min(0.99, rws / esv);
-        const double rwd = dewDensity();
-        const double c = rws > rwd ? 0.0 : (rws - rwd) * m_vaporTransferFactor / pb;
+        m_surfaceHumidity = std::min(0.99, rws / e.esv[i]);
+        const double rwd = e.rwa[i];
+        const double c = rws > rwd ? 0.0 : (rws - rwd) * m_vaporTransferFactor / e.pb[i];
         wn = w0 - c * 2.0 * mt;
-        sn = (wn - m_saturationMoisture) / span;
+        sn = (wn - m_saturationMoisture) / e.span[i];
     } else {
         // Surface in equilibrium with the humidity at its temperature.
-        m_surfaceHumidity = std::min(0.99, surfaceDensity() * e.invEsv);
+        m_surfaceHumidity = std::min(0.99, surfaceDensity() * e.invEsv[i]);
         static const double kLogLnHumid = std::log(-std::log(1.0 - 0.99));
         const double hs = m_surfaceHumidity;
         const double logL = hs == 0.99 ? kLogLnHumid : std::log(-std::log(1.0 - hs));
-        const double weq = b * std::exp(a * logL);
+        const double weq = e.b[i] * std::exp(e.a[i] * logL);
         const bool desorbing = w0 >= weq;
         const double k = desorbing ? m_surfaceDesorption : m_surfaceAdsorption;
         const double kInv = desorbing ? m_surfaceDesorptionInv : m_surfaceAdsorptionInv;
@@ -634,16 +648,16 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
     m_nodeSaturation[0] = std::max(0.0, sn);
 
     if (m_nodeCount == 11)
-        StepNodes<11>(e, ps, unchanged);
+        StepNodes<11>(e, i, ps, unchanged);
     else
-        StepNodes<0>(e, ps, unchanged);
+        StepNodes<0>(e, i, ps, unchanged);
 }
 
 // Heat and water inside the stick: free water moves by liquid conductance,
 // bound water by diffusion (both skipped when the surface is unchanged). N is
 // the node count when known at compile time, else 0.
 template <int N>
-void DeadFuelMoisture::StepNodes(const StepWeather& e, double& ps, bool unchanged)
+void DeadFuelMoisture::StepNodes(const StepWeather& e, int step, double& ps, bool unchanged)
 {
     const int n = N > 0 ? N : m_nodeCount;
     double* const t = m_nodeTemperature.data();
@@ -656,8 +670,8 @@ void DeadFuelMoisture::StepNodes(const StepWeather& e, double& ps, bool unchange
     double* const w = m_nodeMoisture.data();
     double* const s = m_nodeSaturation.data();
     const double saturation = m_saturationMoisture;
-    const double span = e.span;
-    const double invSpan = e.invSpan;
+    const double span = e.span[step];
+    const double invSpan = e.invSpan[step];
     // Only moistures past the free-water threshold conduct; x grows with w.
     double top = w[0];
     for (int i = 1; i < n; ++i)
@@ -673,7 +687,7 @@ void DeadFuelMoisture::StepNodes(const StepWeather& e, double& ps, bool unchange
             if (x >= kMaxFreeWater && x <= kFreeWaterLimit) {
                 if (liquidScale == 0.0) {
                     if (ps < 0.0)
-                        ps = 1.77e-6 * std::exp(2.1237 * std::log(338.76 - e.tfk)) + 0.00439;
+                        ps = 1.77e-6 * std::exp(2.1237 * std::log(338.76 - e.tfk[step])) + 0.00439;
                     liquidScale = 2e-13 / (span * ps) * m_liquidFactor;
                 }
                 const double root = std::sqrt(x / kFreeWaterLimit);

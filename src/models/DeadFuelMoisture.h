@@ -74,14 +74,16 @@ public:
     int m_updateCount = 0;
 
 private:
-    // The weather of one step, interpolated in the update's interval, and the
-    // surface values that follow from it alone.
+    // The weather of an update's steps, interpolated in its interval, and the
+    // surface values that follow from it alone: one array per quantity.
     struct StepWeather
     {
-        double pb, tka, tdw, tdc, rwa, tf, tf2, tfk, qv, a, b, saturation, span, invSpan, esv,
-            invEsv;
-        double vapourGradient;  // pb 0.000772 (tka - tfk)
+        double *pb, *rwa, *tf, *tf2, *tfk, *qv, *a, *b, *saturation, *span, *invSpan, *esv,
+            *invEsv;
+        double* vapourGradient;  // pb 0.000772 (tka - tfk)
     };
+    static constexpr int kWeatherFields = sizeof(StepWeather) / sizeof(double*);
+    StepWeather Weather();
     void SetStepWeather(int steps, double mt, double et);
     template <int L>
     void SetStepWeatherLanes(int steps, double mt, double et);
@@ -89,9 +91,9 @@ private:
     template <int L>
     void CalcDiffusivityLanes(double pressure);
     void CalcDiffusivityWide(double pressure);
-    void Step(const StepWeather& e, double mt, double gr);
+    void Step(const StepWeather& e, int i, double mt, double gr);
     template <int N>
-    void StepNodes(const StepWeather& e, double& ps, bool unchanged);
+    void StepNodes(const StepWeather& e, int step, double& ps, bool unchanged);
     void SetStepWeights(double mt);
     void SetMoistureWeights();
 
@@ -104,8 +106,10 @@ private:
     std::vector<double> m_liquidConductance;
     std::vector<double> m_nodeTerms;  // per-node terms of the diffusivity, whole vectors
 
-    // The weather of each step of the current update.
-    std::vector<StepWeather> m_stepWeather;
+    // The weather of each step of the current update, kWeatherFields arrays
+    // of m_weatherCapacity values.
+    std::vector<double> m_stepWeather;
+    int m_weatherCapacity = 0;
     // Interior node weights of one update's steps: each node's own storage and,
     // for heat and bound water, blocks of the west, east and own shares.
     std::vector<double> m_storage;
