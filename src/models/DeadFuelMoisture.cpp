@@ -33,53 +33,125 @@ template <class T>
 
 // One explicit sweep over the interior nodes: each new value is its west,
 // east and own old values weighted by the blocks w[0..n), w[n..2n), w[2n..3n).
-template <int N>
-inline void SweepNodes(const double* __restrict weights, double* __restrict values,
-                       double* __restrict scratch, int count)
+// N is the node count when known at compile time (else 0), L the vector width.
+template <int N, int L>
+[[gnu::always_inline]] inline void SweepNodes(const double* __restrict weights,
+                                              double* __restrict values,
+                                              double* __restrict scratch, int count)
 {
     const int n = N > 0 ? N : count;
     const double* const west = weights;
     const double* const east = weights + n;
     const double* const own = weights + 2 * n;
-    for (int i = 1; i < n - 1; ++i)
-        scratch[i] = west[i] * values[i - 1] + east[i] * values[i + 1] + own[i] * values[i];
-    for (int i = 1; i < n - 1; ++i)
-        values[i] = scratch[i];
+    if constexpr (N == 11) {
+        // Nodes 1 .. 8 a vector at a time, then node 9; all read the old values.
+        using batchmath::Load;
+        batchmath::Vec<L> next[8 / L];
+        for (int k = 0; k < 8 / L; ++k) {
+            const int i = 1 + L * k;
+            next[k] = Load<L>(west + i) * Load<L>(values + i - 1) +
+                      Load<L>(east + i) * Load<L>(values + i + 1) +
+                      Load<L>(own + i) * Load<L>(values + i);
+        }
+        const double last = west[9] * values[8] + east[9] * values[10] + own[9] * values[9];
+        for (int k = 0; k < 8 / L; ++k)
+            batchmath::Store<L>(values + 1 + L * k, next[k]);
+        values[9] = last;
+    } else {
+        for (int i = 1; i < n - 1; ++i)
+            scratch[i] = west[i] * values[i - 1] + east[i] * values[i + 1] + own[i] * values[i];
+        for (int i = 1; i < n - 1; ++i)
+            values[i] = scratch[i];
+    }
 }
 
-template <>
-inline void SweepNodes<11>(const double* __restrict weights, double* __restrict values,
-                           double* __restrict, int)
+// A double or a vector with every lane x.
+template <class T>
+[[gnu::always_inline]] inline T Splat(double x)
 {
-    using Pair = batchmath::Vec<2>;
-    using batchmath::Load;
-    const double* const west = weights;
-    const double* const east = weights + 11;
-    const double* const own = weights + 22;
-    // Nodes 1 .. 8 in pairs, then node 9; all read the old values.
-    Pair next[4];
-    for (int k = 0; k < 4; ++k) {
-        const int i = 1 + 2 * k;
-        next[k] = Load<2>(west + i) * Load<2>(values + i - 1) +
-                  Load<2>(east + i) * Load<2>(values + i + 1) +
-                  Load<2>(own + i) * Load<2>(values + i);
-    }
-    const double last = west[9] * values[8] + east[9] * values[10] + own[9] * values[9];
-    for (int k = 0; k < 4; ++k)
-        batchmath::Store<2>(values + 1 + 2 * k, next[k]);
-    values[9] = last;
+    return T{} + x;
 }
 
-// Whether count values from p are all +0.0, tested on their bits.
-inline bool AllZero(const double* p, int count)
+// Limits applied to doubles and vectors alike, as std::min(high, x) and
+// std::clamp(x, 0, high) do. Forced inline, as the vector helpers are.
+struct AtMost
 {
-    uint64_t bits = 0;
-    for (int i = 0; i < count; ++i) {
-        uint64_t b;
-        std::memcpy(&b, p + i, sizeof b);
-        bits |= b;
+    double high;
+    template <class T>
+    [[gnu::always_inline]] T operator()(const T& x) const
+    {
+        return x < high ? x : Splat<T>(high);
     }
-    return bits == 0;
+};
+
+struct ZeroTo
+{
+    double high;
+    template <class T>
+    [[gnu::always_inline]] T operator()(const T& x) const
+    {
+        return x < 0.0 ? Splat<T>(0.0) : (high < x ? Splat<T>(high) : x);
+    }
+};
+
+// values[i] = f(values[i]) over the interior nodes; f takes doubles and vectors.
+template <int N, int L, class F>
+[[gnu::always_inline]] inline void MapInterior(double* values, int count, F f)
+{
+    if constexpr (N == 11) {
+        for (int i = 1; i < 9; i += L)
+            batchmath::Store<L>(values + i, f(batchmath::Load<L>(values + i)));
+        values[9] = f(values[9]);
+    } else {
+        for (int i = 1; i < count - 1; ++i)
+            values[i] = f(values[i]);
+    }
+}
+
+// The largest of count values (not NaN).
+template <int N, int L>
+[[gnu::always_inline]] inline double Largest(const double* values, int count)
+{
+    if constexpr (N == 11) {
+        batchmath::Vec<L> top = batchmath::Load<L>(values);
+        for (int i = L; i < 8; i += L) {
+            const batchmath::Vec<L> v = batchmath::Load<L>(values + i);
+            top = top < v ? v : top;
+        }
+        double largest = std::max(values[8], std::max(values[9], values[10]));
+        for (int l = 0; l < L; ++l)
+            largest = std::max(largest, top[l]);
+        return largest;
+    } else {
+        double largest = values[0];
+        for (int i = 1; i < count; ++i)
+            largest = std::max(largest, values[i]);
+        return largest;
+    }
+}
+
+// Whether the interior values are all +0.0, tested on their bits.
+template <int N, int L>
+[[gnu::always_inline]] inline bool InteriorZero(const double* values, int count)
+{
+    if constexpr (N == 11) {
+        batchmath::Bits<L> bits = (batchmath::Bits<L>)batchmath::Load<L>(values + 1);
+        for (int i = 1 + L; i < 9; i += L)
+            bits |= (batchmath::Bits<L>)batchmath::Load<L>(values + i);
+        uint64_t any;
+        std::memcpy(&any, values + 9, sizeof any);
+        for (int l = 0; l < L; ++l)
+            any |= bits[l];
+        return any == 0;
+    } else {
+        uint64_t any = 0;
+        for (int i = 1; i < count - 1; ++i) {
+            uint64_t b;
+            std::memcpy(&b, values + i, sizeof b);
+            any |= b;
+        }
+        return any == 0;
+    }
 }
 
 // A count rounded up to whole vectors.
@@ -379,18 +451,25 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
     if (mt > et)
         steps = 0;
     SetStepWeather(steps, mt, et);
+    RunSteps(steps, mt, gr, dt);
+    return true;
+}
+
+template <int L>
+[[gnu::always_inline]] inline void DeadFuelMoisture::RunStepsLanes(int steps, double mt,
+                                                                   double gr, double dt)
+{
     const StepWeather weather = Weather();
     double td = dt;
     for (int i = 0; i < steps; ++i) {
         const double tt = (i == 0 ? 1 : i) * mt;
-        Step(weather, i, mt, gr);
+        Step<L>(weather, i, mt, gr);
         if (0.5 * mt > td - tt) {
-            CalcDiffusivity(weather.pb[i]);
+            CalcDiffusivityLanes<L>(weather.pb[i]);
             SetMoistureWeights();
             td += dt;
         }
     }
-    return true;
 }
 
 void DeadFuelMoisture::SetStepWeights(double mt)
@@ -552,6 +631,12 @@ __attribute__((target("avx2"))) void DeadFuelMoisture::SetStepWeatherWide(int st
     SetStepWeatherLanes<4>(steps, mt, et);
 }
 
+__attribute__((target("avx2"))) void DeadFuelMoisture::RunStepsWide(int steps, double mt,
+                                                                    double gr, double dt)
+{
+    RunStepsLanes<4>(steps, mt, gr, dt);
+}
+
 static bool WideVectors()
 {
     static const bool wide = __builtin_cpu_supports("avx2");
@@ -581,7 +666,20 @@ void DeadFuelMoisture::SetStepWeather(int steps, double mt, double et)
     SetStepWeatherLanes<2>(steps, mt, et);
 }
 
-void DeadFuelMoisture::Step(const StepWeather& e, int i, double mt, double gr)
+void DeadFuelMoisture::RunSteps(int steps, double mt, double gr, double dt)
+{
+#ifdef VANTREL_WIDE_VECTORS
+    if (WideVectors()) {
+        RunStepsWide(steps, mt, gr, dt);
+        return;
+    }
+#endif
+    RunStepsLanes<2>(steps, mt, gr, dt);
+}
+
+template <int L>
+[[gnu::always_inline]] inline void DeadFuelMoisture::Step(const StepWeather& e, int i, double mt,
+                                                          double gr)
 {
     const double tf2 = e.tf2[i];
     m_nodeTemperature[0] = tf2;
@@ -648,22 +746,22 @@ void DeadFuelMoisture::Step(const StepWeather& e, int i, double mt, double gr)
     m_nodeSaturation[0] = std::max(0.0, sn);
 
     if (m_nodeCount == 11)
-        StepNodes<11>(e, i, ps, unchanged);
+        StepNodes<11, L>(e, i, ps, unchanged);
     else
-        StepNodes<0>(e, i, ps, unchanged);
+        StepNodes<0, L>(e, i, ps, unchanged);
 }
 
 // Heat and water inside the stick: free water moves by liquid conductance,
 // bound water by diffusion (both skipped when the surface is unchanged). N is
 // the node count when known at compile time, else 0.
-template <int N>
-void DeadFuelMoisture::StepNodes(const StepWeather& e, int step, double& ps, bool unchanged)
+template <int N, int L>
+[[gnu::always_inline]] inline void DeadFuelMoisture::StepNodes(const StepWeather& e, int step,
+                                                               double& ps, bool unchanged)
 {
     const int n = N > 0 ? N : m_nodeCount;
     double* const t = m_nodeTemperature.data();
-    SweepNodes<N>(m_heatWeights.data(), t, m_prevTemperature.data(), n);
-    for (int i = 1; i < n - 1; ++i)
-        t[i] = std::min(71.0, t[i]);
+    SweepNodes<N, L>(m_heatWeights.data(), t, m_prevTemperature.data(), n);
+    MapInterior<N, L>(t, n, AtMost{71.0});
     t[n - 1] = t[n - 2];
     if (unchanged)
         return;
@@ -673,9 +771,7 @@ void DeadFuelMoisture::StepNodes(const StepWeather& e, int step, double& ps, boo
     const double span = e.span[step];
     const double invSpan = e.invSpan[step];
     // Only moistures past the free-water threshold conduct; x grows with w.
-    double top = w[0];
-    for (int i = 1; i < n; ++i)
-        top = std::max(top, w[i]);
+    const double top = Largest<N, L>(w, n);
     bool flowing = false;
     double* const g = m_liquidConductance.data();
     if ((top - saturation) * invSpan >= kMaxFreeWater) {
@@ -712,7 +808,7 @@ void DeadFuelMoisture::StepNodes(const StepWeather& e, int step, double& ps, boo
             west = own;
             bound = bound || v < kMaxFreeWater;
         }
-    } else if (AllZero(s + 1, n - 2)) {
+    } else if (InteriorZero<N, L>(s, n)) {
         bound = true;  // no free water inside: the clamp keeps the zeros
     } else {
         for (int i = 1; i < n - 1; ++i) {
@@ -724,9 +820,8 @@ void DeadFuelMoisture::StepNodes(const StepWeather& e, int step, double& ps, boo
     s[n - 1] = s[n - 2];
     const double maxMoisture = m_maxMoisture;
     if (bound) {
-        SweepNodes<N>(m_moistureWeights.data(), w, m_prevMoisture.data(), n);
-        for (int i = 1; i < n - 1; ++i)
-            w[i] = std::clamp(w[i], 0.0, maxMoisture);
+        SweepNodes<N, L>(m_moistureWeights.data(), w, m_prevMoisture.data(), n);
+        MapInterior<N, L>(w, n, ZeroTo{maxMoisture});
     } else {
         for (int i = 1; i < n - 1; ++i)
             w[i] = std::clamp(span * s[i] + saturation, 0.0, maxMoisture);

@@ -91,8 +91,13 @@ private:
     template <int L>
     void CalcDiffusivityLanes(double pressure);
     void CalcDiffusivityWide(double pressure);
+    void RunSteps(int steps, double mt, double gr, double dt);
+    template <int L>
+    void RunStepsLanes(int steps, double mt, double gr, double dt);
+    void RunStepsWide(int steps, double mt, double gr, double dt);
+    template <int L>
     void Step(const StepWeather& e, int i, double mt, double gr);
-    template <int N>
+    template <int N, int L>
     void StepNodes(const StepWeather& e, int step, double& ps, bool unchanged);
     void SetStepWeights(double mt);
     void SetMoistureWeights();
