@@ -300,7 +300,11 @@ template <int L>
     const double vapour = 0.288 * (0.0242 / pressure) * 792.0 * 2.39e-5 / (1.987 * rho);
     const bool dryUsable = hs < 1.0;
     const Vec dryScale = Broadcast<L>(dryUsable ? vapour * (1.0 - hs) : 0.0);
-    const Vec dryLogL = Broadcast<L>(dryUsable ? std::log(-std::log(1.0 - hs)) : 0.0);
+    // The last step's surface equilibrium has usually just taken this logarithm.
+    const double logL = !dryUsable            ? 0.0
+                        : hs == m_logHumidity ? m_logLnDryness
+                                              : std::log(-std::log(1.0 - hs));
+    const Vec dryLogL = Broadcast<L>(logL);
     const Vec wetScale = Broadcast<L>(vapour * (1.0 - 0.99));
     static const double kWetLogL = std::log(kLnSaturated);
     const Vec wetLogL = Broadcast<L>(kWetLogL);
@@ -735,6 +739,8 @@ template <int L>
         static const double kLogLnHumid = std::log(-std::log(1.0 - 0.99));
         const double hs = m_surfaceHumidity;
         const double logL = hs == 0.99 ? kLogLnHumid : std::log(-std::log(1.0 - hs));
+        m_logHumidity = hs;
+        m_logLnDryness = logL;
         const double weq = e.b[i] * std::exp(e.a[i] * logL);
         const bool desorbing = w0 >= weq;
         const double k = desorbing ? m_surfaceDesorption : m_surfaceAdsorption;

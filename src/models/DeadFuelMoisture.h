@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -127,4 +128,6 @@ private:
     // Surface exchange over the first node's diffusivity, and 1 / (the same plus 1).
     double m_surfaceDesorption = 0, m_surfaceAdsorption = 0;
     double m_surfaceDesorptionInv = 0, m_surfaceAdsorptionInv = 0;
+    // ln(-ln(1 - h)) of the surface humidity h of the last surface equilibrium.
+    double m_logHumidity = std::numeric_limits<double>::quiet_NaN(), m_logLnDryness = 0;
 };
