@@ -470,7 +470,7 @@ template <int L>
         Step<L>(weather, i, mt, gr);
         if (0.5 * mt > td - tt) {
             CalcDiffusivityLanes<L>(weather.pb[i]);
-            SetMoistureWeights();
+            SetMoistureWeightsLanes<L>();
             td += dt;
         }
     }
@@ -514,21 +514,47 @@ void DeadFuelMoisture::SetStepWeights(double mt)
 
 void DeadFuelMoisture::SetMoistureWeights()
 {
+    SetMoistureWeightsLanes<2>();
+}
+
+template <int L>
+[[gnu::always_inline]] inline void DeadFuelMoisture::SetMoistureWeightsLanes()
+{
+    using batchmath::Load;
+    using batchmath::Store;
     const int n = m_nodeCount;
     m_surfaceDesorption = m_nodeSpacing * m_desorptionRate / m_nodeDiffusivity[0];
     m_surfaceAdsorption = m_nodeSpacing * m_adsorptionRate / m_nodeDiffusivity[0];
     m_surfaceDesorptionInv = 1.0 / (m_surfaceDesorption + 1.0);
     m_surfaceAdsorptionInv = 1.0 / (m_surfaceAdsorption + 1.0);
-    for (int i = 0; i < n; ++i)
-        m_diffusivityRadius[i] = m_nodeDiffusivity[i] * m_nodeRadius[i];
-    for (int i = 1; i < n - 1; ++i) {
-        const double cw = m_diffusivityRadius[i - 1];
-        const double ce = m_diffusivityRadius[i + 1];
-        const double ct = m_storage[i];
+    const double* __restrict const d = m_nodeDiffusivity.data();
+    const double* __restrict const r = m_nodeRadius.data();
+    const double* __restrict const storage = m_storage.data();
+    double* __restrict const dr = m_diffusivityRadius.data();
+    double* __restrict const weights = m_moistureWeights.data();
+    // Whole vectors first, the rest one node at a time.
+    int i = 0;
+    for (; i + L <= n; i += L)
+        Store<L>(dr + i, Load<L>(d + i) * Load<L>(r + i));
+    for (; i < n; ++i)
+        dr[i] = d[i] * r[i];
+    for (i = 1; i + L <= n - 1; i += L) {
+        const batchmath::Vec<L> cw = Load<L>(dr + i - 1);
+        const batchmath::Vec<L> ce = Load<L>(dr + i + 1);
+        const batchmath::Vec<L> ct = Load<L>(storage + i);
+        const batchmath::Vec<L> inv = 1.0 / (cw + ce + ct);
+        Store<L>(weights + i, cw * inv);
+        Store<L>(weights + n + i, ce * inv);
+        Store<L>(weights + 2 * n + i, ct * inv);
+    }
+    for (; i < n - 1; ++i) {
+        const double cw = dr[i - 1];
+        const double ce = dr[i + 1];
+        const double ct = storage[i];
         const double inv = 1.0 / (cw + ce + ct);
-        m_moistureWeights[i] = cw * inv;
-        m_moistureWeights[n + i] = ce * inv;
-        m_moistureWeights[2 * n + i] = ct * inv;
+        weights[i] = cw * inv;
+        weights[n + i] = ce * inv;
+        weights[2 * n + i] = ct * inv;
     }
 }
 

@@ -102,6 +102,8 @@ private:
     void StepNodes(const StepWeather& e, int step, double& ps, bool unchanged);
     void SetStepWeights(double mt);
     void SetMoistureWeights();
+    template <int L>
+    void SetMoistureWeightsLanes();
 
     // Scratch for one step, sized with the profiles so that updates never allocate.
     std::vector<double> m_prevMoisture;
