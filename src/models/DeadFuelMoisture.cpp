@@ -226,7 +226,6 @@ void DeadFuelMoisture::BuildStickNodes()
     m_radiusX8.assign(n, 0.0);
     m_diffusivityRadius.assign(n, 0.0);
     m_liquidConductance.assign(n, 0.0);
-    m_nodeTerms.assign(5 * PaddedCount(n), 0.0);
     m_storage.clear();  // the step weights follow the new nodes
     m_weightStep = -1;
 
@@ -311,54 +310,53 @@ template <int L>
     const Vec saturation = Broadcast<L>(m_saturationMoisture);
     const Vec zero = Broadcast<L>(0.0);
 
-    // The nodes in whole vectors, padded with the centre's values; the
-    // exponentials of all nodes are taken together.
+    // The nodes a vector at a time, the last vector padded with the centre's values.
     const int n = m_nodeCount;
-    const int padded = PaddedCount(n);
-    double* const temperature = m_nodeTerms.data();
-    double* const moisture = temperature + padded;  // above saturation: saturation
-    double* const wetting = moisture + padded;      // exp(-14 w)
-    double* const bound = wetting + padded;         // the bound-water exponential
-    double* const vapourExp = bound + padded;       // the vapour exponential
-    for (int i = 0; i < padded; ++i) {
-        const int node = std::min(i, n - 1);
-        temperature[i] = m_nodeTemperature[node];
-        moisture[i] = std::min(m_nodeMoisture[node], m_saturationMoisture);
-        wetting[i] = -14.0 * moisture[i];
-    }
-    batchmath::Exp<L>(wetting, padded);
-    for (int i = 0; i < padded; i += L) {
-        const Vec t = Load<L>(temperature + i);
-        const Vec tk = t + 273.2;
-        const Vec a = IsothermA(t);
-        Store<L>(bound + i, -(5040.0 * Load<L>(wetting + i) + 13550.0 - 10.22 * tk -
-                          (2.67e-7 * tk * tk + 0.002374 * tk + 7.22) * tk) /
-                             (1.2 * 1.987 * tk));
-        const Vec w = Load<L>(moisture + i);
-        const Vec logL = w < saturation ? dryLogL : wetLogL;
-        Store<L>(vapourExp + i, 20.58 - 5205.0 / tk + (1.0 - a) * logL);
-    }
-    batchmath::Exp<L>(bound, 2 * padded);
-    for (int i = 0; i < padded; i += L) {
-        const Vec t = Load<L>(temperature + i);
+    const double* const nodeT = m_nodeTemperature.data();
+    const double* const nodeW = m_nodeMoisture.data();
+    double* const out = m_nodeDiffusivity.data();
+    for (int i = 0; i < n; i += L) {
+        const bool whole = i + L <= n;
+        Vec t, w;
+        if (whole) {
+            t = Load<L>(nodeT + i);
+            w = Load<L>(nodeW + i);
+        } else {
+            for (int l = 0; l < L; ++l) {
+                const int node = std::min(i + l, n - 1);
+                t[l] = nodeT[node];
+                w[l] = nodeW[node];
+            }
+        }
+        w = saturation < w ? saturation : w;  // above saturation: saturation
+        const Vec wetting = batchmath::Exp<L>(-14.0 * w);
         const Vec tk = t + 273.2;
         const Vec a = IsothermA(t);
         const Vec b = IsothermB(t);
-        const auto degenerate = (a == 1.0) | (a == 0.0) | (b == 0.0);
-        const Vec w = Load<L>(moisture + i);
         const auto dry = w < saturation;
+        const Vec bound = batchmath::Exp<L>(-(5040.0 * wetting + 13550.0 - 10.22 * tk -
+                                              (2.67e-7 * tk * tk + 0.002374 * tk + 7.22) * tk) /
+                                            (1.2 * 1.987 * tk));
+        const Vec vapourExp =
+            batchmath::Exp<L>(20.58 - 5205.0 / tk + (1.0 - a) * (dry ? dryLogL : wetLogL));
+        const auto degenerate = (a == 1.0) | (a == 0.0) | (b == 0.0);
         const Vec scale = degenerate ? zero : (dry ? dryScale : wetScale);
         const Vec v = w / (1.3 - 0.64 * w);
         const Vec sv = (v + 0.685) / (invRho + v);
-        const Vec d = Load<L>(bound + i) * 354.6 /
+        const Vec d = bound * 354.6 /
                       ((1.0 - batchmath::Sqrt<L>(1.0 - sv)) * sv * (2.0 - v / (v + 0.685)));
         // (tk / 273.2)^1.75 = r sqrt(r sqrt(r)).
         const Vec r = tk / 273.2;
-        const Vec e = r * batchmath::Sqrt<L>(r * batchmath::Sqrt<L>(r)) * Load<L>(vapourExp + i);
+        const Vec e = r * batchmath::Sqrt<L>(r * batchmath::Sqrt<L>(r)) * vapourExp;
         const Vec withVapour = d + scale * (1.0 - sv) * e / (a * b * tk);
-        Store<L>(bound + i, scale != 0.0 ? withVapour : d);
+        const Vec diffusivity = scale != 0.0 ? withVapour : d;
+        if (whole) {
+            Store<L>(out + i, diffusivity);
+        } else {
+            for (int l = 0; i + l < n; ++l)
+                out[i + l] = diffusivity[l];
+        }
     }
-    std::copy(bound, bound + n, m_nodeDiffusivity.begin());
 }
 
 int64_t DeadFuelMoisture::CalendarSeconds(int16_t year, int16_t month, int16_t day, int16_t hour,

@@ -112,7 +112,6 @@ private:
     std::vector<double> m_radiusX8;
     std::vector<double> m_diffusivityRadius;
     std::vector<double> m_liquidConductance;
-    std::vector<double> m_nodeTerms;  // per-node terms of the diffusivity, whole vectors
 
     // The weather of each step of the current update, kWeatherFields arrays
     // of m_weatherCapacity values.
