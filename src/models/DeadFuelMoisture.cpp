@@ -3,6 +3,7 @@
 #include "BatchMath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -665,12 +666,23 @@ __attribute__((target("avx2"))) void DeadFuelMoisture::RunStepsWide(int steps, d
     RunStepsLanes<4>(steps, mt, gr, dt);
 }
 
+static std::atomic<bool> g_wideAllowed{true};
+
 static bool WideVectors()
 {
     static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
+    return wide && g_wideAllowed.load(std::memory_order_relaxed);
 }
 #endif
+
+void DeadFuelMoisture::AllowWideVectors(bool allow)
+{
+#ifdef VANTREL_WIDE_VECTORS
+    g_wideAllowed.store(allow, std::memory_order_relaxed);
+#else
+    (void)allow;
+#endif
+}
 
 void DeadFuelMoisture::CalcDiffusivity(double pressure)
 {

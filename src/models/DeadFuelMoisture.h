@@ -29,6 +29,10 @@ public:
     void Reset();
     void CalcDiffusivity(double pressure);
 
+    // Whether wide vectors may be used where the processor has them (the
+    // default); both widths give the same doubles.
+    static void AllowWideVectors(bool allow);
+
     static int64_t CalendarSeconds(int16_t year, int16_t month, int16_t day, int16_t hour,
                                    int16_t minute, int16_t second, int& dayOfYear);
 
