@@ -3,7 +3,9 @@
 #include "BatchMath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 // Four-lane vectors are only passed inside the functions built for wide vectors.
@@ -32,41 +34,125 @@ template <class T>
 
 // One explicit sweep over the interior nodes: each new value is its west,
 // east and own old values weighted by the blocks w[0..n), w[n..2n), w[2n..3n).
-template <int N>
-inline void SweepNodes(const double* __restrict weights, double* __restrict values,
-                       double* __restrict scratch, int count)
+// N is the node count when known at compile time (else 0), L the vector width.
+template <int N, int L>
+[[gnu::always_inline]] inline void SweepNodes(const double* __restrict weights,
+                                              double* __restrict values,
+                                              double* __restrict scratch, int count)
 {
     const int n = N > 0 ? N : count;
     const double* const west = weights;
     const double* const east = weights + n;
     const double* const own = weights + 2 * n;
-    for (int i = 1; i < n - 1; ++i)
-        scratch[i] = west[i] * values[i - 1] + east[i] * values[i + 1] + own[i] * values[i];
-    for (int i = 1; i < n - 1; ++i)
-        values[i] = scratch[i];
+    if constexpr (N == 11) {
+        // Nodes 1 .. 8 a vector at a time, then node 9; all read the old values.
+        using batchmath::Load;
+        batchmath::Vec<L> next[8 / L];
+        for (int k = 0; k < 8 / L; ++k) {
+            const int i = 1 + L * k;
+            next[k] = Load<L>(west + i) * Load<L>(values + i - 1) +
+                      Load<L>(east + i) * Load<L>(values + i + 1) +
+                      Load<L>(own + i) * Load<L>(values + i);
+        }
+        const double last = west[9] * values[8] + east[9] * values[10] + own[9] * values[9];
+        for (int k = 0; k < 8 / L; ++k)
+            batchmath::Store<L>(values + 1 + L * k, next[k]);
+        values[9] = last;
+    } else {
+        for (int i = 1; i < n - 1; ++i)
+            scratch[i] = west[i] * values[i - 1] + east[i] * values[i + 1] + own[i] * values[i];
+        for (int i = 1; i < n - 1; ++i)
+            values[i] = scratch[i];
+    }
 }
 
-template <>
-inline void SweepNodes<11>(const double* __restrict weights, double* __restrict values,
-                           double* __restrict, int)
+// A double or a vector with every lane x.
+template <class T>
+[[gnu::always_inline]] inline T Splat(double x)
 {
-    using Pair = batchmath::Vec<2>;
-    using batchmath::Load;
-    const double* const west = weights;
-    const double* const east = weights + 11;
-    const double* const own = weights + 22;
-    // Nodes 1 .. 8 in pairs, then node 9; all read the old values.
-    Pair next[4];
-    for (int k = 0; k < 4; ++k) {
-        const int i = 1 + 2 * k;
-        next[k] = Load<2>(west + i) * Load<2>(values + i - 1) +
-                  Load<2>(east + i) * Load<2>(values + i + 1) +
-                  Load<2>(own + i) * Load<2>(values + i);
+    return T{} + x;
+}
+
+// Limits applied to doubles and vectors alike, as std::min(high, x) and
+// std::clamp(x, 0, high) do. Forced inline, as the vector helpers are.
+struct AtMost
+{
+    double high;
+    template <class T>
+    [[gnu::always_inline]] T operator()(const T& x) const
+    {
+        return x < high ? x : Splat<T>(high);
     }
-    const double last = west[9] * values[8] + east[9] * values[10] + own[9] * values[9];
-    for (int k = 0; k < 4; ++k)
-        batchmath::Store<2>(values + 1 + 2 * k, next[k]);
-    values[9] = last;
+};
+
+struct ZeroTo
+{
+    double high;
+    template <class T>
+    [[gnu::always_inline]] T operator()(const T& x) const
+    {
+        return x < 0.0 ? Splat<T>(0.0) : (high < x ? Splat<T>(high) : x);
+    }
+};
+
+// values[i] = f(values[i]) over the interior nodes; f takes doubles and vectors.
+template <int N, int L, class F>
+[[gnu::always_inline]] inline void MapInterior(double* values, int count, F f)
+{
+    if constexpr (N == 11) {
+        for (int i = 1; i < 9; i += L)
+            batchmath::Store<L>(values + i, f(batchmath::Load<L>(values + i)));
+        values[9] = f(values[9]);
+    } else {
+        for (int i = 1; i < count - 1; ++i)
+            values[i] = f(values[i]);
+    }
+}
+
+// The largest of count values (not NaN).
+template <int N, int L>
+[[gnu::always_inline]] inline double Largest(const double* values, int count)
+{
+    if constexpr (N == 11) {
+        batchmath::Vec<L> top = batchmath::Load<L>(values);
+        for (int i = L; i < 8; i += L) {
+            const batchmath::Vec<L> v = batchmath::Load<L>(values + i);
+            top = top < v ? v : top;
+        }
+        double largest = std::max(values[8], std::max(values[9], values[10]));
+        for (int l = 0; l < L; ++l)
+            largest = std::max(largest, top[l]);
+        return largest;
+    } else {
+        double largest = values[0];
+        for (int i = 1; i < count; ++i)
+            largest = std::max(largest, values[i]);
+        return largest;
+    }
+}
+
+// Whether the interior values are all +0.0, tested on their bits.
+template <int N, int L>
+[[gnu::always_inline]] inline bool InteriorZero(const double* values, int count)
+{
+    if constexpr (N == 11) {
+        batchmath::Bits<L> bits = (batchmath::Bits<L>)batchmath::Load<L>(values + 1);
+        for (int i = 1 + L; i < 9; i += L)
+            bits |= (batchmath::Bits<L>)batchmath::Load<L>(values + i);
+        uint64_t any;
+        std::memcpy(&any, values + 9, sizeof any);
+        for (int l = 0; l < L; ++l)
+            any |= bits[l];
+        return any == 0;
+    } else {
+        uint64_t any = 0;
+        for (int i = 1; i < count - 1; ++i) {
+            uint64_t b;
+            std::memcpy(&b, values + i, sizeof b);
+            any |= b;
+        }
+        return any == 0;
+    }
 }
 
 // A count rounded up to whole vectors.
@@ -141,7 +227,6 @@ void DeadFuelMoisture::BuildStickNodes()
     m_radiusX8.assign(n, 0.0);
     m_diffusivityRadius.assign(n, 0.0);
     m_liquidConductance.assign(n, 0.0);
-    m_nodeTerms.assign(5 * PaddedCount(n), 0.0);
     m_storage.clear();  // the step weights follow the new nodes
     m_weightStep = -1;
 
@@ -215,61 +300,64 @@ template <int L>
     const double vapour = 0.288 * (0.0242 / pressure) * 792.0 * 2.39e-5 / (1.987 * rho);
     const bool dryUsable = hs < 1.0;
     const Vec dryScale = Broadcast<L>(dryUsable ? vapour * (1.0 - hs) : 0.0);
-    const Vec dryLogL = Broadcast<L>(dryUsable ? std::log(-std::log(1.0 - hs)) : 0.0);
+    // The last step's surface equilibrium has usually just taken this logarithm.
+    const double logL = !dryUsable            ? 0.0
+                        : hs == m_logHumidity ? m_logLnDryness
+                                              : std::log(-std::log(1.0 - hs));
+    const Vec dryLogL = Broadcast<L>(logL);
     const Vec wetScale = Broadcast<L>(vapour * (1.0 - 0.99));
     static const double kWetLogL = std::log(kLnSaturated);
     const Vec wetLogL = Broadcast<L>(kWetLogL);
     const Vec saturation = Broadcast<L>(m_saturationMoisture);
     const Vec zero = Broadcast<L>(0.0);
 
-    // The nodes in whole vectors, padded with the centre's values; the
-    // exponentials of all nodes are taken together.
+    // The nodes a vector at a time, the last vector padded with the centre's values.
     const int n = m_nodeCount;
-    const int padded = PaddedCount(n);
-    double* const temperature = m_nodeTerms.data();
-    double* const moisture = temperature + padded;  // above saturation: saturation
-    double* const wetting = moisture + padded;      // exp(-14 w)
-    double* const bound = wetting + padded;         // the bound-water exponential
-    double* const vapourExp = bound + padded;       // the vapour exponential
-    for (int i = 0; i < padded; ++i) {
-        const int node = std::min(i, n - 1);
-        temperature[i] = m_nodeTemperature[node];
-        moisture[i] = std::min(m_nodeMoisture[node], m_saturationMoisture);
-        wetting[i] = -14.0 * moisture[i];
-    }
-    batchmath::Exp<L>(wetting, padded);
-    for (int i = 0; i < padded; i += L) {
-        const Vec t = Load<L>(temperature + i);
-        const Vec tk = t + 273.2;
-        const Vec a = IsothermA(t);
-        Store<L>(bound + i, -(5040.0 * Load<L>(wetting + i) + 13550.0 - 10.22 * tk -
-                          (2.67e-7 * tk * tk + 0.002374 * tk + 7.22) * tk) /
-                             (1.2 * 1.987 * tk));
-        const Vec w = Load<L>(moisture + i);
-        const Vec logL = w < saturation ? dryLogL : wetLogL;
-        Store<L>(vapourExp + i, 20.58 - 5205.0 / tk + (1.0 - a) * logL);
-    }
-    batchmath::Exp<L>(bound, 2 * padded);
-    for (int i = 0; i < padded; i += L) {
-        const Vec t = Load<L>(temperature + i);
+    const double* const nodeT = m_nodeTemperature.data();
+    const double* const nodeW = m_nodeMoisture.data();
+    double* const out = m_nodeDiffusivity.data();
+    for (int i = 0; i < n; i += L) {
+        const bool whole = i + L <= n;
+        Vec t, w;
+        if (whole) {
+            t = Load<L>(nodeT + i);
+            w = Load<L>(nodeW + i);
+        } else {
+            for (int l = 0; l < L; ++l) {
+                const int node = std::min(i + l, n - 1);
+                t[l] = nodeT[node];
+                w[l] = nodeW[node];
+            }
+        }
+        w = saturation < w ? saturation : w;  // above saturation: saturation
+        const Vec wetting = batchmath::Exp<L>(-14.0 * w);
         const Vec tk = t + 273.2;
         const Vec a = IsothermA(t);
         const Vec b = IsothermB(t);
-        const auto degenerate = (a == 1.0) | (a == 0.0) | (b == 0.0);
-        const Vec w = Load<L>(moisture + i);
         const auto dry = w < saturation;
+        const Vec bound = batchmath::Exp<L>(-(5040.0 * wetting + 13550.0 - 10.22 * tk -
+                                              (2.67e-7 * tk * tk + 0.002374 * tk + 7.22) * tk) /
+                                            (1.2 * 1.987 * tk));
+        const Vec vapourExp =
+            batchmath::Exp<L>(20.58 - 5205.0 / tk + (1.0 - a) * (dry ? dryLogL : wetLogL));
+        const auto degenerate = (a == 1.0) | (a == 0.0) | (b == 0.0);
         const Vec scale = degenerate ? zero : (dry ? dryScale : wetScale);
         const Vec v = w / (1.3 - 0.64 * w);
         const Vec sv = (v + 0.685) / (invRho + v);
-        const Vec d = Load<L>(bound + i) * 354.6 /
+        const Vec d = bound * 354.6 /
                       ((1.0 - batchmath::Sqrt<L>(1.0 - sv)) * sv * (2.0 - v / (v + 0.685)));
         // (tk / 273.2)^1.75 = r sqrt(r sqrt(r)).
         const Vec r = tk / 273.2;
-        const Vec e = r * batchmath::Sqrt<L>(r * batchmath::Sqrt<L>(r)) * Load<L>(vapourExp + i);
+        const Vec e = r * batchmath::Sqrt<L>(r * batchmath::Sqrt<L>(r)) * vapourExp;
         const Vec withVapour = d + scale * (1.0 - sv) * e / (a * b * tk);
-        Store<L>(bound + i, scale != 0.0 ? withVapour : d);
+        const Vec diffusivity = scale != 0.0 ? withVapour : d;
+        if (whole) {
+            Store<L>(out + i, diffusivity);
+        } else {
+            for (int l = 0; i + l < n; ++l)
+                out[i + l] = diffusivity[l];
+        }
     }
-    std::copy(bound, bound + n, m_nodeDiffusivity.begin());
 }
 
 int64_t DeadFuelMoisture::CalendarSeconds(int16_t year, int16_t month, int16_t day, int16_t hour,
@@ -366,17 +454,25 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
     if (mt > et)
         steps = 0;
     SetStepWeather(steps, mt, et);
+    RunSteps(steps, mt, gr, dt);
+    return true;
+}
+
+template <int L>
+[[gnu::always_inline]] inline void DeadFuelMoisture::RunStepsLanes(int steps, double mt,
+                                                                   double gr, double dt)
+{
+    const StepWeather weather = Weather();
     double td = dt;
     for (int i = 0; i < steps; ++i) {
         const double tt = (i == 0 ? 1 : i) * mt;
-        Step(m_stepWeather[i], mt, gr);
+        Step<L>(weather, i, mt, gr);
         if (0.5 * mt > td - tt) {
-            CalcDiffusivity(m_stepWeather[i].pb);
-            SetMoistureWeights();
+            CalcDiffusivityLanes<L>(weather.pb[i]);
+            SetMoistureWeightsLanes<L>();
             td += dt;
         }
     }
-    return true;
 }
 
 void DeadFuelMoisture::SetStepWeights(double mt)
@@ -417,21 +513,47 @@ void DeadFuelMoisture::SetStepWeights(double mt)
 
 void DeadFuelMoisture::SetMoistureWeights()
 {
+    SetMoistureWeightsLanes<2>();
+}
+
+template <int L>
+[[gnu::always_inline]] inline void DeadFuelMoisture::SetMoistureWeightsLanes()
+{
+    using batchmath::Load;
+    using batchmath::Store;
     const int n = m_nodeCount;
     m_surfaceDesorption = m_nodeSpacing * m_desorptionRate / m_nodeDiffusivity[0];
     m_surfaceAdsorption = m_nodeSpacing * m_adsorptionRate / m_nodeDiffusivity[0];
     m_surfaceDesorptionInv = 1.0 / (m_surfaceDesorption + 1.0);
     m_surfaceAdsorptionInv = 1.0 / (m_surfaceAdsorption + 1.0);
-    for (int i = 0; i < n; ++i)
-        m_diffusivityRadius[i] = m_nodeDiffusivity[i] * m_nodeRadius[i];
-    for (int i = 1; i < n - 1; ++i) {
-        const double cw = m_diffusivityRadius[i - 1];
-        const double ce = m_diffusivityRadius[i + 1];
-        const double ct = m_storage[i];
+    const double* __restrict const d = m_nodeDiffusivity.data();
+    const double* __restrict const r = m_nodeRadius.data();
+    const double* __restrict const storage = m_storage.data();
+    double* __restrict const dr = m_diffusivityRadius.data();
+    double* __restrict const weights = m_moistureWeights.data();
+    // Whole vectors first, the rest one node at a time.
+    int i = 0;
+    for (; i + L <= n; i += L)
+        Store<L>(dr + i, Load<L>(d + i) * Load<L>(r + i));
+    for (; i < n; ++i)
+        dr[i] = d[i] * r[i];
+    for (i = 1; i + L <= n - 1; i += L) {
+        const batchmath::Vec<L> cw = Load<L>(dr + i - 1);
+        const batchmath::Vec<L> ce = Load<L>(dr + i + 1);
+        const batchmath::Vec<L> ct = Load<L>(storage + i);
+        const batchmath::Vec<L> inv = 1.0 / (cw + ce + ct);
+        Store<L>(weights + i, cw * inv);
+        Store<L>(weights + n + i, ce * inv);
+        Store<L>(weights + 2 * n + i, ct * inv);
+    }
+    for (; i < n - 1; ++i) {
+        const double cw = dr[i - 1];
+        const double ce = dr[i + 1];
+        const double ct = storage[i];
         const double inv = 1.0 / (cw + ce + ct);
-        m_moistureWeights[i] = cw * inv;
-        m_moistureWeights[n + i] = ce * inv;
-        m_moistureWeights[2 * n + i] = ct * inv;
+        weights[i] = cw * inv;
+        weights[n + i] = ce * inv;
+        weights[2 * n + i] = ct * inv;
     }
 }
 
@@ -443,9 +565,11 @@ template <int L>
     using batchmath::Broadcast;
     using batchmath::Load;
     using batchmath::Store;
-    if (static_cast<int>(m_stepWeather.size()) < PaddedCount(steps))
-        m_stepWeather.resize(PaddedCount(steps + 2));
-    StepWeather* const out = m_stepWeather.data();
+    if (m_weatherCapacity < PaddedCount(steps)) {
+        m_weatherCapacity = PaddedCount(steps + 2);
+        m_stepWeather.assign(static_cast<size_t>(kWeatherFields) * m_weatherCapacity, 0.0);
+    }
+    const StepWeather out = Weather();
 
     const double ta0 = m_prevAirTemp, taSpan = m_airTemp - m_prevAirTemp;
     const double ha0 = m_prevHumidity, haSpan = m_humidity - m_prevHumidity;
@@ -473,7 +597,6 @@ template <int L>
         const Vec pb = pb0 + f * pbSpan;
         const Vec sr = sr0 + f * srSpan;
         const Vec tka = ta + 273.2;
-        const Vec tdw = 5205.0 / (5205.0 / tka - batchmath::Log<L>(ha));
 
         const auto dark = sr / 14.82052 < 1e-6;
         const Vec tsk = dark ? Broadcast<L>(276.2) : Broadcast<L>(279.2);
@@ -493,25 +616,34 @@ template <int L>
         const Vec room = poreCapacity - saturation;
         const Vec span = minSpan < room ? room : minSpan;
         const Vec esv = 2.39e-5 * batchmath::Exp<L>(20.58 - 5205.0 / tfk);
-
-        const Vec tdc = tdw - 273.2;
+        // The air's vapour density; it is also the saturation density at the dew point.
         const Vec rwa = 2.39e-5 * batchmath::Exp<L>(20.58 - 5205.0 / tka) * ha;
-        const Vec invSpan = 1.0 / span;
-        const Vec invEsv = 1.0 / esv;
-        const Vec gradient = pb * 0.000772 * (tka - tfk);
-        const Vec fields[] = {pb,  tka,        tdw,  tdc,     rwa,  tf,  tf2, tfk,     qv,
-                              a,   b,          saturation, span, invSpan, esv, invEsv, gradient};
-        constexpr int kFields = sizeof(fields) / sizeof(fields[0]);
-        static_assert(kFields * sizeof(double) == sizeof(StepWeather));
-        double lanesOut[kFields][L];
-        for (int field = 0; field < kFields; ++field)
-            Store<L>(lanesOut[field], fields[field]);
-        for (int l = 0; l < L; ++l) {
-            double* const record = &out[i + l].pb;
-            for (int field = 0; field < kFields; ++field)
-                record[field] = lanesOut[field][l];
-        }
+
+        Store<L>(out.pb + i, pb);
+        Store<L>(out.rwa + i, rwa);
+        Store<L>(out.tf + i, tf);
+        Store<L>(out.tf2 + i, tf2);
+        Store<L>(out.tfk + i, tfk);
+        Store<L>(out.qv + i, qv);
+        Store<L>(out.a + i, a);
+        Store<L>(out.b + i, b);
+        Store<L>(out.saturation + i, saturation);
+        Store<L>(out.span + i, span);
+        Store<L>(out.invSpan + i, 1.0 / span);
+        Store<L>(out.esv + i, esv);
+        Store<L>(out.invEsv + i, 1.0 / esv);
+        Store<L>(out.vapourGradient + i, pb * 0.000772 * (tka - tfk));
     }
+}
+
+DeadFuelMoisture::StepWeather DeadFuelMoisture::Weather()
+{
+    static_assert(kWeatherFields == 14);
+    double* const p = m_stepWeather.data();
+    const int c = m_weatherCapacity;
+    return {p,         p + c,     p + 2 * c,  p + 3 * c,  p + 4 * c,
+            p + 5 * c, p + 6 * c, p + 7 * c,  p + 8 * c,  p + 9 * c,
+            p + 10 * c, p + 11 * c, p + 12 * c, p + 13 * c};
 }
 
 // Wide vectors where the processor has them; both widths give the same doubles.
@@ -528,12 +660,29 @@ __attribute__((target("avx2"))) void DeadFuelMoisture::SetStepWeatherWide(int st
     SetStepWeatherLanes<4>(steps, mt, et);
 }
 
+__attribute__((target("avx2"))) void DeadFuelMoisture::RunStepsWide(int steps, double mt,
+                                                                    double gr, double dt)
+{
+    RunStepsLanes<4>(steps, mt, gr, dt);
+}
+
+static std::atomic<bool> g_wideAllowed{true};
+
 static bool WideVectors()
 {
     static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
+    return wide && g_wideAllowed.load(std::memory_order_relaxed);
 }
 #endif
+
+void DeadFuelMoisture::AllowWideVectors(bool allow)
+{
+#ifdef VANTREL_WIDE_VECTORS
+    g_wideAllowed.store(allow, std::memory_order_relaxed);
+#else
+    (void)allow;
+#endif
+}
 
 void DeadFuelMoisture::CalcDiffusivity(double pressure)
 {
@@ -557,22 +706,38 @@ void DeadFuelMoisture::SetStepWeather(int steps, double mt, double et)
     SetStepWeatherLanes<2>(steps, mt, et);
 }
 
-void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
+void DeadFuelMoisture::RunSteps(int steps, double mt, double gr, double dt)
 {
-    const double pb = e.pb, tdw = e.tdw, tdc = e.tdc, rwa = e.rwa, tf = e.tf, tf2 = e.tf2;
-    const double tfk = e.tfk, qv = e.qv, a = e.a, b = e.b, span = e.span, esv = e.esv;
+#ifdef VANTREL_WIDE_VECTORS
+    if (WideVectors()) {
+        RunStepsWide(steps, mt, gr, dt);
+        return;
+    }
+#endif
+    RunStepsLanes<2>(steps, mt, gr, dt);
+}
+
+template <int L>
+[[gnu::always_inline]] inline void DeadFuelMoisture::Step(const StepWeather& e, int i, double mt,
+                                                          double gr)
+{
+    const double tf2 = e.tf2[i];
     m_nodeTemperature[0] = tf2;
-    m_saturationMoisture = e.saturation;
+    m_saturationMoisture = e.saturation[i];
 
     const double w0 = m_nodeMoisture[0];
     // Evaluated only where a case needs them.
-    auto dewDensity = [&] { return 2.39e-5 * std::exp(20.58 - 5205.0 / tdw); };
     auto pressureTerm = [&] {
-        return 1.77e-6 * std::exp(2.1237 * std::log(338.76 - tfk)) + 0.00439;
+        return 1.77e-6 * std::exp(2.1237 * std::log(338.76 - e.tfk[i])) + 0.00439;
     };
     auto surfaceDensity = [&] {
-        return std::max(1e-6, qv / (qv + 5040.0 * std::exp(-14.0 * w0)) * e.vapourGradient + rwa);
+        const double qv = e.qv[i];
+        return std::max(1e-6, qv / (qv + 5040.0 * std::exp(-14.0 * w0)) * e.vapourGradient[i] +
+                                  e.rwa[i]);
     };
+    // The dew point at or above the surface temperature: the air's vapour
+    // density at least the surface's saturation density.
+    auto dew = [&] { return e.rwa[i] >= e.esv[i]; };
 
     double wn;
     double sn;
@@ -580,14 +745,14 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
     bool unchanged = false;
     if (m_periodRain > 0.0) {
         wn = w0 + gr;
-        m_nodeTemperature[0] = tf;
+        m_nodeTemperature[0] = e.tf[i];
         m_surfaceHumidity = 0.99;
-        sn = (wn - m_saturationMoisture) / span;
+        sn = (wn - m_saturationMoisture) / e.span[i];
     } else if (w0 > m_saturationMoisture) {
         m_surfaceHumidity = 0.99;
-        const double rwd = dewDensity();
-        double ev = (esv - rwd) * m_vaporTransferFactor / pb;
-        if (tdc >= m_nodeTemperature[0] && esv > rwd)
+        const double rwd = e.rwa[i], esv = e.esv[i];
+        double ev = (esv - rwd) * m_vaporTransferFactor / e.pb[i];
+        if (dew() && esv > rwd)
             ev = 0.0;
         wn = w0 - ev * 2.0 * mt;
         if (ev > 0.0) {
@@ -595,22 +760,24 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
             wn -= m_evaporationFactor * mt / ps;
         }
         wn = std::min(m_maxMoisture, wn);
-        sn = (wn - m_saturationMoisture) / span;
+        sn = (wn - m_saturationMoisture) / e.span[i];
         unchanged = wn == w0;
-    } else if (tdc >= m_nodeTemperature[0]) {
+    } else if (dew()) {
         const double rws = surfaceDensity();
-        m_surfaceHumidity = std::min(0.99, rws / esv);
-        const double rwd = dewDensity();
-        const double c = rws > rwd ? 0.0 : (rws - rwd) * m_vaporTransferFactor / pb;
+        m_surfaceHumidity = std::min(0.99, rws / e.esv[i]);
+        const double rwd = e.rwa[i];
+        const double c = rws > rwd ? 0.0 : (rws - rwd) * m_vaporTransferFactor / e.pb[i];
         wn = w0 - c * 2.0 * mt;
-        sn = (wn - m_saturationMoisture) / span;
+        sn = (wn - m_saturationMoisture) / e.span[i];
     } else {
         // Surface in equilibrium with the humidity at its temperature.
-        m_surfaceHumidity = std::min(0.99, surfaceDensity() * e.invEsv);
+        m_surfaceHumidity = std::min(0.99, surfaceDensity() * e.invEsv[i]);
         static const double kLogLnHumid = std::log(-std::log(1.0 - 0.99));
         const double hs = m_surfaceHumidity;
         const double logL = hs == 0.99 ? kLogLnHumid : std::log(-std::log(1.0 - hs));
-        const double weq = b * std::exp(a * logL);
+        m_logHumidity = hs;
+        m_logLnDryness = logL;
+        const double weq = e.b[i] * std::exp(e.a[i] * logL);
         const bool desorbing = w0 >= weq;
         const double k = desorbing ? m_surfaceDesorption : m_surfaceAdsorption;
         const double kInv = desorbing ? m_surfaceDesorptionInv : m_surfaceAdsorptionInv;
@@ -621,34 +788,32 @@ void DeadFuelMoisture::Step(const StepWeather& e, double mt, double gr)
     m_nodeSaturation[0] = std::max(0.0, sn);
 
     if (m_nodeCount == 11)
-        StepNodes<11>(e, ps, unchanged);
+        StepNodes<11, L>(e, i, ps, unchanged);
     else
-        StepNodes<0>(e, ps, unchanged);
+        StepNodes<0, L>(e, i, ps, unchanged);
 }
 
 // Heat and water inside the stick: free water moves by liquid conductance,
 // bound water by diffusion (both skipped when the surface is unchanged). N is
 // the node count when known at compile time, else 0.
-template <int N>
-void DeadFuelMoisture::StepNodes(const StepWeather& e, double& ps, bool unchanged)
+template <int N, int L>
+[[gnu::always_inline]] inline void DeadFuelMoisture::StepNodes(const StepWeather& e, int step,
+                                                               double& ps, bool unchanged)
 {
     const int n = N > 0 ? N : m_nodeCount;
     double* const t = m_nodeTemperature.data();
-    SweepNodes<N>(m_heatWeights.data(), t, m_prevTemperature.data(), n);
-    for (int i = 1; i < n - 1; ++i)
-        t[i] = std::min(71.0, t[i]);
+    SweepNodes<N, L>(m_heatWeights.data(), t, m_prevTemperature.data(), n);
+    MapInterior<N, L>(t, n, AtMost{71.0});
     t[n - 1] = t[n - 2];
     if (unchanged)
         return;
     double* const w = m_nodeMoisture.data();
     double* const s = m_nodeSaturation.data();
     const double saturation = m_saturationMoisture;
-    const double span = e.span;
-    const double invSpan = e.invSpan;
+    const double span = e.span[step];
+    const double invSpan = e.invSpan[step];
     // Only moistures past the free-water threshold conduct; x grows with w.
-    double top = w[0];
-    for (int i = 1; i < n; ++i)
-        top = std::max(top, w[i]);
+    const double top = Largest<N, L>(w, n);
     bool flowing = false;
     double* const g = m_liquidConductance.data();
     if ((top - saturation) * invSpan >= kMaxFreeWater) {
@@ -660,7 +825,7 @@ void DeadFuelMoisture::StepNodes(const StepWeather& e, double& ps, bool unchange
             if (x >= kMaxFreeWater && x <= kFreeWaterLimit) {
                 if (liquidScale == 0.0) {
                     if (ps < 0.0)
-                        ps = 1.77e-6 * std::exp(2.1237 * std::log(338.76 - e.tfk)) + 0.00439;
+                        ps = 1.77e-6 * std::exp(2.1237 * std::log(338.76 - e.tfk[step])) + 0.00439;
                     liquidScale = 2e-13 / (span * ps) * m_liquidFactor;
                 }
                 const double root = std::sqrt(x / kFreeWaterLimit);
@@ -685,6 +850,8 @@ void DeadFuelMoisture::StepNodes(const StepWeather& e, double& ps, bool unchange
             west = own;
             bound = bound || v < kMaxFreeWater;
         }
+    } else if (InteriorZero<N, L>(s, n)) {
+        bound = true;  // no free water inside: the clamp keeps the zeros
     } else {
         for (int i = 1; i < n - 1; ++i) {
             const double v = std::clamp(s[i], 0.0, kMaxFreeWater);
@@ -695,9 +862,8 @@ void DeadFuelMoisture::StepNodes(const StepWeather& e, double& ps, bool unchange
     s[n - 1] = s[n - 2];
     const double maxMoisture = m_maxMoisture;
     if (bound) {
-        SweepNodes<N>(m_moistureWeights.data(), w, m_prevMoisture.data(), n);
-        for (int i = 1; i < n - 1; ++i)
-            w[i] = std::clamp(w[i], 0.0, maxMoisture);
+        SweepNodes<N, L>(m_moistureWeights.data(), w, m_prevMoisture.data(), n);
+        MapInterior<N, L>(w, n, ZeroTo{maxMoisture});
     } else {
         for (int i = 1; i < n - 1; ++i)
             w[i] = std::clamp(span * s[i] + saturation, 0.0, maxMoisture);

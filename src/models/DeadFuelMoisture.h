@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     double MedianMoisture() const;
     void Reset();
     void CalcDiffusivity(double pressure);
+
+    // Whether wide vectors may be used where the processor has them (the
+    // default); both widths give the same doubles.
+    static void AllowWideVectors(bool allow);
 
     static int64_t CalendarSeconds(int16_t year, int16_t month, int16_t day, int16_t hour,
                                    int16_t minute, int16_t second, int& dayOfYear);
@@ -74,14 +79,16 @@ public:
     int m_updateCount = 0;
 
 private:
-    // The weather of one step, interpolated in the update's interval, and the
-    // surface values that follow from it alone.
+    // The weather of an update's steps, interpolated in its interval, and the
+    // surface values that follow from it alone: one array per quantity.
     struct StepWeather
     {
-        double pb, tka, tdw, tdc, rwa, tf, tf2, tfk, qv, a, b, saturation, span, invSpan, esv,
-            invEsv;
-        double vapourGradient;  // pb 0.000772 (tka - tfk)
+        double *pb, *rwa, *tf, *tf2, *tfk, *qv, *a, *b, *saturation, *span, *invSpan, *esv,
+            *invEsv;
+        double* vapourGradient;  // pb 0.000772 (tka - tfk)
     };
+    static constexpr int kWeatherFields = sizeof(StepWeather) / sizeof(double*);
+    StepWeather Weather();
     void SetStepWeather(int steps, double mt, double et);
     template <int L>
     void SetStepWeatherLanes(int steps, double mt, double et);
@@ -89,11 +96,18 @@ private:
     template <int L>
     void CalcDiffusivityLanes(double pressure);
     void CalcDiffusivityWide(double pressure);
-    void Step(const StepWeather& e, double mt, double gr);
-    template <int N>
-    void StepNodes(const StepWeather& e, double& ps, bool unchanged);
+    void RunSteps(int steps, double mt, double gr, double dt);
+    template <int L>
+    void RunStepsLanes(int steps, double mt, double gr, double dt);
+    void RunStepsWide(int steps, double mt, double gr, double dt);
+    template <int L>
+    void Step(const StepWeather& e, int i, double mt, double gr);
+    template <int N, int L>
+    void StepNodes(const StepWeather& e, int step, double& ps, bool unchanged);
     void SetStepWeights(double mt);
     void SetMoistureWeights();
+    template <int L>
+    void SetMoistureWeightsLanes();
 
     // Scratch for one step, sized with the profiles so that updates never allocate.
     std::vector<double> m_prevMoisture;
@@ -102,10 +116,11 @@ private:
     std::vector<double> m_radiusX8;
     std::vector<double> m_diffusivityRadius;
     std::vector<double> m_liquidConductance;
-    std::vector<double> m_nodeTerms;  // per-node terms of the diffusivity, whole vectors
 
-    // The weather of each step of the current update.
-    std::vector<StepWeather> m_stepWeather;
+    // The weather of each step of the current update, kWeatherFields arrays
+    // of m_weatherCapacity values.
+    std::vector<double> m_stepWeather;
+    int m_weatherCapacity = 0;
     // Interior node weights of one update's steps: each node's own storage and,
     // for heat and bound water, blocks of the west, east and own shares.
     std::vector<double> m_storage;
@@ -118,4 +133,6 @@ private:
     // Surface exchange over the first node's diffusivity, and 1 / (the same plus 1).
     double m_surfaceDesorption = 0, m_surfaceAdsorption = 0;
     double m_surfaceDesorptionInv = 0, m_surfaceAdsorptionInv = 0;
+    // ln(-ln(1 - h)) of the surface humidity h of the last surface equilibrium.
+    double m_logHumidity = std::numeric_limits<double>::quiet_NaN(), m_logLnDryness = 0;
 };

@@ -238,6 +238,30 @@ TEST(DeadFuelStick, DayOfHourlyWeatherIsDeterministicAndPhysical)
     EXPECT_GT(one.m_nodeTemperature[0], 30.0);
 }
 
+// Two-lane and four-lane vector code must give the same doubles: three days of
+// sun, dew and showers through sticks with 11 nodes and with more.
+TEST(DeadFuelStick, NarrowAndWideVectorsGiveTheSameProfiles)
+{
+    for (const double radius : {0.05, 0.2, 0.64, 3.81}) {
+        DeadFuelMoisture narrow(radius, "narrow"), wide(radius, "wide");
+        for (int h = 0; h < 72; ++h) {
+            const HourWeather w = DiurnalHour(h % 24);
+            const double rh = h >= 24 && h < 30 ? 1.0 : w.rh;  // a saturated second night
+            DeadFuelMoisture::AllowWideVectors(false);
+            const bool a = narrow.update(2016, 7, 2 + h / 24, h % 24, 0, 0, w.temp, rh, w.solar,
+                                         w.rain, kPressure, true);
+            DeadFuelMoisture::AllowWideVectors(true);
+            const bool b = wide.update(2016, 7, 2 + h / 24, h % 24, 0, 0, w.temp, rh, w.solar,
+                                       w.rain, kPressure, true);
+            ASSERT_TRUE(a && b) << radius << " hour " << h;
+            ASSERT_EQ(narrow.m_nodeMoisture, wide.m_nodeMoisture) << radius << " hour " << h;
+            ASSERT_EQ(narrow.m_nodeTemperature, wide.m_nodeTemperature) << radius << " hour " << h;
+            ASSERT_EQ(narrow.m_nodeSaturation, wide.m_nodeSaturation) << radius << " hour " << h;
+            ASSERT_EQ(narrow.m_nodeDiffusivity, wide.m_nodeDiffusivity) << radius << " hour " << h;
+        }
+    }
+}
+
 TEST(DeadFuelStick, SteadyWeatherApproachesTheIsotherm)
 {
     DeadFuelMoisture s(0.2, "One Hour");
