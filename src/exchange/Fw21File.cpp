@@ -9,7 +9,9 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdarg>
 #include <cerrno>
 #include <cmath>
@@ -70,15 +72,13 @@ double LeadingDouble(std::string_view s)
             i = j;
         }
     }
-    char small[64];
-    double v;
-    if (i < sizeof small) {
-        std::memcpy(small, s.data(), i);
-        small[i] = '\0';
-        v = std::strtod(small, nullptr);
-    } else {
+    // from_chars rounds as strtod does; what it does not take (a leading
+    // plus, a number out of range) goes to strtod.
+    const char* begin = s.data() + (s[0] == '+' ? 1 : 0);
+    double v = 0.0;
+    const std::from_chars_result r = std::from_chars(begin, s.data() + i, v);
+    if (r.ec != std::errc() || r.ptr != s.data() + i || begin != s.data())
         v = std::strtod(std::string(s.substr(0, i)).c_str(), nullptr);
-    }
     return std::isfinite(v) ? v : 0.0;
 }
 
@@ -342,6 +342,7 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
     const bool bGusts = col[kGustMph] >= 0 || col[kGustKph] >= 0;
     const int gustCol = col[kGustMph] >= 0 ? kGustMph : kGustKph;
 
+    m_records.reserve(m_records.size() + static_cast<size_t>(std::count(data.begin(), data.end(), '\n')) + 1);
     LocalTimeConverter clock;
     LineFields split;
     std::string when;
