@@ -9,7 +9,9 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdarg>
 #include <cerrno>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -44,7 +47,7 @@ std::string Printf(const char* format, ...)
 
 // The longest leading decimal number: sign, digits, point, digits,
 // exponent. Nothing that fits reads 0.
-double LeadingDouble(const std::string& s)
+double LeadingDouble(std::string_view s)
 {
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
@@ -69,11 +72,17 @@ double LeadingDouble(const std::string& s)
             i = j;
         }
     }
-    const double v = std::strtod(s.substr(0, i).c_str(), nullptr);
+    // from_chars rounds as strtod does; what it does not take (a leading
+    // plus, a number out of range) goes to strtod.
+    const char* begin = s.data() + (s[0] == '+' ? 1 : 0);
+    double v = 0.0;
+    const std::from_chars_result r = std::from_chars(begin, s.data() + i, v);
+    if (r.ec != std::errc() || r.ptr != s.data() + i || begin != s.data())
+        v = std::strtod(std::string(s.substr(0, i)).c_str(), nullptr);
     return std::isfinite(v) ? v : 0.0;
 }
 
-int LeadingInt(const std::string& s)
+int LeadingInt(std::string_view s)
 {
     const double v = LeadingDouble(s);
     const long long whole = static_cast<long long>(std::trunc(std::fmax(std::fmin(v, 2e9), -2e9)));
@@ -89,6 +98,58 @@ bool HasLongDigitRun(const std::string& s)
             return true;
     }
     return false;
+}
+
+int Digits(const std::string& text, size_t at, size_t count)
+{
+    int v = 0;
+    for (size_t i = at; i < at + count; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// The fields of "YYYY-MM-DDTHH:MM:SS" (extended) or "YYYYMMDDTHHMMSS" at
+// the start of text, followed by no further digit.
+bool FixedDigits(const std::string& text, bool extended, int& y, int& mo, int& d, int& h, int& mi,
+                 int& s)
+{
+    const size_t length = extended ? 19 : 15;
+    if (text.size() < length || (text.size() > length && text[length] >= '0' && text[length] <= '9'))
+        return false;
+    int f[6];
+    if (extended) {
+        if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
+            return false;
+        f[0] = Digits(text, 0, 4);
+        f[1] = Digits(text, 5, 2);
+        f[2] = Digits(text, 8, 2);
+        f[3] = Digits(text, 11, 2);
+        f[4] = Digits(text, 14, 2);
+        f[5] = Digits(text, 17, 2);
+    } else {
+        if (text[8] != 'T')
+            return false;
+        f[0] = Digits(text, 0, 4);
+        f[1] = Digits(text, 4, 2);
+        f[2] = Digits(text, 6, 2);
+        f[3] = Digits(text, 9, 2);
+        f[4] = Digits(text, 11, 2);
+        f[5] = Digits(text, 13, 2);
+    }
+    for (int v : f)
+        if (v < 0)
+            return false;
+    y = f[0];
+    mo = f[1];
+    d = f[2];
+    h = f[3];
+    mi = f[4];
+    s = f[5];
+    return true;
 }
 
 } // namespace
@@ -107,7 +168,9 @@ Iso8601Fields ParseIso8601(const std::string& text)
     int y = -1, mo = -1, d = -1, h = -1, mi = 0, s = 0, oh = 0, om = 0;
     float fs = 0;
     const char* c = text.c_str();
-    if (extended) {
+    if (FixedDigits(text, extended, y, mo, d, h, mi, s)) {
+        // The forms below read these fields alike.
+    } else if (extended) {
         if (utc && !fraction)
             std::sscanf(c, "%d-%d-%dT%d:%d:%dZ", &y, &mo, &d, &h, &mi, &s);
         else if (utc)
@@ -155,6 +218,60 @@ void CFw21Reader::Report(FILE* log, const std::string& text) const
         std::fputs(text.c_str(), log);
 }
 
+namespace {
+
+// The fields of one data line, trimmed, as ReadCsvRow and TrimString give
+// them. A line with no quote, carriage return or byte past 0x7F splits at
+// its commas in place; any other goes through ReadCsvRow.
+class LineFields
+{
+public:
+    void Split(std::string_view line)
+    {
+        m_fields.clear();
+        bool plain = true;
+        for (const char c : line) {
+            if (c == '"' || c == '\r' || static_cast<unsigned char>(c) >= 0x80) {
+                plain = false;
+                break;
+            }
+        }
+        if (plain) {
+            size_t start = 0;
+            for (;;) {
+                const size_t comma = line.find(',', start);
+                m_fields.push_back(Trimmed(line.substr(start, comma - start)));
+                if (comma == std::string_view::npos)
+                    break;
+                start = comma + 1;
+            }
+            return;
+        }
+        std::istringstream rowIn{std::string(line)};
+        m_owned = ReadCsvRow(rowIn);
+        for (std::string& f : m_owned)
+            m_fields.push_back(TrimString(f));
+    }
+
+    const std::vector<std::string_view>& Fields() const { return m_fields; }
+
+private:
+    static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\n'; }
+    static std::string_view Trimmed(std::string_view f)
+    {
+        while (!f.empty() && Blank(f.back()))
+            f.remove_suffix(1);
+        while (!f.empty() && Blank(f.front()))
+            f.remove_prefix(1);
+        return f;
+    }
+
+    std::vector<std::string_view> m_fields;
+    std::vector<std::string> m_owned;
+};
+
+} // namespace
+
 int CFw21Reader::ReadFile(const std::string& path, FILE* log)
 {
     m_strPath = path;
@@ -164,10 +281,30 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
         Report(log, Printf("Error opening %s as input\n", path.c_str()));
         return -1;
     }
-    std::string header;
-    std::getline(in, header);
-    if (!header.empty() && header.back() == '\r')
-        header.pop_back();
+    std::string data;
+    {
+        char chunk[1 << 16];
+        while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+            data.append(chunk, static_cast<size_t>(in.gcount()));
+    }
+    // Lines as getline gives them: the text after the last line end is one
+    // only when it is not empty.
+    size_t pos = 0;
+    const auto nextLine = [&](std::string_view& line) {
+        if (pos >= data.size())
+            return false;
+        const size_t end = data.find('\n', pos);
+        const size_t stop = end == std::string::npos ? data.size() : end;
+        line = std::string_view(data).substr(pos, stop - pos);
+        pos = end == std::string::npos ? data.size() : end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return true;
+    };
+
+    std::string_view headerLine;
+    nextLine(headerLine);
+    const std::string header(headerLine);
     std::vector<std::string> names;
     {
         std::istringstream row(header);
@@ -199,35 +336,48 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
         return -2;
     }
 
-    std::string line;
+    const int tempCol = col[kTempF] >= 0 ? kTempF : kTempC;
+    const int precipCol = col[kPrecipIn] >= 0 ? kPrecipIn : kPrecipMm;
+    const int wsCol = col[kWsMph] >= 0 ? kWsMph : kWsKph;
+    const bool bGusts = col[kGustMph] >= 0 || col[kGustKph] >= 0;
+    const int gustCol = col[kGustMph] >= 0 ? kGustMph : kGustKph;
+
+    m_records.reserve(m_records.size() + static_cast<size_t>(std::count(data.begin(), data.end(), '\n')) + 1);
+    LocalTimeConverter clock;
+    LineFields split;
+    std::string when;
+    std::string_view line;
     int lineNumber = 1;
-    while (std::getline(in, line)) {
+    while (nextLine(line)) {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::istringstream rowIn(line);
-        std::vector<std::string> fields = ReadCsvRow(rowIn);
+        split.Split(line);
+        const std::vector<std::string_view>& fields = split.Fields();
         if (fields.size() < 8) {
             Report(log, Printf("Warning, line %d has less than 8 fields, skipping record\n", lineNumber));
             ++m_nSkipped;
             continue;
         }
-        for (std::string& f : fields)
-            TrimString(f);
-        // A column past the end of the line reads blank.
-        const auto field = [&](int c) -> const std::string* {
-            static const std::string blank;
+        // A column past the end of the line reads blank; nullptr for one the
+        // header lacks.
+        const auto field = [&](int c) -> const std::string_view* {
+            static const std::string_view blank;
             if (col[c] < 0)
                 return nullptr;
             return static_cast<size_t>(col[c]) < fields.size() ? &fields[col[c]] : &blank;
         };
-        const auto isBlank = [&](int c) { return !field(c) || field(c)->empty(); };
+        const auto isBlank = [&](int c) {
+            const std::string_view* f = field(c);
+            return !f || f->empty();
+        };
         const auto number = [&](int c, double& out) {
             if (!isBlank(c))
                 out = LeadingDouble(*field(c));
         };
 
-        const std::string when = isBlank(kDateTime) ? std::string() : *field(kDateTime);
+        if (isBlank(kDateTime))
+            when.clear();
+        else
+            when.assign(*field(kDateTime));
         if (when.empty()) {
             Report(log, Printf("Error: DateTime is blank, line %d\n", lineNumber));
             ++m_nSkipped;
@@ -248,18 +398,15 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
         r.hour = t.hour;
         r.minute = t.minute;
         r.second = t.second;
-        const int tempCol = col[kTempF] >= 0 ? kTempF : kTempC;
         number(tempCol, r.temp);
         if (tempCol == kTempC && !isBlank(kTempC))
             r.temp = r.temp * 1.8 + 32;
         number(kRH, r.rh);
         if (!isBlank(kRH) && r.rh < 1)
             r.rh = 1;
-        const int precipCol = col[kPrecipIn] >= 0 ? kPrecipIn : kPrecipMm;
         number(precipCol, r.precip);
         if (precipCol == kPrecipMm && !isBlank(kPrecipMm))
             r.precip /= 25.4;
-        const int wsCol = col[kWsMph] >= 0 ? kWsMph : kWsKph;
         number(wsCol, r.ws);
         if (wsCol == kWsKph && !isBlank(kWsKph))
             r.ws = r.ws / 1.15 * 0.6213711922;
@@ -268,8 +415,7 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
         number(kSolar, r.solar);
         if (!isBlank(kSnow))
             r.snow = LeadingInt(*field(kSnow));
-        if (col[kGustMph] >= 0 || col[kGustKph] >= 0) {
-            const int gustCol = col[kGustMph] >= 0 ? kGustMph : kGustKph;
+        if (bGusts) {
             number(gustCol, r.gust);
             if (gustCol == kGustKph && !isBlank(kGustKph))
                 r.gust = r.gust / 1.15 * 0.6213711922;
@@ -313,7 +459,7 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
         tm.tm_min = r.minute;
         tm.tm_sec = r.second;
         tm.tm_isdst = -1;
-        r.time64 = MakeTime64(tm);
+        r.time64 = clock.MakeTime64(tm);
         m_records.push_back(r);
     }
     return 0;

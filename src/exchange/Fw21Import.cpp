@@ -15,7 +15,11 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -50,37 +54,48 @@ int ObservationHour(Database& db, const QString& stationID)
     return st.IsEOF() || st.IsFieldNull(&st.m_RegSchedObs) ? 13 : static_cast<int>(st.m_RegSchedObs);
 }
 
-// The staged row of record i, with the extremes and sums of the 24 hours
-// that end with it.
-WxRowValues StagedRow(const std::vector<Fw21Record>& recs, size_t i, const QString& stationID)
+// The extremes and sums of the 24 hours that end with record i.
+struct Window
+{
+    double tMin, tMax, hMin, hMax, sum;
+    long hours;
+};
+
+Window WindowOf(const std::vector<Fw21Record>& recs, size_t i)
 {
     const Fw21Record& r = recs[i];
-    double tMin = r.temp, tMax = r.temp, hMin = r.rh, hMax = r.rh;
-    double sum = Missing(r.precip) ? 0.0 : std::fmax(r.precip, 0.0);
-    long hours = !Missing(r.precip) && r.precip > 0 ? 1 : 0;
+    Window w{r.temp, r.temp, r.rh, r.rh, Missing(r.precip) ? 0.0 : std::fmax(r.precip, 0.0),
+             !Missing(r.precip) && r.precip > 0 ? 1L : 0L};
     for (size_t j = i; j-- > 0;) {
         const Fw21Record& p = recs[j];
         if (r.time64 - p.time64 >= 86400)
             break;
         if (!Missing(p.temp)) {
-            if (Missing(tMin) || p.temp < tMin)
-                tMin = p.temp;
-            if (Missing(tMax) || p.temp > tMax)
-                tMax = p.temp;
+            if (Missing(w.tMin) || p.temp < w.tMin)
+                w.tMin = p.temp;
+            if (Missing(w.tMax) || p.temp > w.tMax)
+                w.tMax = p.temp;
         }
         if (!Missing(p.rh)) {
-            if (Missing(hMin) || p.rh < hMin)
-                hMin = p.rh;
-            if (Missing(hMax) || p.rh > hMax)
-                hMax = p.rh;
+            if (Missing(w.hMin) || p.rh < w.hMin)
+                w.hMin = p.rh;
+            if (Missing(w.hMax) || p.rh > w.hMax)
+                w.hMax = p.rh;
         }
         if (!Missing(p.precip)) {
-            sum += p.precip;
+            w.sum += p.precip;
             if (p.precip > 0)
-                ++hours;
+                ++w.hours;
         }
     }
+    return w;
+}
 
+// The staged row of record i as values by column.
+WxRowValues StagedRow(const std::vector<Fw21Record>& recs, size_t i, const QString& stationID)
+{
+    const Fw21Record& r = recs[i];
+    const Window w = WindowOf(recs, i);
     DateTime when(r.year, r.month, r.day, r.hour, 0, 0);
     if (r.minute > 30)
         when += DateTimeSpan(0, 1, 0, 0);
@@ -98,12 +113,12 @@ WxRowValues StagedRow(const std::vector<Fw21Record>& recs, size_t i, const QStri
     }
     row.Set("GustSpd", Whole(r.gust));
     row.Set("GustDir", WholeInt(r.gustDir));
-    row.Set("TmpMax", Whole(tMax));
-    row.Set("TmpMin", Whole(tMin));
-    row.Set("RHMax", Whole(hMax));
-    row.Set("RHMin", Whole(hMin));
-    row.Set("PPTAMT", sum);
-    row.Set("PPTDUR", QVariant::fromValue<qlonglong>(hours));
+    row.Set("TmpMax", Whole(w.tMax));
+    row.Set("TmpMin", Whole(w.tMin));
+    row.Set("RHMax", Whole(w.hMax));
+    row.Set("RHMin", Whole(w.hMin));
+    row.Set("PPTAMT", w.sum);
+    row.Set("PPTDUR", QVariant::fromValue<qlonglong>(w.hours));
     if (!Missing(r.precip))
         row.Set("HourlyPrecip", r.precip);
     row.Set("SolarRadiation", Whole(r.solar));
@@ -111,6 +126,147 @@ WxRowValues StagedRow(const std::vector<Fw21Record>& recs, size_t i, const QStri
     row.Set("WetFlag", QVariant::fromValue<qlonglong>(0));
     return row;
 }
+
+// Stages records through one prepared statement naming every weather column,
+// with the values bound straight from the record; a column it never binds
+// stays null. Records of years with no four-digit stored date go through
+// StagedRow and the layer instead. Database errors throw.
+class StagingInsert
+{
+public:
+    StagingInsert(Database& db, const QString& stationID)
+        : m_db(db), m_h(db.Handle()), m_station(stationID.toUtf8()), m_stationText(stationID)
+    {
+        std::string sql = "INSERT INTO [vtlTempWx] (";
+        std::string marks;
+#define VTL_WX_STAGED_(kind, member, column, def)                                                  \
+    if (!marks.empty()) {                                                                          \
+        sql += ',';                                                                                \
+        marks += ',';                                                                              \
+    }                                                                                              \
+    sql += std::string("[") + column + "]";                                                        \
+    marks += '?';
+        CWXSET_COLUMNS(VTL_WX_STAGED_)
+#undef VTL_WX_STAGED_
+        sql += ") VALUES (" + marks + ")";
+        const int rc = sqlite3_prepare_v2(m_h, sql.c_str(), -1, &m_stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(m_h));
+            sqlite3_finalize(m_stmt);
+            throw DbException(error, rc);
+        }
+    }
+    ~StagingInsert() { sqlite3_finalize(m_stmt); }
+    StagingInsert(const StagingInsert&) = delete;
+    StagingInsert& operator=(const StagingInsert&) = delete;
+
+    void Insert(const std::vector<Fw21Record>& recs, size_t i)
+    {
+        const Fw21Record& r = recs[i];
+        if (r.year < 1000 || r.year > 9998) {
+            InsertWxRow(m_db, StagedRow(recs, i, m_stationText), "vtlTempWx");
+            return;
+        }
+        const Window w = WindowOf(recs, i);
+        char date[20];
+        const int hour = StoredDate(r, date);
+        Check(sqlite3_bind_text(m_stmt, m_stationID, m_station.constData(),
+                                static_cast<int>(m_station.size()), SQLITE_STATIC));
+        Check(sqlite3_bind_text(m_stmt, m_obsDate, date, 19, SQLITE_TRANSIENT));
+        Check(sqlite3_bind_int64(m_stmt, m_hour, hour));
+        Check(sqlite3_bind_text(m_stmt, m_obsType, "R", 1, SQLITE_STATIC));
+        Whole(m_temp, r.temp);
+        Whole(m_rh, r.rh);
+        Whole(m_ws, r.ws);
+        if (r.wdir != -999) {
+            Check(sqlite3_bind_int64(m_stmt, m_wdir, WindDirClass(r.wdir)));
+            Check(sqlite3_bind_int64(m_stmt, m_corct2, r.wdir));
+        } else {
+            Check(sqlite3_bind_null(m_stmt, m_wdir));
+            Check(sqlite3_bind_null(m_stmt, m_corct2));
+        }
+        Whole(m_gustSpd, r.gust);
+        WholeInt(m_gustDir, r.gustDir);
+        Whole(m_tmpMax, w.tMax);
+        Whole(m_tmpMin, w.tMin);
+        Whole(m_rhMax, w.hMax);
+        Whole(m_rhMin, w.hMin);
+        Check(sqlite3_bind_double(m_stmt, m_pptAmt, w.sum));
+        Check(sqlite3_bind_int64(m_stmt, m_pptDur, w.hours));
+        if (Missing(r.precip))
+            Check(sqlite3_bind_null(m_stmt, m_hourlyPrecip));
+        else
+            Check(sqlite3_bind_double(m_stmt, m_hourlyPrecip, r.precip));
+        Whole(m_solar, r.solar);
+        WholeInt(m_snow, r.snow);
+        Check(sqlite3_bind_int64(m_stmt, m_wetFlag, 0));
+        const int rc = sqlite3_step(m_stmt);
+        sqlite3_reset(m_stmt);
+        if (rc != SQLITE_DONE)
+            throw DbException(QString::fromUtf8(sqlite3_errmsg(m_h)), rc);
+    }
+
+private:
+    static int Position(const char* column) { return WxRowValues::Index(column) + 1; }
+
+    // "YYYY-MM-DD HH:00:00" of the record's hour, the next hour past half
+    // past; returns that hour.
+    static int StoredDate(const Fw21Record& r, char* out)
+    {
+        static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        int y = r.year, m = r.month, d = r.day, h = r.hour;
+        if (r.minute > 30 && ++h == 24) {
+            h = 0;
+            const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+            if (++d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) {
+                d = 1;
+                if (++m > 12) {
+                    m = 1;
+                    ++y;
+                }
+            }
+        }
+        const auto put = [&](int at, int v, int width) {
+            for (int k = width - 1; k >= 0; --k, v /= 10)
+                out[at + k] = static_cast<char>('0' + v % 10);
+        };
+        std::memcpy(out, "0000-00-00 00:00:00", 20);
+        put(0, y, 4);
+        put(5, m, 2);
+        put(8, d, 2);
+        put(11, h, 2);
+        return h;
+    }
+
+    void Check(int rc) const
+    {
+        if (rc != SQLITE_OK)
+            throw DbException(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    }
+    void Whole(int at, double v)
+    {
+        Check(Missing(v) ? sqlite3_bind_null(m_stmt, at)
+                         : sqlite3_bind_int64(m_stmt, at, static_cast<sqlite3_int64>(std::trunc(v))));
+    }
+    void WholeInt(int at, int v)
+    {
+        Check(v == -999 ? sqlite3_bind_null(m_stmt, at) : sqlite3_bind_int64(m_stmt, at, v));
+    }
+
+    Database& m_db;
+    sqlite3* m_h;
+    sqlite3_stmt* m_stmt = nullptr;
+    const QByteArray m_station;
+    const QString m_stationText;
+    const int m_stationID = Position("StationID"), m_obsDate = Position("ObsDate"), m_hour = Position("Hour"),
+              m_obsType = Position("ObsType"), m_temp = Position("Temp"), m_rh = Position("RH"),
+              m_ws = Position("WS"), m_wdir = Position("WDir"), m_corct2 = Position("CORCT2"),
+              m_gustSpd = Position("GustSpd"), m_gustDir = Position("GustDir"), m_tmpMax = Position("TmpMax"),
+              m_tmpMin = Position("TmpMin"), m_rhMax = Position("RHMax"), m_rhMin = Position("RHMin"),
+              m_pptAmt = Position("PPTAMT"), m_pptDur = Position("PPTDUR"),
+              m_hourlyPrecip = Position("HourlyPrecip"), m_solar = Position("SolarRadiation"),
+              m_snow = Position("SnowFlag"), m_wetFlag = Position("WetFlag");
+};
 
 } // namespace
 
@@ -141,7 +297,7 @@ bool ImportFw21File(Fw21ImportJob& job, ProgressSink& sink)
     ThrottledText text(sink);
     {
         Transaction staging(db);
-        WxRowInserter stage(db, "vtlTempWx");
+        StagingInsert stage(db, station);
         int shown = -1; // each position once: every report waits for the window
         for (size_t i = 0; i < recs.size(); ++i) {
             if (sink.IsCancelled()) {
@@ -152,7 +308,7 @@ bool ImportFw21File(Fw21ImportJob& job, ProgressSink& sink)
             const int percent = static_cast<int>(static_cast<long>(i) * 100 / n);
             if (percent != shown)
                 sink.SetProgress(shown = percent);
-            stage.Insert(StagedRow(recs, i, station));
+            stage.Insert(recs, i);
         }
         staging.Commit();
     }

@@ -65,25 +65,26 @@ int MapToSafeYear(int64_t year)
     return year < 1971 ? kSafeYearsBefore[c] : kSafeYearsAfter[c];
 }
 
-int64_t MakeTime64(const Tm64& t)
-{
-    int64_t year = t.tm_year + 1900;
-    const int64_t safe = MapToSafeYear(year);
+namespace {
 
+std::tm SafeTm(const Tm64& t, int safe)
+{
     std::tm local{};
     local.tm_sec = t.tm_sec;
     local.tm_min = t.tm_min;
     local.tm_hour = t.tm_hour;
     local.tm_mday = t.tm_mday;
     local.tm_mon = t.tm_mon;
-    local.tm_year = static_cast<int>(safe - 1900);
+    local.tm_year = safe - 1900;
     local.tm_wday = t.tm_wday;
     local.tm_yday = t.tm_yday;
     local.tm_isdst = t.tm_isdst;
-    const time_t converted = std::mktime(&local);
-    if (converted == static_cast<time_t>(-1))
-        return -1;
+    return local;
+}
 
+// converted: the seconds of the fields in the safe year; moved back to year.
+int64_t FromSafeYear(time_t converted, int64_t year, int64_t safe)
+{
     int64_t offset = 0;
     if (year > 2400) {
         const int64_t cycles = (year - 2400) / kCycleYears;
@@ -103,6 +104,98 @@ int64_t MakeTime64(const Tm64& t)
             offset -= 86400LL * YearLength(y);
     }
     return static_cast<int64_t>(converted) + offset;
+}
+
+int64_t DaysFromCivil(int64_t y, int m, int d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * ((m + 9) % 12) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+} // namespace
+
+int64_t MakeTime64(const Tm64& t)
+{
+    const int64_t year = t.tm_year + 1900;
+    const int safe = MapToSafeYear(year);
+    std::tm local = SafeTm(t, safe);
+    const time_t converted = std::mktime(&local);
+    if (converted == static_cast<time_t>(-1))
+        return -1;
+    return FromSafeYear(converted, year, safe);
+}
+
+LocalTimeConverter::LocalTimeConverter()
+{
+    tzset();
+}
+
+LocalTimeConverter::~LocalTimeConverter()
+{
+    // Leaves the C library as the last record would have.
+    if (m_bLastDirect) {
+        std::tm previous = m_last;
+        std::mktime(&previous);
+    }
+}
+
+bool LocalTimeConverter::FromOffset(const std::tm& local, time_t& out) const
+{
+    if (!m_bHaveOffset || local.tm_isdst >= 0 || local.tm_mon < 0 || local.tm_mon > 11 ||
+        local.tm_mday < 1 || local.tm_hour < 0 || local.tm_hour > 23 || local.tm_min < 0 ||
+        local.tm_min > 59 || local.tm_sec < 0 || local.tm_sec > 59)
+        return false;
+    const int64_t year = local.tm_year + 1900LL;
+    if (local.tm_mday > kMonthDays[IsLeap(year)][local.tm_mon])
+        return false;
+    const int64_t wall = DaysFromCivil(year, local.tm_mon + 1, local.tm_mday) * 86400 +
+                         local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec;
+    const time_t guess = static_cast<time_t>(wall - m_offset);
+    std::tm seen{};
+    if (!localtime_r(&guess, &seen) || seen.tm_gmtoff != m_offset || seen.tm_year != local.tm_year ||
+        seen.tm_mon != local.tm_mon || seen.tm_mday != local.tm_mday || seen.tm_hour != local.tm_hour ||
+        seen.tm_min != local.tm_min || seen.tm_sec != local.tm_sec)
+        return false;
+    // The same offset a day either side: no change of offset near, so the
+    // fields name this one instant (not a repeated or skipped hour).
+    for (const time_t near : {guess - 86400, guess + 86400}) {
+        std::tm other{};
+        if (!localtime_r(&near, &other) || other.tm_gmtoff != m_offset)
+            return false;
+    }
+    out = guess;
+    return true;
+}
+
+int64_t LocalTimeConverter::MakeTime64(const Tm64& t)
+{
+    const int64_t year = t.tm_year + 1900;
+    const int safe = MapToSafeYear(year);
+    std::tm local = SafeTm(t, safe);
+    time_t converted;
+    if (FromOffset(local, converted)) {
+        m_last = local;
+        m_bLastDirect = true;
+    } else {
+        // The C library reads a repeated hour after the offset of the time
+        // it converted last: that is the previous record's, as if every
+        // record had gone through it.
+        if (m_bLastDirect) {
+            std::tm previous = m_last;
+            std::mktime(&previous);
+            m_bLastDirect = false;
+        }
+        converted = std::mktime(&local);
+        if (converted == static_cast<time_t>(-1))
+            return -1;
+        m_offset = local.tm_gmtoff;
+        m_bHaveOffset = true;
+    }
+    return FromSafeYear(converted, year, safe);
 }
 
 Tm64* BreakTime64(const int64_t* seconds)
@@ -286,6 +379,11 @@ namespace utctime {
 
 bool ValidateDate(int year, int month, int day, int hour, int minute, int second)
 {
+    // Valid fields return before any message is built.
+    if (year != 0 && month >= 1 && month <= 12 && day >= 1 &&
+        (day <= kMonthDays[0][month - 1] || (month == 2 && day == 29 && IsLeap(year))) && hour >= 0 &&
+        hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59)
+        return true;
     std::ostringstream msg;
     if (year == 0) {
         msg << "Invalid year: " << year;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,26 @@ int MapToSafeYear(int64_t year);
 
 // Seconds since 1970 of the record read as local time; -1 on failure.
 int64_t MakeTime64(const Tm64& t);
+
+// MakeTime64 for the many records of one run: the time zone is read when
+// made, not again on every call (the results are the same).
+class LocalTimeConverter
+{
+public:
+    LocalTimeConverter();
+    ~LocalTimeConverter();
+    LocalTimeConverter(const LocalTimeConverter&) = delete;
+    LocalTimeConverter& operator=(const LocalTimeConverter&) = delete;
+    int64_t MakeTime64(const Tm64& t);
+
+private:
+    bool FromOffset(const std::tm& local, time_t& out) const;
+
+    bool m_bHaveOffset = false;
+    long m_offset = 0; // seconds east of UTC of the last time converted by the C library
+    bool m_bLastDirect = false; // the last call was answered from m_offset
+    std::tm m_last{};           // its fields
+};
 
 // UTC breakdown of a count of seconds into one shared record; copy it before the next call.
 Tm64* BreakTime64(const int64_t* seconds);

@@ -59,6 +59,10 @@ TEST(ParseIso8601, FormsAndCalendar)
         {"2023-07-01T24:00:00Z", -1, 0, 0, 0, 0, 0},
         {"yesterday", -1, 0, 0, 0, 0, 0},
         {"99999999999-01-01T00:00:00Z", -1, 0, 0, 0, 0, 0},
+        {"2023-07-01T13:05:091Z", -1, 0, 0, 0, 0, 0},
+        {"20230701T1305091Z", 2023, 7, 1, 13, 5, 9},
+        {"2023-07-01T13:05:09.5-07:00", 2023, 7, 1, 13, 5, 0},
+        {"20230701T130509.5Z", 2023, 7, 1, 13, 5, 0},
     };
     for (const auto& c : cases) {
         const Iso8601Fields f = ParseIso8601(c.text);
@@ -119,6 +123,36 @@ TEST(Fw21Reader, ValuesChecksAndMessages)
         EXPECT_EQ(x.snow, c.snow) << c.line;
         EXPECT_EQ(x.gust, kFw21Missing);
         EXPECT_EQ(x.gustDir, -999);
+    }
+}
+
+TEST(Fw21Reader, QuotesBlanksAndOddBytesInLines)
+{
+    const struct
+    {
+        std::string line; // after the standard header
+        double temp;      // -1: skipped
+        int wdir;
+    } cases[] = {
+        {" 2023-07-01T13:00:00Z ,\t70\t, 40 ,0,5,\v180 ,800,0", 70, 180},
+        {"\"2023-07-01T13:00:00Z\",\"7\"\"0\",40,0,5,\"1,80\",800,0", 7, 1},
+        {"2023-07-01T13:00:00Z,7\xB0" "0,40,0,5,180,800,0", 70, 180},
+        {"2023-07-01T13:00:00Z,70,40,0,5,180,800,0\xFF,junk", 70, 180},
+        {"2023-07-01T13:00:00Z,70,40\r,0,5,180,800,0", -1, 0},
+        {"2023-07-01T13:00:00Z,70,40,0,5,180,800,0,\"open", 70, 180},
+    };
+    for (const auto& c : cases) {
+        CFw21Reader r = Read(std::string(kHeader) + c.line + "\n" + "2023-07-01T14:00:00Z,71,40,0,5,90,800,0");
+        ASSERT_EQ(r.m_records.size(), c.temp < 0 ? 1u : 2u) << c.line;
+        EXPECT_EQ(r.m_nSkipped, c.temp < 0 ? 1 : 0) << c.line;
+        if (c.temp >= 0) {
+            EXPECT_DOUBLE_EQ(r.m_records[0].temp, c.temp) << c.line;
+            EXPECT_EQ(r.m_records[0].wdir, c.wdir) << c.line;
+            EXPECT_EQ(r.m_records[0].hour, 13) << c.line;
+        }
+        // The last line has no line end.
+        EXPECT_EQ(r.m_records.back().hour, 14) << c.line;
+        EXPECT_DOUBLE_EQ(r.m_records.back().temp, 71) << c.line;
     }
 }
 

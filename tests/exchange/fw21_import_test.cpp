@@ -59,6 +59,21 @@ TEST_F(Fw21Import, WindowRoundingAndDuplicates)
     EXPECT_TRUE(Log().contains(QStringLiteral("4 records processed\n0 records updated\n4 records appended\n1 errors\n")));
 }
 
+TEST_F(Fw21Import, PastHalfPastRoundsIntoTheNextDayMonthAndYear)
+{
+    ASSERT_TRUE(Run("2023-02-28T23:31:00Z,60,50,0,5,90,100,0,,\n"
+                    "2023-07-01T10:30:59Z,60,50,0,5,90,100,0,,\n"
+                    "2023-09-30T23:59:00Z,60,50,0,5,90,100,0,,\n"
+                    "2023-12-31T23:45:00Z,60,50,0,5,90,100,0,,\n"
+                    "2024-02-28T23:31:00Z,60,50,0,5,90,100,0,,\n"));
+    EXPECT_EQ(Query(QStringLiteral("SELECT ObsDate, Hour FROM WXObs ORDER BY ObsDate")),
+              "2023-03-01 00:00:00|0;"
+              "2023-07-01 10:00:00|10;"
+              "2023-10-01 00:00:00|0;"
+              "2024-01-01 00:00:00|0;"
+              "2024-02-29 00:00:00|0");
+}
+
 TEST_F(Fw21Import, MissingValuesStayNull)
 {
     ASSERT_TRUE(Run("2023-07-01T12:00:00Z,60,1,0,,,-999,-999,,\n"

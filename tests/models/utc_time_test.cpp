@@ -6,6 +6,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -317,3 +318,91 @@ TEST(TmArithmetic, DifferenceAcrossMidnight)
 }
 
 }  // namespace
+
+namespace {
+
+// The record of a minute counted from 1970-01-01 00:00, zone left to decide.
+Tm64 MinuteTm(int64_t minute, int second)
+{
+    const int64_t day = minute / 1440;
+    int64_t year = 1970 + day / 365 + 1;
+    while (DaysFromCivil(year, 1, 1) > day)
+        --year;
+    int mon = 12;
+    while (DaysFromCivil(year, mon, 1) > day)
+        --mon;
+    Tm64 t = MakeTm(year, mon, static_cast<int>(day - DaysFromCivil(year, mon, 1)) + 1,
+                    static_cast<int>(minute % 1440 / 60));
+    t.tm_min = static_cast<int>(minute % 60);
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return t;
+}
+
+} // namespace
+
+TEST(LocalTimeConverter, GivesWhatMakeTime64GivesAcrossOffsetChanges)
+{
+    // A repeated hour is read by the C library after the offset of the time
+    // it converted last, so each run is compared with a run of MakeTime64
+    // over the same records in the same order: a year walked forwards and
+    // backwards, then jumps between seasons into repeated and skipped
+    // hours, fields that need normalising and a far year.
+    const int64_t first = DaysFromCivil(2023, 1, 1) * 1440;
+    const int64_t last = DaysFromCivil(2024, 1, 1) * 1440;
+    std::vector<std::vector<Tm64>> runs(3);
+    for (int64_t m = first; m <= last; m += 40)
+        runs[0].push_back(MinuteTm(m, m % 7 == 0 ? 59 : 0));
+    for (int64_t m = last; m >= first; m -= 40)
+        runs[1].push_back(MinuteTm(m, 0));
+    const int64_t spots[] = {DaysFromCivil(2023, 3, 12) * 1440 + 150, DaysFromCivil(2023, 11, 5) * 1440 + 90,
+                             DaysFromCivil(2023, 4, 2) * 1440 + 105, DaysFromCivil(2023, 10, 1) * 1440 + 135};
+    uint32_t seed = 7;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int64_t m = seed % 5 == 0 ? spots[seed / 5 % 4] + static_cast<int64_t>(seed >> 20) % 61 - 30
+                                        : first + static_cast<int64_t>(seed >> 8) % (last - first);
+        runs[2].push_back(MinuteTm(m, 0));
+    }
+    Tm64 odd = MakeTm(2023, 6, 32, 25);
+    odd.tm_isdst = -1;
+    Tm64 far = MakeTm(2150, 11, 1, 1);
+    far.tm_isdst = -1;
+    runs[2].insert(runs[2].begin() + 1000, {odd, far});
+
+    for (const char* tz : {"UTC0", "MST7MDT,M3.2.0,M11.1.0", "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0"}) {
+        ScopedTimeZone zone(tz);
+        for (const std::vector<Tm64>& run : runs) {
+            std::vector<int64_t> got;
+            LocalTimeConverter clock;
+            for (const Tm64& t : run)
+                got.push_back(clock.MakeTime64(t));
+            for (size_t i = 0; i < run.size(); ++i) {
+                const Tm64& t = run[i];
+                ASSERT_EQ(got[i], MakeTime64(t)) << tz << " run " << (&run - runs.data()) << " i " << i << " " << t.tm_year + 1900 << "-" << t.tm_mon + 1 << "-"
+                                                 << t.tm_mday << " " << t.tm_hour << ":" << t.tm_min;
+            }
+        }
+    }
+}
+
+TEST(LocalTimeConverter, LeavesTheCLibraryAsItsLastRecordWould)
+{
+    ScopedTimeZone zone("MST7MDT,M3.2.0,M11.1.0");
+    Tm64 summer = MakeTm(2023, 7, 1, 12);
+    Tm64 skipped = MakeTm(2023, 3, 12, 2);
+    Tm64 repeated = MakeTm(2023, 11, 5, 1);
+    for (Tm64* t : {&summer, &skipped, &repeated}) {
+        t->tm_min = 30;
+        t->tm_isdst = -1;
+    }
+    MakeTime64(summer);
+    const int64_t expected = MakeTime64(repeated);
+    {
+        LocalTimeConverter clock;
+        clock.MakeTime64(MakeTm(2023, 1, 15, 12));
+        clock.MakeTime64(skipped);
+        clock.MakeTime64(summer);
+    }
+    EXPECT_EQ(MakeTime64(repeated), expected);
+}
