@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 
@@ -136,14 +137,18 @@ DateTime::DateTimeStatus Combine(DateTime::DateTimeStatus a, int spanStatus)
     return DateTime::valid;
 }
 
+// As "%d" (noPad) or "%0*d" print it.
 void AppendNumber(std::string& out, int value, int width, bool noPad)
 {
     char buf[16];
-    if (noPad)
-        std::snprintf(buf, sizeof buf, "%d", value);
-    else
-        std::snprintf(buf, sizeof buf, "%0*d", width, value);
-    out += buf;
+    const char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    const char* digits = buf;
+    if (value < 0)
+        out += *digits++;
+    const int length = static_cast<int>(end - buf);
+    if (!noPad && length < width)
+        out.append(static_cast<size_t>(width - length), '0');
+    out.append(digits, end);
 }
 
 // A small reader for ParseDateTime.
@@ -498,5 +503,18 @@ std::string DateTime::ToDbText() const
     Parts p;
     if (!BreakDown(m_dt, p))
         return std::string();
-    return Format("%Y-%m-%d %H:%M:%S");
+    std::string out;
+    out.reserve(19);
+    AppendNumber(out, p[DatePart::Year], 4, false);
+    out += '-';
+    AppendNumber(out, p[DatePart::Month], 2, false);
+    out += '-';
+    AppendNumber(out, p[DatePart::Day], 2, false);
+    out += ' ';
+    AppendNumber(out, p[DatePart::Hour], 2, false);
+    out += ':';
+    AppendNumber(out, p[DatePart::Minute], 2, false);
+    out += ':';
+    AppendNumber(out, p[DatePart::Second], 2, false);
+    return out;
 }

@@ -179,6 +179,8 @@ TEST(DateTime, FormatCodes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(dt.Format(c.format), c.expected) << c.format;
+    EXPECT_EQ(DateTime(812, 3, 9, 7, 5, 0).ToDbText(), "0812-03-09 07:05:00");
+    EXPECT_EQ(DateTime(812, 3, 9, 7, 5, 0).Format("%#Y %y"), "812 12");
 
     EXPECT_EQ(DateTime(2004, 3, 1, 0, 30, 0).Format("%I %p"), "12 AM");
     EXPECT_EQ(DateTime(2004, 3, 1, 12, 0, 0).Format("%I %p"), "12 PM");
