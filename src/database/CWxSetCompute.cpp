@@ -260,6 +260,8 @@ long CWxSet::ComputeSrSowWetFlag()
     std::vector<Candidate> candidates;
     // HourlyPrecip of the three rows before the current one, oldest first.
     double before[3] = {0.0, 0.0, 0.0};
+    BeginFieldWalk({&m_HourlyPrecip, &m_DailyObs, &m_SolarRadiation, &m_ObsDate, &m_PPTAMT, &m_RH,
+                    &m_PPTDUR, &m_Temp, &m_SR_SOW, &m_SR_WetFlag});
     for (; !IsEOF(); MoveNext()) {
         const double hp = IsFieldNull(&m_HourlyPrecip) ? 0.0 : double(m_HourlyPrecip);
         int count3 = 0;
@@ -429,6 +431,7 @@ int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals)
     DeferredWrites writes = bHourlyFromTotals ? DeferredWrites(*this, {&m_HourlyPrecip})
                                               : DeferredWrites(*this, {&m_PPTDUR, &m_PPTAMT});
     DateTime prev = first;
+    BeginFieldWalk({&m_ObsDate, &m_ObsType, &m_HourlyPrecip, &m_PPTAMT, &m_PPTDUR});
     for (; !IsEOF(); MoveNext()) {
         const int gap = HoursBetween(prev, m_ObsDate);
         const long long hour = WholeHours(first, m_ObsDate);
@@ -554,6 +557,7 @@ void CWxSet::SetDailyObsFlags(int obsHour)
     };
     std::vector<Row> rows;
     DeferredWrites writes(*this, {&m_DailyObs});
+    BeginFieldWalk({&m_StationID, &m_ObsDate, &m_ObsType, &m_Hour, &m_DailyObs});
     while (!IsEOF()) {
         const bool daily = m_ObsType.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0 ||
                            (m_ObsType.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0 &&

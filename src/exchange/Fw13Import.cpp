@@ -426,6 +426,11 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
                 break;
             }
         }
+        // The merge reads each station's rows in time order, more than once:
+        // an index spares a sort each time. Equal times keep file order.
+        db.ExecuteSQL(QStringLiteral("CREATE INDEX [vtlTempWx_StationObsDate] ON [vtlTempWx] "
+                                     "([StationID], [ObsDate])"),
+                      QVariantList());
         staging.Commit();
     }
 

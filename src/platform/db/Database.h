@@ -106,7 +106,18 @@ public:
 
     void Execute(const QVariantList& params);
 
+    // The same with values bound one at a time (1-based, as Execute binds
+    // them): Run executes with what was bound, then clears the bindings.
+    void BindNull(int i);
+    void BindInt(int i, qint64 value);
+    void BindDouble(int i, double value);
+    void BindText(int i, const QString& value);
+    void BindText(int i, const char* utf8, int bytes);
+    void Run();
+
 private:
     Database& m_db;
     sqlite3_stmt* m_stmt;
+    QString m_table; // the table the statement writes, for BeforeWrite
+    bool m_bWrites;
 };
