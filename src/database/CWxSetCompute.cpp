@@ -125,7 +125,6 @@ public:
     {
         Database& db = *m_rs.m_pDatabase;
         std::unique_ptr<PreparedStatement> stmts[1u << kMaxColumns];
-        QVariantList params;
         for (const Row& row : m_rows) {
             std::unique_ptr<PreparedStatement>& stmt = stmts[row.mask];
             if (!stmt) {
@@ -137,12 +136,18 @@ public:
                     db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                             .arg(m_rs.GetWriteTable(), sets.join(QLatin1String(", "))));
             }
-            params.clear();
-            for (size_t i = 0; i < m_columns.size(); ++i)
-                if (row.mask & (1u << i))
-                    params << row.values[i];
-            params << row.key;
-            stmt->Execute(params);
+            int param = 0;
+            for (size_t i = 0; i < m_columns.size(); ++i) {
+                if (row.mask & (1u << i)) {
+                    const Cell& v = row.values[i];
+                    if (v.bReal)
+                        stmt->BindDouble(++param, v.real);
+                    else
+                        stmt->BindInt(++param, v.integer);
+                }
+            }
+            stmt->BindInt(++param, row.key);
+            stmt->Run();
             if (db.GetRowsAffected() == 0 && !bSkipMissing)
                 throw DbException(QStringLiteral("The record has been deleted by another user."));
         }
@@ -150,14 +155,21 @@ public:
     }
 
 private:
-    static QVariant Value(long v) { return QVariant::fromValue<qlonglong>(v); }
-    static QVariant Value(float v) { return static_cast<double>(v); }
+    // A value as it is bound: a long as an integer, a float as a double.
+    struct Cell
+    {
+        bool bReal;
+        qint64 integer;
+        double real;
+    };
+    static Cell Value(long v) { return {false, v, 0.0}; }
+    static Cell Value(float v) { return {true, 0, static_cast<double>(v)}; }
 
     struct Row
     {
         qint64 key;
         unsigned mask;
-        QVariant values[kMaxColumns];
+        Cell values[kMaxColumns];
     };
     CWxSet& m_rs;
     std::vector<QString> m_columns;

@@ -20,9 +20,9 @@
 namespace {
 
 // Columns are 1-based; past the end of a line they are blank.
-QString Field(const QString& line, int first, int width)
+QStringView Field(const QString& line, int first, int width)
 {
-    return line.mid(first - 1, width);
+    return QStringView(line).mid(first - 1, width);
 }
 
 QChar Column(const QString& line, int col)
@@ -30,7 +30,7 @@ QChar Column(const QString& line, int col)
     return col <= line.size() ? line.at(col - 1) : QChar(' ');
 }
 
-bool IsBlank(const QString& field, int width)
+bool IsBlank(QStringView field, int width)
 {
     if (field.size() < width)
         return field.trimmed().isEmpty();
@@ -42,7 +42,7 @@ bool IsBlank(const QString& field, int width)
 
 // A decimal integer after leading blanks, up to the first other character;
 // 0 without digits.
-long ReadInt(const QString& field)
+long ReadInt(QStringView field)
 {
     int i = 0;
     while (i < field.size() && (field[i] == QLatin1Char(' ') || field[i] == QLatin1Char('\t')))
@@ -56,7 +56,7 @@ long ReadInt(const QString& field)
     return neg ? -v : v;
 }
 
-double ReadDecimal(const QString& field)
+double ReadDecimal(QStringView field)
 {
     const QByteArray text = field.toLatin1();
     return std::atof(text.constData());
@@ -67,11 +67,21 @@ QVariant Int(long v)
     return QVariant::fromValue<qlonglong>(v);
 }
 
+bool AllZeros(QStringView field, int width)
+{
+    if (field.size() != width)
+        return false;
+    for (QChar c : field)
+        if (c != QLatin1Char('0'))
+            return false;
+    return true;
+}
+
 // Three blanks or all zeros are missing.
 QVariant OptionalInt(const QString& line, int first, int width)
 {
-    const QString f = Field(line, first, width);
-    if (IsBlank(f, width) || f == QString(width, QLatin1Char('0')))
+    const QStringView f = Field(line, first, width);
+    if (IsBlank(f, width) || AllZeros(f, width))
         return QVariant();
     return Int(ReadInt(f));
 }
@@ -184,7 +194,7 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
     }
 
     r.kind = Fw13Record::Rejected;
-    QString id = Field(line, 4, 6).toUpper();
+    QString id = Field(line, 4, 6).toString().toUpper();
     while (id.endsWith(QLatin1Char(' ')))
         id.chop(1);
     if (id.trimmed().isEmpty()) {
@@ -245,7 +255,7 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
         row.Set("RH", Int(rh < 1 ? 1 : rh));
     }
 
-    const QString dirField = Field(line, 30, 3), speedField = Field(line, 33, 3);
+    const QStringView dirField = Field(line, 30, 3), speedField = Field(line, 33, 3);
     const long dir = IsBlank(dirField, 3) ? -1 : ReadInt(dirField);
     const long speed = IsBlank(speedField, 3) ? -1 : ReadInt(speedField);
     if (dir >= 0 && dir <= 360 && speed >= 0) {
@@ -254,7 +264,7 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
         row.Set("WS", Int(speed));
     }
 
-    const QString omc = Field(line, 36, 2);
+    const QStringView omc = Field(line, 36, 2);
     if (!IsBlank(omc, 2) && omc != QLatin1String("00"))
         row.Set("OMC10", ReadDecimal(omc));
     row.Set("TmpMax", OptionalInt(line, 38, 3));
@@ -288,13 +298,13 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
     const QChar season = Column(line, 64);
     if (season >= QLatin1Char('1') && season <= QLatin1Char('4'))
         row.Set("Season", Int(season.unicode() - '0'));
-    const QString solar = Field(line, 65, 4).trimmed();
+    const QStringView solar = Field(line, 65, 4).trimmed();
     if (!solar.isEmpty()) {
         const long sr = ReadInt(solar);
         if (sr >= 0 && sr <= 1399)
             row.Set("SolarRadiation", Int(sr));
     }
-    const QString gdField = Field(line, 69, 3), gsField = Field(line, 72, 3);
+    const QStringView gdField = Field(line, 69, 3), gsField = Field(line, 72, 3);
     const long gustDir = IsBlank(gdField, 3) ? -1 : ReadInt(gdField);
     const long gustSpd = IsBlank(gsField, 3) ? -1 : ReadInt(gsField);
     if (gustDir >= 1 && gustDir <= 360 && gustSpd >= 0) {
