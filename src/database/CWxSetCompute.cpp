@@ -154,6 +154,26 @@ public:
         m_rows.clear();
     }
 
+    // The gathered rows into keep instead of the table: the first column a
+    // whole number and the second a float, or the first a float.
+    void Keep(PrecipChanges& keep)
+    {
+        keep.rows.clear();
+        keep.rows.reserve(m_rows.size());
+        for (const Row& row : m_rows) {
+            PrecipChanges::Row& k = keep.rows[row.key];
+            k.mask = row.mask;
+            if (keep.bHourly) {
+                k.duration = 0;
+                k.amount = static_cast<float>(row.values[0].real);
+            } else {
+                k.duration = static_cast<long>(row.values[0].integer);
+                k.amount = static_cast<float>(row.values[1].real);
+            }
+        }
+        m_rows.clear();
+    }
+
 private:
     // A value as it is bound: a long as an integer, a float as a double.
     struct Cell
@@ -406,21 +426,46 @@ std::array<double, 24> CWxSet::LoadPrevHourlyPrecip(const QString& stationID,
     return amounts;
 }
 
-int CWxSet::Compute24HrPrecip(const QString& stationID)
+int CWxSet::Compute24HrPrecip(const QString& stationID, PrecipChanges* pKeep)
 {
-    return WalkPrecipWindow(stationID, false);
+    return WalkPrecipWindow(stationID, false, pKeep);
 }
 
-int CWxSet::ComputeHourlyPrecip(const QString& stationID)
+int CWxSet::ComputeHourlyPrecip(const QString& stationID, PrecipChanges* pKeep)
 {
-    return WalkPrecipWindow(stationID, true);
+    return WalkPrecipWindow(stationID, true, pKeep);
+}
+
+void CWxSet::ApplyPrecipChanges(const PrecipChanges& changes)
+{
+    if (changes.rows.empty())
+        return;
+    const auto it = changes.rows.find(GetRowKeyForWrite());
+    if (it == changes.rows.end())
+        return;
+    const PrecipChanges::Row& row = it->second;
+    if (changes.bHourly) {
+        if (row.mask & 1u) {
+            m_HourlyPrecip = row.amount;
+            SetFieldNull(&m_HourlyPrecip, false);
+        }
+        return;
+    }
+    if (row.mask & 1u) {
+        m_PPTDUR = row.duration;
+        SetFieldNull(&m_PPTDUR, false);
+    }
+    if (row.mask & 2u) {
+        m_PPTAMT = row.amount;
+        SetFieldNull(&m_PPTAMT, false);
+    }
 }
 
 // The window holds the hourly amounts of the hours before the current row,
 // oldest first, each with the hour it falls in, counted from the first row:
 // the 23 hours before the first row to start with. Hours without a row count
 // as dry. Rows in the same hour all count, and leave the window together.
-int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals)
+int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals, PrecipChanges* pKeep)
 {
     if (!IsOpen() || IsEOF())
         return -1;
@@ -479,7 +524,12 @@ int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals)
         }
         prev = m_ObsDate;
     }
-    writes.Write();
+    if (pKeep) {
+        pKeep->bHourly = bHourlyFromTotals;
+        writes.Keep(*pKeep);
+    } else {
+        writes.Write();
+    }
     trans.Commit();
     Requery();
     return 0;

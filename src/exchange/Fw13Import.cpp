@@ -352,6 +352,42 @@ void WriteSummary(FILE* log, Fw13Counts& c, long imported)
             WriteLog(log, QString::fromLatin1(o.text).arg(o.n));
 }
 
+// A larger page cache for the life of an import, which writes the staged and
+// merged rows and their indexes far beyond the usual few megabytes; the
+// connection's own size comes back after.
+class ImportPageCache
+{
+public:
+    explicit ImportPageCache(Database& db) : m_db(db)
+    {
+        try {
+            m_previous = db.QueryValue(QStringLiteral("PRAGMA cache_size"), {});
+            if (!m_previous.isNull() && m_previous.toLongLong() > -kKibibytes)
+                db.ExecuteSQL(QStringLiteral("PRAGMA cache_size = %1").arg(-kKibibytes), {});
+            else
+                m_previous = QVariant();
+        } catch (const DbException&) {
+            m_previous = QVariant();
+        }
+    }
+    ~ImportPageCache()
+    {
+        if (m_previous.isNull())
+            return;
+        try {
+            m_db.ExecuteSQL(QStringLiteral("PRAGMA cache_size = %1").arg(m_previous.toLongLong()), {});
+        } catch (const DbException&) {
+        }
+    }
+    ImportPageCache(const ImportPageCache&) = delete;
+    ImportPageCache& operator=(const ImportPageCache&) = delete;
+
+private:
+    static constexpr qint64 kKibibytes = 64 * 1024;
+    Database& m_db;
+    QVariant m_previous;
+};
+
 void DropStaging(Database& db)
 {
     try {
@@ -378,6 +414,7 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         counts.errors = -1;
         return counts;
     }
+    const ImportPageCache cache(db);
     if (TempWxTableExists(db))
         DropStaging(db);
     CreateTempWxTable(db);
@@ -450,6 +487,10 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
     staged.m_strFilter = QStringLiteral("0 = 1");
     staged.Open(Recordset::dynaset, StagedWxSql());
     CWxSet wx(&db);
+    // The staged rows are read once more by the merge and then dropped: their
+    // precipitation is handed over rather than written back.
+    PrecipChanges precip;
+    merge.m_pStagedPrecip = &precip;
     for (const QString& s : stations) {
         if (sink.IsCancelled())
             break;
@@ -460,14 +501,15 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         staged.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(s);
         staged.m_strSort = QStringLiteral("[ObsDate]");
         staged.Requery();
+        precip.rows.clear();
         if (!staged.IsEOF()) {
             int computed = -1; // 0: the set is requeried already
             if (fileCode == 3 || fileCode == 4) {
                 sink.SetText(QStringLiteral("Calculating 24 Hour Precip for %1").arg(st.target));
-                computed = staged.Compute24HrPrecip(st.target);
+                computed = staged.Compute24HrPrecip(st.target, &precip);
             } else if (fileCode == 1 || fileCode == 2) {
                 sink.SetText(QStringLiteral("Calculating Hourly Precip for %1").arg(st.target));
-                computed = staged.ComputeHourlyPrecip(st.target);
+                computed = staged.ComputeHourlyPrecip(st.target, &precip);
             }
             if (computed != 0)
                 staged.Requery();

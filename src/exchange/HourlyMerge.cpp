@@ -45,6 +45,12 @@ void HourlyMerge::MergeStation(CWxSet& staged, CWxSet& wx, const ResolvedStation
     const QString target6 = st.target.left(6);
     DateTime prev(1900, 1, 1, 1, 1, 1);
     ProgressSink& sink = m_sink;
+    // Each staged row as the table would give it with its precipitation.
+    auto complete = [&] {
+        if (m_pStagedPrecip && !staged.IsEOF())
+            staged.ApplyPrecipChanges(*m_pStagedPrecip);
+    };
+    complete();
     while (!staged.IsEOF() && !sink.IsCancelled()) {
         const long imported = ++m_nProcessed;
         m_text.Send([&] { return QStringLiteral("Updating WxObs %1").arg(imported); });
@@ -58,6 +64,7 @@ void HourlyMerge::MergeStation(CWxSet& staged, CWxSet& wx, const ResolvedStation
             ++m_counts.errors;
             LogTimeDuplicate(m_pLog, staged);
             staged.MoveNext();
+            complete();
         }
         if (staged.IsEOF())
             break;
@@ -73,6 +80,7 @@ void HourlyMerge::MergeStation(CWxSet& staged, CWxSet& wx, const ResolvedStation
         if (m_bWarnLargePrecip)
             WarnLargePrecip(m_pLog, staged);
         staged.MoveNext();
+        complete();
     }
 }
 
