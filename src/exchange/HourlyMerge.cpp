@@ -203,11 +203,10 @@ void HourlyMerge::AppendRow(CWxSet& staged, const QString& target6, const Resolv
     const bool bSow = !staged.IsFieldNull(&staged.m_SOW);
     try {
         int i = 0;
+        // Parameters left unbound are NULL.
 #define FW13_BIND_COLUMN_(kind, member, column, def)                                               \
     if (kept[static_cast<size_t>(i)] && !staged.IsFieldNull(&staged.member))                      \
         BindValue(stmt, i + 1, staged.member);                                                     \
-    else                                                                                           \
-        stmt.BindNull(i + 1);                                                                      \
     ++i;
         CWXSET_COLUMNS(FW13_BIND_COLUMN_)
 #undef FW13_BIND_COLUMN_
@@ -223,6 +222,7 @@ void HourlyMerge::AppendRow(CWxSet& staged, const QString& target6, const Resolv
         stmt.BindInt(kDaily + 1, DailyObs(type, hour, bSow, st.obsHour));
         stmt.Run();
     } catch (const DbException& e) {
+        stmt.ClearBindings();
         WriteFailed(staged, e);
         return;
     }

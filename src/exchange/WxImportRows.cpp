@@ -134,7 +134,19 @@ WxRowInserter::WxRowInserter(Database& db, const char* table) : m_stmt(db, Inser
 
 void WxRowInserter::Insert(const WxRowValues& row)
 {
-    m_stmt.Execute(row.m_values);
+    // Parameters left unbound are NULL.
+    try {
+        int i = 0;
+        for (const QVariant& v : row.m_values) {
+            ++i;
+            if (!v.isNull())
+                m_stmt.Bind(i, v);
+        }
+    } catch (...) {
+        m_stmt.ClearBindings();
+        throw;
+    }
+    m_stmt.Run();
 }
 
 void InsertWxRow(Database& db, const WxRowValues& row, const char* table)

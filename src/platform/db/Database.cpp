@@ -702,6 +702,7 @@ PreparedStatement::PreparedStatement(Database& db, const QString& sql)
     : m_db(db), m_stmt(db.d->Acquire(AdaptFunctionNames(sql).toUtf8())),
       m_table(WrittenTable(sqlite3_sql(m_stmt))), m_bWrites(!sqlite3_stmt_readonly(m_stmt))
 {
+    sqlite3_clear_bindings(m_stmt);
 }
 
 PreparedStatement::~PreparedStatement()
@@ -735,6 +736,11 @@ void PreparedStatement::BindNull(int i)
     CheckBind(sqlite3_bind_null(m_stmt, i));
 }
 
+void PreparedStatement::Bind(int i, const QVariant& value)
+{
+    BindVariant(m_stmt, i, value);
+}
+
 void PreparedStatement::BindInt(int i, qint64 value)
 {
     CheckBind(sqlite3_bind_int64(m_stmt, i, value));
@@ -754,6 +760,11 @@ void PreparedStatement::BindText(int i, const QString& value)
 void PreparedStatement::BindText(int i, const char* utf8, int bytes)
 {
     CheckBind(sqlite3_bind_text(m_stmt, i, utf8, bytes, SQLITE_TRANSIENT));
+}
+
+void PreparedStatement::ClearBindings()
+{
+    sqlite3_clear_bindings(m_stmt);
 }
 
 void PreparedStatement::Run()
