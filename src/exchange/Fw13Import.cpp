@@ -120,6 +120,68 @@ QString ErrorLine(long lineNumber, const char* reason, long value)
 
 } // namespace
 
+namespace {
+
+bool IsSixteenBit(const QByteArray& bytes)
+{
+    const bool bBom = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                      static_cast<unsigned char>(bytes[1]) == 0xFE;
+    return bytes.size() >= 2 &&
+           (bBom || (static_cast<unsigned char>(bytes[0]) |
+                     (static_cast<unsigned char>(bytes[1]) << 8)) <= 0x100);
+}
+
+// The lines of an import file one at a time, as SplitImportLines gives them,
+// without holding them all: 8-bit text is cut as it is read.
+class ImportLines
+{
+public:
+    explicit ImportLines(const QByteArray& bytes) : m_bytes(bytes)
+    {
+        if (IsSixteenBit(bytes))
+            m_lines = SplitImportLines(bytes);
+        else
+            m_bEightBit = true;
+    }
+
+    // The next line into line; false after the last.
+    bool Next(QString& line)
+    {
+        if (!m_bEightBit) {
+            if (m_next >= m_lines.size())
+                return false;
+            line = m_lines.at(m_next++);
+            return true;
+        }
+        const char* const begin = m_bytes.constData();
+        const char* const end = begin + m_bytes.size();
+        const char* p = begin + m_pos;
+        if (p >= end)
+            return false;
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* stop = nl ? nl : end;
+        const char* last = stop > p && stop[-1] == '\r' ? stop - 1 : stop;
+        line = QString::fromLatin1(p, last - p);
+        m_pos = (nl ? nl + 1 : end) - begin;
+        return true;
+    }
+
+    void Rewind()
+    {
+        m_pos = 0;
+        m_next = 0;
+    }
+
+private:
+    const QByteArray& m_bytes;
+    bool m_bEightBit = false;
+    QStringList m_lines;
+    qsizetype m_next = 0;
+    qsizetype m_pos = 0;
+};
+
+} // namespace
+
 QStringList SplitImportLines(const QByteArray& bytes)
 {
     QString text;
@@ -158,14 +220,23 @@ QStringList SplitImportLines(const QByteArray& bytes)
     return lines;
 }
 
+namespace {
+
+int PrecipCodeOf(const QString& line)
+{
+    if (line.size() < 63 || !line.startsWith(QLatin1Char('W')))
+        return 0;
+    const long code = ReadInt(Field(line, 63, 1));
+    return code >= 1 && code <= 4 ? static_cast<int>(code) : 0;
+}
+
+} // namespace
+
 int FindPrecipCode(const QStringList& lines)
 {
     for (const QString& line : lines) {
-        if (line.size() < 63 || !line.startsWith(QLatin1Char('W')))
-            continue;
-        const long code = ReadInt(Field(line, 63, 1));
-        if (code >= 1 && code <= 4)
-            return static_cast<int>(code);
+        if (const int code = PrecipCodeOf(line))
+            return code;
     }
     return 0;
 }
@@ -425,15 +496,18 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
     ThrottledText text(sink);
 
     QFile file(path);
-    QStringList lines;
     QStringList stations;
     int fileCode = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         WriteLog(c.pLog, QStringLiteral("\tError: Can not read file %1\n").arg(path));
         ++counts.errors;
     } else {
-        lines = SplitImportLines(file.readAll());
-        fileCode = FindPrecipCode(lines);
+        const QByteArray bytes = file.readAll();
+        ImportLines lines(bytes);
+        QString line;
+        while (fileCode == 0 && lines.Next(line))
+            fileCode = PrecipCodeOf(line);
+        lines.Rewind();
         if (fileCode == 0) {
             WriteLog(c.pLog, QStringLiteral("\tError: Can not determine precipitation code (column 63)\n"));
             counts.errors = 1;
@@ -442,7 +516,7 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         Transaction staging(db);
         WxRowInserter stage(db, "vtlTempWx");
         long lineNumber = 0;
-        for (const QString& line : lines) {
+        while (lines.Next(line)) {
             if (sink.IsCancelled())
                 break;
             text.Send([&] { return QStringLiteral("Reading record %1").arg(lineNumber + 1); });
