@@ -303,14 +303,28 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
         r.logLine = ErrorLine(lineNumber, "Invalid Minutes in RAWS record.", minutes);
         return r;
     }
-    DateTime obs = date + DateTimeSpan(0, static_cast<int>(hour), 0, 0);
-    if (minutes > 30)
-        obs += DateTimeSpan(0, 1, 0, 0);
-
     WxRowValues& row = r.row;
     row.Set("StationID", id);
-    row.Set("ObsDate", QString::fromStdString(obs.ToDbText()));
-    row.Set("Hour", Int(obs.GetHour()));
+    if (hour >= 0 && minutes <= 30) {
+        // The hour of the given day: the text straight from the fields.
+        char text[] = "YYYY-MM-DD HH:00:00";
+        const auto put = [&text](int at, int width, long v) {
+            for (int i = width - 1; i >= 0; --i, v /= 10)
+                text[at + i] = static_cast<char>('0' + v % 10);
+        };
+        put(0, 4, year);
+        put(5, 2, month);
+        put(8, 2, day);
+        put(11, 2, hour);
+        row.Set("ObsDate", QString::fromLatin1(text, 19));
+        row.Set("Hour", Int(hour));
+    } else {
+        DateTime obs = date + DateTimeSpan(0, static_cast<int>(hour), 0, 0);
+        if (minutes > 30)
+            obs += DateTimeSpan(0, 1, 0, 0);
+        row.Set("ObsDate", QString::fromStdString(obs.ToDbText()));
+        row.Set("Hour", Int(obs.GetHour()));
+    }
     row.Set("ObsType", QString(type));
     if (Column(line, 23) != QLatin1Char(' '))
         row.Set("SOW", Int(ReadInt(Field(line, 23, 1))));
