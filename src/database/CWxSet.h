@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 
 class CSowThresholdsSet;
 
@@ -63,6 +64,20 @@ class CSowThresholdsSet;
     COL(Double, m_FM_1000, "FM_1000", -1.0)                 \
     COL(Double, m_FuelTemperature, "FuelTemperature", -1.0)
 
+// What a precipitation pass would write, kept in memory by rowid: for a
+// caller that walks the rows once more and then drops them.
+struct PrecipChanges
+{
+    struct Row
+    {
+        unsigned mask; // 1: first column, 2: second
+        long duration; // PPTDUR
+        float amount;  // PPTAMT, or HourlyPrecip
+    };
+    bool bHourly = false; // HourlyPrecip; else PPTDUR and PPTAMT
+    std::unordered_map<qint64, Row> rows;
+};
+
 class CWxSet : public Recordset
 {
 public:
@@ -95,10 +110,13 @@ public:
     long ComputeSrSowWetFlag();
     // PPTAMT and PPTDUR of the 24 hours ending at each row from the hourly
     // amounts. 0 done, -1 not open or no rows; ends requeried.
-    int Compute24HrPrecip(const QString& stationID);
+    // With pKeep the changes go there instead of to the table.
+    int Compute24HrPrecip(const QString& stationID, PrecipChanges* pKeep = nullptr);
     // HourlyPrecip from the 24-hour amounts. 0 done, -1 not open or no rows;
     // ends requeried.
-    int ComputeHourlyPrecip(const QString& stationID);
+    int ComputeHourlyPrecip(const QString& stationID, PrecipChanges* pKeep = nullptr);
+    // The kept changes of the current row onto its members.
+    void ApplyPrecipChanges(const PrecipChanges& changes);
     // HourlyPrecip from the 24-hour amounts, starting at the first row whose
     // PPTAMT is 0, whose date goes to pAnchorDate. Returns the number of rows
     // before that row, -1 when not open, empty or without such a row; leaves
@@ -133,5 +151,5 @@ public:
     VTL_RECORDSET_FIELDS(CWXSET_COLUMNS)
 
 private:
-    int WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals);
+    int WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals, PrecipChanges* pKeep);
 };

@@ -125,7 +125,6 @@ public:
     {
         Database& db = *m_rs.m_pDatabase;
         std::unique_ptr<PreparedStatement> stmts[1u << kMaxColumns];
-        QVariantList params;
         for (const Row& row : m_rows) {
             std::unique_ptr<PreparedStatement>& stmt = stmts[row.mask];
             if (!stmt) {
@@ -137,27 +136,60 @@ public:
                     db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                             .arg(m_rs.GetWriteTable(), sets.join(QLatin1String(", "))));
             }
-            params.clear();
-            for (size_t i = 0; i < m_columns.size(); ++i)
-                if (row.mask & (1u << i))
-                    params << row.values[i];
-            params << row.key;
-            stmt->Execute(params);
+            int param = 0;
+            for (size_t i = 0; i < m_columns.size(); ++i) {
+                if (row.mask & (1u << i)) {
+                    const Cell& v = row.values[i];
+                    if (v.bReal)
+                        stmt->BindDouble(++param, v.real);
+                    else
+                        stmt->BindInt(++param, v.integer);
+                }
+            }
+            stmt->BindInt(++param, row.key);
+            stmt->Run();
             if (db.GetRowsAffected() == 0 && !bSkipMissing)
                 throw DbException(QStringLiteral("The record has been deleted by another user."));
         }
         m_rows.clear();
     }
 
+    // The gathered rows into keep instead of the table: the first column a
+    // whole number and the second a float, or the first a float.
+    void Keep(PrecipChanges& keep)
+    {
+        keep.rows.clear();
+        keep.rows.reserve(m_rows.size());
+        for (const Row& row : m_rows) {
+            PrecipChanges::Row& k = keep.rows[row.key];
+            k.mask = row.mask;
+            if (keep.bHourly) {
+                k.duration = 0;
+                k.amount = static_cast<float>(row.values[0].real);
+            } else {
+                k.duration = static_cast<long>(row.values[0].integer);
+                k.amount = static_cast<float>(row.values[1].real);
+            }
+        }
+        m_rows.clear();
+    }
+
 private:
-    static QVariant Value(long v) { return QVariant::fromValue<qlonglong>(v); }
-    static QVariant Value(float v) { return static_cast<double>(v); }
+    // A value as it is bound: a long as an integer, a float as a double.
+    struct Cell
+    {
+        bool bReal;
+        qint64 integer;
+        double real;
+    };
+    static Cell Value(long v) { return {false, v, 0.0}; }
+    static Cell Value(float v) { return {true, 0, static_cast<double>(v)}; }
 
     struct Row
     {
         qint64 key;
         unsigned mask;
-        QVariant values[kMaxColumns];
+        Cell values[kMaxColumns];
     };
     CWxSet& m_rs;
     std::vector<QString> m_columns;
@@ -260,6 +292,8 @@ long CWxSet::ComputeSrSowWetFlag()
     std::vector<Candidate> candidates;
     // HourlyPrecip of the three rows before the current one, oldest first.
     double before[3] = {0.0, 0.0, 0.0};
+    BeginFieldWalk({&m_HourlyPrecip, &m_DailyObs, &m_SolarRadiation, &m_ObsDate, &m_PPTAMT, &m_RH,
+                    &m_PPTDUR, &m_Temp, &m_SR_SOW, &m_SR_WetFlag});
     for (; !IsEOF(); MoveNext()) {
         const double hp = IsFieldNull(&m_HourlyPrecip) ? 0.0 : double(m_HourlyPrecip);
         int count3 = 0;
@@ -392,21 +426,46 @@ std::array<double, 24> CWxSet::LoadPrevHourlyPrecip(const QString& stationID,
     return amounts;
 }
 
-int CWxSet::Compute24HrPrecip(const QString& stationID)
+int CWxSet::Compute24HrPrecip(const QString& stationID, PrecipChanges* pKeep)
 {
-    return WalkPrecipWindow(stationID, false);
+    return WalkPrecipWindow(stationID, false, pKeep);
 }
 
-int CWxSet::ComputeHourlyPrecip(const QString& stationID)
+int CWxSet::ComputeHourlyPrecip(const QString& stationID, PrecipChanges* pKeep)
 {
-    return WalkPrecipWindow(stationID, true);
+    return WalkPrecipWindow(stationID, true, pKeep);
+}
+
+void CWxSet::ApplyPrecipChanges(const PrecipChanges& changes)
+{
+    if (changes.rows.empty())
+        return;
+    const auto it = changes.rows.find(GetRowKeyForWrite());
+    if (it == changes.rows.end())
+        return;
+    const PrecipChanges::Row& row = it->second;
+    if (changes.bHourly) {
+        if (row.mask & 1u) {
+            m_HourlyPrecip = row.amount;
+            SetFieldNull(&m_HourlyPrecip, false);
+        }
+        return;
+    }
+    if (row.mask & 1u) {
+        m_PPTDUR = row.duration;
+        SetFieldNull(&m_PPTDUR, false);
+    }
+    if (row.mask & 2u) {
+        m_PPTAMT = row.amount;
+        SetFieldNull(&m_PPTAMT, false);
+    }
 }
 
 // The window holds the hourly amounts of the hours before the current row,
 // oldest first, each with the hour it falls in, counted from the first row:
 // the 23 hours before the first row to start with. Hours without a row count
 // as dry. Rows in the same hour all count, and leave the window together.
-int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals)
+int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals, PrecipChanges* pKeep)
 {
     if (!IsOpen() || IsEOF())
         return -1;
@@ -429,6 +488,7 @@ int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals)
     DeferredWrites writes = bHourlyFromTotals ? DeferredWrites(*this, {&m_HourlyPrecip})
                                               : DeferredWrites(*this, {&m_PPTDUR, &m_PPTAMT});
     DateTime prev = first;
+    BeginFieldWalk({&m_ObsDate, &m_ObsType, &m_HourlyPrecip, &m_PPTAMT, &m_PPTDUR});
     for (; !IsEOF(); MoveNext()) {
         const int gap = HoursBetween(prev, m_ObsDate);
         const long long hour = WholeHours(first, m_ObsDate);
@@ -464,7 +524,12 @@ int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals)
         }
         prev = m_ObsDate;
     }
-    writes.Write();
+    if (pKeep) {
+        pKeep->bHourly = bHourlyFromTotals;
+        writes.Keep(*pKeep);
+    } else {
+        writes.Write();
+    }
     trans.Commit();
     Requery();
     return 0;
@@ -554,6 +619,7 @@ void CWxSet::SetDailyObsFlags(int obsHour)
     };
     std::vector<Row> rows;
     DeferredWrites writes(*this, {&m_DailyObs});
+    BeginFieldWalk({&m_StationID, &m_ObsDate, &m_ObsType, &m_Hour, &m_DailyObs});
     while (!IsEOF()) {
         const bool daily = m_ObsType.compare(QLatin1String("O"), Qt::CaseInsensitive) == 0 ||
                            (m_ObsType.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0 &&

@@ -20,9 +20,9 @@
 namespace {
 
 // Columns are 1-based; past the end of a line they are blank.
-QString Field(const QString& line, int first, int width)
+QStringView Field(const QString& line, int first, int width)
 {
-    return line.mid(first - 1, width);
+    return QStringView(line).mid(first - 1, width);
 }
 
 QChar Column(const QString& line, int col)
@@ -30,7 +30,7 @@ QChar Column(const QString& line, int col)
     return col <= line.size() ? line.at(col - 1) : QChar(' ');
 }
 
-bool IsBlank(const QString& field, int width)
+bool IsBlank(QStringView field, int width)
 {
     if (field.size() < width)
         return field.trimmed().isEmpty();
@@ -42,7 +42,7 @@ bool IsBlank(const QString& field, int width)
 
 // A decimal integer after leading blanks, up to the first other character;
 // 0 without digits.
-long ReadInt(const QString& field)
+long ReadInt(QStringView field)
 {
     int i = 0;
     while (i < field.size() && (field[i] == QLatin1Char(' ') || field[i] == QLatin1Char('\t')))
@@ -56,7 +56,7 @@ long ReadInt(const QString& field)
     return neg ? -v : v;
 }
 
-double ReadDecimal(const QString& field)
+double ReadDecimal(QStringView field)
 {
     const QByteArray text = field.toLatin1();
     return std::atof(text.constData());
@@ -67,11 +67,21 @@ QVariant Int(long v)
     return QVariant::fromValue<qlonglong>(v);
 }
 
+bool AllZeros(QStringView field, int width)
+{
+    if (field.size() != width)
+        return false;
+    for (QChar c : field)
+        if (c != QLatin1Char('0'))
+            return false;
+    return true;
+}
+
 // Three blanks or all zeros are missing.
 QVariant OptionalInt(const QString& line, int first, int width)
 {
-    const QString f = Field(line, first, width);
-    if (IsBlank(f, width) || f == QString(width, QLatin1Char('0')))
+    const QStringView f = Field(line, first, width);
+    if (IsBlank(f, width) || AllZeros(f, width))
         return QVariant();
     return Int(ReadInt(f));
 }
@@ -107,6 +117,68 @@ QString ErrorLine(long lineNumber, const char* reason, long value)
         .arg(QLatin1String(reason))
         .arg(value);
 }
+
+} // namespace
+
+namespace {
+
+bool IsSixteenBit(const QByteArray& bytes)
+{
+    const bool bBom = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                      static_cast<unsigned char>(bytes[1]) == 0xFE;
+    return bytes.size() >= 2 &&
+           (bBom || (static_cast<unsigned char>(bytes[0]) |
+                     (static_cast<unsigned char>(bytes[1]) << 8)) <= 0x100);
+}
+
+// The lines of an import file one at a time, as SplitImportLines gives them,
+// without holding them all: 8-bit text is cut as it is read.
+class ImportLines
+{
+public:
+    explicit ImportLines(const QByteArray& bytes) : m_bytes(bytes)
+    {
+        if (IsSixteenBit(bytes))
+            m_lines = SplitImportLines(bytes);
+        else
+            m_bEightBit = true;
+    }
+
+    // The next line into line; false after the last.
+    bool Next(QString& line)
+    {
+        if (!m_bEightBit) {
+            if (m_next >= m_lines.size())
+                return false;
+            line = m_lines.at(m_next++);
+            return true;
+        }
+        const char* const begin = m_bytes.constData();
+        const char* const end = begin + m_bytes.size();
+        const char* p = begin + m_pos;
+        if (p >= end)
+            return false;
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* stop = nl ? nl : end;
+        const char* last = stop > p && stop[-1] == '\r' ? stop - 1 : stop;
+        line = QString::fromLatin1(p, last - p);
+        m_pos = (nl ? nl + 1 : end) - begin;
+        return true;
+    }
+
+    void Rewind()
+    {
+        m_pos = 0;
+        m_next = 0;
+    }
+
+private:
+    const QByteArray& m_bytes;
+    bool m_bEightBit = false;
+    QStringList m_lines;
+    qsizetype m_next = 0;
+    qsizetype m_pos = 0;
+};
 
 } // namespace
 
@@ -148,14 +220,23 @@ QStringList SplitImportLines(const QByteArray& bytes)
     return lines;
 }
 
+namespace {
+
+int PrecipCodeOf(const QString& line)
+{
+    if (line.size() < 63 || !line.startsWith(QLatin1Char('W')))
+        return 0;
+    const long code = ReadInt(Field(line, 63, 1));
+    return code >= 1 && code <= 4 ? static_cast<int>(code) : 0;
+}
+
+} // namespace
+
 int FindPrecipCode(const QStringList& lines)
 {
     for (const QString& line : lines) {
-        if (line.size() < 63 || !line.startsWith(QLatin1Char('W')))
-            continue;
-        const long code = ReadInt(Field(line, 63, 1));
-        if (code >= 1 && code <= 4)
-            return static_cast<int>(code);
+        if (const int code = PrecipCodeOf(line))
+            return code;
     }
     return 0;
 }
@@ -184,7 +265,7 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
     }
 
     r.kind = Fw13Record::Rejected;
-    QString id = Field(line, 4, 6).toUpper();
+    QString id = Field(line, 4, 6).toString().toUpper();
     while (id.endsWith(QLatin1Char(' ')))
         id.chop(1);
     if (id.trimmed().isEmpty()) {
@@ -222,14 +303,28 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
         r.logLine = ErrorLine(lineNumber, "Invalid Minutes in RAWS record.", minutes);
         return r;
     }
-    DateTime obs = date + DateTimeSpan(0, static_cast<int>(hour), 0, 0);
-    if (minutes > 30)
-        obs += DateTimeSpan(0, 1, 0, 0);
-
     WxRowValues& row = r.row;
     row.Set("StationID", id);
-    row.Set("ObsDate", QString::fromStdString(obs.ToDbText()));
-    row.Set("Hour", Int(obs.GetHour()));
+    if (hour >= 0 && minutes <= 30) {
+        // The hour of the given day: the text straight from the fields.
+        char text[] = "YYYY-MM-DD HH:00:00";
+        const auto put = [&text](int at, int width, long v) {
+            for (int i = width - 1; i >= 0; --i, v /= 10)
+                text[at + i] = static_cast<char>('0' + v % 10);
+        };
+        put(0, 4, year);
+        put(5, 2, month);
+        put(8, 2, day);
+        put(11, 2, hour);
+        row.Set("ObsDate", QString::fromLatin1(text, 19));
+        row.Set("Hour", Int(hour));
+    } else {
+        DateTime obs = date + DateTimeSpan(0, static_cast<int>(hour), 0, 0);
+        if (minutes > 30)
+            obs += DateTimeSpan(0, 1, 0, 0);
+        row.Set("ObsDate", QString::fromStdString(obs.ToDbText()));
+        row.Set("Hour", Int(obs.GetHour()));
+    }
     row.Set("ObsType", QString(type));
     if (Column(line, 23) != QLatin1Char(' '))
         row.Set("SOW", Int(ReadInt(Field(line, 23, 1))));
@@ -245,7 +340,7 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
         row.Set("RH", Int(rh < 1 ? 1 : rh));
     }
 
-    const QString dirField = Field(line, 30, 3), speedField = Field(line, 33, 3);
+    const QStringView dirField = Field(line, 30, 3), speedField = Field(line, 33, 3);
     const long dir = IsBlank(dirField, 3) ? -1 : ReadInt(dirField);
     const long speed = IsBlank(speedField, 3) ? -1 : ReadInt(speedField);
     if (dir >= 0 && dir <= 360 && speed >= 0) {
@@ -254,7 +349,7 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
         row.Set("WS", Int(speed));
     }
 
-    const QString omc = Field(line, 36, 2);
+    const QStringView omc = Field(line, 36, 2);
     if (!IsBlank(omc, 2) && omc != QLatin1String("00"))
         row.Set("OMC10", ReadDecimal(omc));
     row.Set("TmpMax", OptionalInt(line, 38, 3));
@@ -288,13 +383,13 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
     const QChar season = Column(line, 64);
     if (season >= QLatin1Char('1') && season <= QLatin1Char('4'))
         row.Set("Season", Int(season.unicode() - '0'));
-    const QString solar = Field(line, 65, 4).trimmed();
+    const QStringView solar = Field(line, 65, 4).trimmed();
     if (!solar.isEmpty()) {
         const long sr = ReadInt(solar);
         if (sr >= 0 && sr <= 1399)
             row.Set("SolarRadiation", Int(sr));
     }
-    const QString gdField = Field(line, 69, 3), gsField = Field(line, 72, 3);
+    const QStringView gdField = Field(line, 69, 3), gsField = Field(line, 72, 3);
     const long gustDir = IsBlank(gdField, 3) ? -1 : ReadInt(gdField);
     const long gustSpd = IsBlank(gsField, 3) ? -1 : ReadInt(gsField);
     if (gustDir >= 1 && gustDir <= 360 && gustSpd >= 0) {
@@ -342,6 +437,42 @@ void WriteSummary(FILE* log, Fw13Counts& c, long imported)
             WriteLog(log, QString::fromLatin1(o.text).arg(o.n));
 }
 
+// A larger page cache for the life of an import, which writes the staged and
+// merged rows and their indexes far beyond the usual few megabytes; the
+// connection's own size comes back after.
+class ImportPageCache
+{
+public:
+    explicit ImportPageCache(Database& db) : m_db(db)
+    {
+        try {
+            m_previous = db.QueryValue(QStringLiteral("PRAGMA cache_size"), {});
+            if (!m_previous.isNull() && m_previous.toLongLong() > -kKibibytes)
+                db.ExecuteSQL(QStringLiteral("PRAGMA cache_size = %1").arg(-kKibibytes), {});
+            else
+                m_previous = QVariant();
+        } catch (const DbException&) {
+            m_previous = QVariant();
+        }
+    }
+    ~ImportPageCache()
+    {
+        if (m_previous.isNull())
+            return;
+        try {
+            m_db.ExecuteSQL(QStringLiteral("PRAGMA cache_size = %1").arg(m_previous.toLongLong()), {});
+        } catch (const DbException&) {
+        }
+    }
+    ImportPageCache(const ImportPageCache&) = delete;
+    ImportPageCache& operator=(const ImportPageCache&) = delete;
+
+private:
+    static constexpr qint64 kKibibytes = 64 * 1024;
+    Database& m_db;
+    QVariant m_previous;
+};
+
 void DropStaging(Database& db)
 {
     try {
@@ -368,6 +499,7 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         counts.errors = -1;
         return counts;
     }
+    const ImportPageCache cache(db);
     if (TempWxTableExists(db))
         DropStaging(db);
     CreateTempWxTable(db);
@@ -378,15 +510,18 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
     ThrottledText text(sink);
 
     QFile file(path);
-    QStringList lines;
     QStringList stations;
     int fileCode = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         WriteLog(c.pLog, QStringLiteral("\tError: Can not read file %1\n").arg(path));
         ++counts.errors;
     } else {
-        lines = SplitImportLines(file.readAll());
-        fileCode = FindPrecipCode(lines);
+        const QByteArray bytes = file.readAll();
+        ImportLines lines(bytes);
+        QString line;
+        while (fileCode == 0 && lines.Next(line))
+            fileCode = PrecipCodeOf(line);
+        lines.Rewind();
         if (fileCode == 0) {
             WriteLog(c.pLog, QStringLiteral("\tError: Can not determine precipitation code (column 63)\n"));
             counts.errors = 1;
@@ -395,7 +530,7 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         Transaction staging(db);
         WxRowInserter stage(db, "vtlTempWx");
         long lineNumber = 0;
-        for (const QString& line : lines) {
+        while (lines.Next(line)) {
             if (sink.IsCancelled())
                 break;
             text.Send([&] { return QStringLiteral("Reading record %1").arg(lineNumber + 1); });
@@ -426,6 +561,11 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
                 break;
             }
         }
+        // The merge reads each station's rows in time order, more than once:
+        // an index spares a sort each time. Equal times keep file order.
+        db.ExecuteSQL(QStringLiteral("CREATE INDEX [vtlTempWx_StationObsDate] ON [vtlTempWx] "
+                                     "([StationID], [ObsDate])"),
+                      QVariantList());
         staging.Commit();
     }
 
@@ -435,6 +575,10 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
     staged.m_strFilter = QStringLiteral("0 = 1");
     staged.Open(Recordset::dynaset, StagedWxSql());
     CWxSet wx(&db);
+    // The staged rows are read once more by the merge and then dropped: their
+    // precipitation is handed over rather than written back.
+    PrecipChanges precip;
+    merge.m_pStagedPrecip = &precip;
     for (const QString& s : stations) {
         if (sink.IsCancelled())
             break;
@@ -445,14 +589,15 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         staged.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(s);
         staged.m_strSort = QStringLiteral("[ObsDate]");
         staged.Requery();
+        precip.rows.clear();
         if (!staged.IsEOF()) {
             int computed = -1; // 0: the set is requeried already
             if (fileCode == 3 || fileCode == 4) {
                 sink.SetText(QStringLiteral("Calculating 24 Hour Precip for %1").arg(st.target));
-                computed = staged.Compute24HrPrecip(st.target);
+                computed = staged.Compute24HrPrecip(st.target, &precip);
             } else if (fileCode == 1 || fileCode == 2) {
                 sink.SetText(QStringLiteral("Calculating Hourly Precip for %1").arg(st.target));
-                computed = staged.ComputeHourlyPrecip(st.target);
+                computed = staged.ComputeHourlyPrecip(st.target, &precip);
             }
             if (computed != 0)
                 staged.Requery();

@@ -45,6 +45,12 @@ void HourlyMerge::MergeStation(CWxSet& staged, CWxSet& wx, const ResolvedStation
     const QString target6 = st.target.left(6);
     DateTime prev(1900, 1, 1, 1, 1, 1);
     ProgressSink& sink = m_sink;
+    // Each staged row as the table would give it with its precipitation.
+    auto complete = [&] {
+        if (m_pStagedPrecip && !staged.IsEOF())
+            staged.ApplyPrecipChanges(*m_pStagedPrecip);
+    };
+    complete();
     while (!staged.IsEOF() && !sink.IsCancelled()) {
         const long imported = ++m_nProcessed;
         m_text.Send([&] { return QStringLiteral("Updating WxObs %1").arg(imported); });
@@ -58,6 +64,7 @@ void HourlyMerge::MergeStation(CWxSet& staged, CWxSet& wx, const ResolvedStation
             ++m_counts.errors;
             LogTimeDuplicate(m_pLog, staged);
             staged.MoveNext();
+            complete();
         }
         if (staged.IsEOF())
             break;
@@ -73,6 +80,7 @@ void HourlyMerge::MergeStation(CWxSet& staged, CWxSet& wx, const ResolvedStation
         if (m_bWarnLargePrecip)
             WarnLargePrecip(m_pLog, staged);
         staged.MoveNext();
+        complete();
     }
 }
 
@@ -132,41 +140,89 @@ if (!staged.IsFieldNull(&staged.m) && (bForce || wx.IsFieldNull(&wx.m))) {      
         ++m_counts.updated;
 }
 
-void HourlyMerge::AppendRow(CWxSet& staged, const QString& target6, const ResolvedStation& st)
+namespace {
+
+void BindValue(PreparedStatement& s, int i, long v)
 {
-    // The staged row with only the merged columns kept.
-    WxRowValues row = StagedRowValues(staged);
-    static const char* const merged[] = {
-        "UserWX", "SOW", "Temp", "RH", "WDir", "WS", "OMC10", "OMCWood", "OMCWoodDate",
-        "TmpMax", "TmpMin", "RHMax", "RHMin", "PPTDUR", "PPTAMT", "Season", "GreenHerb",
-        "GreenShrub", "MC1", "MC10", "MC100", "MC1000", "X1000", "MCHerb", "MCWood", "GREN",
-        "HStage", "ROS", "ERC", "BI", "FIL", "CORCT2", "SolarRadiation", "WetFlag", "GustDir",
-        "GustSpd", "SnowFlag", "HourlyPrecip"};
-    static const std::vector<int> others = [] {
-        std::vector<bool> kept(WxRowValues().m_values.size(), false);
+    s.BindInt(i, v);
+}
+void BindValue(PreparedStatement& s, int i, float v)
+{
+    s.BindDouble(i, static_cast<double>(v));
+}
+void BindValue(PreparedStatement& s, int i, double v)
+{
+    s.BindDouble(i, v);
+}
+void BindValue(PreparedStatement& s, int i, const QString& v)
+{
+    s.BindText(i, v);
+}
+void BindValue(PreparedStatement& s, int i, const DateTime& v)
+{
+    const std::string text = v.ToDbText();
+    s.BindText(i, text.data(), static_cast<int>(text.size()));
+}
+
+// Which columns of CWxSet's order an appended row takes from its staged row.
+const std::vector<char>& KeptColumns()
+{
+    static const std::vector<char> kept = [] {
+        static const char* const merged[] = {
+            "UserWX", "SOW", "Temp", "RH", "WDir", "WS", "OMC10", "OMCWood", "OMCWoodDate",
+            "TmpMax", "TmpMin", "RHMax", "RHMin", "PPTDUR", "PPTAMT", "Season", "GreenHerb",
+            "GreenShrub", "MC1", "MC10", "MC100", "MC1000", "X1000", "MCHerb", "MCWood", "GREN",
+            "HStage", "ROS", "ERC", "BI", "FIL", "CORCT2", "SolarRadiation", "WetFlag", "GustDir",
+            "GustSpd", "SnowFlag", "HourlyPrecip"};
+        std::vector<char> out(WxRowValues().m_values.size(), 0);
         for (const char* c : merged)
-            kept[static_cast<size_t>(WxRowValues::Index(c))] = true;
-        std::vector<int> out;
-        for (size_t i = 0; i < kept.size(); ++i)
-            if (!kept[i])
-                out.push_back(static_cast<int>(i));
+            out[static_cast<size_t>(WxRowValues::Index(c))] = 1;
         return out;
     }();
-    for (const int i : others)
-        row.m_values[i] = QVariant();
-    row.RaiseToOne("RH");
-    row.RaiseToOne("RHMin");
-    row.Set("StationID", target6);
-    row.Set("ObsDate", QString::fromStdString(staged.m_ObsDate.ToDbText()));
-    row.Set("Hour", QVariant::fromValue<qlonglong>(staged.m_ObsDate.GetHour()));
+    return kept;
+}
+
+} // namespace
+
+void HourlyMerge::AppendRow(CWxSet& staged, const QString& target6, const ResolvedStation& st)
+{
+    static const int kStation = WxRowValues::Index("StationID");
+    static const int kDate = WxRowValues::Index("ObsDate");
+    static const int kHour = WxRowValues::Index("Hour");
+    static const int kType = WxRowValues::Index("ObsType");
+    static const int kDaily = WxRowValues::Index("DailyObs");
+    static const int kRH = WxRowValues::Index("RH");
+    static const int kRHMin = WxRowValues::Index("RHMin");
+    const std::vector<char>& kept = KeptColumns();
+    // The staged row with only the merged columns kept, bound column by
+    // column in the statement's order (CWxSet's).
+    PreparedStatement& stmt = m_append.Statement();
+    const DateTime& date = staged.m_ObsDate;
+    const long hour = date.GetHour();
     const QString type = staged.IsFieldNull(&staged.m_ObsType) ? QString() : staged.m_ObsType;
-    if (!type.isEmpty())
-        row.Set("ObsType", type);
-    row.Set("DailyObs", QVariant::fromValue<qlonglong>(DailyObs(
-                            type, staged.m_ObsDate.GetHour(), !row.Get("SOW").isNull(), st.obsHour)));
+    const bool bSow = !staged.IsFieldNull(&staged.m_SOW);
     try {
-        m_append.Insert(row);
+        int i = 0;
+        // Parameters left unbound are NULL.
+#define FW13_BIND_COLUMN_(kind, member, column, def)                                               \
+    if (kept[static_cast<size_t>(i)] && !staged.IsFieldNull(&staged.member))                      \
+        BindValue(stmt, i + 1, staged.member);                                                     \
+    ++i;
+        CWXSET_COLUMNS(FW13_BIND_COLUMN_)
+#undef FW13_BIND_COLUMN_
+        if (!staged.IsFieldNull(&staged.m_RH) && staged.m_RH < 1)
+            stmt.BindInt(kRH + 1, 1);
+        if (!staged.IsFieldNull(&staged.m_RHMin) && staged.m_RHMin < 1)
+            stmt.BindInt(kRHMin + 1, 1);
+        stmt.BindText(kStation + 1, target6);
+        BindValue(stmt, kDate + 1, date);
+        stmt.BindInt(kHour + 1, hour);
+        if (!type.isEmpty())
+            stmt.BindText(kType + 1, type);
+        stmt.BindInt(kDaily + 1, DailyObs(type, hour, bSow, st.obsHour));
+        stmt.Run();
     } catch (const DbException& e) {
+        stmt.ClearBindings();
         WriteFailed(staged, e);
         return;
     }

@@ -9,6 +9,7 @@
 
 class CWxSet;
 class Database;
+struct PrecipChanges;
 class DbException;
 class ProgressSink;
 struct ResolvedStation;
@@ -59,6 +60,8 @@ public:
     bool m_bDailyObsNeedsSow = true; // an "R" row is daily only with a state of weather
     bool m_bWarnLargePrecip = true;
     long m_nProgressTotal = 0;       // staged rows, for the progress position; 0 shows none
+    // Precipitation worked out for the staged rows but not written to them.
+    const PrecipChanges* m_pStagedPrecip = nullptr;
 
 private:
     int DailyObs(const QString& type, long hour, bool bSow, int obsHour) const;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -64,8 +65,23 @@ int WxRowValues::Index(const char* column)
             out.emplace(kColumns[i], i);
         return out;
     }();
+    // Callers name columns with literals: a name at an address seen before
+    // by this thread is checked against that column's name, not hashed.
+    struct Seen
+    {
+        const char* name;
+        int index;
+    };
+    constexpr int kSeen = 64;
+    thread_local Seen seen[kSeen] = {};
+    Seen& slot = seen[(reinterpret_cast<std::uintptr_t>(column) >> 3) % kSeen];
+    if (slot.name == column && std::strcmp(kColumns[slot.index], column) == 0)
+        return slot.index;
     const auto it = positions.find(column);
-    return it == positions.end() ? -1 : it->second;
+    if (it == positions.end())
+        return -1;
+    slot = {column, it->second};
+    return it->second;
 }
 
 void WxRowValues::Set(const char* column, const QVariant& value)
@@ -118,7 +134,19 @@ WxRowInserter::WxRowInserter(Database& db, const char* table) : m_stmt(db, Inser
 
 void WxRowInserter::Insert(const WxRowValues& row)
 {
-    m_stmt.Execute(row.m_values);
+    // Parameters left unbound are NULL.
+    try {
+        int i = 0;
+        for (const QVariant& v : row.m_values) {
+            ++i;
+            if (!v.isNull())
+                m_stmt.Bind(i, v);
+        }
+    } catch (...) {
+        m_stmt.ClearBindings();
+        throw;
+    }
+    m_stmt.Run();
 }
 
 void InsertWxRow(Database& db, const WxRowValues& row, const char* table)

@@ -39,6 +39,9 @@ class WxRowInserter
 public:
     WxRowInserter(Database& db, const char* table);
     void Insert(const WxRowValues& row);
+    // The INSERT of every weather column in CWxSet's order, for binding the
+    // values one at a time.
+    PreparedStatement& Statement() { return m_stmt; }
 
 private:
     PreparedStatement m_stmt;

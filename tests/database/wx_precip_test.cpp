@@ -320,3 +320,62 @@ TEST_F(WxPrecip, ClosedOrEmptySetsAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Kept instead of written: the table stays as it was, and each row read with
+// the kept changes applied equals the row the written pass leaves.
+TEST(WxPrecipKept, ChangesKeptMatchChangesWritten)
+{
+    const std::vector<Row> rows = {
+        {"2000-07-01 20:00:00", 0.05, {}}, // the day before
+        {"2000-07-02 08:00:00", {}, 0.05},
+        {"2000-07-02 09:00:00", 0.1, 0.15},
+        {"2000-07-02 09:30:00", 0.2, {}}, // the same hour
+        {"2000-07-02 10:00:00", {}, 0.35},
+        {"2000-07-03 12:00:00", 0.3, 0.9, "O"}, // after a long gap: keeps its own
+        {"2000-07-03 13:00:00", 0.0, 0.2},
+    };
+    for (const bool bHourly : {false, true}) {
+        SCOPED_TRACE(bHourly ? "hourly" : "24-hour");
+        WxDb written, kept;
+        for (WxDb* db : {&written, &kept}) {
+            for (const Row& r : rows)
+                db->Obs(kStation, r.at,
+                        {{"HourlyPrecip", r.hourly},
+                         {"PPTAMT", r.total},
+                         {"ObsType", QString::fromLatin1(r.obsType)}});
+        }
+        auto run = [&](WxDb& db, PrecipChanges* pKeep) {
+            CWxSet rs(db.db());
+            db.OpenStation(rs, kStation, "2000-07-02 00:00:00");
+            return bHourly ? rs.ComputeHourlyPrecip(kStation, pKeep)
+                           : rs.Compute24HrPrecip(kStation, pKeep);
+        };
+        auto readAll = [&](WxDb& db, const PrecipChanges* pApply) {
+            CWxSet rs(db.db());
+            db.OpenStation(rs, kStation);
+            std::vector<std::vector<QVariant>> out;
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                if (pApply)
+                    rs.ApplyPrecipChanges(*pApply);
+                auto value = [&](const auto& m) {
+                    return rs.IsFieldNull(&m) ? QVariant() : QVariant(static_cast<double>(m));
+                };
+                out.push_back({value(rs.m_HourlyPrecip), value(rs.m_PPTAMT), value(rs.m_PPTDUR)});
+            }
+            return out;
+        };
+        const auto before = readAll(kept, nullptr);
+        PrecipChanges changes;
+        ASSERT_EQ(run(written, nullptr), 0);
+        ASSERT_EQ(run(kept, &changes), 0);
+        EXPECT_FALSE(changes.rows.empty());
+        EXPECT_EQ(readAll(kept, nullptr), before);
+        const auto expected = readAll(written, nullptr);
+        EXPECT_NE(expected, before);
+        EXPECT_EQ(readAll(kept, &changes), expected);
+    }
+}
+
+} // namespace

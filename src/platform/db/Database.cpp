@@ -699,8 +699,10 @@ void Transaction::Commit()
 // ---- PreparedStatement -------------------------------------------------------
 
 PreparedStatement::PreparedStatement(Database& db, const QString& sql)
-    : m_db(db), m_stmt(db.d->Acquire(AdaptFunctionNames(sql).toUtf8()))
+    : m_db(db), m_stmt(db.d->Acquire(AdaptFunctionNames(sql).toUtf8())),
+      m_table(WrittenTable(sqlite3_sql(m_stmt))), m_bWrites(!sqlite3_stmt_readonly(m_stmt))
 {
+    sqlite3_clear_bindings(m_stmt);
 }
 
 PreparedStatement::~PreparedStatement()
@@ -716,8 +718,59 @@ void PreparedStatement::Execute(const QVariantList& params)
                               .arg(params.size()));
     for (int i = 0; i < params.size(); ++i)
         BindVariant(m_stmt, i + 1, params.at(i));
-    if (!sqlite3_stmt_readonly(m_stmt))
-        m_db.d->BeforeWrite(WrittenTable(sqlite3_sql(m_stmt)));
+    Run();
+}
+
+namespace {
+
+void CheckBind(int rc)
+{
+    if (rc != SQLITE_OK)
+        throw DbException(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+} // namespace
+
+void PreparedStatement::BindNull(int i)
+{
+    CheckBind(sqlite3_bind_null(m_stmt, i));
+}
+
+void PreparedStatement::Bind(int i, const QVariant& value)
+{
+    BindVariant(m_stmt, i, value);
+}
+
+void PreparedStatement::BindInt(int i, qint64 value)
+{
+    CheckBind(sqlite3_bind_int64(m_stmt, i, value));
+}
+
+void PreparedStatement::BindDouble(int i, double value)
+{
+    CheckBind(sqlite3_bind_double(m_stmt, i, value));
+}
+
+void PreparedStatement::BindText(int i, const QString& value)
+{
+    const QByteArray text = value.toUtf8();
+    BindText(i, text.constData(), static_cast<int>(text.size()));
+}
+
+void PreparedStatement::BindText(int i, const char* utf8, int bytes)
+{
+    CheckBind(sqlite3_bind_text(m_stmt, i, utf8, bytes, SQLITE_TRANSIENT));
+}
+
+void PreparedStatement::ClearBindings()
+{
+    sqlite3_clear_bindings(m_stmt);
+}
+
+void PreparedStatement::Run()
+{
+    if (m_bWrites)
+        m_db.d->BeforeWrite(m_table);
     int rc;
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
     }

@@ -106,7 +106,21 @@ public:
 
     void Execute(const QVariantList& params);
 
+    // The same with values bound one at a time (1-based, as Execute binds
+    // them): Run executes with what was bound, then clears the bindings, so a
+    // parameter left unbound is NULL. ClearBindings clears them at any time.
+    void BindNull(int i);
+    void Bind(int i, const QVariant& value); // as Execute binds it
+    void BindInt(int i, qint64 value);
+    void BindDouble(int i, double value);
+    void BindText(int i, const QString& value);
+    void BindText(int i, const char* utf8, int bytes);
+    void Run();
+    void ClearBindings();
+
 private:
     Database& m_db;
     sqlite3_stmt* m_stmt;
+    QString m_table; // the table the statement writes, for BeforeWrite
+    bool m_bWrites;
 };

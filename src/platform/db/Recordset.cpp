@@ -71,6 +71,7 @@ bool Recordset::Open(int nOpenType, const QString& sql, unsigned nOptions)
     const std::vector<SqlToken> tokens = TokenizeSql(source);
     d->callerSql = source;
     d->fields.clear();
+    d->byAddress.clear();
     d->tableMode = tokens.empty() || !tokens[0].Is("SELECT");
     if (d->tableMode) {
         // A table (or a table list): select the bound columns from it.
@@ -96,6 +97,7 @@ bool Recordset::Open(int nOpenType, const QString& sql, unsigned nOptions)
         DoFieldExchange(fx);
         d->ReleaseMain();
     }
+    d->IndexAddresses();
     if (d->shape.keyed) {
         d->lookup = StatementHandle(d->Db(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
                                                  .arg(d->shape.selectList, d->shape.table)
@@ -166,12 +168,23 @@ void Recordset::MoveNext()
     d->EndEdit();
     const bool dropped = d->DropDeleted();
     const long target = d->bof ? 0 : (dropped ? d->cur : d->cur + 1);
+    if (d->partial && !d->main && d->walk && target == d->Size()) {
+        if (d->StepWalk()) {
+            d->bof = d->eof = false;
+            d->cur = target;
+        } else {
+            d->GoTo(target, 1);
+        }
+        return;
+    }
+    d->partial = false;
     d->GoTo(target, 1);
 }
 
 void Recordset::MovePrev()
 {
     d->RequireOpen();
+    d->partial = false;
     if (d->bof)
         throw DbException(QStringLiteral("Attempt to move before the beginning of the recordset."));
     d->EndEdit();
@@ -185,6 +198,7 @@ void Recordset::MovePrev()
 void Recordset::MoveFirst()
 {
     d->RequireOpen();
+    d->partial = false;
     d->EndEdit();
     d->DropDeleted();
     d->GoTo(0, 1);
@@ -193,6 +207,7 @@ void Recordset::MoveFirst()
 void Recordset::MoveLast()
 {
     d->RequireOpen();
+    d->partial = false;
     d->EndEdit();
     d->DropDeleted();
     d->ReadAll();
@@ -202,6 +217,7 @@ void Recordset::MoveLast()
 void Recordset::Move(long nRows)
 {
     d->RequireOpen();
+    d->partial = false;
     if (nRows == 0) {
         if (d->bof || d->eof || d->curDeleted)
             throw DbException(QStringLiteral("No current record."));
@@ -229,6 +245,7 @@ void Recordset::Move(long nRows)
 void Recordset::SetAbsolutePosition(long nRow)
 {
     d->RequireOpen();
+    d->partial = false;
     d->EndEdit();
     d->DropDeleted();
     if (nRow == 0) {
@@ -500,6 +517,64 @@ QString Recordset::GetResultColumnDeclType(int nIndex) const
 
 void Recordset::FreezeCursor(Recordset* rs)
 {
-    if (rs->d->open && rs->d->main)
+    if (rs->d->open && (rs->d->main || rs->d->walk))
         rs->d->ReadAll();
 }
+
+void Recordset::BeginFieldWalk(std::initializer_list<const void*> members)
+{
+    Impl& r = *d;
+    // Only a fresh walk of one table's rows, still stepping its query.
+    if (r.mode != Impl::NoEdit || r.curDeleted ||
+        !r.main || r.complete || r.bof || r.eof || r.cur != 0 || r.keys.size() != 1)
+        return;
+    if (!r.open || !r.shape.keyed)
+        return;
+    // The select list's items, one a field.
+    QStringList items;
+    QString rowid;
+    if (r.tableMode) {
+        for (const Binding& f : r.fields)
+            items << f.name;
+        rowid = QStringLiteral("rowid");
+    } else {
+        if (r.shape.selectList.contains(QLatin1Char('*')))
+            return;
+        items = r.shape.selectList.split(QLatin1Char(','));
+        if (items.size() != r.resultNames.size() || items.size() < static_cast<int>(r.fields.size()))
+            return;
+        rowid = r.shape.table + QLatin1String(".rowid");
+    }
+    std::vector<int> walked;
+    QStringList names;
+    for (const void* m : members) {
+        const int i = r.FieldIndex(m);
+        if (i < 0)
+            return;
+        walked.push_back(i);
+        names << items[i].trimmed();
+    }
+    // The statement that runs, with the walked fields as its select list.
+    const QString head = QStringLiteral("SELECT %1, %2 FROM %3")
+                             .arg(rowid, r.tableMode ? r.defaultSelect : r.shape.selectList,
+                                  r.shape.table);
+    if (!r.sql.startsWith(head))
+        return;
+    const QString text = QStringLiteral("SELECT %1, %2 FROM %3")
+                             .arg(rowid, names.join(QLatin1String(", ")), r.shape.table) +
+                         r.sql.mid(head.size());
+    StatementHandle walk;
+    try {
+        walk = StatementHandle(r.Db(), text.toUtf8());
+    } catch (const DbException&) {
+        return;
+    }
+    // Its first row must be the current one.
+    if (sqlite3_step(walk) != SQLITE_ROW || sqlite3_column_int64(walk, 0) != r.keys[0])
+        return;
+    r.main.Reset();
+    r.walk = std::move(walk);
+    r.walkFields = std::move(walked);
+    r.partial = true;
+}
+

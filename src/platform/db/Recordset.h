@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -155,6 +156,14 @@ public:
     QString GetWriteTable() const;
     QString GetWriteColumn(const void* pv) const;
     qint64 GetRowKeyForWrite() const;
+
+    // For a derived set's pass over all its rows that reads a few fields: on
+    // a set just opened or requeried and still on its first row, the
+    // following MoveNext calls load only the fields of these members (the
+    // others keep what they held) until the end of the set or any other move.
+    // Rows, order, keys and the end state are those of a plain walk. Elsewhere
+    // it does nothing.
+    void BeginFieldWalk(std::initializer_list<const void*> members);
 
     QString m_strFilter; // WHERE body
     QString m_strSort;   // ORDER BY body

@@ -12,8 +12,63 @@ void Recordset::Impl::FreeRows()
     rows.clear();
 }
 
+bool Recordset::Impl::StepWalk()
+{
+    const int rc = sqlite3_step(walk);
+    if (rc == SQLITE_ROW) {
+        keys.push_back(sqlite3_column_int64(walk, 0));
+        for (size_t k = 0; k < walkFields.size(); ++k) {
+            const size_t i = static_cast<size_t>(walkFields[k]);
+            const Binding& b = fields[i];
+            const FieldKindOps& ops = KindOps(b.kind);
+            const int col = static_cast<int>(k) + 1;
+            const int type = sqlite3_column_type(walk, col);
+            if (type == SQLITE_NULL) {
+                nulls[i] = 1;
+                ops.setZero(b.ptr);
+            } else {
+                nulls[i] = 0;
+                ops.loadStmt(b.ptr, StmtSource{walk, 1}, static_cast<int>(k), type);
+            }
+        }
+        return true;
+    }
+    complete = true;
+    partial = false;
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(walk);
+        const QString text = QString::fromUtf8(sqlite3_errmsg(Db()->db));
+        walk.Reset();
+        throw DbException(text, rc);
+    }
+    walk.Reset();
+    return false;
+}
+
 bool Recordset::Impl::StepMain(bool load)
 {
+    if (!main && walk) {
+        // A field walk's query gives the keys; the row is read whole.
+        const int rc = sqlite3_step(walk);
+        if (rc == SQLITE_ROW) {
+            keys.push_back(sqlite3_column_int64(walk, 0));
+            if (load && !LoadIndex(Size() - 1)) {
+                keys.pop_back();
+                return StepMain(load);
+            }
+            return true;
+        }
+        complete = true;
+        partial = false;
+        if (rc != SQLITE_DONE) {
+            sqlite3_reset(walk);
+            const QString text = QString::fromUtf8(sqlite3_errmsg(Db()->db));
+            walk.Reset();
+            throw DbException(text, rc);
+        }
+        walk.Reset();
+        return false;
+    }
     if (!main)
         return false;
     const int rc = sqlite3_step(main);
@@ -197,4 +252,17 @@ void Recordset::Impl::StartQuery()
         writeNames.push_back(QuoteIdentifier(resultNames.at(static_cast<int>(i))));
     nulls.assign(fields.size(), 1);
     GoTo(0, 1);
+}
+
+void Recordset::Impl::IndexAddresses()
+{
+    byAddress.clear();
+    for (size_t i = 0; i < fields.size(); ++i)
+        byAddress.emplace_back(fields[i].ptr, static_cast<int>(i));
+    std::sort(byAddress.begin(), byAddress.end(),
+              [](const std::pair<const void*, int>& a, const std::pair<const void*, int>& b) {
+                  if (a.first != b.first)
+                      return std::less<const void*>()(a.first, b.first);
+                  return a.second < b.second;
+              });
 }

@@ -13,6 +13,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 struct Recordset::Impl
@@ -35,6 +38,11 @@ struct Recordset::Impl
     std::vector<QString> writeNames; // quoted column of each field
 
     StatementHandle main;   // still stepping; empty once every row is known
+    // A field walk's query: the main query's rows with the rowid and the
+    // walked fields only; it takes main's place.
+    StatementHandle walk;
+    std::vector<int> walkFields; // field index of each walked column
+    bool partial = false;        // MoveNext loads the walked fields only
     StatementHandle lookup;
     bool complete = false;
     std::vector<sqlite3_int64> keys;
@@ -61,7 +69,15 @@ struct Recordset::Impl
 
     void FreeRows();
 
-    void ReleaseMain() { main.Reset(); }
+    void ReleaseMain()
+    {
+        main.Reset();
+        walk.Reset();
+        partial = false;
+    }
+
+    // The next row of the field walk's query into the walked fields.
+    bool StepWalk();
 
     // One more row of the query; load: into the members as well.
     bool StepMain(bool load);
@@ -95,14 +111,25 @@ struct Recordset::Impl
             throw DbException(QStringLiteral("The recordset is read-only."));
     }
 
+    // Fields by member address, sorted, for FieldIndex.
+    std::vector<std::pair<const void*, int>> byAddress;
+
     int FieldIndex(const void* pv) const
     {
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i].ptr == pv)
-                return static_cast<int>(i);
+        if (byAddress.size() != fields.size()) {
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (fields[i].ptr == pv)
+                    return static_cast<int>(i);
+            }
+            return -1;
         }
-        return -1;
+        const auto it = std::lower_bound(byAddress.begin(), byAddress.end(), pv,
+                                         [](const std::pair<const void*, int>& a, const void* b) {
+                                             return std::less<const void*>()(a.first, b);
+                                         });
+        return it != byAddress.end() && it->first == pv ? it->second : -1;
     }
+    void IndexAddresses();
 
     void Prepare(const QString& text);
 
