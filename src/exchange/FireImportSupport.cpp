@@ -325,76 +325,15 @@ bool DecimalPointIsDot()
     return point && point[0] == '.' && point[1] == '\0';
 }
 
-namespace {
-
-// A value bound as the database layer binds it.
-int BindValue(sqlite3_stmt* stmt, int i, const QVariant& value)
-{
-    if (value.isNull())
-        return sqlite3_bind_null(stmt, i);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return sqlite3_bind_int(stmt, i, value.toBool() ? 1 : 0);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
-        return sqlite3_bind_int64(stmt, i, value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(stmt, i, value.toDouble());
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(stmt, i, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
-
-} // namespace
-
-FireStager::FireStager(Database& db) : m_db(db)
-{
-    const QByteArray sql = kStageAll.toUtf8();
-    if (sqlite3_prepare_v2(db.Handle(), sql.constData(), static_cast<int>(sql.size()), &m_insert, nullptr) !=
-        SQLITE_OK) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(db.Handle()));
-        sqlite3_finalize(m_insert);
-        throw DbException(error);
-    }
-}
-
-FireStager::~FireStager()
-{
-    sqlite3_finalize(m_insert);
-}
+FireStager::FireStager(Database& db) : m_insert(db, kStageAll) {}
 
 void FireStager::Stage(const StagedFire& r)
 {
-    if (!m_ready) {
-        // Through the layer once: open sets on the staging table keep their rows.
-        PreparedStatement(m_db, QStringLiteral("DELETE FROM [vtlTempFire] WHERE 0")).Execute({});
-        m_ready = true;
-    }
     int i = 0;
     for (const QVariant* v : {&r.agency, &r.region, &r.unit, &r.subunit, &r.number, &r.acres, &r.name, &r.cause,
-                              &r.lat, &r.lon, &r.discovery, &r.contain, &r.met, &r.forid, &r.irwinid}) {
-        if (const int rc = BindValue(m_insert, ++i, *v); rc != SQLITE_OK) {
-            sqlite3_reset(m_insert);
-            throw DbException(QString::fromUtf8(sqlite3_errstr(rc)), rc);
-        }
-    }
-    const int rc = sqlite3_step(m_insert);
-    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db.Handle()));
-    sqlite3_reset(m_insert);
-    if (rc != SQLITE_DONE)
-        throw DbException(error, rc);
+                              &r.lat, &r.lon, &r.discovery, &r.contain, &r.met, &r.forid, &r.irwinid})
+        m_insert.Bind(++i, *v);
+    m_insert.Run();
     ++m_nStaged;
 }
 

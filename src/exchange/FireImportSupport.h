@@ -4,6 +4,8 @@
 // cancel check, the staging table and the lines that end a file that did not
 // finish.
 
+#include "platform/db/Database.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -142,16 +144,11 @@ class FireStager
 {
 public:
     explicit FireStager(Database& db);
-    ~FireStager();
-    FireStager(const FireStager&) = delete;
-    FireStager& operator=(const FireStager&) = delete;
     void Stage(const StagedFire& row);
     long Count() const { return m_nStaged; }
 
 private:
-    Database& m_db;
-    sqlite3_stmt* m_insert = nullptr;
-    bool m_ready = false;
+    PreparedStatement m_insert;
     long m_nStaged = 0;
 };
 
