@@ -33,6 +33,11 @@ bool Recordset::Impl::StepWalk()
         }
         return true;
     }
+    return EndWalk(rc);
+}
+
+bool Recordset::Impl::EndWalk(int rc)
+{
     complete = true;
     partial = false;
     if (rc != SQLITE_DONE) {
@@ -58,16 +63,7 @@ bool Recordset::Impl::StepMain(bool load)
             }
             return true;
         }
-        complete = true;
-        partial = false;
-        if (rc != SQLITE_DONE) {
-            sqlite3_reset(walk);
-            const QString text = QString::fromUtf8(sqlite3_errmsg(Db()->db));
-            walk.Reset();
-            throw DbException(text, rc);
-        }
-        walk.Reset();
-        return false;
+        return EndWalk(rc);
     }
     if (!main)
         return false;

@@ -78,6 +78,8 @@ struct Recordset::Impl
 
     // The next row of the field walk's query into the walked fields.
     bool StepWalk();
+    // The walk ended with rc: marks the set complete, returns false; throws on an error.
+    bool EndWalk(int rc);
 
     // One more row of the query; load: into the members as well.
     bool StepMain(bool load);
