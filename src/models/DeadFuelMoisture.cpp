@@ -770,18 +770,32 @@ template <int L>
         wn = w0 - c * 2.0 * mt;
         sn = (wn - m_saturationMoisture) / e.span[i];
     } else {
-        // Surface in equilibrium with the humidity at its temperature.
-        m_surfaceHumidity = std::min(0.99, surfaceDensity() * e.invEsv[i]);
+        // Surface in equilibrium with the humidity at its temperature. Only the
+        // exponential of w0 and what follows it wait for the last step: the rest
+        // is rearranged into terms of this step's weather.
+        const double invEsv = e.invEsv[i];
+        const double low = 1e-6 * invEsv;
+        const double air = e.rwa[i] * invEsv;
+        const double qs = e.qv[i] * (1.0 / 5040.0);
+        const double gain = qs * e.vapourGradient[i] * invEsv;
+        const double surface = gain / (qs + std::exp(-14.0 * w0));
+        const double hs = std::min(0.99, std::max(low, air + surface));
+        m_surfaceHumidity = hs;
         static const double kLogLnHumid = std::log(-std::log(1.0 - 0.99));
-        const double hs = m_surfaceHumidity;
-        const double logL = hs == 0.99 ? kLogLnHumid : std::log(-std::log(1.0 - hs));
+        const double logL =
+            hs == 0.99 ? kLogLnHumid
+                       : std::log(-std::log(std::min(1.0 - low, (1.0 - air) - surface)));
         m_logHumidity = hs;
         m_logLnDryness = logL;
-        const double weq = e.b[i] * std::exp(e.a[i] * logL);
-        const bool desorbing = w0 >= weq;
-        const double k = desorbing ? m_surfaceDesorption : m_surfaceAdsorption;
-        const double kInv = desorbing ? m_surfaceDesorptionInv : m_surfaceAdsorptionInv;
-        wn = (weq * k + m_nodeMoisture[1]) * kInv;
+        // weq = b L^a; the new surface value (weq k + w1) / (k + 1) for the
+        // desorption and adsorption rates, chosen by w0 >= weq.
+        const double b = e.b[i];
+        const double power = std::exp(e.a[i] * logL);
+        const double w1 = m_nodeMoisture[1];
+        const double kd = m_surfaceDesorptionInv, ka = m_surfaceAdsorptionInv;
+        const double desorbed = power * (b * m_surfaceDesorption * kd) + w1 * kd;
+        const double adsorbed = power * (b * m_surfaceAdsorption * ka) + w1 * ka;
+        wn = w0 >= b * power ? desorbed : adsorbed;
         sn = 0.0;
     }
     m_nodeMoisture[0] = std::min(m_maxMoisture, wn);
