@@ -444,7 +444,7 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
 
     SetStepWeights(mt);
     // The first step time is used twice: mt, mt, 2 mt, 3 mt, ... The weather of
-    // every step depends on the time alone, so it is worked out first.
+    // every step depends on the time alone, so it is worked out ahead of the steps.
     // The count is the first i >= 2 with i mt > et, found from the quotient.
     int steps = std::max(2, static_cast<int>(et / mt));
     while (steps > 2 && (steps - 1) * mt > et)
@@ -453,18 +453,23 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
         ++steps;
     if (mt > et)
         steps = 0;
-    SetStepWeather(steps, mt, et);
-    RunSteps(steps, mt, gr, dt);
+    ReserveStepWeather(steps);
+    RunSteps(steps, mt, et, gr, dt);
     return true;
 }
 
 template <int L>
 [[gnu::always_inline]] inline void DeadFuelMoisture::RunStepsLanes(int steps, double mt,
-                                                                   double gr, double dt)
+                                                                   double et, double gr, double dt)
 {
     const StepWeather weather = Weather();
     double td = dt;
+    // The weather a vector of steps ahead, so that its work overlaps the steps'
+    // chain of dependent values.
+    SetStepWeatherLanes<L>(0, L, mt, et);
     for (int i = 0; i < steps; ++i) {
+        if (i % L == 0 && i + L < steps)
+            SetStepWeatherLanes<L>(i + L, i + 2 * L, mt, et);
         const double tt = (i == 0 ? 1 : i) * mt;
         Step<L>(weather, i, mt, gr);
         if (0.5 * mt > td - tt) {
@@ -558,17 +563,13 @@ template <int L>
 }
 
 template <int L>
-[[gnu::always_inline]] inline void DeadFuelMoisture::SetStepWeatherLanes(int steps, double mt,
-                                                                         double et)
+[[gnu::always_inline]] inline void DeadFuelMoisture::SetStepWeatherLanes(int from, int to,
+                                                                         double mt, double et)
 {
     using Vec = batchmath::Vec<L>;
     using batchmath::Broadcast;
     using batchmath::Load;
     using batchmath::Store;
-    if (m_weatherCapacity < PaddedCount(steps)) {
-        m_weatherCapacity = PaddedCount(steps + 2);
-        m_stepWeather.assign(static_cast<size_t>(kWeatherFields) * m_weatherCapacity, 0.0);
-    }
     const StepWeather out = Weather();
 
     const double ta0 = m_prevAirTemp, taSpan = m_airTemp - m_prevAirTemp;
@@ -588,7 +589,7 @@ template <int L>
     numbers[0] = 1.0;
     const Vec first = Load<L>(numbers);
     // Whole vectors of steps; the times past the last step repeat its weather.
-    for (int i = 0; i < steps; i += L) {
+    for (int i = from; i < to; i += L) {
         const Vec tt = (i == 0 ? first : lanes + i) * mt;
         Vec f = tt / et;
         f = f > 1.0 ? one : f;
@@ -636,6 +637,15 @@ template <int L>
     }
 }
 
+void DeadFuelMoisture::ReserveStepWeather(int steps)
+{
+    // Whole vectors of the widest kind, and one more for the block ahead.
+    if (m_weatherCapacity < PaddedCount(steps) + batchmath::kMaxLanes) {
+        m_weatherCapacity = PaddedCount(steps + 2) + batchmath::kMaxLanes;
+        m_stepWeather.assign(static_cast<size_t>(kWeatherFields) * m_weatherCapacity, 0.0);
+    }
+}
+
 DeadFuelMoisture::StepWeather DeadFuelMoisture::Weather()
 {
     static_assert(kWeatherFields == 14);
@@ -654,16 +664,10 @@ __attribute__((target("avx2"))) void DeadFuelMoisture::CalcDiffusivityWide(doubl
     CalcDiffusivityLanes<4>(pressure);
 }
 
-__attribute__((target("avx2"))) void DeadFuelMoisture::SetStepWeatherWide(int steps, double mt,
-                                                                          double et)
-{
-    SetStepWeatherLanes<4>(steps, mt, et);
-}
-
 __attribute__((target("avx2"))) void DeadFuelMoisture::RunStepsWide(int steps, double mt,
-                                                                    double gr, double dt)
+                                                                    double et, double gr, double dt)
 {
-    RunStepsLanes<4>(steps, mt, gr, dt);
+    RunStepsLanes<4>(steps, mt, et, gr, dt);
 }
 
 static std::atomic<bool> g_wideAllowed{true};
@@ -695,26 +699,15 @@ void DeadFuelMoisture::CalcDiffusivity(double pressure)
     CalcDiffusivityLanes<2>(pressure);
 }
 
-void DeadFuelMoisture::SetStepWeather(int steps, double mt, double et)
+void DeadFuelMoisture::RunSteps(int steps, double mt, double et, double gr, double dt)
 {
 #ifdef VANTREL_WIDE_VECTORS
     if (WideVectors()) {
-        SetStepWeatherWide(steps, mt, et);
+        RunStepsWide(steps, mt, et, gr, dt);
         return;
     }
 #endif
-    SetStepWeatherLanes<2>(steps, mt, et);
-}
-
-void DeadFuelMoisture::RunSteps(int steps, double mt, double gr, double dt)
-{
-#ifdef VANTREL_WIDE_VECTORS
-    if (WideVectors()) {
-        RunStepsWide(steps, mt, gr, dt);
-        return;
-    }
-#endif
-    RunStepsLanes<2>(steps, mt, gr, dt);
+    RunStepsLanes<2>(steps, mt, et, gr, dt);
 }
 
 template <int L>
