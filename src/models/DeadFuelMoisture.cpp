@@ -114,12 +114,14 @@ template <int N, int L>
 [[gnu::always_inline]] inline double Largest(const double* values, int count)
 {
     if constexpr (N == 11) {
-        batchmath::Vec<L> top = batchmath::Load<L>(values);
-        for (int i = L; i < 8; i += L) {
+        // Vectors where the sweeps stored them (nodes 1 .. 8), so that the loads
+        // are served from those stores; the surface node on its own.
+        batchmath::Vec<L> top = batchmath::Load<L>(values + 1);
+        for (int i = 1 + L; i < 9; i += L) {
             const batchmath::Vec<L> v = batchmath::Load<L>(values + i);
             top = top < v ? v : top;
         }
-        double largest = std::max(values[8], std::max(values[9], values[10]));
+        double largest = std::max(values[0], std::max(values[9], values[10]));
         for (int l = 0; l < L; ++l)
             largest = std::max(largest, top[l]);
         return largest;
