@@ -114,12 +114,14 @@ template <int N, int L>
 [[gnu::always_inline]] inline double Largest(const double* values, int count)
 {
     if constexpr (N == 11) {
-        batchmath::Vec<L> top = batchmath::Load<L>(values);
-        for (int i = L; i < 8; i += L) {
+        // Vectors where the sweeps stored them (nodes 1 .. 8), so that the loads
+        // are served from those stores; the surface node on its own.
+        batchmath::Vec<L> top = batchmath::Load<L>(values + 1);
+        for (int i = 1 + L; i < 9; i += L) {
             const batchmath::Vec<L> v = batchmath::Load<L>(values + i);
             top = top < v ? v : top;
         }
-        double largest = std::max(values[8], std::max(values[9], values[10]));
+        double largest = std::max(values[0], std::max(values[9], values[10]));
         for (int l = 0; l < L; ++l)
             largest = std::max(largest, top[l]);
         return largest;
@@ -444,7 +446,7 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
 
     SetStepWeights(mt);
     // The first step time is used twice: mt, mt, 2 mt, 3 mt, ... The weather of
-    // every step depends on the time alone, so it is worked out first.
+    // every step depends on the time alone, so it is worked out ahead of the steps.
     // The count is the first i >= 2 with i mt > et, found from the quotient.
     int steps = std::max(2, static_cast<int>(et / mt));
     while (steps > 2 && (steps - 1) * mt > et)
@@ -453,18 +455,23 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
         ++steps;
     if (mt > et)
         steps = 0;
-    SetStepWeather(steps, mt, et);
-    RunSteps(steps, mt, gr, dt);
+    ReserveStepWeather(steps);
+    RunSteps(steps, mt, et, gr, dt);
     return true;
 }
 
 template <int L>
 [[gnu::always_inline]] inline void DeadFuelMoisture::RunStepsLanes(int steps, double mt,
-                                                                   double gr, double dt)
+                                                                   double et, double gr, double dt)
 {
     const StepWeather weather = Weather();
     double td = dt;
+    // The weather a vector of steps ahead, so that its work overlaps the steps'
+    // chain of dependent values.
+    SetStepWeatherLanes<L>(0, L, mt, et);
     for (int i = 0; i < steps; ++i) {
+        if (i % L == 0 && i + L < steps)
+            SetStepWeatherLanes<L>(i + L, i + 2 * L, mt, et);
         const double tt = (i == 0 ? 1 : i) * mt;
         Step<L>(weather, i, mt, gr);
         if (0.5 * mt > td - tt) {
@@ -558,17 +565,13 @@ template <int L>
 }
 
 template <int L>
-[[gnu::always_inline]] inline void DeadFuelMoisture::SetStepWeatherLanes(int steps, double mt,
-                                                                         double et)
+[[gnu::always_inline]] inline void DeadFuelMoisture::SetStepWeatherLanes(int from, int to,
+                                                                         double mt, double et)
 {
     using Vec = batchmath::Vec<L>;
     using batchmath::Broadcast;
     using batchmath::Load;
     using batchmath::Store;
-    if (m_weatherCapacity < PaddedCount(steps)) {
-        m_weatherCapacity = PaddedCount(steps + 2);
-        m_stepWeather.assign(static_cast<size_t>(kWeatherFields) * m_weatherCapacity, 0.0);
-    }
     const StepWeather out = Weather();
 
     const double ta0 = m_prevAirTemp, taSpan = m_airTemp - m_prevAirTemp;
@@ -588,7 +591,7 @@ template <int L>
     numbers[0] = 1.0;
     const Vec first = Load<L>(numbers);
     // Whole vectors of steps; the times past the last step repeat its weather.
-    for (int i = 0; i < steps; i += L) {
+    for (int i = from; i < to; i += L) {
         const Vec tt = (i == 0 ? first : lanes + i) * mt;
         Vec f = tt / et;
         f = f > 1.0 ? one : f;
@@ -636,6 +639,15 @@ template <int L>
     }
 }
 
+void DeadFuelMoisture::ReserveStepWeather(int steps)
+{
+    // Whole vectors of the widest kind, and one more for the block ahead.
+    if (m_weatherCapacity < PaddedCount(steps) + batchmath::kMaxLanes) {
+        m_weatherCapacity = PaddedCount(steps + 2) + batchmath::kMaxLanes;
+        m_stepWeather.assign(static_cast<size_t>(kWeatherFields) * m_weatherCapacity, 0.0);
+    }
+}
+
 DeadFuelMoisture::StepWeather DeadFuelMoisture::Weather()
 {
     static_assert(kWeatherFields == 14);
@@ -654,16 +666,10 @@ __attribute__((target("avx2"))) void DeadFuelMoisture::CalcDiffusivityWide(doubl
     CalcDiffusivityLanes<4>(pressure);
 }
 
-__attribute__((target("avx2"))) void DeadFuelMoisture::SetStepWeatherWide(int steps, double mt,
-                                                                          double et)
-{
-    SetStepWeatherLanes<4>(steps, mt, et);
-}
-
 __attribute__((target("avx2"))) void DeadFuelMoisture::RunStepsWide(int steps, double mt,
-                                                                    double gr, double dt)
+                                                                    double et, double gr, double dt)
 {
-    RunStepsLanes<4>(steps, mt, gr, dt);
+    RunStepsLanes<4>(steps, mt, et, gr, dt);
 }
 
 static std::atomic<bool> g_wideAllowed{true};
@@ -695,26 +701,15 @@ void DeadFuelMoisture::CalcDiffusivity(double pressure)
     CalcDiffusivityLanes<2>(pressure);
 }
 
-void DeadFuelMoisture::SetStepWeather(int steps, double mt, double et)
+void DeadFuelMoisture::RunSteps(int steps, double mt, double et, double gr, double dt)
 {
 #ifdef VANTREL_WIDE_VECTORS
     if (WideVectors()) {
-        SetStepWeatherWide(steps, mt, et);
+        RunStepsWide(steps, mt, et, gr, dt);
         return;
     }
 #endif
-    SetStepWeatherLanes<2>(steps, mt, et);
-}
-
-void DeadFuelMoisture::RunSteps(int steps, double mt, double gr, double dt)
-{
-#ifdef VANTREL_WIDE_VECTORS
-    if (WideVectors()) {
-        RunStepsWide(steps, mt, gr, dt);
-        return;
-    }
-#endif
-    RunStepsLanes<2>(steps, mt, gr, dt);
+    RunStepsLanes<2>(steps, mt, et, gr, dt);
 }
 
 template <int L>
@@ -770,18 +765,32 @@ template <int L>
         wn = w0 - c * 2.0 * mt;
         sn = (wn - m_saturationMoisture) / e.span[i];
     } else {
-        // Surface in equilibrium with the humidity at its temperature.
-        m_surfaceHumidity = std::min(0.99, surfaceDensity() * e.invEsv[i]);
+        // Surface in equilibrium with the humidity at its temperature. Only the
+        // exponential of w0 and what follows it wait for the last step: the rest
+        // is rearranged into terms of this step's weather.
+        const double invEsv = e.invEsv[i];
+        const double low = 1e-6 * invEsv;
+        const double air = e.rwa[i] * invEsv;
+        const double qs = e.qv[i] * (1.0 / 5040.0);
+        const double gain = qs * e.vapourGradient[i] * invEsv;
+        const double surface = gain / (qs + std::exp(-14.0 * w0));
+        const double hs = std::min(0.99, std::max(low, air + surface));
+        m_surfaceHumidity = hs;
         static const double kLogLnHumid = std::log(-std::log(1.0 - 0.99));
-        const double hs = m_surfaceHumidity;
-        const double logL = hs == 0.99 ? kLogLnHumid : std::log(-std::log(1.0 - hs));
+        const double logL =
+            hs == 0.99 ? kLogLnHumid
+                       : std::log(-std::log(std::min(1.0 - low, (1.0 - air) - surface)));
         m_logHumidity = hs;
         m_logLnDryness = logL;
-        const double weq = e.b[i] * std::exp(e.a[i] * logL);
-        const bool desorbing = w0 >= weq;
-        const double k = desorbing ? m_surfaceDesorption : m_surfaceAdsorption;
-        const double kInv = desorbing ? m_surfaceDesorptionInv : m_surfaceAdsorptionInv;
-        wn = (weq * k + m_nodeMoisture[1]) * kInv;
+        // weq = b L^a; the new surface value (weq k + w1) / (k + 1) for the
+        // desorption and adsorption rates, chosen by w0 >= weq.
+        const double b = e.b[i];
+        const double power = std::exp(e.a[i] * logL);
+        const double w1 = m_nodeMoisture[1];
+        const double kd = m_surfaceDesorptionInv, ka = m_surfaceAdsorptionInv;
+        const double desorbed = power * (b * m_surfaceDesorption * kd) + w1 * kd;
+        const double adsorbed = power * (b * m_surfaceAdsorption * ka) + w1 * ka;
+        wn = w0 >= b * power ? desorbed : adsorbed;
         sn = 0.0;
     }
     m_nodeMoisture[0] = std::min(m_maxMoisture, wn);

@@ -89,17 +89,16 @@ private:
     };
     static constexpr int kWeatherFields = sizeof(StepWeather) / sizeof(double*);
     StepWeather Weather();
-    void SetStepWeather(int steps, double mt, double et);
+    void ReserveStepWeather(int steps);
     template <int L>
-    void SetStepWeatherLanes(int steps, double mt, double et);
-    void SetStepWeatherWide(int steps, double mt, double et);
+    void SetStepWeatherLanes(int from, int to, double mt, double et);
     template <int L>
     void CalcDiffusivityLanes(double pressure);
     void CalcDiffusivityWide(double pressure);
-    void RunSteps(int steps, double mt, double gr, double dt);
+    void RunSteps(int steps, double mt, double et, double gr, double dt);
     template <int L>
-    void RunStepsLanes(int steps, double mt, double gr, double dt);
-    void RunStepsWide(int steps, double mt, double gr, double dt);
+    void RunStepsLanes(int steps, double mt, double et, double gr, double dt);
+    void RunStepsWide(int steps, double mt, double et, double gr, double dt);
     template <int L>
     void Step(const StepWeather& e, int i, double mt, double gr);
     template <int N, int L>
