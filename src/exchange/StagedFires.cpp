@@ -243,8 +243,7 @@ sqlite3_stmt* FireWriter::Prepare(const std::string& sql)
 void FireWriter::Step(sqlite3_stmt* stmt)
 {
     if (!m_ready) {
-        // Through the layer once: open sets on Fires keep their rows.
-        PreparedStatement(m_db, QStringLiteral("DELETE FROM [Fires] WHERE 0")).Execute({});
+        m_db.BeforeRawWrite(QStringLiteral("Fires"));
         m_ready = true;
     }
     const int rc = sqlite3_step(stmt);

@@ -667,6 +667,11 @@ bool Database::InTransaction() const
     return d->transDepth > 0;
 }
 
+void Database::BeforeRawWrite(const QString& table)
+{
+    d->BeforeWrite(table);
+}
+
 sqlite3* Database::Handle() const
 {
     return d->db;

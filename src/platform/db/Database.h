@@ -69,6 +69,9 @@ public:
 
     // The raw connection, for the layer's own classes and benchmarks.
     sqlite3* Handle() const;
+    // Call before writing table on the raw connection: open recordsets on
+    // it keep the rows they hold, as they do for the layer's own writes.
+    void BeforeRawWrite(const QString& table);
 
     struct Impl; // the layer's own insides
 
