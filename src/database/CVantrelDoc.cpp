@@ -14,6 +14,7 @@
 #include "models/NFDRS2016Model.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/db/TextCollationUpgrade.h"
 #include "platform/feedback/Prompt.h"
 
 #include <QDir>
@@ -76,6 +77,24 @@ bool LooksLikeProject(const QString& path)
         return true; // let the connection say what is wrong
     const QByteArray head = file.read(16);
     return head.isEmpty() || head == QByteArray("SQLite format 3\0", 16);
+}
+
+// No upgrade without a copy to go back to. False, having said why, when the
+// copy could not be made.
+bool BackUp(const QString& file, QString* pBackup = nullptr)
+{
+    QString backup;
+    QString error;
+    if (MakeUpgradeBackup(file, &backup, &error)) {
+        if (pBackup)
+            *pBackup = backup;
+        return true;
+    }
+    GetPrompt().Message(QString::asprintf(
+        "Error: Could not make a backup copy of the database:\n%s\n\n%s\n\n"
+        "The database was not upgraded.",
+        Native(backup).toUtf8().constData(), error.toUtf8().constData()));
+    return false;
 }
 
 } // namespace
@@ -159,7 +178,17 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
     TableProbes probes;
     probes.Run(db);
 
+    // A schema naming the program's own text collation is rewritten to the
+    // plain one, so that any SQLite tool can query the file.
+    bool bOldCollation = false;
+    try {
+        bOldCollation = UsesOldTextCollation(db);
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+
     // The question comes before any change: No leaves the file as it was.
+    bool bBackedUp = false;
     if (probes.NewerTableMissing()) {
         m_flags.m_bUpgraded = true;
         const int answer = GetPrompt().Question(
@@ -169,17 +198,15 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
             MsgButtons::YesNo);
         if (answer != IDYES)
             return false;
-        // No upgrade without a copy to go back to.
-        QString backup;
-        QString error;
-        if (!MakeUpgradeBackup(file, &backup, &error)) {
-            GetPrompt().Message(QString::asprintf(
-                "Error: Could not make a backup copy of the database:\n%s\n\n%s\n\n"
-                "The database was not upgraded.",
-                Native(backup).toUtf8().constData(), error.toUtf8().constData()));
+        if (!BackUp(file))
             return false;
-        }
+        bBackedUp = true;
     }
+    // The collation's own copy goes again when the open fails: the file is
+    // then left exactly as it was.
+    QString collationBackup;
+    if (bOldCollation && !bBackedUp && !BackUp(file, &collationBackup))
+        return false;
 
     // Every change of the open is one transaction: a failure anywhere leaves
     // the file exactly as it was.
@@ -190,6 +217,8 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
         db.BeginTrans();
         const ChangeMark before(db);
         bDone = UpgradeSchema(probes);
+        if (bDone && bOldCollation)
+            RewriteOldTextCollation(db);
         bChanged = ChangeMark(db) != before;
         if (bDone) {
             LoadOptions();
@@ -212,6 +241,8 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
     if (!bDone) {
         m_pMainSet.reset();
         RollBackOpen(file);
+        if (!collationBackup.isEmpty())
+            QFile::remove(collationBackup);
         return false;
     }
 

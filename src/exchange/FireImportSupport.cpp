@@ -450,10 +450,9 @@ long UnitCodeLookup::Unit(long regionId, const QString& code, bool& added)
         // A code shorter or longer than the prefix never matches the name it
         // was given: look for that name itself.
         const int width = m_agency == 5 ? 5 : 2;
-        m_pUnits->m_strFilter = QStringLiteral("[RegionID] = %1 AND [Name] = %2 COLLATE %3")
-                                    .arg(regionId)
-                                    .arg(SqlQuote(UnknownUnitName(code, width)))
-                                    .arg(QLatin1String(kTextCollation));
+        m_pUnits->m_strFilter = QStringLiteral("[RegionID] = %1 AND [Name] = %2")
+                                    .arg(QString::number(regionId),
+                                         SqlQuote(StoredText(UnknownUnitName(code, width))));
         m_pUnits->m_strSort = QStringLiteral("[UnitID]");
         m_pUnits->Requery();
         id = m_pUnits->IsEOF() ? 0 : m_pUnits->m_UnitID;
@@ -472,10 +471,9 @@ long UnitCodeLookup::Subunit(long unitId, const QString& code, bool& added)
     const std::pair key(unitId, code);
     if (const auto it = m_subunits.find(key); it != m_subunits.end())
         return it->second;
-    m_pSubunits->m_strFilter = QStringLiteral("[UnitID] = %1 AND Left([Name], 2) = %2 COLLATE %3")
-                                   .arg(unitId)
-                                   .arg(SqlQuote(code))
-                                   .arg(QLatin1String(kTextCollation));
+    m_pSubunits->m_strFilter = QStringLiteral("[UnitID] = %1 AND %2")
+                                   .arg(QString::number(unitId),
+                                        TextPrefixCondition(QStringLiteral("[Name]"), 2, code));
     m_pSubunits->m_strSort = QStringLiteral("[SubunitID]");
     m_pSubunits->Requery();
     long id = m_pSubunits->IsEOF() ? 0 : m_pSubunits->m_SubunitID;

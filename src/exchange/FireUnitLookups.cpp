@@ -29,15 +29,13 @@ AgencyWidths WidthsFor(long agencyId)
     }
 }
 
-// "Left([Name], n) = 'text'" under the text collation of the Name column.
+// "Left([Name], n) = 'text'" as the Name column compares: no case, trailing
+// blanks ignored.
 QString NamePrefixCondition(const QString& text, int n)
 {
     if (n <= 0)
         n = static_cast<int>(text.size());
-    return QStringLiteral("Left([Name], %1) = %2 COLLATE %3")
-        .arg(n)
-        .arg(SqlQuote(text))
-        .arg(QLatin1String(kTextCollation));
+    return TextPrefixCondition(QStringLiteral("[Name]"), n, text);
 }
 
 bool AllDigits(const QString& code)

@@ -171,7 +171,8 @@ public:
         char date[20];
         const int hour = StoredDate(r, date);
         Check(sqlite3_bind_text(m_stmt, m_stationID, m_station.constData(),
-                                static_cast<int>(m_station.size()), SQLITE_STATIC));
+                                StoredTextLength(m_station.constData(), static_cast<int>(m_station.size())),
+                                SQLITE_STATIC));
         Check(sqlite3_bind_text(m_stmt, m_obsDate, date, 19, SQLITE_TRANSIENT));
         Check(sqlite3_bind_int64(m_stmt, m_hour, hour));
         Check(sqlite3_bind_text(m_stmt, m_obsType, "R", 1, SQLITE_STATIC));

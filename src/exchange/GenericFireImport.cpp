@@ -204,11 +204,9 @@ long GenericFireReader::FindSubunit(long unit, const QString& text)
     // Agency 1 compares the first two characters of the name; the others
     // as many as the text has.
     const int n = m_job.agencyId == 1 ? 2 : static_cast<int>(text.size());
-    m_subunits.m_strFilter = QStringLiteral("[UnitID] = %1 AND [SubunitID] >= 1 AND Left([Name], %2) = %3 COLLATE %4")
-                                 .arg(unit)
-                                 .arg(n)
-                                 .arg(SqlQuote(text))
-                                 .arg(QLatin1String(kTextCollation));
+    m_subunits.m_strFilter = QStringLiteral("[UnitID] = %1 AND [SubunitID] >= 1 AND %2")
+                                 .arg(QString::number(unit),
+                                      TextPrefixCondition(QStringLiteral("[Name]"), n, text));
     m_subunits.m_strSort = QStringLiteral("[SubunitID]");
     m_subunits.Requery();
     return m_subunits.IsEOF() ? 0 : m_subunits.m_SubunitID;

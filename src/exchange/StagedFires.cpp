@@ -183,7 +183,8 @@ bool FireValues::Bind(sqlite3_stmt* stmt, int i, Column c) const
     if (!Has(c))
         return sqlite3_bind_null(stmt, i) == SQLITE_OK;
     const auto text = [&](std::string_view s) {
-        return sqlite3_bind_text(stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_STATIC) == SQLITE_OK;
+        return sqlite3_bind_text(stmt, i, s.data(), StoredTextLength(s.data(), static_cast<int>(s.size())),
+                                 SQLITE_STATIC) == SQLITE_OK;
     };
     switch (c) {
     case kAgency: return sqlite3_bind_int64(stmt, i, agency) == SQLITE_OK;

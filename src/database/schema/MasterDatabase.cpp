@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlLexer.h"
+#include "platform/db/TextCollationUpgrade.h"
 #include "platform/feedback/Prompt.h"
 
 #include <QDir>
@@ -23,11 +24,23 @@ bool OpenMasterDatabase(Database& master, const QString& programDir)
     }
     try {
         master.Open(path, Database::OpenMode::Existing);
-        return true;
     } catch (const DbException& e) {
         ReportDBException(e);
         return false;
     }
+    // A master of an older build names the program's own text collation.
+    // Rewritten when the file can be; read as it is when it cannot.
+    try {
+        if (UsesOldTextCollation(master)) {
+            Transaction trans(master);
+            RewriteOldTextCollation(master);
+            trans.Commit();
+        }
+    } catch (const DbException&) {
+        // The collation is registered on every connection: the master reads
+        // as it did.
+    }
+    return true;
 }
 
 QStringList SplitSqlStatements(const QString& script)

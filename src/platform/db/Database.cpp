@@ -20,7 +20,9 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 constexpr size_t kMaxIdleStatements = 64;
 
-// ---- text collation: no case, trailing blanks ignored ----------------------
+// ---- the old text collation: no case, trailing blanks ignored -------------
+// Stored schemas no longer name it; files not opened since still do, and
+// read-only uses of them (backups, the master of an older build) need it.
 
 int TrimmedLength(const char* s, int n)
 {
@@ -177,7 +179,7 @@ void ColumnInfoFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 void RegisterExtensions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_collation(db, kTextCollation, SQLITE_UTF8, nullptr, CompareText);
+    sqlite3_create_collation(db, "VTLTEXT", SQLITE_UTF8, nullptr, CompareText);
     sqlite3_create_function(db, "Year", 1, flags, nullptr, DatePartFunction<DatePart::Year>, nullptr, nullptr);
     sqlite3_create_function(db, "Month", 1, flags, nullptr, DatePartFunction<DatePart::Month>, nullptr, nullptr);
     sqlite3_create_function(db, "Day", 1, flags, nullptr, DatePartFunction<DatePart::Day>, nullptr, nullptr);
@@ -460,7 +462,8 @@ void BindVariant(sqlite3_stmt* stmt, int i, const QVariant& value)
             break;
         default: {
             const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt, i, text.constData(), static_cast<int>(text.size()),
+            rc = sqlite3_bind_text(stmt, i, text.constData(),
+                                   StoredTextLength(text.constData(), static_cast<int>(text.size())),
                                    SQLITE_TRANSIENT);
             break;
         }
@@ -468,6 +471,13 @@ void BindVariant(sqlite3_stmt* stmt, int i, const QVariant& value)
     }
     if (rc != SQLITE_OK)
         throw DbException(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+int StoredTextLength(const char* utf8, int bytes)
+{
+    if (bytes < 0)
+        bytes = utf8 ? static_cast<int>(std::strlen(utf8)) : 0;
+    return TrimmedLength(utf8, bytes);
 }
 
 // ---- Database --------------------------------------------------------------
@@ -764,7 +774,7 @@ void PreparedStatement::BindText(int i, const QString& value)
 
 void PreparedStatement::BindText(int i, const char* utf8, int bytes)
 {
-    CheckBind(sqlite3_bind_text(m_stmt, i, utf8, bytes, SQLITE_TRANSIENT));
+    CheckBind(sqlite3_bind_text(m_stmt, i, utf8, StoredTextLength(utf8, bytes), SQLITE_TRANSIENT));
 }
 
 void PreparedStatement::ClearBindings()

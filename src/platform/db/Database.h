@@ -11,11 +11,14 @@ class Recordset;
 
 // One open project file: an SQLite connection in serialized mode (the GUI
 // thread and the one worker thread may use it, one at a time), with a busy
-// timeout, the text collation and the SQL functions the filters use
-// (Year, Month, Day on stored date text; Left).
+// timeout and the SQL functions the filters use (Year, Month, Day on stored
+// date text; Left).
 //
-// Every text column made through ExecuteSQL compares without regard to case
-// and ignores trailing blanks, as fixed-width text did.
+// Every text column made through ExecuteSQL is declared COLLATE NOCASE, and
+// the layer's writes (recordsets, bound parameters) store text without
+// trailing blanks, so text compares as fixed-width text did: without regard
+// to (ASCII) case, trailing blanks ignored. A padded literal written into SQL
+// text is not trimmed: write it unpadded.
 class Database
 {
 public:
@@ -80,6 +83,10 @@ private:
     friend class Recordset;
     friend class PreparedStatement;
 };
+
+// Text is stored without trailing blanks: the length of utf8 so cut (bytes
+// < 0: up to its NUL). Writers binding on the raw connection cut with it.
+int StoredTextLength(const char* utf8, int bytes);
 
 // Rolls back unless Commit was called: for bulk writes.
 class Transaction

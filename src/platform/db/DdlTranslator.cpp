@@ -306,7 +306,7 @@ QString ColumnSql(const ColumnSpec& col)
     if (col.type == Canonical::Bit)
         sql += QLatin1String(" DEFAULT 0");
     if (col.type == Canonical::VarChar || col.type == Canonical::LongChar)
-        sql += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
+        sql += QLatin1String(" COLLATE NOCASE");
     return sql;
 }
 
@@ -457,7 +457,7 @@ QString ColumnSqlFromSchema(const TableColumn& col)
     if (!col.dflt.isEmpty())
         sql += QLatin1String(" DEFAULT ") + col.dflt;
     if (DescribeColumnType(col.decl).isText)
-        sql += QLatin1String(" COLLATE ") + QLatin1String(kTextCollation);
+        sql += QLatin1String(" COLLATE NOCASE");
     return sql;
 }
 

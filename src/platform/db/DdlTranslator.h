@@ -2,14 +2,12 @@
 
 // Access-style DDL on SQLite. Types map to declared types that keep the
 // Access name visible to the catalogue and give the right affinity; text
-// columns get the text collation; indexes are named per table.
+// columns compare without regard to case (COLLATE NOCASE, a collation every
+// SQLite tool has); indexes are named per table.
 
 #include "platform/db/Database.h"
 
 #include <QString>
-
-// The collation every text column gets: no case, trailing blanks ignored.
-inline constexpr const char* kTextCollation = "VTLTEXT";
 
 // How the column catalogue describes a declared column type.
 struct ColumnTypeInfo

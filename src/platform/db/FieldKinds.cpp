@@ -1,5 +1,6 @@
 #include "platform/db/FieldKinds.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 
 #include <climits>
@@ -168,7 +169,8 @@ struct Kind<QString>
     static int Bind(sqlite3_stmt* stmt, int index, const void* p)
     {
         const QByteArray text = M(p).toUtf8();
-        return sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()),
+        return sqlite3_bind_text(stmt, index, text.constData(),
+                                 StoredTextLength(text.constData(), static_cast<int>(text.size())),
                                  SQLITE_TRANSIENT);
     }
 };

@@ -109,18 +109,57 @@ QString QuoteIdentifier(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+namespace {
+
+bool IsComparison(const SqlToken& t)
+{
+    return t.IsPunct('=') || t.IsPunct('<') || t.IsPunct('>') || t.IsPunct('!');
+}
+
+// A string literal whose trailing blanks go: one compared (next to a
+// comparison), or one of an IN (...) or VALUES (...) list. Stored text has
+// none, so such a literal compares as padded text did.
+bool IsComparedLiteral(const std::vector<SqlToken>& t, size_t k)
+{
+    if (k > 0 && IsComparison(t[k - 1]))
+        return true;
+    if (k + 1 < t.size() && IsComparison(t[k + 1]))
+        return true;
+    if (k == 0 || !(t[k - 1].IsPunct('(') || t[k - 1].IsPunct(',')))
+        return false;
+    // The list's opening parenthesis, and the word before it.
+    for (size_t j = k; j-- > 0;) {
+        if (t[j].depth < t[k].depth)
+            return j > 0 && t[j].IsPunct('(') && (t[j - 1].Is("IN") || t[j - 1].Is("VALUES"));
+    }
+    return false;
+}
+
+} // namespace
+
 QString AdaptFunctionNames(const QString& sql)
 {
-    if (!sql.contains(QLatin1String("left"), Qt::CaseInsensitive))
+    const bool left = sql.contains(QLatin1String("left"), Qt::CaseInsensitive);
+    const bool padded = sql.contains(QLatin1String(" '"));
+    if (!left && !padded)
         return sql;
     const std::vector<SqlToken> t = TokenizeSql(sql);
     QString out;
     int from = 0;
-    for (size_t k = 0; k + 1 < t.size(); ++k) {
-        if (t[k].Is("Left") && t[k + 1].IsPunct('(')) {
+    for (size_t k = 0; k < t.size(); ++k) {
+        if (k + 1 < t.size() && t[k].Is("Left") && t[k + 1].IsPunct('(')) {
             out += sql.mid(from, t[k].begin - from);
             out += QLatin1String("vtl_left");
             from = t[k].end;
+        } else if (t[k].kind == SqlToken::String && t[k].text.endsWith(QLatin1Char(' ')) &&
+                   sql.at(t[k].end - 1) == QLatin1Char('\'') && IsComparedLiteral(t, k)) {
+            // Cut the blanks before the closing quote; a doubled quote inside
+            // stays as written.
+            int last = t[k].end - 1;
+            while (last > t[k].begin + 1 && sql.at(last - 1) == QLatin1Char(' '))
+                --last;
+            out += sql.mid(from, last - from);
+            from = t[k].end - 1;
         }
     }
     if (from == 0)

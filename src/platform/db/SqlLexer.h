@@ -27,5 +27,7 @@ std::vector<SqlToken> TokenizeSql(const QString& sql);
 QString QuoteIdentifier(const QString& name);
 
 // Access function names that SQLite reads as keywords, renamed to the layer's
-// own functions: Left( becomes vtl_left(.
+// own functions: Left( becomes vtl_left(. Text is stored without trailing
+// blanks, so a compared literal loses its own: "= 'ABC   '" becomes
+// "= 'ABC'", as do the literals of IN (...) and VALUES (...) lists.
 QString AdaptFunctionNames(const QString& sql);

@@ -23,3 +23,18 @@ QString SqlDate(const DateTime& value)
         return QStringLiteral("NULL");
     return QLatin1Char('\'') + QString::fromStdString(text) + QLatin1Char('\'');
 }
+
+QString StoredText(const QString& value)
+{
+    qsizetype n = value.size();
+    while (n > 0 && value.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return value.left(n);
+}
+
+QString TextPrefixCondition(const QString& column, int n, const QString& text)
+{
+    // One pass: a marker inside the quoted text is never replaced.
+    return QStringLiteral("rtrim(Left(%1, %2)) = %3 COLLATE NOCASE")
+        .arg(column, QString::number(n), SqlQuote(StoredText(text)));
+}

@@ -16,3 +16,11 @@ QString SqlQuote(const QString& value);
 // date is null or invalid. Dates are stored as text, so such literals
 // compare and sort as dates.
 QString SqlDate(const DateTime& value);
+
+// Text as it is stored: without trailing blanks.
+QString StoredText(const QString& value);
+
+// "rtrim(Left(column, n)) = 'text' COLLATE NOCASE": the first n characters of
+// a text column equal text as stored text compares (no case, trailing blanks
+// ignored). column is the program's own SQL; text is quoted here.
+QString TextPrefixCondition(const QString& column, int n, const QString& text);

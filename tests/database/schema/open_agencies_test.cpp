@@ -105,7 +105,7 @@ TEST(FiresTableGacc, AnExistingGaccGetsOnlyTheCentresItLacks)
         {"trailing blanks",
          QStringLiteral("GACC  "),
          kCentres,
-         {{7LL, QStringLiteral("GACC  "), 10LL}},
+         {{7LL, QStringLiteral("GACC"), 10LL}}, // stored without the blanks
          {}},
         // The imports look the agency up by its exact name.
         {"other letter case",

@@ -228,7 +228,11 @@ TEST_F(OpenOptionsTest, AutoSaveFolderThatCannotBeEnteredBecomesTheProjectFolder
             Value(p.db, QStringLiteral("SELECT [AutoSaveLocation] FROM [vtlGraphOptions]"));
         if (c.valid) {
             EXPECT_TRUE(m_prompt.m_shown.empty()) << Shown();
-            EXPECT_EQ(stored, c.stored); // blanks and all
+            // Leading blanks and all; text is stored without trailing ones.
+            QString kept = c.stored.toString();
+            while (kept.endsWith(QLatin1Char(' ')))
+                kept.chop(1);
+            EXPECT_EQ(stored, QVariant(kept));
         } else {
             const QString shownName = c.stored.toString().trimmed();
             EXPECT_EQ(Shown(),

@@ -14,7 +14,9 @@ struct DdlCase
     std::vector<const char*> setup; // "native:" runs the rest untranslated
     const char* statement;
     bool succeeds;
-    std::vector<std::pair<const char*, const char*>> checks; // query, expected value
+    // query, expected value; "layer:" runs the rest through the layer, as the
+    // program's own statements run
+    std::vector<std::pair<const char*, const char*>> checks;
 };
 
 const char* const kIndexCount =
@@ -44,7 +46,7 @@ const DdlCase kCases[] = {
      {{"SELECT Description FROM t WHERE x = 7", "0012"},
       {"SELECT type FROM pragma_table_info('t') WHERE name = 'Description'", "VARCHAR(100)"},
       {kIndexCount, "1"},
-      {"SELECT count(*) FROM t WHERE Description = '0012  '", "1"}}},
+      {"layer:SELECT count(*) FROM t WHERE Description = '0012  '", "1"}}},
     {"AlterColumnToDoubleConvertsValues",
      {"CREATE TABLE [t] ([LatDegrees] INTEGER)", "INSERT INTO t VALUES (45)"},
      "ALTER TABLE [t] ALTER COLUMN [LatDegrees] DOUBLE",
@@ -75,7 +77,7 @@ const DdlCase kCases[] = {
       "INSERT INTO t VALUES ('A', '2001-01-01 00:00:00')"},
      "ALTER TABLE t ADD CONSTRAINT PK_Obs PRIMARY KEY (StationID, ObsDate)",
      true,
-     {{"INSERT INTO t VALUES ('a ', '2001-01-01 00:00:00')", "<error>"},
+     {{"layer:INSERT INTO t VALUES ('a ', '2001-01-01 00:00:00')", "<error>"},
       {"INSERT INTO t VALUES ('A', '2001-01-02 00:00:00')", "<none>"}}},
     {"AddPrimaryKeyTwiceFails",
      {"CREATE TABLE [t] ([StationID] CHAR(6), [ObsDate] DATETIME)",
@@ -181,7 +183,7 @@ const DdlCase kCases[] = {
       "INSERT INTO t VALUES ('alpha')"},
      "CREATE INDEX iSIG ON t (SIG)",
      true,
-     {{"SELECT count(*) FROM t WHERE SIG = 'NORTH ZONE          '", "1"},
+     {{"layer:SELECT count(*) FROM t WHERE SIG = 'NORTH ZONE          '", "1"},
       {"SELECT SIG FROM t ORDER BY SIG DESC", "North Zone"},
       {"SELECT count(*) FROM t WHERE SIG = 'North Zon'", "0"}}},
     {"SelectIntoCopiesTheColumns",
@@ -209,6 +211,18 @@ const DdlCase kCases[] = {
 
 class DdlTranslator : public LayerDb, public ::testing::WithParamInterface<DdlCase>
 {
+protected:
+    // As Value, through the layer: "<none>" for no value, "<error>" when the
+    // statement fails.
+    QString LayerValue(const QString& sql)
+    {
+        try {
+            const QVariant v = m_db.QueryValue(sql, {});
+            return v.isNull() ? QStringLiteral("<none>") : v.toString();
+        } catch (const DbException&) {
+            return QStringLiteral("<error>");
+        }
+    }
 };
 
 TEST_P(DdlTranslator, RunsAsAccessDid)
@@ -227,8 +241,12 @@ TEST_P(DdlTranslator, RunsAsAccessDid)
     } else {
         EXPECT_THROW(Exec(QString::fromUtf8(c.statement)), DbException);
     }
-    for (const auto& [query, expected] : c.checks)
-        EXPECT_EQ(Value(QString::fromUtf8(query)), QString::fromUtf8(expected)) << query;
+    for (const auto& [query, expected] : c.checks) {
+        const QString text = QString::fromUtf8(query);
+        const QString value = text.startsWith(QLatin1String("layer:")) ? LayerValue(text.mid(6))
+                                                                       : Value(text);
+        EXPECT_EQ(value, QString::fromUtf8(expected)) << query;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DdlTranslator, ::testing::ValuesIn(kCases),
