@@ -52,15 +52,12 @@ MenuLayout TermMenu()
     };
 }
 
-// The term window's menu, given to the main frame once it exists.
+// The term window's menu; the main frame exists only after start-up, so it
+// is given the menu when a term window opens.
 void EnsureTermMenu()
 {
-    static CMainFrame* given = nullptr;
-    CMainFrame* frame = CMainFrame::Get();
-    if (frame && frame != given) {
+    if (CMainFrame* frame = CMainFrame::Get())
         frame->SetMenu(376, TermMenu());
-        given = frame;
-    }
 }
 
 const CTermAnalysis* TermOf(const CRichTermDoc& doc)

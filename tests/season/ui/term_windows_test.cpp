@@ -183,10 +183,14 @@ TEST_F(TermWindowsTest, NewTermDatesAndRunOpenATermWindow)
     for (int id : {32958, 32956, 32959, 32992})
         EXPECT_TRUE(Main()->QueryCommand(id).m_bEnabled) << id;
 
+    // Term > Edit Term opens the term's dates and closes the report, whose
+    // temporary file goes with it.
     const QString temp = doc->m_strTempFile;
     EXPECT_TRUE(QFile::exists(temp));
-    frame->OnClose();
+    EXPECT_TRUE(Main()->SendCommand(32956));
     Flush();
+    EXPECT_TRUE(Find<CTermDatesDialog>());
+    EXPECT_FALSE(Main()->MDIGetActive() && qobject_cast<CTermFrame*>(Main()->MDIGetActive()));
     EXPECT_FALSE(QFile::exists(temp));
 }
 
