@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class CVantrelSet;
 class Database;
 
 // The document of a term report window: the report text, the term it shows
@@ -27,6 +28,8 @@ public:
     std::shared_ptr<void> m_pTerm;
     long m_nTermID = 0;
     Database* m_pDatabase = nullptr;
+    // The working set the term was run with; may be absent.
+    CVantrelSet* m_pWorkingSet = nullptr;
     // The owner of the term dialogs; may be absent.
     QPointer<QObject> m_pTermOwner;
 

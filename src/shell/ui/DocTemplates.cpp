@@ -12,6 +12,7 @@
 #include "output/ui/CRichView.h"
 #include "output/ui/CSplitterFrame.h"
 #include "platform/ui/DocTemplate.h"
+#include "season/ui/CTermFrame.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/WinApp.h"
 #include "shell/ui/CChildFrame.h"
@@ -78,10 +79,9 @@ void RegisterDocTemplates(WinApp& app)
                                                      MakeView<CCumulativeBarsView>()));
     app.AddDocTemplate(Placeholder(329, "BatchOutputView"));
     app.AddDocTemplate(Placeholder(333, "WindRose"));
-    // The term frame with its graph pane comes with the term windows.
     app.AddDocTemplate(std::make_unique<DocTemplate>(376, QStringLiteral("\nTerm\n\n\n"),
                                                      MakeDoc<CRichTermDoc>(),
-                                                     MakeFrame<CRichFrame>(), MakeView<CRichView>()));
+                                                     MakeFrame<CTermFrame>(), MakeView<CRichView>()));
     app.AddDocTemplate(Placeholder(377, "EventLocatorDoc"));
     app.AddDocTemplate(std::make_unique<DocTemplate>(
         110, QStringLiteral("\nWeatherView\n\n\n"), MakeDoc<CWeatherDoc>(),

@@ -1,0 +1,214 @@
+#include "season/CTermGraphPlot.h"
+
+#include "platform/draw/DrawTools.h"
+#include "season/CTermAnalysis.h"
+#include "season/CTermWeibullFit.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct PlotEdges
+{
+    int x0, x1, y0, y1;
+};
+
+PlotEdges Edges(int left, int top, int right, int bottom)
+{
+    const int w = right - left;
+    const int h = bottom - top;
+    return {left + w / 10, right - (w / 10) / 10, top + h / 10, bottom - 2 * (h / 10)};
+}
+
+QString DayText(const DateTime& date)
+{
+    return QString::fromStdString(date.Format("%B %d"));
+}
+
+} // namespace
+
+void CTermGraphPlot::SetTerm(const CTermAnalysis* term)
+{
+    m_pTerm = term;
+    m_bPrepared = false;
+}
+
+void CTermGraphPlot::PrepareDays()
+{
+    if (m_bPrepared || !m_pTerm)
+        return;
+    m_bPrepared = true;
+    m_nStartDayOfYear = m_pTerm->m_StartDate.GetDayOfYear();
+    m_pGraphDays.clear();
+    int maxDay = 0;
+    for (const DateTime& date : m_pTerm->m_pDates) {
+        const int day = TermWaitingDays(date, m_pTerm->m_StartDate);
+        m_pGraphDays.push_back(day);
+        maxDay = std::max(maxDay, day);
+    }
+    if (maxDay < 365) {
+        int reach = 364;
+        for (int d = maxDay; d <= 364; ++d) {
+            if (WeibullCdf(d, m_pTerm->m_dAlpha, m_pTerm->m_dBeta) >= 0.9901) {
+                reach = d;
+                break;
+            }
+        }
+        m_nGraphDays = std::min(365, static_cast<int>(1.1 * reach));
+    } else {
+        // A date a whole year after the start: the axis takes in day 365.
+        m_nGraphDays = 366;
+    }
+    // The axis needs two days to have a length.
+    m_nGraphDays = std::max(m_nGraphDays, 2);
+}
+
+double CTermGraphPlot::DayStep(int plotWidth) const
+{
+    if (m_nGraphDays < 2)
+        return 0.0;
+    const int step = plotWidth / (m_nGraphDays - 1);
+    // Narrower than a pixel a day: spread the days over the plot rather than
+    // piling them up at its left edge.
+    return step > 0 ? step : double(plotWidth) / (m_nGraphDays - 1);
+}
+
+void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
+{
+    if (!m_pTerm || R <= L || B <= T)
+        return;
+    PrepareDays();
+    const int W = R - L;
+    const int H = B - T;
+    const PlotEdges e = Edges(L, T, R, B);
+    const CTermAnalysis& term = *m_pTerm;
+
+    dc.save();
+    BeginGraphPainting(dc);
+    const QPen black2 = MakePen(PS_SOLID, 2, RGB(0, 0, 0));
+    const QPen black1 = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
+    const QPen teal = MakePen(PS_SOLID, 1, RGB(0, 200, 200));
+    const QPen red = MakePen(PS_SOLID, 2, RGB(200, 0, 0));
+    const QFont titleFont = MakeFont({QStringLiteral("helvetica"), std::max(1, H / 20), W / 60, 700, 0});
+    const QFont axisFont = MakeFont({QStringLiteral("helvetica"), std::max(1, W / 40), H / 40, 700, 900});
+    const QFont labelFont = MakeFont({QStringLiteral("helvetica"), std::max(1, H / 30), W / 100, 400, 0});
+
+    // Page and border.
+    dc.setPen(black2);
+    dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
+    DrawRectangle(dc, L, T, R, B);
+    dc.setBrush(Qt::NoBrush);
+    dc.drawPolyline(QPolygon({QPoint(L, T), QPoint(L, B - 1), QPoint(R - 1, B - 1), QPoint(R - 1, T), QPoint(L, T)}));
+
+    // Axes.
+    dc.drawPolyline(QPolygon({QPoint(e.x1, e.y1), QPoint(e.x0, e.y1), QPoint(e.x0, e.y0)}));
+
+    // Titles.
+    dc.setPen(black1);
+    dc.setFont(titleFont);
+    const int xm = e.x0 + (e.x1 - e.x0) / 2;
+    DrawAnchoredText(dc, xm, T + 1 + (H / 10) / 3, term.m_strTitle, TA_CENTER | TA_BASELINE);
+    if (!term.m_pYears.empty())
+        DrawAnchoredText(dc, xm, T + 4 + 2 * ((H / 10) / 3),
+                         QString::asprintf("%d - %d", term.m_pYears.front(), term.m_pYears.back()),
+                         TA_CENTER | TA_BASELINE);
+    DrawAnchoredText(dc, xm, e.y0 + 5, QStringLiteral("Waiting Time to Term Event"), TA_CENTER | TA_BASELINE);
+    DrawAnchoredText(dc, xm, e.y1 + 2 * ((B - e.y1) / 3), QStringLiteral("Day of Year"), TA_CENTER | TA_BASELINE);
+    dc.setFont(axisFont);
+    DrawAnchoredText(dc, L + (e.x0 - L) / 3, (e.y0 + e.y1) / 2, QStringLiteral("Probability"),
+                     TA_CENTER | TA_BASELINE, 900);
+
+    // Probability axis.
+    dc.setFont(labelFont);
+    const int charHeight = TextExtent(dc, QStringLiteral("M")).height();
+    const int tickLeft = e.x0 - (e.x0 - L) / 10;
+    for (int i = 1; i <= 10; ++i) {
+        const int y = e.y1 - (i * (e.y1 - e.y0)) / 10;
+        dc.drawLine(e.x0, y, tickLeft, y);
+        DrawAnchoredText(dc, tickLeft, y + charHeight / 4, QString::asprintf("%.1f", i / 10.0),
+                         TA_RIGHT | TA_BASELINE);
+    }
+
+    // Day axis: a labelled tick at the start, at each first of a month, and
+    // at every day of a short axis.
+    const int n = m_nGraphDays;
+    const double step = DayStep(e.x1 - e.x0);
+    const int majorEnd = e.y1 + (B - e.y1) / 10;
+    const int minorEnd = e.y1 + (B - e.y1) / 15;
+    int labels = 0;
+    for (int k = 0; k < n; ++k) {
+        const int x = e.x0 + static_cast<int>(k * step);
+        const DateTime date = term.m_StartDate + DateTimeSpan(k, 0, 0, 0);
+        if (k == 0 || date.GetDay() == 1 || n < 12) {
+            dc.drawLine(x, e.y1, x, majorEnd);
+            const int y = majorEnd + (labels % 2 == 1 ? charHeight : 0);
+            DrawAnchoredText(dc, x, y, QString::asprintf("%d/%d", date.GetMonth(), date.GetDay()),
+                             TA_CENTER | TA_TOP);
+            ++labels;
+        } else {
+            dc.drawLine(x, e.y1, x, minorEnd);
+        }
+    }
+
+    // Fitted curve; the start day is day 0 here.
+    dc.setPen(red);
+    QPolygon curve;
+    curve << QPoint(e.x0, e.y1);
+    for (int k = 0; k < n; ++k)
+        curve << QPoint(e.x0 + static_cast<int>(k * step),
+                        static_cast<int>(e.y1 - (e.y1 - e.y0) * WeibullCdf(k, term.m_dAlpha, term.m_dBeta)));
+    dc.drawPolyline(curve);
+
+    // Legend.
+    dc.setPen(black1);
+    const int h = (e.x0 - L) / 2;
+    const int lx = L + (e.x0 - L) / 8;
+    const int row1 = B - 5 * charHeight / 4;
+    dc.setPen(red);
+    dc.drawLine(lx, row1 + charHeight / 2, lx + h - 1, row1 + charHeight / 2);
+    dc.setPen(black1);
+    DrawAnchoredText(dc, lx + h + 1, row1, QStringLiteral("Estimated"), TA_LEFT | TA_TOP);
+    const int row2 = B - 2 * (5 * charHeight / 4);
+    dc.setPen(teal);
+    dc.setBrush(MakeSolidBrush(RGB(0, 200, 200)));
+    dc.drawEllipse(QPoint(lx + (h + 1) / 2, row2 + charHeight / 2), 4, 4);
+    dc.setPen(black1);
+    DrawAnchoredText(dc, lx + h + 1, row2 - charHeight / 2, QStringLiteral("Empirical"), TA_LEFT | TA_TOP);
+
+    // Observed waiting times, in rank order.
+    dc.setPen(teal);
+    const int m = static_cast<int>(term.m_pDays.size());
+    for (int i = 1; i <= m; ++i) {
+        const int x = e.x0 + static_cast<int>(term.m_pDays[i - 1] * step);
+        const int y = static_cast<int>(e.y1 - (e.y1 - e.y0) * double(i) / m);
+        dc.drawEllipse(QPoint(x, y), 4, 4);
+    }
+
+    dc.setPen(black1);
+    dc.setFont(labelFont);
+    DrawAnchoredText(dc, e.x1, B - 5, term.m_strStamp, TA_RIGHT | TA_BOTTOM);
+    dc.restore();
+}
+
+void CTermGraphPlot::ReadOut(int x, int width, QString& date, QString& probability)
+{
+    PrepareDays();
+    const int n = m_nGraphDays;
+    if (!m_pTerm || n <= 0) {
+        date = QStringLiteral("NA");
+        probability = QStringLiteral("0.00");
+        return;
+    }
+    const PlotEdges e = Edges(0, 0, width, 1);
+    const double step = DayStep(e.x1 - e.x0);
+    int t = 0;
+    if (n > 1 && step > 0.0)
+        t = std::clamp(static_cast<int>((x - e.x0) / step), 0, n - 1);
+    if (x < e.x0)
+        t = 0;
+    date = DayText(m_pTerm->m_StartDate + DateTimeSpan(t, 0, 0, 0));
+    probability = QString::asprintf("%.2f", WeibullCdf(t, m_pTerm->m_dAlpha, m_pTerm->m_dBeta));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/time/DateTime.h"
+
+#include <QString>
+
+class Database;
+
+// Stored terms: vtlTerm rows, their vtlTermDates rows and their key
+// probabilities in vtlTermPercentiles (TermID -1 holds the defaults).
+// Database errors throw DbException.
+
+// The lowest TermID above 0 not in use (ids 1, 2, 4 give 3; none gives 1).
+long GetNextTermID(Database& db);
+// Copies a term, its dates and its key probabilities under a new id, in one
+// transaction; the coefficients are not copied. Returns the new id.
+long CopyTerm(Database& db, long termId);
+// Gives a term the default key probabilities when it has none.
+void InitTermPercentiles(Database& db, long termId);
+void DeleteTermPercentiles(Database& db, long termId);
+// A term, its dates and its key probabilities, in one transaction.
+void DeleteTerm(Database& db, long termId);
+// A new vtlTerm row with the given SIG/Station, start date and comment, an
+// empty name and no coefficients; returns its id. The caller holds the
+// transaction when more is written with it.
+long AddTermRow(Database& db, const QString& sigStation, const DateTime& startDate,
+                const QString& comment = QString());
+// The term list's New: a term of the SIG or station starting January 1,
+// 1985, with the default key probabilities, in one transaction.
+long CreateTerm(Database& db, const QString& sigStation);
+
+// Column widths of the term tables.
+constexpr int kTermNameWidth = 40;
+constexpr int kTermCommentWidth = 6400;
+constexpr int kTermDateCommentWidth = 150;

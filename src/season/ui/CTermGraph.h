@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/ui/View.h"
+#include "season/CTermGraphPlot.h"
+
+class CTermAnalysis;
+
+// The right pane of a term window: the term's waiting-time graph. Moving the
+// pointer reads the curve out into the frame's status bar; a double click
+// gives the graph the whole window.
+class CTermGraph : public View
+{
+    Q_OBJECT
+
+public:
+    explicit CTermGraph(QWidget* parent = nullptr);
+
+    // The term is the document's; the view only reads it.
+    void SetTerm(const CTermAnalysis* term);
+    void OnDraw(QPainter& dc) override;
+    // Draws into left, top, right, bottom (screen, printer or image).
+    void DrawGraph(QPainter& dc, int left, int top, int right, int bottom);
+    // File > Save > Graph: a 640 x 480 image.
+    void SaveAsImage();
+    // The read-out for a pointer at x.
+    void ReadOutAt(int x);
+
+    CTermGraphPlot m_plot;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};

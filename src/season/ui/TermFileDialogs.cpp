@@ -1,0 +1,101 @@
+#include "season/ui/TermFileDialogs.h"
+
+#include "platform/db/DbException.h"
+#include "platform/draw/WaitCursor.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "season/TermFile.h"
+#include "shell/CVantrelApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+CTermExportDialog::CTermExportDialog(QWidget* parent, Database* db, long termId)
+{
+    if (termId < 0) {
+        AppMessageBox(QStringLiteral("ERROR: At least one term record must be selected\nfor custom exports."),
+                      MsgButtons::Ok, MsgIcon::Exclamation, parent);
+        return;
+    }
+    if (!db)
+        return;
+    QByteArray text;
+    long lines = 0;
+    QString error;
+    try {
+        if (!BuildTermFileText(*db, termId, text, &lines, error)) {
+            AppMessageBox(error, MsgButtons::Ok, MsgIcon::Exclamation, parent);
+            return;
+        }
+    } catch (const DbException& e) {
+        ReportDBException(e);
+        return;
+    }
+
+    QDir::setCurrent(theApp.m_strLastDir);
+    FileDialogRequest request;
+    request.bSave = true;
+    request.strFilter = QString::fromLatin1(kTermFileFilter);
+    request.strDefExt = QStringLiteral("txt");
+    request.bOverwritePrompt = true;
+    request.pParent = parent;
+    const QString path = GetFileName(request);
+    if (path.isEmpty()) {
+        QDir::setCurrent(theApp.m_strDataDir);
+        return;
+    }
+    bool written = false;
+    {
+        WaitCursor wait;
+        QSaveFile file(path);
+        written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    }
+    QDir::setCurrent(theApp.m_strDataDir);
+    if (!written) {
+        AppMessageBox(QStringLiteral("ERROR: Unable to create output file:\n%1").arg(path), MsgButtons::Ok,
+                      MsgIcon::Exclamation, parent);
+        return;
+    }
+    theApp.SetLastFolder(path);
+    m_nLines = lines;
+    m_strPath = path;
+    AppMessageBox(QString::asprintf("Term records export Complete!\n%ld records written to\n", lines) + path +
+                      QStringLiteral("... "),
+                  MsgButtons::Ok, MsgIcon::Information, parent);
+}
+
+long ImportTermFile(QWidget* parent, Database& db, const std::function<QString()>& chooseSigStation)
+{
+    QDir::setCurrent(theApp.m_strLastDir);
+    FileDialogRequest request;
+    request.strFilter = QString::fromLatin1(kTermFileFilter);
+    request.strDefExt = QStringLiteral("trm");
+    request.pParent = parent;
+    const QString path = GetFileName(request);
+    QDir::setCurrent(theApp.m_strDataDir);
+    if (path.isEmpty())
+        return 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        AppMessageBox(QStringLiteral("Unable to open %1").arg(path), MsgButtons::Ok, MsgIcon::Exclamation, parent);
+        return 0;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    TermFileData data;
+    QString error;
+    if (!ParseTermFile(bytes, data, error)) {
+        AppMessageBox(error, MsgButtons::Ok, MsgIcon::Exclamation, parent);
+        return 0;
+    }
+    const QString sigStation = chooseSigStation ? chooseSigStation() : QString();
+    if (sigStation.isEmpty())
+        return 0;
+    try {
+        return StoreImportedTerm(db, data, sigStation);
+    } catch (const DbException& e) {
+        ReportDBException(e);
+        return 0;
+    }
+}

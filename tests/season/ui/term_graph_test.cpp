@@ -1,0 +1,124 @@
+#include "output/ImageSaving.h"
+#include "platform/draw/DrawTools.h"
+#include "season/CTermAnalysis.h"
+#include "season/CTermGraphPlot.h"
+#include "season/CTermWeibullFit.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+CTermAnalysis Term(const DateTime& start, std::vector<DateTime> dates, double alpha, double beta)
+{
+    CTermAnalysis t;
+    t.m_strTitle = QStringLiteral("ST0001 - Pine Ridge");
+    t.m_StartDate = start;
+    t.m_dAlpha = alpha;
+    t.m_dBeta = beta;
+    for (const DateTime& d : dates) {
+        t.m_pYears.push_back(d.GetYear());
+        t.m_pDates.push_back(d);
+        t.m_pComments.push_back(QString());
+        t.m_pDays.push_back(TermWaitingDays(d, start));
+    }
+    std::sort(t.m_pDays.begin(), t.m_pDays.end());
+    t.m_nDates = static_cast<int>(dates.size());
+    t.m_strStamp = QStringLiteral("VT+stamp");
+    return t;
+}
+
+DateTime D(int y, int m, int d)
+{
+    return DateTime(y, m, d, 0, 0, 0);
+}
+
+} // namespace
+
+TEST(TermGraph, AxisEndsPastWhereTheCurveReachesItsTop)
+{
+    // Steep: F(d) reaches 0.9901 at the first d with (d/25)^8 >= -ln(0.0099).
+    const CTermAnalysis steep = Term(D(1985, 1, 1), {D(2001, 1, 20), D(2002, 1, 30)}, 8.0, 0.04);
+    CTermGraphPlot plot;
+    plot.SetTerm(&steep);
+    plot.PrepareDays();
+    int reach = 29;
+    while (WeibullCdf(reach, 8.0, 0.04) < 0.9901)
+        ++reach;
+    EXPECT_GT(reach, 29);
+    EXPECT_EQ(plot.m_nGraphDays, static_cast<int>(1.1 * reach));
+    EXPECT_EQ(plot.m_pGraphDays, (std::vector<int>{19, 29}));
+
+    const CTermAnalysis flat = Term(D(1985, 1, 1), {D(2001, 3, 1)}, 1.0, 0.001);
+    plot.SetTerm(&flat);
+    plot.PrepareDays();
+    EXPECT_EQ(plot.m_nGraphDays, 365);
+}
+
+TEST(TermGraph, AxisLengthNeverLeavesNothingToDivideBy)
+{
+    // A date a whole leap year after the start, and a curve at its top at once.
+    const CTermAnalysis year = Term(D(1985, 1, 1), {D(2004, 12, 31)}, 2.0, 0.01);
+    const CTermAnalysis steep = Term(D(1985, 1, 1), {D(2001, 1, 1)}, 50.0, 5.0);
+    for (const CTermAnalysis* term : {&year, &steep}) {
+        CTermGraphPlot plot;
+        plot.SetTerm(term);
+        plot.PrepareDays();
+        EXPECT_GE(plot.m_nGraphDays, 2);
+        const QImage image = RenderToBitmap(plot, 640, 480);
+        EXPECT_EQ(image.size(), QSize(640, 480));
+        // Something other than white was drawn: the red curve.
+        bool red = false;
+        for (int y = 0; y < 480 && !red; ++y)
+            for (int x = 0; x < 640 && !red; ++x)
+                red = image.pixelColor(x, y) == QColor(200, 0, 0);
+        EXPECT_TRUE(red);
+    }
+}
+
+TEST(TermGraph, MonthStartsAreLabelledAndShortAxesLabelEveryDay)
+{
+    const CTermAnalysis march = Term(D(1985, 3, 1), {D(2001, 6, 1)}, 1.0, 0.001);
+    CTermGraphPlot plot;
+    plot.SetTerm(&march);
+    {
+        TextRecorder texts;
+        RenderToBitmap(plot, 800, 600);
+        for (const char* label : {"3/1", "4/1", "5/1", "12/1", "2/1"})
+            EXPECT_TRUE(texts.Find(QString::fromLatin1(label))) << label;
+        EXPECT_FALSE(texts.Find(QStringLiteral("3/2")));
+        EXPECT_TRUE(texts.Find(QStringLiteral("Waiting Time to Term Event")));
+        EXPECT_TRUE(texts.Find(QStringLiteral("2001 - 2001")));
+    }
+    // Ten days on the axis: each is labelled.
+    const CTermAnalysis shortAxis = Term(D(1985, 3, 1), {D(2001, 3, 3)}, 20.0, 0.12);
+    plot.SetTerm(&shortAxis);
+    plot.PrepareDays();
+    ASSERT_LT(plot.m_nGraphDays, 12);
+    TextRecorder texts;
+    RenderToBitmap(plot, 800, 600);
+    for (int k = 0; k < plot.m_nGraphDays; ++k)
+        EXPECT_TRUE(texts.Find(QString::asprintf("3/%d", k + 1))) << k;
+}
+
+TEST(TermGraph, ReadOutFollowsThePointerAndHoldsAtTheEnds)
+{
+    const CTermAnalysis term = Term(D(1985, 3, 1), {D(2001, 6, 1)}, 1.0, 0.01);
+    CTermGraphPlot plot;
+    plot.SetTerm(&term);
+    QString date, p;
+    plot.ReadOut(5, 1000, date, p); // left of the plot
+    EXPECT_EQ(date, QStringLiteral("March 01"));
+    EXPECT_EQ(p, QStringLiteral("0.00"));
+    plot.ReadOut(5000, 1000, date, p); // right of it: the last day
+    const int last = plot.m_nGraphDays - 1;
+    EXPECT_EQ(p, QString::asprintf("%.2f", WeibullCdf(last, 1.0, 0.01)));
+    const double step = plot.DayStep(990 - 100);
+    plot.ReadOut(100 + static_cast<int>(31 * step), 1000, date, p);
+    EXPECT_EQ(date, QStringLiteral("April 01"));
+    EXPECT_EQ(p, QString::asprintf("%.2f", WeibullCdf(31, 1.0, 0.01)));
+}
