@@ -45,7 +45,7 @@ CPAnalysisDialog::CPAnalysisDialog(QWidget* parent, CVantrelSet* workingSet)
         columns->addWidget(new QLabel(QStringLiteral("Index %1 Display Ranges").arg(index), this), 1, col);
         grid = new PProbCUG(this);
         grid->setObjectName(index == 1 ? QStringLiteral("1039") : QStringLiteral("1041"));
-        grid->setMinimumSize(300, 200);
+        grid->setMinimumWidth(300);
         columns->addWidget(grid, 2, col);
         connect(sort, &QPushButton::clicked, this, [this] {
             try {
@@ -63,7 +63,7 @@ CPAnalysisDialog::CPAnalysisDialog(QWidget* parent, CVantrelSet* workingSet)
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPAnalysisDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPAnalysisDialog::reject);
-    resize(700, 360);
+    resize(700, 10);
 
     m_pGrid1->Setup();
     m_pGrid2->Setup();

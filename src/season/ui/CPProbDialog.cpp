@@ -35,8 +35,8 @@ CPProbDialog::CPProbDialog(QWidget* parent, CVantrelSet* workingSet)
     layout->addWidget(new QLabel(QStringLiteral("Display Ranges:"), this));
     m_pGrid = new PProbCUG(this);
     m_pGrid->setObjectName(QStringLiteral("1039"));
-    m_pGrid->setMinimumSize(300, 200);
-    layout->addWidget(m_pGrid, 1);
+    m_pGrid->setMinimumWidth(300);
+    layout->addWidget(m_pGrid);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPProbDialog::accept);
@@ -49,7 +49,7 @@ CPProbDialog::CPProbDialog(QWidget* parent, CVantrelSet* workingSet)
         }
     });
     connect(m_pCombo, &QComboBox::currentIndexChanged, this, [this] { OnSelchangeIndex(); });
-    resize(420, 360);
+    resize(420, 10);
     OnInitDialog();
 }
 

@@ -50,8 +50,12 @@ CQuorraDialog::CQuorraDialog(QWidget* parent, CVantrelSet* workingSet, int varID
         e->setReadOnly(readOnly);
         e->setFixedWidth(width);
         e->setAlignment(Qt::AlignRight);
-        if (readOnly)
+        if (readOnly) {
             e->setFocusPolicy(Qt::NoFocus);
+            QPalette pal = e->palette();
+            pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+            e->setPalette(pal);
+        }
         m_edits.emplace_back(id, e);
         return e;
     };
@@ -106,7 +110,7 @@ CQuorraDialog::CQuorraDialog(QWidget* parent, CVantrelSet* workingSet, int varID
     m_pCalc1->setAutoDefault(false);
     g->addWidget(m_pCalc1, row, 1, 1, 4, Qt::AlignCenter);
     ++row;
-    g->addWidget(label("Averages and Calculated SC && ERC"), row, 0, 1, 5, Qt::AlignCenter);
+    g->addWidget(label("Averages and Calculated SC & ERC"), row, 0, 1, 5, Qt::AlignCenter);
     ++row;
     for (int r = 0; r < PW::kAvgRows; ++r, ++row) {
         g->addWidget(label(kAvgLabels[r]), row, 0);
@@ -132,7 +136,8 @@ CQuorraDialog::CQuorraDialog(QWidget* parent, CVantrelSet* workingSet, int varID
     m_pFreq->setReadOnly(true);
     m_pFreq->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_pFreq->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_pFreq->setMinimumWidth(430);
+    m_pFreq->setTabStopDistance(m_pFreq->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 12);
+    m_pFreq->setMinimumWidth(m_pFreq->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 72);
 
     auto* done = new QPushButton(QStringLiteral("Done (3)"), this);
     done->setObjectName(QStringLiteral("1"));

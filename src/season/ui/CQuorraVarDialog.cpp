@@ -17,6 +17,7 @@ CQuorraVarDialog::CQuorraVarDialog(QWidget* parent) : QDialog(parent)
     m_pCombo = new QComboBox(this);
     m_pCombo->setObjectName(QStringLiteral("1040"));
     m_pCombo->setMinimumWidth(260);
+    setMinimumWidth(380);
     const std::pair<const char*, int> items[] = {{"Ignition Component", 16},
                                                  {"Spread Component", 12},
                                                  {"Energy Release Component", 13},

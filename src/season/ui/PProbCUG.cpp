@@ -41,6 +41,9 @@ void PProbCUG::OnSetup()
         QuickSetText(0, r, QString::number(r + 1));
     // The area outside the cells takes the dialog's colour.
     viewport()->setBackgroundRole(QPalette::Button);
+    // Tall enough for the six classes, no more.
+    setFixedHeight(horizontalHeader()->sizeHint().height() + 6 * verticalHeader()->defaultSectionSize() +
+                   2 * frameWidth());
     SizeColumns();
 }
 
