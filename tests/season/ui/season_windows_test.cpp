@@ -3,6 +3,8 @@
 #include "database/CRunSave.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/View.h"
 #include "season/ui/CListingDialog.h"
 #include "season/ui/CPAnalysisDialog.h"
 #include "season/ui/CPProbDialog.h"
@@ -137,6 +139,19 @@ protected:
         return titles;
     }
 
+    // The text of the one report window.
+    QString ReportText() const
+    {
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList()) {
+            auto* frame = qobject_cast<ChildFrame*>(w);
+            if (!frame || !frame->GetDocTemplate() || frame->GetDocTemplate()->GetDocName() != QStringLiteral("TextFile"))
+                continue;
+            QFile f(frame->GetActiveView()->GetDocument()->GetPathName());
+            return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()) : QString();
+        }
+        return QString();
+    }
+
     QStringList Boxes() const
     {
         QStringList out;
@@ -184,20 +199,25 @@ TEST_F(SeasonWindowsTest, PersistenceChecksStoresAndReports)
             EXPECT_TRUE(dlg.isVisible());
         }
         EXPECT_EQ(Value(QStringLiteral("SELECT Bin2Min FROM vtlSeasonBins WHERE VarID = 1")), binsBefore);
-        TypeSteps(dlg.Grid(), 10);
-        dlg.Grid()->QuickSetText(2, 0, QStringLiteral("1,0")); // thousands separator: 10
-        dlg.Grid()->QuickSetText(1, 0, QString());             // empty Min reads 0
+        TypeSteps(dlg.Grid(), 15);
+        dlg.Grid()->QuickSetText(2, 0, QStringLiteral("1,5")); // thousands separator: 15
+        dlg.Grid()->SetCell(1, 0, GridCell());                 // empty Min reads 0
         m_boxes.clear();
         dlg.accept();
         EXPECT_FALSE(dlg.isVisible());
     }));
     EXPECT_EQ(Boxes(), QStringList());
     EXPECT_EQ(Value(QStringLiteral("SELECT Bin1Max || '/' || Bin6Max FROM vtlSeasonBins WHERE VarID = 1")),
-              QStringLiteral("10.0/60.0"));
-    EXPECT_TRUE(Options(8).startsWith(QStringLiteral("varID= 1;Bin1Min=  0.00;Bin1Max= 10.00;")));
-    const QStringList reports = Titles(QStringLiteral("TextFile"));
-    ASSERT_EQ(reports.size(), 1);
-    EXPECT_TRUE(reports[0].contains(QStringLiteral("Persistence")));
+              QStringLiteral("15.0/90.0"));
+    EXPECT_TRUE(Options(8).startsWith(QStringLiteral("varID= 1;Bin1Min=  0.00;Bin1Max= 15.00;")));
+    EXPECT_EQ(Titles(QStringLiteral("TextFile")), QStringList{QStringLiteral("ST1 - Temperature - Persistence Probabilities")});
+    // Weekly means 64 (June 1-7) and 71 (June 8-14), both in class 5
+    // (60-75): one pair a year.
+    const QString text = ReportText();
+    EXPECT_TRUE(text.contains(QStringLiteral("  60.00 -   75.00            |       0  |       0  |       0  |"
+                                             "       0  |       3  |       0  |\n")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\n3 weather observations used. 42 records processed.\n")));
 }
 
 TEST_F(SeasonWindowsTest, PersistenceCancelStoresNothing)
