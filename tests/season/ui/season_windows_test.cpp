@@ -1,6 +1,7 @@
 #include "shell/ShellFixture.h"
 
 #include "database/CRunSave.h"
+#include "database/CVantrelSet.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -401,4 +402,45 @@ TEST(PProbCUGKeys, TabWrapsAroundTheTable)
     EXPECT_FALSE(CheckBins(grid.ReadBins()));
     EXPECT_DOUBLE_EQ(PProbCUG::TextNumber(QStringLiteral("1,234.5 acres")), 1234.5);
     EXPECT_DOUBLE_EQ(PProbCUG::TextNumber(QStringLiteral("none")), 0.0);
+}
+
+TEST_F(SeasonWindowsTest, HourlyListingRunsThroughItsHookAndStaysOpenUntilItIsWritten)
+{
+    std::vector<std::vector<int>> calls;
+    std::deque<int> results{1, 0};
+    GetMainViewHooks().runHourlyListing = [&](QWidget*, CVantrelSet*, const std::vector<int>& vars,
+                                              const ListingOptions& options, bool bExport) {
+        calls.push_back(vars);
+        EXPECT_EQ(options.nTimeFormat, 1);
+        EXPECT_FALSE(bExport);
+        const int r = results.front();
+        results.pop_front();
+        return r;
+    };
+    Database db;
+    db.Open(m_path);
+    CVantrelSet ws(&db);
+    ws.Open();
+    CListingDialog dlg(nullptr, &ws, 0);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Select Output Variables for Hourly Listing"));
+    EXPECT_FALSE(dlg.LargeFireAcres()->isEnabled());
+    EXPECT_FALSE(dlg.Check(1409)->isEnabled());
+    EXPECT_TRUE(dlg.Check(1021)->isEnabled());
+    // The stored "none" starts as HHMM for hourly records.
+    EXPECT_EQ(dlg.TimeFormats()->checkedId(), 1);
+    dlg.Button(1117)->click();
+    for (const char* name : {"Wind Speed", "Temperature"}) {
+        const auto found = dlg.AvailableList()->findItems(QString::fromLatin1(name), Qt::MatchFixedString);
+        ASSERT_FALSE(found.isEmpty()) << name;
+        dlg.AvailableList()->setCurrentItem(found[0]);
+        dlg.Button(1055)->click();
+    }
+    dlg.show();
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.isEnabled());
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(calls, (std::vector<std::vector<int>>{{10, 0}, {10, 0}}));
+    theApp.m_listingDefaults = ListingOptions();
 }
