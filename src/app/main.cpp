@@ -1,6 +1,7 @@
 #include "climatology/ui/CForecastDialog.h"
 #include "exchange/ui/InstallExportWindows.h"
 #include "season/ui/TermWindows.h"
+#include "season/ui/SeasonWindows.h"
 #include "shell/ui/CVantrelWinApp.h"
 #include "stations/ui/InstallStationWindows.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     InstallForecastWindows();
     InstallExportWindows();
     InstallTermWindows();
+    InstallSeasonWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();

@@ -63,6 +63,7 @@ public:
     void OnViewUserVariables();
     // Commands handing over to the season, fire, hourly and batch windows.
     void OnProbabilityAnalysis();
+    void OnPersistence();
     void OnSeverity(int mode);
     void OnPercentileWeather();
     void OnPocketCard();

@@ -86,6 +86,7 @@ void CVantrelView::ConnectReportCommands()
 
     hooked(Cmd::ProbabilityAnalysis, &CVantrelView::OnProbabilityAnalysis,
            [](H h) { return bool(h.runProbabilityAnalysis); });
+    hooked(Cmd::Persistence, &CVantrelView::OnPersistence, [](H h) { return bool(h.runPersistenceDialog); });
     hooked(Cmd::SeverityList, [](CVantrelView* v) { v->OnSeverity(0); },
            [](H h) { return bool(h.runSeverityDialog); });
     hooked(Cmd::SeveritySummary, [](CVantrelView* v) { v->OnSeverity(1); },
@@ -112,7 +113,8 @@ void CVantrelView::ConnectReportCommands()
            [](H h) { return bool(h.showCandidatesView); });
 
     hourly(Cmd::DiurnalGraphs, &CVantrelView::OnDiurnalGraphs, [](H h) { return bool(h.runDiurnalDialog); });
-    hourly(Cmd::HourlyListings, &CVantrelView::OnHourlyListings, [](H h) { return bool(h.runListingDialog); });
+    hourly(Cmd::HourlyListings, &CVantrelView::OnHourlyListings,
+           [](H h) { return h.runListingDialog && h.runHourlyListing; });
     hourly(Cmd::HourlyExports, &CVantrelView::OnHourlyExports, [](H h) { return bool(h.runTarnwickDialog); });
     hourly(Cmd::HourlyEventLocator, &CVantrelView::OnHourlyEventLocator,
            [](H h) { return bool(h.runHourlyEventLocator); });
@@ -140,6 +142,13 @@ void CVantrelView::ConnectReportCommands()
 void CVantrelView::OnProbabilityAnalysis()
 {
     const auto& run = GetMainViewHooks().runProbabilityAnalysis;
+    if (run && CheckAndStore())
+        run(this, m_pSet);
+}
+
+void CVantrelView::OnPersistence()
+{
+    const auto& run = GetMainViewHooks().runPersistenceDialog;
     if (run && CheckAndStore())
         run(this, m_pSet);
 }

@@ -75,6 +75,7 @@ inline constexpr int Overlays = 32789;
 inline constexpr int AddToCandidates = 32943;
 inline constexpr int DecisionPoints = 32845;
 // Commands without a menu item.
+inline constexpr int Persistence = 32797;
 inline constexpr int SeverityList = 32798;
 inline constexpr int SeveritySummary = 32799;
 inline constexpr int DiurnalGraphs = 32863;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "shell/ListingOptions.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CBatchSet;
 class CCustomInitSet;
@@ -52,6 +55,12 @@ struct MainViewHooks
     // variable dialog (bDaily 1 = daily listing, 0 = hourly listing); true on
     // OK, with the choices stored in vtlClimateOptions.
     std::function<bool(QWidget* parent, CVantrelSet* workingSet, int bDaily)> runListingDialog;
+    // Hourly listing of the working set: the variables (VarID - 1) in
+    // column order, the listing options and the export switch; 0 once the
+    // listing is written, else the listing dialog stays open.
+    std::function<int(QWidget* parent, CVantrelSet* workingSet, const std::vector<int>& varIndexes,
+                      const ListingOptions& options, bool bExport)>
+        runHourlyListing;
     // Daily Listing, last step: writes the report from a completed compile
     // (the engine behind `compiled`), bExport from vtlOpts' DL_Export.
     std::function<void(QWidget* parent, ClimCompiler& compiled, CVantrelSet* workingSet, bool bExport)>
@@ -91,6 +100,7 @@ struct MainViewHooks
 
     // Season reports. Each dialog does its report in its own OK.
     std::function<void(QWidget* parent, CVantrelSet* workingSet)> runProbabilityAnalysis;
+    std::function<void(QWidget* parent, CVantrelSet* workingSet)> runPersistenceDialog;
     // Severity list (mode 0) or summary (mode 1).
     std::function<void(QWidget* parent, CVantrelSet* workingSet, int mode)> runSeverityDialog;
     // Percentile weather: the variable dialog (the chosen VarID on OK), then

@@ -1,0 +1,631 @@
+#include "season/PercentileWeather.h"
+
+#include "climatology/CClimAnalysis.h"
+#include "database/CCustomInitSet.h"
+#include "database/CSIGStationSet.h"
+#include "database/CVantrelSet.h"
+#include "database/CWxSet.h"
+#include "database/common/DateWeatherHelpers.h"
+#include "database/common/TempReportFile.h"
+#include "output/TextReport.h"
+#include "platform/db/SqlText.h"
+#include "platform/feedback/Prompt.h"
+#include "shell/CVantrelApp.h"
+#include "stations/CLFIengine.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr double kHalfSecond = 5.787037e-6; // days
+constexpr double kNoOverride = -999.0;
+
+const QString kNoWeather =
+    QStringLiteral("ERROR: No matching weather observation records.\n Redefine Working Set Query. \n\n");
+
+short S(double v)
+{
+    return static_cast<short>(v);
+}
+
+QString ShortNameOf(int varID)
+{
+    switch (varID) {
+    case 12: return QStringLiteral("SC");
+    case 13: return QStringLiteral("ERC");
+    case 14: return QStringLiteral("BI");
+    case 15: return QStringLiteral("KBDI");
+    case 16: return QStringLiteral("IC");
+    default: return QString();
+    }
+}
+
+// Checked sectors in the order N, NE, E, SE, S, SW, W, NW (codes).
+constexpr int kDialogOrder[PercentileWeather::kSectors] = {8, 1, 2, 3, 4, 5, 6, 7};
+const char* const kSectorNames[PercentileWeather::kSectors + 1] = {"", "NE", "E", "SE", "S", "SW", "W", "NW", "N"};
+
+struct AnnualInit
+{
+    short greenDay = 0, startKBDI = 0;
+    double start1000 = 0.0;
+};
+
+} // namespace
+
+PercentileWeather::PercentileWeather(CVantrelSet* workingSet, int varID)
+    : m_pWorkingSet(workingSet), m_nVarID(varID), m_strVarName(ShortNameOf(varID))
+{
+}
+
+void PercentileWeather::SetUpRating(const CSIGStationSet& st, bool bNfdrs2016)
+{
+    const QString fmText = st.m_NFDRSFM.trimmed().toUpper();
+    const char fm = fmText.isEmpty() ? '\0' : fmText[0].toLatin1();
+    if (bNfdrs2016) {
+        NFDRS2016Model& model = theApp.m_nfdrs2016;
+        model.Init(fm, int(st.m_SlopeCls), true, true, st.m_HerbAnnual != 0, st.m_KBDIThreshold, 0, st.m_LatDegrees,
+                   st.m_AvgPrecip);
+        model.SetFuelModel(fm);
+        const CLFIengine gsi(st.m_pDatabase, 0, m_strStationID, false);
+        const CLFIengine herb(st.m_pDatabase, 1, m_strStationID, st.m_HerbAnnual != 0);
+        const CLFIengine woody(st.m_pDatabase, 2, m_strStationID, false);
+        ApplyLFIParams(model, gsi, herb, woody);
+        model.m_nKBDI = model.m_nPrevKBDI = model.m_nStartKBDI = int(st.m_StartKBDI);
+        model.SetSCM(int(st.GetSCM(fm)));
+        model.SetHumidMXD(st.GetMXHumid(fm) != 0);
+        return;
+    }
+    CTarvex& tarvex = theApp.m_tarvex;
+    const short startKBDI = st.IsFieldNull(&st.m_StartKBDI) ? 0 : S(st.m_StartKBDI);
+    tarvex.iInitialize(st.m_Use88 ? 88 : 78, S(st.m_ClimateCls), S(GetDayOfYear(st.m_FreezeJulian)),
+                       S(GetDayOfYear(st.m_GreenJulian)), S(std::trunc(st.m_LatDegrees)), S(st.m_HerbAnnual),
+                       S(st.m_Deciduous), S(st.m_FM1Eq10), st.m_Start1000 - 5.0, st.m_Start1000, startKBDI,
+                       st.m_AvgPrecip);
+    tarvex.iSetFuelModel(fm, 0);
+    theApp.ApplyStationMXD(const_cast<CSIGStationSet*>(&st));
+    if (!st.IsFieldNull(&st.m_UseDormant) && st.m_UseDormant != 0 && !st.IsFieldNull(&st.m_DormantJulian) &&
+        st.m_DormantJulian.GetStatus() == DateTime::valid)
+        tarvex.iSetJulianShrubDormant(S(GetDayOfYear(st.m_DormantJulian)));
+}
+
+int PercentileWeather::Calculate()
+{
+    CVantrelSet& ws = *m_pWorkingSet;
+    Database* db = ws.m_pDatabase;
+    m_strStationID = ws.m_SIGStation.left(6).trimmed();
+    const int sm = MonthNameToNumber(ws.m_StartMonth), em = MonthNameToNumber(ws.m_EndMonth);
+    const int start = sm * 100 + int(ws.m_StartDay), end = em * 100 + int(ws.m_EndDay);
+    const bool wraps = start > end;
+    const auto inWindow = [&](int month, int day) {
+        const int md = month * 100 + day;
+        return wraps ? (md >= start || md <= end) : (md >= start && md <= end);
+    };
+
+    CSIGStationSet st(db);
+    st.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(m_strStationID);
+    st.Open();
+    if (st.IsEOF()) {
+        GetPrompt().Message(kNoWeather);
+        return 0;
+    }
+    m_strFuelModel = st.m_NFDRSFM.trimmed().toUpper();
+    const bool vz = IsNfdrs2016FuelModel(m_strFuelModel);
+
+    CWxSet wx(db);
+    wx.m_strFilter = QStringLiteral("([StationID] = ") + SqlQuote(m_strStationID);
+    wx.m_strFilter += vz ? QStringLiteral(") AND NOT([SolarRadiation]) IS NULL AND NOT([ObsDate]) IS NULL AND "
+                                          "NOT([Temp]) IS NULL AND NOT([RH]) IS NULL AND NOT([PPTAMT]) IS NULL AND "
+                                          "NOT([WS]) IS NULL AND NOT([TmpMax]) IS NULL AND NOT([TmpMin]) IS NULL "
+                                          "AND NOT([RHMin]) IS NULL AND NOT([HourlyPrecip]) IS NULL")
+                         : QStringLiteral(" AND [DailyObs] = 1)");
+    wx.m_strSort = QStringLiteral("[ObsDate]");
+    wx.Open();
+    if (wx.IsEOF()) {
+        GetPrompt().Message(kNoWeather);
+        return 0;
+    }
+
+    m_strModelCode = QString::asprintf("%d%s%d%c%c%d", st.m_Use88 ? 8 : 7, qPrintable(st.m_NFDRSFM),
+                                       int(st.m_SlopeCls), st.m_HerbAnnual ? 'A' : 'P', st.m_Deciduous ? 'D' : 'E',
+                                       int(st.m_ClimateCls));
+    m_strCaption = QString::asprintf("%s - Percentile Weather for Quorra: %s - Model: ", qPrintable(ws.m_SIGStation),
+                                     qPrintable(m_strVarName)) +
+                   m_strModelCode;
+    m_nSlopeClass = int(st.m_SlopeCls);
+
+    bool recompute = theApp.m_bForceNFDRS4Recompute != 0;
+    if (!recompute && vz)
+        recompute = !StoredMoisturesUsableAtEnds(wx);
+    wx.MoveFirst();
+    SetUpRating(st, vz);
+    const bool useStick = st.IsFieldNull(&st.m_UseStick) || st.m_UseStick != 0;
+    const int slope = std::clamp<long>(st.m_SlopeCls, 1, 5);
+    const short startKBDI = st.IsFieldNull(&st.m_StartKBDI) ? 0 : S(st.m_StartKBDI);
+
+    std::map<int, AnnualInit> inits;
+    {
+        CCustomInitSet init(db);
+        init.m_strFilter = QStringLiteral("[SIG_Station]=") + SqlQuote(m_strStationID) +
+                           QStringLiteral(" AND [Enabled] <> 0");
+        init.Open();
+        for (; !init.IsEOF(); init.MoveNext()) {
+            if (init.IsFieldNull(&init.m_Year) || inits.count(int(init.m_Year)) ||
+                init.IsFieldNull(&init.m_GreenJulian) || init.IsFieldNull(&init.m_StartKBDI) ||
+                init.IsFieldNull(&init.m_Start1000))
+                continue;
+            inits[int(init.m_Year)] = {S(GetDayOfYear(init.m_GreenJulian)), S(init.m_StartKBDI), init.m_Start1000};
+        }
+    }
+
+    CTarvex& tarvex = theApp.m_tarvex;
+    NFDRS2016Model& model = theApp.m_nfdrs2016;
+    std::array<std::vector<QuorraObs>, kSectors> sectors;
+    m_nTotalDays = 0;
+    bool reachedHour = false, firstRated = true, haveYear = false;
+    DateTime previous;
+    int previousYear = 0;
+
+    for (; !wx.IsEOF(); wx.MoveNext()) {
+        const auto isNull = [&wx](const void* f) { return wx.IsFieldNull(f); };
+        if (isNull(&wx.m_Temp) || isNull(&wx.m_RH) || isNull(&wx.m_ObsDate))
+            continue;
+        const DateTime obs = wx.m_ObsDate;
+        if (reachedHour && obs.m_dt - previous.m_dt < kHalfSecond)
+            continue;
+        const int year = obs.GetYear(), month = obs.GetMonth(), day = obs.GetDay(), hour = obs.GetHour();
+        if (!haveYear || year != previousYear) {
+            const auto found = inits.find(year);
+            if (found != inits.end())
+                tarvex.iSetAnnualInit(found->second.greenDay, found->second.start1000, found->second.startKBDI);
+            else
+                tarvex.iSetAnnualInit(S(GetDayOfYear(st.m_GreenJulian)), st.m_Start1000, startKBDI);
+            haveYear = true;
+            previousYear = year;
+        }
+
+        const double temp = wx.m_Temp;
+        const bool tmaxNull = isNull(&wx.m_TmpMax), tminNull = isNull(&wx.m_TmpMin);
+        const bool rhmaxNull = isNull(&wx.m_RHMax), rhminNull = isNull(&wx.m_RHMin);
+        const double tmax = tmaxNull ? -10000.0 : wx.m_TmpMax;
+        const double tmin = tminNull ? -10000.0 : wx.m_TmpMin;
+        const double rhmax = rhmaxNull ? -10000.0 : wx.m_RHMax;
+        const double rh = std::max<long>(wx.m_RH, 1);
+        const double rhmin = rhminNull ? -10000.0 : std::max<long>(wx.m_RHMin, 1);
+        const long pptdur = isNull(&wx.m_PPTDUR) ? 0 : wx.m_PPTDUR;
+        const double pptamt = isNull(&wx.m_PPTAMT) ? 0.0 : wx.m_PPTAMT;
+        const long greenHerb = isNull(&wx.m_GreenHerb) ? 0 : wx.m_GreenHerb;
+        const long greenShrub = isNull(&wx.m_GreenShrub) ? 0 : wx.m_GreenShrub;
+        const long season = isNull(&wx.m_Season) ? 0 : wx.m_Season;
+        const double windSpeed = isNull(&wx.m_WS) ? 0.0 : wx.m_WS;
+        const long wdir = isNull(&wx.m_WDir) ? 0 : wx.m_WDir;
+        const long snow = isNull(&wx.m_SnowFlag) ? 0 : wx.m_SnowFlag;
+        const double hourlyPrecip = isNull(&wx.m_HourlyPrecip) ? 0.0 : wx.m_HourlyPrecip;
+        const double stick = useStick && !isNull(&wx.m_OMC10) ? wx.m_OMC10 : -1000.0;
+        const long dailyObs = isNull(&wx.m_DailyObs) ? 0 : wx.m_DailyObs;
+        const double solar = isNull(&wx.m_SolarRadiation) ? 0.0 : wx.m_SolarRadiation;
+        const int doy = obs.GetDayOfYear();
+
+        if (vz) {
+            if (recompute)
+                model.UpdateHourly(year, month, day, hour, doy, temp, tmin, tmax, rh, rhmin, hourlyPrecip, pptamt,
+                                   solar, windSpeed, snow != 0, dailyObs ? hour : -1);
+            else if (dailyObs)
+                model.UpdateDaily(year, month, day, doy, temp, tmin, tmax, rh, rhmin, pptamt, windSpeed, wx.m_FM_1,
+                                  wx.m_FM_10, wx.m_FM_100, wx.m_FM_1000, wx.m_FuelTemperature, snow != 0);
+            else
+                continue;
+        }
+        if (hour != st.m_RegSchedObs)
+            continue;
+        reachedHour = true;
+        previous = obs;
+
+        QuorraObs o;
+        double sc = 0.0, erc = 0.0, bi = 0.0, ic = 0.0;
+        if (!vz) {
+            wx.EnsureSowOptions();
+            const long sow = wx.ChooseSOW();
+            const long wetFlag = wx.ChooseWetFlag();
+            double x1000, greenPct;
+            int stage, wetOut, kbdi;
+            tarvex.iCalcMoistWetFlagSnowFlag(firstRated ? 1 : 0, S(temp), S(rh), S(tmax), S(rhmax), S(tmin), S(rhmin),
+                                             S(pptdur), pptamt, S(sow), stick, S(GetDayOfYear(obs)), S(year), 0, 0,
+                                             S(greenHerb), S(greenShrub), S(season), int(wetFlag), int(snow), &o.fm1,
+                                             &o.fm10, &o.fm100, &o.fm1000, &o.herb, &o.woody, &stage, &greenPct,
+                                             &x1000, &wetOut, &kbdi);
+            firstRated = false;
+            double ros, flame;
+            int isc, fireClass, ibi, iic;
+            tarvex.iCalcIndexes(S(windSpeed), S(slope), &ros, &isc, &erc, &flame, &fireClass, &ibi);
+            tarvex.iCalcIC(S(temp), S(sow), o.fm1, isc, &iic);
+            sc = isc;
+            bi = ibi;
+            ic = iic;
+            o.kbdi = kbdi;
+        } else {
+            o.fm1 = model.m_dMC1;
+            o.fm10 = model.m_dMC10;
+            o.fm100 = model.m_dMC100;
+            o.fm1000 = model.m_dMC1000;
+            o.herb = model.m_dMCHerb;
+            o.woody = model.m_dMCWood;
+            o.kbdi = model.m_nKBDI;
+            sc = model.m_dSC;
+            erc = model.m_dERC;
+            bi = model.m_dBI;
+            ic = model.m_dIC;
+        }
+        o.wind = windSpeed;
+
+        if (wdir < 0 || wdir > kSectors || !inWindow(month, day))
+            continue;
+        bool skip = false;
+        switch (m_nVarID) {
+        case 1: o.value = temp; break;
+        case 2: skip = tmaxNull || tminNull; o.value = (tmax + tmin) * 0.5; break;
+        case 3: skip = tminNull; o.value = tmin; break;
+        case 4: skip = tmaxNull; o.value = tmax; break;
+        case 5: o.value = rh; break;
+        case 6: skip = rhminNull || rhmaxNull; o.value = (rhmin + rhmax) * 0.5; break;
+        case 7: skip = rhminNull; o.value = rhmin; break;
+        case 8: skip = rhmaxNull; o.value = rhmax; break;
+        case 9: skip = isNull(&wx.m_PPTAMT); o.value = pptamt; break;
+        case 10: skip = isNull(&wx.m_PPTDUR); o.value = pptdur; break;
+        case 11: skip = isNull(&wx.m_WS); o.value = windSpeed; break;
+        case 12: o.value = sc; break;
+        case 13: o.value = erc; break;
+        case 14: o.value = bi; break;
+        case 15: o.value = o.kbdi; break;
+        case 16: o.value = ic; break;
+        case 17: o.value = o.fm1; break;
+        case 18: o.value = o.fm10; break;
+        case 19: o.value = o.fm100; break;
+        case 20: o.value = o.fm1000; break;
+        case 21: o.value = o.herb; break;
+        case 22: o.value = o.woody; break;
+        default: skip = true; break;
+        }
+        if (skip)
+            continue;
+        if (wdir >= 1)
+            sectors[wdir - 1].push_back(o);
+        ++m_nTotalDays;
+    }
+
+    double minimum = 10000000.0, maximum = -10000000.0;
+    for (auto& list : sectors) {
+        // Ascending; equal values keep their order of arrival.
+        std::stable_sort(list.begin(), list.end(),
+                         [](const QuorraObs& a, const QuorraObs& b) { return a.value < b.value; });
+        if (!list.empty()) {
+            minimum = std::min(minimum, list.front().value);
+            maximum = std::max(maximum, list.back().value);
+        }
+    }
+    if (m_nTotalDays == 0) {
+        GetPrompt().Message(QStringLiteral("ERROR: No observations of the analysis variable at station %1 "
+                                           "within the working set's dates.\n")
+                                .arg(m_strStationID));
+        return 0;
+    }
+    for (int s = 0; s < kSectors; ++s)
+        m_tables[s].Fill(minimum, maximum, sectors[s]);
+    return 1;
+}
+
+int PercentileWeather::ClassOf(double value) const
+{
+    return m_tables[0].ClassOf(value);
+}
+
+int PercentileWeather::CountInBin(int k) const
+{
+    const QuorraFreqTable& layout = m_tables[0];
+    if (k < 0 || k >= layout.m_nClasses)
+        return 0;
+    int n = 0;
+    for (int code = 1; code <= kSectors; ++code)
+        if (m_bDir[code])
+            n += m_tables[code - 1].m_classes[k].m_nCount;
+    return n;
+}
+
+void PercentileWeather::Reclassify()
+{
+    m_nObs.fill(0);
+    m_nMidFrom.fill(0);
+    m_nMidTo.fill(0);
+    for (auto& row : m_dAvg)
+        row.fill(0.0);
+    m_dKBDI.fill(0.0);
+    m_nSC.fill(0);
+    m_nERC.fill(0);
+    m_pooled = CStatBucket();
+    for (CStatBucket& c : m_classValues)
+        c = CStatBucket();
+    m_nDaysWithWind = 0;
+
+    const int classes = m_tables[0].m_nClasses;
+    for (int code : kDialogOrder) {
+        if (!m_bDir[code])
+            continue;
+        const QuorraFreqTable& t = m_tables[code - 1];
+        for (int k = 0; k < classes; ++k)
+            for (double v : t.m_classes[k].m_pValues)
+                m_pooled.Add(v);
+    }
+    m_pooled.Finalize();
+    m_nDaysWithWind = m_pooled.m_nCount;
+    BuildFrequencyText();
+
+    const QuorraFreqTable& layout = m_tables[0];
+    for (int c = 0; c < kClasses; ++c) {
+        CStatBucket& values = m_classValues[c];
+        values.Finalize();
+        if (values.m_nCount < 1)
+            continue;
+        const int k = ClassOf(LowerMedianOfSorted(values.m_pValues));
+        m_nMidFrom[c] = m_nMidTo[c] = static_cast<int>(layout.m_dOrigin + layout.m_nWidth * k);
+        m_nObs[c] = CountInBin(k);
+    }
+}
+
+void PercentileWeather::BuildFrequencyText()
+{
+    const double share = m_nTotalDays < 1 ? 0.0 : double(m_nDaysWithWind) / m_nTotalDays * 100.0;
+    m_strFreqText = QString::asprintf("%s Frequency Distribution\r\n%ld Weather Days, %ld Days w/Wind (%.0f%%)\r\n"
+                                      "Class            Range                  Freq    Relative Cumulative\r\n",
+                                      qPrintable(m_strVarName), m_nTotalDays, m_nDaysWithWind, share);
+    const long pooled = m_pooled.m_nCount;
+    if (pooled < 1)
+        return;
+    const QuorraFreqTable& layout = m_tables[0];
+    long cumulative = 0;
+    for (int k = 0; k < layout.m_nClasses; ++k) {
+        const long e = CountInBin(k);
+        cumulative += e;
+        const double lo = layout.m_dOrigin + layout.m_nWidth * k;
+        m_strFreqText += QString::asprintf("%4d\t%5.1f - %5.1f\t%6ld\t%5.2f\t%6.2f\r\n", k + 1, lo,
+                                           lo + layout.m_nWidth - 0.1, e, double(e) / pooled * 100.0,
+                                           double(cumulative) / pooled * 100.0);
+        const int u = static_cast<int>(double(cumulative) / pooled * 100.0);
+        const int cls = u <= m_nLowBreak ? Low : u <= m_nModBreak ? Mod : u <= m_nHighBreak ? High : Ext;
+        for (int code = 1; code <= kSectors; ++code)
+            if (m_bDir[code])
+                for (double v : m_tables[code - 1].m_classes[k].m_pValues)
+                    m_classValues[cls].Add(v);
+        if (cumulative >= pooled)
+            break;
+    }
+    m_strFreqText += QStringLiteral("\r\n");
+}
+
+void PercentileWeather::RecomputePercents()
+{
+    m_nPct[Mod] = m_nModBreak - m_nLowBreak;
+    m_nPct[High] = m_nHighBreak - m_nModBreak;
+    m_nPct[Ext] = 100 - m_nHighBreak;
+}
+
+QString PercentileWeather::SetLowBreak(int value)
+{
+    m_nLowBreak = value;
+    if (value < 2 || value > 94)
+        return QStringLiteral("ERROR: Value out of range for LOW.");
+    m_strModFrom = QString::asprintf("%d -", value + 1);
+    if (m_nModBreak <= value + 1) {
+        m_nModBreak = value + 2;
+        m_strHighFrom = QString::asprintf("%d -", m_nModBreak + 1);
+        if (m_nHighBreak <= m_nModBreak + 2) {
+            m_nHighBreak = m_nModBreak + 2;
+            m_strExtFrom = QString::asprintf("%d", m_nHighBreak + 1);
+        }
+    }
+    m_nPct[Low] = value;
+    RecomputePercents();
+    Reclassify();
+    return QString();
+}
+
+QString PercentileWeather::SetModBreak(int value)
+{
+    m_nModBreak = value;
+    if (value > 96 || value < m_nLowBreak + 2)
+        return QStringLiteral("ERROR: Value out of range for MOD.");
+    m_strHighFrom = QString::asprintf("%d -", value + 1);
+    if (m_nHighBreak <= value + 2) {
+        m_nHighBreak = value + 2;
+        m_strExtFrom = QString::asprintf("%d", m_nHighBreak + 1);
+    }
+    RecomputePercents();
+    Reclassify();
+    return QString();
+}
+
+QString PercentileWeather::SetHighBreak(int value)
+{
+    m_nHighBreak = value;
+    if (value > 98 || value < m_nModBreak + 2)
+        return QStringLiteral("ERROR: Value out of range for HIGH.");
+    m_strExtFrom = QString::asprintf("%d", value + 1);
+    m_nPct[High] = m_nHighBreak - m_nModBreak;
+    m_nPct[Ext] = 100 - m_nHighBreak;
+    Reclassify();
+    return QString();
+}
+
+void PercentileWeather::SetMidPoint(int cls, bool upper, int value)
+{
+    if (upper) {
+        m_nMidTo[cls] = value;
+        if (m_nMidFrom[cls] > value)
+            m_nMidFrom[cls] = value;
+    } else {
+        m_nMidFrom[cls] = value;
+        if (m_nMidTo[cls] < value)
+            m_nMidTo[cls] = value;
+    }
+    RecountMidPoint(cls);
+}
+
+void PercentileWeather::RecountMidPoint(int cls)
+{
+    m_nObs[cls] = 0;
+    if (m_tables[0].m_nClasses < 1)
+        return;
+    for (int k = ClassOf(m_nMidFrom[cls]); k <= ClassOf(m_nMidTo[cls]); ++k)
+        m_nObs[cls] += CountInBin(k);
+}
+
+QString PercentileWeather::CalculateAverages()
+{
+    if (std::none_of(m_bDir.begin() + 1, m_bDir.end(), [](bool b) { return b; }))
+        return QStringLiteral("ERROR: At least one wind direction must be selected!");
+    for (auto& row : m_dAvg)
+        row.fill(0.0);
+    m_dKBDI.fill(0.0);
+    if (m_tables[0].m_nClasses < 1)
+        return QString();
+    // Table averages to dialog rows.
+    constexpr int kRowOf[QuorraFreqTable::kAverages - 1] = {AvgFM1, AvgFM10, AvgFM100, AvgFM1000,
+                                                             AvgHerb, AvgWoody, AvgWind};
+    for (int c = 0; c < kClasses; ++c) {
+        if (m_nObs[c] <= 0)
+            continue;
+        std::array<double, QuorraFreqTable::kAverages> sums{};
+        for (int k = ClassOf(m_nMidFrom[c]); k <= ClassOf(m_nMidTo[c]); ++k) {
+            for (int code : kDialogOrder) {
+                if (!m_bDir[code])
+                    continue;
+                const QuorraFreqTable& t = m_tables[code - 1];
+                const int n = t.m_classes[k].m_nCount;
+                for (int a = 0; a < QuorraFreqTable::kAverages; ++a)
+                    sums[a] += n * t.m_averages[a][k];
+            }
+        }
+        for (int a = 0; a < QuorraFreqTable::kAverages - 1; ++a)
+            m_dAvg[c][kRowOf[a]] = sums[a] / m_nObs[c];
+        m_dKBDI[c] = sums[QuorraFreqTable::KBDI] / m_nObs[c];
+    }
+    return QString();
+}
+
+void PercentileWeather::CalculateIndexes()
+{
+    // The station's own fuel model, whatever another run left in the
+    // shared rating objects.
+    CSIGStationSet st(m_pWorkingSet->m_pDatabase);
+    st.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(m_strStationID);
+    st.Open();
+    if (st.IsEOF())
+        return;
+    const bool vz = IsNfdrs2016FuelModel(st.m_NFDRSFM.trimmed());
+    SetUpRating(st, vz);
+    constexpr int kGreen[kClasses] = {15, 10, 5, 0};
+    for (int c = 0; c < kClasses; ++c) {
+        const auto& a = m_dAvg[c];
+        double erc = 0.0;
+        if (vz) {
+            NFDRS2016Model& model = theApp.m_nfdrs2016;
+            model.SetMoistures(a[AvgFM1], a[AvgFM10], a[AvgFM100], a[AvgFM1000], a[AvgWoody], a[AvgHerb],
+                               model.m_dFuelTemp);
+            double sc, bi, ic;
+            model.CalcIndexes(int(a[AvgWind]), m_nSlopeClass, &sc, &erc, &bi, &ic, kNoOverride,
+                              std::trunc(m_dKBDI[c]));
+            m_nSC[c] = static_cast<int>(sc);
+        } else {
+            CTarvex& tarvex = theApp.m_tarvex;
+            tarvex.iSetMoistures(a[AvgFM1], a[AvgFM10], a[AvgFM100], a[AvgFM1000], a[AvgWoody], a[AvgHerb], 0,
+                                 S(m_dKBDI[c]), S(kGreen[c]), S(kGreen[c]), 3, 0);
+            double ros, flame;
+            int sc, fireClass, bi;
+            tarvex.iCalcIndexes(S(a[AvgWind]), S(m_nSlopeClass), &ros, &sc, &erc, &flame, &fireClass, &bi);
+            m_nSC[c] = sc;
+        }
+        const double whole = std::floor(erc);
+        m_nERC[c] = static_cast<int>(whole) + (erc - whole >= 0.5 ? 1 : 0);
+    }
+}
+
+QString PercentileWeather::ReportText() const
+{
+    const CVantrelSet& ws = *m_pWorkingSet;
+    QString name;
+    {
+        CSIGStationSet st(ws.m_pDatabase);
+        st.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(m_strStationID);
+        st.Open();
+        if (!st.IsEOF())
+            name = st.m_Name;
+    }
+    QString wind;
+    for (int code : kDialogOrder)
+        if (m_bDir[code])
+            wind += (wind.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(kSectorNames[code]);
+    const auto four = [](const char* fmt, const auto& v) {
+        return QString::asprintf(fmt, v[Low], v[Mod], v[High], v[Ext]);
+    };
+    const auto avgRow = [this](const char* label, int row) {
+        return QString::asprintf("%s    %7.2f   %7.2f   %7.2f   %7.2f\n", label, m_dAvg[Low][row], m_dAvg[Mod][row],
+                                 m_dAvg[High][row], m_dAvg[Ext][row]);
+    };
+    const QString id = ws.m_SIGStation.left(6);
+    QString t = QStringLiteral("Vantrel Percentile Weather Report for Quorra\n\n");
+    t += QString::asprintf(" Station: %6.6s: %-20.20s   Variable: %s\n", qPrintable(id), qPrintable(name),
+                           qPrintable(m_strVarName));
+    t += QStringLiteral(" Model: ") + m_strModelCode +
+         QString::asprintf("\n         Data Years: %ld - %ld\n", long(ws.m_StartYear), long(ws.m_EndYear));
+    t += QString::asprintf("         Date Range: %s %ld - %s %ld\n", qPrintable(ws.m_StartMonth),
+                           long(ws.m_StartDay), qPrintable(ws.m_EndMonth), long(ws.m_EndDay));
+    t += QStringLiteral("Wind Directions: ") + wind + QStringLiteral("\n\n");
+    t += QStringLiteral("Percentiles, Probabilities, and Mid-Points\n");
+    t += QStringLiteral("    Variable/Component Range       Low       Mod       High      Ext\n");
+    t += QString::asprintf("            Percentile Range     0 - %2d    %s %2d    %s %2d    %s - 100\n", m_nLowBreak,
+                           qPrintable(m_strModFrom), m_nModBreak, qPrintable(m_strHighFrom), m_nHighBreak,
+                           qPrintable(m_strExtFrom));
+    t += four("       Climatol. Probability        %2d        %2d        %2d        %2d\n", m_nPct);
+    t += QString::asprintf("          Mid-Point %6.6s     %3d - %3d  %3d - %3d  %3d - %3d  %3d - %3d\n",
+                           qPrintable(m_strVarName), m_nMidFrom[Low], m_nMidTo[Low], m_nMidFrom[Mod], m_nMidTo[Mod],
+                           m_nMidFrom[High], m_nMidTo[High], m_nMidFrom[Ext], m_nMidTo[Ext]);
+    t += four("            Num Observations    %6d    %6d    %6d    %6d\n", m_nObs);
+    t += four("     Calculated Spread Comp.       %3d       %3d       %3d       %3d\n", m_nSC);
+    t += four("              Calculated ERC       %3d       %3d       %3d       %3d\n\n", m_nERC);
+    t += QStringLiteral("Fuel Moistures\n");
+    t += avgRow("        1 Hour Fuel Moisture", AvgFM1);
+    t += avgRow("       10 Hour Fuel Moisture", AvgFM10);
+    t += avgRow("      100 Hour Fuel Moisture", AvgFM100);
+    t += avgRow("    Herbaceous Fuel Moisture", AvgHerb);
+    t += avgRow("         Woody Fuel Moisture", AvgWoody);
+    t += avgRow("              20' Wind Speed", AvgWind);
+    t += avgRow("     1000 Hour Fuel Moisture", AvgFM1000) + QStringLiteral("\n");
+    const double share = m_nTotalDays < 1 ? 0.0 : double(m_nDaysWithWind) / m_nTotalDays * 100.0;
+    t += QString::asprintf(" %ld Weather Records Used, %ld Days With Wind (%.2f%%)\n", m_nTotalDays, m_nDaysWithWind,
+                           share);
+    return t;
+}
+
+bool PercentileWeather::WriteReport()
+{
+    char* name = GetTempReportFileName();
+    if (!name) {
+        GetPrompt().Message(QStringLiteral("ERROR: The report file could not be created.\n"));
+        return false;
+    }
+    const QString path = QString::fromUtf8(name);
+    std::free(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
+        f.write(ReportText().toUtf8()) < 0) {
+        GetPrompt().Message(QStringLiteral("ERROR: The report file could not be created.\n"));
+        return false;
+    }
+    f.close();
+    OpenTextReport(path, m_strCaption, true);
+    return true;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "climatology/CStatBucket.h"
+#include "season/QuorraFreqTable.h"
+
+#include <QString>
+
+#include <array>
+
+class CSIGStationSet;
+class CVantrelSet;
+class CWxSet;
+
+// The percentile weather of one station for the rare-event tool: the daily
+// ratings at the observation hour sorted by wind sector, the classes Low,
+// Moderate, High and Extreme cut from their pooled distribution by
+// percentile, and the averages, indexes and report of each class.
+class PercentileWeather
+{
+public:
+    enum { Low, Mod, High, Ext, kClasses };
+    // Rows of the averages: the order of the dialog's edits.
+    enum { AvgFM1, AvgFM10, AvgFM100, AvgHerb, AvgWoody, AvgWind, AvgFM1000, kAvgRows };
+    // Wind sector codes of [WDir]: 1 NE ... 7 NW, 8 N.
+    static constexpr int kSectors = 8;
+
+    PercentileWeather(CVantrelSet* workingSet, int varID);
+
+    // Reads the station's weather: 1 when days were kept, 0 after a message.
+    int Calculate();
+
+    // Pools the checked sectors and cuts the classes by the breaks.
+    void Reclassify();
+    void BuildFrequencyText();
+    // Days of class k over the checked sectors.
+    int CountInBin(int k) const;
+    // The class of a value in the shared layout; -1 without classes.
+    int ClassOf(double value) const;
+
+    // Break edits; an empty text when taken, else the message (the value is
+    // kept, nothing else changes). Each reclassifies when taken.
+    QString SetLowBreak(int value);
+    QString SetModBreak(int value);
+    QString SetHighBreak(int value);
+    // A mid-point bound typed; the other bound follows across it and the
+    // class's days are recounted.
+    void SetMidPoint(int cls, bool upper, int value);
+    void RecountMidPoint(int cls);
+
+    // "Calculate (1)": the class averages; an empty text, else the message.
+    QString CalculateAverages();
+    // "Calculate (2)": SC and ERC of each class from its averages, with the
+    // station's own fuel model.
+    void CalculateIndexes();
+
+    QString ReportText() const;
+    // Writes the report into a new report file and opens it; false after a
+    // message when no file could be made.
+    bool WriteReport();
+
+    // The sector switches by code (index 1 NE ... 8 N; 0 unused).
+    std::array<bool, kSectors + 1> m_bDir{};
+
+    CVantrelSet* m_pWorkingSet;
+    int m_nVarID;
+    QString m_strVarName;
+    QString m_strCaption = QStringLiteral("Percentile Weather");
+    QString m_strStationID;
+    QString m_strModelCode;
+    int m_nSlopeClass = 1;
+    long m_nTotalDays = 0;
+    long m_nDaysWithWind = 0;
+
+    int m_nLowBreak = 15, m_nModBreak = 89, m_nHighBreak = 97;
+    QString m_strModFrom = QStringLiteral("16 -"), m_strHighFrom = QStringLiteral("90 -"),
+            m_strExtFrom = QStringLiteral("98");
+    std::array<int, kClasses> m_nPct{15, 75, 7, 3};
+    std::array<int, kClasses> m_nMidFrom{}, m_nMidTo{}, m_nObs{};
+    std::array<std::array<double, kAvgRows>, kClasses> m_dAvg{};
+    std::array<double, kClasses> m_dKBDI{};
+    std::array<int, kClasses> m_nSC{}, m_nERC{};
+    QString m_strFreqText;
+
+    // Sector tables by code - 1 (NE first, N last).
+    std::array<QuorraFreqTable, kSectors> m_tables;
+    CStatBucket m_pooled;
+    std::array<CStatBucket, kClasses> m_classValues;
+
+private:
+    // The rating object or the 2016 model set up for the station.
+    void SetUpRating(const CSIGStationSet& station, bool bNfdrs2016);
+    void RecomputePercents();
+    QString m_strFuelModel;
+};

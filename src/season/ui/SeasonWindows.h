@@ -1,0 +1,4 @@
+#pragma once
+
+// Fills the main view's hooks of the season report dialogs.
+void InstallSeasonWindows();

@@ -1,0 +1,446 @@
+#include "shell/ShellFixture.h"
+
+#include "database/CRunSave.h"
+#include "database/CVantrelSet.h"
+#include "platform/ui/ChildFrame.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/View.h"
+#include "season/ui/CListingDialog.h"
+#include "season/ui/CPAnalysisDialog.h"
+#include "season/ui/CPProbDialog.h"
+#include "season/ui/CQuorraDialog.h"
+#include "season/ui/CQuorraVarDialog.h"
+#include "season/ui/CSeverityDialog.h"
+#include "season/ui/PProbCUG.h"
+#include "season/ui/SeasonWindows.h"
+#include "shell/ui/CProjectDoc.h"
+#include "shell/ui/CVantrelView.h"
+#include "shell/ui/CommandIds.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QString kRules = QStringLiteral(
+    "ERROR: One or more incorrect table entries.\nThe rules are:\nMax must be greater than Min.\n"
+    "Max must be equal to next row's Min.\nAll rows must be filled in.\n");
+
+QString IndexRules(int index)
+{
+    return QStringLiteral("ERROR: One or more incorrect table entries\nin table for Index %1.\nThe rules are:\n"
+                          "Max must be greater than Min.\nMax must be equal to next row's Min.\n"
+                          "All rows must be filled in.\n")
+        .arg(index);
+}
+
+// Runs fn on the modal dialog of type T once it shows; records whether it ran.
+template <class T> void OnNextModal(std::function<void(T&)> fn, bool* ran)
+{
+    QTimer::singleShot(0, [fn, ran] {
+        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        *ran = true;
+        fn(*dlg);
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+}
+
+void Choose(QComboBox* combo, int varID)
+{
+    combo->setCurrentIndex(combo->findData(varID - 1));
+}
+
+// Classes 0-10, 10-20, ... 50-60 typed into the grid.
+void TypeSteps(PProbCUG* grid, int step)
+{
+    for (int r = 0; r < 6; ++r) {
+        grid->QuickSetText(1, r, QString::number(r * step));
+        grid->QuickSetText(2, r, QString::number((r + 1) * step));
+    }
+}
+
+// A project with one station and three Junes of weather (temperatures 61 to
+// 74, south winds), run saving on; the working set is the station.
+class SeasonWindowsTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        InstallSeasonWindows();
+        Start();
+        m_path = MakeProject(QStringLiteral("p.vtdb"));
+        Database db;
+        db.Open(m_path);
+        Transaction t(db);
+        db.ExecuteSQL(QStringLiteral(
+            "INSERT INTO WxStation (StationID, Name, NFDRSFM, Use88, SlopeCls, ClimateCls, LatDegrees, "
+            "GreenJulian, FreezeJulian, StartKBDI, AvgPrecip, Start1000, RegSchedObs) VALUES "
+            "('ST1', 'Alpha', 'G', 0, 1, 2, 45, '2000-04-15 00:00:00', '2000-10-15 00:00:00', 100, 20, 20, 13)"));
+        for (int y = 2001; y <= 2003; ++y)
+            for (int d = 1; d <= 14; ++d)
+                db.ExecuteSQL(QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, DailyObs, "
+                                             "Temp, RH, WS, WDir, TmpMax, TmpMin, RHMax, RHMin, PPTAMT, PPTDUR) "
+                                             "VALUES ('ST1', ?, 'O', 13, 1, ?, 30, 5, 4, ?, ?, 60, 25, 0, 0)"),
+                              {QString::asprintf("%d-06-%02d 13:00:00", y, d), 60 + d, 68 + d, 45 + d});
+        db.ExecuteSQL(QStringLiteral("UPDATE vtlDescription SET [SIG/Station] = 'ST1', StartYear = 2001, "
+                                     "EndYear = 2003, StartMonth = 'June', StartDay = 1, EndMonth = 'June', "
+                                     "EndDay = 14, PeriodLength = '7'"));
+        db.ExecuteSQL(QStringLiteral("UPDATE vtlOpts SET RunSaveOn = 1, VarSortOrder = 0, DL_Export = 0"));
+        t.Commit();
+        theApp.m_nVarSortOrder = 0;
+        auto* doc = qobject_cast<CProjectDoc*>(m_app->OpenDocumentFile(m_path));
+        ASSERT_NE(doc, nullptr);
+        Flush();
+        m_boxes.clear();
+    }
+
+    void TearDown() override
+    {
+        GetMainViewHooks().runHourlyListing = nullptr;
+        ShellTest::TearDown();
+    }
+
+    QString Value(const QString& sql) const { return Query(m_path, sql).toString(); }
+
+    QString Options(int report) const
+    {
+        return Value(QString::asprintf("SELECT group_concat([Variable] || '=' || [Value], ';') FROM (SELECT * FROM "
+                                       "vtlRunOptions WHERE reportID = %d AND runID = (SELECT max(runID) FROM "
+                                       "vtlRuns) ORDER BY rowid)",
+                                       report));
+    }
+
+    QStringList Titles(const QString& docName) const
+    {
+        QStringList titles;
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList()) {
+            auto* frame = qobject_cast<ChildFrame*>(w);
+            if (frame && frame->GetDocTemplate() && frame->GetDocTemplate()->GetDocName() == docName)
+                titles << frame->windowTitle();
+        }
+        titles.sort();
+        return titles;
+    }
+
+    // The text of the one report window.
+    QString ReportText() const
+    {
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList()) {
+            auto* frame = qobject_cast<ChildFrame*>(w);
+            if (!frame || !frame->GetDocTemplate() || frame->GetDocTemplate()->GetDocName() != QStringLiteral("TextFile"))
+                continue;
+            QFile f(frame->GetActiveView()->GetDocument()->GetPathName());
+            return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()) : QString();
+        }
+        return QString();
+    }
+
+    QStringList Boxes() const
+    {
+        QStringList out;
+        for (const ShownBox& b : m_boxes)
+            out << b.text;
+        return out;
+    }
+
+    template <class T> bool Run(int command, std::function<void(T&)> fn)
+    {
+        EXPECT_TRUE(Main()->QueryCommand(command).m_bEnabled) << command;
+        bool ran = false;
+        OnNextModal<T>(std::move(fn), &ran);
+        Main()->SendCommand(command);
+        Flush();
+        return ran;
+    }
+
+    QString m_path;
+};
+
+} // namespace
+
+TEST_F(SeasonWindowsTest, PersistenceChecksStoresAndReports)
+{
+    const QString binsBefore = Value(QStringLiteral("SELECT Bin2Min FROM vtlSeasonBins WHERE VarID = 1"));
+    ASSERT_TRUE(Run<CPProbDialog>(Cmd::Persistence, [this, binsBefore](CPProbDialog& dlg) {
+        dlg.accept();
+        EXPECT_EQ(Boxes(), QStringList{QStringLiteral("Error: No variable selected.")});
+        Choose(dlg.IndexCombo(), 1);
+        EXPECT_EQ(dlg.Grid()->QuickGetText(0, 5), QStringLiteral("6"));
+        GridCell shown;
+        dlg.Grid()->GetCell(2, 0, shown);
+        EXPECT_EQ(shown.DisplayText(), QStringLiteral("20.00"));
+        // A gap, an empty row and text in a number cell are refused alike.
+        for (const auto& [col, row, text] : {std::tuple{1, 1, "25"}, {2, 5, ""}, {2, 3, "abc"}}) {
+            TypeSteps(dlg.Grid(), 10);
+            if (*text)
+                dlg.Grid()->QuickSetText(col, row, QString::fromLatin1(text));
+            else
+                dlg.Grid()->SetCell(col, row, GridCell());
+            m_boxes.clear();
+            dlg.accept();
+            EXPECT_EQ(Boxes(), QStringList{kRules}) << text;
+            EXPECT_TRUE(dlg.isVisible());
+        }
+        EXPECT_EQ(Value(QStringLiteral("SELECT Bin2Min FROM vtlSeasonBins WHERE VarID = 1")), binsBefore);
+        TypeSteps(dlg.Grid(), 15);
+        dlg.Grid()->QuickSetText(2, 0, QStringLiteral("1,5")); // thousands separator: 15
+        dlg.Grid()->SetCell(1, 0, GridCell());                 // empty Min reads 0
+        m_boxes.clear();
+        dlg.accept();
+        EXPECT_FALSE(dlg.isVisible());
+    }));
+    EXPECT_EQ(Boxes(), QStringList());
+    EXPECT_EQ(Value(QStringLiteral("SELECT Bin1Max || '/' || Bin6Max FROM vtlSeasonBins WHERE VarID = 1")),
+              QStringLiteral("15.0/90.0"));
+    EXPECT_TRUE(Options(8).startsWith(QStringLiteral("varID= 1;Bin1Min=  0.00;Bin1Max= 15.00;")));
+    EXPECT_EQ(Titles(QStringLiteral("TextFile")), QStringList{QStringLiteral("ST1 - Temperature - Persistence Probabilities")});
+    // Weekly means 64 (June 1-7) and 71 (June 8-14), both in class 5
+    // (60-75): one pair a year.
+    const QString text = ReportText();
+    EXPECT_TRUE(text.contains(QStringLiteral("  60.00 -   75.00            |       0  |       0  |       0  |"
+                                             "       0  |       3  |       0  |\n")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\n3 weather observations used. 42 records processed.\n")));
+}
+
+TEST_F(SeasonWindowsTest, PersistenceCancelStoresNothing)
+{
+    const QString before = Value(QStringLiteral("SELECT group_concat(Bin1Max) FROM vtlSeasonBins"));
+    ASSERT_TRUE(Run<CPProbDialog>(Cmd::Persistence, [](CPProbDialog& dlg) {
+        Choose(dlg.IndexCombo(), 1);
+        TypeSteps(dlg.Grid(), 7);
+        dlg.reject();
+    }));
+    EXPECT_EQ(Value(QStringLiteral("SELECT group_concat(Bin1Max) FROM vtlSeasonBins")), before);
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM vtlRuns")), QStringLiteral("0"));
+}
+
+TEST_F(SeasonWindowsTest, ProbabilityAnalysisNamesTheFailingTable)
+{
+    ASSERT_TRUE(Run<CPAnalysisDialog>(Cmd::ProbabilityAnalysis, [this](CPAnalysisDialog& dlg) {
+        Choose(dlg.IndexCombo(1), 1);
+        Choose(dlg.IndexCombo(2), 1);
+        dlg.accept();
+        EXPECT_EQ(Boxes(), QStringList{QStringLiteral("ERROR: You must select two different indices and\ncomplete "
+                                                      "the display ranges table for each index.")});
+        // A variable whose shown ranges are invalid is not swapped away.
+        TypeSteps(dlg.Grid(2), 5);
+        dlg.Grid(2)->QuickSetText(1, 2, QStringLiteral("11"));
+        Choose(dlg.IndexCombo(2), 5);
+        EXPECT_EQ(dlg.IndexCombo(2)->currentData().toInt(), 0);
+        TypeSteps(dlg.Grid(2), 5);
+        Choose(dlg.IndexCombo(2), 5);
+        EXPECT_EQ(Value(QStringLiteral("SELECT Bin6Max FROM vtlSeasonBins WHERE VarID = 1")),
+                  QStringLiteral("30.0"));
+        TypeSteps(dlg.Grid(1), 10);
+        TypeSteps(dlg.Grid(2), 20);
+        dlg.Grid(2)->QuickSetText(2, 0, QStringLiteral("15"));
+        m_boxes.clear();
+        dlg.accept();
+        dlg.Grid(1)->QuickSetText(2, 1, QStringLiteral("20.004"));
+        dlg.accept();
+        EXPECT_EQ(Boxes(), (QStringList{IndexRules(2), IndexRules(1)}));
+        TypeSteps(dlg.Grid(1), 10);
+        TypeSteps(dlg.Grid(2), 20);
+        m_boxes.clear();
+        dlg.accept();
+        EXPECT_FALSE(dlg.isVisible());
+    }));
+    EXPECT_EQ(Boxes(), QStringList());
+    EXPECT_EQ(Value(QStringLiteral("SELECT Bin6Max FROM vtlSeasonBins WHERE VarID = 5")), QStringLiteral("120.0"));
+    const QString options = Options(11);
+    EXPECT_TRUE(options.startsWith(QStringLiteral("varID1= 1;table1-Bin1Min=  0.00;"))) << qPrintable(options);
+    EXPECT_TRUE(options.contains(QStringLiteral("varID2= 5;table2-Bin1Min=  0.00;table2-Bin1Max= 20.00")));
+    EXPECT_EQ(Titles(QStringLiteral("TextFile")).size(), 1);
+}
+
+TEST_F(SeasonWindowsTest, SeveritySavesTheRunAndKeepsThePeriodLength)
+{
+    ASSERT_TRUE(Run<CSeverityDialog>(Cmd::SeveritySummary, [this](CSeverityDialog& dlg) {
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Generate Seasonal Severity Summary"));
+        dlg.accept();
+        EXPECT_EQ(Boxes(), QStringList{QStringLiteral("ERROR: You must select an index.")});
+        dlg.SortButton()->click(); // alphabetical
+        Choose(dlg.IndexCombo(), 1);
+        dlg.PercentileSpin()->setValue(90);
+        dlg.LessThanRadio()->setChecked(true);
+        m_boxes.clear();
+        dlg.accept();
+        EXPECT_FALSE(dlg.isVisible());
+    }));
+    EXPECT_EQ(Boxes(), QStringList());
+    EXPECT_EQ(Options(10), QStringLiteral("varID= 1;cp= 90;radiobutton=1"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT PeriodLength FROM vtlDescription")), QStringLiteral("7"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT VarSortOrder FROM vtlOpts")), QStringLiteral("1"));
+    EXPECT_EQ(Titles(QStringLiteral("TextFile")).size(), 1);
+}
+
+TEST_F(SeasonWindowsTest, ListingCancelKeepsOptionsAndOkRunsTheDailyListing)
+{
+    ASSERT_TRUE(Run<CListingDialog>(Cmd::DailyListing, [](CListingDialog& dlg) {
+        dlg.Check(1601)->setChecked(true);
+        dlg.Button(32991)->click();
+        dlg.reject();
+    }));
+    EXPECT_EQ(Value(QStringLiteral("SELECT DL_Export || '/' || VarSortOrder FROM vtlOpts")), QStringLiteral("0/0"));
+    EXPECT_EQ(theApp.m_nVarSortOrder, 0);
+    EXPECT_TRUE(Titles(QStringLiteral("TextFile")).isEmpty());
+
+    ASSERT_TRUE(Run<CListingDialog>(Cmd::DailyListing, [this](CListingDialog& dlg) {
+        dlg.Button(1117)->click(); // Remove All
+        dlg.accept();
+        EXPECT_EQ(Boxes(), QStringList{QStringLiteral("ERROR: Must select at least one variable!")});
+        QListWidget* available = dlg.AvailableList();
+        for (const char* name : {"Temperature", "Relative Humidity"}) {
+            const auto found = available->findItems(QString::fromLatin1(name), Qt::MatchFixedString);
+            ASSERT_FALSE(found.isEmpty()) << name;
+            available->setCurrentItem(found[0]);
+            dlg.Button(1055)->click();
+        }
+        dlg.SelectedList()->setCurrentRow(1);
+        dlg.Button(1361)->click(); // TOP
+        dlg.Button(1359)->click(); // UP on the first: nothing
+        dlg.DateFormats()->button(2)->setChecked(true);
+        m_boxes.clear();
+        dlg.accept();
+        EXPECT_FALSE(dlg.isVisible());
+    }));
+    EXPECT_EQ(Value(QStringLiteral("SELECT group_concat(VarID || ':' || [Daily List]) FROM (SELECT * FROM "
+                                   "vtlClimateOptions WHERE [Daily List] <> 0 ORDER BY VarID)")),
+              QStringLiteral("1:2,5:1"));
+    EXPECT_EQ(theApp.m_listingDefaults.nDateFormat, 2);
+    EXPECT_EQ(Titles(QStringLiteral("TextFile")).size(), 1);
+    theApp.m_listingDefaults = ListingOptions();
+}
+
+TEST_F(SeasonWindowsTest, PercentileWeatherFromVariableToReport)
+{
+    theApp.m_nPctWxVarID = 99;
+    bool varShown = false, reportShown = false;
+    auto report = [this](CQuorraDialog& dlg) {
+        EXPECT_TRUE(dlg.windowTitle().startsWith(QStringLiteral("ST1 - Percentile Weather for Quorra: ERC")));
+        EXPECT_FALSE(dlg.Calculate2()->isEnabled());
+        dlg.Direction(4)->click(); // S
+        EXPECT_TRUE(dlg.Calculate2()->isEnabled());
+        EXPECT_TRUE(dlg.FreqText()->toPlainText().startsWith(
+            QStringLiteral("ERC Frequency Distribution\n42 Weather Days, 42 Days w/Wind (100%)\n")));
+        QLineEdit* low = dlg.Edit(1241);
+        low->setText(QStringLiteral("88"));
+        emit low->editingFinished();
+        EXPECT_EQ(dlg.Edit(1240)->text(), QStringLiteral("89 -"));
+        EXPECT_EQ(dlg.Edit(1248)->text(), QStringLiteral("2"));
+        dlg.Calculate1()->click();
+        dlg.Edit(1259)->setText(QStringLiteral("dry"));
+        m_boxes.clear();
+        dlg.Calculate2()->click();
+        EXPECT_EQ(Boxes(), QStringList{QStringLiteral("ERROR: Averages must be numbers from 0 to 200.\n")});
+        dlg.Edit(1259)->setText(QStringLiteral("4.5"));
+        dlg.Calculate2()->click();
+        m_boxes.clear();
+        dlg.accept();
+        EXPECT_FALSE(dlg.isVisible());
+    };
+    ASSERT_TRUE(Main()->QueryCommand(Cmd::PercentileWeather).m_bEnabled);
+    OnNextModal<CQuorraVarDialog>(
+        [this, report, &reportShown](CQuorraVarDialog& dlg) {
+            EXPECT_EQ(dlg.Combo()->currentIndex(), -1);
+            dlg.accept();
+            EXPECT_EQ(Boxes(), QStringList{QStringLiteral("A variable type must be selected!")});
+            dlg.Combo()->setCurrentIndex(dlg.Combo()->findData(13));
+            dlg.accept();
+            OnNextModal<CQuorraDialog>(report, &reportShown);
+        },
+        &varShown);
+    Main()->SendCommand(Cmd::PercentileWeather);
+    Flush();
+    EXPECT_TRUE(varShown);
+    EXPECT_TRUE(reportShown);
+    EXPECT_EQ(Boxes(), QStringList());
+    EXPECT_EQ(theApp.m_nPctWxVarID, 13);
+    const QStringList reports = Titles(QStringLiteral("TextFile"));
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("ST1 - Percentile Weather for Quorra: ERC - Model: 7G1PE2")));
+}
+
+TEST(PProbCUGKeys, TabWrapsAroundTheTable)
+{
+    PProbCUG grid;
+    grid.resize(300, 220);
+    grid.Setup();
+    grid.GotoCell(2, 5);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &tab);
+    EXPECT_EQ(grid.GetCurrentCol(), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 0);
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::sendEvent(&grid, &back);
+    EXPECT_EQ(grid.GetCurrentCol(), 2);
+    EXPECT_EQ(grid.GetCurrentRow(), 5);
+    QApplication::sendEvent(&grid, &tab);
+    QApplication::sendEvent(&grid, &tab);
+    EXPECT_EQ(grid.GetCurrentCol(), 1);
+    EXPECT_EQ(grid.GetCurrentRow(), 0);
+    // A fresh grid fails the check; a typed number with a separator reads.
+    EXPECT_FALSE(CheckBins(grid.ReadBins()));
+    EXPECT_DOUBLE_EQ(PProbCUG::TextNumber(QStringLiteral("1,234.5 acres")), 1234.5);
+    EXPECT_DOUBLE_EQ(PProbCUG::TextNumber(QStringLiteral("none")), 0.0);
+}
+
+TEST_F(SeasonWindowsTest, HourlyListingRunsThroughItsHookAndStaysOpenUntilItIsWritten)
+{
+    std::vector<std::vector<int>> calls;
+    std::deque<int> results{1, 0};
+    GetMainViewHooks().runHourlyListing = [&](QWidget*, CVantrelSet*, const std::vector<int>& vars,
+                                              const ListingOptions& options, bool bExport) {
+        calls.push_back(vars);
+        EXPECT_EQ(options.nTimeFormat, 1);
+        EXPECT_FALSE(bExport);
+        const int r = results.front();
+        results.pop_front();
+        return r;
+    };
+    Database db;
+    db.Open(m_path);
+    CVantrelSet ws(&db);
+    ws.Open();
+    CListingDialog dlg(nullptr, &ws, 0);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Select Output Variables for Hourly Listing"));
+    EXPECT_FALSE(dlg.LargeFireAcres()->isEnabled());
+    EXPECT_FALSE(dlg.Check(1409)->isEnabled());
+    EXPECT_TRUE(dlg.Check(1021)->isEnabled());
+    // The stored "none" starts as HHMM for hourly records.
+    EXPECT_EQ(dlg.TimeFormats()->checkedId(), 1);
+    dlg.Button(1117)->click();
+    for (const char* name : {"Wind Speed", "Temperature"}) {
+        const auto found = dlg.AvailableList()->findItems(QString::fromLatin1(name), Qt::MatchFixedString);
+        ASSERT_FALSE(found.isEmpty()) << name;
+        dlg.AvailableList()->setCurrentItem(found[0]);
+        dlg.Button(1055)->click();
+    }
+    dlg.show();
+    dlg.accept();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.isEnabled());
+    dlg.accept();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(calls, (std::vector<std::vector<int>>{{10, 0}, {10, 0}}));
+    theApp.m_listingDefaults = ListingOptions();
+}
