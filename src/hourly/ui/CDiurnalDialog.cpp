@@ -16,6 +16,7 @@
 #include "shell/ui/CMainFrame.h"
 
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -47,23 +48,23 @@ CDiurnalDialog::CDiurnalDialog(QWidget* parent, CVantrelSet* workingSet)
     sortButton->setAutoDefault(false);
     sortButton->setToolTip(QStringLiteral("Change the order of the variables"));
     connect(sortButton, &QPushButton::clicked, this, [this] { OnCycleSortOrder(); });
-    // The picker's own headings give way to the sort button and ours.
+    // The sort button stands where the picker's first heading was.
     for (QLabel* label : m_pPicker->findChildren<QLabel*>()) {
         if (label->text() == QStringLiteral("Available Fields"))
             label->hide();
         else
             label->setText(QStringLiteral("Selected Variables"));
     }
-    auto* top = new QHBoxLayout;
-    top->addWidget(sortButton);
-    top->addStretch();
-    layout->addLayout(top);
+    if (auto* grid = qobject_cast<QGridLayout*>(m_pPicker->layout()))
+        grid->addWidget(sortButton, 0, 0);
+    m_pPicker->m_available->setMinimumWidth(210);
+    m_pPicker->m_selected->setMinimumWidth(210);
     layout->addWidget(m_pPicker);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDiurnalDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDiurnalDialog::reject);
     layout->addWidget(buttons);
-    resize(460, 360);
+    resize(600, 400);
     try {
         FillAvailable();
     } catch (const DbException& e) {
