@@ -171,9 +171,40 @@ TEST_F(HourlyWindowsTest, WindsOkOpensRoseAndBothReports)
     m_fileAnswers.push_back(Path(QStringLiteral("rose.png")));
     rose->OnFileSaveAs();
     EXPECT_EQ(QImage(Path(QStringLiteral("rose.png"))).size(), QSize(800, 600));
+    const QString pdf = Path(QStringLiteral("rose.pdf"));
+    SetPrintDialogHook([pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    rose->OnFilePrint();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
 
     // The next dialog starts from the options saved with the run.
     CWindRoseDialog again(Main(), m_ws.get());
     EXPECT_FALSE(again.m_checks[6]->isChecked());
     EXPECT_TRUE(again.m_types[2]->isChecked());
+}
+
+TEST_F(HourlyWindowsTest, SortOrderCyclesAndKeepsTheChosen)
+{
+    const int saved = theApp.m_nVarSortOrder;
+    theApp.m_nVarSortOrder = 5; // out of range: the cycle starts at 1
+    CDiurnalDialog dlg(Main(), m_ws.get());
+    Choose(dlg, QStringLiteral("Temperature"));
+    const int available = dlg.m_pPicker->m_available->count();
+    dlg.OnCycleSortOrder();
+    EXPECT_EQ(theApp.m_nVarSortOrder, 1);
+    EXPECT_EQ(dlg.m_pPicker->m_available->count(), available);
+    EXPECT_EQ(dlg.m_pPicker->m_available->item(0)->text() <= dlg.m_pPicker->m_available->item(1)->text(), true);
+    EXPECT_TRUE(dlg.m_pPicker->m_available->findItems(QStringLiteral("Temperature"), Qt::MatchExactly).isEmpty());
+    // Three cycles in all come back to the start (0 for a stored 5).
+    dlg.OnCycleSortOrder();
+    dlg.OnCycleSortOrder();
+    EXPECT_EQ(theApp.m_nVarSortOrder, 0);
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT [VarSortOrder] FROM [vtlOpts]"), {}).toInt(), 0);
+    // A variable chosen from the reordered list runs as itself.
+    Choose(dlg, QStringLiteral("Wind Speed"));
+    EXPECT_EQ(dlg.Chosen(), (std::vector<int>{0, 10}));
+    theApp.m_nVarSortOrder = saved;
 }
