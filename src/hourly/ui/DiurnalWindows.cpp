@@ -80,7 +80,6 @@ CDiurnalFormView::CDiurnalFormView() : m_wndReport(new QPlainTextEdit(this))
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(m_wndReport);
-    OnCommand(57607, [this] { PrintReport(); });
 }
 
 void CDiurnalFormView::OnInitialUpdate()
@@ -184,6 +183,8 @@ void CDiurnalGraphView::mouseDoubleClickEvent(QMouseEvent* event)
 
 CDiurnalFrame::CDiurnalFrame()
 {
+    // File > Print > Report (Ctrl+P) prints the report whichever pane is active.
+    OnCommand(57607, [this] { m_pReport->PrintReport(); });
     OnCommand(32860, [this] { OnPrintGraph(); });
     OnCommand(32827, [this] { OnSaveGraph(); });
     OnCommand(32889, [this] { OnSaveReport(); });

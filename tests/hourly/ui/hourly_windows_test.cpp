@@ -138,7 +138,7 @@ TEST_F(HourlyWindowsTest, DiurnalOkOpensOneWindowPerVariableInListOrder)
             return true;
         });
         if (QLatin1String(name) == QLatin1String("report.pdf"))
-            temp->GetReportView()->PrintReport();
+            EXPECT_TRUE(Main()->SendCommand(57607)); // Ctrl+P of the active diurnal window
         else
             temp->OnPrintGraph();
         EXPECT_GT(QFileInfo(file).size(), 0) << name;
