@@ -2,6 +2,7 @@
 #include "exchange/ui/InstallExportWindows.h"
 #include "season/ui/TermWindows.h"
 #include "season/ui/SeasonWindows.h"
+#include "hourly/ui/HourlyWindows.h"
 #include "shell/ui/CVantrelWinApp.h"
 #include "stations/ui/InstallStationWindows.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     InstallExportWindows();
     InstallTermWindows();
     InstallSeasonWindows();
+    InstallHourlyWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();

@@ -69,6 +69,7 @@ MenuLayout ProjectMenu()
                Item(Cmd::FireDangerProjections, "&Fire Danger Projections"),
                Popup("&Hourly Data Analysis",
                      {Item(Cmd::HourlyListings, "&Hourly Listings"),
+                      Item(Cmd::DiurnalGraphs, "&Diurnal Analysis"),
                       Item(Cmd::HourlyExports, "&Glimfen/Tarnwick Exports"),
                       Item(Cmd::HourlyEventLocator, "Hourly &Event Locator"),
                       Popup("&Calculated SOW/WetFlag",

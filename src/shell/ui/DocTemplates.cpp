@@ -2,6 +2,8 @@
 
 #include "climatology/ui/CClimDoc.h"
 #include "climatology/ui/CClimateView.h"
+#include "hourly/ui/DiurnalWindows.h"
+#include "hourly/ui/WindRoseWindows.h"
 #include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CMergedFrame.h"
@@ -73,12 +75,12 @@ void RegisterDocTemplates(WinApp& app)
     app.AddDocTemplate(Placeholder(204, "FireSummary"));
     app.AddDocTemplate(Placeholder(208, "FireStats"));
     app.AddDocTemplate(Placeholder(102, "DPView"));
-    app.AddDocTemplate(Placeholder(263, "DiurnalView"));
+    app.AddDocTemplate(MakeDiurnalTemplate());
     app.AddDocTemplate(std::make_unique<DocTemplate>(209, QStringLiteral("\nCumulative\n\n\n"),
                                                      MakeDoc<CFireStatDoc>(), MakeFrame<CCumulativeFrame>(),
                                                      MakeView<CCumulativeBarsView>()));
     app.AddDocTemplate(Placeholder(329, "BatchOutputView"));
-    app.AddDocTemplate(Placeholder(333, "WindRose"));
+    app.AddDocTemplate(MakeWindRoseTemplate());
     app.AddDocTemplate(std::make_unique<DocTemplate>(376, QStringLiteral("\nTerm\n\n\n"),
                                                      MakeDoc<CRichTermDoc>(),
                                                      MakeFrame<CTermFrame>(), MakeView<CRichView>()));

@@ -1,0 +1,321 @@
+#include "hourly/CDiurnalAnalysis.h"
+
+#include "climatology/ClimReportFrame.h"
+#include "climatology/VariableTables.h"
+#include "database/CReportOptionsSet.h"
+#include "database/CRunSave.h"
+#include "database/CSIGStationSet.h"
+#include "database/CVantrelSet.h"
+#include "database/CWxSet.h"
+#include "hourly/HourlyFireDanger.h"
+#include "output/ReportHeader.h"
+#include "output/TextReport.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/db/SqlLexer.h"
+#include "platform/db/SqlText.h"
+#include "platform/feedback/Prompt.h"
+#include "shell/ListingOptions.h"
+
+#include <QFile>
+#include <QVariant>
+
+#include <optional>
+
+namespace {
+
+struct ListedVar
+{
+    int index = 0;
+    QByteArray format; // "%5.1f"
+    QString column;    // HL_Output column; empty for none
+};
+
+// HL_Output, rebuilt and filled inside one transaction. The first failure
+// is shown; after it nothing more is written and the transaction is rolled
+// back, so the table is either complete or as it was.
+class HourlyListingTable
+{
+public:
+    HourlyListingTable(Database& db, CVantrelSet* ws) : m_db(db), m_ws(ws) {}
+    ~HourlyListingTable()
+    {
+        if (m_bTrans && !m_bDone)
+            Abandon();
+    }
+
+    void Rebuild(const std::vector<ListedVar>& vars, const ListingOptions& o)
+    {
+        try {
+            m_db.BeginTrans();
+            m_bTrans = true;
+            if (CDiurnalAnalysis::HourlyListingTableExists(m_ws))
+                m_db.ExecuteSQL(QStringLiteral("DROP TABLE [HL_Output]"));
+            m_db.ExecuteSQL(QStringLiteral("CREATE TABLE [HL_Output] ([ID] INTEGER,[ObsDate] VARCHAR(30) "
+                                           "NOT NULL,CONSTRAINT IDConstraint PRIMARY KEY ([ID]))"));
+            Add(QStringLiteral("[StationID] VARCHAR(20)"));
+            QString sql = QStringLiteral("INSERT INTO [HL_Output] ([ID],[ObsDate],[StationID]");
+            QString marks = QStringLiteral("?,?,?");
+            for (const ListedVar& v : vars) {
+                if (v.column.isEmpty())
+                    continue;
+                Add(QuoteIdentifier(v.column) + QStringLiteral(" DOUBLE"));
+                sql += QLatin1Char(',') + QuoteIdentifier(v.column);
+                marks += QStringLiteral(",?");
+            }
+            if (o.bFireCount)
+                Add(QStringLiteral("[numFires] INTEGER"));
+            if (o.bLargeFireCount)
+                Add(QStringLiteral("[numLargeFires] INTEGER"));
+            if (o.bSizeClassCount)
+                for (char c = 'A'; c <= 'G'; ++c)
+                    Add(QStringLiteral("[num%1] INTEGER").arg(QLatin1Char(c)));
+            if (o.bTotalAcres)
+                Add(QStringLiteral("[numAcres] REAL"));
+            Add(QStringLiteral("[memo] LONGTEXT"));
+            m_insert = std::make_unique<PreparedStatement>(
+                m_db, sql + QStringLiteral(",[memo]) VALUES (") + marks + QStringLiteral(",?)"));
+        } catch (const DbException& e) {
+            Fail(e);
+        }
+    }
+
+    // values: ID, ObsDate, StationID, one per variable column (null when
+    // missing), memo.
+    void Insert(const QVariantList& values)
+    {
+        if (m_bFailed || !m_insert)
+            return;
+        try {
+            m_insert->Execute(values);
+        } catch (const DbException& e) {
+            Fail(e);
+        }
+    }
+
+    // True when the table holds the whole listing.
+    bool Finish()
+    {
+        if (m_bFailed || !m_bTrans)
+            return false;
+        try {
+            m_insert.reset();
+            m_db.CommitTrans();
+            m_bDone = true;
+            return true;
+        } catch (const DbException& e) {
+            Fail(e);
+            return false;
+        }
+    }
+
+private:
+    void Add(const QString& column)
+    {
+        m_db.ExecuteSQL(QStringLiteral("ALTER TABLE [HL_Output] ADD ") + column);
+    }
+    void Fail(const DbException& e)
+    {
+        if (m_bFailed)
+            return;
+        m_bFailed = true;
+        ReportDBException(e);
+        if (m_bTrans)
+            Abandon();
+    }
+    void Abandon()
+    {
+        m_insert.reset();
+        try {
+            m_db.Rollback();
+        } catch (const DbException&) {
+        }
+        m_bDone = true;
+    }
+
+    Database& m_db;
+    CVantrelSet* m_ws;
+    std::unique_ptr<PreparedStatement> m_insert;
+    bool m_bTrans = false, m_bDone = false, m_bFailed = false;
+};
+
+QString DateText(int form, int year, int month, int day)
+{
+    switch (form) {
+    case 1: return QString::asprintf("%02d%02d%4d", month, day, year);
+    case 2: return QString::asprintf("%4d%02d%02d", year, month, day);
+    case 3: return QString::asprintf("%02d/%02d", month, day);
+    case 4: return QString::asprintf("%02d%02d", month, day);
+    default: return QString::asprintf("%02d/%02d/%4d", month, day, year);
+    }
+}
+
+} // namespace
+
+bool CDiurnalAnalysis::HourlyListingTableExists(CVantrelSet* ws)
+{
+    try {
+        ws->m_pDatabase->QueryValue(QStringLiteral("SELECT * FROM [HL_Output] LIMIT 1"), {});
+        return true;
+    } catch (const DbException&) {
+        return false;
+    }
+}
+
+int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes, const ListingOptions& o,
+                                    bool exportToTable)
+{
+    m_strReportPath.clear();
+    m_strReportTitle.clear();
+    const QString id = ws->m_SIGStation.trimmed();
+    if (id.size() > 6) {
+        GetPrompt().Message(QStringLiteral("ERROR: Hourly listings not available for SIGS.\n\n"));
+        return 1;
+    }
+    Database& db = *ws->m_pDatabase;
+
+    CSIGStationSet st(&db);
+    st.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(id);
+    st.Open();
+
+    m_pVarIndexes = std::move(varIndexes);
+    m_nVars = int(m_pVarIndexes.size());
+    SetNeeds();
+
+    // User variables have no hourly value: they are not listed.
+    std::vector<ListedVar> vars;
+    QStringList columns;
+    for (int v : m_pVarIndexes) {
+        if (v < 0 || v > 44)
+            continue;
+        ListedVar lv{v, QByteArray("%") + kVariableFormats[v], QString()};
+        const QString name = QString::fromLatin1(kVariableShortNames[v]).trimmed();
+        if (!columns.contains(name, Qt::CaseInsensitive)) {
+            columns << name;
+            lv.column = name;
+        }
+        vars.push_back(lv);
+    }
+
+    ReportFile rf;
+    if (!rf.Open())
+        return 1;
+    CReportOptionsSet options(&db);
+    options.Open();
+    const QString d = ReportDelimiter(options.IsEOF() ? 0 : options.m_Delimiter);
+    const QString stamp = GetReportStamp();
+    QString headerBlock;
+    if (!options.IsEOF())
+        AppendReportHeader(options, &headerBlock, ws);
+    options.Close();
+    const QString dbLine = QStringLiteral("   using database: ") + db.GetDatabaseName() + QLatin1Char('\n');
+
+    if (o.bReportHeader) {
+        rf << QStringLiteral("Vantrel Hourly Listing Report\nHourly Listing of Selected Values\n");
+        if (o.bDateTimeStamp)
+            rf << QStringLiteral("\n") + stamp + QStringLiteral("\n");
+        rf << QStringLiteral("   printed on: ") + ReportPrintedOnTime() + QLatin1Char('\n') << dbLine
+           << QStringLiteral("\n") << headerBlock;
+    }
+    if (o.bColumnHeader) {
+        QString line = o.nDateFormat == 0   ? QStringLiteral("DATE      ")
+                       : o.nDateFormat <= 2 ? QStringLiteral("DATE    ")
+                                            : QStringLiteral("DATE ");
+        line += d;
+        if (o.nTimeFormat == 0)
+            line += QStringLiteral("Time ") + d;
+        else if (o.nTimeFormat == 1)
+            line += QStringLiteral("Time") + d;
+        for (const ListedVar& v : vars)
+            line += QString::asprintf("%5.5s", kVariableShortNames[v.index]) + d;
+        const int dashes = 12 + (o.nTimeFormat != 2 ? 6 : 0) + 6 * int(vars.size());
+        rf << line << QStringLiteral("\n") << QString(dashes, QLatin1Char('-')) << QStringLiteral("\n");
+    }
+
+    std::unique_ptr<HourlyListingTable> table;
+    QString memo;
+    if (exportToTable) {
+        memo = QStringLiteral("Vantrel Hourly Listing Report\nHourly Listing of Selected Values\n\nSIG/Station: ") +
+               ws->m_SIGStation + QStringLiteral("\n\n") + stamp + QStringLiteral("\n") +
+               QString::asprintf("   printed on: %s  (from run # %d)\n", U8(ReportPrintedOnTime()).constData(),
+                                 g_nCurrentRunID) +
+               dbLine + QStringLiteral("\n") + headerBlock;
+        table = std::make_unique<HourlyListingTable>(db, ws);
+        table->Rebuild(vars, o);
+    }
+
+    CWxSet wx(&db);
+    wx.m_strFilter = QString::asprintf("(Year([ObsDate]) >= %ld and Year([ObsDate]) <= %ld) and [StationID] = ",
+                                       ws->m_StartYear, ws->m_EndYear) +
+                     SqlQuote(id);
+    wx.m_strSort = QStringLiteral("[ObsDate]");
+    wx.Open();
+    if (wx.IsEOF()) {
+        wx.Close();
+        if (table)
+            table->Finish(); // the new table stays, empty
+        GetPrompt().Message(QStringLiteral("ERROR: No matching weather observation records.\n Redefine "
+                                           "Working Set Query. \n\n"));
+        QFile::remove(rf.m_strPath);
+        return 2;
+    }
+
+    HourlyFireDanger rating(&db, st, HourlyNeeds{m_bNFDRS, m_bLiveFuel, m_bCanadian});
+    const bool chooseSow = m_bNFDRS;
+    const QByteArray dl = d.toUtf8();
+    int rowId = 0;
+    for (; !wx.IsEOF(); wx.MoveNext()) {
+        if (!rating.Accept(wx))
+            continue;
+        const HourlyObs row = HourlyObs::Read(wx, rating.UseStick(), chooseSow);
+        rating.Step(row, wx.m_StationID);
+        if (row.year < ws->m_StartYear || row.year > ws->m_EndYear || !InAnnualWindow(*ws, row.month, row.day))
+            continue;
+
+        const QString dateText = DateText(o.nDateFormat, row.year, row.month, row.day);
+        QString line = dateText + d;
+        if (o.nTimeFormat == 0)
+            line += QString::asprintf("%02d:%02d", row.hour, row.minute) + d;
+        else if (o.nTimeFormat == 1)
+            line += QString::asprintf("%02d%02d", row.hour, row.minute) + d;
+        QVariantList values;
+        if (table) {
+            const QString time = o.nTimeFormat == 1 ? QString::asprintf("%02d%02d", row.hour, row.minute)
+                                                    : QString::asprintf("%02d:%02d", row.hour, row.minute);
+            values << rowId << dateText + QLatin1Char(' ') + time << id;
+        }
+        for (const ListedVar& v : vars) {
+            const std::optional<double> value = HourlyVariableValue(v.index, wx, row, rating, true);
+            QVariant cell;
+            if (value) {
+                const QString text = QString::asprintf(v.format.constData(), *value);
+                line += text;
+                cell = text.trimmed().toDouble();
+            }
+            line += d;
+            if (table && !v.column.isEmpty())
+                values << cell;
+        }
+        rf << line << QStringLiteral("\n");
+        if (table) {
+            values << (rowId == 0 ? QVariant(memo) : QVariant());
+            table->Insert(values);
+        }
+        ++rowId;
+    }
+    wx.Close();
+    st.Close();
+    const bool exported = table && table->Finish();
+    table.reset();
+
+    if (!rf.Close()) {
+        GetPrompt().Message(QStringLiteral("Error: The report file could not be written."), MsgIcon::Stop);
+        QFile::remove(rf.m_strPath);
+        return 1;
+    }
+    m_strReportPath = rf.m_strPath;
+    m_strReportTitle = ws->m_SIGStation + (exported ? QStringLiteral(" - Hourly Listing - Output exported to "
+                                                                     "table 'HL_Output'")
+                                                    : QStringLiteral(" - Hourly Listing"));
+    return OpenTextReport(m_strReportPath, m_strReportTitle, true) ? 0 : 1;
+}

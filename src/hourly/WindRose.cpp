@@ -1,0 +1,182 @@
+#include "hourly/WindRose.h"
+
+#include "platform/draw/DrawTools.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+const int kClassColours[10] = {0,
+                               RGB(204, 0, 0),
+                               RGB(96, 0, 0),
+                               RGB(160, 160, 0),
+                               RGB(192, 192, 0),
+                               RGB(0, 204, 0),
+                               RGB(0, 0, 204),
+                               RGB(0, 0, 96),
+                               RGB(102, 102, 0),
+                               RGB(32, 32, 32)};
+const char* const kLegend[10] = {"",         "  1 -  4", "  4 -  8", "  8 - 13", " 13 - 19",
+                                 " 19 - 25", " 25 - 32", " 32 - 39", " 39 - 47", "  47 +"};
+
+int Trunc(double v)
+{
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+RoseRingScale RoseRingScale::For(double m)
+{
+    static const struct
+    {
+        double atMost;
+        int step, rings;
+    } kRows[] = {{6, 1, 6},   {8, 2, 4},   {10, 2, 5}, {12, 2, 6}, {15, 3, 5}, {18, 3, 6},
+                 {20, 4, 5},  {25, 5, 5},  {30, 5, 6}, {36, 6, 6}, {50, 10, 5}};
+    for (const auto& row : kRows)
+        if (m <= row.atMost)
+            return {row.step, row.rings};
+    return {10, 10};
+}
+
+RoseGeometry RoseGeometry::For(int w, int h)
+{
+    RoseGeometry g;
+    g.s = h <= 1600 ? 1 : h <= 3000 ? 3 : std::min(h / 1000, 5);
+    g.radius = h > 1600 ? (std::min(h, w) - 400) / 2 : (h - 100) / 2;
+    g.radius = std::max(g.radius, 150);
+    if (g.s > 3)
+        g.radius = std::max(g.radius - 500, 150); // never below the floor on a narrow page
+    g.centre = 50 * g.s + g.radius;
+    return g;
+}
+
+void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
+{
+    const RoseGeometry g = RoseGeometry::For(width, height);
+    const int s = g.s, R = g.radius, c = g.centre;
+    BeginGraphPainting(dc);
+    dc.save();
+    const QPen black = MakePen(PS_SOLID, s, 0), grey = MakePen(PS_SOLID, s, RGB(160, 160, 160));
+    const QString face = QStringLiteral("helvetica");
+    const QFont large = MakeFont({face, 25 * s, 10 * s, 400, 0});
+    const QFont medium = MakeFont({face, 20 * s, 8 * s, 400, 0});
+    const QFont small = MakeFont({face, 15 * s, 6 * s, 400, 0});
+    const QBrush white = MakeSolidBrush(RGB(255, 255, 255));
+
+    dc.fillRect(0, 0, width, height, Qt::white);
+    dc.setPen(black);
+    dc.setBrush(white);
+    const int centred = TA_BASELINE | TA_CENTER;
+
+    dc.setFont(large);
+    DrawAnchoredText(dc, c, 35 * s, QStringLiteral("N"), centred);
+    DrawAnchoredText(dc, 25 * s, c + 5 * s, QStringLiteral("W"), centred);
+    DrawAnchoredText(dc, c, c + R + 30 * s, QStringLiteral("S"), centred);
+    DrawAnchoredText(dc, c + R + 15 * s, c + 5 * s, QStringLiteral("E"), centred);
+    const auto q = [&](int m) {
+        const double a = m * 22.5 * std::numbers::pi / 180.0;
+        return QPoint(Trunc(c + 1.05 * R * std::sin(a)), Trunc(c + 1.05 * R * std::cos(a)));
+    };
+    const auto label = [&](int m, int dx, int dy, const char* text) {
+        const QPoint p = q(m);
+        DrawAnchoredText(dc, p.x() + dx, p.y() + dy, QString::fromLatin1(text), centred);
+    };
+    dc.setFont(medium);
+    label(2, 3 * s, 12 * s, "SE");
+    label(6, 3 * s, 0, "NE");
+    label(10, -6 * s, 0, "NW");
+    label(14, -6 * s, 12 * s, "SW");
+    dc.setFont(small);
+    label(1, 3 * s, 9 * s, "SSE");
+    label(3, 6 * s, 12 * s, "ESE");
+    label(5, 6 * s, 0, "ENE");
+    label(7, 3 * s, -3 * s, "NNE");
+    label(9, -6 * s, 0, "NNW");
+    label(11, -9 * s, 0, "WNW");
+    label(13, -9 * s, 9 * s, "WSW");
+    if (R > 250)
+        label(15, -6 * s, 12 * s, "SSW");
+
+    dc.drawEllipse(QPoint(c, c), R, R);
+    const RoseRingScale scale = RoseRingScale::For(d.largestDirectionTotal);
+    const int spacing = (R - s) / scale.rings;
+    dc.setPen(grey);
+    dc.setBrush(Qt::NoBrush);
+    for (int k = scale.rings - 1; k >= 0; --k) {
+        const int r = 25 * s + Trunc(k * double(spacing));
+        dc.drawEllipse(QPoint(c, c), r, r);
+    }
+    dc.setPen(black);
+    dc.setBrush(white);
+    dc.drawEllipse(QPoint(c, c), 25 * s, 25 * s);
+    for (int k = 0; k < 16; ++k) {
+        const double a = k * 22.5 * std::numbers::pi / 180.0;
+        dc.drawLine(Trunc(c + 0.98 * R * std::sin(a)), Trunc(c - 0.98 * R * std::cos(a)),
+                    Trunc(c + 1.02 * R * std::sin(a)), Trunc(c - 1.02 * R * std::cos(a)));
+    }
+    for (int i = 1; i <= scale.rings; ++i)
+        DrawAnchoredText(dc, c + 15 * s, c - (25 * s + Trunc(i * double(spacing))) - 2 * s - i / 3,
+                         QString::asprintf("%2d%%", i * scale.step), centred);
+
+    double drawn = 0.0;
+    dc.setBrush(Qt::NoBrush);
+    for (int j = 0; j < 16; ++j) {
+        const double t = (j * 22.5 - 90.0) * std::numbers::pi / 180.0;
+        const double ct = std::cos(t), st = std::sin(t);
+        QPoint start(Trunc(c + 25 * s * ct), Trunc(c + 25 * s * st));
+        for (int k = 1; k <= 9; ++k) {
+            const double v = d.percent[static_cast<size_t>(j)][static_cast<size_t>(k)];
+            if (v <= 0)
+                continue;
+            dc.setPen(MakePen(PS_SOLID, s, kClassColours[k]));
+            const double length = v / scale.step * spacing;
+            const QPoint end = start + QPoint(Trunc(length * ct), Trunc(length * st));
+            const QPoint o(int(std::lround(-(k + s) * st)), int(std::lround((k + s) * ct)));
+            const QPoint outline[5] = {start + o, end + o, end - o, start - o, start + o};
+            dc.drawPolyline(outline, 5);
+            drawn += v;
+            start = end;
+        }
+    }
+
+    const int x0 = c + R + 15;
+    dc.setPen(black);
+    dc.setFont(medium);
+    DrawAnchoredText(dc, x0 + 42 * s, c + R - 93 * s, QStringLiteral("MPH"), centred);
+    dc.setFont(small);
+    for (int k = 1; k <= 9; ++k) {
+        const double hw = 0.5 + k * s;
+        const int y0 = c + R - 93 * s + 15 * s * (k - 1);
+        dc.setPen(MakePen(PS_SOLID, s, kClassColours[k]));
+        dc.drawRect(QRect(QPoint(Trunc(x0 - hw), y0), QPoint(Trunc(x0 + hw), y0 + 15 * s)));
+        dc.setPen(black);
+        DrawAnchoredText(dc, x0 + 40 * s, y0 + 14 * s, QString::fromLatin1(kLegend[k]), centred);
+    }
+
+    dc.setPen(black);
+    DrawAnchoredText(dc, c, c - 3, QStringLiteral("calm"), centred);
+    DrawAnchoredText(dc, c, c + 12 * s, QString::asprintf("%3.1f%%", 100.0 - drawn), centred);
+
+    const int left = TA_BASELINE | TA_LEFT;
+    DrawAnchoredText(dc, 10 * s, 15 * s, d.stationsText, left);
+    DrawAnchoredText(dc, 10 * s, 32 * s, d.hoursText, left);
+    if (!d.windsText.isEmpty())
+        DrawAnchoredText(dc, 10 * s, 49 * s, d.windsText, left);
+    const int days = d.windowDays, complete = d.spareCount, obs = d.roseRecords;
+    DrawAnchoredText(dc, 10 * s, c + R - 9 * s,
+                     QString::asprintf("Days: %d of %d (%d%%)", complete, days,
+                                       days > 0 ? Trunc(double(complete) / days * 100) : 0),
+                     left);
+    const int base = obs > days * 24 ? days * 48 : days * 24;
+    DrawAnchoredText(dc, 10 * s, c + R + 8 * s,
+                     QString::asprintf("Observations: %d (%d%%)", obs, base > 0 ? Trunc(double(obs) / base * 100) : 0),
+                     left);
+    DrawAnchoredText(dc, 10 * s, c + R + 25 * s, d.yearsText, left);
+    DrawAnchoredText(dc, 10 * s, c + R + 42 * s, d.filterText, left);
+    dc.restore();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "climatology/FireRiskExport.h"
+
+class QPainter;
+
+// The rings of a rose by its largest direction total (percent).
+struct RoseRingScale
+{
+    int step = 1;  // percent between rings
+    int rings = 6;
+    static RoseRingScale For(double maxDirectionTotal);
+};
+
+// Line scale, radius and centre (both coordinates) of a rose drawn into a
+// rectangle of this size.
+struct RoseGeometry
+{
+    int s = 1;
+    int radius = 150;
+    int centre = 200;
+    static RoseGeometry For(int width, int height);
+};
+
+// Draws the rose of the data into the rectangle (left and top are 0 on
+// every device the program draws on).
+void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& data);

@@ -1,0 +1,270 @@
+#include "hourly/ui/DiurnalWindows.h"
+
+#include "output/ImageSaving.h"
+#include "output/ui/CGraphSaveDialog.h"
+#include "output/ui/CRichView.h"
+#include "platform/draw/WaitCursor.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/TextPrinting.h"
+#include "shell/CVantrelApp.h"
+#include "shell/ui/AppPrinting.h"
+#include "shell/ui/CMainFrame.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kImageWidth = 640, kImageHeight = 480;
+
+MenuItem Cmd(int id, const char* text)
+{
+    return {id, QString::fromUtf8(text), {}};
+}
+
+MenuItem Popup(const char* text, std::vector<MenuItem> items)
+{
+    return {0, QString::fromUtf8(text), std::move(items)};
+}
+
+void InstallDiurnalMenu()
+{
+    CMainFrame* frame = CMainFrame::Get();
+    static bool installed = false;
+    if (!frame || installed)
+        return;
+    installed = true;
+    const MenuItem sep = MenuItem::Separator();
+    frame->SetMenu(263, {
+        Popup("&File", {Popup("&Print", {Cmd(57607, "&Report\tCtrl+P"), Cmd(32860, "&Graph")}),
+                        Popup("&Save", {Cmd(32889, "&Report"), Cmd(32827, "&Graph")}),
+                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
+        Popup("&Window",
+              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
+               Cmd(57649, "&Arrange Icons"),
+               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
+        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+    });
+}
+
+CDiurnalFrame* FrameOf(const View& view)
+{
+    return qobject_cast<CDiurnalFrame*>(view.GetParentFrame());
+}
+
+} // namespace
+
+CDiurnalDoc::CDiurnalDoc()
+{
+    m_info.created = DateTime::GetCurrentTime();
+}
+
+CDiurnalDoc::~CDiurnalDoc() = default;
+
+CDiurnalFormView::CDiurnalFormView() : m_wndReport(new QPlainTextEdit(this))
+{
+    m_wndReport->setObjectName(QStringLiteral("1325"));
+    m_wndReport->setReadOnly(true);
+    m_wndReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_wndReport->setFont(CRichView::ReportFont());
+    m_wndReport->viewport()->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_wndReport);
+}
+
+void CDiurnalFormView::OnInitialUpdate()
+{
+    auto* doc = qobject_cast<CDiurnalDoc*>(GetDocument());
+    CDiurnalFrame* frame = FrameOf(*this);
+    if (!doc || !doc->m_pAnalysis || !frame)
+        return;
+    QString text = DiurnalReportText(*doc->m_pAnalysis, frame->m_nVariableIndex, frame->m_strVariableName,
+                                     doc->m_info);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_wndReport->setPlainText(text);
+    m_wndReport->moveCursor(QTextCursor::Start);
+}
+
+QString CDiurnalFormView::GetText() const
+{
+    return m_wndReport->toPlainText();
+}
+
+int CDiurnalFormView::PrintTo(QPrinter& printer)
+{
+    TextPageFormat format;
+    format.bToPageEdge = true;
+    const Document* doc = GetDocument();
+    return PrintTextPages(printer, doc ? doc->GetTitle() : QString(), GetText() + QLatin1Char('\n'),
+                          CRichView::ReportFont(), format);
+}
+
+void CDiurnalFormView::PrintReport()
+{
+    QPrinter& printer = GetAppPrinter();
+    QDir::setCurrent(theApp.m_strLastDir);
+    const bool ok = ExecPrintDialog(printer, this);
+    QDir::setCurrent(theApp.m_strDataDir);
+    if (ok && PrintTo(printer) == 0)
+        AppMessageBox(QStringLiteral("Couldn't print document."));
+}
+
+void CDiurnalFormView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (CDiurnalFrame* frame = FrameOf(*this))
+        frame->MaximizePane(this);
+    event->accept();
+}
+
+bool CDiurnalFormView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_wndReport->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        if (CDiurnalFrame* frame = FrameOf(*this))
+            frame->MaximizePane(this);
+        return true;
+    }
+    return View::eventFilter(watched, event);
+}
+
+void CDiurnalGraphView::OnInitialUpdate()
+{
+    auto* doc = qobject_cast<CDiurnalDoc*>(GetDocument());
+    CDiurnalFrame* frame = FrameOf(*this);
+    if (doc && doc->m_pAnalysis && frame)
+        m_data = DiurnalGraphValues(*doc->m_pAnalysis, frame->m_nVariableIndex);
+    update();
+}
+
+void CDiurnalGraphView::DrawGraph(QPainter& dc, int left, int top, int right, int bottom)
+{
+    auto* doc = qobject_cast<CDiurnalDoc*>(GetDocument());
+    CDiurnalFrame* frame = FrameOf(*this);
+    if (!doc || !frame)
+        return;
+    DrawDiurnalGraph(dc, left, top, right, bottom, m_data, frame->m_nVariableIndex, frame->m_strVariableName,
+                     doc->m_info, theApp.m_strBuildId);
+}
+
+void CDiurnalGraphView::OnDraw(QPainter& dc)
+{
+    const QRect r = rect().normalized();
+    if (r.isEmpty())
+        return;
+    DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+QImage CDiurnalGraphView::GraphImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::white);
+    QPainter dc(&image);
+    DrawGraph(dc, 0, 0, width, height);
+    return image;
+}
+
+void CDiurnalGraphView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (CDiurnalFrame* frame = FrameOf(*this))
+        frame->MaximizePane(this);
+    event->accept();
+}
+
+CDiurnalFrame::CDiurnalFrame()
+{
+    // File > Print > Report (Ctrl+P) prints the report whichever pane is active.
+    OnCommand(57607, [this] { m_pReport->PrintReport(); });
+    OnCommand(32860, [this] { OnPrintGraph(); });
+    OnCommand(32827, [this] { OnSaveGraph(); });
+    OnCommand(32889, [this] { OnSaveReport(); });
+    InstallDiurnalMenu();
+}
+
+bool CDiurnalFrame::OnCreateClient(Document* doc, DocTemplate*)
+{
+    m_pReport = new CDiurnalFormView;
+    m_pGraph = new CDiurnalGraphView;
+    m_wndSplitter = SetSplitterViews({m_pReport, m_pGraph}, doc, Qt::Horizontal);
+    m_wndSplitter->setChildrenCollapsible(true);
+    m_pReport->setMinimumWidth(50);
+    m_wndSplitter->setSizes({400, 400});
+    resize(900, 520);
+    return true;
+}
+
+void CDiurnalFrame::OnUpdateFrameTitle()
+{
+}
+
+void CDiurnalFrame::MaximizePane(View* pane)
+{
+    const int column = m_wndSplitter ? m_wndSplitter->indexOf(pane) : -1;
+    if (column < 0)
+        return;
+    const QList<int> sizes = m_wndSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    QList<int> next = {4, 4};
+    next[column] = std::max(total - 4, 0);
+    m_wndSplitter->setSizes(next);
+}
+
+void CDiurnalFrame::OnSaveGraph()
+{
+    SaveGraphImageOfSize(this, kImageWidth, kImageHeight,
+                         [this](int width, int height) { return m_pGraph->GraphImage(width, height); });
+}
+
+void CDiurnalFrame::OnSaveReport()
+{
+    QDir::setCurrent(theApp.m_strLastDir);
+    FileDialogRequest request;
+    request.bSave = true;
+    request.strDefExt = QStringLiteral("txt");
+    request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    request.bOverwritePrompt = true;
+    request.pParent = this;
+    const QString path = GetFileName(request);
+    if (!path.isEmpty()) {
+        QFile file(path);
+        const QByteArray bytes = (m_pReport->GetText() + QLatin1Char('\n')).toUtf8();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
+            file.write(bytes) != bytes.size())
+            AppMessageBox(QStringLiteral("The report could not be saved to ") + path + QLatin1Char('.'));
+        theApp.SetLastFolder(path);
+    }
+    QDir::setCurrent(theApp.m_strDataDir);
+}
+
+void CDiurnalFrame::OnPrintGraph()
+{
+    QPrinter& printer = GetAppPrinter();
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QDir::setCurrent(theApp.m_strLastDir);
+    const bool ok = ExecPrintDialog(printer, this);
+    QDir::setCurrent(theApp.m_strDataDir);
+    if (!ok)
+        return;
+    QPainter dc;
+    if (!dc.begin(&printer))
+        return;
+    m_pGraph->DrawGraph(dc, 0, 0, printer.width(), printer.height());
+    dc.end();
+}
+
+std::unique_ptr<DocTemplate> MakeDiurnalTemplate()
+{
+    return std::make_unique<DocTemplate>(
+        263, QStringLiteral("\nDiurnalView\n\n\n"), [] { return std::unique_ptr<Document>(new CDiurnalDoc); },
+        [] { return new CDiurnalFrame; }, [] { return new CDiurnalFormView; });
+}

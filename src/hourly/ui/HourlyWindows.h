@@ -1,0 +1,4 @@
+#pragma once
+
+// Fills the main view's hooks of the hourly analysis windows.
+void InstallHourlyWindows();

@@ -1,0 +1,140 @@
+#include "hourly/ui/WindRoseWindows.h"
+
+#include "hourly/WindRose.h"
+#include "output/ImageSaving.h"
+#include "output/ui/CGraphSaveDialog.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/WinApp.h"
+#include "shell/CVantrelApp.h"
+#include "shell/ui/AppPrinting.h"
+#include "shell/ui/CMainFrame.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+MenuItem Cmd(int id, const char* text)
+{
+    return {id, QString::fromUtf8(text), {}};
+}
+
+MenuItem Popup(const char* text, std::vector<MenuItem> items)
+{
+    return {0, QString::fromUtf8(text), std::move(items)};
+}
+
+void InstallRoseMenu()
+{
+    CMainFrame* frame = CMainFrame::Get();
+    static bool installed = false;
+    if (!frame || installed)
+        return;
+    installed = true;
+    const MenuItem sep = MenuItem::Separator();
+    frame->SetMenu(333, {
+        Popup("&File", {Cmd(57602, "&Close"), Cmd(57604, "Save &As..."), Cmd(57607, "&Print..."),
+                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
+        Popup("&Window",
+              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
+               Cmd(57649, "&Arrange Icons"),
+               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
+        Popup("&Options", {Cmd(32796, "&Graph Options")}),
+        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+    });
+}
+
+} // namespace
+
+CWindRoseView::CWindRoseView()
+{
+    OnCommand(57604, [this] { OnFileSaveAs(); });
+    OnCommand(57607, [this] { OnFilePrint(); });
+    setMinimumSize(200, 200);
+}
+
+const WindRoseData* CWindRoseView::Data() const
+{
+    auto* doc = qobject_cast<CWindRoseDoc*>(GetDocument());
+    return doc ? &doc->m_data : nullptr;
+}
+
+void CWindRoseView::OnInitialUpdate()
+{
+    View::OnInitialUpdate();
+    if (ChildFrame* frame = GetParentFrame()) {
+        frame->move(5, 5);
+        frame->resize(520, 490);
+    }
+}
+
+void CWindRoseView::OnDraw(QPainter& dc)
+{
+    const QRect r = rect().normalized();
+    if (const WindRoseData* data = Data(); data && !r.isEmpty())
+        DrawWindRose(dc, r.width(), r.height(), *data);
+}
+
+QImage CWindRoseView::RoseImage(int width, int height) const
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::white);
+    if (const WindRoseData* data = Data()) {
+        QPainter dc(&image);
+        DrawWindRose(dc, width, height, *data);
+    }
+    return image;
+}
+
+void CWindRoseView::OnFileSaveAs()
+{
+    SaveGraphImageOfSize(this, 800, 600, [this](int width, int height) { return RoseImage(width, height); });
+}
+
+void CWindRoseView::OnFilePrint()
+{
+    QPrinter& printer = GetAppPrinter();
+    QDir::setCurrent(theApp.m_strLastDir);
+    const bool ok = ExecPrintDialog(printer, this);
+    QDir::setCurrent(theApp.m_strDataDir);
+    const WindRoseData* data = Data();
+    if (!ok || !data)
+        return;
+    QPainter dc;
+    if (!dc.begin(&printer))
+        return;
+    DrawWindRose(dc, printer.width(), printer.height(), *data);
+    dc.end();
+}
+
+CWindRoseFrame::CWindRoseFrame()
+{
+    InstallRoseMenu();
+}
+
+std::unique_ptr<DocTemplate> MakeWindRoseTemplate()
+{
+    return std::make_unique<DocTemplate>(
+        333, QStringLiteral("\nWindRose\n\n\n"), [] { return std::unique_ptr<Document>(new CWindRoseDoc); },
+        [] { return new CWindRoseFrame; }, [] { return new CWindRoseView; });
+}
+
+bool OpenWindRoseWindow(const WindRoseData& data)
+{
+    DocTemplate* tmpl = WinApp::Get() ? WinApp::Get()->FindTemplate(QStringLiteral("WindRose")) : nullptr;
+    auto* doc = tmpl ? qobject_cast<CWindRoseDoc*>(tmpl->CreateNewDocument()) : nullptr;
+    if (!doc)
+        return false;
+    doc->m_data = data;
+    doc->SetTitle(data.title);
+    ChildFrame* frame = tmpl->CreateNewFrame(doc);
+    if (!frame)
+        return false;
+    tmpl->InitialUpdateFrame(frame, doc);
+    frame->setWindowTitle(data.title);
+    return true;
+}

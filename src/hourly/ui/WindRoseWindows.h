@@ -1,0 +1,52 @@
+#pragma once
+
+#include "climatology/FireRiskExport.h"
+#include "platform/ui/ChildFrame.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/View.h"
+
+#include <QImage>
+
+#include <memory>
+
+class DocTemplate;
+
+// One wind rose: the frequency table of one period and its texts.
+class CWindRoseDoc : public Document
+{
+    Q_OBJECT
+
+public:
+    WindRoseData m_data;
+};
+
+class CWindRoseView : public View
+{
+    Q_OBJECT
+
+public:
+    CWindRoseView();
+
+    void OnInitialUpdate() override;
+    void OnDraw(QPainter& dc) override;
+    void OnFileSaveAs();
+    void OnFilePrint();
+    // The rose drawn into a white image of the size.
+    QImage RoseImage(int width, int height) const;
+
+private:
+    const WindRoseData* Data() const;
+};
+
+class CWindRoseFrame : public ChildFrame
+{
+    Q_OBJECT
+
+public:
+    CWindRoseFrame();
+};
+
+// The "WindRose" template (333).
+std::unique_ptr<DocTemplate> MakeWindRoseTemplate();
+// Opens a rose window for the data; false without the template.
+bool OpenWindRoseWindow(const WindRoseData& data);
