@@ -1,3 +1,4 @@
+#include "batch/ui/BatchWindows.h"
 #include "climatology/ui/CForecastDialog.h"
 #include "exchange/ui/InstallExportWindows.h"
 #include "shell/ui/CVantrelWinApp.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     InstallStationWindows();
     InstallForecastWindows();
     InstallExportWindows();
+    InstallBatchWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();
