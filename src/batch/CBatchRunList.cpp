@@ -260,6 +260,13 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
     Database* db = m_pDatabase;
     CClimAnalysis* engine = run.Engine();
     int count = 0;
+    // The reports print the number of the run they replay.
+    struct RunNumber
+    {
+        int saved = g_nCurrentRunID;
+        ~RunNumber() { g_nCurrentRunID = saved; }
+    } number;
+    g_nCurrentRunID = run.m_nRunID;
     try {
         // Windows: the engine owns the run's working set; files: it is lent.
         auto ws = std::make_unique<CVantrelSet>(db);

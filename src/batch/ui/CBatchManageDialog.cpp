@@ -35,16 +35,33 @@ void BatchManageCUG::OnSetup()
     const char* headings[] = {"BatchID", "Description", "CreatedOn", "LastRun"};
     for (int c = 0; c < 4; ++c)
         QuickSetText(c, -1, QString::fromLatin1(headings[c]));
-    const int u = std::max(viewport()->width(), 560) / 28;
-    const int widths[] = {3 * u, 15 * u, 5 * u, 5 * u};
-    for (int c = 0; c < 4; ++c)
-        SetColWidth(c, widths[c]);
+    FitColumns();
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& pos) {
         const int col = horizontalHeader()->logicalIndexAt(pos);
         if (col >= 1) // no menu on the BatchID heading
             SortMenu(col, horizontalHeader()->mapToGlobal(pos));
     });
+}
+
+void BatchManageCUG::FitColumns()
+{
+    // 3, 15, 5 and 5 parts of the width; the time columns never cut their
+    // stamps, the description takes what is left.
+    const int client = std::max(viewport()->width(), 560);
+    const int u = client / 28;
+    const int stamp = fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00-00:00:00")) + 14;
+    const int time = std::max(5 * u, stamp);
+    SetColWidth(0, 3 * u);
+    SetColWidth(2, time);
+    SetColWidth(3, time);
+    SetColWidth(1, std::max(client - 3 * u - 2 * time - 4, 6 * u));
+}
+
+void BatchManageCUG::resizeEvent(QResizeEvent* event)
+{
+    GridCtrl::resizeEvent(event);
+    FitColumns();
 }
 
 void BatchManageCUG::contextMenuEvent(QContextMenuEvent* event)

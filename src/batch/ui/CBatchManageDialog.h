@@ -23,8 +23,10 @@ protected:
     void OnSetup() override;
     bool OnEditStart(int, long, GridNumericEdit*&) override { return false; }
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void FitColumns();
     void SortMenu(int col, const QPoint& global);
 };
 

@@ -87,7 +87,7 @@ CBatchPropSheet::CBatchPropSheet(QWidget* parent, Database* db, int startPage)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_pTabs, 1);
     layout->addLayout(side);
-    resize(560, 240);
+    resize(560, sizeHint().height());
 
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);

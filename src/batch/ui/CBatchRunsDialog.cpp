@@ -83,7 +83,7 @@ CBatchRunsDialog::CBatchRunsDialog(QWidget* parent, CVantrelSet* holder, CRunSav
     layout->addWidget(m_pGrid, 1);
     layout->addLayout(buttons);
     setMinimumSize(550, 300);
-    resize(980, 480);
+    resize(1120, 480);
 
     connect(filterButton, &QPushButton::clicked, this, [this] { OnFilterList(); });
     connect(reverse, &QPushButton::clicked, this, [this] { OnReverseSort(); });
@@ -208,7 +208,7 @@ CBatchConfirmDialog::CBatchConfirmDialog(QWidget* parent, CVantrelSet* holder, c
     QString text = edit ? QStringLiteral("Save batch information?")
                         : QStringLiteral("A new batch will be created from the selected saved runs.");
     if (hiddenMarked > 0)
-        text += QString::asprintf("\n\n%d of the selected runs are not shown by the filter; they are included too.",
+        text += QString::asprintf("\n\nSelected runs that the filter hides are included too: %d.",
                                   hiddenMarked);
     auto* label = new QLabel(text, this);
     label->setWordWrap(true);

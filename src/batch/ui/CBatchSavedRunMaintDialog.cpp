@@ -105,7 +105,7 @@ CBatchSavedRunMaintDialog::CBatchSavedRunMaintDialog(QWidget* parent, Database* 
     buttons->addStretch();
     buttons->addWidget(ok);
     layout->addLayout(buttons);
-    resize(720, 520);
+    resize(720, sizeHint().height());
 
     connect(m_pNumber, &QRadioButton::clicked, this, [this] { SetScheme(0); });
     connect(m_pLeastUsed, &QRadioButton::clicked, this, [this] { SetScheme(1); });

@@ -1,6 +1,9 @@
 #include "batch/ui/SavedRunGrid.h"
 
 #include <QContextMenuEvent>
+#include <QHeaderView>
+
+#include <algorithm>
 
 int SavedRunSource::Columns() const
 {
@@ -50,8 +53,12 @@ void SavedRunGrid::OnSetup()
 {
     SetNumberCols(m_source.Columns());
     SetDataSource(&m_source);
-    for (int c = 0; c < m_source.Columns() && c < int(m_widths.size()); ++c)
-        SetColWidth(c, m_widths[size_t(c)]);
+    for (int c = 0; c < m_source.Columns(); ++c) {
+        GridCell heading;
+        m_source.GetCell(c, -1, heading);
+        QuickSetText(c, -1, heading.text);
+    }
+    FitColumns();
     if (!m_source.m_strCheckHeading.isEmpty()) {
         m_nCheckType = AddCellType(&m_checkBox);
         GridCell cell;
@@ -67,9 +74,31 @@ void SavedRunGrid::SetRows(std::vector<SavedRunRow> rows)
 {
     m_source.m_rows = std::move(rows);
     SetDataSource(&m_source);
+    FitColumns();
     if (!m_source.m_rows.empty())
         GotoCell(0, 0);
     RedrawAll();
+}
+
+void SavedRunGrid::FitColumns()
+{
+    // The given widths, widened so that no heading or cell is cut.
+    const QFontMetrics fm = fontMetrics();
+    const QFontMetrics hm = horizontalHeader()->fontMetrics();
+    for (int c = 0; c < m_source.Columns(); ++c) {
+        GridCell cell;
+        m_source.GetCell(c, -1, cell);
+        int width = hm.horizontalAdvance(cell.text) + 16;
+        if (!(c == 0 && !m_source.m_strCheckHeading.isEmpty()))
+            for (long r = 0; r < m_source.GetNumRows(); ++r) {
+                GridCell value;
+                m_source.GetCell(c, r, value);
+                width = std::max(width, fm.horizontalAdvance(value.DisplayText()) + 12);
+            }
+        if (c < int(m_widths.size()))
+            width = std::max(width, m_widths[size_t(c)]);
+        SetColWidth(c, width);
+    }
 }
 
 long SavedRunGrid::CurrentRunID() const

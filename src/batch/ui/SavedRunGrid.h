@@ -48,6 +48,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void FitColumns();
+
     SavedRunSource m_source;
     std::vector<int> m_widths;
     CExtCheckBox m_checkBox;
