@@ -182,6 +182,9 @@ bool CQuickBatchHolder::CompileStation()
     Send(QStringLiteral("Reading: ") + m_raw.m_strID);
     try {
         FreeData();
+        // One transaction for the holder: the rows its members add and
+        // remove and the moistures written back land together.
+        Transaction trans(*m_pDatabase);
         ReadVariables();
         m_nRecords = 0;
         if (IsSIG())
@@ -190,6 +193,7 @@ bool CQuickBatchHolder::CompileStation()
             CompileOneStation();
         AppendWorkingSetRow();
         CompileFires();
+        trans.Commit();
     } catch (const DbException& e) {
         ReportDBException(e);
         FreeData();
@@ -243,14 +247,16 @@ void CQuickBatchHolder::CompileOneStation()
         wx.m_strFilter = idClause + dateClause + kMissingDataClause;
     else
         wx.m_strFilter = idClause + QStringLiteral(" AND [DailyObs] = 1") + dateClause + kMissingDataClause;
-    wx.Open();
-
+    // The years from the index, so the rows are walked once.
     int firstYear = 0, years = 0;
-    if (!wx.IsEOF()) {
-        firstYear = wx.m_ObsDate.GetYear();
-        wx.MoveLast();
-        years = wx.m_ObsDate.GetYear() - firstYear + 1;
-        wx.MoveFirst();
+    {
+        const QString where = QStringLiteral(" FROM [WXObs] WHERE ") + wx.m_strFilter;
+        const QVariant lo = m_pDatabase->QueryValue(QStringLiteral("SELECT MIN([ObsDate])") + where, {});
+        const QVariant hi = m_pDatabase->QueryValue(QStringLiteral("SELECT MAX([ObsDate])") + where, {});
+        if (!lo.isNull() && !hi.isNull()) {
+            firstYear = lo.toString().left(4).toInt();
+            years = hi.toString().left(4).toInt() - firstYear + 1;
+        }
     }
     AllocateValues(firstYear, years);
     if (years <= 0)
@@ -314,6 +320,9 @@ void CQuickBatchHolder::CompileOneStation()
     bool firstRecord = true, haveCanadian = false;
     DateTime previous;
     int previousYear = 0, currentDoy = -1, currentYear = -1;
+    wx.Open();
+    if (!wx.IsEOF())
+        wx.EnsureSowOptions(); // one station: its options once
     double nfdrs[11] = {};
     double cfw[7] = {};
     int counter = 0;
@@ -328,7 +337,8 @@ void CQuickBatchHolder::CompileOneStation()
             Send(QString::asprintf("Processing Record: %d", counter));
         const int year = t.GetYear(), month = t.GetMonth(), day = t.GetDay(), hour = t.GetHour();
         const int trueDoy = t.GetDayOfYear();
-        const int fixedDoy = GetDayOfYear(t);
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        const int fixedDoy = trueDoy + (!leap && month >= 3 ? 1 : 0); // GetDayOfYear, once decomposed
         if (firstRecord || year != previousYear) {
             const auto found = inits.find(year);
             bool applied = false;
@@ -377,7 +387,6 @@ void CQuickBatchHolder::CompileOneStation()
         const long snowFlag = isNull(&wx.m_SnowFlag) ? 0 : wx.m_SnowFlag;
         const long dailyObs = isNull(&wx.m_DailyObs) ? 0 : wx.m_DailyObs;
         const double stick = useStick && !isNull(&wx.m_OMC10) ? wx.m_OMC10 : -1000.0;
-        wx.EnsureSowOptions();
         const long sow = wx.ChooseSOW();
         const long wetFlag = wx.ChooseWetFlag();
 
@@ -553,27 +562,32 @@ void CQuickBatchHolder::CompileSIG()
     }
     const int years = any ? lastYear - firstYear + 1 : 0;
     AllocateValues(firstYear, years);
-    // Weighted over the members that have a value that day.
+    // Weighted over the members that have a value that day: sums and
+    // weights gathered member by member over whole years.
+    std::vector<double> sum(size_t(CRawClim::kDays)), weight(size_t(CRawClim::kDays));
     for (size_t pos = 0; pos < m_raw.m_nVarIDs.size(); ++pos) {
         const int var = m_raw.m_nVarIDs[pos] - 1;
         for (int y = 0; y < years; ++y) {
-            for (int d = 0; d < CRawClim::kDays; ++d) {
-                double sum = 0.0, weight = 0.0;
-                for (size_t k = 0; k < members.size(); ++k) {
-                    const CRawClim& r = members[k]->Raw();
-                    const int ys = firstYear + y - r.m_nFirstYear;
-                    const int mp = members[k]->PositionOf(var);
-                    if (mp < 0 || ys < 0 || ys >= r.m_nYears)
+            std::fill(sum.begin(), sum.end(), 0.0);
+            std::fill(weight.begin(), weight.end(), 0.0);
+            for (size_t k = 0; k < members.size(); ++k) {
+                const CRawClim& r = members[k]->Raw();
+                const int ys = firstYear + y - r.m_nFirstYear;
+                const int mp = members[k]->PositionOf(var);
+                if (mp < 0 || ys < 0 || ys >= r.m_nYears || weights[k] == 0.0)
+                    continue;
+                const CRawClim::YearValues& values = r.m_pValues[size_t(mp)][size_t(ys)];
+                for (int d = 0; d < CRawClim::kDays; ++d) {
+                    if (values[size_t(d)] == CRawClim::kMissing)
                         continue;
-                    const float v = r.m_pValues[size_t(mp)][size_t(ys)][size_t(d)];
-                    if (v == CRawClim::kMissing)
-                        continue;
-                    sum += weights[k] * v;
-                    weight += weights[k];
+                    sum[size_t(d)] += weights[k] * values[size_t(d)];
+                    weight[size_t(d)] += weights[k];
                 }
-                if (weight > 0.0)
-                    m_raw.m_pValues[pos][size_t(y)][size_t(d)] = static_cast<float>(sum / weight);
             }
+            CRawClim::YearValues& out = m_raw.m_pValues[pos][size_t(y)];
+            for (int d = 0; d < CRawClim::kDays; ++d)
+                if (weight[size_t(d)] > 0.0)
+                    out[size_t(d)] = static_cast<float>(sum[size_t(d)] / weight[size_t(d)]);
         }
     }
     members.clear(); // frees each member and its working-set row
