@@ -1,6 +1,8 @@
 #include "climatology/clim_fixture.h"
 
+#include "batch/CQuickBatchData.h"
 #include "batch/CQuickBatchHolder.h"
+#include "climatology/CClimAnalysis.h"
 #include "database/CVantrelSet.h"
 
 using climtest::Project;
@@ -147,4 +149,65 @@ TEST(QuickBatchCompile, TitleAndNarrowedYears)
         EXPECT_EQ(stored.m_EndDay, 31);
         EXPECT_EQ(stored.m_PeriodLength, QStringLiteral("1"));
     }
+}
+
+namespace {
+
+class StopAfter : public NullProgressSink
+{
+public:
+    explicit StopAfter(int percent) : m_nStop(percent) {}
+    void SetProgress(int percent) override
+    {
+        seen.push_back(percent);
+        m_bStop = percent >= m_nStop;
+    }
+    bool IsCancelled() const override { return m_bStop; }
+    std::vector<int> seen;
+
+private:
+    int m_nStop;
+    bool m_bStop = false;
+};
+
+} // namespace
+
+TEST(QuickBatchData, CompilesEveryIdAndBuildsTheLastOnesEngine)
+{
+    Project p;
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    p.Station(QStringLiteral("ST2"), QStringLiteral("Beta"));
+    for (int d = 1; d <= 20; ++d) {
+        p.Daily(QStringLiteral("ST1"), 2001, 6, d, 60 + d, 30);
+        p.Daily(QStringLiteral("ST2"), 2002, 6, d, 70, 30);
+    }
+    p.ws->Edit();
+    p.WorkingSet(QStringLiteral("ST1"), 2001, 2002, "June", 1, "June", 30, "7");
+    p.ws->Update();
+    {
+        CQuickBatchData data(p.db(), p.ws.get(), {QStringLiteral("ST1"), QStringLiteral("ST2")});
+        StopAfter sink(1000);
+        ASSERT_TRUE(data.CompileData(&sink));
+        EXPECT_EQ(sink.seen, (std::vector<int>{50, 100, 100}));
+        ASSERT_EQ(data.m_holders.size(), 2u);
+        EXPECT_EQ(data.m_pCurrent, data.m_holders[1].get());
+        ASSERT_TRUE(data.m_pAnalysis);
+        EXPECT_EQ(data.m_pAnalysis->m_pWorkingSet->m_SIGStation, QStringLiteral("ST2"));
+        EXPECT_EQ(data.m_pAnalysis->m_pWorkingSet->m_StartMonth, QStringLiteral("June"));
+        CQuickBatchHolder* first = data.m_holders[0].get();
+        CClimAnalysis* before = data.m_pAnalysis.get();
+        data.Select(data.m_pCurrent, 12);
+        EXPECT_EQ(data.m_pAnalysis.get(), before);
+        data.Select(first, 0);
+        ASSERT_TRUE(data.m_pAnalysis);
+        EXPECT_EQ(data.m_pAnalysis->m_pWorkingSet->m_SIGStation, QStringLiteral("ST1"));
+        EXPECT_EQ(QuickBatchRows(p), 2);
+    }
+    EXPECT_EQ(QuickBatchRows(p), 0);
+
+    CQuickBatchData cancelled(p.db(), p.ws.get(), {QStringLiteral("ST1"), QStringLiteral("ST2")});
+    StopAfter stop(50);
+    EXPECT_FALSE(cancelled.CompileData(&stop));
+    EXPECT_EQ(cancelled.m_holders.size(), 1u);
+    EXPECT_FALSE(cancelled.m_pAnalysis);
 }
