@@ -2,10 +2,12 @@
 
 #include "batch/BatchEdit.h"
 #include "batch/BatchOptions.h"
+#include "batch/ui/CBatchManageDialog.h"
 #include "batch/ui/CBatchRunsDialog.h"
 #include "batch/ui/CBatchSavedRunMaintDialog.h"
 #include "batch/ui/CRunRestoreDialog.h"
 #include "batch/ui/SavedRunGrid.h"
+#include "database/CBatchSet.h"
 #include "database/CRunSaveViewSet.h"
 #include "database/CRunsSet.h"
 #include "platform/ui/MessageBox.h"
@@ -257,4 +259,73 @@ TEST(BatchOptions, TypedValuesAreStoredAsTheSheetTakesThem)
     ASSERT_TRUE(ReadBatchGeneralOptions(*p.db(), g));
     EXPECT_EQ(g.runDesc, QStringLiteral("fire season"));
     EXPECT_TRUE(g.promptDesc);
+}
+
+namespace {
+
+class ScriptedRestoreDialog : public CRunRestoreDialog
+{
+public:
+    using CRunRestoreDialog::CRunRestoreDialog;
+    bool ConfirmAndRestore(int runID) override
+    {
+        confirmed << runID;
+        return false;
+    }
+    QList<int> confirmed;
+};
+
+} // namespace
+
+TEST_F(BatchDialogs, TypedRunIdWinsOverTheCurrentRow)
+{
+    for (int id = 1; id <= 10; ++id)
+        Run(id, QStringLiteral("run %1").arg(id));
+    CRunSaveViewSet joined(p.db());
+    joined.Open(Recordset::dynaset, kJoined);
+    ScriptedRestoreDialog dialog(nullptr, &joined, p.ws.get());
+    dialog.m_pGrid->GotoCell(0, 8); // run 9
+    dialog.m_pRunID->setText(QStringLiteral("5"));
+    dialog.OnOK();
+    dialog.m_pRunID->setText(QStringLiteral("0"));
+    dialog.OnOK();
+    dialog.m_pRunID->setText(QStringLiteral("12"));
+    dialog.OnOK();
+    EXPECT_EQ(dialog.confirmed, (QList<int>{5, 9}));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("ERROR: A valid run ID was not selected.\n")});
+    // Reverse twice: ascending again.
+    dialog.OnReverseSort();
+    EXPECT_EQ(dialog.m_pGrid->Source().m_rows.front().runID, 10);
+    dialog.OnReverseSort();
+    EXPECT_EQ(dialog.m_pGrid->Source().m_rows.front().runID, 1);
+}
+
+TEST_F(BatchDialogs, ManagementSortsByTheChosenColumn)
+{
+    p.Insert("vtlBatch", {{"batchID", 1}, {"Description", QStringLiteral("b")}, {"CreatedOn", QStringLiteral("2024/01/02-00:00:00")}});
+    p.Insert("vtlBatch", {{"batchID", 2}, {"Description", QStringLiteral("a")}, {"CreatedOn", QStringLiteral("2024/01/02-00:00:00")}});
+    p.Insert("vtlBatch", {{"batchID", 3}, {"Description", QStringLiteral("a")}, {"CreatedOn", QStringLiteral("2024/01/01-00:00:00")}});
+    CBatchSet batches(p.db());
+    batches.m_strSort = QStringLiteral("[batchID]");
+    batches.Open();
+    CBatchManageDialog dialog(nullptr, &batches, p.ws.get());
+    const auto order = [&] {
+        QStringList ids;
+        for (long r = 0; r < dialog.m_pGrid->GetNumberRows(); ++r)
+            ids << dialog.m_pGrid->QuickGetText(0, r);
+        return ids.join(QLatin1Char(','));
+    };
+    struct Case
+    {
+        int col;
+        bool descending;
+        const char* ids;
+    };
+    for (const Case c : {Case{1, false, "2,3,1"}, Case{2, false, "3,2,1"}, Case{0, true, "3,2,1"}, Case{0, false, "1,2,3"}}) {
+        dialog.SortBy(c.col, c.descending);
+        EXPECT_EQ(order(), QString::fromLatin1(c.ids)) << c.col << c.descending;
+    }
+    EXPECT_EQ(dialog.SelectedBatch(), 1);
+    dialog.OnRunClassic(); // no saved runs in the batch: nothing to make, the dialog closes
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
