@@ -237,7 +237,7 @@ CRunMaintenanceManual::CRunMaintenanceManual(QWidget* parent, Database* db)
     layout->addLayout(top);
     layout->addWidget(m_pGrid, 1);
     layout->addLayout(buttons);
-    resize(920, 460);
+    resize(1040, 460);
 
     connect(m_pSort, &QComboBox::currentIndexChanged, this, [this](int index) { SortBy(index); });
     connect(all, &QPushButton::clicked, this, [this] { SetAllMarks(true); });

@@ -81,7 +81,7 @@ CRunRestoreDialog::CRunRestoreDialog(QWidget* parent, CRunSaveViewSet* runs, CVa
     layout->addWidget(m_pGrid, 1);
     layout->addLayout(buttons);
     setMinimumSize(450, 300);
-    resize(900, 420);
+    resize(1000, 420);
 
     connect(filterButton, &QPushButton::clicked, this, [this] { OnFilterList(); });
     connect(reverse, &QPushButton::clicked, this, [this] { OnReverseSort(); });
