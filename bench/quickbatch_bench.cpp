@@ -2,7 +2,7 @@
 // variables, with a working set of the same 30 years (so the graph set
 // covers them too), against a bare loop that adds the same values to
 // CPeriodStats once and computes them.
-#include "batch/CRawClim.h"
+#include "climatology/CRawClim.h"
 #include "climatology/CClimAnalysis.h"
 #include "database/CClimateSet.h"
 #include "database/CVantrelSet.h"

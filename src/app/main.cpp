@@ -1,3 +1,4 @@
+#include "batch/ui/BatchWindows.h"
 #include "climatology/ui/CForecastDialog.h"
 #include "exchange/ui/InstallExportWindows.h"
 #include "season/ui/TermWindows.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     InstallTermWindows();
     InstallSeasonWindows();
     InstallHourlyWindows();
+    InstallBatchWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();

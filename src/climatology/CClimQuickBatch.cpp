@@ -1,6 +1,6 @@
 #include "climatology/CClimAnalysis.h"
 
-#include "batch/CRawClim.h"
+#include "climatology/CRawClim.h"
 #include "database/CClimateSet.h"
 #include "database/CSIGStationSet.h"
 #include "database/CStationInSIGSet.h"

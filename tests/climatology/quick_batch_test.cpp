@@ -1,6 +1,6 @@
 #include "clim_fixture.h"
 
-#include "batch/CRawClim.h"
+#include "climatology/CRawClim.h"
 #include "climatology/CClimAnalysis.h"
 #include "database/CClimateSet.h"
 #include "database/common/DateWeatherHelpers.h"

@@ -383,10 +383,21 @@ void CVantrelView::OnBatchManage()
     batches.m_strSort = QStringLiteral("[batchID]");
     batches.Open(Recordset::dynaset, QStringLiteral("SELECT * FROM vtlBatch"));
     NoSaveOnDeactivate noSave(m_bSaveOnDeactivate);
-    if (batches.IsEOF())
+    if (batches.IsEOF()) {
         Message(kNoBatches);
-    else
-        run(this, &batches, m_pSet);
+        return;
+    }
+    run(this, &batches, m_pSet);
+    // A batch leaves the last run's working set in the row: show it, so the
+    // form does not write its old values back.
+    const long row = m_pSet->GetAbsolutePosition();
+    if (row > 0)
+        m_pSet->SetAbsolutePosition(row);
+    m_bSkipGridStore = true;
+    FormFromRow();
+    FillSIGStationList();
+    OnSelchangeSIGStation();
+    m_bSkipGridStore = false;
 }
 
 void CVantrelView::OnBatchSavedRunMaintenance()

@@ -3,6 +3,7 @@
 #include "shell/ui/CVantrelWinApp.h"
 
 #include "climatology/CClimCompiler.h"
+#include "batch/ui/BatchWindows.h"
 #include "climatology/ui/ClimateWindows.h"
 
 #include "shell/CVantrelApp.h"
@@ -128,6 +129,7 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
     InstallSubsystemHooks();
     InstallGraphWindows(*frame);
     InstallClimatologyWindows(*frame);
+    InstallBatchSheet(*frame);
     m_pMainWnd = frame;
 
     theApp.m_strStartDir = QDir::currentPath();

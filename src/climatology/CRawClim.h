@@ -36,6 +36,8 @@ public:
     }
 
     QString m_strID;                                // a SIG when longer than six characters
+    QString m_strName;                              // the station's or SIG's name
+    std::vector<int> m_nVarIDs;                     // VarID of each request position
     std::vector<std::vector<YearValues>> m_pValues; // [request position][year - m_nFirstYear]
     int m_nYears = 0;
     int m_nFirstYear = 0;

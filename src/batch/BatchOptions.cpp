@@ -1,0 +1,97 @@
+#include "batch/BatchOptions.h"
+
+#include "database/CBatchOptionsSet.h"
+#include "database/CGraphSet.h"
+#include "platform/db/Database.h"
+
+long LeadingNumber(const QString& text)
+{
+    long value = 0;
+    for (const QChar c : text.trimmed()) {
+        if (!c.isDigit() || value > 100000000)
+            break;
+        value = value * 10 + c.digitValue();
+    }
+    return value;
+}
+
+bool ReadBatchGeneralOptions(Database& db, BatchGeneralOptions& out)
+{
+    CBatchOptionsSet set(&db);
+    set.Open();
+    if (set.IsEOF())
+        return false;
+    out.runDesc = set.m_runDesc;
+    out.promptDesc = !set.IsFieldNull(&set.m_PromptDesc) && set.m_PromptDesc != 0;
+    return true;
+}
+
+void StoreBatchGeneralOptions(Database& db, const BatchGeneralOptions& options)
+{
+    Transaction trans(db);
+    CBatchOptionsSet set(&db);
+    set.Open();
+    if (!set.IsEOF()) {
+        set.Edit();
+        set.m_PromptDesc = options.promptDesc ? 1 : 0;
+        set.m_runDesc = options.runDesc.trimmed();
+        set.Update();
+    }
+    trans.Commit();
+}
+
+bool ReadBatchAutoSaveOptions(Database& db, BatchAutoSaveOptions& out)
+{
+    Transaction trans(db);
+    CGraphSet set(&db);
+    set.Open();
+    if (set.IsEOF())
+        return false;
+    if (set.m_AutoSaveWidth == 0 || set.m_AutoSaveHeight == 0) {
+        set.Edit();
+        if (set.m_AutoSaveWidth == 0)
+            set.m_AutoSaveWidth = 640;
+        if (set.m_AutoSaveHeight == 0)
+            set.m_AutoSaveHeight = 480;
+        set.Update();
+    }
+    trans.Commit();
+    out.width = set.m_AutoSaveWidth;
+    out.height = set.m_AutoSaveHeight;
+    out.fileType = set.m_AutoSaveFileType;
+    out.folder = set.m_AutoSaveLocation;
+    return true;
+}
+
+BatchAutoSaveOptions AutoSaveOptionsFromText(const QString& width, const QString& height, int fileType,
+                                             const QString& folder)
+{
+    BatchAutoSaveOptions o;
+    o.width = LeadingNumber(width);
+    if (o.width == 0)
+        o.width = 640;
+    o.height = LeadingNumber(height);
+    if (o.height == 0)
+        o.height = 480;
+    o.fileType = fileType;
+    o.folder = folder;
+    if (!o.folder.isEmpty() && !o.folder.endsWith(QLatin1Char('/')) && !o.folder.endsWith(QLatin1Char('\\')))
+        o.folder += QLatin1Char('/');
+    return o;
+}
+
+void StoreBatchAutoSaveOptions(Database& db, const BatchAutoSaveOptions& options)
+{
+    Transaction trans(db);
+    CGraphSet set(&db);
+    set.Open();
+    if (!set.IsEOF()) {
+        set.Edit();
+        set.m_AutoSaveWidth = options.width;
+        set.m_AutoSaveHeight = options.height;
+        set.m_AutoSaveFileType = options.fileType;
+        set.m_AutoSaveLocation = options.folder;
+        set.Update();
+    }
+    trans.Commit();
+}

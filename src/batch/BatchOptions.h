@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// The options of the "Batch / Run Options" sheet: vtlBatchOptions' run
+// description and prompt switch, and vtlGraphOptions' auto-save settings.
+// Without a row nothing is read or written.
+
+struct BatchGeneralOptions
+{
+    QString runDesc;
+    bool promptDesc = false;
+};
+bool ReadBatchGeneralOptions(Database& db, BatchGeneralOptions& out);
+// runDesc is stored without surrounding blanks.
+void StoreBatchGeneralOptions(Database& db, const BatchGeneralOptions& options);
+
+struct BatchAutoSaveOptions
+{
+    long width = 640;
+    long height = 480;
+    long fileType = 3; // 0 BMP, 1 GIF, 2 JPEG, 3 PNG; -1 none chosen
+    QString folder;
+};
+// Reads the row; a width or height of 0 is stored as 640 or 480 at once.
+bool ReadBatchAutoSaveOptions(Database& db, BatchAutoSaveOptions& out);
+// The options as typed: the leading digits of the size edits (640 and 480
+// for 0 or none), the folder with a trailing separator when not empty.
+BatchAutoSaveOptions AutoSaveOptionsFromText(const QString& width, const QString& height, int fileType,
+                                             const QString& folder);
+void StoreBatchAutoSaveOptions(Database& db, const BatchAutoSaveOptions& options);
+
+// The leading decimal digits of a text as a number, 0 when there are none.
+long LeadingNumber(const QString& text);

@@ -1,0 +1,558 @@
+#include "batch/CBatchRunList.h"
+
+#include "batch/BatchReportOutputs.h"
+#include "batch/RunRestore.h"
+#include "climatology/CClimAnalysis.h"
+#include "database/CBatchRunsSet.h"
+#include "database/CBatchSet.h"
+#include "database/CClimateSet.h"
+#include "database/CDistinctRunReportsSet.h"
+#include "database/CGraphSet.h"
+#include "database/CRunPocketCardSet.h"
+#include "database/CRunSave.h"
+#include "database/CSeasonBinSet.h"
+#include "database/CVantrelSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/feedback/ProgressSink.h"
+#include "platform/feedback/Prompt.h"
+#include "platform/time/DateTime.h"
+#include "shell/CVantrelApp.h"
+#include "shell/ListingOptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+const QString kVariableFilter =
+    QStringLiteral("[OptionType] = 0 Or [OptionType] = 1 Or [OptionType] = 3 Or [OptionType] = 4");
+
+// The run's variables: every option row with one of its six switches set,
+// as VarID - 1 in VarID order.
+std::vector<int> ChosenVariables(Database* db)
+{
+    CClimateSet climate(db);
+    climate.m_strFilter = kVariableFilter;
+    climate.m_strSort = QStringLiteral("[VarID]");
+    climate.Open();
+    std::vector<int> vars;
+    for (; !climate.IsEOF(); climate.MoveNext()) {
+        if (climate.m_StatsTable || climate.m_StatsGraph || climate.m_DailyFreqs || climate.m_PeriodMins ||
+            climate.m_PeriodMaxs || climate.m_DataCount)
+            vars.push_back(int(climate.m_VarID) - 1);
+    }
+    return vars;
+}
+
+// Restores the run's climatology options and station parameters together.
+void RestoreClimateAndStations(int runID, CVantrelSet* ws)
+{
+    Transaction trans(*ws->m_pDatabase);
+    CRunSave save(ws->m_pDatabase);
+    save.RestoreClimateOptions(runID, ws);
+    save.RestoreStations(runID, ws);
+    trans.Commit();
+}
+
+// A saved control value; a missing one keeps the text read last.
+QString Option(int runID, short reportID, const char* name, CVantrelSet* ws, QString& last)
+{
+    CRunSave::GetOption(runID, reportID, QString::fromLatin1(name), &last, ws);
+    return last;
+}
+
+int OptionInt(int runID, short reportID, const char* name, CVantrelSet* ws, QString& last)
+{
+    return std::atoi(Option(runID, reportID, name, ws, last).toUtf8().constData());
+}
+
+double OptionDouble(int runID, short reportID, const char* name, CVantrelSet* ws, QString& last)
+{
+    return std::atof(Option(runID, reportID, name, ws, last).toUtf8().constData());
+}
+
+// The saved class bounds ("<prefix>Bin1Min" .. "<prefix>Bin6Max") become
+// the variable's season bins; its row is added when missing.
+void WriteSeasonBins(CSeasonBinSet& bins, int varID, int runID, short reportID, const QString& prefix,
+                     CVantrelSet* ws, QString& last)
+{
+    double CSeasonBinSet::*const mins[] = {&CSeasonBinSet::m_Bin1Min, &CSeasonBinSet::m_Bin2Min,
+                                           &CSeasonBinSet::m_Bin3Min, &CSeasonBinSet::m_Bin4Min,
+                                           &CSeasonBinSet::m_Bin5Min, &CSeasonBinSet::m_Bin6Min};
+    double CSeasonBinSet::*const maxs[] = {&CSeasonBinSet::m_Bin1Max, &CSeasonBinSet::m_Bin2Max,
+                                           &CSeasonBinSet::m_Bin3Max, &CSeasonBinSet::m_Bin4Max,
+                                           &CSeasonBinSet::m_Bin5Max, &CSeasonBinSet::m_Bin6Max};
+    bins.m_strFilter = QString::asprintf("[VarID] = %d", varID);
+    if (bins.IsOpen())
+        bins.Requery();
+    else
+        bins.Open();
+    if (bins.IsEOF()) {
+        bins.AddNew();
+        bins.m_VarID = static_cast<unsigned char>(varID);
+    } else {
+        bins.Edit();
+    }
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray lo = (prefix + QStringLiteral("Bin%1Min").arg(i + 1)).toLatin1();
+        const QByteArray hi = (prefix + QStringLiteral("Bin%1Max").arg(i + 1)).toLatin1();
+        bins.*mins[i] = OptionDouble(runID, reportID, lo.constData(), ws, last);
+        bins.*maxs[i] = OptionDouble(runID, reportID, hi.constData(), ws, last);
+    }
+    bins.Update();
+}
+
+QString TrimSeparators(QString folder)
+{
+    folder = folder.trimmed();
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    return folder;
+}
+
+QString NumberedName(const QString& name, int n)
+{
+    const QFileInfo info(name);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
+    return suffix.isEmpty() ? QStringLiteral("%1 (%2)").arg(base).arg(n)
+                            : QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(suffix);
+}
+
+} // namespace
+
+CBatchRunList::~CBatchRunList()
+{
+    // From the tail, as the elements were appended.
+    while (!m_runs.empty())
+        m_runs.pop_back();
+}
+
+bool CBatchRunList::Cancelled() const
+{
+    return m_pProgress && m_pProgress->IsCancelled();
+}
+
+QString CBatchRunList::OutputFolder(Database* db)
+{
+    QString folder;
+    try {
+        CGraphSet graph(db);
+        graph.Open();
+        if (!graph.IsEOF())
+            folder = graph.m_AutoSaveLocation;
+    } catch (const DbException&) {
+        folder.clear(); // the project folder then
+    }
+    folder = TrimSeparators(folder);
+    const QString project = TrimSeparators(theApp.m_strDataDir);
+    if (folder.isEmpty())
+        return project;
+    // A relative folder (".") is taken from the project folder, not from
+    // wherever the program was started.
+    return QDir::isRelativePath(folder) ? QDir::cleanPath(QDir(project).filePath(folder)) : folder;
+}
+
+bool BatchProgressThreadProc(ProgressSink& sink, CBatchRunList& job)
+{
+    job.m_pProgress = &sink;
+    if (!sink.IsCancelled()) {
+        sink.SetText(QStringLiteral("Initializing.."));
+        sink.SetProgress(0);
+    }
+    job.CompileRuns();
+    return true;
+}
+
+void CBatchRunList::CompileRuns()
+{
+    Database* db = m_pDatabase;
+    CBatchRunsSet members(db);
+    members.m_strFilter = QString::asprintf("[batchID]=%d", m_nBatchID);
+    members.Open();
+    std::vector<int> runIDs;
+    for (; !members.IsEOF(); members.MoveNext())
+        runIDs.push_back(int(members.m_runID));
+    members.Close();
+    const double n = static_cast<double>(runIDs.size());
+
+    for (size_t i = 0; i < runIDs.size() && !Cancelled(); ++i) {
+        if (m_pProgress)
+            m_pProgress->SetProgress(static_cast<int>(static_cast<double>(i) / n * 100.0));
+        const int runID = runIDs[i];
+        try {
+            CVantrelSet ws(db);
+            ws.Open();
+            if (!RestoreSavedRun(runID, &ws)) {
+                m_notes << QString::asprintf("Run %d: the saved run was not found; it was left out.", runID);
+                continue;
+            }
+            auto engine = std::make_unique<CClimAnalysis>(db);
+            engine->m_pProgress = m_pProgress;
+            engine->m_nRunID = runID;
+            const std::vector<int> vars = ChosenVariables(db);
+            // A run without variables still makes its other reports.
+            const int result = vars.empty() ? 0 : engine->Compile(vars, &ws);
+            engine->m_pWorkingSet = nullptr;
+            engine->m_pProgress = nullptr;
+            if (Cancelled())
+                break; // the run under way is discarded
+            if (result != 0) {
+                m_notes << QString::asprintf("Run %d: the compile failed; it gives no reports.", runID);
+                continue;
+            }
+            m_runs.push_back(std::make_unique<CRunOutput>(std::move(engine), m_nBatchID, runID));
+        } catch (const DbException& e) {
+            ReportDBException(e);
+            m_notes << QString::asprintf("Run %d: a database error stopped its restore; it was left out.", runID);
+        }
+    }
+
+    if (Cancelled()) {
+        m_bCancelled = true;
+        if (m_pProgress)
+            m_pProgress->SetText(QStringLiteral("Batch job cancelled by user."));
+    } else if (m_pProgress) {
+        // The reports follow on the GUI thread; their count is told then.
+        m_pProgress->SetText(QString::asprintf("Batch job complete, %d of %d runs compiled.",
+                                               int(m_runs.size()), int(runIDs.size())));
+        m_pProgress->SetProgress(100);
+    }
+}
+
+int CBatchRunList::ShowOutputs()
+{
+    m_bAutoSave = 0;
+    int count = 0;
+    for (const auto& run : m_runs)
+        if (run)
+            count += ProduceRun(*run);
+    return count;
+}
+
+int CBatchRunList::SaveOutputs()
+{
+    m_bAutoSave = 1;
+    {
+        CGraphSet graph(m_pDatabase);
+        graph.Open();
+        m_strImageType = graph.IsEOF() ? QStringLiteral("PNG") : graph.GetAutoSaveFileType();
+        m_nImageWidth = graph.IsEOF() || graph.m_AutoSaveWidth <= 0 ? 640 : int(graph.m_AutoSaveWidth);
+        m_nImageHeight = graph.IsEOF() || graph.m_AutoSaveHeight <= 0 ? 480 : int(graph.m_AutoSaveHeight);
+    }
+    int count = 0;
+    for (const auto& run : m_runs) {
+        if (!run)
+            continue;
+        run->Engine()->m_bAutoSave = 1;
+        count += ProduceRun(*run);
+    }
+    return count;
+}
+
+int CBatchRunList::ProduceRun(CRunOutput& run)
+{
+    Database* db = m_pDatabase;
+    CClimAnalysis* engine = run.Engine();
+    int count = 0;
+    // The reports print the number of the run they replay.
+    struct RunNumber
+    {
+        int saved = g_nCurrentRunID;
+        ~RunNumber() { g_nCurrentRunID = saved; }
+    } number;
+    g_nCurrentRunID = run.m_nRunID;
+    try {
+        // Windows: the engine owns the run's working set; files: it is lent.
+        auto ws = std::make_unique<CVantrelSet>(db);
+        ws->Open();
+        CVantrelSet* pSet = ws.get();
+        engine->m_pWorkingSet = pSet;
+        if (!m_bAutoSave) {
+            engine->m_bOwnsWorkingSet = 1;
+            ws.release();
+        }
+        {
+            Transaction trans(*db);
+            CRunSave save(db);
+            save.RestoreRun(run.m_nRunID, pSet);
+            save.RestoreFireOptions(run.m_nRunID, pSet);
+            trans.Commit();
+        }
+
+        CDistinctRunReportsSet ids(db);
+        ids.Open(Recordset::dynaset,
+                 QString::asprintf("SELECT DISTINCT vtlRunOptions.reportID FROM vtlRunOptions "
+                                   "WHERE vtlRunOptions.runID = %d",
+                                   run.m_nRunID));
+        std::vector<int> reportIDs;
+        for (; !ids.IsEOF(); ids.MoveNext())
+            reportIDs.push_back(int(ids.m_reportID));
+        ids.Close();
+
+        m_written.clear();
+        m_strRunFolder.clear();
+        QString last;
+        for (const int reportID : reportIDs) {
+            if (m_bAutoSave) {
+                const QString out = OutputFolder(db);
+                const QString runFolder = QDir(out).filePath(
+                    QString::asprintf("Batch%d/Run%d", run.m_nBatchID, run.m_nRunID));
+                if (!QDir(out).exists() || !QDir().mkpath(runFolder)) {
+                    m_notes << QString::asprintf("Run %d: the folder %s could not be made; its reports were "
+                                                 "not written.",
+                                                 run.m_nRunID, QDir::toNativeSeparators(runFolder).toUtf8().constData());
+                    break;
+                }
+                m_strRunFolder = runFolder;
+                QTemporaryDir staging(QDir(runFolder).filePath(QStringLiteral(".writing-XXXXXX")));
+                if (!staging.isValid()) {
+                    m_notes << QString::asprintf("Run %d: nothing could be written into %s.", run.m_nRunID,
+                                                 QDir::toNativeSeparators(runFolder).toUtf8().constData());
+                    break;
+                }
+                m_strStaging = staging.path();
+                engine->m_strAutoSaveDir = m_strStaging + QLatin1Char('/');
+                count += ProduceReport(reportID, run, pSet, last);
+                m_strStaging.clear();
+            } else {
+                count += ProduceReport(reportID, run, pSet, last);
+            }
+        }
+        if (m_bAutoSave)
+            engine->m_pWorkingSet = nullptr; // ws goes now
+    } catch (const DbException& e) {
+        ReportDBException(e);
+        m_notes << QString::asprintf("Run %d: a database error stopped its reports.", run.m_nRunID);
+        if (m_bAutoSave && engine)
+            engine->m_pWorkingSet = nullptr;
+    }
+    return count;
+}
+
+int CBatchRunList::CollectFiles(const CRunOutput& run, const QString& rename)
+{
+    if (m_strStaging.isEmpty())
+        return 0;
+    const QStringList made = QDir(m_strStaging).entryList(QDir::Files, QDir::Name);
+    int count = 0;
+    for (const QString& file : made) {
+        QString name = rename.isEmpty() || made.size() > 1 ? file : rename;
+        // Two outputs of one run never share a name.
+        for (int k = 2; m_written.contains(name); ++k)
+            name = NumberedName(rename.isEmpty() ? file : rename, k);
+        const QString target = QDir(m_strRunFolder).filePath(name);
+        if (QFile::exists(target))
+            QFile::remove(target);
+        if (QFile::rename(QDir(m_strStaging).filePath(file), target)) {
+            m_written.insert(name);
+            ++count;
+        } else {
+            m_notes << QString::asprintf("Run %d: %s could not be written.", run.m_nRunID,
+                                         QDir::toNativeSeparators(target).toUtf8().constData());
+        }
+    }
+    return count;
+}
+
+int CBatchRunList::ProduceReport(int reportID, CRunOutput& run, CVantrelSet* ws, QString& last)
+{
+    CClimAnalysis* engine = run.Engine();
+    Database* db = m_pDatabase;
+    const int runID = run.m_nRunID;
+    const short id = static_cast<short>(reportID);
+    // Windows count one per report; files count what arrived.
+    const auto done = [&](const QString& rename = QString()) {
+        return m_bAutoSave ? CollectFiles(run, rename) : 1;
+    };
+    const auto climateOptions = [&] {
+        auto set = std::make_unique<CClimateSet>(db);
+        set->m_strFilter = kVariableFilter;
+        set->m_strSort = QStringLiteral("[VarID]");
+        set->Open();
+        engine->m_pClimateOptions = set.get();
+        return set;
+    };
+    struct ClearOptions
+    {
+        CClimAnalysis* e;
+        ~ClearOptions() { e->m_pClimateOptions = nullptr; }
+    } clear{engine};
+
+    switch (reportID) {
+    case 1: {
+        RestoreClimateAndStations(runID, ws);
+        auto options = climateOptions();
+        CRunOutput::CollectFiles collect;
+        if (m_bAutoSave)
+            collect = [this, &run](const QString& rename) { return CollectFiles(run, rename); };
+        return run.RunClimatologyReports(options.get(), collect);
+    }
+    case 7: {
+        CRunPocketCardSet card(db);
+        card.m_strFilter = QString::asprintf("[runID] = %d", runID);
+        card.Open();
+        if (card.IsEOF())
+            return 0;
+        card.Close();
+        const BatchReportOutput& output = GetBatchReportOutput(7);
+        if (!output) {
+            m_notes << QString::asprintf("Run %d: the pocket card was skipped; its window is not part of "
+                                         "this program yet.",
+                                         runID);
+            return 0;
+        }
+        BatchReportContext context{run, ws, db, m_bAutoSave != 0, m_strImageType, m_nImageWidth,
+                                   m_nImageHeight};
+        const int made = output(context);
+        return m_bAutoSave ? done() : made;
+    }
+    case 8: {
+        RestoreClimateAndStations(runID, ws);
+        const int varID = OptionInt(runID, id, "varID", ws, last);
+        CSeasonBinSet bins(db);
+        WriteSeasonBins(bins, varID, runID, id, QString(), ws, last);
+        bins.Requery();
+        engine->PersistenceReport(&bins);
+        return done();
+    }
+    case 9:
+    case 10: {
+        RestoreClimateAndStations(runID, ws);
+        auto options = climateOptions();
+        const int index = OptionInt(runID, id, "varID", ws, last);
+        const double percentile = OptionDouble(runID, id, "cp", ws, last);
+        const BOOL lessThan = OptionInt(runID, id, "radiobutton", ws, last) != 0;
+        if (reportID == 9)
+            engine->SeverityListReport(percentile, lessThan, index);
+        else
+            engine->SeveritySummaryReport(percentile, lessThan, index);
+        return done();
+    }
+    case 11: {
+        RestoreClimateAndStations(runID, ws);
+        auto options = climateOptions();
+        const int first = OptionInt(runID, id, "varID1", ws, last);
+        const int second = OptionInt(runID, id, "varID2", ws, last);
+        {
+            CSeasonBinSet bins(db);
+            WriteSeasonBins(bins, first, runID, id, QStringLiteral("table1-"), ws, last);
+            WriteSeasonBins(bins, second, runID, id, QStringLiteral("table2-"), ws, last);
+        }
+        CSeasonBinSet firstBins(db), secondBins(db);
+        firstBins.m_strFilter = QString::asprintf("[VarID] = %d", first);
+        secondBins.m_strFilter = QString::asprintf("[VarID] = %d", second);
+        firstBins.Open();
+        secondBins.Open();
+        engine->ProbabilityAnalysisReport(&firstBins, &secondBins, first, second);
+        return done();
+    }
+    case 12: {
+        RestoreClimateAndStations(runID, ws);
+        auto options = climateOptions();
+        ListingOptions listing;
+        const auto flag = [&](const char* name) {
+            return static_cast<unsigned char>(OptionInt(runID, id, name, ws, last) != 0);
+        };
+        listing.bTotalAcres = flag("checkbox_TotalAcres");
+        listing.bSizeClassCount = flag("checkbox_NumPerClass");
+        listing.bFireCount = flag("checkbox_NumFires");
+        listing.bLargeFireCount = flag("checkbox_NumLargeFires");
+        listing.nLargeFireAcres = OptionInt(runID, id, "spin_LFDAcres", ws, last);
+        listing.nFireCause = OptionInt(runID, id, "radio_fireCause", ws, last);
+        listing.bReportHeader = flag("checkbox_reportHeader");
+        listing.bColumnHeader = flag("checkbox_columnHeader");
+        listing.bDateTimeStamp = flag("checkbox_dateStamp");
+        listing.nDateFormat = OptionInt(runID, id, "radio_DateFormat", ws, last);
+        listing.nTimeFormat = OptionInt(runID, id, "radio_TimeFormat", ws, last);
+        // These two count as off when the run does not hold them.
+        QString value;
+        listing.bStationIdEachRecord =
+            CRunSave::GetOption(runID, id, QStringLiteral("checkbox_StnPerRecord"), &value, ws) &&
+            std::atoi(value.toUtf8().constData()) != 0;
+        value.clear();
+        const bool exportToTable =
+            CRunSave::GetOption(runID, id, QStringLiteral("checkbox_ExportToDB"), &value, ws) &&
+            std::atoi(value.toUtf8().constData()) != 0;
+        engine->DailyListingReport(listing, m_bAutoSave ? 0 : 1, exportToTable ? 1 : 0);
+        return done();
+    }
+    case 16: {
+        Transaction trans(*db);
+        CRunSave(db).RestoreFireOptions(runID, ws);
+        trans.Commit();
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void StampBatchLastRun(CBatchSet& batches, int batchID)
+{
+    const QString now = QString::fromStdString(DateTime::GetCurrentTime().Format("%Y/%m/%d-%H:%M:%S"));
+    const QString kept = batches.m_strFilter;
+    batches.m_strFilter = QString::asprintf("[batchID] = %d", batchID);
+    if (!batches.IsOpen())
+        batches.Open();
+    batches.Requery();
+    if (!batches.IsEOF()) {
+        batches.Edit();
+        batches.m_LastRun = now;
+        batches.Update();
+    }
+    batches.m_strFilter = kept;
+    batches.Requery();
+    batches.MoveFirst();
+}
+
+QString AutoSaveCompleteMessage(int count, const QString& folder, int batchID, const QStringList& notes)
+{
+    QString text = QString::asprintf("Batch Autosave Run Complete\n%d reports and graphs created.\nOutput saved to: ",
+                                     count) +
+                   QDir::toNativeSeparators(folder + QStringLiteral("/Batch%1").arg(batchID));
+    if (!notes.isEmpty())
+        text += QStringLiteral("\n\n") + notes.join(QLatin1Char('\n'));
+    return text;
+}
+
+QString ClassicCompleteMessage(int count, const QStringList& notes, bool cancelled)
+{
+    if (notes.isEmpty() && !cancelled)
+        return QString();
+    QString text = QString::asprintf("Batch job complete, %d reports and graphs created.", count);
+    if (cancelled)
+        text += QStringLiteral("\nBatch job cancelled by user.");
+    if (!notes.isEmpty())
+        text += QStringLiteral("\n\n") + notes.join(QLatin1Char('\n'));
+    return text;
+}
+
+int RunBatch(CBatchSet& batches, int batchID, Database* db, bool autoSave)
+{
+    StampBatchLastRun(batches, batchID);
+    CBatchRunList job;
+    job.m_nBatchID = batchID;
+    job.m_pDatabase = db;
+    job.m_bAutoSave = autoSave ? 1 : 0;
+    // RunWithProgress returns only once the worker has ended, also after a
+    // cancel: the outputs never overlap the compile.
+    RunWithProgress(QStringLiteral("Please Wait.."),
+                    [&job](ProgressSink& sink) { return BatchProgressThreadProc(sink, job); });
+    job.m_pProgress = nullptr;
+    if (autoSave) {
+        const int count = job.SaveOutputs();
+        GetPrompt().Message(AutoSaveCompleteMessage(count, CBatchRunList::OutputFolder(db), batchID, job.m_notes));
+        return count;
+    }
+    const int count = job.ShowOutputs();
+    const QString text = ClassicCompleteMessage(count, job.m_notes, job.m_bCancelled);
+    if (!text.isEmpty())
+        GetPrompt().Message(text);
+    return count;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "batch/CRunOutput.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class CBatchSet;
+class CVantrelSet;
+class Database;
+class ProgressSink;
+struct BatchReportContext;
+
+// A batch job: the compiled saved runs of one batch, then their reports as
+// windows (ShowOutputs) or as files under Batch<id>/Run<id> of the
+// auto-save folder (SaveOutputs).
+//
+// CompileRuns runs on the progress dialog's worker; the outputs run on the
+// GUI thread only once the worker has ended (RunWithProgress joins it).
+class CBatchRunList
+{
+public:
+    CBatchRunList() = default;
+    ~CBatchRunList();
+    CBatchRunList(const CBatchRunList&) = delete;
+    CBatchRunList& operator=(const CBatchRunList&) = delete;
+
+    // Restores and compiles each saved run of the batch in vtlBatchRuns
+    // order, until the sink asks to stop. A run whose restore or compile
+    // failed is left out and named in m_notes.
+    void CompileRuns();
+    // Windows of each compiled run's saved reports; returns the outputs
+    // made.
+    int ShowOutputs();
+    // Files of each compiled run's saved reports; returns the files written.
+    int SaveOutputs();
+
+    // The batch auto-save folder: vtlGraphOptions AutoSaveLocation, else the
+    // project folder; blanks and trailing separators cut.
+    static QString OutputFolder(Database* db);
+
+    std::vector<std::unique_ptr<CRunOutput>> m_runs;
+    int m_nBatchID = -1;
+    ProgressSink* m_pProgress = nullptr; // not owned; set by the worker
+    Database* m_pDatabase = nullptr;
+    int m_bAutoSave = 0;
+    bool m_bCancelled = false;
+    // Lines for the completion message: runs left out, outputs skipped or
+    // not written.
+    QStringList m_notes;
+
+private:
+    bool Cancelled() const;
+    int ProduceRun(CRunOutput& run);
+    int ProduceReport(int reportID, CRunOutput& run, CVantrelSet* workingSet, QString& lastValue);
+    // Auto-save: moves what the last report wrote into the run folder.
+    int CollectFiles(const CRunOutput& run, const QString& rename);
+
+    // Auto-save state of the run being produced.
+    QString m_strRunFolder;
+    QString m_strStaging;
+    QSet<QString> m_written;
+    QString m_strImageType;
+    int m_nImageWidth = 640;
+    int m_nImageHeight = 480;
+};
+
+// The worker of the progress dialog: the first texts, then the compile.
+bool BatchProgressThreadProc(ProgressSink& sink, CBatchRunList& job);
+
+// Stamps the batch's LastRun with the current time in the batch recordset,
+// whose filter is put back afterwards.
+void StampBatchLastRun(CBatchSet& batches, int batchID);
+
+// Runs a batch from the management dialog: stamps LastRun, compiles behind
+// the progress dialog ("Please Wait.."), then makes the outputs and tells
+// the user how it went. Returns the outputs made.
+int RunBatch(CBatchSet& batches, int batchID, Database* db, bool autoSave);
+
+// "Batch Autosave Run Complete..." of an auto-save run, and the completion
+// text of a windows run (empty when there is nothing to tell).
+QString AutoSaveCompleteMessage(int count, const QString& folder, int batchID, const QStringList& notes);
+QString ClassicCompleteMessage(int count, const QStringList& notes, bool cancelled);

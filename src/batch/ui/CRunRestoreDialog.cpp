@@ -1,0 +1,188 @@
+#include "batch/ui/CRunRestoreDialog.h"
+
+#include "batch/RunRestore.h"
+#include "batch/ui/BatchUiHelpers.h"
+#include "batch/ui/SavedRunGrid.h"
+#include "database/CRunSave.h"
+#include "database/CRunSaveViewSet.h"
+#include "database/CVantrelSet.h"
+#include "platform/db/DbException.h"
+#include "platform/draw/WaitCursor.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+
+CRunRestoreDialog::CRunRestoreDialog(QWidget* parent, CRunSaveViewSet* runs, CVantrelSet* workingSet)
+    : QDialog(parent), m_pRuns(runs), m_pWorkingSet(workingSet)
+{
+    setWindowTitle(QStringLiteral("Restore settings from a previously saved run"));
+    setObjectName(QStringLiteral("168"));
+
+    auto* select = new QGroupBox(QStringLiteral("Select a run..."), this);
+    auto* selectLayout = new QHBoxLayout(select);
+    selectLayout->addWidget(new QLabel(QStringLiteral("Run ID:"), select));
+    m_pRunID = new QLineEdit(QStringLiteral("0"), select);
+    m_pRunID->setObjectName(QStringLiteral("1458"));
+    m_pRunID->setValidator(new QIntValidator(0, 999999999, m_pRunID));
+    m_pRunID->setMaximumWidth(90);
+    selectLayout->addWidget(m_pRunID);
+    selectLayout->addStretch();
+
+    auto* filter = new QGroupBox(QStringLiteral("Filter list by:"), this);
+    auto* filterLayout = new QGridLayout(filter);
+    filterLayout->addWidget(new QLabel(QStringLiteral("SIG/Sta:"), filter), 0, 0);
+    m_pSigFilter = new QLineEdit(filter);
+    m_pSigFilter->setObjectName(QStringLiteral("1459"));
+    filterLayout->addWidget(m_pSigFilter, 0, 1);
+    filterLayout->addWidget(new QLabel(QStringLiteral("Description:"), filter), 1, 0);
+    m_pDescFilter = new QLineEdit(filter);
+    m_pDescFilter->setObjectName(QStringLiteral("1460"));
+    filterLayout->addWidget(m_pDescFilter, 1, 1);
+    auto* filterButton = new QPushButton(QStringLiteral("Filter list"), filter);
+    filterButton->setObjectName(QStringLiteral("3"));
+    filterButton->setDefault(true);
+    filterLayout->addWidget(filterButton, 0, 2, 2, 1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(select, 1);
+    top->addWidget(filter, 2);
+
+    m_pGrid = new SavedRunGrid(QString(), false, {60, 60, 65, 87, 370, 120, 120}, this);
+    m_pGrid->setObjectName(QStringLiteral("1039"));
+    m_pGrid->Setup();
+
+    auto* reverse = new QPushButton(QStringLiteral("Reverse sort"), this);
+    reverse->setObjectName(QStringLiteral("6"));
+    reverse->setAutoDefault(false);
+    auto* load = new QPushButton(QStringLiteral("Load settings"), this);
+    load->setObjectName(QStringLiteral("1"));
+    load->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(reverse);
+    buttons->addStretch();
+    buttons->addWidget(load);
+    buttons->addSpacing(100);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(new QLabel(QStringLiteral("... or select from a list:"), this));
+    layout->addWidget(m_pGrid, 1);
+    layout->addLayout(buttons);
+    setMinimumSize(450, 300);
+    resize(1000, 420);
+
+    connect(filterButton, &QPushButton::clicked, this, [this] { OnFilterList(); });
+    connect(reverse, &QPushButton::clicked, this, [this] { OnReverseSort(); });
+    connect(load, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    WaitCursor wait;
+    batchui::Guarded([this] { m_pGrid->SetRows(ReadSavedRuns(*m_pRuns)); });
+}
+
+void CRunRestoreDialog::OnReverseSort()
+{
+    m_bReverse = m_bReverse ? 0 : 1;
+    OnFilterList();
+}
+
+void CRunRestoreDialog::OnFilterList()
+{
+    batchui::Guarded([this] {
+        const QString sig = m_pSigFilter->text();
+        const QString desc = m_pDescFilter->text();
+        m_pRuns->Close();
+        m_pRuns->Open(Recordset::dynaset, RunListSql(sig, desc, m_bReverse != 0));
+        // A filter that matches nothing shows every run again.
+        if (m_pRuns->IsEOF()) {
+            m_pRuns->Close();
+            m_pRuns->Open(Recordset::dynaset, RunListSql(QString(), QString(), m_bReverse != 0));
+        }
+        m_pGrid->SetRows(ReadSavedRuns(*m_pRuns));
+    });
+}
+
+void CRunRestoreDialog::OnOK()
+{
+    batchui::Guarded([this] {
+        int runID = m_pRunID->text().toInt();
+        if (runID < 1)
+            runID = int(m_pGrid->CurrentRunID());
+        const QString error = CheckRestoreRunID(m_pWorkingSet->m_pDatabase, runID);
+        if (!error.isEmpty()) {
+            AppMessageBox(error, MsgButtons::Ok, MsgIcon::None, this);
+            return;
+        }
+        if (ConfirmAndRestore(runID))
+            accept();
+    });
+}
+
+bool CRunRestoreDialog::ConfirmAndRestore(int runID)
+{
+    CRunLoadDialog load(this, runID, m_pWorkingSet);
+    return load.exec() == QDialog::Accepted;
+}
+
+CRunLoadDialog::CRunLoadDialog(QWidget* parent, int runID, CVantrelSet* workingSet)
+    : QDialog(parent), m_nRunID(runID), m_pWorkingSet(workingSet)
+{
+    setWindowTitle(QStringLiteral("Restore settings from previously saved run..."));
+    setObjectName(QStringLiteral("328"));
+    auto* text = new QLabel(QStringLiteral("You are about the restore the settings from a previously saved run ID:"),
+                            this);
+    auto* id = new QLineEdit(QString::number(runID), this);
+    id->setObjectName(QStringLiteral("1460"));
+    id->setReadOnly(true);
+    id->setAlignment(Qt::AlignCenter);
+    id->setMaximumWidth(100);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("2"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addWidget(id, 0, Qt::AlignHCenter);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CRunLoadDialog::OnOK()
+{
+    batchui::Guarded([this] {
+        const QString error = CheckRestoreRunID(m_pWorkingSet->m_pDatabase, m_nRunID);
+        if (!error.isEmpty()) {
+            AppMessageBox(error, MsgButtons::Ok, MsgIcon::None, this);
+            return;
+        }
+        WaitCursor wait;
+        if (!RestoreSavedRun(m_nRunID, m_pWorkingSet)) {
+            AppMessageBox(QString::asprintf("ERROR: The selected run ID (%d) was not found.", m_nRunID),
+                          MsgButtons::Ok, MsgIcon::None, this);
+            return;
+        }
+        // Reports that follow print the run they came from.
+        g_nCurrentRunID = m_nRunID;
+        AppMessageBox(QString::asprintf("Settings have been restored from saved run #%d.\n", m_nRunID),
+                      MsgButtons::Ok, MsgIcon::None, this);
+        accept();
+    });
+}
