@@ -1,7 +1,7 @@
 #include "output/ui/CCumulativeFrame.h"
 
 #include "output/ui/GraphReadOut.h"
-#include "output/CFireStats.h"
+#include "fireanalysis/CFireStats.h"
 #include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "platform/ui/PrintDialog.h"
