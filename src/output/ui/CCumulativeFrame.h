@@ -58,6 +58,9 @@ public:
     ~CFireStatDoc() override;
 
     void SetStatsToViews(CFireStats* stats);
+    // File > Export Percentiles and Options > View Header Info.
+    void OnFileExportPercentiles();
+    void OnViewHeaderInfo();
     CFireStats* GetStats() const { return m_pStats.get(); }
     Database* GetProjectDatabase() const override;
 

@@ -2,6 +2,8 @@
 
 #include "climatology/ui/CClimDoc.h"
 #include "climatology/ui/CClimateView.h"
+#include "fireanalysis/ui/CFireStatFrame.h"
+#include "fireanalysis/ui/CRichFireDoc.h"
 #include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CMergedFrame.h"
@@ -70,7 +72,9 @@ void RegisterDocTemplates(WinApp& app)
                                                      MakeView<CMergedView>()));
     app.AddDocTemplate(Placeholder(184, "PocketCard"));
     app.AddDocTemplate(Placeholder(204, "FireSummary"));
-    app.AddDocTemplate(Placeholder(208, "FireStats"));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(208, QStringLiteral("\nFireStats\n\n\n"),
+                                                     MakeDoc<CRichFireDoc>(), MakeFrame<CFireStatFrame>(),
+                                                     MakeView<CRichView>()));
     app.AddDocTemplate(Placeholder(102, "DPView"));
     app.AddDocTemplate(Placeholder(263, "DiurnalView"));
     app.AddDocTemplate(std::make_unique<DocTemplate>(209, QStringLiteral("\nCumulative\n\n\n"),
