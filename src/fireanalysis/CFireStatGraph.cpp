@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -220,10 +221,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
         line.LineTo(x0 + L - 1, y + c / 2);
         StrokePathWithPen(colours[m], dc, path, false, 3);
         dc.setPen(QColor(Qt::black));
-        QString text = QString::fromLatin1(names[m]);
-        if (s.FitFailed(m))
-            text += QStringLiteral(" (no model)");
-        DrawAnchoredText(dc, x0 + L + 1, y, text, TA_LEFT | TA_TOP);
+        DrawAnchoredText(dc, x0 + L + 1, y, QString::fromLatin1(names[m]), TA_LEFT | TA_TOP);
         dc.setPen(m == 0 ? penB : (m == 1 ? penD : penE));
         dc.setBrush(m == 0 ? MakeSolidBrush(kFireColour) : QBrush(Qt::NoBrush));
         DrawMarker(dc, markers[m], x0 + (L + 1) / 2, y + c / 2, r);
@@ -241,6 +239,15 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     DrawAnchoredText(dc, xR, rows[2], GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
     if (!s.m_strModel.isEmpty())
         DrawAnchoredText(dc, xR, rows[2] - sRow, QStringLiteral("Model: ") + s.m_strModel, TA_RIGHT | TA_TOP);
+    // A model that could not be fitted has no curve: say so.
+    QStringList failed;
+    for (int m = 0; m < 3; ++m) {
+        if (s.FitFailed(m))
+            failed << QString::fromLatin1(names[m]);
+    }
+    if (!failed.isEmpty())
+        DrawAnchoredText(dc, xR, rows[2] - 2 * sRow, QStringLiteral("No model fitted: ") + failed.join(QStringLiteral(", ")),
+                         TA_RIGHT | TA_TOP);
     dc.restore();
 }
 
