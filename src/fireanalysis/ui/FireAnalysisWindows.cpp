@@ -4,6 +4,8 @@
 #include "database/CVantrelSet.h"
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/FireAnalysisRun.h"
+#include "fireanalysis/ui/CDPDoc.h"
+#include "fireanalysis/ui/CDPFrame.h"
 #include "fireanalysis/ui/CFireAnalysisDialog.h"
 #include "fireanalysis/ui/CFireStatFrame.h"
 #include "fireanalysis/ui/CLogitDialog.h"
@@ -127,9 +129,27 @@ void RefreshCandidates(Database* db)
         Refresher()(db);
 }
 
-bool OpenDecisionPoints(CFireStats*)
+bool OpenDecisionPoints(CFireStats* stats)
 {
-    return false;
+    WinApp* app = WinApp::Get();
+    DocTemplate* dpView = app ? app->FindTemplate(QStringLiteral("DPView")) : nullptr;
+    auto* doc = dpView ? qobject_cast<CDPDoc*>(dpView->CreateNewDocument()) : nullptr;
+    if (!doc)
+        return false;
+    InstallDecisionPointMenu();
+    doc->m_pStats = stats;
+    doc->SetDefaultClasses();
+    ChildFrame* frame = dpView->CreateNewFrame(doc);
+    if (!frame) {
+        // The statistics stay the caller's.
+        doc->m_pStats = nullptr;
+        doc->OnCloseDocument();
+        return false;
+    }
+    dpView->InitialUpdateFrame(frame, doc, true);
+    doc->SetTitle(stats->m_strSite + QStringLiteral(" - Decision Points"));
+    doc->UpdateAllViews(nullptr);
+    return true;
 }
 
 bool OpenFireAnalysisWindows(FireAnalysisResult&& result, const FireAnalysisRequest& request)

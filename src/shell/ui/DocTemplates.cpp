@@ -2,6 +2,8 @@
 
 #include "climatology/ui/CClimDoc.h"
 #include "climatology/ui/CClimateView.h"
+#include "fireanalysis/ui/CDPDoc.h"
+#include "fireanalysis/ui/CDPFrame.h"
 #include "fireanalysis/ui/CFireStatFrame.h"
 #include "fireanalysis/ui/CRichFireDoc.h"
 #include "output/ui/CCumulativeFrame.h"
@@ -75,7 +77,8 @@ void RegisterDocTemplates(WinApp& app)
     app.AddDocTemplate(std::make_unique<DocTemplate>(208, QStringLiteral("\nFireStats\n\n\n"),
                                                      MakeDoc<CRichFireDoc>(), MakeFrame<CFireStatFrame>(),
                                                      MakeView<CRichView>()));
-    app.AddDocTemplate(Placeholder(102, "DPView"));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(102, QStringLiteral("\nDPView\n\n\n"), MakeDoc<CDPDoc>(),
+                                                     MakeFrame<CDPFrame>(), MakeView<CDPReportView>()));
     app.AddDocTemplate(Placeholder(263, "DiurnalView"));
     app.AddDocTemplate(std::make_unique<DocTemplate>(209, QStringLiteral("\nCumulative\n\n\n"),
                                                      MakeDoc<CFireStatDoc>(), MakeFrame<CCumulativeFrame>(),
