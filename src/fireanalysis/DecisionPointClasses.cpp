@@ -194,15 +194,17 @@ QString DPReportBody(const DecisionPointClasses& d, bool whole)
         const double u = whole ? RoundHalfUp(next) - 1.0 : next - 0.01;
         const double A = d.m_nAllCount[h], F = d.m_nFireCount[h], G = d.m_nLargeCount[h], M = d.m_nMultiCount[h];
         const char* format =
-            whole ? " %d    %3.0f-%3.0f  %5ld %3.0f  %5ld %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f    "
-                    "%3.0f-%3.0f  %3.0f-%3.0f  %3.0f-%3.0f\r\n"
-                  : " %d%5.2f-%5.2f  %5ld %3.0f  %5ld %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f    "
-                    "%3.0f-%3.0f  %3.0f-%3.0f  %3.0f-%3.0f\r\n";
+            whole ? " %d    %3.0f-%3.0f  %5ld %3.0f  %5ld %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  "
+                  : " %d%5.2f-%5.2f  %5ld %3.0f  %5ld %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  ";
         out += QString::asprintf(format, h + 1, shownLow, u, long(A), Ratio(A, d.m_nAllTotal), long(F),
                                  Ratio(F, d.m_nFireTotal), Ratio(F, A), long(G), Ratio(G, d.m_nLargeTotal), Ratio(G, F),
-                                 Ratio(G, A), long(M), Ratio(M, d.m_nMultiTotal), Ratio(M, F), Ratio(M, A),
-                                 Probability(s, 0, lo), Probability(s, 0, u), Probability(s, 1, lo),
-                                 Probability(s, 1, u), Probability(s, 2, lo), Probability(s, 2, u));
+                                 Ratio(G, A), long(M), Ratio(M, d.m_nMultiTotal), Ratio(M, F), Ratio(M, A));
+        // A model that could not be fitted has no probabilities.
+        for (int model = 0; model < 3; ++model)
+            out += s.FitFailed(model) ? QStringLiteral("   NA- NA")
+                                      : QString::asprintf("  %3.0f-%3.0f", Probability(s, model, lo),
+                                                          Probability(s, model, u));
+        out += QStringLiteral("\r\n");
     }
     out += QStringLiteral("-----------------------*----------*--------------*------------------*----------   "
                           "------------------------\r\n");

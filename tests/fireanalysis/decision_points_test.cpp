@@ -136,6 +136,14 @@ TEST(DecisionPoints, ReportHeaderAndClassRanges)
     EXPECT_EQ(rows[6], "                 100         10              2                  0");
     EXPECT_EQ(rows[7], "Values in columns denoted by an * are displayed in the bar charts.");
 
+    // Model probabilities at the unrounded lower limit and the shown upper
+    // value; a model without a fit shows NA.
+    s.m_nFitStatus[0] = 0;
+    s.m_dCoef[0][0] = 0.0;
+    s.m_dCoef[0][1] = 0.0;
+    EXPECT_TRUE(DPReportBody(d, true).split("\r\n")[0].endsWith("    50- 50   NA- NA   NA- NA"))
+        << qPrintable(DPReportBody(d, true));
+
     // Rain: two decimals, the upper end 0.01 below the next limit.
     s.m_nVarID = 9;
     d.SetClassValues({0, 0.5});
