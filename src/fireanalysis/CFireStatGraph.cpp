@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -271,5 +272,9 @@ QString CFireStatGraph::ReadOutY(int y, int w, int h) const
     const int yT = h / 10, yB = h - 2 * (h / 10);
     if (y > yB || y < yT)
         return QStringLiteral("NA");
-    return QString::asprintf("%.0f", -double(y - yB) / (yB - yT) * 100.0);
+    // The C library's "%.0f" keeps the sign of a negated zero ("-0" on the
+    // axis itself).
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", -double(y - yB) / (yB - yT) * 100.0);
+    return QString::fromLatin1(text);
 }

@@ -1,3 +1,4 @@
+#include "fireanalysis/CFireStatGraph.h"
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/DecisionPointClasses.h"
 #include "fireanalysis/DecisionPointGraphs.h"
@@ -114,4 +115,39 @@ TEST(DecisionPointGraphs, LineGraphsScaleAndSurviveEmptySeries)
     prob.DrawGraph(dc, 0, 0, 640, 480);
     pcnt.m_pDoc = &none;
     pcnt.DrawGraph(dc, 0, 0, 640, 480);
+}
+
+TEST(FireStatGraphDrawing, GeometryAt640By480AndMarkers)
+{
+    CFireStats s = Hundred(13);
+    s.m_nFitStatus[0] = 0;
+    s.m_dCoef[0][0] = -5;
+    s.m_dCoef[0][1] = 0.05;
+    s.m_nClasses[0] = 2;
+    s.m_pClasses[0].resize(2);
+    s.m_pClasses[0][0].m_nObserved = 1;
+    s.m_pClasses[0][0].m_nObservedNon = 1;
+    s.m_pClasses[0][0].m_dMedian = 50; // x 64 + 285, y 384 - 168
+    // The second class has no days: no marker.
+    s.m_bConditional = true;
+    CFireStatGraph graph;
+    graph.m_pStats = &s;
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    TextRecorder texts;
+    {
+        QPainter dc(&image);
+        graph.DrawGraph(dc, 0, 0, 640, 480);
+    }
+    const QRgb fire = qRgb(0, 200, 200);
+    EXPECT_EQ(image.pixel(64 + 285, 384 - 168), fire);
+    EXPECT_EQ(image.pixel(64, 200), qRgb(0, 0, 0)); // vertical axis
+    EXPECT_EQ(image.pixel(300, 384), qRgb(0, 0, 0)); // horizontal axis
+    ASSERT_NE(texts.Find("Conditional Probability"), nullptr);
+    EXPECT_EQ(texts.Find("Conditional Probability")->anchor, QPoint(21, 216));
+    ASSERT_NE(texts.Find("100"), nullptr);
+    EXPECT_EQ(texts.Find("100")->anchor.x(), 64 - 6);
+    EXPECT_NE(texts.Find("0 "), nullptr);
+    EXPECT_NE(texts.Find("4/1 - 10/31"), nullptr);
+    EXPECT_NE(texts.Find("No model fitted: Large Fire Day, Multi Fire Day"), nullptr);
 }

@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QFileInfo>
 
 #include <numeric>
 
@@ -148,6 +150,17 @@ TEST_F(DecisionWindowTest, SavesReportWithCrLfAndGraphsAtTheirSizes)
         m_fileAnswers.push_back(Path(i.file));
         frame->OnSaveGraph(i.graph);
         EXPECT_EQ(QImageReader(Path(i.file)).size(), i.size) << i.file;
+    }
+
+    // Each graph prints on a landscape PDF page.
+    for (int graph = 0; graph < 3; ++graph) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        const QString pdf = Path(QString::asprintf("graph%d.pdf", graph));
+        printer.setOutputFileName(pdf);
+        frame->PrintGraph(graph, printer);
+        EXPECT_GT(QFileInfo(pdf).size(), 1000) << graph;
     }
 
     // A report file that cannot be created: the message.
