@@ -7,6 +7,7 @@
 #include "fireanalysis/ui/CRichFireDoc.h"
 #include "fireanalysis/ui/FireAnalysisWindows.h"
 #include "output/ui/CCumulativeFrame.h"
+#include "output/ui/CRichEditDoc.h"
 #include "output/ui/CRichView.h"
 #include "platform/ui/DocTemplate.h"
 #include "shell/ui/CProjectDoc.h"
@@ -15,6 +16,8 @@
 #include "shell/ui/MainViewHooks.h"
 
 #include <QCheckBox>
+#include <QImageReader>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QPushButton>
@@ -196,6 +199,40 @@ TEST_F(FireAnalysisWindowTest, PlainRunOpensReportGraphAndCumulativeWindows)
                             "AND GreenJulian = '2000-04-15 00:00:00'")
                   .toInt(),
               2);
+
+    // Save Graph writes 640 x 480 whatever the window's size.
+    frame->resize(500, 300);
+    m_fileAnswers.push_back(Path("graph.png"));
+    frame->OnFileSaveGraph();
+    EXPECT_EQ(QImageReader(Path("graph.png")).size(), QSize(640, 480));
+
+    // Header info: the same text from both windows; discarded fires in a
+    // window that leaves the file to the report document.
+    DocTemplate* textFile = WinApp::Get()->FindTemplate(QStringLiteral("TextFile"));
+    ASSERT_NE(textFile, nullptr);
+    frame->OnViewHeaderInfo();
+    cumulative->OnViewHeaderInfo();
+    frame->OnViewDiscardedFires();
+    cumulative->OnFileExportPercentiles();
+    Flush();
+    QStringList titles;
+    QStringList texts;
+    for (Document* d : textFile->GetDocuments()) {
+        titles << d->GetTitle();
+        if (auto* rich = qobject_cast<CRichEditDoc*>(d); rich && rich->GetRichView())
+            texts << rich->GetRichView()->GetText();
+    }
+    EXPECT_EQ(titles, (QStringList{"Vantrel Header Information...", "Vantrel Header Information...",
+                                   "Discarded Fires", "ST1-Ridge - Fire-Day Percentiles - Temp"}));
+    ASSERT_EQ(texts.size(), 4);
+    const auto withoutClock = [](QString t) { return t.remove(QRegularExpression("printed on: [^\n]*")); };
+    EXPECT_EQ(withoutClock(texts[0]), withoutClock(texts[1]));
+    EXPECT_TRUE(texts[0].startsWith("Vantrel - Fire Analysis Header Info...\n"));
+    EXPECT_TRUE(texts[3].startsWith("Vantrel Fire-Day Percentiles Report\n"));
+    for (Document* d : textFile->GetDocuments())
+        if (d->GetTitle() == "Discarded Fires")
+            d->OnCloseDocument();
+    Flush();
 
     // Closing the FireStats window deletes its report and discards files.
     const QString reportFile = doc->m_strTempFile;
