@@ -360,3 +360,25 @@ TEST_F(FireAnalysisWindowTest, NelsonCommandsWaitForTheNelsonSeries)
     EXPECT_FALSE(Main()->QueryCommand(Cmd::FireAnalysisFullNelson).m_bEnabled);
     EXPECT_FALSE(Main()->QueryCommand(Cmd::FireAnalysisHalfNelson).m_bEnabled);
 }
+
+TEST_F(FireAnalysisWindowTest, RunSavingStoresTheRunAndItsTwoOptions)
+{
+    Execute(m_path, "UPDATE vtlOpts SET RunSaveOn = 1");
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(RunCommand(&TwoFiresNotConditional));
+    const QString run = Query(m_path, "SELECT MAX(runID) FROM vtlRuns").toString();
+    ASSERT_FALSE(run.isEmpty());
+    EXPECT_EQ(Query(m_path, "SELECT Value FROM vtlRunOptions WHERE reportID = 16 AND Variable = 'varID' AND runID = " +
+                                run)
+                  .toString(),
+              "1");
+    EXPECT_EQ(Query(m_path, "SELECT Value FROM vtlRunOptions WHERE reportID = 16 AND Variable = 'check_conditional' "
+                            "AND runID = " +
+                                run)
+                  .toString(),
+              " 0");
+    EXPECT_EQ(Query(m_path, "SELECT LFAcres FROM vtlRunFireOptions WHERE SIG_Station = 'ST1' AND runID = " + run)
+                  .toInt(),
+              10);
+    EXPECT_GT(Query(m_path, "SELECT COUNT(*) FROM vtlRunClimateOptions WHERE runID = " + run).toInt(), 0);
+}
