@@ -4,6 +4,7 @@
 #include "season/ui/TermWindows.h"
 #include "season/ui/SeasonWindows.h"
 #include "hourly/ui/HourlyWindows.h"
+#include "fireanalysis/ui/FireAnalysisWindows.h"
 #include "shell/ui/CVantrelWinApp.h"
 #include "stations/ui/InstallStationWindows.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     InstallSeasonWindows();
     InstallHourlyWindows();
     InstallBatchWindows();
+    InstallFireAnalysisWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();

@@ -1,6 +1,6 @@
 #include "output/CumulativeGraphs.h"
 
-#include "output/CFireStats.h"
+#include "output/FireDayData.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
 
@@ -29,7 +29,7 @@ struct Layout
 
 // The frame, axes and titles both graphs share; leaves the text font set.
 Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context,
-                 const CFireStats* stats, const QString& axisLabel)
+                 const FireDayData* stats, const QString& axisLabel)
 {
     if (context.bPrinting) {
         left = 0;
@@ -88,7 +88,7 @@ QString CauseText(int cause)
 }
 
 // Stamp and model line at the bottom right.
-void DrawStamp(QPainter& dc, const Layout& l, const CFireStats& stats, int textH)
+void DrawStamp(QPainter& dc, const Layout& l, const FireDayData& stats, int textH)
 {
     dc.setPen(QColor(Qt::black));
     const int y = l.bottom - (5 * textH) / 4;
@@ -123,7 +123,7 @@ void CCumulativeBars::OnInitialUpdate()
     if (!m_pFireStats) {
         return;
     }
-    CFireStats& s = *m_pFireStats;
+    FireDayData& s = *m_pFireStats;
     s.m_nFilteredCount = 0;
     const std::vector<double>& all = s.m_pAllDays;
     const int n = int(all.size());
@@ -227,7 +227,7 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
     const int gap = slot / 3;
     const int half = barW / 2;
     const int every = classes / 10 + 1;
-    const CFireStats* s = m_pFireStats;
+    const FireDayData* s = m_pFireStats;
     const double width = s ? s->m_dBinSize : 1;
     const double low = s && m_nFirst >= 0 && m_nFirst < int(s->m_pAllDays.size()) ? s->m_pAllDays[size_t(m_nFirst)] : 0;
     auto height = [&](const std::vector<int>& counts, int i) {
@@ -395,7 +395,7 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
     }
 
     if (m_pFireStats) {
-        const CFireStats& s = *m_pFireStats;
+        const FireDayData& s = *m_pFireStats;
         const double dv = s.m_nVarID == 9 ? 0.05 : 1.0;
         auto xOf = [&](double v) { return l.xAxis + int((v - low) / range * l.plotW); };
         auto curve = [&](const std::vector<double>& set, auto&& moveTo, auto&& lineTo) {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class CFireStats;
+struct FireDayData;
 class QPainter;
 
 // Day counts per value class of a fire analysis: all days, fire days,
@@ -14,7 +14,7 @@ class QPainter;
 class CCumulativeBars
 {
 public:
-    CFireStats* m_pFireStats = nullptr; // not owned
+    FireDayData* m_pFireStats = nullptr; // not owned
     int m_nMaxCount = 1;
     std::vector<int> m_pAllDayCounts;
     std::vector<int> m_pFireDayCounts;
@@ -39,7 +39,7 @@ public:
 class CCumulativePcnt
 {
 public:
-    CFireStats* m_pFireStats = nullptr; // not owned
+    FireDayData* m_pFireStats = nullptr; // not owned
 
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom);
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context);

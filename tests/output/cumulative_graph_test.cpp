@@ -1,4 +1,4 @@
-#include "output/CFireStats.h"
+#include "fireanalysis/CFireStats.h"
 #include "output/CumulativeGraphs.h"
 
 #include "platform/draw/DrawTools.h"

@@ -1,6 +1,6 @@
 #include "shell/ShellFixture.h"
 
-#include "output/CFireStats.h"
+#include "fireanalysis/CFireStats.h"
 #include "output/ui/CCumulativeFrame.h"
 #include "platform/db/Database.h"
 #include "platform/draw/DrawTools.h"

@@ -1,7 +1,10 @@
 #include "output/ui/CCumulativeFrame.h"
 
 #include "output/ui/GraphReadOut.h"
-#include "output/CFireStats.h"
+#include "fireanalysis/CFireStats.h"
+#include "fireanalysis/FireStatsOutputs.h"
+#include "output/TextReport.h"
+#include "platform/db/DbException.h"
 #include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "platform/ui/PrintDialog.h"
@@ -105,7 +108,39 @@ void CCumulativePcntView::mouseDoubleClickEvent(QMouseEvent* event)
     Maximize(*this, event);
 }
 
-CFireStatDoc::CFireStatDoc() = default;
+CFireStatDoc::CFireStatDoc()
+{
+    OnCommand(32870, [this] { OnFileExportPercentiles(); });
+    OnCommand(32894, [this] { OnViewHeaderInfo(); });
+}
+
+void CFireStatDoc::OnFileExportPercentiles()
+{
+    if (!m_pStats)
+        return;
+    try {
+        const QString path = m_pStats->WritePercentilesReport();
+        if (!path.isEmpty())
+            OpenTextReport(path,
+                           QStringLiteral("%1 - Fire-Day Percentiles - %2").arg(m_pStats->m_strSite, m_pStats->m_strVarName),
+                           true);
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+}
+
+void CFireStatDoc::OnViewHeaderInfo()
+{
+    if (!m_pStats || !m_pStats->m_pWorkingSet)
+        return;
+    try {
+        const QString path = WriteHeaderInfoFile(m_pStats->m_pWorkingSet);
+        if (!path.isEmpty())
+            OpenTextReport(path, QStringLiteral("Vantrel Header Information..."), true);
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+}
 CFireStatDoc::~CFireStatDoc() = default;
 
 void CFireStatDoc::SetStatsToViews(CFireStats* stats)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fireanalysis/CFireStats.h"
 #include "output/CumulativeGraphs.h"
 #include "output/ui/GraphReadOut.h"
 #include "platform/ui/ChildFrame.h"
@@ -8,7 +9,6 @@
 
 #include <memory>
 
-class CFireStats;
 class QLabel;
 class QPrinter;
 class QSplitter;
@@ -58,6 +58,9 @@ public:
     ~CFireStatDoc() override;
 
     void SetStatsToViews(CFireStats* stats);
+    // File > Export Percentiles and Options > View Header Info.
+    void OnFileExportPercentiles();
+    void OnViewHeaderInfo();
     CFireStats* GetStats() const { return m_pStats.get(); }
     Database* GetProjectDatabase() const override;
 

@@ -119,9 +119,9 @@ void CVantrelView::ConnectReportCommands()
     hourly(Cmd::HourlyEventLocator, &CVantrelView::OnHourlyEventLocator,
            [](H h) { return bool(h.runHourlyEventLocator); });
     hourly(Cmd::FireAnalysisFullNelson, [](CVantrelView* v) { v->OnFireAnalysis(1, 0); },
-           [](H h) { return bool(h.runFireAnalysis); });
+           [](H h) { return h.runFireAnalysis && h.fireAnalysisNelsonReady && h.fireAnalysisNelsonReady(); });
     hourly(Cmd::FireAnalysisHalfNelson, [](CVantrelView* v) { v->OnFireAnalysis(1, 1); },
-           [](H h) { return bool(h.runFireAnalysis); });
+           [](H h) { return h.runFireAnalysis && h.fireAnalysisNelsonReady && h.fireAnalysisNelsonReady(); });
     hourly(Cmd::FullNelson, [](CVantrelView* v) { v->OnNelson(MainViewHooks::NelsonRun::FullComparison); },
            [](H h) { return bool(h.runNelson); });
     hourly(Cmd::HalfNelson, [](CVantrelView* v) { v->OnNelson(MainViewHooks::NelsonRun::HalfComparison); },

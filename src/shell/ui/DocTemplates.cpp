@@ -4,6 +4,10 @@
 #include "climatology/ui/CClimateView.h"
 #include "hourly/ui/DiurnalWindows.h"
 #include "hourly/ui/WindRoseWindows.h"
+#include "fireanalysis/ui/CDPDoc.h"
+#include "fireanalysis/ui/CDPFrame.h"
+#include "fireanalysis/ui/CFireStatFrame.h"
+#include "fireanalysis/ui/CRichFireDoc.h"
 #include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CMergedFrame.h"
@@ -73,9 +77,12 @@ void RegisterDocTemplates(WinApp& app)
                                                      MakeView<CMergedView>()));
     app.AddDocTemplate(Placeholder(184, "PocketCard"));
     app.AddDocTemplate(Placeholder(204, "FireSummary"));
-    app.AddDocTemplate(Placeholder(208, "FireStats"));
-    app.AddDocTemplate(Placeholder(102, "DPView"));
     app.AddDocTemplate(MakeDiurnalTemplate());
+    app.AddDocTemplate(std::make_unique<DocTemplate>(208, QStringLiteral("\nFireStats\n\n\n"),
+                                                     MakeDoc<CRichFireDoc>(), MakeFrame<CFireStatFrame>(),
+                                                     MakeView<CRichView>()));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(102, QStringLiteral("\nDPView\n\n\n"), MakeDoc<CDPDoc>(),
+                                                     MakeFrame<CDPFrame>(), MakeView<CDPReportView>()));
     app.AddDocTemplate(std::make_unique<DocTemplate>(209, QStringLiteral("\nCumulative\n\n\n"),
                                                      MakeDoc<CFireStatDoc>(), MakeFrame<CCumulativeFrame>(),
                                                      MakeView<CCumulativeBarsView>()));

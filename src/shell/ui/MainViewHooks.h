@@ -137,6 +137,9 @@ struct MainViewHooks
     // Fire analysis options (nelson 1: with Nelson moistures, half 1: the
     // 1-hour and 10-hour ones only).
     std::function<void(QWidget* parent, CVantrelSet* workingSet, int nelson, int half)> runFireAnalysis;
+    // True once the Nelson series of the fire analysis is installed; the two
+    // Nelson variants stay disabled until then.
+    std::function<bool()> fireAnalysisNelsonReady;
     // The cause code dialogs over their open tables.
     std::function<void(QWidget* parent, CStatCauseSet* causes, Database* db, CVantrelSet* workingSet)>
         runStatCauseDialog;

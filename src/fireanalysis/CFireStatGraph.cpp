@@ -1,0 +1,280 @@
+#include "fireanalysis/CFireStatGraph.h"
+
+#include "fireanalysis/CFireStats.h"
+#include "output/GraphHelpers.h"
+#include "platform/draw/DrawTools.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kFireColour = RGB(0, 200, 200);
+constexpr int kLargeColour = RGB(200, 0, 200);
+constexpr int kMultiColour = RGB(200, 0, 0);
+
+enum class Marker { Circle, Square, Diamond };
+
+void DrawMarker(QPainter& dc, Marker marker, int x, int y, int r)
+{
+    switch (marker) {
+    case Marker::Circle:
+        dc.drawEllipse(QRect(QPoint(x - r, y - r), QPoint(x + r - 1, y + r - 1)));
+        break;
+    case Marker::Square:
+        dc.drawPolyline(QPolygon({QPoint(x - r, y - r), QPoint(x - r, y + r), QPoint(x + r, y + r),
+                                  QPoint(x + r, y - r), QPoint(x - r, y - r)}));
+        break;
+    case Marker::Diamond:
+        dc.drawPolyline(QPolygon({QPoint(x, y - r), QPoint(x - r, y), QPoint(x, y + r), QPoint(x + r, y),
+                                  QPoint(x, y - r)}));
+        break;
+    }
+}
+
+} // namespace
+
+QString CFireStatGraph::CauseLine(int causeType, int causeMask)
+{
+    if (causeType == 0)
+        return QStringLiteral("Cause = All");
+    if (causeType == 1)
+        return QStringLiteral("Cause = Lightning");
+    if (causeMask == 0x3fe)
+        return QStringLiteral("Cause = Human");
+    QString text = QStringLiteral("Cause = ");
+    for (int c = 2; c <= 20; ++c) {
+        if (causeMask & (1 << (c - 1)))
+            text += QString::asprintf("%d ", c);
+    }
+    return text;
+}
+
+void CFireStatGraph::ValueRange(double& min, double& max) const
+{
+    min = 0.0;
+    max = 1.0;
+    if (!m_pStats || m_pStats->m_pAllDays.empty())
+        return;
+    const auto [lo, hi] = std::minmax_element(m_pStats->m_pAllDays.begin(), m_pStats->m_pAllDays.end());
+    max = *hi == 0.0 ? 1.0 : *hi;
+    min = *lo <= 0.0 ? *lo : 0.0;
+    // All values equal and below 0: one unit of axis to the right.
+    if (max <= min)
+        max = min + 1.0;
+}
+
+void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const
+{
+    DrawGraph(dc, left, top, right, bottom, GraphDrawContext::FromPainter(dc));
+}
+
+void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom,
+                               const GraphDrawContext& context) const
+{
+    if (!m_pStats)
+        return;
+    const CFireStats& s = *m_pStats;
+    if (context.bPrinting) {
+        left = top = 0;
+        right = context.page.width();
+        bottom = context.page.height();
+    }
+    dc.save();
+    BeginGraphPainting(dc);
+    const int W = right - left, H = bottom - top;
+    const int mL = W / 10, mT = H / 10;
+    const int xL = left + mL, xR = right - mL / 10, yT = top + mT, yB = bottom - 2 * mT;
+    const int PW = xR - xL, PH = yB - yT;
+    const int xC = xL + PW / 2;
+    const int r = std::max(2, W / 200);
+    const int w = context.bPrinting && context.dpiRatio > 1.0 ? int(3 * context.dpiRatio) : 3;
+    double min = 0.0, max = 1.0;
+    ValueRange(min, max);
+    const double R = max - min;
+
+    const QPen penA = MakePen(PS_SOLID, 2, RGB(0, 0, 0));
+    const QPen penB = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
+    const QPen penD = MakePen(PS_SOLID, 2, kLargeColour);
+    const QPen penE = MakePen(PS_SOLID, 2, kMultiColour);
+    const QFont titleFont = MakeFont({QStringLiteral("helvetica"), mT / 2, mL / 6, 700, 0});
+    const QFont axisFont = MakeFont({QStringLiteral("helvetica"), mL / 4, mT / 4, 700, 900});
+    const QFont smallFont = MakeFont({QStringLiteral("helvetica"), mT / 3, mL / 10, 400, 0});
+
+    // 1. Background and outline.
+    dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
+    dc.setPen(Qt::NoPen);
+    dc.drawRect(QRect(left, top, W, H));
+    dc.setPen(penA);
+    dc.setBrush(Qt::NoBrush);
+    dc.drawPolyline(QPolygon({QPoint(left, top), QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1),
+                              QPoint(right - 1, top), QPoint(left, top)}));
+    // 3. Axes.
+    dc.drawPolyline(QPolygon({QPoint(xR, yB), QPoint(xL, yB), QPoint(xL, yT)}));
+
+    // 4. Titles.
+    dc.setPen(QColor(Qt::black));
+    dc.setFont(titleFont);
+    DrawAnchoredText(dc, xC, top + mT / 3 + 1, s.m_strSite, TA_CENTER | TA_BASELINE);
+    const int y0 = s.m_startDate.GetYear(), y1 = s.m_endDate.GetYear();
+    DrawAnchoredText(dc, xC, top + 4 + 2 * (mT / 3),
+                     y1 > y0 ? QString::asprintf("%d - %d", y0, y1) : QString::asprintf("%d", y1),
+                     TA_CENTER | TA_BASELINE);
+    DrawAnchoredText(dc, xC, yT + 5,
+                     QString::asprintf("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
+                                       s.m_endDate.GetMonth(), s.m_endDate.GetDay()),
+                     TA_CENTER | TA_BASELINE);
+    DrawAnchoredText(dc, xC, yB + 2 * ((bottom - yB) / 3), s.m_strVarName, TA_CENTER | TA_BASELINE);
+    // 5. Vertical title.
+    dc.setFont(axisFont);
+    DrawAnchoredText(dc, left + mL / 3, (yB + yT) / 2,
+                     s.m_bConditional ? QStringLiteral("Conditional Probability") : QStringLiteral("Probability"),
+                     TA_CENTER | TA_BASELINE, 900);
+
+    // 6. Vertical scale in percent.
+    dc.setFont(smallFont);
+    const int h = TextExtent(dc, QStringLiteral("M")).height();
+    for (int k = 10; k <= 100; k += 10) {
+        const int y = yB - ((k / 10) * PH) / 10;
+        dc.setPen(penB);
+        dc.drawLine(xL, y, xL - mL / 10, y);
+        dc.setPen(QColor(Qt::black));
+        DrawAnchoredText(dc, xL - mL / 10, y + h / 4, QString::asprintf("%d", k), TA_RIGHT | TA_BASELINE);
+    }
+    // 7. Horizontal scale: labels at their own values, so curves, markers
+    // and ticks agree when the axis starts below 0.
+    const double step = GetAxisTickStep(R);
+    int k0 = 0;
+    if (min < 0.0) {
+        k0 = -1;
+        while (k0 * step > min)
+            --k0;
+    }
+    if (step > 0.0 && PW > 0) {
+        for (int t = 0;; ++t) {
+            const double value = (k0 + t) * step;
+            const int x = xL + int((value - min) / R * PW);
+            if (x > xR)
+                break;
+            if (x < xL)
+                continue;
+            dc.setPen(penB);
+            dc.drawLine(x, yB, x, yB + (bottom - yB) / 10);
+            dc.setPen(QColor(Qt::black));
+            DrawAnchoredText(dc, x, yB + (bottom - yB) / 10,
+                             QString::asprintf(step < 1.0 ? "%.1f " : "%.0f ", value), TA_CENTER | TA_TOP);
+        }
+    }
+
+    // 9 to 12. Curves and class markers of the three models.
+    const int colours[3] = {kFireColour, kLargeColour, kMultiColour};
+    const Marker markers[3] = {Marker::Circle, Marker::Square, Marker::Diamond};
+    const int onLarge[] = {2 * w, 2 * w};
+    const int onMulti[] = {1, 2 * w};
+    for (int m = 0; m < 3; ++m) {
+        if (!s.FitFailed(m) && PW > 0) {
+            QPainterPath path;
+            const int* pattern = m == 1 ? onLarge : onMulti;
+            CPatternLine line(path, m == 0 ? nullptr : pattern, m == 0 ? 0 : 2);
+            for (int i = xL; i <= xR; ++i) {
+                const double v = min + double(i - xL) / PW * R;
+                const double p = 1.0 / (1.0 + std::exp(-s.m_dCoef[m][0] - s.m_dCoef[m][1] * v));
+                const int y = yB - int(PH * p);
+                if (i == xL)
+                    line.MoveTo(i, y);
+                else
+                    line.LineTo(i, y);
+            }
+            StrokePathWithPen(colours[m], dc, path, true, w);
+        }
+        dc.setPen(m == 0 ? penB : (m == 1 ? penD : penE));
+        dc.setBrush(m == 0 ? MakeSolidBrush(kFireColour) : QBrush(Qt::NoBrush));
+        for (int c = 0; c < s.m_nClasses[m] && size_t(c) < s.m_pClasses[m].size(); ++c) {
+            const CFitClass& k = s.m_pClasses[m][size_t(c)];
+            const int days = k.m_nObserved + k.m_nObservedNon;
+            if (days <= 0)
+                continue;
+            const int x = xL + int((k.m_dMedian - min) / R * PW);
+            const int y = yB - int(PH * double(k.m_nObserved) / days);
+            DrawMarker(dc, markers[m], x, y, r);
+        }
+        dc.setBrush(Qt::NoBrush);
+    }
+
+    // 13. Legend, bottom up: multi, large, fire day.
+    dc.setFont(smallFont);
+    const int c = TextExtent(dc, QStringLiteral("M")).height();
+    const int sRow = (5 * c) / 4;
+    const int x0 = left + (mL / 2) / 4, L = mL / 2;
+    const int rows[3] = {bottom - sRow - 2 * sRow, bottom - sRow - sRow, bottom - sRow}; // fire, large, multi
+    const char* const names[3] = {"Fire Day", "Large Fire Day", "Multi Fire Day"};
+    for (int m = 0; m < 3; ++m) {
+        const int y = rows[m];
+        QPainterPath path;
+        const int* pattern = m == 1 ? onLarge : onMulti;
+        CPatternLine line(path, m == 0 ? nullptr : pattern, m == 0 ? 0 : 2);
+        line.MoveTo(x0, y + c / 2);
+        line.LineTo(x0 + L - 1, y + c / 2);
+        StrokePathWithPen(colours[m], dc, path, false, 3);
+        dc.setPen(QColor(Qt::black));
+        DrawAnchoredText(dc, x0 + L + 1, y, QString::fromLatin1(names[m]), TA_LEFT | TA_TOP);
+        dc.setPen(m == 0 ? penB : (m == 1 ? penD : penE));
+        dc.setBrush(m == 0 ? MakeSolidBrush(kFireColour) : QBrush(Qt::NoBrush));
+        DrawMarker(dc, markers[m], x0 + (L + 1) / 2, y + c / 2, r);
+        dc.setBrush(Qt::NoBrush);
+    }
+
+    // 14. Settings.
+    dc.setPen(QColor(Qt::black));
+    const int xs = left + W / 4;
+    DrawAnchoredText(dc, xs, rows[2], QString::asprintf("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
+    DrawAnchoredText(dc, xs, rows[1], QString::asprintf("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
+    DrawAnchoredText(dc, xs, rows[0], CauseLine(s.m_nCauseType, s.m_nCauseMask), TA_LEFT | TA_TOP);
+
+    // 15. Stamp and model.
+    DrawAnchoredText(dc, xR, rows[2], GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
+    if (!s.m_strModel.isEmpty())
+        DrawAnchoredText(dc, xR, rows[2] - sRow, QStringLiteral("Model: ") + s.m_strModel, TA_RIGHT | TA_TOP);
+    // A model that could not be fitted has no curve: say so.
+    QStringList failed;
+    for (int m = 0; m < 3; ++m) {
+        if (s.FitFailed(m))
+            failed << QString::fromLatin1(names[m]);
+    }
+    if (!failed.isEmpty())
+        DrawAnchoredText(dc, xR, rows[2] - 2 * sRow, QStringLiteral("No model fitted: ") + failed.join(QStringLiteral(", ")),
+                         TA_RIGHT | TA_TOP);
+    dc.restore();
+}
+
+QString CFireStatGraph::ReadOutX(int x, int w, int h) const
+{
+    if (w <= 0 || h <= 0 || !m_pStats)
+        return QString();
+    const int xL = w / 10, xR = w - (w / 10) / 10;
+    if (x < xL || x > xR)
+        return QStringLiteral("NA");
+    double min = 0.0, max = 1.0;
+    ValueRange(min, max);
+    const double value = min + double(x - xL) / (xR - xL) * (max - min);
+    return QString::asprintf(m_pStats->m_nVarID == 9 ? "%.2f" : "%.0f", value);
+}
+
+QString CFireStatGraph::ReadOutY(int y, int w, int h) const
+{
+    if (w <= 0 || h <= 0 || !m_pStats)
+        return QString();
+    const int yT = h / 10, yB = h - 2 * (h / 10);
+    if (y > yB || y < yT)
+        return QStringLiteral("NA");
+    // The C library's "%.0f" keeps the sign of a negated zero ("-0" on the
+    // axis itself).
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", -double(y - yB) / (yB - yT) * 100.0);
+    return QString::fromLatin1(text);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "output/GraphContext.h"
+
+#include <QString>
+
+class CFireStats;
+class QPainter;
+
+// The probability graph of a fire analysis: the three logistic curves, the
+// observed frequency of each goodness-of-fit class, axes, titles, legend
+// and settings, drawn from the rectangle alone so it scales to any device.
+class CFireStatGraph
+{
+public:
+    const CFireStats* m_pStats = nullptr; // not owned
+
+    // Draws into the rectangle; a printer page replaces it.
+    void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
+    void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;
+
+    // The value axis: min and max as drawn (max above min).
+    void ValueRange(double& min, double& max) const;
+    // Click read-outs in a client area of w x h: "NA" off the plot, empty
+    // for an empty area or without statistics.
+    QString ReadOutX(int x, int w, int h) const;
+    QString ReadOutY(int y, int w, int h) const;
+
+    // "Cause = ..." of the settings block.
+    static QString CauseLine(int causeType, int causeMask);
+};

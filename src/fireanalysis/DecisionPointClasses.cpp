@@ -1,0 +1,230 @@
+#include "fireanalysis/DecisionPointClasses.h"
+
+#include "database/CUserVarSet.h"
+#include "database/common/DateWeatherHelpers.h"
+#include "fireanalysis/CFireStats.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const std::vector<double>* SeriesOf(const CFireStats& s, int series)
+{
+    switch (series) {
+    case 0:
+        return &s.m_pAllDays;
+    case 1:
+        return &s.m_pFireDays;
+    case 2:
+        return &s.m_pLargeFireDays;
+    default:
+        return &s.m_pMultiFireDays;
+    }
+}
+
+double Ratio(double part, double whole)
+{
+    return whole == 0.0 ? 0.0 : part / whole * 100.0;
+}
+
+double Probability(const CFireStats& s, int model, double x)
+{
+    return 100.0 / (1.0 + std::exp(-s.m_dCoef[model][0] - s.m_dCoef[model][1] * x));
+}
+
+} // namespace
+
+bool DecisionPointClasses::IsDescendingVariable(int varId)
+{
+    return (varId >= 5 && varId <= 8) || (varId >= 17 && varId <= 23);
+}
+
+void DecisionPointClasses::SetDefaultClasses()
+{
+    if (!m_pStats)
+        return;
+    const std::vector<double>& v = m_pStats->m_pAllDays;
+    const int n = int(v.size());
+    if (n < 5)
+        return;
+    const auto percentile = [&](double p) {
+        double k = n * p - 1.0;
+        if (k < 0.0)
+            k = 0.0;
+        return v[size_t(std::min(int(k), n - 1))];
+    };
+    m_bDescending = IsDescendingVariable(m_pStats->m_nVarID);
+    const double up[5] = {0.0, percentile(0.40), percentile(0.60), percentile(0.90), percentile(0.97)};
+    const double down[5] = {v[size_t(n - 1)], percentile(0.60), percentile(0.40), percentile(0.10), percentile(0.03)};
+    for (int i = 0; i < 5; ++i)
+        m_dClassLimit[i] = m_bDescending ? down[i] : up[i];
+    m_nClassCount = 5;
+    CountClasses();
+}
+
+void DecisionPointClasses::CountClasses()
+{
+    m_nAllTotal = m_nFireTotal = m_nLargeTotal = m_nMultiTotal = 0;
+    int* totals[4] = {&m_nAllTotal, &m_nFireTotal, &m_nLargeTotal, &m_nMultiTotal};
+    int* counts[4] = {m_nAllCount, m_nFireCount, m_nLargeCount, m_nMultiCount};
+    for (int* c : counts)
+        std::fill(c, c + kMaxClasses, 0);
+    const int m = std::clamp(m_nClassCount, 0, kMaxClasses);
+    if (m == 0 || !m_pStats)
+        return;
+    const double* L = m_dClassLimit;
+    for (int series = 0; series < 4; ++series) {
+        for (double value : *SeriesOf(*m_pStats, series)) {
+            int cls = -1;
+            if (!m_bDescending) {
+                if (value < L[0])
+                    continue;
+                cls = m - 1;
+                for (int h = 0; h < m - 1; ++h) {
+                    if (value >= L[h] && value < L[h + 1]) {
+                        cls = h;
+                        break;
+                    }
+                }
+                if (cls == m - 1 && value < L[m - 1])
+                    continue; // between limits out of order: in no class
+            } else {
+                if (value > L[0])
+                    continue;
+                cls = m - 1;
+                for (int h = 0; h < m - 1; ++h) {
+                    if (value <= L[h] && value > L[h + 1]) {
+                        cls = h;
+                        break;
+                    }
+                }
+                if (cls == m - 1 && value > L[m - 1])
+                    continue;
+            }
+            ++counts[series][cls];
+            ++*totals[series];
+        }
+    }
+}
+
+QString DecisionPointClasses::CheckClassValues(const std::vector<double>& c) const
+{
+    const bool haveValues = m_pStats && !m_pStats->m_pAllDays.empty();
+    const double top = haveValues ? m_pStats->m_pAllDays.back() : 0.0;
+    if (c.empty())
+        return QString();
+    if (!m_bDescending && haveValues && c[0] > top)
+        return QString::asprintf("ERROR: Class 1 value %.2f is greater than\n maximum observed value of %.2f.\n", c[0],
+                                 top);
+    for (size_t i = 1; i < c.size(); ++i) {
+        const double p = c[i - 1];
+        const int cls = int(i) + 1;
+        if (!m_bDescending) {
+            if (c[i] <= p)
+                return QString::asprintf("ERROR: Class %d value must be greater than Class %d value.\nClass values are "
+                                         "lower limits for the class.\nClass values should increase sequentially.",
+                                         cls, cls - 1);
+            if (haveValues && c[i] > top)
+                return QString::asprintf("ERROR: Class %d value %.2f is greater than\n maximum observed value of %.2f.\n",
+                                         cls, c[i], top);
+        } else if (c[i] >= p) {
+            return QString::asprintf("ERROR: Class %d value must be less than Class %d value.\nClass values are upper "
+                                     "limits for the class.\nClass values should decrease sequentially.",
+                                     cls, cls - 1);
+        }
+    }
+    return QString();
+}
+
+void DecisionPointClasses::SetClassValues(const std::vector<double>& values)
+{
+    m_nClassCount = int(std::min(values.size(), size_t(kMaxClasses)));
+    for (int i = 0; i < m_nClassCount; ++i)
+        m_dClassLimit[i] = values[size_t(i)];
+    CountClasses();
+}
+
+QString DPReportHeader(const CFireStats& s)
+{
+    QString h = QStringLiteral("Vantrel Decision Points\r\n");
+    h += QStringLiteral("%1\r\nVariable: %2\r\n\r\n").arg(s.m_strSite, s.m_strVarName);
+    h += QString::asprintf(" Time Frame: %d/%d - %d/%d\r\n", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
+                           s.m_endDate.GetMonth(), s.m_endDate.GetDay());
+    h += QString::asprintf(" Data Years: %d - %d\r\n", s.m_startDate.GetYear(), s.m_endDate.GetYear());
+    if (s.m_nCauseType == 0)
+        h += QStringLiteral(" Cause = All\r\n");
+    else if (s.m_nCauseType == 1)
+        h += QStringLiteral(" Cause = Lightning\r\n");
+    else if (s.m_nCauseType == 2)
+        h += QStringLiteral(" Cause = Human\r\n");
+    h += QString::asprintf(" Large Fire Day = %d acres\r\n Multiple Fire Day = %d fires\r\n\r\n", s.m_nLFAcres,
+                           s.m_nMFDFires);
+    if (s.m_strSite.startsWith(QLatin1String("SIG"))) {
+        h += QStringLiteral(" Stations in %1:\r\n").arg(s.m_strSite);
+        for (const QString& line : s.m_pStationLines)
+            h += QStringLiteral(" ") + line;
+    } else {
+        h += QStringLiteral(" %1 - %2").arg(s.m_strSite, s.m_pStationLines.empty() ? QString() : s.m_pStationLines.front());
+    }
+    h += QStringLiteral("\r\n");
+    h += QStringLiteral("                    Percentages Based On Current Class Definitions             |   Model "
+                        "Probabilities (%)\r\n");
+    h += QStringLiteral("Cls     Index    All-Days     Fire-Days     Large Fire-Days    Multi-Fire-Days |  Fire      "
+                        "Large    Multi\r\n");
+    h += QStringLiteral(" #      Range      #   %      # %FD %AD      # %LFD %FD %AD     # %MFD %FD %AD |  Day       "
+                        "F-Day    F-Day\r\n");
+    h += QStringLiteral("-----------------------*----------*--------------*------------------*----------   "
+                        "------------------------\r\n");
+    return h;
+}
+
+QString DPReportBody(const DecisionPointClasses& d, bool whole)
+{
+    QString out;
+    if (!d.m_pStats)
+        return out;
+    const CFireStats& s = *d.m_pStats;
+    const double top = s.m_pAllDays.empty() ? 1000.0 : (d.m_bDescending ? 0.0 : s.m_pAllDays.back());
+    const int m = std::clamp(d.m_nClassCount, 0, DecisionPointClasses::kMaxClasses);
+    for (int h = 0; h < m; ++h) {
+        const double lo = d.m_dClassLimit[h];
+        const double next = h < m - 1 ? d.m_dClassLimit[h + 1] : top;
+        const double shownLow = whole ? RoundHalfUp(lo) : lo;
+        const double u = whole ? RoundHalfUp(next) - 1.0 : next - 0.01;
+        const double A = d.m_nAllCount[h], F = d.m_nFireCount[h], G = d.m_nLargeCount[h], M = d.m_nMultiCount[h];
+        const char* format =
+            whole ? " %d    %3.0f-%3.0f  %5ld %3.0f  %5ld %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  "
+                  : " %d%5.2f-%5.2f  %5ld %3.0f  %5ld %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  ";
+        out += QString::asprintf(format, h + 1, shownLow, u, long(A), Ratio(A, d.m_nAllTotal), long(F),
+                                 Ratio(F, d.m_nFireTotal), Ratio(F, A), long(G), Ratio(G, d.m_nLargeTotal), Ratio(G, F),
+                                 Ratio(G, A), long(M), Ratio(M, d.m_nMultiTotal), Ratio(M, F), Ratio(M, A));
+        // A model that could not be fitted has no probabilities.
+        for (int model = 0; model < 3; ++model)
+            out += s.FitFailed(model) ? QStringLiteral("   NA- NA")
+                                      : QString::asprintf("  %3.0f-%3.0f", Probability(s, model, lo),
+                                                          Probability(s, model, u));
+        out += QStringLiteral("\r\n");
+    }
+    out += QStringLiteral("-----------------------*----------*--------------*------------------*----------   "
+                          "------------------------\r\n");
+    out += QString::asprintf("              %6ld     %6ld         %6ld             %6ld\r\n", long(d.m_nAllTotal),
+                             long(d.m_nFireTotal), long(d.m_nLargeTotal), long(d.m_nMultiTotal));
+    out += QStringLiteral("Values in columns denoted by an * are displayed in the bar charts.\r\n");
+    return out;
+}
+
+bool DPWholeNumbers(const CFireStats& s, bool positiveOnly)
+{
+    if (s.m_nVarID == 9)
+        return false;
+    if (s.m_nVarID > 45 && s.m_pDatabase) {
+        CUserVarSet userVar(s.m_pDatabase);
+        userVar.m_strFilter = QString::asprintf("[VarID] = %d", s.m_nVarID);
+        userVar.Open();
+        const bool decimals = !userVar.IsEOF() && (positiveOnly ? userVar.m_Decimals > 0 : userVar.m_Decimals != 0);
+        userVar.Close();
+        return !decimals;
+    }
+    return true;
+}

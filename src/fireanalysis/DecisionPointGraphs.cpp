@@ -1,0 +1,435 @@
+#include "fireanalysis/DecisionPointGraphs.h"
+
+#include "fireanalysis/CFireStats.h"
+#include "fireanalysis/DecisionPointClasses.h"
+#include "output/GraphHelpers.h"
+#include "platform/draw/DrawTools.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kBlack = RGB(0, 0, 0);
+constexpr int kFire = RGB(0, 200, 200);
+constexpr int kLarge = RGB(200, 0, 200);
+constexpr int kMulti = RGB(200, 0, 0);
+
+QString CauseText(int causeType)
+{
+    return causeType == 0 ? QStringLiteral("Cause = All")
+                          : (causeType == 1 ? QStringLiteral("Cause = Lightning") : QStringLiteral("Cause = Human"));
+}
+
+// The white background in its black one-pixel frame.
+void DrawBackground(QPainter& dc, int left, int top, int right, int bottom)
+{
+    dc.setPen(Qt::NoPen);
+    dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
+    dc.drawRect(QRect(left, top, right - left, bottom - top));
+    dc.setBrush(Qt::NoBrush);
+    dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+    dc.drawPolyline(QPolygon({QPoint(left, top), QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1),
+                              QPoint(right - 1, top), QPoint(left, top)}));
+}
+
+void ApplyPage(const GraphDrawContext& context, int& left, int& top, int& right, int& bottom)
+{
+    if (context.bPrinting) {
+        left = top = 0;
+        right = context.page.width();
+        bottom = context.page.height();
+    }
+}
+
+// What the percentile and probability graphs share: layout, frame, axes,
+// titles, scales, class lines, settings and stamp. V is the largest
+// all-days value; false (after the frame and titles) when no scale can be
+// formed.
+struct LineLayout
+{
+    int left, top, right, bottom, W, H, x0, m, xR, g, yTop, yBase, X, D, h;
+    double V = 0.0;
+    QFont title, vertical, small;
+};
+
+bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, const QString& verticalTitle,
+                   bool filterLine)
+{
+    const CFireStats& s = *d.m_pStats;
+    l.W = l.right - l.left;
+    l.H = l.bottom - l.top;
+    l.x0 = l.left + l.W / 10;
+    l.m = l.x0 - l.left;
+    l.xR = l.right - l.m / 10;
+    l.g = l.H / 10;
+    l.yTop = l.top + l.g;
+    l.yBase = l.bottom - 2 * l.g;
+    l.X = l.xR - l.x0;
+    l.D = l.yBase - l.yTop;
+    l.title = MakeFont({QStringLiteral("helvetica"), l.g / 2, l.m / 6, 700, 0});
+    l.vertical = MakeFont({QStringLiteral("helvetica"), l.m / 4, l.g / 4, 700, 900});
+    l.small = MakeFont({QStringLiteral("helvetica"), l.g / 3, l.m / 10, 400, 0});
+
+    DrawBackground(dc, l.left, l.top, l.right, l.bottom);
+    dc.setPen(MakePen(PS_SOLID, 2, kBlack));
+    dc.drawPolyline(QPolygon({QPoint(l.xR, l.yBase), QPoint(l.x0, l.yBase), QPoint(l.x0, l.yTop)}));
+    dc.setPen(QColor(Qt::black));
+    dc.setFont(l.title);
+    const int xc = l.x0 + l.X / 2;
+    DrawAnchoredText(dc, xc, l.top + l.g / 3 + 1, s.m_strSite, TA_CENTER | TA_BASELINE);
+    const int y0 = s.m_startDate.GetYear(), y1 = s.m_endDate.GetYear();
+    DrawAnchoredText(dc, xc, l.top + (l.g / 3) * 2 + 4,
+                     y0 < y1 ? QString::asprintf("%d - %d", y0, y1) : QString::asprintf("%d", y1),
+                     TA_CENTER | TA_BASELINE);
+    if (filterLine)
+        DrawAnchoredText(dc, xc, l.yTop + 5,
+                         QString::asprintf("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
+                                           s.m_endDate.GetMonth(), s.m_endDate.GetDay()),
+                         TA_CENTER | TA_BASELINE);
+    DrawAnchoredText(dc, xc, l.yBase + ((l.bottom - l.yBase) / 3) * 2, s.m_strVarName, TA_CENTER | TA_BASELINE);
+    dc.setFont(l.vertical);
+    DrawAnchoredText(dc, l.left + l.m / 3, (l.yBase + l.yTop) / 2, verticalTitle, TA_CENTER | TA_BASELINE, 900);
+
+    dc.setFont(l.small);
+    l.h = TextExtent(dc, QStringLiteral("M")).height();
+    for (int k = 1; k <= 10; ++k) {
+        const int y = l.yBase - (k * l.D) / 10;
+        dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+        dc.drawLine(l.x0, y, l.x0 - l.m / 10, y);
+        dc.setPen(QColor(Qt::black));
+        DrawAnchoredText(dc, l.x0 - l.m / 10, y + l.h / 4, QString::asprintf("%d", 10 * k), TA_RIGHT | TA_BASELINE);
+    }
+
+    // Settings, stamp and model at the bottom.
+    const int step = (l.h * 5) / 4;
+    const int xs = l.left + l.W / 4;
+    int y = l.bottom - step;
+    DrawAnchoredText(dc, xs, y, QString::asprintf("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
+    DrawAnchoredText(dc, xs, y - step, QString::asprintf("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
+    DrawAnchoredText(dc, xs, y - 2 * step, CauseText(s.m_nCauseType), TA_LEFT | TA_TOP);
+    DrawAnchoredText(dc, l.xR, y, GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
+    if (!s.m_strModel.isEmpty())
+        DrawAnchoredText(dc, l.xR, y - step, QStringLiteral("Model: ") + s.m_strModel, TA_RIGHT | TA_TOP);
+
+    // No values or no value above 0: no scale.
+    l.V = s.m_pAllDays.empty() ? 0.0 : s.m_pAllDays.back();
+    if (!(l.V > 0.0) || l.X <= 0)
+        return false;
+    const double stepValue = GetAxisTickStep(l.V);
+    if (stepValue > 0.0) {
+        for (int j = 0;; ++j) {
+            const int x = l.x0 + int(stepValue * j / l.V * l.X);
+            if (x > l.xR)
+                break;
+            dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+            dc.drawLine(x, l.yBase, x, l.yBase + (l.bottom - l.yBase) / 10);
+            dc.setPen(QColor(Qt::black));
+            DrawAnchoredText(dc, x, l.yBase + (l.bottom - l.yBase) / 10,
+                             QString::asprintf(stepValue < 1.0 ? "%.1f " : "%.0f ", stepValue * j), TA_CENTER | TA_TOP);
+        }
+    }
+    return true;
+}
+
+void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, const LineLayout& l)
+{
+    dc.setFont(l.title);
+    for (int c = 0; c < std::min(d.m_nClassCount, DecisionPointClasses::kMaxClasses); ++c) {
+        const int x = l.x0 + int(d.m_dClassLimit[c] / l.V * l.X);
+        dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+        dc.drawLine(x, l.yBase, x, l.yTop);
+        dc.setPen(QColor(Qt::black));
+        DrawAnchoredText(dc, x + 1, l.yTop, QString::asprintf("%d", c + 1),
+                         (d.m_bDescending ? TA_RIGHT : TA_LEFT) | TA_TOP);
+    }
+}
+
+// A legend row: a line in the colour, its marker (0 none, 1 circle, 2
+// square, 3 diamond) and the text.
+void LegendRow(QPainter& dc, const LineLayout& l, int rowTop, int colour, const char* text, int marker, int r)
+{
+    const int y = rowTop + l.h / 2;
+    const int x1 = l.left + l.m / 8, x2 = l.left + l.m / 8 + l.m / 2 - 1;
+    dc.setPen(MakePen(PS_SOLID, 1, colour));
+    dc.drawLine(x1, y, x2, y);
+    const int xm = (x1 + x2) / 2;
+    if (marker == 1) {
+        dc.setBrush(MakeSolidBrush(kFire));
+        dc.drawEllipse(QRect(QPoint(xm - r, y - r), QPoint(xm + r - 1, y + r - 1)));
+        dc.setBrush(Qt::NoBrush);
+    } else if (marker == 2) {
+        dc.drawPolyline(QPolygon({QPoint(xm - r, y - r), QPoint(xm - r, y + r), QPoint(xm + r, y + r),
+                                  QPoint(xm + r, y - r), QPoint(xm - r, y - r)}));
+    } else if (marker == 3) {
+        dc.drawPolyline(QPolygon({QPoint(xm, y - r), QPoint(xm - r, y), QPoint(xm, y + r), QPoint(xm + r, y),
+                                  QPoint(xm, y - r)}));
+    }
+    dc.setPen(QColor(Qt::black));
+    DrawAnchoredText(dc, l.left + l.m / 8 + l.m / 2 + 1, rowTop, QString::fromLatin1(text), TA_LEFT | TA_TOP);
+}
+
+} // namespace
+
+void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const
+{
+    DrawGraph(dc, left, top, right, bottom, GraphDrawContext::FromPainter(dc));
+}
+
+void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom,
+                             const GraphDrawContext& context) const
+{
+    if (!m_pDoc || !m_pDoc->m_pStats)
+        return;
+    ApplyPage(context, left, top, right, bottom);
+    const DecisionPointClasses& d = *m_pDoc;
+    const CFireStats& s = *d.m_pStats;
+    dc.save();
+    BeginGraphPainting(dc);
+    const int W = right - left, H = bottom - top;
+    const int x0 = left + W / 10, m = x0 - left, xR = right - m / 10;
+    const int u = (H / 4) * 9 / 10;
+    const int t = top + H / 20;
+    DrawBackground(dc, left, top, right, bottom);
+
+    const QFont titleFont = MakeFont({QStringLiteral("helvetica"), 2 * (H / 20) / 3, m / 6, 700, 0});
+    const QFont labelFont = MakeFont({QStringLiteral("helvetica"), (H / 20) / 2, m / 8, 400, 0});
+    dc.setFont(titleFont);
+    dc.setPen(QColor(Qt::black));
+    DrawAnchoredText(dc, left + W / 2, t, QStringLiteral("Classes and Percent Days Based on %1").arg(s.m_strVarShortName),
+                     TA_CENTER | TA_BOTTOM);
+    dc.setFont(labelFont);
+    const int textH = TextExtent(dc, QStringLiteral("M")).height();
+
+    const int classes = std::min(d.m_nClassCount, DecisionPointClasses::kMaxClasses);
+    const int b = classes > 0 ? ((xR - x0) / 5) / classes : 10;
+    struct Panel
+    {
+        int x1, x2, y1, y2;
+    };
+    const int row2 = t + u + u / 4, row3 = t + 2 * u + 2 * (u / 4);
+    const int panelW = (W / 8) * 3;
+    const Panel panels[5] = {{x0, xR, t, t + u},
+                             {x0, x0 + panelW, row2, row2 + u},
+                             {xR - panelW, xR, row2, row2 + u},
+                             {x0, x0 + panelW, row3, row3 + u},
+                             {xR - panelW, xR, row3, row3 + u}};
+    const QBrush brushes[4] = {MakeSolidBrush(RGB(0, 0, 220)), MakeHatchBrush(HS_FDIAGONAL, kFire),
+                               MakeHatchBrush(HS_CROSS, kLarge), MakeHatchBrush(HS_BDIAGONAL, kMulti)};
+    const int* counts[4] = {d.m_nAllCount, d.m_nFireCount, d.m_nLargeCount, d.m_nMultiCount};
+    const int totals[4] = {d.m_nAllTotal, d.m_nFireTotal, d.m_nLargeTotal, d.m_nMultiTotal};
+    const auto barHeight = [&](int series, int c) {
+        return totals[series] == 0 ? 0 : int(double(counts[series][c]) / totals[series] * u);
+    };
+    const auto drawBar = [&](const Panel& p, int series, int x, int c) {
+        const int height = barHeight(series, c);
+        dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+        dc.setBrush(brushes[series]);
+        if (height > 0)
+            DrawRectangle(dc, x, p.y2 - height, x + b, p.y2 + 1);
+        dc.setBrush(Qt::NoBrush);
+    };
+    const auto classTick = [&](const Panel& p, int x, int c) {
+        dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+        dc.drawLine(x, p.y2, x, p.y2 + u / 25);
+        dc.setPen(QColor(Qt::black));
+        DrawAnchoredText(dc, x, p.y2 + u / 25, QString::asprintf("%d", c + 1), TA_CENTER | TA_TOP);
+    };
+
+    for (const Panel& p : panels) {
+        // Scale 0 to 100 % with dotted gridlines.
+        for (int k = 1; k <= 5; ++k) {
+            const int y = p.y2 - (k * u) / 5;
+            dc.setPen(MakePen(PS_DOT, 1, RGB(220, 220, 220)));
+            dc.drawLine(p.x1, y, p.x2, y);
+            dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+            dc.drawLine(p.x1 - m / 10, y, p.x1, y);
+            dc.setPen(QColor(Qt::black));
+            DrawAnchoredText(dc, p.x1 - m / 10, y - textH / 2, QString::asprintf("%d", 20 * k), TA_RIGHT | TA_TOP);
+        }
+        const int labelW = TextExtent(dc, QStringLiteral("100")).width();
+        DrawAnchoredText(dc, p.x1 - m / 10 - labelW, (p.y1 + p.y2) / 2 - textH / 2, QStringLiteral("%"),
+                         TA_RIGHT | TA_TOP);
+        dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+        dc.drawLine(p.x1, p.y1, p.x1, p.y2);
+        dc.drawLine(p.x1, p.y2, p.x2, p.y2);
+    }
+    for (int c = 0; c < classes; ++c) {
+        const int x = x0 + b / 2 + 5 * b * c;
+        for (int series = 0; series < 4; ++series)
+            drawBar(panels[0], series, x + series * b, c);
+        classTick(panels[0], x + 2 * b, c);
+        for (int series = 0; series < 4; ++series) {
+            const Panel& p = panels[series + 1];
+            const int bx = p.x1 + b / 2 + 2 * b * c;
+            drawBar(p, series, bx, c);
+            classTick(p, bx + b / 2, c);
+        }
+    }
+
+    // Captions.
+    dc.setPen(QColor(Qt::black));
+    const auto caption = [&](const Panel& p, const QString& first, const QString& second) {
+        DrawAnchoredText(dc, p.x1 + 1, p.y1 + 1, first, TA_LEFT | TA_TOP);
+        if (!second.isEmpty())
+            DrawAnchoredText(dc, p.x1 + 1, p.y1 + 1 + textH, second, TA_LEFT | TA_TOP);
+    };
+    caption(panels[1], QString::asprintf("All Days (%ld)", long(s.m_nAllDays)), QString());
+    caption(panels[2], QString::asprintf("Fire-Days (%ld)", long(s.m_nFireDays)), CauseText(s.m_nCauseType));
+    caption(panels[3], QString::asprintf("Large Fire-Days (%ld)", long(s.m_nLargeFireDays)),
+            QString::asprintf("%d Acres", s.m_nLFAcres));
+    caption(panels[4], QString::asprintf("Multi Fire-Days (%ld)", long(s.m_nMultiFireDays)),
+            QString::asprintf("%d Fires", s.m_nMFDFires));
+
+    // Site block and class ranges below the panels.
+    int y = row3 + u + u / 5;
+    const int xSite = left + W / 6;
+    QStringList site = {s.m_strSite};
+    if (!s.m_strModel.isEmpty())
+        site << s.m_strModel;
+    site << QString::asprintf("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(), s.m_endDate.GetMonth(),
+                              s.m_endDate.GetDay())
+         << QString::asprintf("%d - %d", s.m_startDate.GetYear(), s.m_endDate.GetYear());
+    for (const QString& line : site) {
+        DrawAnchoredText(dc, xSite, y, line, TA_CENTER | TA_TOP);
+        y += textH + 1;
+    }
+    const QString heading = QStringLiteral("Class %1 Ranges").arg(s.m_strVarShortName);
+    const int headingW = TextExtent(dc, heading).width();
+    const int xRanges = left + W / 6 + W / 4;
+    const int yRanges = row3 + u + u / 5;
+    DrawAnchoredText(dc, xRanges, yRanges, heading, TA_CENTER | TA_TOP);
+    const double last = d.m_bDescending ? 0.0 : (s.m_pAllDays.empty() ? 1000.0 : s.m_pAllDays.back());
+    for (int c = 0; c < classes; ++c) {
+        const int column = c / 3;
+        const int line = c % 3;
+        const double next = c < classes - 1 ? d.m_dClassLimit[c + 1] : last;
+        DrawAnchoredText(dc, xRanges + column * headingW, yRanges + (line + 1) * (textH + 1),
+                         QString::asprintf("%d %5.1f - %5.1f", c + 1, d.m_dClassLimit[c], next), TA_CENTER | TA_TOP);
+    }
+    DrawAnchoredText(dc, right - 2, bottom - textH / 2, GraphStamp(s.m_runTime), TA_RIGHT | TA_BASELINE);
+    dc.restore();
+}
+
+void CDPPcntGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const
+{
+    DrawGraph(dc, left, top, right, bottom, GraphDrawContext::FromPainter(dc));
+}
+
+void CDPPcntGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom,
+                             const GraphDrawContext& context) const
+{
+    if (!m_pDoc || !m_pDoc->m_pStats)
+        return;
+    ApplyPage(context, left, top, right, bottom);
+    const DecisionPointClasses& d = *m_pDoc;
+    const CFireStats& s = *d.m_pStats;
+    dc.save();
+    BeginGraphPainting(dc);
+    LineLayout l{left, top, right, bottom, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const bool scaled = DrawLineFrame(dc, d, l, QStringLiteral("Percentile"), false);
+
+    // Legend, bottom up.
+    dc.setFont(l.small);
+    const int colours[4] = {kBlack, kFire, kLarge, kMulti};
+    const char* const names[4] = {"All Days", "Fire Day", "Large Fire Day", "Multi Fire Day"};
+    for (int i = 0; i < 4; ++i)
+        LegendRow(dc, l, l.bottom - l.h - 1 - (3 - i) * (l.h * 6 / 5), colours[i], names[i], 0, 0);
+
+    if (scaled) {
+        const std::vector<double>* series[4] = {&s.m_pAllDays, &s.m_pFireDays, &s.m_pLargeFireDays, &s.m_pMultiFireDays};
+        const double e = s.m_nVarID == 9 ? 0.05 : 1.0;
+        for (int i = 0; i < 4; ++i) {
+            const std::vector<double>& v = *series[i];
+            if (v.empty())
+                continue;
+            dc.setPen(MakePen(PS_SOLID, 1, colours[i]));
+            QPoint previous(l.x0 + int(v.front() / l.V * l.X), l.yBase);
+            const int n = int(v.size());
+            for (int step = 0;; ++step) {
+                const double x = step * e;
+                if (x > l.V)
+                    break;
+                double f = 0.0;
+                if (x >= v.back()) {
+                    f = 1.0;
+                } else if (x >= v.front()) {
+                    const int j = int(std::upper_bound(v.begin(), v.end(), x) - v.begin()) - 1;
+                    f = double(j) / n;
+                }
+                const QPoint next(l.x0 + int(x / l.V * l.X), int(l.yBase - f * l.D));
+                dc.drawLine(previous, next);
+                previous = next;
+            }
+        }
+        DrawClassLines(dc, d, l);
+    }
+    dc.restore();
+}
+
+void CDPProbGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const
+{
+    DrawGraph(dc, left, top, right, bottom, GraphDrawContext::FromPainter(dc));
+}
+
+void CDPProbGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom,
+                             const GraphDrawContext& context) const
+{
+    if (!m_pDoc || !m_pDoc->m_pStats)
+        return;
+    ApplyPage(context, left, top, right, bottom);
+    const DecisionPointClasses& d = *m_pDoc;
+    const CFireStats& s = *d.m_pStats;
+    dc.save();
+    BeginGraphPainting(dc);
+    LineLayout l{left, top, right, bottom, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const bool scaled = DrawLineFrame(dc, d, l, QStringLiteral("Probability"), true);
+    const int r = std::max(2, l.W / 200);
+
+    dc.setFont(l.small);
+    const int step = l.h * 5 / 4;
+    LegendRow(dc, l, l.bottom - step, kMulti, "Multi Fire Day", 3, r);
+    LegendRow(dc, l, l.bottom - 2 * step, kLarge, "Large Fire Day", 2, r);
+    LegendRow(dc, l, l.bottom - 3 * step, kFire, "Fire Day", 1, r);
+
+    if (scaled) {
+        const int colours[3] = {kFire, kLarge, kMulti};
+        for (int model = 0; model < 3; ++model) {
+            if (s.FitFailed(model))
+                continue;
+            dc.setPen(MakePen(PS_SOLID, 1, colours[model]));
+            QPoint previous;
+            for (int c = l.x0; c <= l.xR; ++c) {
+                const double x = double(c - l.x0) / l.X * l.V;
+                const double p = 1.0 / (1.0 + std::exp(-s.m_dCoef[model][0] - s.m_dCoef[model][1] * x));
+                const QPoint point(c, l.yBase - int(p * l.D));
+                if (c > l.x0)
+                    dc.drawLine(previous, point);
+                previous = point;
+            }
+            for (int k = 0; k < s.m_nClasses[model] && size_t(k) < s.m_pClasses[model].size(); ++k) {
+                const CFitClass& cls = s.m_pClasses[model][size_t(k)];
+                const int days = cls.m_nObserved + cls.m_nObservedNon;
+                if (days <= 0)
+                    continue;
+                const int x = l.x0 + int(cls.m_dMedian / l.V * l.X);
+                const int y = l.yBase - int(double(cls.m_nObserved) / days * l.D);
+                if (model == 0) {
+                    dc.setBrush(MakeSolidBrush(kFire));
+                    dc.drawEllipse(QRect(QPoint(x - r, y - r), QPoint(x + r - 1, y + r - 1)));
+                    dc.setBrush(Qt::NoBrush);
+                } else if (model == 1) {
+                    dc.drawPolyline(QPolygon({QPoint(x - r, y - r), QPoint(x - r, y + r), QPoint(x + r, y + r),
+                                              QPoint(x + r, y - r), QPoint(x - r, y - r)}));
+                } else {
+                    dc.drawPolyline(QPolygon({QPoint(x, y - r), QPoint(x - r, y), QPoint(x, y + r), QPoint(x + r, y),
+                                              QPoint(x, y - r)}));
+                }
+            }
+        }
+        DrawClassLines(dc, d, l);
+    }
+    dc.restore();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "climatology/CClimAnalysis.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CFireOptionsSet;
+class CFireStats;
+class CFiresSet;
+class CVantrelSet;
+
+// Where the daily series of a fire analysis comes from: the climatology
+// compile of the variable (plain run) or the Nelson moistures. Each step
+// false refuses the run (its own message shown, if any).
+class FireAnalysisSeries
+{
+public:
+    virtual ~FireAnalysisSeries() = default;
+    // Compiles the variable of the working set day by day.
+    virtual bool Compile(CVantrelSet* workingSet, int varId, unsigned causeMask) = 0;
+    // Day counts (analysis, fire, large-fire, multiple-fire days, discarded
+    // fires, filled days); writes "discards.dat" into the project folder.
+    virtual bool Count(CFiresSet& fires, const CFireOptionsSet& options,
+                       CClimAnalysis::FireDayCounts& counts) = 0;
+    // Flags and values of every analysis day, and of the large- and
+    // multiple-fire series.
+    virtual bool Values(const CFireOptionsSet& options, CClimAnalysis::FireDayValues& values) = 0;
+};
+
+// The climatology engine's series of one variable.
+std::unique_ptr<FireAnalysisSeries> MakeClimatologySeries(Database* db);
+
+// The Nelson series (full moistures, or 1-hr and 10-hr only when half) is
+// installed by the Nelson runs; until then the Nelson commands stay off.
+using NelsonSeriesFactory =
+    std::function<std::unique_ptr<FireAnalysisSeries>(CVantrelSet* workingSet, int varId, bool half)>;
+void SetNelsonSeriesFactory(NelsonSeriesFactory factory);
+const NelsonSeriesFactory& GetNelsonSeriesFactory();
+
+// What the options dialog hands to a run.
+struct FireAnalysisRequest
+{
+    CVantrelSet* workingSet = nullptr;
+    CFireOptionsSet* options = nullptr; // the open, stored options row
+    int causeType = 0;                  // 0 all, 1 lightning, 2 human
+    int causeMask = 1022;
+    bool conditional = true; // the dialog's check box (the statistics' flag)
+    bool probability = true;
+    bool cumulative = true;
+    bool nelson = false;
+    bool halfNelson = false;
+};
+
+// What a completed run leaves for the windows.
+struct FireAnalysisResult
+{
+    std::unique_ptr<CFireStats> probability; // null unless asked for
+    std::unique_ptr<CFireStats> cumulative;  // null unless asked for
+    QString reportPath;                      // fires analysis report
+    QString discardsPath;                    // discards under a temporary name, or empty
+    std::vector<int> largeFireDayCounts;     // entry k-1: days with exactly k large fires
+    FireAnalysisResult();
+    ~FireAnalysisResult();
+    FireAnalysisResult(FireAnalysisResult&&) noexcept;
+    FireAnalysisResult& operator=(FireAnalysisResult&&) noexcept;
+};
+
+// Runs a fire analysis up to the statistics and the report file. False when
+// refused (no fires, compile not done, a report file that could not be
+// made); messages go to the prompt. status receives the step texts.
+// Database errors pass to the caller.
+bool RunFireAnalysis(const FireAnalysisRequest& request, FireAnalysisSeries& series, FireAnalysisResult& result,
+                     const std::function<void(const QString&)>& status = {});
+
+// Days with exactly k large fires of the selected causes (entry k-1), from
+// the open fire records in discovery order.
+std::vector<int> CountLargeFireDays(CFiresSet& fires, long largeAcres, int causeType, int causeMask);

@@ -1,0 +1,286 @@
+#include "fireanalysis/ui/CDPFrame.h"
+
+#include "fireanalysis/CFireStats.h"
+#include "fireanalysis/ui/CDPDialog.h"
+#include "fireanalysis/ui/CDPDoc.h"
+#include "output/ImageSaving.h"
+#include "output/ui/CGraphSaveDialog.h"
+#include "output/ui/CRichView.h"
+#include "platform/db/DbException.h"
+#include "platform/draw/WaitCursor.h"
+#include "platform/feedback/Prompt.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/PrintDialog.h"
+#include "shell/CVantrelApp.h"
+#include "shell/ui/AppPrinting.h"
+#include "shell/ui/CMainFrame.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+MenuItem Cmd(int id, const char* text)
+{
+    return {id, QString::fromUtf8(text), {}};
+}
+
+MenuItem Popup(const char* text, std::vector<MenuItem> items)
+{
+    return {0, QString::fromUtf8(text), std::move(items)};
+}
+
+QSize GraphSize(int graph)
+{
+    return graph == 0 ? QSize(480, 640) : QSize(640, 480);
+}
+
+} // namespace
+
+CDPReportView::CDPReportView(QWidget* parent) : View(parent)
+{
+    m_pEdit = new QPlainTextEdit(this);
+    m_pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pEdit);
+}
+
+CDPDoc* CDPReportView::Doc() const
+{
+    return qobject_cast<CDPDoc*>(GetDocument());
+}
+
+QString CDPReportView::GetText() const
+{
+    return m_pEdit->toPlainText();
+}
+
+void CDPReportView::OnInitialUpdate()
+{
+    View::OnInitialUpdate();
+    CDPDoc* doc = Doc();
+    if (!doc || !doc->m_pStats)
+        return;
+    try {
+        m_bWholeNumbers = DPWholeNumbers(*doc->m_pStats, true);
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+    QFont font = CRichView::ReportFont();
+    font.setPointSizeF(8.5);
+    m_pEdit->setFont(font);
+    m_strHeader = DPReportHeader(*doc->m_pStats);
+    m_pEdit->setPlainText(QString(m_strHeader).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+void CDPReportView::OnUpdate(View*, long, QObject*)
+{
+    CDPDoc* doc = Doc();
+    if (!doc || !doc->m_pStats)
+        return;
+    const int first = m_pEdit->verticalScrollBar()->value();
+    const QString text = m_strHeader + DPReportBody(*doc, m_bWholeNumbers);
+    m_pEdit->setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    if (first > 0)
+        m_pEdit->verticalScrollBar()->setValue(first);
+}
+
+bool CDPReportView::SaveReport(const QString& path)
+{
+    WaitCursor wait;
+    QFile file(path);
+    QString text = GetText();
+    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        GetPrompt().Message(QStringLiteral("Error: Could not create file:\n%1\n").arg(path));
+        return false;
+    }
+    return true;
+}
+
+template <class Graph> void CDPGraphView<Graph>::OnInitialUpdate()
+{
+    View::OnInitialUpdate();
+    m_graph.m_pDoc = qobject_cast<CDPDoc*>(GetDocument());
+}
+
+template <class Graph> void CDPGraphView<Graph>::OnDraw(QPainter& dc)
+{
+    const QRect r = rect().normalized();
+    if (r.width() == 0 || r.height() == 0)
+        return;
+    m_graph.DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+template class CDPGraphView<CDPPcntGraph>;
+template class CDPGraphView<CDPProbGraph>;
+template class CDPGraphView<CDPFormGraph>;
+
+CDPFrame::CDPFrame()
+{
+    OnCommand(32884, [this] { OnSaveReport(); });
+    OnCommand(32851, [this] { OnSaveGraph(0); });
+    OnCommand(32849, [this] { OnSaveGraph(1); });
+    OnCommand(32850, [this] { OnSaveGraph(2); });
+    OnCommand(32848, [this] { OnPrintGraph(0); });
+    OnCommand(32846, [this] { OnPrintGraph(1); });
+    OnCommand(32847, [this] { OnPrintGraph(2); });
+    OnCommand(32868, [this] { OnClassDefinitions(); });
+    OnCommand(57607, [this] { OnPrintActivePane(); });
+}
+
+void CDPFrame::OnPrintActivePane()
+{
+    View* active = GetActiveView();
+    if (active == m_pPcnt || active == m_pProb || active == m_pForm) {
+        OnPrintGraph(active == m_pForm ? 0 : (active == m_pPcnt ? 1 : 2));
+        return;
+    }
+    QPrinter& printer = GetAppPrinter();
+    if (m_pReport && ExecPrintDialog(printer, this))
+        m_pReport->GetEditCtrl()->print(&printer);
+}
+
+CDPFrame::~CDPFrame()
+{
+    // The dialog goes before the frame.
+    delete m_pClassDialog.data();
+}
+
+bool CDPFrame::OnCreateClient(Document* doc, DocTemplate*)
+{
+    m_pReport = new CDPReportView;
+    m_pPcnt = new CDPPcntView;
+    m_pProb = new CDPProbView;
+    m_pForm = new CDPFormView;
+    // Registers the four views with the document, then lays them out.
+    QSplitter* flat = SetSplitterViews({m_pReport, m_pPcnt, m_pProb, m_pForm}, doc, Qt::Vertical);
+    m_wndSplitter = new QSplitter(Qt::Vertical);
+    m_wndSplitter2 = new QSplitter(Qt::Horizontal);
+    m_wndSplitter3 = new QSplitter(Qt::Vertical);
+    m_wndSplitter3->addWidget(m_pPcnt);
+    m_wndSplitter3->addWidget(m_pProb);
+    m_wndSplitter2->addWidget(m_wndSplitter3);
+    m_wndSplitter2->addWidget(m_pForm);
+    m_wndSplitter->addWidget(m_pReport);
+    m_wndSplitter->addWidget(m_wndSplitter2);
+    setWidget(m_wndSplitter);
+    flat->deleteLater();
+    const int cx = 1000, cy = 760;
+    resize(cx, cy);
+    m_wndSplitter->setSizes({cy / 3, 2 * (cy / 3)});
+    m_wndSplitter2->setSizes({cx / 2, cx / 2});
+    m_wndSplitter3->setSizes({cy / 3, cy / 3});
+    for (QSplitter* s : {m_wndSplitter, m_wndSplitter2, m_wndSplitter3})
+        s->setChildrenCollapsible(false);
+    if (auto* dpDoc = qobject_cast<CDPDoc*>(doc)) {
+        m_pClassDialog = new CDPDialog(this, dpDoc);
+        m_pClassDialog->show();
+    }
+    return true;
+}
+
+void CDPFrame::OnClassDefinitions()
+{
+    if (m_pClassDialog) {
+        m_pClassDialog->show();
+        m_pClassDialog->raise();
+        m_pClassDialog->activateWindow();
+        return;
+    }
+    auto* doc = qobject_cast<CDPDoc*>(GetActiveDocument());
+    if (!doc)
+        return;
+    m_pClassDialog = new CDPDialog(this, doc);
+    m_pClassDialog->show();
+}
+
+void CDPFrame::OnSaveReport()
+{
+    QDir::setCurrent(theApp.m_strLastDir);
+    FileDialogRequest request;
+    request.bSave = true;
+    request.strDefExt = QStringLiteral("txt");
+    request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    request.bOverwritePrompt = true;
+    request.pParent = this;
+    const QString path = GetFileName(request);
+    if (!path.isEmpty() && m_pReport) {
+        m_pReport->SaveReport(path);
+        theApp.SetLastFolder(path);
+    }
+    QDir::setCurrent(theApp.m_strDataDir);
+}
+
+QImage CDPFrame::GraphImage(int graph)
+{
+    const QSize size = GraphSize(graph);
+    switch (graph) {
+    case 0:
+        return RenderToBitmap(m_pForm->m_graph, size.width(), size.height());
+    case 1:
+        return RenderToBitmap(m_pPcnt->m_graph, size.width(), size.height());
+    default:
+        return RenderToBitmap(m_pProb->m_graph, size.width(), size.height());
+    }
+}
+
+void CDPFrame::OnSaveGraph(int graph)
+{
+    const QSize size = GraphSize(graph);
+    SaveGraphImageOfSize(this, size.width(), size.height(), [this, graph](int, int) { return GraphImage(graph); });
+}
+
+void CDPFrame::PrintGraph(int graph, QPrinter& printer)
+{
+    QPainter dc;
+    if (!dc.begin(&printer))
+        return;
+    const int w = printer.width(), h = printer.height();
+    if (graph == 0)
+        m_pForm->m_graph.DrawGraph(dc, 0, 0, w, h);
+    else if (graph == 1)
+        m_pPcnt->m_graph.DrawGraph(dc, 0, 0, w, h);
+    else
+        m_pProb->m_graph.DrawGraph(dc, 0, 0, w, h);
+    dc.end();
+}
+
+void CDPFrame::OnPrintGraph(int graph)
+{
+    SetLandscapePrinting();
+    QPrinter& printer = GetAppPrinter();
+    if (ExecPrintDialog(printer, this))
+        PrintGraph(graph, printer);
+}
+
+void InstallDecisionPointMenu()
+{
+    CMainFrame* frame = CMainFrame::Get();
+    if (!frame)
+        return;
+    const MenuItem sep = MenuItem::Separator();
+    frame->SetMenu(
+        102, {
+                 Popup("&File",
+                       {Popup("&Save", {Cmd(32884, "&Report"),
+                                        Popup("&Graph", {Cmd(32849, "&Percentiles"), Cmd(32850, "P&robabilities"),
+                                                         Cmd(32851, "&Class Percentages")})}),
+                        Popup("&Print", {Cmd(57607, "&Report\tCtrl+P"),
+                                         Popup("&Graph", {Cmd(32846, "&Percentiles"), Cmd(32847, "P&robabilities"),
+                                                          Cmd(32848, "&Class Percentages")})}),
+                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
+                 Popup("&Tools", {Cmd(32868, "Class &Definitions")}),
+                 Popup("&Window", {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"),
+                                   Cmd(57652, "Tile &Vertical"), Cmd(57649, "&Arrange Icons")}),
+                 Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+             });
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "fireanalysis/DecisionPointGraphs.h"
+#include "platform/ui/ChildFrame.h"
+#include "platform/ui/View.h"
+
+#include <QPointer>
+
+class CDPDialog;
+class CDPDoc;
+class QPlainTextEdit;
+class QPrinter;
+class QSplitter;
+
+// The decision points report pane: header fixed at the initial update, the
+// class table rebuilt on every update; editable, saved as shown.
+class CDPReportView : public View
+{
+    Q_OBJECT
+
+public:
+    explicit CDPReportView(QWidget* parent = nullptr);
+
+    void OnInitialUpdate() override;
+    void OnUpdate(View* sender, long hint, QObject* pHint) override;
+    // Writes the pane's text as shown, CR LF line ends; false after a
+    // message when the file cannot be created.
+    bool SaveReport(const QString& path);
+    QString GetText() const;
+    QPlainTextEdit* GetEditCtrl() const { return m_pEdit; }
+
+    QString m_strHeader;
+    bool m_bWholeNumbers = true;
+
+private:
+    CDPDoc* Doc() const;
+    QPlainTextEdit* m_pEdit;
+};
+
+// The three graph panes.
+template <class Graph> class CDPGraphView : public View
+{
+public:
+    Graph m_graph;
+    void OnInitialUpdate() override;
+    void OnUpdate(View*, long, QObject*) override { update(); }
+    void OnDraw(QPainter& dc) override;
+};
+
+class CDPPcntView : public CDPGraphView<CDPPcntGraph>
+{
+    Q_OBJECT
+};
+class CDPProbView : public CDPGraphView<CDPProbGraph>
+{
+    Q_OBJECT
+};
+class CDPFormView : public CDPGraphView<CDPFormGraph>
+{
+    Q_OBJECT
+};
+
+// The "DPView" window: report across the top; percentile graph above the
+// probability graph on the left, class bar chart on the right; and the
+// modeless class dialog.
+class CDPFrame : public ChildFrame
+{
+    Q_OBJECT
+
+public:
+    CDPFrame();
+    ~CDPFrame() override;
+
+    bool OnCreateClient(Document* doc, DocTemplate* docTemplate) override;
+
+    void OnClassDefinitions();
+    // File > Print > Report: the active pane.
+    void OnPrintActivePane();
+    void OnSaveReport();
+    // 0 class chart (480 x 640), 1 percentiles, 2 probabilities (640 x 480).
+    void OnSaveGraph(int graph);
+    void OnPrintGraph(int graph);
+    QImage GraphImage(int graph);
+    void PrintGraph(int graph, QPrinter& printer);
+
+    CDPReportView* GetReportView() const { return m_pReport; }
+    CDPPcntView* GetPcntView() const { return m_pPcnt; }
+    CDPProbView* GetProbView() const { return m_pProb; }
+    CDPFormView* GetFormView() const { return m_pForm; }
+
+    QPointer<CDPDialog> m_pClassDialog;
+
+private:
+    CDPReportView* m_pReport = nullptr;
+    CDPPcntView* m_pPcnt = nullptr;
+    CDPProbView* m_pProb = nullptr;
+    CDPFormView* m_pForm = nullptr;
+    QSplitter* m_wndSplitter = nullptr;
+    QSplitter* m_wndSplitter2 = nullptr;
+    QSplitter* m_wndSplitter3 = nullptr;
+};
+
+// The menu of "DPView" windows.
+void InstallDecisionPointMenu();

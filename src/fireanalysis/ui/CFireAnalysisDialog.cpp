@@ -1,0 +1,365 @@
+#include "fireanalysis/ui/CFireAnalysisDialog.h"
+
+#include "database/CClimateSet.h"
+#include "database/CFireOptionsSet.h"
+#include "database/CRunSave.h"
+#include "database/CVTLOptsSet.h"
+#include "database/CVantrelSet.h"
+#include "fireanalysis/FireAnalysisRun.h"
+#include "platform/db/DbException.h"
+#include "platform/db/SqlText.h"
+#include "platform/draw/WaitCursor.h"
+#include "platform/feedback/Prompt.h"
+#include "shell/AppHelpers.h"
+#include "shell/CVantrelApp.h"
+#include "shell/ui/CMainFrame.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+CFireAnalysisDialog::RunHandler& Runner()
+{
+    static CFireAnalysisDialog::RunHandler handler;
+    return handler;
+}
+
+template <class W> W* Named(W* widget, const char* id)
+{
+    widget->setObjectName(QLatin1String(id));
+    return widget;
+}
+
+const char* SortFor(int order)
+{
+    switch (order) {
+    case 1:
+        return "[Variable Name]";
+    case 2:
+        return "[OptionType],[VarID]";
+    default:
+        return "[VarID]";
+    }
+}
+
+} // namespace
+
+CFireCauseFilterDialog::CFireCauseFilterDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("401"));
+    setWindowTitle(QStringLiteral("Fire Cause Codes"));
+    auto* heading = Named(new QLabel(QStringLiteral("Human Cause Codes (normalized to ZOLT)"), this), "1371");
+    static const char* const texts[] = {"2 - Equipment", "3 - Smoking",  "4 - Campfire",
+                                        "5 - Debris Burning", "6 - Railroad", "7 - Arson",
+                                        "8 - Children", "9 - Miscellaneous", "10 - User defined / Other"};
+    auto* boxes = new QVBoxLayout;
+    for (int i = 0; i < 9; ++i) {
+        m_pCause[i] = new QCheckBox(QLatin1String(texts[i]), this);
+        m_pCause[i]->setObjectName(QString::number(1612 + i));
+        boxes->addWidget(m_pCause[i]);
+    }
+    auto* selectAll = Named(new QPushButton(QStringLiteral("Select All"), this), "1507");
+    auto* clearAll = Named(new QPushButton(QStringLiteral("Clear All"), this), "1508");
+    auto* ok = Named(new QPushButton(QStringLiteral("OK"), this), "1");
+    auto* cancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "2");
+    selectAll->setDefault(true);
+    connect(selectAll, &QPushButton::clicked, this, &CFireCauseFilterDialog::OnSelectAll);
+    connect(clearAll, &QPushButton::clicked, this, &CFireCauseFilterDialog::OnClearAll);
+    connect(ok, &QPushButton::clicked, this, &CFireCauseFilterDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {selectAll, clearAll, ok, cancel})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* body = new QHBoxLayout;
+    body->addLayout(boxes);
+    body->addLayout(buttons);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(heading);
+    top->addLayout(body);
+}
+
+void CFireCauseFilterDialog::OnInitDialog()
+{
+    if (m_nCauseMask < 0)
+        m_nCauseMask = 1024;
+    for (int c = 2; c <= 10; ++c)
+        m_pCause[c - 2]->setChecked((m_nCauseMask & (1 << (c - 1))) != 0);
+}
+
+void CFireCauseFilterDialog::OnSelectAll()
+{
+    for (QCheckBox* box : m_pCause)
+        box->setChecked(true);
+}
+
+void CFireCauseFilterDialog::OnClearAll()
+{
+    for (QCheckBox* box : m_pCause)
+        box->setChecked(false);
+}
+
+void CFireCauseFilterDialog::accept()
+{
+    int mask = 0;
+    for (int c = 2; c <= 10; ++c) {
+        if (m_pCause[c - 2]->isChecked())
+            mask += 1 << (c - 1);
+    }
+    m_nCauseMask = mask;
+    QDialog::accept();
+}
+
+void CFireAnalysisDialog::SetRunHandler(RunHandler handler)
+{
+    Runner() = std::move(handler);
+}
+
+CFireAnalysisDialog::CFireAnalysisDialog(QWidget* parent, CVantrelSet* workingSet, int nelson, int halfNelson)
+    : QDialog(parent), m_pWorkingSet(workingSet), m_bNelson(nelson), m_bHalfNelson(halfNelson)
+{
+    setObjectName(QStringLiteral("205"));
+    setWindowTitle(QStringLiteral("Fire Analysis Options"));
+
+    m_fireOptions = std::make_unique<CFireOptionsSet>(workingSet->m_pDatabase);
+    m_fireOptions->m_strFilter = QStringLiteral("[SIG/Station] = ") + SqlQuote(workingSet->m_SIGStation);
+    m_fireOptions->Open();
+    if (m_fireOptions->IsEOF()) {
+        m_fireOptions->AddNew();
+        m_fireOptions->m_SIGStation = workingSet->m_SIGStation;
+        m_fireOptions->m_Lightning = 0;
+        m_fireOptions->m_Human = 0;
+        m_fireOptions->m_All = 1;
+        m_fireOptions->m_Cumulative = 0;
+        m_fireOptions->m_Probability = 0;
+        m_fireOptions->m_Both = 1;
+        m_fireOptions->m_LFAcres = 10;
+        m_fireOptions->m_MFDFires = 5;
+        m_fireOptions->m_CauseFlag = 1022;
+        m_fireOptions->m_VarID = 1;
+        m_fireOptions->m_Conditional = 1;
+        m_fireOptions->Update();
+        m_fireOptions->Requery();
+    }
+    m_nCauseMask = int(m_fireOptions->m_CauseFlag);
+
+    auto* cause = new QGroupBox(QStringLiteral("Fire Cause"), this);
+    m_pLightning = Named(new QRadioButton(QStringLiteral("Lightning"), cause), "1063");
+    m_pHuman = Named(new QRadioButton(QStringLiteral("Human"), cause), "1185");
+    m_pAll = Named(new QRadioButton(QStringLiteral("All"), cause), "1186");
+    m_pMore = Named(new QPushButton(QStringLiteral("More"), cause), "32995");
+    auto* causeLayout = new QGridLayout(cause);
+    causeLayout->addWidget(m_pLightning, 0, 0);
+    causeLayout->addWidget(m_pHuman, 1, 0);
+    causeLayout->addWidget(m_pMore, 1, 1);
+    causeLayout->addWidget(m_pAll, 2, 0);
+    connect(m_pLightning, &QRadioButton::clicked, this, [this] { UpdateMore(); });
+    connect(m_pHuman, &QRadioButton::clicked, this, [this] { UpdateMore(); });
+    connect(m_pAll, &QRadioButton::clicked, this, [this] { UpdateMore(); });
+    connect(m_pMore, &QPushButton::clicked, this, &CFireAnalysisDialog::OnMore);
+
+    auto* type = new QGroupBox(QStringLiteral("Analysis Type"), this);
+    m_pCumulative = Named(new QRadioButton(QStringLiteral("Cumulative Analysis"), type), "1187");
+    m_pProbability = Named(new QRadioButton(QStringLiteral("Probability Analysis"), type), "1188");
+    m_pBoth = Named(new QRadioButton(QStringLiteral("Both"), type), "1189");
+    auto* typeLayout = new QVBoxLayout(type);
+    for (QRadioButton* b : {m_pCumulative, m_pProbability, m_pBoth})
+        typeLayout->addWidget(b);
+
+    m_pSortOrder = Named(new QPushButton(QStringLiteral("Analysis Variable"), this), "32991");
+    m_pSortOrder->setAutoDefault(false);
+    connect(m_pSortOrder, &QPushButton::clicked, this, &CFireAnalysisDialog::OnSortOrder);
+    m_pVariable = Named(new QComboBox(this), "1040");
+    m_pVariable->setMinimumContentsLength(24);
+
+    auto* definitions = new QGroupBox(QStringLiteral("Fire Definitions"), this);
+    m_pLFAcres = Named(new QSpinBox(definitions), "1302");
+    m_pMFDFires = Named(new QSpinBox(definitions), "1301");
+    auto* defLayout = new QFormLayout(definitions);
+    defLayout->addRow(QStringLiteral("Large Fire (Acres):"), m_pLFAcres);
+    defLayout->addRow(QStringLiteral("Multi Fire Day (Fires):"), m_pMFDFires);
+    m_pConditional =
+        Named(new QCheckBox(QStringLiteral("Conditional Probability Analysis- FireDays Only"), this), "1021");
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* ok = Named(buttons->addButton(QDialogButtonBox::Ok), "1");
+    Named(buttons->addButton(QDialogButtonBox::Cancel), "2");
+    ok->setDefault(true);
+    m_pMore->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CFireAnalysisDialog::OnOK);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* variable = new QHBoxLayout;
+    variable->addWidget(m_pSortOrder);
+    variable->addWidget(m_pVariable, 1);
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(cause);
+    groups->addWidget(type);
+    groups->addWidget(definitions);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(groups);
+    top->addLayout(variable);
+    top->addWidget(m_pConditional);
+    top->addWidget(buttons);
+
+    OnInitDialog();
+}
+
+CFireAnalysisDialog::~CFireAnalysisDialog()
+{
+    if (m_fireOptions && m_fireOptions->IsOpen())
+        m_fireOptions->Close();
+}
+
+void CFireAnalysisDialog::OnInitDialog()
+{
+    const CFireOptionsSet& o = *m_fireOptions;
+    m_bConditional = o.m_Conditional == 1 ? 1 : 0;
+    m_pConditional->setChecked(m_bConditional != 0);
+    FillVariables();
+    m_pLFAcres->setRange(1, 30000);
+    m_pMFDFires->setRange(1, 30000);
+    m_pLFAcres->setValue(int(o.m_LFAcres));
+    m_pMFDFires->setValue(int(o.m_MFDFires));
+    if (o.m_Cumulative)
+        m_pCumulative->setChecked(true);
+    else if (o.m_Probability)
+        m_pProbability->setChecked(true);
+    else
+        m_pBoth->setChecked(true);
+    if (o.m_Lightning)
+        m_pLightning->setChecked(true);
+    else if (o.m_Human)
+        m_pHuman->setChecked(true);
+    else
+        m_pAll->setChecked(true);
+    UpdateMore();
+    m_nCauseMask = int(o.m_CauseFlag);
+}
+
+void CFireAnalysisDialog::UpdateMore()
+{
+    m_pMore->setEnabled(m_pHuman->isChecked());
+}
+
+void CFireAnalysisDialog::FillVariables()
+{
+    m_pVariable->clear();
+    CClimateSet climate(m_pWorkingSet->m_pDatabase);
+    climate.m_strFilter =
+        QStringLiteral("[OptionType] = 0 Or [OptionType] = 1 Or [OptionType] = 3 Or [OptionType] = 4");
+    climate.m_strSort = QLatin1String(SortFor(theApp.m_nVarSortOrder));
+    climate.Open();
+    for (; !climate.IsEOF(); climate.MoveNext()) {
+        const int varId = int(climate.m_VarID);
+        if (m_bNelson && !(climate.m_OptionType == 1 && varId <= 20 && varId != 15))
+            continue;
+        m_pVariable->addItem(climate.m_VariableName, varId);
+    }
+    climate.Close();
+    m_pVariable->setCurrentIndex(m_pVariable->findData(int(m_fireOptions->m_VarID)));
+}
+
+void CFireAnalysisDialog::OnMore()
+{
+    CFireCauseFilterDialog dialog(this);
+    dialog.m_nCauseMask = m_nCauseMask;
+    dialog.OnInitDialog();
+    if (dialog.exec() == QDialog::Accepted)
+        m_nCauseMask = dialog.m_nCauseMask;
+}
+
+void CFireAnalysisDialog::OnSortOrder()
+{
+    try {
+        int order = theApp.m_nVarSortOrder;
+        if (order < 0 || order > 2)
+            order = 0;
+        theApp.m_nVarSortOrder = (order + 1) % 3;
+        CVTLOptsSet opts(m_pWorkingSet->m_pDatabase);
+        opts.Open();
+        if (!opts.IsEOF()) {
+            opts.Edit();
+            opts.m_VarSortOrder = theApp.m_nVarSortOrder;
+            opts.Update();
+        }
+        opts.Close();
+        FillVariables();
+        if (CMainFrame* main = CMainFrame::Get())
+            main->SetStatusText(GetSortOrderText(theApp.m_nVarSortOrder));
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+}
+
+void CFireAnalysisDialog::StoreOptions()
+{
+    CFireOptionsSet& o = *m_fireOptions;
+    m_bConditional = m_pConditional->isChecked() ? 1 : 0;
+    o.Edit();
+    o.m_VarID = static_cast<unsigned char>(m_pVariable->currentData().toInt());
+    o.m_LFAcres = m_pLFAcres->value();
+    o.m_MFDFires = m_pMFDFires->value();
+    o.m_CauseFlag = m_nCauseMask;
+    o.m_Cumulative = m_pCumulative->isChecked() ? 1 : 0;
+    o.m_Probability = m_pProbability->isChecked() ? 1 : 0;
+    o.m_Both = !o.m_Cumulative && !o.m_Probability ? 1 : 0;
+    o.m_Lightning = m_pLightning->isChecked() ? 1 : 0;
+    o.m_Human = m_pHuman->isChecked() ? 1 : 0;
+    o.m_All = !o.m_Lightning && !o.m_Human ? 1 : 0;
+    o.m_Conditional = m_bConditional;
+    o.Update();
+}
+
+void CFireAnalysisDialog::SaveRun()
+{
+    CRunSave save(m_pWorkingSet->m_pDatabase);
+    if (!save.IsSaveOn())
+        return;
+    save.SaveRun(QStringLiteral("Fires Analysis"), m_pWorkingSet);
+    save.SaveClimateOptions(m_pWorkingSet);
+    save.SaveFireOptions(m_pWorkingSet);
+    save.SaveOption(g_nCurrentRunID, 16, 0, QStringLiteral("varID"),
+                    QString::asprintf("%d", int(m_fireOptions->m_VarID)), m_pWorkingSet);
+    save.SaveOption(g_nCurrentRunID, 16, 0, QStringLiteral("check_conditional"),
+                    QString::asprintf("%2d", m_bConditional), m_pWorkingSet);
+}
+
+void CFireAnalysisDialog::OnOK()
+{
+    WaitCursor wait;
+    if (m_pVariable->currentIndex() < 0) {
+        GetPrompt().Message(QStringLiteral("ERROR: No analysis variable selected.\n"));
+        return;
+    }
+    try {
+        StoreOptions();
+        if (!m_bNelson)
+            SaveRun();
+        FireAnalysisRequest request;
+        request.workingSet = m_pWorkingSet;
+        request.options = m_fireOptions.get();
+        request.causeType = m_fireOptions->m_Lightning ? 1 : (m_fireOptions->m_Human ? 2 : 0);
+        request.causeMask = m_nCauseMask;
+        request.conditional = m_bConditional != 0;
+        request.probability = !m_fireOptions->m_Cumulative;
+        request.cumulative = !m_fireOptions->m_Probability;
+        request.nelson = m_bNelson != 0;
+        request.halfNelson = m_bHalfNelson != 0;
+        if (Runner() && Runner()(this, request))
+            accept();
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+}

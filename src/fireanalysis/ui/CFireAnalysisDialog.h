@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class CFireOptionsSet;
+class CVantrelSet;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+struct FireAnalysisRequest;
+
+// Dialog 401 "Fire Cause Codes": the human causes 2 to 10 of a cause mask.
+class CFireCauseFilterDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CFireCauseFilterDialog(QWidget* parent = nullptr);
+
+    // Checks the boxes from m_nCauseMask (a negative mask becomes 1024).
+    void OnInitDialog();
+    void OnSelectAll();
+    void OnClearAll();
+    void accept() override;
+
+    int m_nCauseMask = 1022;
+    QCheckBox* m_pCause[9] = {};
+};
+
+// Dialog 205 "Fire Analysis Options" over the vtlFireOptions row of the
+// working set's SIG or station. OK stores the options, saves the run when
+// run saving is on and runs the analysis; the dialog closes only when the
+// run opened its windows.
+class CFireAnalysisDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Opens (and, for a new SIG or station, adds) the options row.
+    CFireAnalysisDialog(QWidget* parent, CVantrelSet* workingSet, int nelson, int halfNelson);
+    ~CFireAnalysisDialog() override;
+
+    void OnInitDialog();
+    void OnOK();
+    void OnMore();
+    void OnSortOrder();
+
+    // The run behind OK, from the stored options: true when it opened its
+    // windows. Installed by the fire analysis windows.
+    using RunHandler = std::function<bool(QWidget* dialog, const FireAnalysisRequest& request)>;
+    static void SetRunHandler(RunHandler handler);
+
+    std::unique_ptr<CFireOptionsSet> m_fireOptions;
+    CVantrelSet* m_pWorkingSet = nullptr; // not owned
+    int m_bNelson = 0;
+    int m_bHalfNelson = 0;
+    int m_bConditional = 1;
+    int m_nCauseMask = 1022;
+
+    QRadioButton* m_pLightning = nullptr;
+    QRadioButton* m_pHuman = nullptr;
+    QRadioButton* m_pAll = nullptr;
+    QPushButton* m_pMore = nullptr;
+    QRadioButton* m_pCumulative = nullptr;
+    QRadioButton* m_pProbability = nullptr;
+    QRadioButton* m_pBoth = nullptr;
+    QPushButton* m_pSortOrder = nullptr;
+    QComboBox* m_pVariable = nullptr;
+    QSpinBox* m_pLFAcres = nullptr;
+    QSpinBox* m_pMFDFires = nullptr;
+    QCheckBox* m_pConditional = nullptr;
+
+private:
+    void FillVariables();
+    void StoreOptions();
+    void SaveRun();
+    void UpdateMore();
+};

@@ -1,0 +1,227 @@
+#include "fireanalysis/ui/FireAnalysisWindows.h"
+
+#include "database/CFireOptionsSet.h"
+#include "database/CVantrelSet.h"
+#include "fireanalysis/CFireStats.h"
+#include "fireanalysis/FireAnalysisRun.h"
+#include "fireanalysis/ui/CDPDoc.h"
+#include "fireanalysis/ui/CDPFrame.h"
+#include "fireanalysis/ui/CFireAnalysisDialog.h"
+#include "fireanalysis/ui/CFireStatFrame.h"
+#include "fireanalysis/ui/CLogitDialog.h"
+#include "fireanalysis/ui/CRichFireDoc.h"
+#include "output/ui/CCumulativeFrame.h"
+#include "platform/db/DbException.h"
+#include "platform/draw/WaitCursor.h"
+#include "platform/feedback/Prompt.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/WinApp.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/MainViewHooks.h"
+
+#include <QFile>
+
+#include <memory>
+
+namespace {
+
+std::function<void(Database*)>& Refresher()
+{
+    static std::function<void(Database*)> refresher;
+    return refresher;
+}
+
+MenuItem Cmd(int id, const char* text)
+{
+    return {id, QString::fromUtf8(text), {}};
+}
+
+MenuItem Popup(const char* text, std::vector<MenuItem> items)
+{
+    return {0, QString::fromUtf8(text), std::move(items)};
+}
+
+MenuItem WindowMenu()
+{
+    return Popup("&Window", {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
+                             Cmd(57649, "&Arrange Icons"),
+                             Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})});
+}
+
+MenuItem HelpMenu()
+{
+    const MenuItem sep = MenuItem::Separator();
+    return Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")});
+}
+
+// The window menus, set once the main frame exists.
+void EnsureMenus()
+{
+    static bool done = false;
+    CMainFrame* frame = CMainFrame::Get();
+    if (done || !frame)
+        return;
+    done = true;
+    const MenuItem sep = MenuItem::Separator();
+    frame->SetMenu(208, {
+        Popup("&File", {Popup("&Save", {Cmd(57604, "&Report"), Cmd(32827, "&Graph")}),
+                        Popup("&Print", {Cmd(32869, "&Report\tCtrl+P"), Cmd(32825, "&Graph")}),
+                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
+        Popup("&View", {Cmd(32867, "Discarded &Fires"), Cmd(32845, "&Decision Points"),
+                        Cmd(32971, "Emberlot &Large Fire Dist File")}),
+        Popup("Options", {Cmd(32894, "View &header info..."), Cmd(32943, "Add To &Candidates List")}),
+        WindowMenu(),
+        HelpMenu(),
+    });
+}
+
+bool RunFromDialog(QWidget* dialog, const FireAnalysisRequest& request)
+{
+    std::unique_ptr<FireAnalysisSeries> series;
+    if (request.nelson) {
+        const NelsonSeriesFactory& factory = GetNelsonSeriesFactory();
+        if (!factory)
+            return false;
+        series = factory(request.workingSet, int(request.options->m_VarID), request.halfNelson);
+        if (!series)
+            return false;
+    } else {
+        series = MakeClimatologySeries(request.workingSet->m_pDatabase);
+    }
+    std::unique_ptr<CLogitDialog> statusWindow;
+    const auto status = [&](const QString& text) {
+        if (!statusWindow) {
+            statusWindow = std::make_unique<CLogitDialog>(dialog);
+            statusWindow->show();
+        }
+        statusWindow->SetStatus(text);
+    };
+    FireAnalysisResult result;
+    // The Nelson run owns its own progress; the dialog waits disabled.
+    if (request.nelson && dialog)
+        dialog->setEnabled(false);
+    bool done = false;
+    try {
+        done = RunFireAnalysis(request, *series, result, status);
+    } catch (...) {
+        if (request.nelson && dialog)
+            dialog->setEnabled(true);
+        throw;
+    }
+    if (request.nelson && dialog)
+        dialog->setEnabled(true);
+    statusWindow.reset();
+    if (!done)
+        return false;
+    return OpenFireAnalysisWindows(std::move(result), request);
+}
+
+} // namespace
+
+void SetCandidatesRefresher(std::function<void(Database*)> refresher)
+{
+    Refresher() = std::move(refresher);
+}
+
+void RefreshCandidates(Database* db)
+{
+    if (Refresher())
+        Refresher()(db);
+}
+
+bool OpenDecisionPoints(CFireStats* stats)
+{
+    WinApp* app = WinApp::Get();
+    DocTemplate* dpView = app ? app->FindTemplate(QStringLiteral("DPView")) : nullptr;
+    auto* doc = dpView ? qobject_cast<CDPDoc*>(dpView->CreateNewDocument()) : nullptr;
+    if (!doc)
+        return false;
+    InstallDecisionPointMenu();
+    doc->m_pStats = stats;
+    doc->SetDefaultClasses();
+    ChildFrame* frame = dpView->CreateNewFrame(doc);
+    if (!frame) {
+        // The statistics stay the caller's.
+        doc->m_pStats = nullptr;
+        doc->OnCloseDocument();
+        return false;
+    }
+    dpView->InitialUpdateFrame(frame, doc, true);
+    doc->SetTitle(stats->m_strSite + QStringLiteral(" - Decision Points"));
+    doc->UpdateAllViews(nullptr);
+    return true;
+}
+
+bool OpenFireAnalysisWindows(FireAnalysisResult&& result, const FireAnalysisRequest& request)
+{
+    EnsureMenus();
+    WinApp* app = WinApp::Get();
+    const QString key = request.options->m_SIGStation;
+    bool opened = false;
+    if (result.probability) {
+        DocTemplate* fireStats = app ? app->FindTemplate(QStringLiteral("FireStats")) : nullptr;
+        auto* doc = fireStats ? qobject_cast<CRichFireDoc*>(fireStats->OpenDocumentFile(result.reportPath))
+                              : nullptr;
+        if (doc) {
+            doc->m_pStats = result.probability.release();
+            doc->m_bOwnsStats = true;
+            doc->m_bDeleteTempFile = true;
+            doc->m_pWorkingSet = request.workingSet;
+            doc->m_pLargeFireDayCounts = result.largeFireDayCounts;
+            doc->m_nLargeFireDayCounts = int(result.largeFireDayCounts.size());
+            doc->m_strDiscardsFile = result.discardsPath;
+            doc->m_bDeleteDiscards = !result.discardsPath.isEmpty();
+            for (ChildFrame* frame : doc->GetFrames()) {
+                if (auto* statFrame = qobject_cast<CFireStatFrame*>(frame)) {
+                    statFrame->m_pWorkingSet = request.workingSet;
+                    statFrame->GetGraphView()->m_graph.m_pStats = doc->m_pStats;
+                    statFrame->GetGraphView()->update();
+                }
+            }
+            doc->SetTitle(key + QStringLiteral(" Fires Probability Analysis"));
+            opened = true;
+        } else {
+            // Nothing shows the run: its files go.
+            QFile::remove(result.reportPath);
+            if (!result.discardsPath.isEmpty())
+                QFile::remove(result.discardsPath);
+        }
+    }
+    if (result.cumulative) {
+        DocTemplate* cumulative = app ? app->FindTemplate(QStringLiteral("Cumulative")) : nullptr;
+        Document* created = cumulative ? cumulative->CreateNewDocument() : nullptr;
+        auto* doc = qobject_cast<CFireStatDoc*>(created);
+        if (doc) {
+            CFireStats* stats = result.cumulative.release();
+            doc->SetStatsToViews(stats);
+            doc->SetTitle(key + QStringLiteral(" Cumulative Fires Analysis"));
+            if (ChildFrame* frame = cumulative->CreateNewFrame(doc)) {
+                doc->SetStatsToViews(stats);
+                cumulative->InitialUpdateFrame(frame, doc, true);
+                opened = true;
+            } else {
+                doc->OnCloseDocument();
+            }
+        } else if (created) {
+            created->OnCloseDocument();
+        }
+    }
+    return opened;
+}
+
+void InstallFireAnalysisWindows()
+{
+    MainViewHooks& hooks = GetMainViewHooks();
+    CFireAnalysisDialog::SetRunHandler(&RunFromDialog);
+    hooks.runFireAnalysis = [](QWidget* parent, CVantrelSet* workingSet, int nelson, int half) {
+        if (nelson && !GetNelsonSeriesFactory())
+            return;
+        try {
+            CFireAnalysisDialog dialog(parent, workingSet, nelson, half);
+            dialog.exec();
+        } catch (const DbException& e) {
+            ReportDBException(e);
+        }
+    };
+    hooks.fireAnalysisNelsonReady = [] { return bool(GetNelsonSeriesFactory()); };
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+class CFireStats;
+class Database;
+class QWidget;
+struct FireAnalysisRequest;
+struct FireAnalysisResult;
+
+// Connects the fire analysis to the program: the main view's Fire Analysis
+// commands, the run behind the options dialog's OK and the window menus.
+void InstallFireAnalysisWindows();
+
+// Opens the "FireStats" and "Cumulative" windows of a completed run, which
+// take over its statistics and files. True when a window opened.
+bool OpenFireAnalysisWindows(FireAnalysisResult&& result, const FireAnalysisRequest& request);
+
+// Opens a decision points window over the statistics, which it then owns;
+// false (the statistics still the caller's) when none could open.
+bool OpenDecisionPoints(CFireStats* stats);
+
+// Refreshes and raises an open candidates window of the connection; the
+// candidates window installs it. Without one nothing happens.
+void SetCandidatesRefresher(std::function<void(Database*)> refresher);
+void RefreshCandidates(Database* db);

@@ -1,0 +1,153 @@
+#include "fireanalysis/CFireStatGraph.h"
+#include "fireanalysis/CFireStats.h"
+#include "fireanalysis/DecisionPointClasses.h"
+#include "fireanalysis/DecisionPointGraphs.h"
+
+#include "platform/draw/DrawTools.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+// Values 1..100 on all days; fire days every tenth day, large-fire days
+// 50 and 100, multi-fire days none.
+CFireStats Hundred(int varId)
+{
+    CFireStats s("ERC", 100, 10, 2, 0, false, varId);
+    std::iota(s.m_pAllDays.begin(), s.m_pAllDays.end(), 1.0);
+    for (int i = 0; i < 10; ++i)
+        s.m_pFireDays[size_t(i)] = 10.0 * (i + 1);
+    s.m_pLargeFireDays = {50, 100};
+    s.m_strSite = "452701-Saddle Mountain";
+    s.m_strVarName = "Energy Release Component";
+    s.m_strVarShortName = "ERC";
+    s.m_startDate = DateTime(2011, 4, 1, 0, 0, 0);
+    s.m_endDate = DateTime(2015, 10, 31, 0, 0, 0);
+    s.m_nLFAcres = 10;
+    s.m_nMFDFires = 5;
+    s.m_pStationLines = {"Saddle Mountain      Model: 7G1PE2\n"};
+    return s;
+}
+
+std::vector<int> Counts(const int* counts, int n)
+{
+    return std::vector<int>(counts, counts + n);
+}
+
+} // namespace
+
+TEST(DecisionPointGraphs, ClassChartGeometryAt480By640)
+{
+    CFireStats s = Hundred(13);
+    DecisionPointClasses d;
+    d.m_pStats = &s;
+    d.SetDefaultClasses();
+    CDPFormGraph graph;
+    graph.m_pDoc = &d;
+    QImage image(480, 640, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    TextRecorder texts;
+    {
+        QPainter dc(&image);
+        graph.DrawGraph(dc, 0, 0, 480, 640);
+    }
+    const QRgb allDays = qRgb(0, 0, 220);
+    // Panels 144 high with their bottoms at 32 + 144, 212 + 144 and 392 + 144;
+    // bars 17 wide. Class 1 of the all-days panel (row 2, left, from x 48):
+    // 39 % of 144 = 56 high, from x 48 + 8.
+    const int bottom2 = 212 + 144;
+    EXPECT_EQ(image.pixel(48 + 8 + 8, bottom2 - 1), allDays);
+    EXPECT_EQ(image.pixel(48 + 8 + 8, bottom2 - 55), allDays);
+    EXPECT_NE(image.pixel(48 + 8 + 8, bottom2 - 60), allDays);
+    // The bar is 17 wide: its outline at 56 and 56 + 17.
+    EXPECT_EQ(image.pixel(48 + 8 + 1, bottom2 - 10), allDays);
+    EXPECT_NE(image.pixel(48 + 8 + 18, bottom2 - 10), allDays);
+    // Panel 1's first group: the all-days bar of class 1 (39 %) from y 176.
+    EXPECT_EQ(image.pixel(48 + 8 + 8, 176 - 50), allDays);
+    // Right panels start at 296: their y axis.
+    EXPECT_EQ(image.pixel(296, 300), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(228 - 1, bottom2), qRgb(0, 0, 0));
+
+    const DrawnText* title = texts.Find("Classes and Percent Days Based on ERC");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->anchor, QPoint(240, 32));
+    ASSERT_NE(texts.Find("All Days (100)"), nullptr);
+    EXPECT_EQ(texts.Find("All Days (100)")->anchor, QPoint(49, 213));
+    ASSERT_NE(texts.Find("Fire-Days (10)"), nullptr);
+    EXPECT_EQ(texts.Find("Fire-Days (10)")->anchor, QPoint(297, 213));
+    EXPECT_NE(texts.Find("Class ERC Ranges"), nullptr);
+    EXPECT_NE(texts.Find(QString::asprintf("%d %5.1f - %5.1f", 5, 97.0, 100.0)), nullptr);
+}
+
+TEST(DecisionPointGraphs, LineGraphsScaleAndSurviveEmptySeries)
+{
+    CFireStats s = Hundred(13);
+    DecisionPointClasses d;
+    d.m_pStats = &s;
+    d.SetDefaultClasses();
+    CDPPcntGraph pcnt;
+    pcnt.m_pDoc = &d;
+    TextRecorder texts;
+    QImage image(640, 480, QImage::Format_RGB32);
+    {
+        QPainter dc(&image);
+        pcnt.DrawGraph(dc, 0, 0, 640, 480);
+    }
+    // y labels 10, 20, 30 at 384 - (k * 336) / 10, a quarter text height lower.
+    for (int k : {1, 2, 3}) {
+        const DrawnText* label = texts.Find(QString::number(10 * k));
+        ASSERT_NE(label, nullptr) << k;
+        EXPECT_EQ(label->anchor.x(), 64 - 6);
+        EXPECT_NEAR(label->anchor.y(), 384 - (k * 336) / 10, 6) << k;
+    }
+    // Values only 0 or none: no scale, and the drawing ends.
+    CFireStats empty("ERC", 0, 0, 0, 0, false, 13);
+    DecisionPointClasses none;
+    none.m_pStats = &empty;
+    CDPProbGraph prob;
+    prob.m_pDoc = &none;
+    QPainter dc(&image);
+    prob.DrawGraph(dc, 0, 0, 640, 480);
+    pcnt.m_pDoc = &none;
+    pcnt.DrawGraph(dc, 0, 0, 640, 480);
+}
+
+TEST(FireStatGraphDrawing, GeometryAt640By480AndMarkers)
+{
+    CFireStats s = Hundred(13);
+    s.m_nFitStatus[0] = 0;
+    s.m_dCoef[0][0] = -5;
+    s.m_dCoef[0][1] = 0.05;
+    s.m_nClasses[0] = 2;
+    s.m_pClasses[0].resize(2);
+    s.m_pClasses[0][0].m_nObserved = 1;
+    s.m_pClasses[0][0].m_nObservedNon = 1;
+    s.m_pClasses[0][0].m_dMedian = 50; // x 64 + 285, y 384 - 168
+    // The second class has no days: no marker.
+    s.m_bConditional = true;
+    CFireStatGraph graph;
+    graph.m_pStats = &s;
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    TextRecorder texts;
+    {
+        QPainter dc(&image);
+        graph.DrawGraph(dc, 0, 0, 640, 480);
+    }
+    const QRgb fire = qRgb(0, 200, 200);
+    EXPECT_EQ(image.pixel(64 + 285, 384 - 168), fire);
+    EXPECT_EQ(image.pixel(64, 200), qRgb(0, 0, 0)); // vertical axis
+    EXPECT_EQ(image.pixel(300, 384), qRgb(0, 0, 0)); // horizontal axis
+    ASSERT_NE(texts.Find("Conditional Probability"), nullptr);
+    EXPECT_EQ(texts.Find("Conditional Probability")->anchor, QPoint(21, 216));
+    ASSERT_NE(texts.Find("100"), nullptr);
+    EXPECT_EQ(texts.Find("100")->anchor.x(), 64 - 6);
+    EXPECT_NE(texts.Find("0 "), nullptr);
+    EXPECT_NE(texts.Find("4/1 - 10/31"), nullptr);
+    EXPECT_NE(texts.Find("No model fitted: Large Fire Day, Multi Fire Day"), nullptr);
+}

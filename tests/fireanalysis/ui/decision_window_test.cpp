@@ -1,0 +1,193 @@
+#include "shell/ShellFixture.h"
+
+#include "fireanalysis/CFireStats.h"
+#include "fireanalysis/ui/CDPDialog.h"
+#include "fireanalysis/ui/CDPDoc.h"
+#include "fireanalysis/ui/CDPFrame.h"
+#include "fireanalysis/ui/CRichFireDoc.h"
+#include "fireanalysis/ui/FireAnalysisWindows.h"
+#include "platform/ui/DocTemplate.h"
+
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QFileInfo>
+
+#include <numeric>
+
+namespace {
+
+class DecisionWindowTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
+            w->close();
+        Flush();
+        ShellTest::TearDown();
+    }
+
+    static CFireStats* Stats()
+    {
+        auto* s = new CFireStats("ERC", 100, 10, 2, 0, false, 13);
+        std::iota(s->m_pAllDays.begin(), s->m_pAllDays.end(), 1.0);
+        for (int i = 0; i < 10; ++i)
+            s->m_pFireDays[size_t(i)] = 10.0 * (i + 1);
+        s->m_pLargeFireDays = {50, 100};
+        s->m_strSite = "ST1-Ridge";
+        s->m_strVarShortName = "ERC";
+        s->m_pStationLines = {"Ridge                Model: \n"};
+        return s;
+    }
+
+    CDPFrame* OpenWindow()
+    {
+        EXPECT_TRUE(OpenDecisionPoints(Stats()));
+        Flush();
+        DocTemplate* t = WinApp::Get()->FindTemplate(QStringLiteral("DPView"));
+        auto* doc = t && !t->GetDocuments().isEmpty() ? qobject_cast<CDPDoc*>(t->GetDocuments().first()) : nullptr;
+        return doc ? qobject_cast<CDPFrame*>(doc->GetFrames().value(0)) : nullptr;
+    }
+
+    static void Key(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(w, &press);
+    }
+};
+
+} // namespace
+
+TEST_F(DecisionWindowTest, OpensWithDefaultClassesAndAppliesChanges)
+{
+    CDPFrame* frame = OpenWindow();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = qobject_cast<CDPDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "ST1-Ridge - Decision Points");
+    ASSERT_NE(frame->m_pClassDialog, nullptr);
+    CDPDialog& dlg = *frame->m_pClassDialog;
+    ASSERT_EQ(dlg.m_grid->GetNumberRows(), 5);
+    EXPECT_EQ(dlg.m_grid->QuickGetText(1, 1), "40");
+    QString report = frame->GetReportView()->GetText();
+    EXPECT_TRUE(report.contains("\n 1      0- 39     39  39")) << qPrintable(report);
+
+    // Class 2 equal to class 1: the message, nothing changes.
+    dlg.m_grid->QuickSetText(1, 1, "0");
+    dlg.OnOK();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.startsWith("ERROR: Class 2 value must be greater than Class 1 value."));
+    EXPECT_EQ(doc->m_dClassLimit[1], 40);
+
+    // Delete the middle row, Apply: four classes, values kept in order.
+    dlg.m_grid->QuickSetText(1, 1, "40");
+    dlg.m_grid->GotoCell(1, 2);
+    dlg.OnDelete();
+    ASSERT_EQ(dlg.m_grid->GetNumberRows(), 4);
+    EXPECT_EQ(dlg.m_grid->QuickGetText(0, 3), "4");
+    EXPECT_EQ(dlg.m_grid->QuickGetText(1, 2), "90");
+    dlg.OnOK();
+    EXPECT_EQ(doc->m_nClassCount, 4);
+    EXPECT_EQ(doc->m_nAllCount[1], 50);
+    report = frame->GetReportView()->GetText();
+    EXPECT_TRUE(report.contains("\n 2     40- 89     50  50")) << qPrintable(report);
+
+    // New up to nine classes, then the limit message.
+    for (int i = 0; i < 5; ++i)
+        dlg.OnNew();
+    EXPECT_EQ(dlg.m_grid->GetNumberRows(), 9);
+    EXPECT_EQ(dlg.m_grid->QuickGetText(0, 8), "9");
+    EXPECT_EQ(dlg.m_grid->QuickGetText(1, 8), "0");
+    m_boxes.clear();
+    dlg.OnNew();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "Limit of nine(9) classes reached.");
+
+    // Tab wraps from the last cell to the first; Shift+Tab back again.
+    dlg.m_grid->GotoCell(1, 8);
+    Key(dlg.m_grid, Qt::Key_Tab);
+    EXPECT_EQ(dlg.m_grid->GetCurrentRow(), 0);
+    EXPECT_EQ(dlg.m_grid->GetCurrentCol(), 0);
+    Key(dlg.m_grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(dlg.m_grid->GetCurrentRow(), 8);
+    EXPECT_EQ(dlg.m_grid->GetCurrentCol(), 1);
+
+    // Apply with an empty grid: no classes, all totals 0.
+    dlg.m_grid->SetNumberRows(0);
+    dlg.OnOK();
+    EXPECT_EQ(doc->m_nClassCount, 0);
+    EXPECT_EQ(doc->m_nAllTotal, 0);
+}
+
+TEST_F(DecisionWindowTest, SavesReportWithCrLfAndGraphsAtTheirSizes)
+{
+    CDPFrame* frame = OpenWindow();
+    ASSERT_NE(frame, nullptr);
+    // Typed text is saved as shown.
+    frame->GetReportView()->GetEditCtrl()->appendPlainText("typed");
+    m_fileAnswers.push_back(Path("dp.txt"));
+    frame->OnSaveReport();
+    const QByteArray bytes = Bytes(Path("dp.txt"));
+    EXPECT_TRUE(bytes.startsWith("Vantrel Decision Points\r\nST1-Ridge\r\n"));
+    EXPECT_TRUE(bytes.endsWith("typed"));
+    EXPECT_FALSE(bytes.contains("\r\r"));
+
+    const struct
+    {
+        int graph;
+        const char* file;
+        QSize size;
+    } images[] = {{0, "class.png", {480, 640}}, {1, "pcnt.png", {640, 480}}, {2, "prob.png", {640, 480}}};
+    for (const auto& i : images) {
+        m_fileAnswers.push_back(Path(i.file));
+        frame->OnSaveGraph(i.graph);
+        EXPECT_EQ(QImageReader(Path(i.file)).size(), i.size) << i.file;
+    }
+
+    // Each graph prints on a landscape PDF page.
+    for (int graph = 0; graph < 3; ++graph) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        const QString pdf = Path(QString::asprintf("graph%d.pdf", graph));
+        printer.setOutputFileName(pdf);
+        frame->PrintGraph(graph, printer);
+        EXPECT_GT(QFileInfo(pdf).size(), 1000) << graph;
+    }
+
+    // A report file that cannot be created: the message.
+    m_boxes.clear();
+    EXPECT_FALSE(frame->GetReportView()->SaveReport(Path("no/such/folder/dp.txt")));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.startsWith("Error: Could not create file:\n"));
+}
+
+TEST_F(DecisionWindowTest, FireStatsWindowHandsItsStatisticsOver)
+{
+    DocTemplate* t = WinApp::Get()->FindTemplate(QStringLiteral("FireStats"));
+    ASSERT_NE(t, nullptr);
+    QFile report(Path("report.txt"));
+    ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+    report.write("report\n");
+    report.close();
+    auto* doc = qobject_cast<CRichFireDoc*>(t->OpenDocumentFile(Path("report.txt")));
+    ASSERT_NE(doc, nullptr);
+    CFireStats* stats = Stats();
+    doc->m_pStats = stats;
+    doc->m_bDeleteTempFile = true;
+    doc->OnViewDecisionPoints();
+    Flush();
+    EXPECT_TRUE(t->GetDocuments().isEmpty());
+    EXPECT_FALSE(QFile::exists(Path("report.txt")));
+    DocTemplate* dp = WinApp::Get()->FindTemplate(QStringLiteral("DPView"));
+    ASSERT_EQ(dp->GetDocuments().size(), 1);
+    EXPECT_EQ(qobject_cast<CDPDoc*>(dp->GetDocuments().first())->m_pStats, stats);
+}

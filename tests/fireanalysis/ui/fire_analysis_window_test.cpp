@@ -1,0 +1,384 @@
+#include "shell/ShellFixture.h"
+
+#include "database/CFireOptionsSet.h"
+#include "fireanalysis/CFireStats.h"
+#include "fireanalysis/ui/CFireAnalysisDialog.h"
+#include "fireanalysis/ui/CFireStatFrame.h"
+#include "fireanalysis/ui/CRichFireDoc.h"
+#include "fireanalysis/ui/FireAnalysisWindows.h"
+#include "output/ui/CCumulativeFrame.h"
+#include "output/ui/CRichEditDoc.h"
+#include "output/ui/CRichView.h"
+#include "platform/ui/DocTemplate.h"
+#include "shell/ui/CProjectDoc.h"
+#include "shell/ui/CVantrelView.h"
+#include "shell/ui/CommandIds.h"
+#include "shell/ui/MainViewHooks.h"
+
+#include <QCheckBox>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace {
+
+template <class T, class Fn> void OnNextModal(Fn fn)
+{
+    QTimer::singleShot(0, [fn] {
+        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        fn(*dlg);
+    });
+}
+
+// Station ST1, June 2001 and 2002, the temperature 50 + day of month; June
+// 15 to 22 of 2002 without weather. Fires of agency 1 (acres):
+//   2001-06-10: 5, 20        fire, large, multiple
+//   2001-06-20: 15           fire, large
+//   2001-06-25: 1, 12, 30    fire, large (two large), multiple
+//   2002-06-05: 2            fire
+//   2002-06-18: 4            no weather: discarded
+//   2002-06-28: 50, 60       fire, large (two large), multiple
+// So 52 analysis days, 5 fire days, 4 large-fire days, 3 multiple-fire days
+// (two fires make one), one discarded fire, and two days each with one and
+// with two large fires.
+class FireAnalysisWindowTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+        InstallFireAnalysisWindows();
+        SetProgressRunner({});
+        m_path = MakeProject(QStringLiteral("fires.vtdb"));
+        Database db;
+        db.Open(m_path);
+        db.ExecuteSQL(QStringLiteral("INSERT INTO WxStation (StationID, Name, NFDRSFM, Use88, ClimateCls, SlopeCls, "
+                                     "HerbAnnual, Deciduous, LatDegrees, GreenJulian, FreezeJulian) VALUES "
+                                     "('ST1', 'Ridge', 'G', 0, 2, 1, 0, 0, 45, '2000-04-15 00:00:00', "
+                                     "'2000-10-15 00:00:00')"));
+        for (int year : {2001, 2002})
+            for (int day = 1; day <= 30; ++day) {
+                if (year == 2002 && day >= 15 && day <= 22)
+                    continue;
+                db.ExecuteSQL(QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, DailyObs, Temp, RH, "
+                                             "WS, WDir, TmpMax, TmpMin, RHMax, RHMin, PPTAMT, PPTDUR, SOW, WetFlag, "
+                                             "SnowFlag) VALUES ('ST1', ?, 'O', 13, 1, ?, 30, 5, 180, ?, ?, 60, 25, "
+                                             "0, 0, 0, 0, 0)"),
+                              {QString::asprintf("%04d-06-%02d 13:00:00", year, day), 50 + day, 58 + day, 35 + day});
+            }
+        const struct
+        {
+            const char* date;
+            double acres;
+            int cause;
+        } fires[] = {{"2001-06-10", 5, 1},  {"2001-06-10", 20, 5}, {"2001-06-20", 15, 1}, {"2001-06-25", 1, 5},
+                     {"2001-06-25", 12, 5}, {"2001-06-25", 30, 1}, {"2002-06-05", 2, 5},  {"2002-06-18", 4, 1},
+                     {"2002-06-28", 50, 5}, {"2002-06-28", 60, 1}};
+        int n = 0;
+        for (const auto& f : fires)
+            db.ExecuteSQL(QStringLiteral("INSERT INTO Fires (FireNumber, Discovery, TotalAcres, StatisticalCause, "
+                                         "AgencyID, RegionID, UnitID, SubunitID) VALUES (?, ?, ?, ?, 1, 1, 1, 1)"),
+                          {QString::number(++n), QString::fromLatin1(f.date) + QStringLiteral(" 14:00:00"), f.acres,
+                           f.cause});
+        db.ExecuteSQL(QStringLiteral("INSERT INTO vtlFireAssociations ([SIG/Station], AgencyID) VALUES ('ST1', 1)"));
+        db.ExecuteSQL(QStringLiteral("UPDATE vtlDescription SET [SIG/Station] = 'ST1', StartYear = 2001, "
+                                     "EndYear = 2002, StartMonth = 'June', StartDay = 1, EndMonth = 'June', EndDay = 30"));
+    }
+
+    void TearDown() override
+    {
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
+            w->close();
+        Flush();
+        GetMainViewHooks() = MainViewHooks();
+        CFireAnalysisDialog::SetRunHandler({});
+        ShellTest::TearDown();
+    }
+
+    CVantrelView* Open()
+    {
+        auto* doc = qobject_cast<CProjectDoc*>(m_app->OpenDocumentFile(m_path));
+        EXPECT_NE(doc, nullptr);
+        Flush();
+        m_boxes.clear();
+        return doc ? qobject_cast<CVantrelView*>(doc->GetFirstView()) : nullptr;
+    }
+
+    template <class Doc> Doc* FindDoc(const char* templateName)
+    {
+        DocTemplate* t = WinApp::Get()->FindTemplate(QLatin1String(templateName));
+        if (!t || t->GetDocuments().isEmpty())
+            return nullptr;
+        return qobject_cast<Doc*>(t->GetDocuments().first());
+    }
+
+    // The main view's Fires > Fire Analysis with the dialog set up by setUp,
+    // then OK; true when the dialog closed.
+    bool RunCommand(const std::function<void(CFireAnalysisDialog&)>& setUp)
+    {
+        bool closed = false;
+        OnNextModal<CFireAnalysisDialog>([&](CFireAnalysisDialog& dlg) {
+            setUp(dlg);
+            dlg.OnOK();
+            closed = !dlg.isVisible();
+            if (!closed)
+                dlg.reject();
+        });
+        Main()->OnCmdMsg(Cmd::FireAnalysis, nullptr);
+        Flush();
+        return closed;
+    }
+
+    static void TwoFiresNotConditional(CFireAnalysisDialog& dlg)
+    {
+        dlg.m_pMFDFires->setValue(2);
+        dlg.m_pLFAcres->setValue(10);
+        dlg.m_pConditional->setChecked(false);
+    }
+
+    QString m_path;
+};
+
+} // namespace
+
+TEST_F(FireAnalysisWindowTest, PlainRunOpensReportGraphAndCumulativeWindows)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(RunCommand(&TwoFiresNotConditional));
+
+    auto* doc = FindDoc<CRichFireDoc>("FireStats");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "ST1 Fires Probability Analysis");
+    ASSERT_NE(doc->m_pStats, nullptr);
+    const CFireStats& s = *doc->m_pStats;
+    EXPECT_EQ(s.m_nAllDays, 52);
+    EXPECT_EQ(s.m_nFireDays, 5);
+    EXPECT_EQ(s.m_nLargeFireDays, 4);
+    EXPECT_EQ(s.m_nMultiFireDays, 3);
+    EXPECT_EQ(s.m_nDiscardedFires, 1);
+    EXPECT_EQ(s.m_pFireDays, (std::vector<double>{55, 60, 70, 75, 78}));
+    EXPECT_EQ(s.m_pLargeFireDays, (std::vector<double>{60, 70, 75, 78}));
+    EXPECT_EQ(s.m_pMultiFireDays, (std::vector<double>{60, 75, 78}));
+    EXPECT_EQ(doc->m_pLargeFireDayCounts, (std::vector<int>{2, 2}));
+    EXPECT_EQ(s.m_strSite, "ST1-Ridge");
+
+    auto* frame = qobject_cast<CFireStatFrame*>(doc->GetFrames().value(0));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetGraphView()->m_graph.m_pStats, doc->m_pStats);
+    const QString report = frame->GetReportView()->GetText();
+    EXPECT_TRUE(report.startsWith("Vantrel Fires Analysis\nST1-Ridge\nVariable: Temp\n")) << qPrintable(report);
+    EXPECT_TRUE(report.contains("      Number of Weather-Days: 52\n      Number of Fire-Days: 5\n"));
+    EXPECT_TRUE(report.contains("      Number of Weather-Days: 52\n      Number of Large-Fire-Days: 4\n"));
+    EXPECT_TRUE(report.contains("      Number of Weather-Days: 52\n      Number of Multiple-Fire-Days: 3\n"));
+    EXPECT_TRUE(report.contains("1 fires discarded due to no/missing weather. \n"));
+    // The fire-day class table covers every day and every fire day.
+    EXPECT_TRUE(report.contains(QString::asprintf("                            %6ld %3.0f %6ld ", 52L, 5.0 / 52 * 100, 5L)))
+        << qPrintable(report);
+
+    auto* cumulative = FindDoc<CFireStatDoc>("Cumulative");
+    ASSERT_NE(cumulative, nullptr);
+    EXPECT_EQ(cumulative->GetTitle(), "ST1 Cumulative Fires Analysis");
+    ASSERT_NE(cumulative->GetStats(), nullptr);
+    EXPECT_EQ(cumulative->GetStats()->m_strSite, "ST1-Ridge");
+    EXPECT_EQ(cumulative->GetStats()->m_nClasses[0], 0);
+
+    // The main toolbar's Add to Candidates works on the active FireStats
+    // window: twice gives two rows.
+    Main()->GetMdiArea()->setActiveSubWindow(frame);
+    Main()->OnCmdMsg(Cmd::AddToCandidates, nullptr);
+    Main()->OnCmdMsg(Cmd::AddToCandidates, nullptr);
+    EXPECT_EQ(Query(m_path, "SELECT COUNT(*) FROM vtlCandidates WHERE SIG_Station = 'ST1' AND FD_Type = 'All' "
+                            "AND LFD_Acres = '10' AND MFD_NumFires = '2' AND VarName = 'Temp' "
+                            "AND GreenJulian = '2000-04-15 00:00:00'")
+                  .toInt(),
+              2);
+
+    // Save Graph writes 640 x 480 whatever the window's size.
+    frame->resize(500, 300);
+    m_fileAnswers.push_back(Path("graph.png"));
+    frame->OnFileSaveGraph();
+    EXPECT_EQ(QImageReader(Path("graph.png")).size(), QSize(640, 480));
+
+    // Header info: the same text from both windows; discarded fires in a
+    // window that leaves the file to the report document.
+    DocTemplate* textFile = WinApp::Get()->FindTemplate(QStringLiteral("TextFile"));
+    ASSERT_NE(textFile, nullptr);
+    frame->OnViewHeaderInfo();
+    cumulative->OnViewHeaderInfo();
+    frame->OnViewDiscardedFires();
+    cumulative->OnFileExportPercentiles();
+    Flush();
+    QStringList titles;
+    QStringList texts;
+    for (Document* d : textFile->GetDocuments()) {
+        titles << d->GetTitle();
+        if (auto* rich = qobject_cast<CRichEditDoc*>(d); rich && rich->GetRichView())
+            texts << rich->GetRichView()->GetText();
+    }
+    EXPECT_EQ(titles, (QStringList{"Vantrel Header Information...", "Vantrel Header Information...",
+                                   "Discarded Fires", "ST1-Ridge - Fire-Day Percentiles - Temp"}));
+    ASSERT_EQ(texts.size(), 4);
+    const auto withoutClock = [](QString t) { return t.remove(QRegularExpression("printed on: [^\n]*")); };
+    EXPECT_EQ(withoutClock(texts[0]), withoutClock(texts[1]));
+    EXPECT_TRUE(texts[0].startsWith("Vantrel - Fire Analysis Header Info...\n"));
+    EXPECT_TRUE(texts[3].startsWith("Vantrel Fire-Day Percentiles Report\n"));
+    for (Document* d : textFile->GetDocuments())
+        if (d->GetTitle() == "Discarded Fires")
+            d->OnCloseDocument();
+    Flush();
+
+    // Closing the FireStats window deletes its report and discards files.
+    const QString reportFile = doc->m_strTempFile;
+    const QString discards = doc->m_strDiscardsFile;
+    ASSERT_FALSE(discards.isEmpty());
+    EXPECT_TRUE(QFile::exists(reportFile));
+    EXPECT_TRUE(QFile::exists(discards));
+    EXPECT_FALSE(QFile::exists(QDir(theApp.m_strDataDir).filePath("discards.dat")));
+    frame->close();
+    Flush();
+    EXPECT_FALSE(QFile::exists(reportFile));
+    EXPECT_FALSE(QFile::exists(discards));
+}
+
+TEST_F(FireAnalysisWindowTest, CumulativeOnlyKeepsTheDiscardsFile)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(RunCommand([](CFireAnalysisDialog& dlg) {
+        TwoFiresNotConditional(dlg);
+        dlg.m_pCumulative->setChecked(true);
+    }));
+    EXPECT_EQ(FindDoc<CRichFireDoc>("FireStats"), nullptr);
+    EXPECT_NE(FindDoc<CFireStatDoc>("Cumulative"), nullptr);
+    EXPECT_TRUE(QFile::exists(QDir(theApp.m_strDataDir).filePath("discards.dat")));
+}
+
+TEST_F(FireAnalysisWindowTest, RefusalsKeepTheDialogOpenWithTheOptionsStored)
+{
+    Execute(m_path, "DELETE FROM vtlFireAssociations");
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_FALSE(RunCommand([](CFireAnalysisDialog& dlg) {
+        TwoFiresNotConditional(dlg);
+        dlg.m_pLFAcres->setValue(77);
+    }));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "No fires found.\nSet fire associations, adjust working set dates,\nor import fires.");
+    EXPECT_EQ(FindDoc<CRichFireDoc>("FireStats"), nullptr);
+    EXPECT_EQ(Query(m_path, "SELECT LFAcres FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 77);
+
+    m_boxes.clear();
+    EXPECT_FALSE(RunCommand([](CFireAnalysisDialog& dlg) { dlg.m_pVariable->setCurrentIndex(-1); }));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "ERROR: No analysis variable selected.\n");
+}
+
+TEST_F(FireAnalysisWindowTest, OptionsDialogDefaultsCausesAndSortOrder)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    CVantrelSet* ws = view->OnGetRecordset();
+    {
+        CFireAnalysisDialog dlg(nullptr, ws, 0, 0);
+        EXPECT_TRUE(dlg.m_pAll->isChecked());
+        EXPECT_TRUE(dlg.m_pBoth->isChecked());
+        EXPECT_FALSE(dlg.m_pMore->isEnabled());
+        EXPECT_EQ(dlg.m_pLFAcres->value(), 10);
+        EXPECT_EQ(dlg.m_pMFDFires->value(), 5);
+        EXPECT_TRUE(dlg.m_pConditional->isChecked());
+        EXPECT_EQ(dlg.m_pVariable->currentData().toInt(), 1);
+        EXPECT_EQ(dlg.m_nCauseMask, 1022);
+    }
+    EXPECT_EQ(Query(m_path, "SELECT COUNT(*) FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 1);
+
+    // Human enables More; More with all boxes cleared stores a mask of 0.
+    {
+        CFireAnalysisDialog dlg(nullptr, ws, 0, 0);
+        dlg.m_pHuman->click();
+        EXPECT_TRUE(dlg.m_pMore->isEnabled());
+        OnNextModal<CFireCauseFilterDialog>([](CFireCauseFilterDialog& causes) {
+            EXPECT_TRUE(causes.m_pCause[0]->isChecked());
+            causes.OnClearAll();
+            causes.m_pCause[1]->setChecked(true); // 3 - Smoking
+            causes.accept();
+        });
+        dlg.OnMore();
+        EXPECT_EQ(dlg.m_nCauseMask, 1 << 2);
+        dlg.m_pLightning->click();
+        EXPECT_FALSE(dlg.m_pMore->isEnabled());
+        dlg.m_pHuman->click();
+        OnNextModal<CFireCauseFilterDialog>([](CFireCauseFilterDialog& causes) {
+            causes.OnClearAll();
+            causes.accept();
+        });
+        dlg.OnMore();
+        EXPECT_EQ(dlg.m_nCauseMask, 0);
+        OnNextModal<CFireCauseFilterDialog>([](CFireCauseFilterDialog& causes) {
+            causes.OnSelectAll();
+            causes.reject();
+        });
+        dlg.OnMore();
+        EXPECT_EQ(dlg.m_nCauseMask, 0);
+    }
+
+    // Three presses of "Analysis Variable" come back to the first order,
+    // each stored in the program options.
+    CFireAnalysisDialog dlg(nullptr, ws, 0, 0);
+    const int start = theApp.m_nVarSortOrder;
+    QStringList first;
+    for (int i = 0; i < dlg.m_pVariable->count(); ++i)
+        first << dlg.m_pVariable->itemText(i);
+    for (int press = 1; press <= 3; ++press) {
+        dlg.m_pSortOrder->click();
+        EXPECT_EQ(theApp.m_nVarSortOrder, (start + press) % 3);
+        EXPECT_EQ(Query(m_path, "SELECT VarSortOrder FROM vtlOpts").toInt(), (start + press) % 3);
+        EXPECT_EQ(dlg.m_pVariable->currentData().toInt(), 1);
+    }
+    QStringList again;
+    for (int i = 0; i < dlg.m_pVariable->count(); ++i)
+        again << dlg.m_pVariable->itemText(i);
+    EXPECT_EQ(again, first);
+
+    // A Nelson run lists only indexes up to VarID 20, without 15.
+    CFireAnalysisDialog nelson(nullptr, ws, 1, 0);
+    ASSERT_GT(nelson.m_pVariable->count(), 0);
+    for (int i = 0; i < nelson.m_pVariable->count(); ++i) {
+        const int varId = nelson.m_pVariable->itemData(i).toInt();
+        EXPECT_TRUE(varId <= 20 && varId != 15 && varId >= 12) << varId;
+    }
+}
+
+TEST_F(FireAnalysisWindowTest, NelsonCommandsWaitForTheNelsonSeries)
+{
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(Main()->QueryCommand(Cmd::FireAnalysis).m_bEnabled);
+    EXPECT_FALSE(Main()->QueryCommand(Cmd::FireAnalysisFullNelson).m_bEnabled);
+    EXPECT_FALSE(Main()->QueryCommand(Cmd::FireAnalysisHalfNelson).m_bEnabled);
+}
+
+TEST_F(FireAnalysisWindowTest, RunSavingStoresTheRunAndItsTwoOptions)
+{
+    Execute(m_path, "UPDATE vtlOpts SET RunSaveOn = 1");
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(RunCommand(&TwoFiresNotConditional));
+    const QString run = Query(m_path, "SELECT MAX(runID) FROM vtlRuns").toString();
+    ASSERT_FALSE(run.isEmpty());
+    EXPECT_EQ(Query(m_path, "SELECT Value FROM vtlRunOptions WHERE reportID = 16 AND Variable = 'varID' AND runID = " +
+                                run)
+                  .toString(),
+              "1");
+    EXPECT_EQ(Query(m_path, "SELECT Value FROM vtlRunOptions WHERE reportID = 16 AND Variable = 'check_conditional' "
+                            "AND runID = " +
+                                run)
+                  .toString(),
+              " 0");
+    EXPECT_EQ(Query(m_path, "SELECT LFAcres FROM vtlRunFireOptions WHERE SIG_Station = 'ST1' AND runID = " + run)
+                  .toInt(),
+              10);
+    EXPECT_GT(Query(m_path, "SELECT COUNT(*) FROM vtlRunClimateOptions WHERE runID = " + run).toInt(), 0);
+}
