@@ -1,5 +1,6 @@
 #include "climatology/ui/CForecastDialog.h"
 #include "exchange/ui/InstallExportWindows.h"
+#include "fireanalysis/ui/InstallNelsonWindows.h"
 #include "shell/ui/CVantrelWinApp.h"
 #include "stations/ui/InstallStationWindows.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     InstallStationWindows();
     InstallForecastWindows();
     InstallExportWindows();
+    InstallNelsonWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();
