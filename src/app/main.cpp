@@ -1,5 +1,6 @@
 #include "climatology/ui/CForecastDialog.h"
 #include "exchange/ui/InstallExportWindows.h"
+#include "fireanalysis/ui/FireSummaryWindows.h"
 #include "fireanalysis/ui/InstallNelsonWindows.h"
 #include "shell/ui/CVantrelWinApp.h"
 #include "stations/ui/InstallStationWindows.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     InstallForecastWindows();
     InstallExportWindows();
     InstallNelsonWindows();
+    InstallFireSummaryWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();

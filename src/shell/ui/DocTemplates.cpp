@@ -2,6 +2,7 @@
 
 #include "climatology/ui/CClimDoc.h"
 #include "climatology/ui/CClimateView.h"
+#include "fireanalysis/ui/FireSummaryWindows.h"
 #include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CMergedFrame.h"
@@ -69,7 +70,9 @@ void RegisterDocTemplates(WinApp& app)
                                                      MakeDoc<CPeriodDoc>(), MakeFrame<CMergedFrame>(),
                                                      MakeView<CMergedView>()));
     app.AddDocTemplate(Placeholder(184, "PocketCard"));
-    app.AddDocTemplate(Placeholder(204, "FireSummary"));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(204, QStringLiteral("\nFireSummary\n\n\n"),
+                                                     MakeDoc<CFireSumDoc>(), MakeFrame<CFireSumWnd>(),
+                                                     MakeView<CFireSumView>()));
     app.AddDocTemplate(Placeholder(208, "FireStats"));
     app.AddDocTemplate(Placeholder(102, "DPView"));
     app.AddDocTemplate(Placeholder(263, "DiurnalView"));
