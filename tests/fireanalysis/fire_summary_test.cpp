@@ -1,6 +1,7 @@
 // Fire occurrence summary over fires and associations made in the test.
 #include "climatology/clim_fixture.h"
 
+#include "database/common/TempReportFile.h"
 #include "fireanalysis/CFireSummary.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,103 @@ TEST(FireSummary, SigKeyDropsItsPrefix)
     CFireSummary s;
     EXPECT_EQ(p.Compute(s, QStringLiteral("SIG - ") + name), 0);
     EXPECT_EQ(s.m_pFires.back(), 1);
+}
+
+} // namespace
+
+#include "fireanalysis/FireSummaryGraph.h"
+#include "fireanalysis/FireSummaryReports.h"
+
+namespace {
+
+TEST(FireSummaryGraph, AxisStepsCutAQuarterToItsLeadingDigit)
+{
+    const struct
+    {
+        int fires;
+        double acres;
+        int fireStep;
+        double acreStep;
+    } cases[] = {
+        {57, 3456.0, 10, 800.0}, {39, 40.0, 9, 10.0}, {7, 2.0, 1, 1.0},
+        {0, 0.0, 1, 1.0},        {1, 1.0, 1, 1.0},    {400, 1234567.0, 100, 300000.0},
+    };
+    for (const auto& c : cases) {
+        int fireStep = 0;
+        double acreStep = 0;
+        FireSummaryGraph::ComputeAxisSteps(c.fires, c.acres, &fireStep, &acreStep);
+        EXPECT_EQ(fireStep, c.fireStep) << c.fires;
+        EXPECT_DOUBLE_EQ(acreStep, c.acreStep) << c.acres;
+    }
+}
+
+TEST(FireSummaryGraph, YearLabelStepAndTotals)
+{
+    CFireSummary s;
+    s.m_nYears = 45;
+    s.m_pFires.assign(46, 0);
+    s.m_pAcres.assign(46, 0.0);
+    s.m_pFires[3] = 12;
+    s.m_pFires[45] = 999; // the total entry plays no part
+    FireSummaryGraph g;
+    g.m_pSummary = &s;
+    g.OnInitialUpdate();
+    EXPECT_EQ(g.m_nYearLabelStep, 10);
+    EXPECT_EQ(g.m_nTotalFires, 12);
+    EXPECT_EQ(g.m_nMaxFires, 12);
+    EXPECT_DOUBLE_EQ(g.m_dMaxAcres, 1.0); // no acres: 1
+    const struct
+    {
+        int years, step;
+    } steps[] = {{1, 1}, {5, 1}, {6, 2}, {10, 2}, {20, 4}, {40, 5}, {41, 9}};
+    for (const auto& c : steps) {
+        s.m_nYears = c.years;
+        g.OnInitialUpdate();
+        EXPECT_EQ(g.m_nYearLabelStep, c.step) << c.years;
+    }
+}
+
+TEST(FireSummaryReport, ListedPercentiles)
+{
+    double sizes[100] = {};
+    EXPECT_EQ(ListedPercentiles(sizes), std::vector<int>{100});
+    for (int p = 1; p <= 100; ++p)
+        sizes[p - 1] = p > 87 ? 50.0 : 0.05;
+    EXPECT_EQ(ListedPercentiles(sizes),
+              (std::vector<int>{87, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100}));
+    for (int p = 1; p <= 100; ++p)
+        sizes[p - 1] = p > 3 ? 50.0 : 0.1;
+    const std::vector<int> rows = ListedPercentiles(sizes);
+    ASSERT_EQ(rows.size(), 1u + 17u + 11u);
+    EXPECT_EQ(rows[0], 3);
+    EXPECT_EQ(rows[1], 5);
+    EXPECT_EQ(rows[17], 85);
+    EXPECT_EQ(rows[18], 90);
+}
+
+TEST(FireSummaryReport, GraphDataOfAGeneralSummary)
+{
+    SummaryProject p;
+    SetTempReportFolder(p.Folder());
+    p.Insert("vtlFireAssociations", {{"SIG/Station", QStringLiteral("42001")}, {"UnitID", 99}});
+    p.Fire("2001-07-05 09:00:00", 0.04);
+    p.Fire("2003-08-01 09:00:00", 40.0, 2, 1);
+    CFireSummary s;
+    ASSERT_EQ(p.Compute(s), 0);
+    const QString path = WriteFireSummaryGraphData(s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Vantrel Occurrence Summary Report\n   printed on: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "\nGeneral Summary\nYears: 2001 - 2003\n\nFire Associations:\n\tNorth Unit\n\t\n\n"
+        "Year      Fires        Acres\n2001          1          0.0\n2002          0          0.0\n"
+        "2003          1         40.0\nTotal         2         40.0\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral(" 7            1           1         0\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral(" 8            1           0         1\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("10+                     0\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral(
+        "Percentile   Size (Acres)\n 99               0.0\n100              40.0\n")));
 }
 
 } // namespace
