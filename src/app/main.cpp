@@ -1,5 +1,6 @@
 #include "climatology/ui/CForecastDialog.h"
 #include "exchange/ui/InstallExportWindows.h"
+#include "fireanalysis/ui/CauseCodeDialogs.h"
 #include "fireanalysis/ui/FireSummaryWindows.h"
 #include "fireanalysis/ui/InstallNelsonWindows.h"
 #include "shell/ui/CVantrelWinApp.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     InstallExportWindows();
     InstallNelsonWindows();
     InstallFireSummaryWindows();
+    InstallCauseCodeWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();
