@@ -1,5 +1,6 @@
 #include "climatology/ui/CForecastDialog.h"
 #include "exchange/ui/InstallExportWindows.h"
+#include "fireanalysis/ui/CandidatesWindows.h"
 #include "fireanalysis/ui/CauseCodeDialogs.h"
 #include "fireanalysis/ui/FireSummaryWindows.h"
 #include "fireanalysis/ui/InstallNelsonWindows.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     InstallNelsonWindows();
     InstallFireSummaryWindows();
     InstallCauseCodeWindows();
+    InstallCandidatesWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();

@@ -2,6 +2,7 @@
 
 #include "climatology/ui/CClimDoc.h"
 #include "climatology/ui/CClimateView.h"
+#include "fireanalysis/ui/CandidatesWindows.h"
 #include "fireanalysis/ui/FireSummaryWindows.h"
 #include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphView.h"
@@ -92,7 +93,9 @@ void RegisterDocTemplates(WinApp& app)
     app.AddDocTemplate(std::make_unique<DocTemplate>(
         385, QStringLiteral("\nFiresView\n\n\n"), MakeDoc<CFiresDoc>(), MakeFrame<CFiresFrame>(),
         MakeView<CFiresView>()));
-    app.AddDocTemplate(Placeholder(395, "CandidatesView"));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(395, QStringLiteral("\nCandidatesView\n\n\n"),
+                                                     MakeDoc<CCandidatesDoc>(), MakeFrame<CCandidatesFrame>(),
+                                                     MakeView<CCandidatesView>()));
     app.AddDocTemplate(std::make_unique<DocTemplate>(
         111, QStringLiteral("\nNFDRS2016WxView\n\n\n"), MakeDoc<CNFDRS2016WxDoc>(),
         MakeFrame<CNFDRS2016WxFrame>(), MakeView<CNFDRS2016WxView>(), false));
