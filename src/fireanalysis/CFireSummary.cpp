@@ -7,6 +7,7 @@
 #include "database/CFiresSet.h"
 #include "database/CVantrelSet.h"
 #include "database/common/DateWeatherHelpers.h"
+#include "exchange/FireExport.h"
 #include "platform/db/SqlText.h"
 #include "platform/draw/WaitCursor.h"
 
@@ -36,21 +37,6 @@ int CFireSummary::SizeClass(double a)
     if (a < 5000)
         return 5;
     return 6;
-}
-
-long CFireSummary::CauseClass(long agencyID, long cause)
-{
-    if (agencyID >= 2 && agencyID <= 5) {
-        switch (cause) {
-        case 2: return 4;
-        case 4: return 5;
-        case 5: return 7;
-        case 6: return 2;
-        case 7: return 6;
-        default: break;
-        }
-    }
-    return cause;
 }
 
 int CFireSummary::Compute(Database* db, QString sigStation, QString filter)
@@ -162,8 +148,8 @@ int CFireSummary::Compute(Database* db, QString sigStation, QString filter)
         ++m_nMonthFires[month];
         ++m_nMonthFires[12];
         if (!fires.IsFieldNull(&fires.m_StatisticalCause)) {
-            const long agency = fires.IsFieldNull(&fires.m_AgencyID) ? 0 : fires.m_AgencyID;
-            const long k = CauseClass(agency, fires.m_StatisticalCause);
+            // Agencies 2 to 5 report some causes under other numbers.
+            const long k = ExportedFireCause(fires);
             if (k == 1)
                 ++m_nMonthLightning[month];
             if (k >= 1 && k <= 9) {

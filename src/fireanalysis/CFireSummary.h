@@ -24,8 +24,6 @@ public:
 
     // Size class 0..6 (A..G) of an acreage.
     static int SizeClass(double acres);
-    // The cause class of a statistical cause code as the agency reports it.
-    static long CauseClass(long agencyID, long cause);
 
     int m_nAssociations = 0;
     std::vector<QString> m_pAssociationNames;

@@ -51,15 +51,24 @@ TEST(FireSummary, SizeClassesAtTheirBounds)
         EXPECT_EQ(CFireSummary::SizeClass(c.acres), c.cls) << c.acres;
 }
 
+// Agencies 2 to 5 report causes 2, 4, 5, 6 and 7 under other numbers.
 TEST(FireSummary, AgencyCauseTranslation)
 {
     const struct
     {
-        long agency, cause, cls;
+        int agency, cause, cls;
     } cases[] = {{3, 6, 2}, {1, 6, 6}, {2, 2, 4}, {4, 4, 5}, {5, 5, 7},
-                 {2, 7, 6}, {3, 1, 1}, {6, 2, 2}, {3, 9, 9}, {1, 10, 10}};
-    for (const auto& c : cases)
-        EXPECT_EQ(CFireSummary::CauseClass(c.agency, c.cause), c.cls) << c.agency << "/" << c.cause;
+                 {2, 7, 6}, {3, 1, 1}, {6, 2, 2}, {3, 9, 9}, {1, 10, 0}};
+    for (const auto& c : cases) {
+        SummaryProject p;
+        p.Fire("2005-06-01 12:00:00", 1.0, c.cause, c.agency);
+        CFireSummary s;
+        ASSERT_EQ(p.Compute(s), 0);
+        EXPECT_EQ(s.m_nCauseClass[9], c.cls ? 1 : 0) << c.agency << "/" << c.cause;
+        if (c.cls)
+            EXPECT_EQ(s.m_nCauseClass[c.cls - 1], 1) << c.agency << "/" << c.cause;
+        EXPECT_EQ(s.m_nMonthLightning[5], c.cls == 1 ? 1 : 0);
+    }
 }
 
 TEST(FireSummary, NoAssociationsAndNoFires)

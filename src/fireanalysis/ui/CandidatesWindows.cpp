@@ -111,31 +111,9 @@ Database* CCandidatesDoc::GetProjectDatabase() const
     return m_pSet ? m_pSet->m_pDatabase : nullptr;
 }
 
-void CCandidatesDataSource::SetRecordset(CCandidateSet* set)
+CCandidateSet* CCandidatesDataSource::Set() const
 {
-    m_pSet = set;
-    m_nRows = 0;
-    m_nCurrentRow = 0;
-    if (!set || (set->IsBOF() && set->IsEOF()))
-        return;
-    for (set->MoveFirst(); !set->IsEOF(); set->MoveNext())
-        ++m_nRows;
-    if (m_nRows > 0)
-        set->MoveFirst();
-}
-
-bool CCandidatesDataSource::Position(long row) const
-{
-    if (!m_pSet || row < 0 || row >= m_nRows)
-        return false;
-    if (row == 0)
-        m_pSet->MoveFirst();
-    else if (row == m_nRows - 1)
-        m_pSet->MoveLast();
-    else if (row != m_nCurrentRow)
-        m_pSet->Move(row - m_nCurrentRow);
-    m_nCurrentRow = row;
-    return !m_pSet->IsEOF() && !m_pSet->IsBOF();
+    return static_cast<CCandidateSet*>(m_pSet);
 }
 
 bool CCandidatesDataSource::GetCell(int col, long row, GridCell& cell) const
@@ -143,7 +121,7 @@ bool CCandidatesDataSource::GetCell(int col, long row, GridCell& cell) const
     try {
         if (!Position(row))
             return false;
-        cell.SetText(CL::CellText(*m_pSet, col));
+        cell.SetText(CL::CellText(*Set(), col));
         return true;
     } catch (const DbException& e) {
         ReportDBException(e);
@@ -161,10 +139,11 @@ bool CCandidatesDataSource::SetCell(int col, long row, const GridCell& cell)
         if (col != CL::kComment)
             return true;
         m_pSet->Edit();
+        CCandidateSet& set = *Set();
         if (cell.text.isEmpty())
-            m_pSet->SetFieldNull(&m_pSet->m_Comment);
+            set.SetFieldNull(&set.m_Comment);
         else
-            m_pSet->m_Comment = cell.text.left(80); // the column holds 80 characters
+            set.m_Comment = cell.text.left(80); // the column holds 80 characters
         m_pSet->Update();
         return true;
     } catch (const DbException& e) {

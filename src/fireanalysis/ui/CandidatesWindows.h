@@ -1,7 +1,7 @@
 #pragma once
 
+#include "fireanalysis/ui/CauseCodeDialogs.h"
 #include "platform/grid/GridCtrl.h"
-#include "platform/grid/GridDataSource.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"
@@ -29,22 +29,16 @@ public:
 };
 
 // The candidates' rows as grid cells; only the Comment is written back.
-class CCandidatesDataSource : public GridDataSource
+class CCandidatesDataSource : public RecordsetRowSource
 {
 public:
-    void SetRecordset(CCandidateSet* set);
-    long GetNumRows() const override { return m_nRows; }
     bool GetCell(int col, long row, GridCell& cell) const override;
     bool SetCell(int col, long row, const GridCell& cell) override;
     void SortAscending(int col);
     void SortDescending(int col);
 
-    CCandidateSet* m_pSet = nullptr;
-    long m_nRows = 0;
-    mutable long m_nCurrentRow = 0;
-
 private:
-    bool Position(long row) const;
+    CCandidateSet* Set() const;
     void Sort(const QString& clause);
 };
 

@@ -60,36 +60,9 @@ long NumberOf(const GridCell& cell)
     return static_cast<long>(std::trunc(cell.GetNumber()));
 }
 
-QHBoxLayout* Buttons(QDialog* dialog, QPushButton** newButton, QPushButton** deleteButton)
-{
-    auto* row = new QHBoxLayout;
-    *newButton = new QPushButton(QStringLiteral("New"), dialog);
-    *deleteButton = new QPushButton(QStringLiteral("Delete"), dialog);
-    auto* close = new QPushButton(QStringLiteral("Close"), dialog);
-    (*deleteButton)->setObjectName(QStringLiteral("1528"));
-    (*newButton)->setObjectName(QStringLiteral("1542"));
-    row->addWidget(*newButton);
-    row->addWidget(*deleteButton);
-    row->addStretch();
-    row->addWidget(close);
-    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
-    return row;
-}
-
-template <class Dialog> void Layout(Dialog* dialog)
-{
-    QPushButton *add = nullptr, *remove = nullptr;
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(dialog->m_grid);
-    layout->addLayout(Buttons(dialog, &add, &remove));
-    QObject::connect(add, &QPushButton::clicked, dialog, [dialog] { dialog->OnNew(); });
-    QObject::connect(remove, &QPushButton::clicked, dialog, [dialog] { dialog->OnDelete(); });
-    dialog->resize(640, 380);
-}
-
 } // namespace
 
-void CauseCodeDataSource::SetRecordset(Recordset* set)
+void RecordsetRowSource::SetRecordset(Recordset* set)
 {
     m_pSet = set;
     m_nRows = 0;
@@ -102,7 +75,7 @@ void CauseCodeDataSource::SetRecordset(Recordset* set)
         set->MoveFirst();
 }
 
-bool CauseCodeDataSource::Position(long row) const
+bool RecordsetRowSource::Position(long row) const
 {
     if (!m_pSet || row < 0 || row >= m_nRows)
         return false;
@@ -287,107 +260,124 @@ void CauseCodeGrid::Rebind(Recordset* set)
     RedrawAll();
 }
 
-CDOICauseDialog::CDOICauseDialog(QWidget* parent, CDOICauseSet* set)
-    : QDialog(parent), m_pSet(set)
+CauseCodeDialog::CauseCodeDialog(QWidget* parent, Recordset* set, CauseCodeDataSource* source)
+    : QDialog(parent), m_pRecordset(set), m_pSource(source)
 {
-    setWindowTitle(QStringLiteral("Cause Codes - DOI"));
-    m_dataSource.SetRecordset(set);
-    m_grid = new CauseCodeGrid(
-        {{"General", 1, 0, true},
-         {"Specific", 1, 35, true},
-         {"General Description", 3.25, 15, false},
-         {"Specific Description", 3.25, 35, false},
-         {"Abbr", 1.5, 4, false}},
-        &m_dataSource, [this](long row) {
-            GridCell cell;
-            return m_dataSource.GetCell(0, row, cell) && cell.hasNumber && NumberOf(cell) >= 10;
-        });
+}
+
+void CauseCodeDialog::MakeGrid(std::vector<CauseCodeGrid::Column> columns,
+                               std::function<bool(long)> editable)
+{
+    m_pSource->SetRecordset(m_pRecordset);
+    m_grid = new CauseCodeGrid(std::move(columns), m_pSource, std::move(editable));
     m_grid->setParent(this);
     m_grid->verticalHeader()->hide();
-    Layout(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid);
+    auto* row = new QHBoxLayout;
+    auto* add = new QPushButton(QStringLiteral("New"), this);
+    auto* remove = new QPushButton(QStringLiteral("Delete"), this);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    add->setObjectName(QStringLiteral("1542"));
+    remove->setObjectName(QStringLiteral("1528"));
+    row->addWidget(add);
+    row->addWidget(remove);
+    row->addStretch();
+    row->addWidget(close);
+    layout->addLayout(row);
+    connect(add, &QPushButton::clicked, this, [this] { OnNew(); });
+    connect(remove, &QPushButton::clicked, this, [this] { OnDelete(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    resize(640, 380);
     m_grid->Setup();
 }
 
-void CDOICauseDialog::OnNew()
+void CauseCodeDialog::OnNew()
 {
     try {
-        AddDoiCauseCode(*m_pSet);
+        AddCode();
     } catch (const DbException& e) {
         ReportDBException(e);
     }
-    m_grid->Rebind(m_pSet);
-    m_grid->GotoCell(0, m_dataSource.m_nRows - 1);
+    m_grid->Rebind(m_pRecordset);
+    m_grid->GotoCell(0, m_pSource->m_nRows - 1);
 }
 
-void CDOICauseDialog::OnDelete()
+void CauseCodeDialog::OnDelete()
 {
     const long row = m_grid->GetCurrentRow();
-    if (m_dataSource.m_nRows == 0 || row < 0)
-        return;
-    GridCell cell;
-    if (!m_dataSource.GetCell(0, row, cell) || !cell.hasNumber || NumberOf(cell) <= 9)
+    if (m_pSource->m_nRows == 0 || row < 0)
         return;
     try {
-        m_pSet->SetAbsolutePosition(row + 1);
-        const QString question =
-            QStringLiteral("Delete DOI Cause Code \"%1\"?").arg(m_pSet->m_Abbr.trimmed());
-        if (GetPrompt().Question(question, MsgButtons::YesNo) != IDYES)
+        const QString question = DeleteQuestion(row);
+        if (question.isEmpty() || GetPrompt().Question(question, MsgButtons::YesNo) != IDYES)
             return;
         WaitCursor wait;
-        DeleteCauseCodeRow(*m_pSet, row);
+        DeleteCauseCodeRow(*m_pRecordset, row);
     } catch (const DbException& e) {
         ReportDBException(e);
-        m_pSet->Requery();
+        m_pRecordset->Requery();
     }
-    m_grid->Rebind(m_pSet);
+    m_grid->Rebind(m_pRecordset);
+}
+
+CDOICauseDialog::CDOICauseDialog(QWidget* parent, CDOICauseSet* set)
+    : CauseCodeDialog(parent, set, &m_dataSource), m_pSet(set)
+{
+    setWindowTitle(QStringLiteral("Cause Codes - DOI"));
+    MakeGrid({{"General", 1, 0, true},
+              {"Specific", 1, 35, true},
+              {"General Description", 3.25, 15, false},
+              {"Specific Description", 3.25, 35, false},
+              {"Abbr", 1.5, 4, false}},
+             [this](long row) { return IsUserRow(row); });
+}
+
+bool CDOICauseDialog::IsUserRow(long row)
+{
+    GridCell cell;
+    return m_dataSource.GetCell(0, row, cell) && cell.hasNumber && NumberOf(cell) >= 10;
+}
+
+void CDOICauseDialog::AddCode()
+{
+    AddDoiCauseCode(*m_pSet);
+}
+
+QString CDOICauseDialog::DeleteQuestion(long row)
+{
+    if (!IsUserRow(row))
+        return QString();
+    m_pSet->SetAbsolutePosition(row + 1);
+    return QStringLiteral("Delete DOI Cause Code \"%1\"?").arg(m_pSet->m_Abbr.trimmed());
 }
 
 CStatCauseDialog::CStatCauseDialog(QWidget* parent, CStatCauseSet* set)
-    : QDialog(parent), m_pSet(set)
+    : CauseCodeDialog(parent, set, &m_dataSource), m_pSet(set)
 {
     setWindowTitle(QStringLiteral("Statistical Cause Codes - ZOLT"));
-    m_dataSource.SetRecordset(set);
-    m_grid = new CauseCodeGrid({{"Cause", 1, 0, true},
-                                {"Abbr", 2, 4, false},
-                                {"Descr", 3, 15, false},
-                                {"Description", 4, 35, false}},
-                               &m_dataSource, [](long row) { return row >= 9; });
-    m_grid->setParent(this);
-    m_grid->verticalHeader()->hide();
-    Layout(this);
-    m_grid->Setup();
+    MakeGrid({{"Cause", 1, 0, true},
+              {"Abbr", 2, 4, false},
+              {"Descr", 3, 15, false},
+              {"Description", 4, 35, false}},
+             [](long row) { return row >= 9; });
 }
 
-void CStatCauseDialog::OnNew()
+void CStatCauseDialog::AddCode()
 {
-    try {
-        AddStatCauseCode(*m_pSet);
-    } catch (const DbException& e) {
-        ReportDBException(e);
-    }
-    m_grid->Rebind(m_pSet);
-    m_grid->GotoCell(0, m_dataSource.m_nRows - 1);
+    AddStatCauseCode(*m_pSet);
 }
 
-void CStatCauseDialog::OnDelete()
+QString CStatCauseDialog::DeleteQuestion(long row)
 {
-    const long row = m_grid->GetCurrentRow();
-    if (m_dataSource.m_nRows == 0 || row < 9)
-        return;
-    try {
-        m_pSet->SetAbsolutePosition(row + 1);
-        const QString question = QStringLiteral("Delete Statistical Cause Code %1 (\"%2\")?")
-                                     .arg(m_pSet->m_StatisticalCause)
-                                     .arg(m_pSet->m_Abbr.trimmed());
-        if (GetPrompt().Question(question, MsgButtons::YesNo) != IDYES)
-            return;
-        WaitCursor wait;
-        DeleteCauseCodeRow(*m_pSet, row);
-    } catch (const DbException& e) {
-        ReportDBException(e);
-        m_pSet->Requery();
-    }
-    m_grid->Rebind(m_pSet);
+    // The first nine rows, as the table is read, are the built-in codes.
+    if (row < 9)
+        return QString();
+    m_pSet->SetAbsolutePosition(row + 1);
+    return QStringLiteral("Delete Statistical Cause Code %1 (\"%2\")?")
+        .arg(m_pSet->m_StatisticalCause)
+        .arg(m_pSet->m_Abbr.trimmed());
 }
 
 void InstallCauseCodeWindows()

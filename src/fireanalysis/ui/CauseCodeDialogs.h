@@ -14,25 +14,35 @@ class CStatCauseSet;
 class QPushButton;
 class Recordset;
 
-// A recordset's rows as grid cells: the rows are counted once at binding and
-// each requested row is reached by one move from the row visited last.
-class CauseCodeDataSource : public GridDataSource
+// A recordset's rows as grid rows: counted once at binding, each requested
+// row reached by one move from the row visited last. The cause code grids
+// and the candidates grid bind this way.
+class RecordsetRowSource : public GridDataSource
 {
 public:
     void SetRecordset(Recordset* set);
     long GetNumRows() const override { return m_nRows; }
-    bool GetCell(int col, long row, GridCell& cell) const override;
-    // Writes the cell at once; a blank text stores null.
-    bool SetCell(int col, long row, const GridCell& cell) override;
 
     Recordset* m_pSet = nullptr;
     long m_nRows = 0;
     mutable long m_nCurrentRow = 0;
 
 protected:
+    // Makes the row current; false outside the counted rows.
+    bool Position(long row) const;
+};
+
+// The cells of a cause code table.
+class CauseCodeDataSource : public RecordsetRowSource
+{
+public:
+    bool GetCell(int col, long row, GridCell& cell) const override;
+    // Writes the cell at once; a blank text stores null.
+    bool SetCell(int col, long row, const GridCell& cell) override;
+
+protected:
     virtual void Read(int col, GridCell& cell) const = 0;
     virtual void Write(int col, const GridCell& cell) = 0;
-    bool Position(long row) const;
 };
 
 class CDOICauseDataSource : public CauseCodeDataSource
@@ -83,34 +93,65 @@ private:
     std::vector<std::unique_ptr<QAbstractItemDelegate>> m_types;
 };
 
-// The dialogs over refDOICause and refFStatisticalCause; the caller owns the
-// open recordset.
-class CDOICauseDialog : public QDialog
+// A cause code dialog: the grid, New, Delete and Close. Every change is
+// written at once; the caller owns the open recordset.
+class CauseCodeDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    void OnNew();
+    void OnDelete();
+
+    CauseCodeGrid* m_grid = nullptr;
+
+protected:
+    CauseCodeDialog(QWidget* parent, Recordset* set, CauseCodeDataSource* source);
+    // The grid over the columns; editable tells protected rows apart.
+    void MakeGrid(std::vector<CauseCodeGrid::Column> columns, std::function<bool(long)> editable);
+    // Adds a code in one transaction and requeries the set.
+    virtual void AddCode() = 0;
+    // The question before deleting the current row of the set, or empty
+    // when the row is protected.
+    virtual QString DeleteQuestion(long row) = 0;
+
+    Recordset* m_pRecordset;
+    CauseCodeDataSource* m_pSource;
+};
+
+// The dialogs over refDOICause and refFStatisticalCause.
+class CDOICauseDialog : public CauseCodeDialog
 {
     Q_OBJECT
 
 public:
     CDOICauseDialog(QWidget* parent, CDOICauseSet* set);
-    void OnNew();
-    void OnDelete();
 
     CDOICauseSet* m_pSet;
     CDOICauseDataSource m_dataSource;
-    CauseCodeGrid* m_grid;
+
+protected:
+    void AddCode() override;
+    QString DeleteQuestion(long row) override;
+
+private:
+    // User codes (general cause 10 and up) edit and delete.
+    bool IsUserRow(long row);
 };
 
-class CStatCauseDialog : public QDialog
+class CStatCauseDialog : public CauseCodeDialog
 {
     Q_OBJECT
 
 public:
     CStatCauseDialog(QWidget* parent, CStatCauseSet* set);
-    void OnNew();
-    void OnDelete();
 
     CStatCauseSet* m_pSet;
     CStatCauseDataSource m_dataSource;
-    CauseCodeGrid* m_grid;
+
+protected:
+    void AddCode() override;
+    QString DeleteQuestion(long row) override;
 };
 
 // Fills the main view's two cause code hooks.
