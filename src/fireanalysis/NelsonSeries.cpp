@@ -211,9 +211,9 @@ bool CNelsonDFM::WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int, 
     }
 
     QString shortName;
-    if (options) {
+    if (options && m_pWorkingSet) {
         try {
-            CClimateSet climate(m_pWorkingSet ? m_pWorkingSet->m_pDatabase : nullptr);
+            CClimateSet climate(m_pWorkingSet->m_pDatabase);
             climate.m_strFilter = QString::asprintf("[VarID] = %d", int(options->m_VarID));
             climate.Open();
             if (!climate.IsEOF())

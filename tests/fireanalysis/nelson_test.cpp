@@ -620,3 +620,69 @@ TEST(NelsonSeries, ValuesOfTheDailyObservations)
 }
 
 } // namespace
+
+namespace {
+
+// A progress dialog stand-in: records what the worker sends and asks it to
+// stop after a number of progress messages.
+class RecordingSink : public ProgressSink
+{
+public:
+    explicit RecordingSink(int cancelAfter) : m_cancelAfter(cancelAfter) {}
+    void SetProgress(int percent) override
+    {
+        progress.push_back(percent);
+        if (m_cancelAfter >= 0 && int(progress.size()) > m_cancelAfter)
+            m_cancelled = true;
+    }
+    void SetText(const QString& text) override { texts << text; }
+    bool IsCancelled() const override { return m_cancelled; }
+    void EnableCancel(bool) override {}
+    void ShowProgressBar(bool) override {}
+
+    QStringList texts;
+    std::vector<int> progress;
+
+private:
+    int m_cancelAfter;
+    bool m_cancelled = false;
+};
+
+TEST(NelsonProgress, MessagesAndCancel)
+{
+    struct Case
+    {
+        int cancelAfter;
+        int result;
+    } cases[] = {{-1, 0}, {2, kProgressCancelled}};
+    for (const Case& c : cases) {
+        NelsonProject p;
+        p.WorkingSet(QStringLiteral("42001"), 2010, 2010, "January", 1, "December", 31, "Daily");
+        for (int h = 0; h < 6; ++h)
+            p.Hourly(2010, 6, 1, h, 50, 30, 100, 0.0, h == 3 ? "O" : "R");
+        RecordingSink sink(c.cancelAfter);
+        QString caption;
+        const ProgressRunner saved = SetProgressRunner([&](const QString& title, const ProgressWork& work) {
+            caption = title;
+            work(sink);
+            return sink.IsCancelled() ? int(kProgressCancelled) : int(kProgressDone);
+        });
+        CNelsonDFM run(nullptr, p.Parts());
+        run.m_pWorkingSet = p.ws.get();
+        EXPECT_EQ(run.RunForFireAnalysis(nullptr, 17, false), c.result);
+        SetProgressRunner(saved);
+        EXPECT_EQ(caption, QStringLiteral("Please Wait.."));
+        ASSERT_FALSE(sink.texts.isEmpty());
+        EXPECT_EQ(sink.texts[0], QStringLiteral("Running Nelson DFM model..."));
+        if (c.cancelAfter < 0) {
+            // One message per row fed, the percentage of the six rows.
+            EXPECT_EQ(sink.texts.last(), QStringLiteral("Processing record 6"));
+            EXPECT_EQ(sink.progress.back(), 100);
+            EXPECT_EQ(sink.progress[1], 16);
+        } else {
+            EXPECT_LT(p.CallsOf("1-hour").size(), 6u);
+        }
+    }
+}
+
+} // namespace
