@@ -5,6 +5,10 @@
 #include "season/ui/SeasonWindows.h"
 #include "hourly/ui/HourlyWindows.h"
 #include "fireanalysis/ui/FireAnalysisWindows.h"
+#include "fireanalysis/ui/CandidatesWindows.h"
+#include "fireanalysis/ui/CauseCodeDialogs.h"
+#include "fireanalysis/ui/FireSummaryWindows.h"
+#include "fireanalysis/ui/InstallNelsonWindows.h"
 #include "shell/ui/CVantrelWinApp.h"
 #include "stations/ui/InstallStationWindows.h"
 
@@ -24,6 +28,10 @@ int main(int argc, char** argv)
     InstallHourlyWindows();
     InstallBatchWindows();
     InstallFireAnalysisWindows();
+    InstallNelsonWindows();
+    InstallFireSummaryWindows();
+    InstallCauseCodeWindows();
+    InstallCandidatesWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();

@@ -8,6 +8,8 @@
 #include "fireanalysis/ui/CDPFrame.h"
 #include "fireanalysis/ui/CFireStatFrame.h"
 #include "fireanalysis/ui/CRichFireDoc.h"
+#include "fireanalysis/ui/CandidatesWindows.h"
+#include "fireanalysis/ui/FireSummaryWindows.h"
 #include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CMergedFrame.h"
@@ -76,13 +78,15 @@ void RegisterDocTemplates(WinApp& app)
                                                      MakeDoc<CPeriodDoc>(), MakeFrame<CMergedFrame>(),
                                                      MakeView<CMergedView>()));
     app.AddDocTemplate(Placeholder(184, "PocketCard"));
-    app.AddDocTemplate(Placeholder(204, "FireSummary"));
     app.AddDocTemplate(MakeDiurnalTemplate());
     app.AddDocTemplate(std::make_unique<DocTemplate>(208, QStringLiteral("\nFireStats\n\n\n"),
                                                      MakeDoc<CRichFireDoc>(), MakeFrame<CFireStatFrame>(),
                                                      MakeView<CRichView>()));
     app.AddDocTemplate(std::make_unique<DocTemplate>(102, QStringLiteral("\nDPView\n\n\n"), MakeDoc<CDPDoc>(),
                                                      MakeFrame<CDPFrame>(), MakeView<CDPReportView>()));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(204, QStringLiteral("\nFireSummary\n\n\n"),
+                                                     MakeDoc<CFireSumDoc>(), MakeFrame<CFireSumWnd>(),
+                                                     MakeView<CFireSumView>()));
     app.AddDocTemplate(std::make_unique<DocTemplate>(209, QStringLiteral("\nCumulative\n\n\n"),
                                                      MakeDoc<CFireStatDoc>(), MakeFrame<CCumulativeFrame>(),
                                                      MakeView<CCumulativeBarsView>()));
@@ -98,7 +102,9 @@ void RegisterDocTemplates(WinApp& app)
     app.AddDocTemplate(std::make_unique<DocTemplate>(
         385, QStringLiteral("\nFiresView\n\n\n"), MakeDoc<CFiresDoc>(), MakeFrame<CFiresFrame>(),
         MakeView<CFiresView>()));
-    app.AddDocTemplate(Placeholder(395, "CandidatesView"));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(395, QStringLiteral("\nCandidatesView\n\n\n"),
+                                                     MakeDoc<CCandidatesDoc>(), MakeFrame<CCandidatesFrame>(),
+                                                     MakeView<CCandidatesView>()));
     app.AddDocTemplate(std::make_unique<DocTemplate>(
         111, QStringLiteral("\nNFDRS2016WxView\n\n\n"), MakeDoc<CNFDRS2016WxDoc>(),
         MakeFrame<CNFDRS2016WxFrame>(), MakeView<CNFDRS2016WxView>(), false));

@@ -1,0 +1,284 @@
+#include "fireanalysis/FireSummaryGraph.h"
+
+#include "fireanalysis/CFireSummary.h"
+#include "platform/draw/DrawTools.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kBlack = RGB(0, 0, 0), kBlue = RGB(0, 0, 200), kRed = RGB(200, 0, 0),
+              kGrey = RGB(200, 200, 200), kWhite = RGB(255, 255, 255);
+
+int Trunc(double v)
+{
+    return static_cast<int>(v);
+}
+
+// One share graph: bars of counts as a percentage of a total.
+struct ShareGraph
+{
+    int frameLeft, frameWidth;
+    int left, right;       // axis
+    int top, bottom;       // plot
+    int titleBaseline;
+    int labelLimit;        // count labels end below this
+    int percentX;
+    int bars;
+    const int* counts;
+    int total;
+    QString title;
+    QString (*barLabel)(int k);
+};
+
+void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const QFont& vertical)
+{
+    const int height = g.bottom - g.top;
+    dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+    dc.drawLine(g.left, g.top, g.left, g.bottom);
+    dc.drawLine(g.left, g.bottom, g.right, g.bottom);
+    dc.setFont(font);
+    const int h = TextExtent(dc, QStringLiteral("0")).height();
+    for (int p = 10; p <= 100; p += 10) {
+        const int y = g.bottom - Trunc(p / 100.0 * height);
+        dc.setPen(MakePen(PS_SOLID, 1, kGrey));
+        dc.drawLine(g.left + 1, y, g.right, y);
+        if (p % 20 == 0) {
+            dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+            DrawAnchoredText(dc, g.left - 3 * g.frameWidth / 160, y - h / 2,
+                             QString::asprintf("%d", p), TA_RIGHT | TA_TOP);
+        }
+    }
+    dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+    DrawAnchoredText(dc, g.left + (g.right - g.left) / 2, g.titleBaseline, g.title,
+                     TA_CENTER | TA_BASELINE);
+    dc.setFont(vertical);
+    DrawAnchoredText(dc, g.percentX, g.top + height / 2, QStringLiteral("Percent"),
+                     TA_CENTER | TA_BASELINE, 900);
+
+    const int u = (g.right - g.left) / (2 * g.bars);
+    for (int k = 0; k < g.bars; ++k) {
+        const int xm = g.left + u * (2 * k + 1);
+        const int count = g.counts[k];
+        if (count > 0 && g.total > 0) {
+            const int barTop = g.bottom - Trunc(double(count) / g.total * height);
+            dc.setPen(MakePen(PS_SOLID, 1, kRed));
+            dc.setBrush(MakeSolidBrush(kRed));
+            DrawRectangle(dc, xm - u / 2, barTop, xm + u / 2, g.bottom);
+            dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+            dc.setFont(vertical);
+            const QString text = QString::asprintf("%d", count);
+            // Upward from the bar's top, kept inside the frame.
+            const QSize extent = TextExtent(dc, text);
+            int start = barTop;
+            if (start - extent.width() < g.labelLimit)
+                start = g.labelLimit + 1 + extent.width();
+            // The upward text's baseline lies right of its glyphs: half a
+            // line to the right centres it on the bar.
+            DrawAnchoredText(dc, xm + extent.height() / 2, start, text, TA_LEFT | TA_BASELINE, 900);
+        }
+        dc.setFont(font);
+        DrawAnchoredText(dc, xm, g.bottom, g.barLabel(k), TA_CENTER | TA_TOP);
+    }
+}
+
+QString MonthLetter(int k)
+{
+    return QString(QLatin1Char("JFMAMJJASOND"[k]));
+}
+
+QString SizeLetter(int k)
+{
+    return QString::asprintf("%c", 'A' + k);
+}
+
+QString CauseNumber(int k)
+{
+    return QString::asprintf("%d", k + 1);
+}
+
+QString FiresPerDay(int k)
+{
+    return k == 9 ? QStringLiteral("10+") : QString::asprintf("%d", k + 1);
+}
+
+} // namespace
+
+void FireSummaryGraph::OnInitialUpdate()
+{
+    if (!m_pSummary)
+        return;
+    const int n = m_pSummary->m_nYears;
+    m_nYearLabelStep = n <= 5 ? 1 : n <= 10 ? 2 : n <= 20 ? 4 : n <= 40 ? 5 : n / 5 + 1;
+    m_nTotalFires = 0;
+    m_dTotalAcres = 0.0;
+    m_nMaxFires = 0;
+    m_dMaxAcres = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const int fires = m_pSummary->m_pFires[size_t(i)];
+        const double acres = m_pSummary->m_pAcres[size_t(i)];
+        m_nTotalFires += fires;
+        m_dTotalAcres += acres;
+        m_nMaxFires = std::max(m_nMaxFires, fires);
+        m_dMaxAcres = std::max(m_dMaxAcres, acres);
+    }
+    if (m_nMaxFires == 0)
+        m_nMaxFires = 1;
+    if (m_dMaxAcres == 0.0)
+        m_dMaxAcres = 1.0;
+}
+
+void FireSummaryGraph::ComputeAxisSteps(int maxFires, double maxAcres, int* fireStep,
+                                        double* acreStep)
+{
+    const auto step = [](double maximum) {
+        const double q = maximum * 0.25;
+        const int e = static_cast<int>(std::log10(q));
+        if (e <= 0)
+            return std::max(q, 1.0);
+        const double scale = std::pow(10.0, e);
+        return std::floor(std::floor(q / scale) * scale);
+    };
+    *acreStep = maxAcres <= 0 ? 1.0 : step(maxAcres);
+    *fireStep = maxFires <= 0 ? 1 : static_cast<int>(step(double(maxFires)));
+}
+
+void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
+{
+    if (!m_pSummary || R <= L || B <= T)
+        return;
+    const CFireSummary& s = *m_pSummary;
+    dc.save();
+    BeginGraphPainting(dc);
+    const int W = R - L;
+    const int M = T + 3 * (B - T) / 5;
+    const int X1 = L + W / 3, X2 = L + 2 * W / 3;
+    const int topH = M - T, botH = B - M;
+
+    FontDesc desc{QStringLiteral("helvetica"), std::max(topH / 16, 1), (X2 - L) / 70, 400, 0};
+    const QFont font = MakeFont(desc);
+    desc.escapement = 900;
+    const QFont vertical = MakeFont(desc);
+    const QPen black = MakePen(PS_SOLID, 1, kBlack);
+    dc.setFont(font);
+    dc.setBackgroundMode(Qt::TransparentMode);
+
+    // Frames.
+    dc.setPen(black);
+    dc.setBrush(MakeSolidBrush(kWhite));
+    DrawRectangle(dc, L, T, X2, M);
+    DrawRectangle(dc, X2, T, R, M);
+    DrawRectangle(dc, L, M, X1, B);
+    DrawRectangle(dc, X1, M, X2, B);
+    DrawRectangle(dc, X2, M, R, B);
+
+    // Fires and acres by year.
+    const int Wy = X2 - L;
+    const int xL = L + 2 * Wy / 15, xR = X2 - 2 * Wy / 15;
+    const int yT = T + 3 * topH / 16, yB = M - 3 * topH / 16;
+    const int H = yB - yT;
+    dc.drawLine(xL, yT, xL, yB);
+    dc.drawLine(xL, yB, xR, yB);
+    dc.drawLine(xR, yB, xR, yT);
+    DrawAnchoredText(dc, L + Wy / 2, M - topH / 40, QStringLiteral("Total Fires and Acres by Year"),
+                     TA_CENTER | TA_BASELINE);
+    DrawAnchoredText(dc, L + 2 * Wy / 300, yT - 3 * topH / 32,
+                     QString::asprintf("Fires (%ld)", m_nTotalFires), TA_LEFT | TA_BASELINE);
+    DrawAnchoredText(dc, L + 2 * Wy / 300, yT - 3 * topH / 64, QStringLiteral("(Solid)"),
+                     TA_LEFT | TA_BASELINE);
+    DrawAnchoredText(dc, X2 - (X2 - xR) / 20, yT - 3 * topH / 32,
+                     QString::asprintf("Acres (%.0f)", m_dTotalAcres), TA_RIGHT | TA_BASELINE);
+    DrawAnchoredText(dc, X2 - (X2 - xR) / 20, yT - 3 * topH / 64, QStringLiteral("(Hatch)"),
+                     TA_RIGHT | TA_BASELINE);
+
+    const int years = std::max(s.m_nYears, 1);
+    const int b = (xR - xL) / (3 * years);
+    int fireStep = 1;
+    double acreStep = 1.0;
+    ComputeAxisSteps(m_nMaxFires, m_dMaxAcres, &fireStep, &acreStep);
+    const int h = TextExtent(dc, QStringLiteral("0")).height();
+    if (yB >= yT) {
+        for (int i = 0;; ++i) {
+            const long v = long(i) * fireStep;
+            const int y = yB - Trunc(double(v) / m_nMaxFires * H);
+            if (y < yT)
+                break;
+            dc.drawLine(xL - 2 * Wy / 150, y, xL, y);
+            DrawAnchoredText(dc, xL - (xL - L) / 10, y - h / 2, QString::asprintf("%ld ", v),
+                             TA_RIGHT | TA_TOP);
+        }
+        const int tx = xR + (X2 - xR) / 10;
+        for (int i = 0;; ++i) {
+            const double v = i * acreStep;
+            const int y = yB - Trunc(v / m_dMaxAcres * H);
+            if (y < yT)
+                break;
+            dc.drawLine(tx - 1, y, xR, y);
+            DrawAnchoredText(dc, tx, y - h / 2, QString::asprintf("%.0f ", v), TA_LEFT | TA_TOP);
+        }
+    }
+    const int tick = TextExtent(dc, QStringLiteral("2000")).height() / 2;
+    for (int i = 0; i < s.m_nYears; ++i) {
+        const int fires = s.m_pFires[size_t(i)];
+        const double acres = s.m_pAcres[size_t(i)];
+        if (fires > 0) {
+            dc.setPen(MakePen(PS_SOLID, 1, kRed));
+            dc.setBrush(MakeSolidBrush(kRed));
+            DrawRectangle(dc, xL + b * (3 * i + 1), yB - Trunc(double(fires) / m_nMaxFires * H),
+                          xL + b * (3 * i + 2), yB);
+        }
+        if (acres > 0) {
+            dc.setPen(MakePen(PS_SOLID, 1, kBlue));
+            dc.setBrush(MakeHatchBrush(HS_FDIAGONAL, kBlue));
+            DrawRectangle(dc, xL + b * (3 * i + 2), yB - Trunc(acres / m_dMaxAcres * H),
+                          xL + b * (3 * i + 3), yB);
+        }
+        dc.setPen(black);
+        const int x = xL + b * (3 * i + 2);
+        dc.drawLine(x, yB, x, yB + tick);
+        if (i % m_nYearLabelStep == 0)
+            DrawAnchoredText(dc, x, yB + tick, QString::asprintf("%4d", s.m_nFirstYear + i),
+                             TA_CENTER | TA_TOP);
+    }
+
+    // Month, size class, cause class and fires per fire-day.
+    const int Wm = R - X2;
+    const int mxL = X2 + 3 * Wm / 16, mxR = R - Wm / 16;
+    const int myT = T + 3 * topH / 32;
+    DrawShareGraph(dc,
+                   {X2, Wm, mxL, mxR, myT, yB, M - topH / 40, T, X2 + 3 * Wm / 48, 12,
+                    s.m_nMonthFires, s.m_nMonthFires[12], QStringLiteral("Month"), &MonthLetter},
+                   font, vertical);
+    const int syT = M + 3 * botH / 32, syB = B - 3 * botH / 16;
+    const int titleY = B - botH / 40;
+    DrawShareGraph(dc,
+                   {L, W / 3, L + 3 * (W / 3) / 16, X1 - W / 48, syT, syB, titleY, M,
+                    L + 3 * (W / 3) / 48, 7, s.m_nSizeClass, s.m_nSizeClass[7],
+                    QStringLiteral("Size Class"), &SizeLetter},
+                   font, vertical);
+    const int Wc = X2 - X1;
+    DrawShareGraph(dc,
+                   {X1, Wc, X1 + 3 * Wc / 16, X2 - Wc / 16, syT, syB, titleY, M, X1 + 3 * Wc / 48, 9,
+                    s.m_nCauseClass, s.m_nCauseClass[9], QStringLiteral("Cause Class"), &CauseNumber},
+                   font, vertical);
+    DrawShareGraph(dc,
+                   {X2, Wm, mxL, mxR, syT, syB, titleY, M, X2 + 3 * Wm / 48, 10, s.m_nFiresPerDay,
+                    s.m_nFireDays, QString::asprintf("Fires/F-Day(F-Days=%d)", s.m_nFireDays),
+                    &FiresPerDay},
+                   font, vertical);
+
+    // The association names over the year graph.
+    dc.setFont(font);
+    dc.setPen(black);
+    int y = T;
+    for (const QString& name : s.m_pAssociationNames) {
+        if (name.isEmpty())
+            continue;
+        DrawAnchoredText(dc, L + Wy / 2, y, name, TA_CENTER | TA_TOP);
+        y += TextExtent(dc, name).height() + 1;
+    }
+    dc.restore();
+}

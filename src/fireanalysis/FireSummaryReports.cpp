@@ -1,0 +1,134 @@
+#include "fireanalysis/FireSummaryReports.h"
+
+#include "database/CReportOptionsSet.h"
+#include "database/CVantrelSet.h"
+#include "database/common/TempReportFile.h"
+#include "fireanalysis/CFireSummary.h"
+#include "output/ReportHeader.h"
+#include "platform/db/Database.h"
+#include "platform/feedback/Prompt.h"
+#include "platform/time/DateTime.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Writes text to a new temporary report file; the path or empty.
+QString WriteReport(const QString& text)
+{
+    char* name = GetTempReportFileName();
+    QString path = name ? QString::fromUtf8(name) : QString();
+    std::free(name);
+    bool written = false;
+    if (!path.isEmpty()) {
+        if (FILE* file = std::fopen(QFile::encodeName(path).constData(), "w")) {
+            const QByteArray bytes = text.toUtf8();
+            written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) ==
+                      size_t(bytes.size());
+            written = std::fclose(file) == 0 && written;
+        }
+    }
+    if (!written) {
+        GetPrompt().Message(QStringLiteral("Error: The report file could not be written in the "
+                                           "project folder."),
+                            MsgIcon::Stop);
+        if (!path.isEmpty())
+            QFile::remove(path);
+        return QString();
+    }
+    return path;
+}
+
+QString PrintedOn()
+{
+    return QString::asprintf(
+        "   printed on: %s\n",
+        DateTime::GetCurrentTime().Format("%m/%d/%Y   at  %I:%M:%S %p").c_str());
+}
+
+} // namespace
+
+std::vector<int> ListedPercentiles(const double sizes[100])
+{
+    int first = 1;
+    for (int p = 100; p >= 1; --p)
+        if (sizes[p - 1] <= 0.1) {
+            first = p;
+            break;
+        }
+    std::vector<int> rows{first};
+    for (int p = first + 1; p <= 100; ++p)
+        if (p >= 90 || p % 5 == 0)
+            rows.push_back(p);
+    return rows;
+}
+
+QString WriteFireSummaryGraphData(const CFireSummary& s)
+{
+    QString t = QStringLiteral("Vantrel Occurrence Summary Report\n") + PrintedOn();
+    t += QString::asprintf("   using database: %s\n",
+                           s.m_pDatabase ? s.m_pDatabase->GetDatabaseName().toUtf8().constData() : "");
+    if (s.m_pWorkingSet) {
+        CReportOptionsSet options(s.m_pWorkingSet->m_pDatabase);
+        options.Open();
+        AppendReportHeader(options, &t, s.m_pWorkingSet);
+        options.Close();
+    } else {
+        t += QString::asprintf("\nGeneral Summary\nYears: %d - %d\n", s.m_nFirstYear,
+                               s.m_nFirstYear + s.m_nYears - 1);
+    }
+    t += QStringLiteral("\nFire Associations:\n");
+    for (const QString& name : s.m_pAssociationNames)
+        t += QStringLiteral("\t") + name + QStringLiteral("\n");
+    t += QStringLiteral("\n");
+
+    t += QStringLiteral("Year      Fires        Acres\n");
+    long fires = 0;
+    double acres = 0;
+    for (int i = 0; i < s.m_nYears; ++i) {
+        t += QString::asprintf("%d  %9ld  %11.1f\n", s.m_nFirstYear + i, long(s.m_pFires[size_t(i)]),
+                               s.m_pAcres[size_t(i)]);
+        fires += s.m_pFires[size_t(i)];
+        acres += s.m_pAcres[size_t(i)];
+    }
+    t += QString::asprintf("Total%10ld %12.1f\n", fires, acres);
+
+    t += QStringLiteral("\nMonth\t   Fires   Lightning     Human\n");
+    for (int m = 0; m < 12; ++m)
+        t += QString::asprintf("%2d    %9d   %9d %9d\n", m + 1, s.m_nMonthFires[m],
+                               s.m_nMonthLightning[m], s.m_nMonthFires[m] - s.m_nMonthLightning[m]);
+    t += QStringLiteral("\nSize Class\t    Fires\n");
+    for (int k = 0; k < 7; ++k)
+        t += QString::asprintf("%c             %9ld\n", 'A' + k, long(s.m_nSizeClass[k]));
+    t += QStringLiteral("\nCause Class\t     Fires\n");
+    for (int k = 0; k < 9; ++k)
+        t += QString::asprintf("%d              %9ld\n", k + 1, long(s.m_nCauseClass[k]));
+    long days = 0;
+    for (int n : s.m_nFiresPerDay)
+        days += n;
+    t += QString::asprintf("\nNum Fires\t   Fires per Day(%ld Fire-Days)\n", days);
+    for (int k = 0; k < 9; ++k)
+        t += QString::asprintf("%2d              %9ld\n", k + 1, long(s.m_nFiresPerDay[k]));
+    t += QString::asprintf("%2d+             %9ld\n", 10, long(s.m_nFiresPerDay[9]));
+
+    t += QStringLiteral("\nFire Size Percentiles Distribution\nPercentile   Size (Acres)\n");
+    for (int p : ListedPercentiles(s.m_dSizePercentile))
+        t += QString::asprintf("%3d         %9.1f\n", p, s.m_dSizePercentile[p - 1]);
+    return WriteReport(t);
+}
+
+QString WriteFireSummaryClassDefinitions()
+{
+    QString t = QStringLiteral("Vantrel Fire Size and Cause Class Definitions\n") + PrintedOn();
+    t += QStringLiteral(
+        "\nSize Classes:\n\tA: <= 0.25 acres\n\tB: 0.26 to 9.9 acres\n\tC: 10 to 99.9 acres\n\tD: "
+        "100 to 299 acres\n\tE: 300 to 999 acres\n\tF: 1000 to 4999 acres\n\tG: >= 5000 acres\n");
+    t += QStringLiteral(
+        "\n\nCause Classes:\n\t1 - Lightning\n\t2 - Equipment Use\n\t3 - Smoking\n\t4 - "
+        "Campfire\n\t5 - Debris Burning\n\t6 - Railroad\n\t7 - Arson\n\t8 - Children\n\t9 - "
+        "Miscellaneous\n\n");
+    return WriteReport(t);
+}

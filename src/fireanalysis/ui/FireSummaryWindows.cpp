@@ -1,0 +1,193 @@
+#include "fireanalysis/ui/FireSummaryWindows.h"
+
+#include "database/CVantrelSet.h"
+#include "fireanalysis/CFireSummary.h"
+#include "fireanalysis/FireSummaryReports.h"
+#include "output/ImageSaving.h"
+#include "output/TextReport.h"
+#include "output/ui/CGraphSaveDialog.h"
+#include "platform/db/DbException.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/MainFrame.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/StdCommandIds.h"
+#include "platform/ui/WinApp.h"
+#include "shell/ui/AppPrinting.h"
+#include "shell/ui/MainViewHooks.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+constexpr int kImageWidth = 800, kImageHeight = 600;
+
+MenuItem Cmd(int id, const char* text)
+{
+    return {id, QString::fromUtf8(text), {}};
+}
+
+MenuItem Popup(const char* text, std::vector<MenuItem> items)
+{
+    return {0, QString::fromUtf8(text), std::move(items)};
+}
+
+void SetSummaryMenu(MainFrame& frame)
+{
+    const MenuItem sep = MenuItem::Separator();
+    frame.SetMenu(204, {
+        Popup("&File", {Cmd(StdCmd::FileSaveAs, "Save &As..."), Cmd(StdCmd::FilePrint, "&Print...\tCtrl+P"),
+                        Cmd(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Cmd(StdCmd::AppExit, "E&xit Vantrel")}),
+        Popup("&Options", {Cmd(32953, "View Class &Definitions..."), Cmd(32896, "View &Graph Data")}),
+        Popup("&Window",
+              {Cmd(StdCmd::WindowCascade, "&Cascade"), Cmd(StdCmd::WindowTileHorz, "Tile &Horizontal"),
+               Cmd(StdCmd::WindowTileVert, "Tile &Vertical"), Cmd(StdCmd::WindowArrange, "&Arrange Icons"),
+               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
+        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(StdCmd::AppAbout, "&About Vantrel...")}),
+    });
+}
+
+// Hands the summary to a new "FireSummary" window; false when none opened.
+bool OpenSummaryWindow(std::unique_ptr<CFireSummary> summary, const QString& title)
+{
+    WinApp* app = WinApp::Get();
+    DocTemplate* tmpl = app ? app->FindTemplate(QStringLiteral("FireSummary")) : nullptr;
+    if (!tmpl)
+        return false;
+    static bool menuSet = false;
+    if (!menuSet && app->m_pMainWnd) {
+        SetSummaryMenu(*app->m_pMainWnd);
+        menuSet = true;
+    }
+    auto* doc = qobject_cast<CFireSumDoc*>(tmpl->CreateNewDocument());
+    if (!doc)
+        return false;
+    doc->SetSummary(std::move(summary));
+    doc->SetTitle(title);
+    ChildFrame* frame = tmpl->CreateNewFrame(doc);
+    if (!frame) {
+        doc->OnCloseDocument();
+        return false;
+    }
+    tmpl->InitialUpdateFrame(frame, doc);
+    return true;
+}
+
+} // namespace
+
+CFireSumDoc::CFireSumDoc()
+{
+    OnCommand(32953, [this] { OnViewClassDefinitions(); });
+    OnCommand(32896, [this] { OnViewGraphData(); });
+}
+
+CFireSumDoc::~CFireSumDoc() = default;
+
+void CFireSumDoc::SetSummary(std::unique_ptr<CFireSummary> summary)
+{
+    m_pSummary = std::move(summary);
+}
+
+Database* CFireSumDoc::GetProjectDatabase() const
+{
+    return m_pSummary ? m_pSummary->m_pDatabase : nullptr;
+}
+
+void CFireSumDoc::OnViewClassDefinitions()
+{
+    const QString path = WriteFireSummaryClassDefinitions();
+    if (!path.isEmpty())
+        OpenTextReport(path, QStringLiteral("Fire Size and Cause Class Definitions"), true);
+}
+
+void CFireSumDoc::OnViewGraphData()
+{
+    if (!m_pSummary)
+        return;
+    try {
+        const QString path = WriteFireSummaryGraphData(*m_pSummary);
+        if (!path.isEmpty())
+            OpenTextReport(path, QStringLiteral("Fires Occurrence Summary"), true);
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
+}
+
+CFireSumView::CFireSumView()
+{
+    OnCommand(StdCmd::FileSaveAs, [this] { OnFileSaveAs(); });
+    OnCommand(StdCmd::FilePrint, [this] {
+        QPrinter& printer = GetAppPrinter();
+        if (ExecPrintDialog(printer, this))
+            Print(printer);
+    });
+}
+
+void CFireSumView::OnInitialUpdate()
+{
+    View::OnInitialUpdate();
+    if (auto* doc = qobject_cast<CFireSumDoc*>(GetDocument()))
+        m_graph.m_pSummary = doc->GetSummary();
+    m_graph.OnInitialUpdate();
+}
+
+void CFireSumView::OnDraw(QPainter& dc)
+{
+    const QRect r = rect().normalized();
+    if (r.width() == 0 || r.height() == 0)
+        return;
+    dc.fillRect(r, Qt::white);
+    m_graph.DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+void CFireSumView::Print(QPrinter& printer)
+{
+    QPainter dc;
+    if (!dc.begin(&printer))
+        return;
+    m_graph.DrawGraph(dc, 0, 0, printer.width(), printer.height());
+    dc.end();
+}
+
+QImage CFireSumView::PageImage()
+{
+    return RenderToBitmap(m_graph, kImageWidth, kImageHeight);
+}
+
+void CFireSumView::OnFileSaveAs()
+{
+    SaveGraphImageOfSize(this, kImageWidth, kImageHeight, [this](int, int) { return PageImage(); });
+}
+
+void InstallFireSummaryWindows()
+{
+    MainViewHooks& hooks = GetMainViewHooks();
+    hooks.runWorkingSetFireSummary = [](QWidget*, Database* db, CVantrelSet* workingSet,
+                                        const QString& key) {
+        try {
+            auto summary = std::make_unique<CFireSummary>();
+            const int result = summary->Run(db, workingSet);
+            if (result != 0)
+                return result;
+            OpenSummaryWindow(std::move(summary), QStringLiteral("Fire Summary for %1").arg(key));
+            return 0;
+        } catch (const DbException& e) {
+            ReportDBException(e);
+            return 3;
+        }
+    };
+    hooks.runGeneralFireSummary = [](QWidget*, Database* db, const QString& yearFilter) {
+        try {
+            auto summary = std::make_unique<CFireSummary>();
+            summary->m_pDatabase = db;
+            const int result = summary->Compute(db, QStringLiteral("######"), yearFilter);
+            if (result != 0)
+                return result;
+            OpenSummaryWindow(std::move(summary), QStringLiteral("Fire Summary"));
+            return 0;
+        } catch (const DbException& e) {
+            ReportDBException(e);
+            return 3;
+        }
+    };
+}

@@ -1,0 +1,31 @@
+#include "fireanalysis/ui/InstallNelsonWindows.h"
+
+#include "fireanalysis/CNelsonDFM.h"
+#include "platform/db/DbException.h"
+#include "shell/ui/MainViewHooks.h"
+
+#include <QWidget>
+
+void InstallNelsonWindows()
+{
+    GetMainViewHooks().runNelson = [](QWidget* parent, CVantrelSet* workingSet,
+                                      MainViewHooks::NelsonRun run) {
+        try {
+            CNelsonDFM nelson(parent);
+            nelson.m_pWorkingSet = workingSet;
+            switch (run) {
+            case MainViewHooks::NelsonRun::Report:
+                nelson.RunNelsonReport();
+                break;
+            case MainViewHooks::NelsonRun::FullComparison:
+                nelson.RunNelsonNfdrsComparison(false);
+                break;
+            case MainViewHooks::NelsonRun::HalfComparison:
+                nelson.RunNelsonNfdrsComparison(true);
+                break;
+            }
+        } catch (const DbException& e) {
+            ReportDBException(e);
+        }
+    };
+}

@@ -1,0 +1,79 @@
+// The fire summary page drawn into an image, with its texts recorded.
+#include "fireanalysis/CFireSummary.h"
+#include "fireanalysis/FireSummaryGraph.h"
+#include "fireanalysis/ui/FireSummaryWindows.h"
+#include "platform/draw/DrawTools.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CFireSummary OneYear()
+{
+    CFireSummary s;
+    s.m_nFirstYear = 2001;
+    s.m_nYears = 1;
+    s.m_pFires = {60, 60};
+    s.m_pAcres = {3456.0, 3456.0};
+    s.m_nMonthFires[6] = 60;
+    s.m_nMonthFires[12] = 60;
+    s.m_nSizeClass[2] = 60;
+    s.m_nSizeClass[7] = 60;
+    s.m_nFiresPerDay[9] = 1;
+    s.m_nFireDays = 1;
+    s.m_pAssociationNames = {QStringLiteral("North Unit"), QString(), QStringLiteral("South Unit")};
+    return s;
+}
+
+TEST(FireSummaryPage, LabelsStayInsideTheirFrames)
+{
+    const CFireSummary s = OneYear();
+    FireSummaryGraph g;
+    g.m_pSummary = &s;
+    g.OnInitialUpdate();
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TextRecorder texts;
+    {
+        QPainter dc(&image);
+        g.DrawGraph(dc, 0, 0, 800, 600);
+    }
+    // 60 of 60 in July: the upward label is pushed down to end below the
+    // page top.
+    const DrawnText* july = nullptr;
+    for (const DrawnText& t : texts.m_texts)
+        if (t.text == QLatin1String("60") && t.escapement == 900 && t.anchor.x() > 533)
+            july = &t;
+    ASSERT_NE(july, nullptr);
+    EXPECT_GT(july->anchor.y() - QFontMetrics(july->font).horizontalAdvance(QStringLiteral("60")), 0);
+    // The one year is labelled; 3456 acres tick every 800.
+    EXPECT_NE(texts.Find(QStringLiteral("2001")), nullptr);
+    EXPECT_NE(texts.Find(QStringLiteral("800 ")), nullptr);
+    EXPECT_NE(texts.Find(QStringLiteral("3200 ")), nullptr);
+    EXPECT_EQ(texts.Find(QStringLiteral("4000 ")), nullptr);
+    EXPECT_NE(texts.Find(QStringLiteral("Fires/F-Day(F-Days=1)")), nullptr);
+    // Empty association names are skipped: the second name is one line down.
+    const DrawnText* north = texts.Find(QStringLiteral("North Unit"));
+    const DrawnText* south = texts.Find(QStringLiteral("South Unit"));
+    ASSERT_TRUE(north && south);
+    EXPECT_EQ(north->anchor.y(), 0);
+    EXPECT_LT(south->anchor.y(), 2 * QFontMetrics(south->font).height() + 2);
+}
+
+TEST(FireSummaryPage, SavedImageIsAlways800By600)
+{
+    CFireSumDoc doc;
+    auto summary = std::make_unique<CFireSummary>(OneYear());
+    CFireSumView view;
+    view.m_graph.m_pSummary = summary.get();
+    view.m_graph.OnInitialUpdate();
+    view.resize(300, 200);
+    const QImage image = view.PageImage();
+    EXPECT_EQ(image.size(), QSize(800, 600));
+    EXPECT_NE(image.pixel(400, 599), QColor(Qt::white).rgb()); // the lower frames' outline
+}
+
+} // namespace
