@@ -734,6 +734,8 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
         }
     }
     try {
+        // The staging table goes with the import that made it.
+        db.ExecuteSQL(QStringLiteral("DROP TABLE vtlTempUser"));
         outer->Commit();
     } catch (const std::exception& ex) {
         res.error = ErrorText(ex);

@@ -237,7 +237,7 @@ TEST_F(RawFwsTest, RawCodesHoldingMarkersAreAddedOnce)
     ASSERT_EQ(ImportRaw(Raw(file(1))), 0) << NewLog().toStdString();
     const std::string counts = Counts();
     const std::string units = Query(QStringLiteral("SELECT UnitID, Name FROM FireUnits WHERE UnitID > 1300 ORDER BY UnitID"));
-    EXPECT_EQ(units, "1301|%1 Unknown;1302|%3 Unknown;1303|%4 Unknown");
+    EXPECT_EQ(units, "1301|%1;1302|%3;1303|%4");
     ASSERT_EQ(ImportRaw(Raw(file(4), "g.raw")), 0) << NewLog().toStdString();
     EXPECT_EQ(Query(QStringLiteral("SELECT UnitID, Name FROM FireUnits WHERE UnitID > 1300 ORDER BY UnitID")), units);
     EXPECT_EQ(Query(QStringLiteral("SELECT (SELECT COUNT(*) FROM FireUnits), (SELECT COUNT(*) FROM FireSubunits)")),
