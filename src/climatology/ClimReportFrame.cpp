@@ -11,6 +11,7 @@
 #include "platform/feedback/Prompt.h"
 #include "shell/CVantrelApp.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdlib>
@@ -130,7 +131,9 @@ QString FinishReport(CClimAnalysis& engine, const QString& tempPath, const QStri
                      bool showWindow, const QString& title)
 {
     if (engine.m_bAutoSave) {
-        const QString target = engine.m_strAutoSaveDir + fileName;
+        // Joined as the graph auto-save joins: the folder may come without a
+        // separator at its end.
+        const QString target = QDir(engine.m_strAutoSaveDir).filePath(fileName);
         if (QFile::exists(target))
             QFile::remove(target);
         return QFile::rename(tempPath, target) ? target : tempPath;

@@ -343,9 +343,8 @@ void CClimAnalysis::CollectStationWinds(const QString& stationID, const FriskExp
     const bool wraps = start > end;
 
     QString filter = QStringLiteral("[StationID] = %1 and Year([ObsDate]) >= %2 and Year([ObsDate]) <= %3")
-                         .arg(SqlQuote(stationID.left(6).trimmed()))
-                         .arg(o.startYear)
-                         .arg(o.endYear);
+                         .arg(SqlQuote(stationID.left(6).trimmed()),
+                              QString::number(o.startYear), QString::number(o.endYear));
     const QString secondClause =
         QString::asprintf(" or (Month([ObsDate]) = %d and Day([ObsDate]) >= %d) or (Month([ObsDate]) = %d and "
                           "Day([ObsDate]) <= %d))",

@@ -215,6 +215,16 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
     bool bDone = false;
     try {
         db.BeginTrans();
+        // Staging tables live only inside an import's transaction; one in the
+        // file is a leftover of a program that stopped before its end.
+        for (const char* staging : {"vtlTempWx", "vtlTempFire", "vtlTempUser"}) {
+            const QVariant n = db.QueryValue(
+                QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                               "name = ? COLLATE NOCASE"),
+                {QString::fromLatin1(staging)});
+            if (n.toInt() > 0)
+                db.ExecuteSQL(QStringLiteral("DROP TABLE [%1]").arg(QLatin1String(staging)));
+        }
         const ChangeMark before(db);
         bDone = UpgradeSchema(probes);
         if (bDone && bOldCollation)

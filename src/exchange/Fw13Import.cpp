@@ -13,8 +13,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -222,6 +224,37 @@ QStringList SplitImportLines(const QByteArray& bytes)
 
 namespace {
 
+// What a file is when it cannot be an FW13 file, as a log line; empty when
+// it may be one. A UTF-8 byte-order mark is dropped, and big-endian UTF-16
+// becomes the little-endian form the reader takes.
+QString FileRefusal(QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QStringLiteral("\tError: The file is empty\n");
+    const auto byte = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+        bytes.remove(0, 3);
+        if (bytes.isEmpty())
+            return QStringLiteral("\tError: The file is empty\n");
+    } else if (bytes.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF) {
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+    }
+    // Text has next to no control characters; a binary file has many.
+    const bool b16 = IsSixteenBit(bytes);
+    const qsizetype step = b16 ? 2 : 1;
+    qsizetype control = 0, chars = 0;
+    for (qsizetype i = 0; i + step - 1 < bytes.size(); i += step) {
+        const unsigned c = b16 ? byte(i) | (byte(i + 1) << 8) : byte(i);
+        ++chars;
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
+            ++control;
+    }
+    if (control > std::max<qsizetype>(8, chars / 100))
+        return QStringLiteral("\tError: The file is not text\n");
+    return QString();
+}
+
 int PrecipCodeOf(const QString& line)
 {
     if (line.size() < 63 || !line.startsWith(QLatin1Char('W')))
@@ -252,6 +285,14 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
     }
     if (!line.startsWith(QLatin1String("W13")) && !line.startsWith(QLatin1String("W98")))
         return r;
+    // A NUL or another control byte would read as a number of 0.
+    for (const QChar c : line) {
+        if (c.unicode() < 0x20) {
+            r.kind = Fw13Record::Rejected;
+            r.logLine = ErrorLine(lineNumber, "Invalid character (not text) in record");
+            return r;
+        }
+    }
     const QChar type = Column(line, 22);
     if (type == QLatin1Char('F')) {
         r.kind = Fw13Record::Forecast;
@@ -500,6 +541,10 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         return counts;
     }
     const ImportPageCache cache(db);
+    // The file is one transaction from its first write to its last pass:
+    // staging, stations added, merge, daily flags and state of weather. A
+    // failure, or a kill, leaves the project as it was before the file.
+    Transaction whole(db);
     if (TempWxTableExists(db))
         DropStaging(db);
     CreateTempWxTable(db);
@@ -516,13 +561,27 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         WriteLog(c.pLog, QStringLiteral("\tError: Can not read file %1\n").arg(path));
         ++counts.errors;
     } else {
-        const QByteArray bytes = file.readAll();
+        QByteArray bytes = file.readAll();
+        const QString refusal = FileRefusal(bytes);
+        if (!refusal.isEmpty())
+            bytes.clear();
         ImportLines lines(bytes);
         QString line;
-        while (fileCode == 0 && lines.Next(line))
+        bool bRecords = false;
+        while (fileCode == 0 && lines.Next(line)) {
             fileCode = PrecipCodeOf(line);
+            bRecords = bRecords || line.startsWith(QLatin1String("W13")) ||
+                       line.startsWith(QLatin1String("W98"));
+        }
         lines.Rewind();
-        if (fileCode == 0) {
+        if (!refusal.isEmpty()) {
+            WriteLog(c.pLog, refusal);
+            counts.errors = 1;
+        } else if (!bRecords) {
+            WriteLog(c.pLog, QStringLiteral("\tError: The file is not an FW13 file: no weather "
+                                            "record (W13 or W98) in it\n"));
+            counts.errors = 1;
+        } else if (fileCode == 0) {
             WriteLog(c.pLog, QStringLiteral("\tError: Can not determine precipitation code (column 63)\n"));
             counts.errors = 1;
         }
@@ -582,13 +641,16 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
     for (const QString& s : stations) {
         if (sink.IsCancelled())
             break;
+        staged.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(s);
+        staged.m_strSort = QStringLiteral("[ObsDate]");
+        staged.Requery();
+        // A station none of whose records was staged is not added.
+        if (staged.IsEOF())
+            continue;
         const ResolvedStation st = resolver.Resolve(s);
         if (st.bSkip)
             continue;
         ++counts.stations;
-        staged.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(s);
-        staged.m_strSort = QStringLiteral("[ObsDate]");
-        staged.Requery();
         precip.rows.clear();
         if (!staged.IsEOF()) {
             int computed = -1; // 0: the set is requeried already
@@ -636,5 +698,6 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
     wx.Close();
     WriteSummary(c.pLog, counts, *c.pImported);
     DropStaging(db);
+    whole.Commit();
     return counts;
 }

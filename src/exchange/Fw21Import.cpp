@@ -275,6 +275,10 @@ bool ImportFw21File(Fw21ImportJob& job, ProgressSink& sink)
 {
     Database& db = *job.pDb;
     FILE* log = job.pLog;
+    // One transaction from the first write to the last pass: staging, merge,
+    // daily flags and state of weather. A failure, a cancel or a kill leaves
+    // the project as it was before the file.
+    Transaction whole(db);
     if (TempWxTableExists(db))
         DropStaging(db);
 
@@ -365,6 +369,9 @@ bool ImportFw21File(Fw21ImportJob& job, ProgressSink& sink)
         job.processed = processed;
         job.updated = counts.updated;
         job.appended = counts.appended;
+        staged.Close();
+        DropStaging(db);
+        whole.Commit();
     }
     sink.EnableCancel(true);
     return !bCancelled;

@@ -197,6 +197,9 @@ FwxCounts ImportFwxFile(const WxImportContext& ctx, const QString& path)
     WriteLog(log, QStringLiteral("\n*****************************************************************\n"
                                  "Import File Name: %1\n")
                       .arg(path));
+    // The file is one transaction from its first write to its last: a
+    // failure, a cancel or a kill leaves the project as it was before it.
+    Transaction whole(db);
     if (TempWxTableExists(db))
         DropStaging(db);
     CreateTempWxTable(db);
@@ -286,6 +289,7 @@ FwxCounts ImportFwxFile(const WxImportContext& ctx, const QString& path)
                           .arg(rejected)
                           .arg(counts.added));
     DropStaging(db);
+    whole.Commit();
     counts.errors = rejected;
     return counts;
 }

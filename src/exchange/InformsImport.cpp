@@ -205,8 +205,7 @@ private:
             unit = m_units.emplace(std::make_pair(regionId, unitName), id).first;
             m_newUnits.push_back({id, regionId, unitName});
             WriteLog(m_ctx.pLog, QStringLiteral("Added new FireUnit \"%1\" for FireRegion \"%2\", UnitID = %3\n")
-                                     .arg(unitName, Text(gacc))
-                                     .arg(id));
+                                     .arg(unitName, Text(gacc), QString::number(id)));
         }
         byName.emplace(std::string(unitText), unit->second);
         return unit->second;
@@ -250,8 +249,7 @@ private:
         }
         if (!ParseImportDate(discoveryText, discovery)) {
             Error(QStringLiteral("Error, FireDiscoveryDateTime (%1) is invalid, record %2\n")
-                      .arg(Text(discoveryText))
-                      .arg(n));
+                      .arg(Text(discoveryText), QString::number(n)));
             return false;
         }
         row.contain = OptionalDate(F(kContainment), "ContainmentDateTime", n);
@@ -268,7 +266,7 @@ private:
         }
         const long regionId = RegionOf(gacc);
         if (regionId < 0) {
-            Error(QStringLiteral("Error, GACC %1 is unrecognized, record %2\n").arg(Text(gacc)).arg(n));
+            Error(QStringLiteral("Error, GACC %1 is unrecognized, record %2\n").arg(Text(gacc), QString::number(n)));
             return false;
         }
         const long unitId = UnitOf(regionId, unitText, gacc);
@@ -309,8 +307,7 @@ private:
         if (ParseImportDate(text, d))
             return fireimport::DbDate(d);
         WriteLog(m_ctx.pLog, QStringLiteral("Warning, %1 (%2) is invalid, record %3\n")
-                                 .arg(QLatin1String(column), Text(text))
-                                 .arg(n));
+                                 .arg(QLatin1String(column), Text(text), QString::number(n)));
         return {};
     }
 

@@ -39,7 +39,25 @@ void WriteLog(FILE* log, const QString& text)
 {
     if (!log)
         return;
-    const QByteArray bytes = text.toUtf8();
+    // Text from a bad record may hold any byte: control characters go in
+    // escaped, so the log stays a text file.
+    QString shown;
+    const QString* out = &text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool control = (c < 0x20 && c != u'\n' && c != u'\t' && c != u'\r') || (c >= 0x7F && c < 0xA0);
+        if (!control) {
+            if (out == &shown)
+                shown += text.at(i);
+            continue;
+        }
+        if (out != &shown) {
+            shown = text.left(i);
+            out = &shown;
+        }
+        shown += QString::asprintf("\\x%02X", static_cast<unsigned>(c));
+    }
+    const QByteArray bytes = out->toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), log);
 }
 

@@ -17,9 +17,13 @@ double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 double Eta(double x) { return Clamp01(1.0 - 2.59 * x + 5.11 * x * x - 3.52 * x * x * x); }
 double EtaE(double x) { return Clamp01(1.0 - 2.0 * x + 1.5 * x * x - 0.5 * x * x * x); }
 
-// Whole-number results: integer part, plus one when the fraction is at least 0.5.
+// Whole-number results: integer part, plus one when the fraction is at least
+// 0.5. A value no int holds (NaN among them) gives 0 rather than an undefined
+// cast.
 int RoundHalfUp(double v)
 {
+    if (!(v > -2147483648.0 && v < 2147483647.0))
+        return 0;
     int i = static_cast<int>(v);
     if (v - i >= 0.5)
         ++i;
@@ -228,6 +232,11 @@ int RatingState::CalcIndexes(int windMph, int slopeClass, double* ros, int* sc, 
         fLive * (std::exp(-138.0 / sgHerb) * fHerb * HeatOfPreignition(mcHerb) +
                  std::exp(-138.0 / sgWood) * fWood * HeatOfPreignition(mcWood));
     double rate = ir * zeta * (1.0 + phiSlope + phiWind) / (rhobed * qig);
+    // A fuel bed of impossible numbers (a state file's, say) gives no rate:
+    // the day is rejected, as for a bed without depth, and nothing is rounded.
+    const bool bRated = std::isfinite(rate);
+    if (!bRated)
+        rate = 0;
     int spread = RoundHalfUp(rate);
 
     // Energy release, weighted by loading.
@@ -261,19 +270,21 @@ int RatingState::CalcIndexes(int windMph, int slopeClass, double* ros, int* sc, 
         cls = 1;
     }
 
-    *ros = rate;
-    *sc = spread;
-    *erc = energy;
-    *flameLength = flame;
-    *fireClass = cls;
-    *bi = burning;
-
     // Undo the drought and shrub transfers.
     m_dW1 = m_dTonsToLbFt2 * m_dL1;
     m_dW10 = m_dTonsToLbFt2 * m_dL10;
     m_dW100 = m_dTonsToLbFt2 * m_dL100;
     m_dW1000 = m_dTonsToLbFt2 * m_dL1000;
     m_dWWood = m_dTonsToLbFt2 * m_dLWood;
+    if (!bRated)
+        return 0;
+
+    *ros = rate;
+    *sc = spread;
+    *erc = energy;
+    *flameLength = flame;
+    *fireClass = cls;
+    *bi = burning;
     return 1;
 }
 

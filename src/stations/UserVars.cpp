@@ -3,11 +3,13 @@
 #include "database/CSIGStationSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/db/SqlLexer.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/time/DateTime.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -450,8 +452,11 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
     res.error = CheckUserImport(opt);
     if (!res.error.isEmpty())
         return false;
-    std::ifstream in(opt.path.toLocal8Bit().constData(), std::ios::binary);
-    if (!in) {
+    // A folder opens as a stream and reads as an empty file: not a file.
+    std::ifstream in;
+    if (QFileInfo(opt.path).isFile())
+        in.open(opt.path.toLocal8Bit().constData(), std::ios::binary);
+    if (!in.is_open() || !in) {
         res.error = QStringLiteral("Error opening file:\n%1").arg(opt.path);
         return false;
     }
@@ -729,6 +734,8 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
         }
     }
     try {
+        // The staging table goes with the import that made it.
+        db.ExecuteSQL(QStringLiteral("DROP TABLE vtlTempUser"));
         outer->Commit();
     } catch (const std::exception& ex) {
         res.error = ErrorText(ex);
@@ -763,16 +770,6 @@ QString UserImportDoneMessage(const UserImportResult& r)
 }
 
 // ----- values browser
-
-namespace {
-
-QString QuoteIdentifier(const QString& name)
-{
-    return QLatin1Char('[') + QString(name).replace(QLatin1Char(']'), QStringLiteral("]]")) +
-           QLatin1Char(']');
-}
-
-} // namespace
 
 QString UserBrowseSort(int col, const QString& name, bool bDescending)
 {

@@ -197,6 +197,25 @@ TEST(FireRiskWinds, CollectsWithinTheTimeOfYearAndDay)
     EXPECT_EQ(none.roseRecords, 0);
 }
 
+// A marker in the station id is text, not a place for the years.
+TEST(FireRiskWinds, StationIdHoldingAMarkerGetsItsWinds)
+{
+    ReportProject p;
+    p.Station(QStringLiteral("%1"), QStringLiteral("Marker"));
+    Wind(p, "%1", "2001-11-20 21:00:00", 10, 30);
+    Wind(p, "2001", "2001-11-21 21:00:00", 15, 30);
+    p.WorkingSet(QStringLiteral("%1"), 2001, 2003, "June", 1, "June", 5, "1");
+    CClimAnalysis engine(p.db());
+    engine.m_pWorkingSet = p.ws.get();
+    FriskExportOptions o = Options(11, 15, 3, 15);
+    o.startHour = 20;
+    o.endHour = 6;
+    WindCollections w;
+    engine.CollectStationWinds(QStringLiteral("%1"), o, w);
+    EXPECT_EQ(w.direction[0], (std::vector<int>{10}));
+    EXPECT_EQ(w.roseRecords, 1);
+}
+
 TEST(FireRiskExport, WritesTheFileSectionBySection)
 {
     ReportProject p;

@@ -182,7 +182,8 @@ TEST(FrequencyReport, AutoSaveNamesAndOpenedWindows)
     EXPECT_EQ(engine.FrequencyReport(0, 1), p.Folder() + QStringLiteral("/TempFrequencyTable.txt"));
     engine.m_pClimateOptions = rain.get();
     EXPECT_EQ(engine.PrecipFrequencyReport(8, 1), p.Folder() + QStringLiteral("/RainStatsTable.txt"));
-    EXPECT_EQ(rain->m_ShortName, QStringLiteral(" Rain ")); // the row keeps its text
+    // The row keeps its text (stored without its trailing blank).
+    EXPECT_EQ(rain->m_ShortName, QStringLiteral(" Rain"));
     EXPECT_TRUE(p.ReportFiles().isEmpty());
 
     QStringList titles;

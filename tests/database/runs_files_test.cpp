@@ -83,11 +83,13 @@ TEST_F(ProjectFilesTest, CompactionKeepsEveryRowAndShrinksTheFile)
     EXPECT_LT(QFileInfo(m_project).size(), sizeBefore);
     EXPECT_EQ(FilesInFolder(), QStringList{"project.vtdb"});
 
-    // Text columns still compare as fixed-width text did.
+    // Text columns still compare as fixed-width text did, in the program's
+    // own statements.
     Database db;
     db.Open(m_project);
-    EXPECT_EQ(QueryRows(db, "SELECT runID FROM vtlRuns WHERE Description = 'run 7   '"),
-              QStringList{"7"});
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT runID FROM vtlRuns WHERE Description = 'RUN 7   '"), {})
+                  .toInt(),
+              7);
 }
 
 TEST_F(ProjectFilesTest, FailedCompactionLeavesTheProjectAsItWas)

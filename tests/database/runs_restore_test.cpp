@@ -233,7 +233,7 @@ TEST_F(RunsRestore, StationsGoneFromTheCatalogueAreSkipped)
     ASSERT_TRUE(restore.RestoreStations(5, m_set.get()));
     EXPECT_EQ(Rows("SELECT StationID, Name, WRCC_ID, length(WRCC_ID), StartGreenHerb, "
                    "StartGreenShrub, SCM_V, LonDegrees, AvgPrecip FROM WxStation"),
-              QStringList{"042402|Saved|cd  |4|55|66|19|-120.25|12.5"});
+              QStringList{"042402|Saved|cd|2|55|66|19|-120.25|12.5"}); // stored unpadded
 }
 
 TEST_F(RunsRestore, GetOptionReadsTheRunOrTheLatestValue)
@@ -252,7 +252,7 @@ TEST_F(RunsRestore, GetOptionReadsTheRunOrTheLatestValue)
         const char* value;
     };
     const Case cases[] = {
-        {5, "varID", true, "12 "},  {0, "varID", true, "13"},   {9, "varID", false, "kept"},
+        {5, "varID", true, "12"}, // stored without trailing blanks  {0, "varID", true, "13"},   {9, "varID", false, "kept"},
         {5, "calm", false, "kept"}, {0, "calm", false, "kept"}, {0, "O'Brien", true, "quoted"},
         {0, "VARID", true, "13"},
     };

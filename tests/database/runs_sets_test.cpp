@@ -104,7 +104,7 @@ TEST_F(RunsSets, EachClassBindsTheColumnsOfItsTable)
              rs.Update();
          },
          "SELECT runID, StationID, LongDegrees, GreenJulian, WRCC_ID FROM vtlRunWxStation",
-         "4|042401|-120.5|2008-01-01 13:00:00|ab "},
+         "4|042401|-120.5|2008-01-01 13:00:00|ab"}, // stored without the trailing blank
         {"vtlRunPocketCard",
          [](Database* db) {
              CRunPocketCardSet rs(db);

@@ -77,7 +77,7 @@ TEST_F(DayMerge, WrccIdsAndNewStations)
     Stage("777777", "2020-07-01 13:00:00");
     Merge("777777");
     EXPECT_EQ(Query(QStringLiteral("SELECT Name, RegSchedObs, SCM_V, SCM_Z FROM WxStation WHERE StationID = '777777'")),
-              " |13|108|19");
+              "|13|108|19"); // the blank name stored without its blank
     EXPECT_EQ(m_chooser.m_asked.size(), 2u);
 }
 

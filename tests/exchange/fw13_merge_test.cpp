@@ -93,7 +93,8 @@ TEST_F(Fw13Merge, AddsMissingStationWithDefaults)
     const Fw13Counts c = Import(WriteLines("a.fw13", {Fw13Line("654321", "2020070113")}));
     EXPECT_EQ(Query(QStringLiteral("SELECT StationID, Name, NFDRSFM, GreenJulian, FreezeJulian, RegSchedObs, "
                                    "SCM_V, SCM_W, SCM_X, SCM_Y, SCM_Z, LatDegrees, WRCC_ID FROM WxStation")),
-              "654321| | |1999-04-15 14:00:00|1999-10-15 14:00:00|13|108|62|104|5|19|0.0|NULL");
+              // Blank name and fuel model: stored without their blanks.
+              "654321|||1999-04-15 14:00:00|1999-10-15 14:00:00|13|108|62|104|5|19|0.0|NULL");
     EXPECT_EQ(c.added, 1);
     EXPECT_EQ(c.appended, 1);
     const QString log = Log();
@@ -194,7 +195,7 @@ TEST_F(Fw13Merge, BadFiles)
         long errors;
     };
     const Case cases[] = {
-        {"empty", QByteArray(), "\tError: Can not determine precipitation code (column 63)\n", 1},
+        {"empty", QByteArray(), "\tError: The file is empty\n", 1},
         {"no W lines", "header\r\nnothing\r\n", "Processed 0 weather records for 0 stations:\n", 1},
         {"binary", QByteArray("\x01\x02\x03\xff\xfe\x00W13", 10), "Processed 0 weather records for 0 stations:\n", 1},
     };

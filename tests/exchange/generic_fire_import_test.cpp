@@ -152,6 +152,45 @@ TEST_F(GenericFire, UnknownUnitsAndSubunitsAreAddedOnce)
     EXPECT_NE(log.indexOf(QStringLiteral("\tRecord Number 6, Subunit '03' ignored: the record has no unit\n")), -1);
 }
 
+// Markers in the texts of a file are text: looked up, added once and found
+// again by the next file.
+TEST_F(GenericFire, UnitAndSubunitTextsHoldingMarkersAreText)
+{
+    for (long agency : {1L, 8L}) {
+        SCOPED_TRACE(agency);
+        m_job.agencyId = agency;
+        const char* region = agency == 1 ? "05" : "North";
+        auto file = [&](const char* prefix) {
+            std::string text;
+            const char* fields[][2] = {{"%1", "%3"}, {"%3", "%4"}, {"%4", "%1"}};
+            int n = 0;
+            for (const auto& f : fields)
+                text += std::string(region) + "," + f[0] + "," + f[1] + "," + prefix + std::to_string(++n) +
+                        ",7/15/2005,,1,1\n";
+            return text;
+        };
+        Exec(QStringLiteral("DELETE FROM Fires"));
+        Run(file("A").c_str());
+        EXPECT_EQ(Counts(), "3 read 3 appended 0 updated 0 dup 0 bad") << Log().toStdString();
+        const std::string units = Query(QStringLiteral("SELECT UnitID, Name FROM FireUnits ORDER BY UnitID"));
+        const std::string subunits =
+            Query(QStringLiteral("SELECT SubunitID, UnitID, Name FROM FireSubunits ORDER BY SubunitID"));
+        EXPECT_NE(units.find("%3"), std::string::npos) << units;
+
+        Run(file("B").c_str());
+        EXPECT_EQ(Counts(), "3 read 3 appended 0 updated 0 dup 0 bad") << Log().toStdString();
+        EXPECT_EQ(Query(QStringLiteral("SELECT UnitID, Name FROM FireUnits ORDER BY UnitID")), units);
+        EXPECT_EQ(Query(QStringLiteral("SELECT SubunitID, UnitID, Name FROM FireSubunits ORDER BY SubunitID")),
+                  subunits);
+        // Each fire of the second file lies where its twin of the first does.
+        EXPECT_EQ(Query(QStringLiteral("SELECT count(*) FROM Fires a JOIN Fires b ON "
+                                       "substr(a.FireNumber, 2) = substr(b.FireNumber, 2) AND "
+                                       "a.FireNumber LIKE 'A%' AND b.FireNumber LIKE 'B%' AND "
+                                       "a.UnitID = b.UnitID AND a.SubunitID IS b.SubunitID")),
+                  "3");
+    }
+}
+
 TEST_F(GenericFire, SubunitsOfOtherAgenciesMatchByTheirTextsPrefix)
 {
     m_job.agencyId = 8;

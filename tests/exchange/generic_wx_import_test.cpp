@@ -182,8 +182,9 @@ TEST_F(GenericWx, AddsMissingStationsOnceWithDefaults)
     Run("111111,7/1/2005,1\n222222,7/1/2005,1\n111111,7/1/2005,2\n333333,7/1/2005,1\n");
     EXPECT_EQ(Query(QStringLiteral("SELECT StationID, length(Name), NFDRSFM, Elevation, GreenJulian, FreezeJulian "
                                    "FROM WxStation ORDER BY StationID")),
-              "111111|20| |0|1999-04-15 14:00:00|1999-10-15 14:00:00;222222|5|NULL|NULL|NULL|NULL;"
-              "333333|20| |0|1999-04-15 14:00:00|1999-10-15 14:00:00");
+              // Blank name and fuel model: stored without their blanks.
+              "111111|0||0|1999-04-15 14:00:00|1999-10-15 14:00:00;222222|5|NULL|NULL|NULL|NULL;"
+              "333333|0||0|1999-04-15 14:00:00|1999-10-15 14:00:00");
     const QString log = Log();
     EXPECT_EQ(log.count(QStringLiteral("Added Station")), 2);
     // Stations met later are merged first.

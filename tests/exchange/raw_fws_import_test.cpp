@@ -4,6 +4,7 @@
 #include "exchange/RawFireImport.h"
 #include "platform/feedback/Prompt.h"
 
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -217,6 +218,33 @@ TEST_F(RawFwsTest, RawCodesWithQuotesAndWildcardsAreText)
     EXPECT_EQ(Query(QStringLiteral("SELECT Name FROM FireSubunits ORDER BY SubunitID DESC LIMIT 1")), "_'");
     EXPECT_TRUE(NewLog().contains(QStringLiteral("Record Number 3, Unrecognized Region ID: '%x'")));
     EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM Fires")), "2");
+}
+
+// Markers in unit and subunit codes are text: each code is added once, and
+// the next file finds them.
+TEST_F(RawFwsTest, RawCodesHoldingMarkersAreAddedOnce)
+{
+    auto file = [](int first) {
+        const char* codes[][2] = {{"%1", "%3"}, {"%3", "%4"}, {"%4", "%1"}};
+        std::string text;
+        for (const auto& c : codes) {
+            char number[4];
+            std::snprintf(number, sizeof number, "%03d", first++);
+            text += RawRecord().Put(3, c[0]).Put(5, number).Put(8, c[1]).Card();
+        }
+        return text;
+    };
+    ASSERT_EQ(ImportRaw(Raw(file(1))), 0) << NewLog().toStdString();
+    const std::string counts = Counts();
+    const std::string units = Query(QStringLiteral("SELECT UnitID, Name FROM FireUnits WHERE UnitID > 1300 ORDER BY UnitID"));
+    EXPECT_EQ(units, "1301|%1;1302|%3;1303|%4");
+    ASSERT_EQ(ImportRaw(Raw(file(4), "g.raw")), 0) << NewLog().toStdString();
+    EXPECT_EQ(Query(QStringLiteral("SELECT UnitID, Name FROM FireUnits WHERE UnitID > 1300 ORDER BY UnitID")), units);
+    EXPECT_EQ(Query(QStringLiteral("SELECT (SELECT COUNT(*) FROM FireUnits), (SELECT COUNT(*) FROM FireSubunits)")),
+              counts.substr(counts.find('|') + 1));
+    EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM Fires")), "6");
+    EXPECT_EQ(m_created.units, 3);
+    EXPECT_EQ(m_created.subunits, 3);
 }
 
 // The text with the given line (from 1) made longer.

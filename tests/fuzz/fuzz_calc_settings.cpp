@@ -9,6 +9,13 @@
 
 #include <cstdlib>
 
+// fontconfig keeps what it read at start-up until the process ends: its own
+// allocations, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QApplication* qapp = [] {

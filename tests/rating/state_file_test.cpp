@@ -376,6 +376,28 @@ TEST_F(StateFile, BadFilesStopAtTheirFirstBadLine)
     }
 }
 
+// Every line of this file reads, and its tons factor with no depth gives the
+// G bed no spread rate: the indexes reject the day rather than round a NaN.
+TEST_F(StateFile, BedWithoutASpreadRateIsRejectedNotRounded)
+{
+    const fs::path file = fs::path(VANTREL_TESTS_DIR) / "fuzz/corpus/state_file/nan-spread-rate.nfd";
+    CTarvex t;
+    t.iInitialize(88, 2, 300, 120, 45, 0, 0, 0, 15, 20, 100, 30);
+    t.iSetFuelModel('G', 0);
+    ASSERT_EQ(t.LoadState(file.string().c_str()), 1);
+    t.iSetFuelModel('G', 0);
+    double mc1, mc10, mc100, mc1000, mcHerb, mcWood, greenPct, x1000;
+    int stage, wetFlag, kbdi;
+    t.iCalcMoistWetFlagSnowFlag(0, 85, 20, 90, 60, 55, 15, 0, 0.0, 0, 0.0, 180, 2004, 0, 0, 10, 10, 3, 0, 0,
+                                &mc1, &mc10, &mc100, &mc1000, &mcHerb, &mcWood, &stage, &greenPct, &x1000,
+                                &wetFlag, &kbdi);
+    double ros = -1, erc = -1, flame = -1;
+    int sc = -1, fireClass = -1, bi = -1;
+    EXPECT_EQ(t.iCalcIndexes(10, 2, &ros, &sc, &erc, &flame, &fireClass, &bi), 0);
+    EXPECT_EQ(sc, -1);
+    EXPECT_EQ(bi, -1);
+}
+
 TEST_F(StateFile, MissingFileAndUnwritablePathFail)
 {
     CTarvex t;

@@ -121,8 +121,8 @@ TEST(UserBrowseDialog, SortsByTheClickedColumnThenDateAndStation)
         const char* sort;
         QStringList firstColumn; // the dates, day of month
     } cases[] = {
-        {3, false, "[2] DESC,[ObsDate],[StationID]", {"15", "17", "13", "16", "14"}},
-        {2, true, "[1],[ObsDate],[StationID]", {"17", "16", "13", "15", "14"}},
+        {3, false, "\"2\" DESC,[ObsDate],[StationID]", {"15", "17", "13", "16", "14"}},
+        {2, true, "\"1\",[ObsDate],[StationID]", {"17", "16", "13", "15", "14"}},
         {1, false, "[ObsDate] DESC,[StationID]", {"17", "16", "15", "14", "13"}},
         {0, true, "[StationID],[ObsDate]", {"13", "14", "15", "16", "17"}},
     };

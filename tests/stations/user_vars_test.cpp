@@ -4,6 +4,7 @@
 #include "database/UserVarTables.h"
 #include "stations/UserVars.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -383,6 +384,20 @@ TEST(UserImport, SingleStationAndLongLinesAndFixedDateForms)
     EXPECT_TRUE(log.contains(QStringLiteral("\nSingle Station: 012345")));
 }
 
+TEST(UserImport, FolderIsNoFile)
+{
+    NullProgressSink sink;
+    ImportProject p;
+    UserImportOptions o;
+    o.path = QFileInfo(p.File(QByteArray("123456,01/15/2020,3.5\n"))).absolutePath();
+    o.delimiters = QStringLiteral(",");
+    o.fields = QStringList{QStringLiteral("StationID"), QStringLiteral("ObsDate"), QStringLiteral("1")};
+    UserImportResult r;
+    EXPECT_FALSE(ImportUserValues(*p.db(), o, nullptr, sink, r));
+    EXPECT_EQ(r.error, QStringLiteral("Error opening file:\n%1").arg(o.path));
+    EXPECT_EQ(p.Count(QStringLiteral("SELECT COUNT(*) FROM vtlUserVals")), 0);
+}
+
 TEST(UserImport, CancelWhileStagingMergesNothing)
 {
     struct Cancelling : NullProgressSink
@@ -406,8 +421,8 @@ TEST(UserBrowse, SortHeadingsCellTextAndWrites)
 {
     EXPECT_EQ(UserBrowseSort(0, QStringLiteral("StationID"), false), QStringLiteral("[StationID],[ObsDate]"));
     EXPECT_EQ(UserBrowseSort(1, QStringLiteral("ObsDate"), true), QStringLiteral("[ObsDate] DESC,[StationID]"));
-    EXPECT_EQ(UserBrowseSort(2, QStringLiteral("7"), true), QStringLiteral("[7] DESC,[ObsDate],[StationID]"));
-    EXPECT_EQ(UserBrowseSort(3, QStringLiteral("a]b"), false), QStringLiteral("[a]]b],[ObsDate],[StationID]"));
+    EXPECT_EQ(UserBrowseSort(2, QStringLiteral("7"), true), QStringLiteral("\"7\" DESC,[ObsDate],[StationID]"));
+    EXPECT_EQ(UserBrowseSort(3, QStringLiteral("a]b"), false), QStringLiteral("\"a]b\",[ObsDate],[StationID]"));
 
     EXPECT_EQ(UserBrowseCellText(QVariant(), true), QString());
     EXPECT_EQ(UserBrowseCellText(QVariant(3.14159), true), QStringLiteral("3.14"));

@@ -14,7 +14,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 QStringList ChooseImportFiles(QWidget* parent, const QString& defExt, const QString& filter)
 {
@@ -48,9 +52,18 @@ bool ImportLog::Open(const char* title)
     m_strPath = QString::fromUtf8(reserved);
     std::free(reserved);
     m_strTemp = m_strPath + QStringLiteral(".part");
-    m_pFile = std::fopen(QFile::encodeName(m_strTemp).constData(), "w");
-    if (!m_pFile)
+    // Made anew and exclusively: a file or a link already under that name is
+    // never written through.
+    const QByteArray temp = QFile::encodeName(m_strTemp);
+    ::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
+    m_pFile = ::fdopen(fd, "w");
+    if (!m_pFile) {
+        ::close(fd);
+        return false;
+    }
     WriteStamped(title);
     return true;
 }

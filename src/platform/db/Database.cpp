@@ -637,8 +637,11 @@ void Database::BeginTrans()
 {
     if (!d->db)
         throw DbException(QStringLiteral("The database is not open."));
+    // IMMEDIATE: the write lock is taken now, waiting out the busy timeout
+    // while another program writes, so no write fails half-way on a lock a
+    // read of the same transaction could not upgrade.
     if (d->transDepth == 0)
-        d->Exec(QStringLiteral("BEGIN"));
+        d->Exec(QStringLiteral("BEGIN IMMEDIATE"));
     else
         d->Exec(QStringLiteral("SAVEPOINT vtl_%1").arg(d->transDepth));
     ++d->transDepth;

@@ -1,11 +1,26 @@
 #include "platform/db/DbException.h"
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <mutex>
 #include <utility>
 
+namespace {
+
+// The engine's "database is locked" says nothing a user can act on.
+QString ShownText(QString error, int rc)
+{
+    if ((rc & 0xff) == SQLITE_BUSY)
+        return QStringLiteral("The project is in use by another program; nothing was changed.");
+    return error;
+}
+
+} // namespace
+
 DbException::DbException(QString error, int nRetCode)
-    : m_strError(std::move(error)), m_nRetCode(nRetCode), m_what(m_strError.toStdString())
+    : m_strError(ShownText(std::move(error), nRetCode)), m_nRetCode(nRetCode),
+      m_what(m_strError.toStdString())
 {
 }
 

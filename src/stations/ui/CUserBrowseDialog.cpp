@@ -4,6 +4,7 @@
 #include "platform/db/CODBCRecordset.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/db/SqlLexer.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/grid/RecordsetTableModel.h"
 #include "platform/feedback/Prompt.h"
@@ -205,7 +206,7 @@ void CUserBrowseDialog::Bind()
         RecordsetTableModel::Column column;
         column.heading = headings.value(i);
         column.member = FieldMember(m_pSet->m_pFields[i], column.kind);
-        column.field = QLatin1Char('[') + names[i] + QLatin1Char(']');
+        column.field = QuoteIdentifier(names[i]);
         column.readOnly = i < 2;
         column.decimals = i < 2 ? -1 : 2;
         column.format = [this, i](const RecordsetTableModel&) {

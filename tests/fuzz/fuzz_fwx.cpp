@@ -1,0 +1,20 @@
+// FWX daily weather files.
+#include "exchange/FwxImport.h"
+#include "fuzz/weather_file_harness.h"
+#include "platform/feedback/ProgressSink.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::RunReader(data, size, "in.fwx", [](Database& db, FILE* log, const QString& path) {
+        fuzz::FirstChooser chooser;
+        NullProgressSink sink;
+        WxImportContext ctx;
+        ctx.pDb = &db;
+        ctx.pLog = log;
+        ctx.pSink = &sink;
+        ctx.pChooser = &chooser;
+        if (ImportFwxFile(ctx, path).bCancelled)
+            fuzz::Fail("a cancel nobody asked for");
+    });
+    return 0;
+}
