@@ -78,15 +78,15 @@ void RegisterDocTemplates(WinApp& app)
                                                      MakeDoc<CPeriodDoc>(), MakeFrame<CMergedFrame>(),
                                                      MakeView<CMergedView>()));
     app.AddDocTemplate(Placeholder(184, "PocketCard"));
-    app.AddDocTemplate(MakeDiurnalTemplate());
+    app.AddDocTemplate(std::make_unique<DocTemplate>(204, QStringLiteral("\nFireSummary\n\n\n"),
+                                                     MakeDoc<CFireSumDoc>(), MakeFrame<CFireSumWnd>(),
+                                                     MakeView<CFireSumView>()));
     app.AddDocTemplate(std::make_unique<DocTemplate>(208, QStringLiteral("\nFireStats\n\n\n"),
                                                      MakeDoc<CRichFireDoc>(), MakeFrame<CFireStatFrame>(),
                                                      MakeView<CRichView>()));
     app.AddDocTemplate(std::make_unique<DocTemplate>(102, QStringLiteral("\nDPView\n\n\n"), MakeDoc<CDPDoc>(),
                                                      MakeFrame<CDPFrame>(), MakeView<CDPReportView>()));
-    app.AddDocTemplate(std::make_unique<DocTemplate>(204, QStringLiteral("\nFireSummary\n\n\n"),
-                                                     MakeDoc<CFireSumDoc>(), MakeFrame<CFireSumWnd>(),
-                                                     MakeView<CFireSumView>()));
+    app.AddDocTemplate(MakeDiurnalTemplate());
     app.AddDocTemplate(std::make_unique<DocTemplate>(209, QStringLiteral("\nCumulative\n\n\n"),
                                                      MakeDoc<CFireStatDoc>(), MakeFrame<CCumulativeFrame>(),
                                                      MakeView<CCumulativeBarsView>()));

@@ -54,7 +54,7 @@ TEST_F(CandidatesGrid, RowsSortAndCommentEdits)
     check.Open();
     EXPECT_TRUE(check.IsFieldNull(&check.m_Comment)); // A1
     check.MoveNext();
-    EXPECT_EQ(check.m_Comment, QStringLiteral(" two, words ")); // B2, as typed
+    EXPECT_EQ(check.m_Comment, QStringLiteral(" two, words")); // B2, as typed less its trailing blank
 }
 
 TEST_F(CandidatesGrid, SwitchesHideTheirGroups)

@@ -6,6 +6,9 @@
 #include "fireanalysis/ui/CFireStatFrame.h"
 #include "fireanalysis/ui/CRichFireDoc.h"
 #include "fireanalysis/ui/FireAnalysisWindows.h"
+#include "fireanalysis/ui/InstallNelsonWindows.h"
+#include "fireanalysis/FireAnalysisRun.h"
+#include "platform/db/Database.h"
 #include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CRichEditDoc.h"
 #include "output/ui/CRichView.h"
@@ -359,6 +362,64 @@ TEST_F(FireAnalysisWindowTest, NelsonCommandsWaitForTheNelsonSeries)
     EXPECT_TRUE(Main()->QueryCommand(Cmd::FireAnalysis).m_bEnabled);
     EXPECT_FALSE(Main()->QueryCommand(Cmd::FireAnalysisFullNelson).m_bEnabled);
     EXPECT_FALSE(Main()->QueryCommand(Cmd::FireAnalysisHalfNelson).m_bEnabled);
+
+}
+
+TEST_F(FireAnalysisWindowTest, NelsonRunCountsTheFireDaysOfItsHourlyMoistures)
+{
+    {
+        Database db;
+        db.Open(m_path);
+        // Hourly weather beside the daily rows, over the same days.
+        Transaction tx(db);
+        for (int year : {2001, 2002})
+            for (int day = 1; day <= 30; ++day)
+                for (int hour = 0; hour < 24; ++hour) {
+                    if (year == 2002 && day >= 15 && day <= 22)
+                        continue;
+                    if (hour == 13) { // the daily observation is this hour's
+                        db.ExecuteSQL(QStringLiteral("UPDATE WXObs SET SolarRadiation = 600, HourlyPrecip = 0 "
+                                                     "WHERE StationID = 'ST1' AND ObsDate = ?"),
+                                      {QString::asprintf("%04d-06-%02d 13:00:00", year, day)});
+                        continue;
+                    }
+                    db.ExecuteSQL(QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, DailyObs, "
+                                                 "Temp, RH, WS, WDir, PPTAMT, PPTDUR, SOW, WetFlag, SnowFlag, SolarRadiation, HourlyPrecip) "
+                                                 "VALUES ('ST1', ?, 'R', ?, 0, ?, ?, 5, 180, 0, 0, 0, 0, 0, ?, 0)"),
+                                  {QString::asprintf("%04d-06-%02d %02d:00:00", year, day, hour), hour * 100,
+                                   55 + hour % 12, 60 - hour, hour > 6 && hour < 19 ? 600 : 0});
+                }
+        tx.Commit();
+    }
+    InstallNelsonWindows();
+    ASSERT_NE(Open(), nullptr);
+    // Enabled now the Nelson series is there and the station has hourly weather.
+    EXPECT_TRUE(Main()->QueryCommand(Cmd::FireAnalysisFullNelson).m_bEnabled);
+    EXPECT_TRUE(Main()->QueryCommand(Cmd::FireAnalysisHalfNelson).m_bEnabled);
+    bool closed = false;
+    OnNextModal<CFireAnalysisDialog>([&](CFireAnalysisDialog& dlg) {
+        TwoFiresNotConditional(dlg);
+        dlg.m_pVariable->setCurrentIndex(0); // a dead fuel moisture
+        dlg.OnOK();
+        closed = !dlg.isVisible();
+        if (!closed)
+            dlg.reject();
+    });
+    Main()->OnCmdMsg(Cmd::FireAnalysisFullNelson, nullptr);
+    Flush();
+    SetNelsonSeriesFactory({});
+    ASSERT_TRUE(closed) << (m_boxes.empty() ? std::string() : m_boxes.front().text.toStdString());
+
+    auto* doc = FindDoc<CRichFireDoc>("FireStats");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->m_pStats, nullptr);
+    const CFireStats& s = *doc->m_pStats;
+    // The same fire days as the plain run; the values are moistures.
+    EXPECT_GT(s.m_nAllDays, 0);
+    EXPECT_EQ(s.m_nFireDays, 5);
+    EXPECT_EQ(s.m_pFireDays.size(), 5u);
+    for (double v : s.m_pFireDays)
+        EXPECT_TRUE(v > 0 && v < 100) << v;
 }
 
 TEST_F(FireAnalysisWindowTest, RunSavingStoresTheRunAndItsTwoOptions)
