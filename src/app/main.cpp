@@ -2,6 +2,7 @@
 #include "exchange/ui/InstallExportWindows.h"
 #include "season/ui/TermWindows.h"
 #include "season/ui/SeasonWindows.h"
+#include "hourly/ui/EventLocatorWindows.h"
 #include "hourly/ui/HourlyWindows.h"
 #include "shell/ui/CVantrelWinApp.h"
 #include "stations/ui/InstallStationWindows.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     InstallTermWindows();
     InstallSeasonWindows();
     InstallHourlyWindows();
+    InstallEventLocatorWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();
