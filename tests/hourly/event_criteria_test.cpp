@@ -1,5 +1,6 @@
 #include "hourly_fixture.h"
 
+#include "database/CRunSave.h"
 #include "database/CVantrelSet.h"
 #include "database/schema/GraphLineTables.h"
 #include "hourly/EventLocatorCriteria.h"
@@ -16,6 +17,21 @@ EventGridRow Grid(const char* op, const char* var, const char* category, const c
 }
 
 const char kTemp[] = "Temperature";
+
+// Counts the event locator windows the daily report asks for.
+struct EventEventsHook
+{
+    EventEventsHook()
+    {
+        old = SetEventLocatorWindowHook([this](const EventLocatorWindowData&) {
+            ++opened;
+            return true;
+        });
+    }
+    ~EventEventsHook() { SetEventLocatorWindowHook(old); }
+    int opened = 0;
+    EventLocatorWindowHook old;
+};
 
 } // namespace
 
@@ -181,4 +197,36 @@ TEST(EventCriteria, HourlyRunStoresRowsAndPutsThePeriodLengthBack)
     EXPECT_TRUE(ReadEventRows(p.db(), EventKind::Hourly, QStringLiteral("AB1")).empty());
     stored.Requery();
     EXPECT_EQ(stored.m_PeriodLength, QStringLiteral("7"));
+}
+
+TEST(EventCriteria, DailyRunSavesTheRunAndPutsThePeriodLengthBack)
+{
+    HourlyProject p;
+    p.Station(QStringLiteral("AB1"), QStringLiteral("Short"));
+    for (int d = 1; d <= 10; ++d)
+        p.Daily(QStringLiteral("AB1"), 2010, 6, d, 60 + d, 30);
+    p.WorkingSet(QStringLiteral("AB1"), 2010, 2010, "June", 1, "June", 10, "7");
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE vtlOpts SET RunSaveOn = 1"), {});
+    EventEventsHook hook;
+    const std::vector<EventGridRow> grid = {Grid("", kTemp, "Avg", ">", "67", "Value"),
+                                            Grid("OR", "Relative Humidity", "Max", "<", "0", "Percentile")};
+    EventCheck check = CheckEventRows(p.db(), EventKind::Daily, grid, 2);
+    ASSERT_TRUE(check.error.isEmpty());
+    EXPECT_EQ(check.shortNames, (QStringList{QStringLiteral("Temp"), QStringLiteral("RH")}));
+
+    ASSERT_TRUE(RunDailyEvents(p.ws.get(), check.criteria, check.shortNames, grid, 2));
+    EXPECT_EQ(hook.opened, 1);
+    EXPECT_EQ(p.ws->m_PeriodLength, QStringLiteral("7"));
+    EXPECT_EQ(ReadEventRows(p.db(), EventKind::Daily, QStringLiteral("AB1")).size(), 2u);
+
+    const int run = g_nCurrentRunID;
+    EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT Description FROM vtlRuns WHERE runID = ?"), {run}).toString(),
+              QStringLiteral("Event Loc.: Temp, RH"));
+    EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM vtlRunOptions WHERE runID = ? AND reportID = 2"),
+                                 {run}).toInt(),
+              12);
+    EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT Value FROM vtlRunOptions WHERE runID = ? AND reportID = 2 "
+                                                "AND row = 0 AND Variable = 'value'"),
+                                 {run}).toString(),
+              QStringLiteral("   67.00"));
 }
