@@ -12,6 +12,7 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -197,6 +198,17 @@ void CEventLocatorDialog::CycleVariableSortOrder()
     }
     if (CMainFrame* main = CMainFrame::Get())
         main->SetStatusText(GetSortOrderText(theApp.m_nVarSortOrder));
+}
+
+void CEventLocatorDialog::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget* focus = focusWidget();
+    if (enter && focus && (focus == m_grid || m_grid->isAncestorOf(focus))) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CEventLocatorDialog::accept()

@@ -31,6 +31,10 @@ public:
     QLineEdit* m_editPeriod = nullptr;
     QPushButton* m_btnRemoveRow = nullptr;
 
+protected:
+    // Return inside the grid ends the cell's edit, not the dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void FillVariableList();
     void Fill(const std::vector<StoredEventRow>& rows);

@@ -19,15 +19,12 @@ EventLocatorCUG::EventLocatorCUG(EventKind kind, QWidget* parent) : GridCtrl(par
 void EventLocatorCUG::OnSetup()
 {
     SetNumberCols(kCols);
-    const int unit = std::max(viewport()->width(), 500) / 25;
     const bool hourly = m_kind == EventKind::Hourly;
     const char* const headings[kCols] = {hourly ? "" : "Operator", "Variable", "Category", "Operator", "Value",
                                          "Value Type"};
-    const int widths[kCols] = {3, 8, 3, 3, 3, 4};
-    for (int col = 0; col < kCols; ++col) {
+    for (int col = 0; col < kCols; ++col)
         QuickSetText(col, -1, QString::fromLatin1(headings[col]));
-        SetColWidth(col, widths[col] * unit);
-    }
+    SetWidths();
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setToolTip(QStringLiteral("Click Variable to change the order of the variables"));
@@ -53,6 +50,22 @@ void EventLocatorCUG::OnSetup()
     cell.decimals = 2;
     cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
     SetColDefault(kValue, cell);
+}
+
+void EventLocatorCUG::SetWidths()
+{
+    if (GetNumberCols() != kCols)
+        return;
+    const int unit = viewport()->width() / 25;
+    const int widths[kCols] = {3, 8, 3, 3, 3, 4};
+    for (int col = 0; col < kCols; ++col)
+        SetColWidth(col, widths[col] * unit);
+}
+
+void EventLocatorCUG::resizeEvent(QResizeEvent* event)
+{
+    GridCtrl::resizeEvent(event);
+    SetWidths();
 }
 
 void EventLocatorCUG::SetVariableList(const QString& list)

@@ -31,8 +31,12 @@ public:
 protected:
     void OnSetup() override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // The columns share the grid's width.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void SetWidths();
+
     EventKind m_kind;
 };
 
