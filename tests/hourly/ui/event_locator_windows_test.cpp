@@ -10,6 +10,7 @@
 #include "output/ui/CRichView.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ChildFrame.h"
+#include "shell/CVantrelApp.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -173,4 +174,26 @@ TEST_F(EventLocatorWindowsTest, WindowOwnsItsReportFile)
     windows[0]->close();
     Flush();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(EventLocatorWindowsTest, VariableListsAndSortOrderCycle)
+{
+    m_db.ExecuteSQL(QStringLiteral("INSERT INTO vtlClimateOptions ([Variable Name], ShortName, VarID, OptionType) "
+                                   "VALUES ('My Index', 'MyIx', 46, 2)"),
+                    {});
+    CHourlyEventLocatorDlg hourly(Main(), m_ws.get());
+    CEventLocatorDialog daily(Main(), m_ws.get());
+    EXPECT_FALSE(hourly.m_grid->m_strVarList.contains(QStringLiteral("My Index\n")));
+    EXPECT_TRUE(hourly.m_grid->m_strVarList.startsWith(QStringLiteral("Temperature\n")));
+    EXPECT_TRUE(daily.m_grid->m_strVarList.contains(QStringLiteral("My Index\n")));
+
+    const int start = theApp.m_nVarSortOrder;
+    for (int i = 1; i <= 3; ++i) {
+        daily.CycleVariableSortOrder();
+        EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT VarSortOrder FROM vtlOpts"), {}).toInt(),
+                  theApp.m_nVarSortOrder);
+        if (theApp.m_nVarSortOrder == 1) // by name
+            EXPECT_TRUE(daily.m_grid->m_strVarList.startsWith(QStringLiteral("1-Hour Fuel Moisture\n")));
+    }
+    EXPECT_EQ(theApp.m_nVarSortOrder, start < 0 || start > 2 ? 0 : start);
 }
