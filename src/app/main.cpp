@@ -3,6 +3,7 @@
 #include "exchange/ui/InstallExportWindows.h"
 #include "season/ui/TermWindows.h"
 #include "season/ui/SeasonWindows.h"
+#include "hourly/ui/EventLocatorWindows.h"
 #include "hourly/ui/HourlyWindows.h"
 #include "fireanalysis/ui/FireAnalysisWindows.h"
 #include "fireanalysis/ui/CandidatesWindows.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     InstallFireSummaryWindows();
     InstallCauseCodeWindows();
     InstallCandidatesWindows();
+    InstallEventLocatorWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();

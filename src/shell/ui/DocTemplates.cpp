@@ -3,6 +3,7 @@
 #include "climatology/ui/CClimDoc.h"
 #include "climatology/ui/CClimateView.h"
 #include "hourly/ui/DiurnalWindows.h"
+#include "hourly/ui/EventLocatorWindows.h"
 #include "hourly/ui/WindRoseWindows.h"
 #include "fireanalysis/ui/CDPDoc.h"
 #include "fireanalysis/ui/CDPFrame.h"
@@ -95,7 +96,7 @@ void RegisterDocTemplates(WinApp& app)
     app.AddDocTemplate(std::make_unique<DocTemplate>(376, QStringLiteral("\nTerm\n\n\n"),
                                                      MakeDoc<CRichTermDoc>(),
                                                      MakeFrame<CTermFrame>(), MakeView<CRichView>()));
-    app.AddDocTemplate(Placeholder(377, "EventLocatorDoc"));
+    app.AddDocTemplate(MakeEventLocatorTemplate());
     app.AddDocTemplate(std::make_unique<DocTemplate>(
         110, QStringLiteral("\nWeatherView\n\n\n"), MakeDoc<CWeatherDoc>(),
         MakeFrame<CWeatherFrame>(), MakeView<CWeatherView>()));

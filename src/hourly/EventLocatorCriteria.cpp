@@ -1,0 +1,318 @@
+#include "hourly/EventLocatorCriteria.h"
+
+#include "climatology/CClimAnalysis.h"
+#include "climatology/ClimReports.h"
+#include "database/CClimateSet.h"
+#include "database/CRunSave.h"
+#include "database/CVTLDailyEventsSet.h"
+#include "database/CVTLHourlyEventsSet.h"
+#include "database/CVantrelSet.h"
+#include "hourly/CDiurnalAnalysis2.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqlText.h"
+
+const QString kDefaultEventKey = QStringLiteral("######");
+const char* const kEventOperators[5] = {"=", "<=", ">=", "<", ">"};
+
+namespace {
+
+// Category codes by the grid's order of names.
+struct CategoryName
+{
+    const char* text;
+    long code;
+};
+constexpr CategoryName kCategories[] = {{"Sum", 1}, {"Avg", 0}, {"Min", 3}, {"Max", 2}};
+
+QString LastCategory(EventKind kind)
+{
+    return kind == EventKind::Hourly ? QStringLiteral("Hourly") : QStringLiteral("Daily");
+}
+
+long CategoryCode(EventKind kind, const QString& text)
+{
+    for (const CategoryName& c : kCategories)
+        if (text == QLatin1String(c.text))
+            return c.code;
+    return text == LastCategory(kind) ? 4 : -1;
+}
+
+long OperatorCode(const QString& text)
+{
+    for (long i = 0; i < 5; ++i)
+        if (text == QLatin1String(kEventOperators[i]))
+            return i;
+    return -1;
+}
+
+template <class Set>
+std::vector<StoredEventRow> ReadRows(Database* db, const QString& key)
+{
+    Set set(db);
+    set.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(key);
+    set.m_strSort = QStringLiteral("[Row]");
+    set.Open();
+    std::vector<StoredEventRow> out;
+    for (; !set.IsEOF(); set.MoveNext())
+        out.push_back({set.m_Row, set.m_Category, set.m_RowOp, set.m_ValOp, set.m_ValType, set.m_Value,
+                       set.m_VarID, set.m_VarString});
+    return out;
+}
+
+template <class Set>
+void WriteRows(Database* db, const QString& key, const std::vector<EventCriterion>& criteria, int period)
+{
+    Set set(db);
+    set.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(key);
+    set.Open();
+    for (; !set.IsEOF(); set.MoveNext())
+        set.Delete();
+    for (size_t i = 0; i < criteria.size(); ++i) {
+        const EventCriterion& c = criteria[i];
+        set.AddNew();
+        set.m_SIG_Station = key;
+        set.m_Row = long(i);
+        set.m_RowOp = i == 0 ? period : c.m_nJoin;
+        set.m_Category = c.m_nCategory;
+        set.m_ValOp = c.m_nOperator;
+        set.m_ValType = c.m_bPercentile;
+        set.m_Value = c.m_dValue;
+        set.m_VarID = c.m_nVarIndex;
+        set.m_VarString = c.m_strVariable;
+        set.Update();
+    }
+}
+
+// The working set's period length reads "1" while the object lives.
+class PeriodLengthOne
+{
+public:
+    explicit PeriodLengthOne(CVantrelSet* ws) : m_ws(ws), m_saved(ws->m_PeriodLength)
+    {
+        Write(QStringLiteral("1"));
+    }
+    ~PeriodLengthOne()
+    {
+        try {
+            Write(m_saved);
+        } catch (...) {
+            // The compile's own error is the one the user hears about.
+        }
+    }
+
+private:
+    void Write(const QString& value)
+    {
+        m_ws->Edit();
+        m_ws->m_PeriodLength = value;
+        m_ws->Update();
+    }
+    CVantrelSet* m_ws;
+    QString m_saved;
+};
+
+void SaveDailyRun(CVantrelSet* ws, const QStringList& shortNames, const std::vector<EventGridRow>& rows,
+                  int period)
+{
+    Database* db = ws->m_pDatabase;
+    CRunSave save(db);
+    if (!save.IsSaveOn())
+        return;
+    const int savedRun = g_nCurrentRunID;
+    try {
+        Transaction t(*db);
+        save.SaveRun(QStringLiteral("Event Loc.: ") + shortNames.join(QStringLiteral(", ")), ws);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const EventGridRow& r = rows[i];
+            const short row = short(i);
+            QString category = r.category;
+            if (category.isEmpty() && period <= 1)
+                category = QStringLiteral("Avg");
+            const QString values[6][2] = {
+                {QStringLiteral("rowOp"), i == 0 ? QStringLiteral(" ") : r.op},
+                {QStringLiteral("Variable_Name"), r.variable},
+                {QStringLiteral("category"), category},
+                {QStringLiteral("valOp"), r.valOp},
+                {QStringLiteral("value"), QString::asprintf("%8.2f", r.value.trimmed().toDouble())},
+                {QStringLiteral("valType"), r.valType}};
+            for (const auto& v : values)
+                save.SaveOption(g_nCurrentRunID, 2, row, v[0], v[1], ws);
+        }
+        save.SaveClimateOptions(ws);
+        save.SaveFireOptions(ws);
+        t.Commit();
+    } catch (...) {
+        g_nCurrentRunID = savedRun;
+        throw;
+    }
+}
+
+} // namespace
+
+int MaxEventPeriod(EventKind kind)
+{
+    return kind == EventKind::Hourly ? 1000 : 366;
+}
+
+QString CheckEventPeriod(EventKind kind, const QString& text, int& period)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 1 || value > MaxEventPeriod(kind))
+        return QString::asprintf("Please enter an integer between 1 and %d.", MaxEventPeriod(kind));
+    period = value;
+    return QString();
+}
+
+QString EventCategoryText(EventKind kind, long code)
+{
+    for (const CategoryName& c : kCategories)
+        if (c.code == code)
+            return QString::fromLatin1(c.text);
+    return LastCategory(kind);
+}
+
+EventCheck CheckEventRows(Database* db, EventKind kind, const std::vector<EventGridRow>& rows, int period)
+{
+    EventCheck out;
+    if (rows.empty()) {
+        out.error = QStringLiteral("Error: No filter specified.");
+        return out;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const EventGridRow& r = rows[i];
+        const int line = int(i) + 1;
+        auto fail = [&](const char* form) {
+            out.error = QString::asprintf(form, line);
+            out.criteria.clear();
+            out.shortNames.clear();
+            return out;
+        };
+        EventCriterion c;
+        if (i > 0) {
+            if (r.op == QLatin1String("AND"))
+                c.m_nJoin = 0;
+            else if (r.op == QLatin1String("OR"))
+                c.m_nJoin = 1;
+            else
+                return fail("ERROR: Row %d requires an AND or OR operator.");
+        }
+        if (r.variable.isEmpty())
+            return fail("Error: Line %d, no variable selected.");
+        CClimateSet var(db);
+        var.m_strFilter = QStringLiteral("[Variable Name] = ") + SqlQuote(r.variable);
+        var.Open();
+        if (var.IsEOF())
+            return fail("Error: Line %d, unrecognized variable name.");
+        c.m_strVariable = r.variable;
+        c.m_nVarIndex = var.m_VarID - 1;
+        out.shortNames << var.m_ShortName.trimmed();
+
+        if (r.category.isEmpty()) {
+            if (period > 1)
+                return fail(kind == EventKind::Hourly
+                                ? "Error: Line %d, no category selected.\n(Only necessary for multiple hour periods.)"
+                                : "Error: Line %d, no category selected.\n(Only necessary for multiple day periods.)");
+            c.m_nCategory = 0;
+        } else {
+            const long code = CategoryCode(kind, r.category);
+            if (code < 0)
+                return fail("Error: Line %d, unrecognized category.");
+            c.m_nCategory = int(code);
+        }
+
+        if (r.valOp.isEmpty())
+            return fail("Error: Line %d, no variable operator selected.");
+        const long op = OperatorCode(r.valOp);
+        if (op < 0)
+            return fail("Error: Line %d, unrecognized variable operator.");
+        c.m_nOperator = int(op);
+
+        const QString value = r.value.trimmed();
+        if (!value.isEmpty()) {
+            bool ok = false;
+            c.m_dValue = value.toDouble(&ok);
+            if (!ok)
+                return fail("Error: Line %d, the value is not a number.");
+        }
+
+        if (r.valType.isEmpty())
+            return fail("Error: Line %d, no value type selected.");
+        if (r.valType == QLatin1String("Value"))
+            c.m_bPercentile = 0;
+        else if (r.valType == QLatin1String("Percentile"))
+            c.m_bPercentile = 1;
+        else
+            return fail("Error: Line %d, unrecognized value type.");
+        out.criteria.push_back(c);
+    }
+    return out;
+}
+
+EventGridRow GridRowOf(EventKind kind, const StoredEventRow& s, bool first)
+{
+    EventGridRow r;
+    if (!first)
+        r.op = s.rowOp != 0 ? QStringLiteral("OR") : QStringLiteral("AND");
+    r.variable = s.varString;
+    r.category = EventCategoryText(kind, s.category);
+    if (s.valOp >= 0 && s.valOp < 5)
+        r.valOp = QString::fromLatin1(kEventOperators[s.valOp]);
+    r.value = QString::asprintf("%.2f", s.value);
+    r.valType = s.valType != 0 ? QStringLiteral("Percentile") : QStringLiteral("Value");
+    return r;
+}
+
+std::vector<StoredEventRow> ReadEventRows(Database* db, EventKind kind, const QString& sigStation)
+{
+    return kind == EventKind::Hourly ? ReadRows<CVTLHourlyEventsSet>(db, sigStation)
+                                     : ReadRows<CVTLDailyEventsSet>(db, sigStation);
+}
+
+void StoreEventRows(Database* db, EventKind kind, const QString& sigStation,
+                    const std::vector<EventCriterion>& criteria, int period)
+{
+    Transaction t(*db);
+    if (kind == EventKind::Hourly)
+        WriteRows<CVTLHourlyEventsSet>(db, sigStation, criteria, period);
+    else
+        WriteRows<CVTLDailyEventsSet>(db, sigStation, criteria, period);
+    t.Commit();
+}
+
+bool RunDailyEvents(CVantrelSet* ws, std::vector<EventCriterion>& criteria, const QStringList& shortNames,
+                    const std::vector<EventGridRow>& rows, int period)
+{
+    SaveDailyRun(ws, shortNames, rows, period);
+    std::vector<int> indexes;
+    for (const EventCriterion& c : criteria)
+        indexes.push_back(c.m_nVarIndex);
+    CClimAnalysis engine(ws->m_pDatabase);
+    {
+        PeriodLengthOne one(ws);
+        if (engine.CompileWithProgress(std::move(indexes), ws) != 1)
+            return false;
+    }
+    for (const EventCriterion& c : criteria)
+        if (!ReportVariableCompiled(engine, c.m_nVarIndex))
+            return false;
+    engine.EventLocatorReport(criteria.data(), int(criteria.size()), period);
+    StoreEventRows(ws->m_pDatabase, EventKind::Daily, ws->m_SIGStation, criteria, period);
+    return true;
+}
+
+bool RunHourlyEvents(CVantrelSet* ws, std::vector<EventCriterion>& criteria, int period)
+{
+    std::vector<int> indexes;
+    for (const EventCriterion& c : criteria)
+        indexes.push_back(c.m_nVarIndex);
+    CDiurnalAnalysis2 engine;
+    {
+        PeriodLengthOne one(ws);
+        if (engine.QueryHourly(ws, std::move(indexes)) != 0)
+            return false;
+    }
+    engine.EventLocatorReport(criteria.data(), int(criteria.size()), period, ws);
+    StoreEventRows(ws->m_pDatabase, EventKind::Hourly, ws->m_SIGStation, criteria, period);
+    return true;
+}

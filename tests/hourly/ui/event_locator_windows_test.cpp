@@ -1,0 +1,199 @@
+#include "shell/ShellFixture.h"
+
+#include "climatology/EventLocator.h"
+#include "database/CVantrelSet.h"
+#include "hourly/EventLocatorCriteria.h"
+#include "hourly/ui/CEventLocatorDialog.h"
+#include "hourly/ui/CEventLocatorDoc.h"
+#include "hourly/ui/EventLocatorCUG.h"
+#include "hourly/ui/EventLocatorWindows.h"
+#include "output/ui/CRichView.h"
+#include "platform/db/Database.h"
+#include "platform/ui/ChildFrame.h"
+#include "shell/CVantrelApp.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace {
+
+class EventLocatorWindowsTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+        InstallEventLocatorWindows();
+        m_db.Open(MakeProject(QStringLiteral("events.vtdb")));
+        m_db.ExecuteSQL(QStringLiteral("INSERT INTO WxStation (StationID, Name, NFDRSFM, LatDegrees, ClimateCls, "
+                                       "SlopeCls, GreenJulian, FreezeJulian, StartKBDI, AvgPrecip, Start1000, "
+                                       "RegSchedObs) VALUES ('ST1', 'Alpha', 'G', 45, 2, 1, '2000-04-15 00:00:00', "
+                                       "'2000-10-15 00:00:00', 100, 20, 20, 13)"),
+                        {});
+        for (int h = 0; h < 24; ++h)
+            m_db.ExecuteSQL(QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, Hour, DailyObs, Temp, RH, WS) "
+                                           "VALUES ('ST1', ?, ?, ?, ?, 40, 5)"),
+                            {QString::asprintf("2010-07-01 %02d:00:00", h), h, h == 13 ? 1 : 0, 50 + h});
+        m_db.ExecuteSQL(QStringLiteral("UPDATE vtlDescription SET [SIG/Station] = 'ST1', StartYear = 2010, EndYear = 2010, "
+                                       "StartMonth = 'June', StartDay = 1, EndMonth = 'July', EndDay = 31, "
+                                       "PeriodLength = '7'"),
+                        {});
+        m_ws = std::make_unique<CVantrelSet>(&m_db);
+        m_ws->Open();
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
+            w->close();
+        Flush();
+        m_ws.reset();
+        ShellTest::TearDown();
+    }
+
+    static EventGridRow Temp(const char* op, const char* category, const char* value)
+    {
+        return {QLatin1String(op), QStringLiteral("Temperature"), QLatin1String(category), QStringLiteral(">="),
+                QLatin1String(value), QStringLiteral("Value")};
+    }
+
+    Database m_db;
+    std::unique_ptr<CVantrelSet> m_ws;
+};
+
+} // namespace
+
+TEST_F(EventLocatorWindowsTest, HourlyDefaultsRunAndStore)
+{
+    CHourlyEventLocatorDlg dlg(Main(), m_ws.get());
+    EXPECT_EQ(dlg.m_grid->GetNumberRows(), 0);
+    EXPECT_FALSE(dlg.m_btnRemoveRow->isEnabled());
+
+    m_answers.push_back(IDYES);
+    dlg.OnLoadDefaults();
+    ASSERT_EQ(dlg.m_grid->GetNumberRows(), 1);
+    EXPECT_EQ(dlg.m_editPeriod->text(), QStringLiteral("2"));
+    const EventGridRow first = dlg.m_grid->GetRow(0);
+    EXPECT_EQ(first.variable, QStringLiteral("Precipitation Amount"));
+    EXPECT_EQ(first.category, QStringLiteral("Hourly"));
+
+    dlg.m_grid->SetRow(0, Temp("", "Min", "70"));
+    m_boxes.clear();
+    dlg.accept();
+    for (const auto& box : m_boxes)
+        ADD_FAILURE() << box.text.toStdString();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+
+    // Hours 20..23 are 70 and more: three 2-hour windows.
+    const QList<QMdiSubWindow*> windows = Main()->GetMdiArea()->subWindowList();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0]->windowTitle(), QStringLiteral("ST1 - Events"));
+    auto* frame = qobject_cast<ChildFrame*>(windows[0]);
+    ASSERT_NE(frame, nullptr);
+    auto* view = qobject_cast<CRichView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetText().contains(QStringLiteral("\n3 hits out of 1464\n")));
+
+    const std::vector<StoredEventRow> rows = ReadEventRows(&m_db, EventKind::Hourly, QStringLiteral("ST1"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].rowOp, 2);
+    EXPECT_EQ(rows[0].category, 3);
+    m_ws->Requery();
+    EXPECT_EQ(m_ws->m_PeriodLength, QStringLiteral("7"));
+}
+
+TEST_F(EventLocatorWindowsTest, RowWithoutOperatorIsRefusedByRunAndSetAsDefault)
+{
+    CEventLocatorDialog dlg(Main(), m_ws.get());
+    dlg.OnAddRow();
+    dlg.OnAddRow();
+    EXPECT_TRUE(dlg.m_btnRemoveRow->isEnabled());
+    dlg.m_grid->SetRow(0, Temp("", "Sum", "1"));
+    dlg.m_grid->SetRow(1, Temp("", "Sum", "1"));
+    dlg.m_editPeriod->setText(QStringLiteral("3"));
+
+    dlg.accept();
+    dlg.OnSetAsDefault();
+    ASSERT_EQ(m_boxes.size(), 2u);
+    for (const auto& box : m_boxes)
+        EXPECT_EQ(box.text, QStringLiteral("ERROR: Row 2 requires an AND or OR operator."));
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadEventRows(&m_db, EventKind::Daily, kDefaultEventKey).front().varString,
+              QStringLiteral("Precipitation Amount"));
+    EXPECT_TRUE(ReadEventRows(&m_db, EventKind::Daily, QStringLiteral("ST1")).empty());
+
+    // A window of 0 days is refused before the rows are read.
+    m_boxes.clear();
+    dlg.m_editPeriod->setText(QStringLiteral("0"));
+    dlg.accept();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("Please enter an integer between 1 and 366."));
+
+    // Removing the first row moves the second up without its operator.
+    dlg.m_grid->SetRow(1, Temp("OR", "Max", "5"));
+    dlg.m_grid->GotoCell(1, 0);
+    dlg.OnRemoveRow();
+    ASSERT_EQ(dlg.m_grid->GetNumberRows(), 1);
+    EXPECT_TRUE(dlg.m_grid->QuickGetText(0, 0).isEmpty());
+    EXPECT_EQ(dlg.m_grid->GetRow(0).category, QStringLiteral("Max"));
+    EXPECT_FALSE(dlg.m_btnRemoveRow->isEnabled());
+}
+
+TEST_F(EventLocatorWindowsTest, WindowOwnsItsReportFile)
+{
+    const QString path = Path(QStringLiteral("events.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("07/01/2010  70.00\n");
+    }
+    EventLocatorWindowData data;
+    data.path = path;
+    data.title = QStringLiteral("ST1 - Events");
+    data.sigStation = QStringLiteral("ST1");
+    data.startYear = 2010;
+    data.startMonth = 6;
+    data.startDay = 1;
+    data.endYear = 2010;
+    data.database = &m_db;
+    data.workingSet = m_ws.get();
+    ASSERT_TRUE(OpenEventLocatorWindow(data));
+
+    const QList<QMdiSubWindow*> windows = Main()->GetMdiArea()->subWindowList();
+    ASSERT_EQ(windows.size(), 1);
+    auto* doc = qobject_cast<CEventLocatorDoc*>(qobject_cast<ChildFrame*>(windows[0])->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("ST1 - Events"));
+    EXPECT_EQ(doc->GetProjectDatabase(), &m_db);
+    EXPECT_EQ(doc->m_nStartMonth, 6);
+    EXPECT_TRUE(doc->m_bDeleteTempFile);
+
+    windows[0]->close();
+    Flush();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(EventLocatorWindowsTest, VariableListsAndSortOrderCycle)
+{
+    m_db.ExecuteSQL(QStringLiteral("INSERT INTO vtlClimateOptions ([Variable Name], ShortName, VarID, OptionType) "
+                                   "VALUES ('My Index', 'MyIx', 46, 2)"),
+                    {});
+    CHourlyEventLocatorDlg hourly(Main(), m_ws.get());
+    CEventLocatorDialog daily(Main(), m_ws.get());
+    EXPECT_FALSE(hourly.m_grid->m_strVarList.contains(QStringLiteral("My Index\n")));
+    EXPECT_TRUE(hourly.m_grid->m_strVarList.startsWith(QStringLiteral("Temperature\n")));
+    EXPECT_TRUE(daily.m_grid->m_strVarList.contains(QStringLiteral("My Index\n")));
+
+    const int start = theApp.m_nVarSortOrder;
+    for (int i = 1; i <= 3; ++i) {
+        daily.CycleVariableSortOrder();
+        EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT VarSortOrder FROM vtlOpts"), {}).toInt(),
+                  theApp.m_nVarSortOrder);
+        if (theApp.m_nVarSortOrder == 1) // by name
+            EXPECT_TRUE(daily.m_grid->m_strVarList.startsWith(QStringLiteral("1-Hour Fuel Moisture\n")));
+    }
+    EXPECT_EQ(theApp.m_nVarSortOrder, start < 0 || start > 2 ? 0 : start);
+}
