@@ -2,6 +2,7 @@
 #include "exchange/ui/InstallExportWindows.h"
 #include "season/ui/TermWindows.h"
 #include "season/ui/SeasonWindows.h"
+#include "season/ui/PocketCardWindows.h"
 #include "hourly/ui/HourlyWindows.h"
 #include "shell/ui/CVantrelWinApp.h"
 #include "stations/ui/InstallStationWindows.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     InstallExportWindows();
     InstallTermWindows();
     InstallSeasonWindows();
+    InstallPocketCardWindows();
     InstallHourlyWindows();
 
     // Everything after the program name is the program folder.

@@ -443,6 +443,7 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
         const QString* names[3] = {&card.m_strFire1, &card.m_strFire2, &card.m_strFire3};
         const DateTime* dates[3] = {&card.m_dateFire1, &card.m_dateFire2, &card.m_dateFire3};
         const double fireValues[3] = {card.m_dFire1Value, card.m_dFire2Value, card.m_dFire3Value};
+        std::vector<QRect> fireLabels;
         for (int n = 0; n < 3; ++n) {
             if (names[n]->trimmed().isEmpty() || dates[n]->GetStatus() != DateTime::valid)
                 continue;
@@ -458,7 +459,19 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
                 const int size = (G2B - G2T) / 32;
                 const int fy = y2(fireValues[n]);
                 DrawAsterisk(dc, x(i), fy, size);
-                p.Text(x(i), fy - size, *names[n], kBlack, HAlign::Center, VAlign::Bottom);
+                // A name that would run into one already drawn goes up a line.
+                const int w = p.Width(*names[n]);
+                QRect label(x(i) - w / 2, fy - size - p.Height(), w, p.Height());
+                for (int tries = 0; tries < 3; ++tries) {
+                    bool bClash = false;
+                    for (const QRect& other : fireLabels)
+                        bClash = bClash || other.intersects(label);
+                    if (!bClash)
+                        break;
+                    label.translate(0, -p.Height());
+                }
+                fireLabels.push_back(label);
+                p.Text(x(i), label.bottom() + 1, *names[n], kBlack, HAlign::Center, VAlign::Bottom);
                 break;
             }
         }
@@ -469,6 +482,7 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
     p.SetFont(F1);
     p.Text(MX + W2 / 12, H / 17, QStringLiteral("Fire Danger Area:"), kBlack);
     int ya = H / 17 + p.Height();
+    int bulletsBottom = 0;
     const QString lines[3] = {card.m_strLine1, card.m_strLine2, card.m_strLine3};
     if (!lines[0].isEmpty() || !lines[1].isEmpty() || !lines[2].isEmpty()) {
         const int xa = MX + W2 / 10;
@@ -486,6 +500,7 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
             ya += 3 * c / 2;
         }
         ya -= c / 2;
+        bulletsBottom = ya + c / 4 + p.Metrics().descent();
         if (card.m_bNWCGStd)
             p.Text(xa + c, ya + c / 4, QStringLiteral("* Meets NWCG Wx Station Standards"), kBlack);
         else
@@ -504,10 +519,13 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
     }
 
     p.SetFont(F1);
-    p.Text(MX + W2 / 12, 2 * (H / 7), QStringLiteral("Fire Danger Interpretation:"), kBlack);
+    // The heading keeps clear of the bullets above it when the fonts run tall.
+    const int yInterp = std::max(2 * (H / 7), bulletsBottom + p.Metrics().ascent() + 2);
+    const int headingAscent = p.Metrics().ascent();
+    p.Text(MX + W2 / 12, yInterp, QStringLiteral("Fire Danger Interpretation:"), kBlack);
     p.SetFont(F4);
+    const int s = (H / 5) / 4;
     {
-        const int s = (H / 5) / 4;
         const struct
         {
             const char* word;
@@ -517,13 +535,21 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
                      {"High", kYellow, "-- Watch for change"},
                      {"Moderate", kGreen, "-- Lower Potential, but always be aware"}};
         for (int r = 0; r < 3; ++r) {
-            const int y = 2 * (H / 7) + (r + 1) * s;
+            const int y = yInterp + (r + 1) * s;
             const int w = p.Text(x0, y, QString::fromLatin1(rows[r].word), rows[r].colour);
             p.Text(x0 + w + w / 7, y, QString::fromLatin1(rows[r].text), kBlack);
         }
     }
     const int cModerate = p.Height();
-    const int y3 = 2 * (H / 7) + H / 5 + 2 * cModerate;
+    int y3 = yInterp + H / 5 + 2 * cModerate;
+    {
+        // The block's last line stays above the thresholds heading; the room
+        // below the interpretation rows gives way first.
+        const int last = y3 + 4 * (cModerate + 1) + p.Metrics().descent();
+        const int limit = 4 * (H / 5) - headingAscent - 2;
+        if (last > limit)
+            y3 = std::max(yInterp + 3 * s + cModerate, y3 - (last - limit));
+    }
     {
         const int w = p.Text(x0, y3, bReversed ? QStringLiteral("Minimum") : QStringLiteral("Maximum"), kBlack);
         const char* extreme = bReversed ? "Lowest" : "Highest";
@@ -614,6 +640,8 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
     const int ch = p.Height();
     QRect q(QPoint(xr, yr + 1), QPoint(xr + W2 / 40, yr + H2 / 25));
     const int xc = 2 * q.right() - q.left();
+    // A little room between the check and its text.
+    const int xt1 = q.right() + 1 + q.width() / 3;
     auto check = [&] {
         const DibHandle& dib = theApp.m_hPocketCardDib[kCheck];
         if (!dib || !PaintDIB(dc, q, dib.get(), theApp.m_rcPocketCardDib[kCheck])) {
@@ -626,7 +654,7 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
     {
         check();
         int drawn = 1;
-        p.Text(q.right() + 1, q.bottom(), values.m_strAbout[0], kBlack);
+        p.Text(xt1, q.bottom(), values.m_strAbout[0], kBlack);
         if (!values.m_strAbout[1].isEmpty()) {
             p.Text(xc, q.bottom() + ch + 1, values.m_strAbout[1], kBlack);
             ++drawn;
@@ -639,15 +667,15 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
     }
     if (!values.m_strWindNote.isEmpty()) {
         check();
-        p.Text(q.right() + 1, q.bottom(), values.m_strWindNote, kBlack);
+        p.Text(xt1, q.bottom(), values.m_strWindNote, kBlack);
         q.translate(0, ch + 1);
     }
     check();
-    p.Text(q.right() + 1, q.bottom(), QStringLiteral("Watch local conditions and variations across"), kBlack);
+    p.Text(xt1, q.bottom(), QStringLiteral("Watch local conditions and variations across"), kBlack);
     p.Text(xc, q.bottom() + ch + 1, QStringLiteral("the landscape -- Fuel, Weather, Topography."), kBlack);
     q.translate(0, 2 * ch + 1);
     check();
-    p.Text(q.right() + 1, q.bottom(), QStringLiteral("Listen to weather forecasts -- especially WIND."), kBlack);
+    p.Text(xt1, q.bottom(), QStringLiteral("Listen to weather forecasts -- especially WIND."), kBlack);
 
     // Footer, drawn before the past experience so that the text stops above it.
     p.SetFont(F1);
