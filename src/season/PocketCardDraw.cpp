@@ -482,12 +482,15 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
     p.SetFont(F1);
     p.Text(MX + W2 / 12, H / 17, QStringLiteral("Fire Danger Area:"), kBlack);
     int ya = H / 17 + p.Height();
+    const int areaDescent = p.Metrics().descent();
     int bulletsBottom = 0;
     const QString lines[3] = {card.m_strLine1, card.m_strLine2, card.m_strLine3};
     if (!lines[0].isEmpty() || !lines[1].isEmpty() || !lines[2].isEmpty()) {
         const int xa = MX + W2 / 10;
         p.SetFont(F4);
         const int c = p.Height();
+        // The first line's letters stay below the heading's.
+        ya = std::max(ya, H / 17 + areaDescent + p.Metrics().ascent() + 1 + c / 2 - c / 4);
         for (const QString& line : lines) {
             if (line.isEmpty())
                 continue;
@@ -636,9 +639,12 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
     const int yr = MY + H2 / 12;
     p.SetFont(F1);
     p.Text(xr, yr, QStringLiteral("Remember what Fire Danger tells you:"), kBlack);
+    const int rememberDescent = p.Metrics().descent();
     p.SetFont(F4);
     const int ch = p.Height();
     QRect q(QPoint(xr, yr + 1), QPoint(xr + W2 / 40, yr + H2 / 25));
+    // The first reminder's letters stay below the heading's.
+    q.translate(0, std::max(0, rememberDescent + p.Metrics().ascent() + 1 - (q.bottom() - yr)));
     const int xc = 2 * q.right() - q.left();
     // A little room between the check and its text.
     const int xt1 = q.right() + 1 + q.width() / 3;
