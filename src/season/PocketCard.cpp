@@ -64,6 +64,15 @@ DibHandle ReadAreaBitmap(const QString& path)
         return nullptr;
     }
     DibHandle dib = ReadDIBFile(path.toLocal8Bit().constData());
+    if (dib && static_cast<qint64>(dib->Width()) * std::abs(dib->Height()) > kMaxAreaBitmapPixels) {
+        GetPrompt().Message(QStringLiteral("The area locator bitmap is too large (%1 x %2 pixels):\n%3\n\n"
+                                           "The card is drawn without it.")
+                                .arg(dib->Width())
+                                .arg(std::abs(dib->Height()))
+                                .arg(path),
+                            MsgIcon::Exclamation);
+        return nullptr;
+    }
     if (!dib || dib->Width() <= 0 || dib->Height() == 0 || dib->Image().isNull()) {
         GetPrompt().Message(QStringLiteral("The area locator is not a readable bitmap (.bmp):\n%1\n\n"
                                            "The card is drawn without it.")

@@ -16,6 +16,8 @@ class QPainter;
 
 // Largest area locator file read, in bytes.
 inline constexpr qint64 kMaxAreaBitmapBytes = 32 * 1024 * 1024;
+// Largest area locator drawn, in pixels.
+inline constexpr qint64 kMaxAreaBitmapPixels = 25'000'000;
 
 // Fills engine.m_pocketCard from the card row for the variable index
 // (VarID - 1). The engine must be compiled for that variable with its

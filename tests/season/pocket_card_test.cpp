@@ -308,3 +308,42 @@ TEST(PocketCardFires, FilterJoinsTheAssociationsWithTheDateClause)
               QStringLiteral("([UnitID] = 7 or [UnitID] = 8 or [RegionID] = 2) and (%1)").arg(dates));
     EXPECT_TRUE(error.isEmpty());
 }
+
+TEST(PocketCardPrepare, HugeLocatorIsRefusedWithAMessage)
+{
+    Project p;
+    // An 8000 x 8000 bitmap of 1 bit per pixel: a small file, too many pixels.
+    const int side = 8000, row = ((side + 31) / 32) * 4;
+    QByteArray bmp(14 + 40 + 8, '\0');
+    auto put32 = [&bmp](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<quint32>(14 + 40 + 8 + row * side));
+    put32(10, 14 + 40 + 8);
+    put32(14, 40);
+    put32(18, side);
+    put32(22, side);
+    bmp[26] = 1;
+    bmp[28] = 1;
+    put32(34, static_cast<quint32>(row * side));
+    bmp.append(QByteArray(row * side, '\0'));
+    const QString path = p.Folder() + QStringLiteral("/huge.bmp");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bmp);
+    file.close();
+
+    CVantrelSet& ws = p.WorkingSet(QStringLiteral("452701"), 2001, 2003, "June", 1, "June", 10, "1");
+    CClimAnalysis engine(p.db());
+    engine.m_pWorkingSet = &ws;
+    CPocketCardSet card(p.db());
+    card.LoadOrDefault(QStringLiteral("452701"));
+    card.m_AreaBitmap = path;
+    PreparePocketCard(engine, card, 13);
+    EXPECT_FALSE(engine.m_pocketCard.m_hAreaDIB);
+    ASSERT_EQ(p.prompt.m_shown.size(), 1u);
+    EXPECT_TRUE(p.prompt.m_shown[0].text.contains(QLatin1String("too large"))) << p.prompt.m_shown[0].text.toStdString();
+}
