@@ -31,6 +31,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QSpinBox* Spin(QWidget* parent, int low, int high, int value)
@@ -367,7 +369,12 @@ void CPocketCardDialog::FillLists(const QString& indexName, const QString& extra
     const QSignalBlocker block(m_pExtraVar);
     m_pExtraVar->clear();
     m_pExtraVar->addItem(QString(), 0);
-    for (const SeasonVariable& v : vars)
+    // The extra threshold list is sorted by name whatever the program's order.
+    std::vector<SeasonVariable> sorted = vars;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const SeasonVariable& a, const SeasonVariable& b) {
+        return QString::localeAwareCompare(a.name, b.name) < 0;
+    });
+    for (const SeasonVariable& v : sorted)
         m_pExtraVar->addItem(v.name, v.varIndex + 1);
     m_pIndex->setCurrentIndex(m_pIndex->findText(indexName.trimmed()));
     const int e = m_pExtraVar->findText(extraVar.trimmed());
