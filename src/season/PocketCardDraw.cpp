@@ -458,6 +458,10 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
                     continue;
                 const int size = (G2B - G2T) / 32;
                 const int fy = y2(fireValues[n]);
+                // A fire on a day of a year without values has no place on
+                // the chart.
+                if (fy < G2T || fy > G2B)
+                    break;
                 DrawAsterisk(dc, x(i), fy, size);
                 // A name that would run into one already drawn goes up a line.
                 const int w = p.Width(*names[n]);
