@@ -261,8 +261,14 @@ TEST(PocketCardDrawing, FewOrNoYearsStillDraw)
 {
     // One year: the count in red between black pieces.
     const auto one = CardEngine(1);
+    // A fire on a day its year has no value for is left off the chart.
+    one->m_pocketCard.m_strFire3 = QStringLiteral("Dry");
+    one->m_pocketCard.m_dateFire3 = DateTime(2001, 6, 15, 0, 0, 0);
+    one->m_pocketCard.m_dFire3Value = -1.0;
     RecordingDevice device(800, 600);
     Draw(device, *one);
+    EXPECT_NE(device.Find(QStringLiteral("Ridge")), nullptr);
+    EXPECT_EQ(device.Find(QStringLiteral("Dry")), nullptr);
     ASSERT_NE(device.Find(QStringLiteral(", based on ")), nullptr);
     ASSERT_NE(device.Find(QStringLiteral("1")), nullptr);
     EXPECT_EQ(device.Find(QStringLiteral("1"))->colour, QColor(238, 0, 0));
