@@ -4,6 +4,7 @@
 #include "season/ui/TermWindows.h"
 #include "season/ui/SeasonWindows.h"
 #include "hourly/ui/EventLocatorWindows.h"
+#include "season/ui/PocketCardWindows.h"
 #include "hourly/ui/HourlyWindows.h"
 #include "fireanalysis/ui/FireAnalysisWindows.h"
 #include "fireanalysis/ui/CandidatesWindows.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     InstallExportWindows();
     InstallTermWindows();
     InstallSeasonWindows();
+    InstallPocketCardWindows();
     InstallHourlyWindows();
     InstallBatchWindows();
     InstallFireAnalysisWindows();

@@ -22,6 +22,7 @@
 #include "output/ui/CSplitterFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "season/ui/CTermFrame.h"
+#include "season/ui/PocketCardWindows.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/WinApp.h"
 #include "shell/ui/CChildFrame.h"
@@ -78,7 +79,7 @@ void RegisterDocTemplates(WinApp& app)
     app.AddDocTemplate(std::make_unique<DocTemplate>(315, QStringLiteral("\nMergedView\n\n\n"),
                                                      MakeDoc<CPeriodDoc>(), MakeFrame<CMergedFrame>(),
                                                      MakeView<CMergedView>()));
-    app.AddDocTemplate(Placeholder(184, "PocketCard"));
+    app.AddDocTemplate(MakePocketCardTemplate());
     app.AddDocTemplate(std::make_unique<DocTemplate>(204, QStringLiteral("\nFireSummary\n\n\n"),
                                                      MakeDoc<CFireSumDoc>(), MakeFrame<CFireSumWnd>(),
                                                      MakeView<CFireSumView>()));

@@ -1,0 +1,732 @@
+#include "season/PocketCard.h"
+
+#include "climatology/CClimAnalysis.h"
+#include "output/GraphHelpers.h"
+#include "platform/draw/Dib.h"
+#include "shell/CVantrelApp.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Baseline, Bottom };
+
+const QColor kBlack(0, 0, 0);
+const QColor kBlue(0, 0, 204);
+const QColor kRed(238, 0, 0);
+const QColor kDarkRed(204, 0, 0);
+const QColor kYellow(204, 204, 0);
+const QColor kGreen(0, 170, 0);
+
+// Bitmaps of the application, by their index there.
+enum CardDib { kGreenYellow = 0, kRedYellow = 1, kYellowGreen = 2, kYellowRed = 3, kYellowBand = 4, kCheck = 6 };
+
+// A font of the given cell height and average character width.
+QFont CardFont(QPaintDevice* device, int height, int width, int weight, bool italic = false)
+{
+    QFont font(QStringLiteral("Helvetica"));
+    font.setStyleHint(QFont::Helvetica);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(height / 1.15))));
+    font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setItalic(italic);
+    const double average = QFontMetricsF(font, device).averageCharWidth();
+    if (average > 0 && width > 0)
+        font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * width / average)), 50, 200));
+    return font;
+}
+
+class CardPainter
+{
+public:
+    CardPainter(QPainter& dc) : m_dc(dc) {}
+
+    void SetFont(const QFont& font) { m_dc.setFont(font); }
+    QFontMetrics Metrics() const { return QFontMetrics(m_dc.font(), m_dc.device()); }
+    int Width(const QString& s) const { return Metrics().horizontalAdvance(s); }
+    int Height() const { return Metrics().height(); }
+
+    // Draws s with its reference point at (x, y); returns its width.
+    int Text(int x, int y, const QString& s, const QColor& colour, HAlign h = HAlign::Left,
+             VAlign v = VAlign::Baseline)
+    {
+        const QFontMetrics fm = Metrics();
+        const int w = fm.horizontalAdvance(s);
+        if (h == HAlign::Center)
+            x -= w / 2;
+        else if (h == HAlign::Right)
+            x -= w;
+        if (v == VAlign::Top)
+            y += fm.ascent();
+        else if (v == VAlign::Bottom)
+            y -= fm.descent();
+        m_dc.setPen(colour);
+        m_dc.drawText(x, y, s);
+        return w;
+    }
+    // Text running upward, centred on (x, y) with its baseline through x.
+    void UpText(int x, int y, const QString& s)
+    {
+        m_dc.save();
+        m_dc.translate(x, y);
+        m_dc.rotate(-90);
+        m_dc.setPen(kBlack);
+        m_dc.drawText(-Width(s) / 2, 0, s);
+        m_dc.restore();
+    }
+    void Line(const QPen& pen, int x1, int y1, int x2, int y2)
+    {
+        m_dc.setPen(pen);
+        m_dc.drawLine(x1, y1, x2, y2);
+    }
+
+private:
+    QPainter& m_dc;
+};
+
+QPen Pen(const QColor& colour, int width, Qt::PenStyle style = Qt::SolidLine)
+{
+    QPen pen(colour, width, style);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+// A band bitmap stretched into the rectangle; a plain colour when the
+// application has not loaded it.
+void PaintBand(QPainter& dc, const QRect& target, int dib, const QColor& fallback)
+{
+    if (target.height() <= 0)
+        return;
+    const DibHandle& handle = theApp.m_hPocketCardDib[dib];
+    if (handle && PaintDIB(dc, target, handle.get(), theApp.m_rcPocketCardDib[dib]))
+        return;
+    dc.fillRect(target, fallback);
+}
+
+void PaintBands(QPainter& dc, const CPocketCardOptions& card, bool bReversed, int left, int right, int top,
+                int bottom)
+{
+    const int h = bottom - top;
+    auto band = [h](int pct) { return h * pct / 100; };
+    if (!bReversed) {
+        int edge = top;
+        if (card.m_nRyVal > 0) {
+            PaintBand(dc, QRect(QPoint(left, edge), QPoint(right - 1, edge + band(card.m_nRyVal) - 1)), kRedYellow,
+                      QColor(238, 150, 0));
+            edge += band(card.m_nRyVal);
+        }
+        if (card.m_nYVal > 0) {
+            PaintBand(dc, QRect(QPoint(left, edge), QPoint(right - 1, edge + band(card.m_nYVal) - 1)), kYellowBand,
+                      QColor(255, 255, 120));
+            edge += band(card.m_nYVal);
+        }
+        if (card.m_nGyVal > 0)
+            PaintBand(dc, QRect(QPoint(left, edge), QPoint(right - 1, bottom - 1)), kGreenYellow,
+                      QColor(170, 220, 90));
+    } else {
+        int edge = bottom;
+        if (card.m_nRyVal > 0) {
+            PaintBand(dc, QRect(QPoint(left, edge - band(card.m_nRyVal)), QPoint(right - 1, edge - 1)), kYellowRed,
+                      QColor(238, 150, 0));
+            edge -= band(card.m_nRyVal);
+        }
+        if (card.m_nYVal > 0) {
+            PaintBand(dc, QRect(QPoint(left, edge - band(card.m_nYVal)), QPoint(right - 1, edge - 1)), kYellowBand,
+                      QColor(255, 255, 120));
+            edge -= band(card.m_nYVal);
+        }
+        if (card.m_nGyVal > 0)
+            PaintBand(dc, QRect(QPoint(left, top), QPoint(right - 1, edge - 1)), kYellowGreen, QColor(170, 220, 90));
+    }
+}
+
+const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Strokes one value per period, breaking the line at periods without one.
+template <class ValueOf>
+void DrawCurve(QPainter& dc, const QPen& pen, int periods, const std::function<int(int)>& x,
+               const std::function<int(double)>& y, ValueOf valueOf)
+{
+    dc.setPen(pen);
+    bool bDown = false;
+    QPoint last;
+    for (int i = 0; i < periods; ++i) {
+        double value = 0.0;
+        if (!valueOf(i, value)) {
+            bDown = false;
+            continue;
+        }
+        const QPoint p(x(i), y(value));
+        if (bDown)
+            dc.drawLine(last, p);
+        else
+            dc.drawPoint(p);
+        last = p;
+        bDown = true;
+    }
+}
+
+// The mean of one year's bucket in period i.
+bool YearMean(const std::vector<CPeriodStats>& stats, int i, int year, double& value)
+{
+    if (i >= static_cast<int>(stats.size()))
+        return false;
+    const CPeriodStats& s = stats[static_cast<size_t>(i)];
+    const int k = year - stats.front().m_nFirstYear;
+    if (k < 0 || k >= static_cast<int>(s.m_pBuckets.size()) || s.m_pBuckets[static_cast<size_t>(k)].m_nCount <= 0)
+        return false;
+    value = s.m_pBuckets[static_cast<size_t>(k)].m_dMean;
+    return true;
+}
+
+} // namespace
+
+void DrawAsterisk(QPainter& dc, int x, int y, int size)
+{
+    const int width = size / 5 + (size < 10 ? 1 : 0);
+    const QPen old = dc.pen();
+    dc.setPen(Pen(kBlack, std::max(1, width)));
+    const int s = size + (size % 2);
+    const int g = (2 * s) / 3;
+    const int f = s / 2;
+    dc.drawLine(x - s, y, x + s, y);
+    dc.drawLine(x - f, y - g, x + f, y + g);
+    dc.drawLine(x - f, y + g, x + f, y - g);
+    dc.setPen(old);
+}
+
+void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, const PocketCardValues& values)
+{
+    if (R <= 0 || B <= 0)
+        return;
+    const CPocketCardOptions& card = engine.m_pocketCard;
+    const int v = card.m_nIndexVar;
+    const bool bReversed = IsReversedIndex(v);
+    static const std::vector<CPeriodStats> kNone;
+    const std::vector<CPeriodStats>& stats = engine.m_pStats && engine.m_pStats->Has(v) ? (*engine.m_pStats)[v] : kNone;
+    const std::vector<CPeriodStats>& ytd =
+        card.m_pYearStats && card.m_pYearStats->Has(v) ? (*card.m_pYearStats)[v] : kNone;
+    const int periods = std::min(card.m_nPeriods, static_cast<int>(stats.size()));
+
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setBackgroundMode(Qt::TransparentMode);
+    CardPainter p(dc);
+
+    const int MX = R / 2, MY = B / 2, W = MX, W2 = R - MX, H = MY, H2 = B - MY;
+    const int GL = W / 9, GR = 8 * (W / 9);
+    const int G1T = H / 7, G1B = 6 * (H / 7);
+    const int G2T = MY + H2 / 7, G2B = MY + 6 * (H2 / 7);
+
+    QPaintDevice* device = dc.device();
+    const QFont F1 = CardFont(device, H / 20, W / 45, 700);
+    const QFont F2 = CardFont(device, H / 20, W / 65, 700);
+    const QFont F3 = CardFont(device, H / 25, W / 80, 700);
+    const QFont F4 = CardFont(device, H / 25, W / 80, 400);
+    const QFont F6 = CardFont(device, H / 25, W / 80, 400, true);
+    const QPen P1 = Pen(kBlack, 1, Qt::DotLine);
+    const QPen P2 = Pen(kRed, 1, Qt::DashLine);
+    const QPen P3 = Pen(kBlack, 1);
+    const QPen P4 = Pen(kBlack, 2);
+    const QPen P5 = Pen(kDarkRed, 1);
+    const QPen P6 = Pen(kBlue, 1);
+
+    // Frame and quadrants.
+    dc.fillRect(QRect(0, 0, R, B), Qt::white);
+    dc.setPen(P3);
+    dc.setBrush(Qt::NoBrush);
+    dc.drawPolyline(QPolygon({QPoint(0, 0), QPoint(0, B - 1), QPoint(R - 1, B - 1), QPoint(R - 1, 0), QPoint(0, 0)}));
+    p.Line(P1, 0, MY, R, MY);
+    p.Line(P1, MX, 0, MX, B);
+
+    // Chart backgrounds and outlines.
+    PaintBands(dc, card, bReversed, GL, GR, G1T, G1B);
+    PaintBands(dc, card, bReversed, GL, GR, G2T, G2B);
+    dc.setPen(P3);
+    dc.drawPolyline(QPolygon({QPoint(GL, G1T), QPoint(GR, G1T), QPoint(GR, G1B), QPoint(GL, G1B), QPoint(GL, G1T)}));
+    dc.drawPolyline(QPolygon({QPoint(GL, G2T), QPoint(GR, G2T), QPoint(GR, G2B), QPoint(GL, G2B), QPoint(GL, G2T)}));
+
+    // Axis titles and danger labels.
+    p.SetFont(F4);
+    p.UpText(W / 30, H / 2, card.m_strIndexVarName);
+    p.UpText(W / 30, MY + H2 / 2, card.m_strIndexVarName);
+    {
+        const int x = GR + W / 30;
+        const int y5 = 5 * (H / 7);
+        const QString lower = values.m_bHigherIsWorse ? QStringLiteral("Moderate") : QStringLiteral("Extreme");
+        const QString upper = values.m_bHigherIsWorse ? QStringLiteral("Extreme") : QStringLiteral("Moderate");
+        // Turned text is centred on its point; its baseline sits x + ascent/2
+        // so that the letters stand beside the chart.
+        const int xb = x + p.Metrics().ascent() / 2;
+        p.UpText(xb, y5, lower);
+        p.UpText(xb, MY + y5, lower);
+        p.UpText(xb, y5 / 3, upper);
+        p.UpText(xb, MY + y5 / 3, upper);
+    }
+
+    // Title and legend.
+    p.SetFont(F1);
+    p.Text(W / 2, H / 16, QStringLiteral("FIRE DANGER -- %1").arg(card.m_strAreaName), kBlack, HAlign::Center);
+    const int yL = H / 16 + p.Height();
+    p.SetFont(F4);
+    {
+        const QString legend = PocketCardLegend(bReversed, card.m_dCriticalPct, values.m_nDataYears);
+        const int c0 = p.Height();
+        int x = W / 2 - p.Width(legend) / 2;
+        const int u = yL + c0 / 4;
+        auto piece = [&](const QString& s, const QColor& colour, const QPen* underline) {
+            const int w = p.Text(x, yL, s, colour);
+            if (underline)
+                p.Line(*underline, x, u, x + w, u);
+            x += w;
+        };
+        piece(bReversed ? QStringLiteral("Minimum") : QStringLiteral("Maximum"), kBlack, &P3);
+        piece(QStringLiteral(", "), kBlack, nullptr);
+        piece(QStringLiteral("Average"), kBlue, &P6);
+        piece(QStringLiteral(", and "), kBlack, nullptr);
+        piece(QString::asprintf("%.0fth Percentile", card.m_dCriticalPct * 100.0), kRed, &P2);
+        if (values.m_nDataYears >= 10) {
+            piece(QString::asprintf(", based on %d years data", values.m_nDataYears), kBlack, nullptr);
+        } else {
+            piece(QStringLiteral(", based on "), kBlack, nullptr);
+            piece(QString::number(values.m_nDataYears), kRed, nullptr);
+            piece(QStringLiteral(" years data"), kBlack, nullptr);
+        }
+    }
+
+    // Years to remember.
+    p.SetFont(F1);
+    {
+        const QString caption = QStringLiteral("Years to Remember:");
+        int x = W / 2 - p.Width(caption + QStringLiteral(" 0000  0000")) / 2;
+        const int y = MY + H2 / 10;
+        const int blanks = p.Width(QStringLiteral("  "));
+        x += p.Text(x, y, caption, kBlack) + blanks;
+        auto year = [&](int value, const QColor& colour, const QPen& pen) {
+            const QString s = QString::number(value);
+            const int w = p.Text(x, y, s, colour);
+            const int uy = y + p.Height() / 3 - p.Metrics().descent();
+            p.Line(pen, x, uy, x + w, uy);
+            return w;
+        };
+        int w = year(card.m_nYear1, kBlue, P6);
+        if (card.m_nYear2 != card.m_nYear1) {
+            x += w + blanks;
+            w = year(card.m_nYear2, kDarkRed, P5);
+        }
+        if (!ytd.empty()) {
+            x += w + blanks;
+            year(ytd.front().m_nFirstYear, kBlack, P4);
+        }
+    }
+    if (!card.m_strModelCode.isEmpty())
+        p.Text(W / 2, B - H2 / 30, QStringLiteral("Fuel Model: %1").arg(card.m_strModelCode), kBlack, HAlign::Center);
+
+    // Scale.
+    double vmax = 1.0, vmin = 0.0;
+    for (int i = 0; i < periods; ++i) {
+        const CPeriodStats& s = stats[static_cast<size_t>(i)];
+        if (s.m_nCount > 0) {
+            vmax = std::max(vmax, s.m_dMax);
+            vmin = std::min(vmin, s.m_dMin);
+        }
+    }
+    for (const CPeriodStats& s : ytd) {
+        if (s.m_nCount > 0) {
+            vmax = std::max(vmax, s.m_dMax);
+            vmin = std::min(vmin, s.m_dMin);
+        }
+    }
+    vmax *= 1.1;
+    const double range = vmax - vmin;
+    const double dx = periods >= 2 ? static_cast<double>(GR - GL) / (periods - 1) : (GR - GL) / 2;
+    const std::function<int(int)> x = [&](int i) { return static_cast<int>(i * dx + GL); };
+    const std::function<int(double)> y1 = [&](double value) {
+        return static_cast<int>(G1B - (value - vmin) / range * (G1B - G1T));
+    };
+    const std::function<int(double)> y2 = [&](double value) {
+        return static_cast<int>(G2B - (value - vmin) / range * (G2B - G2T));
+    };
+
+    // Critical value line.
+    {
+        const int yc = y1(values.m_dCritValue);
+        p.Line(P2, GL, yc, GR, yc);
+        p.Line(P2, GL, yc + MY, GR, yc + MY);
+    }
+
+    // Upper chart: extreme and mean of every period.
+    DrawCurve(dc, P3, periods, x, y1, [&](int i, double& value) {
+        const CPeriodStats& s = stats[static_cast<size_t>(i)];
+        if (s.m_nCount <= 0)
+            return false;
+        value = bReversed ? s.m_dMin : s.m_dMax;
+        return true;
+    });
+    DrawCurve(dc, P6, periods, x, y1, [&](int i, double& value) {
+        const CPeriodStats& s = stats[static_cast<size_t>(i)];
+        if (s.m_nCount <= 0)
+            return false;
+        value = s.m_dMean;
+        return true;
+    });
+
+    // Lower chart: the years to remember and the year to date.
+    if (!stats.empty()) {
+        DrawCurve(dc, P6, periods, x, y2,
+                  [&](int i, double& value) { return YearMean(stats, i, card.m_nYear1, value); });
+        if (card.m_nYear2 != card.m_nYear1)
+            DrawCurve(dc, P5, periods, x, y2,
+                      [&](int i, double& value) { return YearMean(stats, i, card.m_nYear2, value); });
+    }
+    if (!ytd.empty()) {
+        const int periodsYtd = std::min(periods, static_cast<int>(ytd.size()));
+        DrawCurve(dc, P4, periodsYtd, x, y2, [&](int i, double& value) {
+            const CPeriodStats& s = ytd[static_cast<size_t>(i)];
+            if (s.m_nCount <= 0)
+                return false;
+            value = s.m_dMean;
+            return true;
+        });
+    }
+
+    // Value axis of both charts.
+    p.SetFont(F4);
+    dc.setPen(P3);
+    {
+        const double step = GetAxisTickStep(range);
+        if (step > 0) {
+            int k = 0;
+            while (vmin < k * step)
+                --k;
+            for (int j = 0;; ++j, ++k) {
+                const int y = G1B - static_cast<int>(j * step / range * (G1B - G1T));
+                if (y < G1T)
+                    break;
+                const QString label =
+                    step < 1 ? QString::asprintf("%.1f ", k * step) : QString::asprintf("%.0f ", k * step);
+                p.Line(P3, GL - GL / 10, y, GL, y);
+                p.Text(GL, y, label, kBlack, HAlign::Right);
+                p.Line(P3, GL - GL / 10, y + MY, GL, y + MY);
+                p.Text(GL, y + MY, label, kBlack, HAlign::Right);
+            }
+        }
+    }
+
+    // Month axis.
+    p.SetFont(F2);
+    for (int i = 0; i < periods && i < static_cast<int>(engine.m_pPeriodStart.size()); ++i) {
+        const DateTime& start = engine.m_pPeriodStart[static_cast<size_t>(i)];
+        if (i != 0 && start.GetDay() != 1)
+            continue;
+        const int month = start.GetMonth();
+        if (month < 1 || month > 12)
+            continue;
+        const QString label = QString::fromLatin1(kMonths[month - 1]);
+        const HAlign h = (i == 0 && start.GetDay() >= 10) ? HAlign::Right : HAlign::Left;
+        p.Text(x(i), G1B + 4, label, kBlack, h, VAlign::Top);
+        p.Text(x(i), G2B + 4, label, kBlack, h, VAlign::Top);
+        p.Line(P3, x(i), G1B, x(i), G1B + 4);
+        p.Line(P3, x(i), G2B, x(i), G2B + 4);
+    }
+
+    // Past fires.
+    p.SetFont(F1);
+    {
+        const QString* names[3] = {&card.m_strFire1, &card.m_strFire2, &card.m_strFire3};
+        const DateTime* dates[3] = {&card.m_dateFire1, &card.m_dateFire2, &card.m_dateFire3};
+        const double fireValues[3] = {card.m_dFire1Value, card.m_dFire2Value, card.m_dFire3Value};
+        std::vector<QRect> fireLabels;
+        for (int n = 0; n < 3; ++n) {
+            if (names[n]->trimmed().isEmpty() || dates[n]->GetStatus() != DateTime::valid)
+                continue;
+            const int month = dates[n]->GetMonth();
+            const int day = dates[n]->GetDay();
+            for (int i = 0; i < periods && i < static_cast<int>(engine.m_pPeriodStart.size()) &&
+                            i < static_cast<int>(engine.m_pPeriodEnd.size());
+                 ++i) {
+                const DateTime& start = engine.m_pPeriodStart[static_cast<size_t>(i)];
+                const DateTime& end = engine.m_pPeriodEnd[static_cast<size_t>(i)];
+                if (start.GetMonth() != month || start.GetDay() > day || end.GetDay() < day)
+                    continue;
+                const int size = (G2B - G2T) / 32;
+                const int fy = y2(fireValues[n]);
+                // A fire on a day of a year without values has no place on
+                // the chart.
+                if (fy < G2T || fy > G2B)
+                    break;
+                DrawAsterisk(dc, x(i), fy, size);
+                // A name that would run into one already drawn goes up a line.
+                const int w = p.Width(*names[n]);
+                QRect label(x(i) - w / 2, fy - size - p.Height(), w, p.Height());
+                for (int tries = 0; tries < 3; ++tries) {
+                    bool bClash = false;
+                    for (const QRect& other : fireLabels)
+                        bClash = bClash || other.intersects(label);
+                    if (!bClash)
+                        break;
+                    label.translate(0, -p.Height());
+                }
+                fireLabels.push_back(label);
+                p.Text(x(i), label.bottom() + 1, *names[n], kBlack, HAlign::Center, VAlign::Bottom);
+                break;
+            }
+        }
+    }
+
+    // Right half, upper quadrant.
+    const int x0 = MX + W2 / 9;
+    p.SetFont(F1);
+    p.Text(MX + W2 / 12, H / 17, QStringLiteral("Fire Danger Area:"), kBlack);
+    int ya = H / 17 + p.Height();
+    const int areaDescent = p.Metrics().descent();
+    int bulletsBottom = 0;
+    const QString lines[3] = {card.m_strLine1, card.m_strLine2, card.m_strLine3};
+    if (!lines[0].isEmpty() || !lines[1].isEmpty() || !lines[2].isEmpty()) {
+        const int xa = MX + W2 / 10;
+        p.SetFont(F4);
+        const int c = p.Height();
+        // The first line's letters stay below the heading's.
+        ya = std::max(ya, H / 17 + areaDescent + p.Metrics().ascent() + 1 + c / 2 - c / 4);
+        for (const QString& line : lines) {
+            if (line.isEmpty())
+                continue;
+            ya -= c / 2;
+            dc.setPen(P3);
+            dc.setBrush(Qt::black);
+            dc.drawEllipse(QRect(QPoint(xa - c / 4, ya - c / 4), QPoint(xa + c / 4, ya + c / 4)));
+            dc.setBrush(Qt::NoBrush);
+            p.Text(xa + c, ya + c / 4, line, kBlack);
+            ya += 3 * c / 2;
+        }
+        ya -= c / 2;
+        bulletsBottom = ya + c / 4 + p.Metrics().descent();
+        if (card.m_bNWCGStd)
+            p.Text(xa + c, ya + c / 4, QStringLiteral("* Meets NWCG Wx Station Standards"), kBlack);
+        else
+            p.Text(xa + c, ya + c / 4, QStringLiteral("* Does NOT Meet NWCG Wx Station Standards"), kRed);
+    }
+
+    if (card.m_hAreaDIB && card.m_nDIBWidth > 0 && card.m_nDIBHeight > 0) {
+        QRect target(QPoint(MX + 2 * (W2 / 3), 1), QPoint(R - 1, 2 * (H / 7)));
+        const double a = static_cast<double>(card.m_nDIBHeight) / card.m_nDIBWidth;
+        const double t = static_cast<double>(target.height()) / target.width();
+        if (t > a)
+            target.setBottom(target.top() + static_cast<int>(target.width() * a));
+        else if (t < a && a > 0)
+            target.setRight(target.left() + static_cast<int>(target.height() / a));
+        PaintDIB(dc, target, card.m_hAreaDIB.get(), QRect(0, 0, card.m_nDIBWidth, card.m_nDIBHeight));
+    }
+
+    p.SetFont(F1);
+    // The heading keeps clear of the bullets above it when the fonts run tall.
+    const int yInterp = std::max(2 * (H / 7), bulletsBottom + p.Metrics().ascent() + 2);
+    const int headingAscent = p.Metrics().ascent();
+    p.Text(MX + W2 / 12, yInterp, QStringLiteral("Fire Danger Interpretation:"), kBlack);
+    p.SetFont(F4);
+    const int s = (H / 5) / 4;
+    {
+        const struct
+        {
+            const char* word;
+            QColor colour;
+            const char* text;
+        } rows[3] = {{"EXTREME", kDarkRed, "-- Use extreme caution"},
+                     {"High", kYellow, "-- Watch for change"},
+                     {"Moderate", kGreen, "-- Lower Potential, but always be aware"}};
+        for (int r = 0; r < 3; ++r) {
+            const int y = yInterp + (r + 1) * s;
+            const int w = p.Text(x0, y, QString::fromLatin1(rows[r].word), rows[r].colour);
+            p.Text(x0 + w + w / 7, y, QString::fromLatin1(rows[r].text), kBlack);
+        }
+    }
+    const int cModerate = p.Height();
+    int y3 = yInterp + H / 5 + 2 * cModerate;
+    {
+        // The block's last line stays above the thresholds heading; the room
+        // below the interpretation rows gives way first.
+        const int last = y3 + 4 * (cModerate + 1) + p.Metrics().descent();
+        const int limit = 4 * (H / 5) - headingAscent - 2;
+        if (last > limit)
+            y3 = std::max(yInterp + 3 * s + cModerate, y3 - (last - limit));
+    }
+    {
+        const int w = p.Text(x0, y3, bReversed ? QStringLiteral("Minimum") : QStringLiteral("Maximum"), kBlack);
+        const char* extreme = bReversed ? "Lowest" : "Highest";
+        const QString text = card.m_nPeriodLength < 2
+                                 ? QStringLiteral("-- %1 %2 by day").arg(QLatin1String(extreme), card.m_strIndexVarName)
+                                 : QStringLiteral("-- %1 %2 by %3 day period")
+                                       .arg(QLatin1String(extreme), card.m_strIndexVarName)
+                                       .arg(card.m_nPeriodLength);
+        p.Text(x0 + w + w / 7, y3, text, kBlack);
+    }
+    const int c = p.Height();
+    p.Text(x0, y3 + c + 1, QStringLiteral("for %1 - %2").arg(card.m_nStartYear).arg(card.m_nEndYear), kBlack);
+    const int y4 = y3 + 2 * (c + 1);
+    {
+        const int w = p.Text(x0, y4, QStringLiteral("Average"), kBlue);
+        p.Text(x0 + w + w / 7, y4,
+               QStringLiteral("-- shows peak fire season over %1 years (%2 observations)")
+                   .arg(values.m_nDataYears)
+                   .arg(values.m_nValueCount),
+               kBlack);
+    }
+    const int y5 = y4 + p.Height() + 1;
+    {
+        const int w = p.Text(x0, y5, QString::asprintf("%.0fth Percentile", card.m_dCriticalPct * 100.0), kRed);
+        const int x5 = x0 + w + w / 7;
+        const int cp = p.Height();
+        double pct = card.m_dCriticalPct * 100.0;
+        bool bAbove = true;
+        if (values.m_bCritAbove) {
+            bAbove = *values.m_bCritAbove;
+            pct = bAbove ? (1.0 - card.m_dCriticalPct) * 100.0 : card.m_dCriticalPct * 100.0;
+        } else {
+            pct = card.m_dCriticalPct < 0.5 ? card.m_dCriticalPct * 100.0 : (1.0 - card.m_dCriticalPct) * 100.0;
+            bAbove = !((v >= 4 && v <= 7) || (v >= 16 && v <= 21));
+        }
+        p.Text(x5, y5,
+               QString::asprintf("-- %.0f%% of the %d days from %d - %d", pct, values.m_nValueCount,
+                                 card.m_nStartYear, card.m_nEndYear),
+               kBlack);
+        p.Text(x0, y5 + cp + 1,
+               QStringLiteral("had an %1 %2 %3")
+                   .arg(card.m_strIndexVarName, bAbove ? QStringLiteral("above") : QStringLiteral("below"),
+                        QString::asprintf("%.0f", values.m_dCritValue)),
+               kBlack);
+    }
+
+    // Local thresholds.
+    p.SetFont(F1);
+    {
+        const int yt = 4 * (H / 5);
+        const int w = p.Text(MX + W2 / 12, yt, QStringLiteral("Local Thresholds - Watch out:"), kBlack);
+        p.SetFont(F4);
+        p.Text(MX + W2 / 12 + w + w / 28, yt, QStringLiteral("Combinations"), kBlack);
+        const int ct = p.Height();
+        const int yA = yt + 1 + ct;
+        p.Text(x0, yA, QStringLiteral("of any of these factors can greatly increase fire behavior:"), kBlack);
+        const int yb = yA + ct + 1;
+        p.SetFont(F3);
+        int xt = x0 + p.Text(x0, yb, QStringLiteral("20' Wind Speed"), kBlack);
+        p.SetFont(F4);
+        xt += p.Text(xt, yb, QStringLiteral(" over %1 mph, ").arg(card.m_nWindSpeed), kBlack);
+        p.SetFont(F3);
+        const QString rh = QStringLiteral("RH ");
+        const int wRh = p.Text(xt, yb, rh, kBlack);
+        const int yc = yb + p.Height() + 1;
+        p.SetFont(F4);
+        p.Text(xt + wRh, yb, QStringLiteral(" less than %1%").arg(card.m_nRH), kBlack);
+        p.SetFont(F3);
+        xt = x0 + p.Text(x0, yc, QStringLiteral("Temperature"), kBlack);
+        p.SetFont(F4);
+        xt += p.Text(xt, yc, QStringLiteral(" over %1").arg(card.m_nTemp), kBlack);
+        if (!card.m_strExtraVar.isEmpty()) {
+            xt += p.Text(xt, yc, QStringLiteral(", "), kBlack);
+            p.SetFont(F3);
+            xt += p.Text(xt, yc, card.m_strExtraVar, kBlack);
+            p.SetFont(F4);
+            const char* direction = card.m_nExtraVarKind == 0 ? "less than" : card.m_nExtraVarKind == 1 ? "over" : "near";
+            p.Text(xt, yc, QStringLiteral(" %1 %2").arg(QLatin1String(direction)).arg(card.m_nLiveFM), kBlack);
+        }
+    }
+
+    // Right half, lower quadrant: reminders.
+    const int xr = MX + W2 / 16;
+    const int yr = MY + H2 / 12;
+    p.SetFont(F1);
+    p.Text(xr, yr, QStringLiteral("Remember what Fire Danger tells you:"), kBlack);
+    const int rememberDescent = p.Metrics().descent();
+    p.SetFont(F4);
+    const int ch = p.Height();
+    QRect q(QPoint(xr, yr + 1), QPoint(xr + W2 / 40, yr + H2 / 25));
+    // The first reminder's letters stay below the heading's.
+    q.translate(0, std::max(0, rememberDescent + p.Metrics().ascent() + 1 - (q.bottom() - yr)));
+    const int xc = 2 * q.right() - q.left();
+    // A little room between the check and its text.
+    const int xt1 = q.right() + 1 + q.width() / 3;
+    auto check = [&] {
+        const DibHandle& dib = theApp.m_hPocketCardDib[kCheck];
+        if (!dib || !PaintDIB(dc, q, dib.get(), theApp.m_rcPocketCardDib[kCheck])) {
+            dc.setPen(P3);
+            dc.drawRect(q.adjusted(0, 0, -1, -1));
+            dc.drawLine(q.left() + 1, q.center().y(), q.center().x(), q.bottom() - 1);
+            dc.drawLine(q.center().x(), q.bottom() - 1, q.right() - 1, q.top() + 1);
+        }
+    };
+    {
+        check();
+        int drawn = 1;
+        p.Text(xt1, q.bottom(), values.m_strAbout[0], kBlack);
+        if (!values.m_strAbout[1].isEmpty()) {
+            p.Text(xc, q.bottom() + ch + 1, values.m_strAbout[1], kBlack);
+            ++drawn;
+            if (!values.m_strAbout[2].isEmpty()) {
+                p.Text(xc, q.bottom() + 2 * (ch + 1), values.m_strAbout[2], kBlack);
+                ++drawn;
+            }
+        }
+        q.translate(0, (ch + 1) * drawn);
+    }
+    if (!values.m_strWindNote.isEmpty()) {
+        check();
+        p.Text(xt1, q.bottom(), values.m_strWindNote, kBlack);
+        q.translate(0, ch + 1);
+    }
+    check();
+    p.Text(xt1, q.bottom(), QStringLiteral("Watch local conditions and variations across"), kBlack);
+    p.Text(xc, q.bottom() + ch + 1, QStringLiteral("the landscape -- Fuel, Weather, Topography."), kBlack);
+    q.translate(0, 2 * ch + 1);
+    check();
+    p.Text(xt1, q.bottom(), QStringLiteral("Listen to weather forecasts -- especially WIND."), kBlack);
+
+    // Footer, drawn before the past experience so that the text stops above it.
+    p.SetFont(F1);
+    const int e = p.Height();
+    p.SetFont(F3);
+    p.Text(R - W2 / 40, B - 1, QStringLiteral("Design by NWCG Fire Danger Working Team"), kBlack, HAlign::Right,
+           VAlign::Bottom);
+    int yf = B - 1 - e;
+    p.SetFont(F6);
+    const int xs = MX + W2 / 40;
+    const int xd = xs + p.Text(xs, yf, card.m_strStamp + QLatin1Char(' '), kBlack, HAlign::Left, VAlign::Bottom);
+    const QString database =
+        p.Metrics().elidedText(card.m_strDatabase, Qt::ElideMiddle, std::max(0, R - xd - 8 - p.Width(QStringLiteral("()"))));
+    p.Text(xd, yf, QStringLiteral("(%1)").arg(database), kBlack, HAlign::Left, VAlign::Bottom);
+    yf -= p.Height();
+    p.SetFont(F4);
+    p.Text(xs, yf, QStringLiteral("Responsible Agency: %1").arg(card.m_strRespAgency), kBlack, HAlign::Left,
+           VAlign::Bottom);
+    const int footerTop = yf - p.Height();
+
+    // Past experience.
+    p.SetFont(F1);
+    const int yp = q.bottom() + H2 / 12;
+    p.Text(xr, yp, QStringLiteral("Past Experience:"), kBlack);
+    p.SetFont(F4);
+    const QRect box(QPoint(xr, yp + e / 2), QPoint(R - W2 / 40, std::max(yp + e / 2, footerTop)));
+    dc.setPen(kBlack);
+    dc.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, card.m_strPastExperience);
+
+    dc.restore();
+}
+
+QImage RenderPocketCard(const CClimAnalysis& engine, const PocketCardValues& values, int width, int height)
+{
+    if (width <= 0 || height <= 0 || static_cast<qint64>(width) * height > 100'000'000)
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::white);
+    QPainter dc(&image);
+    DrawPocketCard(dc, width, height, engine, values);
+    return image;
+}

@@ -1,0 +1,223 @@
+#include "season/ui/PocketCardWindows.h"
+
+#include "climatology/CClimAnalysis.h"
+#include "climatology/CClimCompiler.h"
+#include "database/CPocketCardSet.h"
+#include "output/ui/CGraphSaveDialog.h"
+#include "platform/db/DbException.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/WinApp.h"
+#include "season/ui/CPocketCardDialog.h"
+#include "shell/CVantrelApp.h"
+#include "shell/ui/AppPrinting.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/MainViewHooks.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+MenuItem Cmd(int id, const char* text)
+{
+    return {id, QString::fromUtf8(text), {}};
+}
+
+MenuItem Popup(const char* text, std::vector<MenuItem> items)
+{
+    return {0, QString::fromUtf8(text), std::move(items)};
+}
+
+void InstallCardMenu()
+{
+    CMainFrame* frame = CMainFrame::Get();
+    static bool installed = false;
+    if (!frame || installed)
+        return;
+    installed = true;
+    const MenuItem sep = MenuItem::Separator();
+    frame->SetMenu(184, {
+        Popup("&File", {Cmd(57602, "&Close"), Cmd(57604, "Save &As..."),
+                        Popup("&Print", {Cmd(57607, "&Report\tCtrl+P")}), Cmd(57606, "P&rint Setup..."), sep,
+                        Cmd(57665, "E&xit")}),
+        Popup("&Window",
+              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
+               Cmd(57649, "&Arrange Icons"),
+               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
+        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+    });
+}
+
+// The card drawn at its screen size.
+class CardCanvas : public QWidget
+{
+public:
+    explicit CardCanvas(CPocketCardView* view) : m_pView(view)
+    {
+        setFixedSize(900, 650);
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        setPalette(pal);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (const CClimAnalysis* engine = m_pView->Analysis()) {
+            QPainter dc(this);
+            DrawPocketCard(dc, CPocketCardView::kCardWidth, CPocketCardView::kCardHeight, *engine,
+                           m_pView->Values());
+        }
+    }
+
+private:
+    CPocketCardView* m_pView;
+};
+
+} // namespace
+
+CPocketCardDoc::CPocketCardDoc() = default;
+CPocketCardDoc::~CPocketCardDoc() = default;
+
+CPocketCardView::CPocketCardView() : m_pScroll(new QScrollArea(this)), m_pCanvas(new CardCanvas(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pScroll);
+    m_pScroll->setWidget(m_pCanvas);
+    m_pScroll->setBackgroundRole(QPalette::Base);
+    OnCommand(57604, [this] { OnFileSaveAs(); });
+    OnCommand(57607, [this] { OnFilePrint(); });
+}
+
+const CClimAnalysis* CPocketCardView::Analysis() const
+{
+    auto* doc = qobject_cast<CPocketCardDoc*>(GetDocument());
+    return doc ? doc->m_pAnalysis.get() : nullptr;
+}
+
+void CPocketCardView::OnInitialUpdate()
+{
+    View::OnInitialUpdate();
+    PrepareCard();
+    if (ChildFrame* frame = GetParentFrame()) {
+        // The card and the frame's borders, scroll bars off.
+        const QSize chrome = frame->size() - frame->contentsRect().size();
+        frame->resize(QSize(kCardWidth + 4, kCardHeight + 4) + chrome + QSize(0, 24));
+    }
+}
+
+void CPocketCardView::PrepareCard()
+{
+    if (const CClimAnalysis* engine = Analysis()) {
+        try {
+            m_values = ::PrepareCard(*engine);
+        } catch (const DbException& e) {
+            ReportDBException(e);
+        }
+    }
+    m_pCanvas->update();
+}
+
+QImage CPocketCardView::RenderToBitmap(int width, int height) const
+{
+    const CClimAnalysis* engine = Analysis();
+    return engine ? RenderPocketCard(*engine, m_values, width, height) : QImage();
+}
+
+void CPocketCardView::OnFileSaveAs()
+{
+    SaveGraphImageOfSize(this, kImageWidth, kImageHeight,
+                         [this](int width, int height) { return RenderToBitmap(width, height); });
+}
+
+void CPocketCardView::OnFilePrint()
+{
+    const CClimAnalysis* engine = Analysis();
+    if (!engine)
+        return;
+    SetLandscapePrinting();
+    QPrinter& printer = GetAppPrinter();
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setFromTo(1, 1);
+    QDir::setCurrent(theApp.m_strLastDir);
+    const bool ok = ExecPrintDialog(printer, this);
+    QDir::setCurrent(theApp.m_strDataDir);
+    if (!ok)
+        return;
+    QPainter dc;
+    if (!dc.begin(&printer))
+        return;
+    DrawPocketCard(dc, printer.width(), printer.height(), *engine, m_values);
+    dc.end();
+}
+
+CPocketCardFrame::CPocketCardFrame()
+{
+    InstallCardMenu();
+}
+
+std::unique_ptr<DocTemplate> MakePocketCardTemplate()
+{
+    return std::make_unique<DocTemplate>(
+        184, QStringLiteral("\nPocketCard\n\n\n"), [] { return std::unique_ptr<Document>(new CPocketCardDoc); },
+        [] { return new CPocketCardFrame; }, [] { return new CPocketCardView; });
+}
+
+CPocketCardDoc* OpenPocketCardWindow(std::unique_ptr<CClimAnalysis> engine, const QString& areaName)
+{
+    DocTemplate* tmpl = WinApp::Get() ? WinApp::Get()->FindTemplate(QStringLiteral("PocketCard")) : nullptr;
+    auto* doc = tmpl ? qobject_cast<CPocketCardDoc*>(tmpl->CreateNewDocument()) : nullptr;
+    if (!doc)
+        return nullptr;
+    doc->m_pAnalysis = std::move(engine);
+    ChildFrame* frame = tmpl->CreateNewFrame(doc);
+    if (!frame)
+        return nullptr;
+    tmpl->InitialUpdateFrame(frame, doc);
+    const QString title = QStringLiteral("%1 Pocket Card").arg(areaName);
+    doc->SetTitle(title);
+    frame->setWindowTitle(title);
+    return doc;
+}
+
+void InstallPocketCardWindows()
+{
+    MainViewHooks& hooks = GetMainViewHooks();
+    hooks.runPocketCardDialog = [](QWidget* parent, CVantrelSet* workingSet,
+                                   CPocketCardSet* card) -> std::optional<MainViewHooks::PocketCardChoice> {
+        try {
+            CPocketCardDialog dlg(parent, workingSet, card);
+            if (dlg.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return MainViewHooks::PocketCardChoice{dlg.m_nVarIndex, dlg.m_bYearToDate};
+        } catch (const DbException& e) {
+            ReportDBException(e);
+            return std::nullopt;
+        }
+    };
+    hooks.showPocketCard = [](QWidget*, CVantrelSet*, CPocketCardSet* card, int varIndex,
+                              std::unique_ptr<ClimCompiler> compiled, std::unique_ptr<ClimCompiler> yearToDate) {
+        auto* compiler = dynamic_cast<CClimCompiler*>(compiled.get());
+        if (!compiler)
+            return;
+        std::unique_ptr<CClimAnalysis> engine = compiler->ReleaseEngine();
+        try {
+            engine->FreeFireDays();
+            PreparePocketCard(*engine, *card, varIndex);
+            if (auto* ytd = dynamic_cast<CClimCompiler*>(yearToDate.get())) {
+                ytd->Engine().FreeFireDays();
+                engine->m_pocketCard.m_pYearStats = std::move(ytd->Engine().m_pStats);
+            }
+        } catch (const DbException& e) {
+            ReportDBException(e);
+            return;
+        }
+        OpenPocketCardWindow(std::move(engine), card->m_FireDangerArea);
+    };
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/ui/ChildFrame.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/View.h"
+#include "season/PocketCard.h"
+
+#include <QImage>
+
+#include <memory>
+
+class CClimAnalysis;
+class DocTemplate;
+class QScrollArea;
+
+// The card of one compile; owns its engine.
+class CPocketCardDoc : public Document
+{
+    Q_OBJECT
+
+public:
+    CPocketCardDoc();
+    ~CPocketCardDoc() override;
+
+    std::unique_ptr<CClimAnalysis> m_pAnalysis;
+};
+
+// Shows the card at 850 x 600 in a scrolled area of 900 x 650.
+class CPocketCardView : public View
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kCardWidth = 850, kCardHeight = 600;
+    static constexpr int kImageWidth = 800, kImageHeight = 600;
+
+    CPocketCardView();
+
+    void OnInitialUpdate() override;
+    // Takes the card's values from the document's engine.
+    void PrepareCard();
+    void OnFileSaveAs();
+    void OnFilePrint();
+    // The card in a white image of the size; null when it cannot be made.
+    QImage RenderToBitmap(int width, int height) const;
+
+    const CClimAnalysis* Analysis() const;
+    const PocketCardValues& Values() const { return m_values; }
+    QWidget* Canvas() const { return m_pCanvas; }
+
+private:
+    PocketCardValues m_values;
+    QScrollArea* m_pScroll;
+    QWidget* m_pCanvas;
+};
+
+class CPocketCardFrame : public ChildFrame
+{
+    Q_OBJECT
+
+public:
+    CPocketCardFrame();
+};
+
+// The "PocketCard" template (184).
+std::unique_ptr<DocTemplate> MakePocketCardTemplate();
+// Opens a card window on the engine (prepared with PreparePocketCard); the
+// window's document owns it. Null when there is no template.
+CPocketCardDoc* OpenPocketCardWindow(std::unique_ptr<CClimAnalysis> engine, const QString& areaName);
+
+// Fills the main view's pocket card hooks.
+void InstallPocketCardWindows();
