@@ -10,6 +10,7 @@
 #include "database/CSIGStationSet.h"
 #include "database/CVantrelSet.h"
 #include "fireanalysis/CFireStats.h"
+#include "fireanalysis/FireStatsOutputs.h"
 #include "fireanalysis/ui/CFireStatFrame.h"
 #include "output/ImageSaving.h"
 #include "output/ui/CCumulativeFrame.h"
@@ -32,6 +33,7 @@
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CWorkingSetDialog.h"
+#include "shell/ui/MainViewHooks.h"
 #include "stations/ui/CEditStationDialog.h"
 #include "stations/ui/CFireQuerySheet.h"
 #include "stations/ui/CSIGSDialog.h"
@@ -67,6 +69,8 @@ enum Command {
     kGraphOptions = 32922,
     kOverlays = 32923,
     kProperties = 32932,
+    kAddToCandidates = 32943,
+    kCandidates = 32945,
 };
 
 enum NodeRole { kTypeRole = Qt::UserRole, kHolderRole, kVarRole };
@@ -357,6 +361,16 @@ CBatchOutputFrame::CBatchOutputFrame()
     const auto onStatsGraph = [this](CmdUI& ui) { ui.Enable(m_pDoc && m_pDoc->Data() && m_pDoc->Data()->m_nTab == 1); };
     OnUpdate(kGraphOptions, onStatsGraph);
     OnUpdate(kOverlays, onStatsGraph);
+    OnCommand(kAddToCandidates, [this] { OnAddToCandidates(); });
+    OnUpdate(kAddToCandidates, [this](CmdUI& ui) {
+        const int tab = m_pDoc && m_pDoc->Data() ? m_pDoc->Data()->m_nTab : -1;
+        ui.Enable(tab == 12 || tab == 13);
+    });
+    OnCommand(kCandidates, [this] {
+        if (const auto& show = GetMainViewHooks().showCandidatesView; show && m_pDoc)
+            show(m_pDoc->m_pDatabase);
+    });
+    OnUpdate(kCandidates, [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().showCandidatesView)); });
 }
 
 bool CBatchOutputFrame::OnCreateClient(Document* doc, DocTemplate*)
@@ -375,7 +389,7 @@ bool CBatchOutputFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_pInner->addWidget(m_pReport);
     m_pInner->setStretchFactor(1, 1);
     outer->addWidget(m_pInner);
-    outer->setSizes({220, 700});
+    outer->setSizes({260, 740});
     outer->setStretchFactor(1, 1);
 
     QWidget* client = MakeReadOutClient(outer, m_panes, &m_pStatusBar);
@@ -396,6 +410,9 @@ bool CBatchOutputFrame::OnCreateClient(Document* doc, DocTemplate*)
         {kOverlays, "overlays", "Overlays"},
         {kFireAssociations, "fire-associations", "Fire Associations"},
         {kFiresOptions, "fires-options", "Fires Options"},
+        {0, nullptr, nullptr},
+        {kAddToCandidates, "add-candidate", "Add to Candidates List"},
+        {kCandidates, "candidates", "Fire Business Candidates"},
     };
     for (const Button& b : buttons) {
         if (!b.id) {
@@ -408,17 +425,19 @@ bool CBatchOutputFrame::OnCreateClient(Document* doc, DocTemplate*)
         const int id = b.id;
         connect(action, &QAction::triggered, this, [this, id] { OnCmdMsg(id, nullptr); });
     }
-    connect(m_pTabs->Tabs(), &QTabBar::currentChanged, toolBar, [toolBar](int tab) {
-        for (QAction* action : toolBar->actions())
-            if (action->data().toInt() == kGraphOptions || action->data().toInt() == kOverlays)
-                action->setEnabled(tab == 1);
-    });
-    for (QAction* action : toolBar->actions())
-        if (action->data().toInt() == kGraphOptions || action->data().toInt() == kOverlays)
-            action->setEnabled(false);
+    const auto updateButtons = [this, toolBar] {
+        for (QAction* action : toolBar->actions()) {
+            if (action->data().toInt() == 0)
+                continue;
+            CmdUI ui(action->data().toInt());
+            action->setEnabled(OnCmdMsg(ui.m_nID, &ui) && ui.m_bEnabled);
+        }
+    };
+    connect(m_pTabs->Tabs(), &QTabBar::currentChanged, toolBar, updateButtons);
+    updateButtons();
     static_cast<QVBoxLayout*>(client->layout())->insertWidget(0, toolBar);
     setWidget(client);
-    resize(1000, 640);
+    resize(1100, 680);
     return true;
 }
 
@@ -784,6 +803,18 @@ void CBatchOutputFrame::OnEditSIGStation()
     });
 }
 
+void CBatchOutputFrame::OnAddToCandidates()
+{
+    CQuickBatchData* data = m_pDoc ? m_pDoc->Data() : nullptr;
+    if (!data || !data->m_pCurrent || (data->m_nTab != 12 && data->m_nTab != 13) || !m_pDoc->m_pFireStats)
+        return;
+    Guarded([&] {
+        AddFireAnalysisCandidate(*m_pDoc->m_pFireStats, data->m_pCurrent->WorkingSet());
+        if (const auto& show = GetMainViewHooks().showCandidatesView)
+            show(m_pDoc->m_pDatabase);
+    });
+}
+
 void CBatchOutputFrame::OnProperties()
 {
     CQuickBatchData* data = m_pDoc ? m_pDoc->Data() : nullptr;
@@ -828,7 +859,8 @@ void InstallBatchOutputWindows(CMainFrame& mainFrame)
         Popup("&File", {Cmd(kSave, "&Save"), Cmd(kPrint, "&Print"), sep, Cmd(kClose, "&Close")}),
         Popup("&Data", {Cmd(kEditSIGStation, "&Edit SIG/Station"), Cmd(kWorkingSet, "&Working Set"), sep,
                         Cmd(kFireAssociations, "Fire &Associations"), Cmd(kFiresOptions, "Fires &Options"), sep,
-                        Cmd(kGraphOptions, "&Graph Options"), Cmd(kOverlays, "O&verlays")}),
+                        Cmd(kGraphOptions, "&Graph Options"), Cmd(kOverlays, "O&verlays"), sep,
+                        Cmd(kAddToCandidates, "Add to &Candidates List")}),
         Popup("&Window",
               {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
                Cmd(57649, "&Arrange Icons"),

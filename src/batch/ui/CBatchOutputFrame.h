@@ -107,6 +107,7 @@ public:
     void OnGraphOptions();
     void OnOverlays();
     void OnProperties();
+    void OnAddToCandidates();
 
     CQuickBatch* Doc() const { return m_pDoc; }
     View* ReportView() const { return m_pReport; }

@@ -38,8 +38,9 @@ CQuickBatchDialog::CQuickBatchDialog(QWidget* parent, Database* db, CVantrelSet*
     m_pGrid->setSelectionMode(QAbstractItemView::NoSelection);
     m_pGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pGrid->horizontalHeader()->setStretchLastSection(true);
-    m_pGrid->setColumnWidth(0, 60);
-    m_pGrid->setColumnWidth(1, 130);
+    m_pGrid->setWordWrap(false);
+    m_pGrid->setColumnWidth(0, 50);
+    m_pGrid->setColumnWidth(1, 190);
     layout->addWidget(m_pGrid, 1);
     auto* buttons = new QDialogButtonBox;
     QPushButton* run = buttons->addButton(QStringLiteral("Run"), QDialogButtonBox::AcceptRole);
@@ -48,7 +49,7 @@ CQuickBatchDialog::CQuickBatchDialog(QWidget* parent, Database* db, CVantrelSet*
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(520, 420);
+    resize(600, 420);
     LoadStationRows();
 }
 
