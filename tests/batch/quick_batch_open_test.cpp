@@ -1,11 +1,19 @@
 #include "database/schema/open_fixture.h"
 
 #include "database/CVantrelDoc.h"
+#include "database/common/TempReportFile.h"
 
 using QuickBatchOpen = open_test::OpenTest;
 
 TEST_F(QuickBatchOpen, RowsOfAnUnfinishedInteractiveBatchGoAtTheNextOpen)
 {
+    // An open points the report files at the project's folder, which goes
+    // with the test.
+    struct KeepReportFolder
+    {
+        QString folder = GetTempReportFolder();
+        ~KeepReportFolder() { SetTempReportFolder(folder); }
+    } keep;
     const QString path = MakeCurrentFile();
     const auto count = [&path](const QString& description) {
         Database db;

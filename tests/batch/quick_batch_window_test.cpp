@@ -216,7 +216,7 @@ TEST(QuickBatchTree, ItemsWithTheirGroupsAndEveryVariableUnderItsOptionType)
     EXPECT_EQ(listed, 2 * int(varIDs.size()));
     // The last holder is the one shown first, on the first tab.
     EXPECT_EQ(w.doc->Data()->m_pCurrent, w.doc->Data()->m_holders[1].get());
-    EXPECT_TRUE(w.PaneText().contains(QStringLiteral("Statistical Summary"))) << w.PaneText().toStdString();
+    EXPECT_TRUE(w.PaneText().contains(QStringLiteral("Statistical Summary"))) << w.PaneText().toStdString() << (p.prompt.m_shown.empty() ? std::string() : p.prompt.m_shown.back().text.toStdString());
 }
 
 TEST(QuickBatchTree, ClicksSelectItemsAndVariablesHeadingsDoNothing)
