@@ -176,14 +176,10 @@ void CQuickBatch::Setup(Database* db, CVantrelSet* projectWorkingSet, const QStr
 
 void CQuickBatch::RebuildAnalysis(CQuickBatchHolder* holder)
 {
-    if (m_pData->m_pAnalysis) {
-        // An overlay dialog on the old engine goes with it.
-        for (COverlayDialog* dialog : findChildren<COverlayDialog*>())
-            dialog->close();
-        if (m_pFrame)
-            for (COverlayDialog* dialog : m_pFrame->findChildren<COverlayDialog*>())
-                delete dialog;
-    }
+    // An overlay dialog on the old engine goes with it.
+    if (m_pData->m_pAnalysis && m_pFrame)
+        for (COverlayDialog* dialog : m_pFrame->findChildren<COverlayDialog*>())
+            delete dialog;
     m_pFireStats.reset();
     m_pData->RebuildAnalysis(holder);
 }
@@ -513,6 +509,13 @@ View* CBatchOutputFrame::MakeTabView(int tab)
         toVariableRow();
         const int optionType = options && !options->IsEOF() ? int(options->m_OptionType) : 0;
         StatsGraphSetup setup = PrepareGraphs(*engine, var, optionType);
+        // The item's id, and a station's name after it.
+        const QString station = data.m_pCurrent->WorkingSet() ? data.m_pCurrent->WorkingSet()->m_SIGStation : QString();
+        QString title = station.startsWith(QLatin1String("SIG - ")) ? station : station + "-" + engine->m_strStationName;
+        while (title.endsWith(QLatin1Char(' ')))
+            title.chop(1);
+        setup.graph.m_strTitle = title;
+        setup.percentile.m_strTitle = title;
         if (tab == 1) {
             auto* view = new CGraphView;
             view->m_graph = std::move(setup.graph);

@@ -148,6 +148,7 @@ CQuickBatchGraphSheet::CQuickBatchGraphSheet(QWidget* parent, Database* db)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    resize(600, 420);
 }
 
 CQuickBatchGraphSheet::~CQuickBatchGraphSheet() = default;
