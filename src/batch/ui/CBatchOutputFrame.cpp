@@ -511,9 +511,10 @@ View* CBatchOutputFrame::MakeTabView(int tab)
         StatsGraphSetup setup = PrepareGraphs(*engine, var, optionType);
         // The item's id, and a station's name after it.
         const QString station = data.m_pCurrent->WorkingSet() ? data.m_pCurrent->WorkingSet()->m_SIGStation : QString();
-        QString title = station.startsWith(QLatin1String("SIG - ")) ? station : station + "-" + engine->m_strStationName;
+        QString title = station.startsWith(QLatin1String("SIG - ")) ? station : station + "-" + data.m_pCurrent->Raw().m_strName;
         while (title.endsWith(QLatin1Char(' ')))
             title.chop(1);
+        engine->m_pdOptions.m_strTitle = title;
         setup.graph.m_strTitle = title;
         setup.percentile.m_strTitle = title;
         if (tab == 1) {
