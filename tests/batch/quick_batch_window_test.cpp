@@ -348,3 +348,22 @@ TEST(QuickBatchTabs, TheFireTabsKeepTheItemsFireOptionsOnTheShownVariable)
     EXPECT_EQ(row("LFAcres"), 40);
     EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlFireOptions]"), {}).toInt(), 1);
 }
+
+TEST(QuickBatchTabs, CommandsFollowTheTab)
+{
+    Project p;
+    ManyYears(p);
+    Window w(p, {QStringLiteral("ST1")});
+    const auto enabled = [&w](int id) {
+        CmdUI ui(id);
+        return w.frame->OnCmdMsg(id, &ui) && ui.m_bEnabled;
+    };
+    for (int tab = 0; tab < 14; ++tab) {
+        w.doc->Data()->m_nTab = tab; // the state alone: no report is made
+        EXPECT_EQ(enabled(32922), tab == 1) << tab; // Graph Options
+        EXPECT_EQ(enabled(32923), tab == 1) << tab; // Overlays
+        EXPECT_EQ(enabled(32943), tab == 12 || tab == 13) << tab; // Add to Candidates List
+        EXPECT_TRUE(enabled(32911)) << tab;                      // Working Set
+        EXPECT_TRUE(enabled(32926)) << tab;                      // Fires Options
+    }
+}
