@@ -367,3 +367,24 @@ TEST(QuickBatchTabs, CommandsFollowTheTab)
         EXPECT_TRUE(enabled(32926)) << tab;                      // Fires Options
     }
 }
+
+TEST(QuickBatchTabs, PrecipitationAmountGetsTheTotalsAndTheRainClasses)
+{
+    Project p;
+    ManyYears(p);
+    Window w(p, {QStringLiteral("ST1")});
+    struct Case
+    {
+        int tab;
+        const char* onlyForRain;
+    };
+    const Case cases[] = {{0, "Period Mean Totals"}, {4, "Trace"}};
+    for (const Case& c : cases) {
+        w.Pick(c.tab);
+        w.frame->TreeView()->OnNodeClicked(w.Variable(0, 8), false, {});
+        EXPECT_TRUE(w.PaneText().contains(QString::fromLatin1(c.onlyForRain))) << c.tab;
+        w.frame->TreeView()->OnNodeClicked(w.Variable(0, 0), false, {});
+        EXPECT_FALSE(w.PaneText().contains(QString::fromLatin1(c.onlyForRain))) << c.tab;
+        EXPECT_FALSE(w.PaneText().isEmpty()) << c.tab;
+    }
+}
