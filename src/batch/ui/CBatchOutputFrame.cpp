@@ -622,8 +622,7 @@ void CBatchOutputFrame::OnFileSave()
             GetPrompt().Message(QStringLiteral("Error opening input file"));
             return;
         }
-        QFile out(target.endsWith(QLatin1String(".txt")) || QFileInfo(target).suffix().size() ? target
-                                                                                                 : target + ".txt");
+        QFile out(QFileInfo(target).suffix().isEmpty() ? target + ".txt" : target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             GetPrompt().Message(QStringLiteral("Error opening target file"));
             return;
