@@ -1,5 +1,7 @@
 #include "database/CVantrelDoc.h"
 
+#include "batch/CQuickBatchHolder.h"
+
 #include "database/CVantrelSet.h"
 #include "database/RunMaintenance.h"
 #include "database/common/TempReportFile.h"
@@ -232,6 +234,7 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
         bChanged = ChangeMark(db) != before;
         if (bDone) {
             LoadOptions();
+            RemoveQuickBatchRows(db);
             bDone = OpenWorkingSet();
         }
         if (bDone) {

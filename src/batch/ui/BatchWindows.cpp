@@ -1,6 +1,8 @@
 #include "batch/ui/BatchWindows.h"
 
 #include "batch/ui/CBatchManageDialog.h"
+#include "batch/ui/CBatchOutputFrame.h"
+#include "batch/ui/CQuickBatchDialogs.h"
 #include "batch/ui/CBatchPropSheet.h"
 #include "batch/ui/CBatchRunsDialog.h"
 #include "batch/ui/CBatchSavedRunMaintDialog.h"
@@ -31,11 +33,16 @@ void InstallBatchWindows()
         CBatchSavedRunMaintDialog dialog(parent, db, runSaveOn);
         return dialog.exec() == QDialog::Accepted;
     };
+    hooks.runQuickBatchDialog = [](QWidget* parent, Database* db, CVantrelSet* workingSet) {
+        CQuickBatchDialog dialog(parent, db, workingSet);
+        dialog.exec();
+    };
     InstallRunDescriptionPrompt();
 }
 
 void InstallBatchSheet(CMainFrame& frame)
 {
+    InstallBatchOutputWindows(frame);
     frame.m_fnMakeBatchSheet = [](QWidget* parent, Database* db, int page) -> QWidget* {
         return new CBatchPropSheet(parent, db, page);
     };

@@ -1,5 +1,6 @@
 #include "shell/ui/DocTemplates.h"
 
+#include "batch/ui/CBatchOutputFrame.h"
 #include "climatology/ui/CClimDoc.h"
 #include "climatology/ui/CClimateView.h"
 #include "hourly/ui/DiurnalWindows.h"
@@ -92,7 +93,9 @@ void RegisterDocTemplates(WinApp& app)
     app.AddDocTemplate(std::make_unique<DocTemplate>(209, QStringLiteral("\nCumulative\n\n\n"),
                                                      MakeDoc<CFireStatDoc>(), MakeFrame<CCumulativeFrame>(),
                                                      MakeView<CCumulativeBarsView>()));
-    app.AddDocTemplate(Placeholder(329, "BatchOutputView"));
+    app.AddDocTemplate(std::make_unique<DocTemplate>(
+        329, QStringLiteral("\nBatchOutputView\n\n\n"), MakeDoc<CQuickBatch>(), MakeFrame<CBatchOutputFrame>(),
+        MakeView<CBatchOutputTreeView>()));
     app.AddDocTemplate(MakeWindRoseTemplate());
     app.AddDocTemplate(std::make_unique<DocTemplate>(376, QStringLiteral("\nTerm\n\n\n"),
                                                      MakeDoc<CRichTermDoc>(),

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CClimAnalysis;
+class CFireStats;
+class CVantrelSet;
+class Database;
+
+// One row of the interactive batch's pick list.
+struct QuickBatchPick
+{
+    QString id;   // station id, or "SIG - " and the SIG name
+    QString name; // station Name, or the SIG's DESCRIPTION
+};
+
+// Stations with weather (by id), then every SIG (table order), then the
+// stations that only have user values. A database error ends the list
+// where it happened.
+std::vector<QuickBatchPick> QuickBatchPickRows(Database& db);
+
+// The tree group of a variable: 0 "Weather", 1 "NFDRS", 2 "CFFDRS".
+int QuickBatchGroupOf(int optionType);
+
+// A variable shown in the tree.
+struct QuickBatchVariable
+{
+    int varIndex = 0; // VarID - 1
+    QString name;
+    int group = 0;
+};
+
+// The variables of a holder (its VarIDs in order) with their names and
+// groups from vtlClimateOptions.
+std::vector<QuickBatchVariable> QuickBatchVariables(Database& db, const std::vector<int>& varIDs);
+
+// Makes a variable a column of the daily listing before its listing is
+// shown: one not listed becomes the last column; the other variables keep
+// their stored order. One transaction.
+void ListInDailyListing(Database& db, int varID);
+
+// The fires analysis of a quick batch engine for one variable: the
+// holder's vtlFireOptions row is made when missing (LFAcres 5, the
+// variable's VarID) or given the variable's VarID, then the probability
+// analysis is fitted. Null when the engine has no fire days or no fire
+// falls in the working set.
+std::unique_ptr<CFireStats> RunQuickBatchFires(Database& db, CClimAnalysis& engine, CVantrelSet& workingSet,
+                                               int varIndex);
+
+// Makes the vtlFireOptions row of a station or SIG for the fires options
+// dialog when it has none (LFAcres 10, VarID 1).
+void EnsureQuickFireOptionsRow(Database& db, const QString& sigStation);

@@ -1,0 +1,390 @@
+#include "climatology/clim_fixture.h"
+
+#include "batch/CQuickBatchHolder.h"
+#include "batch/QuickBatchOutput.h"
+#include "batch/ui/CBatchOutputFrame.h"
+#include "batch/ui/CQuickBatchDialogs.h"
+#include "database/CFireOptionsSet.h"
+#include "output/ui/CGraphView.h"
+#include "output/ui/CRichCtrlView.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using climtest::Project;
+
+namespace {
+
+int DailyList(Project& p, int varID)
+{
+    return p.db()->QueryValue(QStringLiteral("SELECT [Daily List] FROM [vtlClimateOptions] WHERE [VarID] = ?"), {varID})
+        .toInt();
+}
+
+int OptionType(Project& p, int varID)
+{
+    return p.db()->QueryValue(QStringLiteral("SELECT [OptionType] FROM [vtlClimateOptions] WHERE [VarID] = ?"), {varID})
+        .toInt();
+}
+
+int QuickBatchRows(Project& p)
+{
+    return p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlDescription] WHERE [Description] = ?"),
+                              {QStringLiteral("Quick Batch")})
+        .toInt();
+}
+
+bool Shown(Project& p, const QString& text)
+{
+    for (const auto& shown : p.prompt.m_shown)
+        if (shown.text == text)
+            return true;
+    return false;
+}
+
+// A station with weather and user values, a SIG of it, and a station with
+// user values only.
+void PickProject(Project& p, bool withUserValues = true)
+{
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    p.Station(QStringLiteral("ST2"), QStringLiteral("Beta"));
+    p.Daily(QStringLiteral("ST1"), 2003, 6, 1, 60, 20);
+    p.Insert("vtlSIGS", {{"SIG", QStringLiteral("Ridge")}, {"DESCRIPTION", QStringLiteral("Ridge group")}});
+    p.Member(QStringLiteral("Ridge"), QStringLiteral("ST1"), 1.0);
+    if (!withUserValues)
+        return;
+    p.db()->ExecuteSQL(QStringLiteral("CREATE TABLE [vtlUserVals] ([StationID] CHAR(6),[ObsDate] DATETIME)"));
+    p.Insert("vtlUserVals", {{"StationID", QStringLiteral("ST2")}, {"ObsDate", QStringLiteral("2003-06-01 00:00:00")}});
+    p.Insert("vtlUserVals", {{"StationID", QStringLiteral("ST1")}, {"ObsDate", QStringLiteral("2003-06-01 00:00:00")}});
+}
+
+// The window of an interactive batch of ST1 and SIG Ridge, compiled.
+struct Window
+{
+    explicit Window(Project& p, const QStringList& ids = {QStringLiteral("ST1"), QStringLiteral("SIG - Ridge")})
+    {
+        doc = new CQuickBatch;
+        doc->Setup(p.db(), p.ws.get(), ids);
+        EXPECT_TRUE(doc->Data()->CompileData(nullptr));
+        frame = new CBatchOutputFrame;
+        EXPECT_TRUE(frame->OnCreateClient(doc, nullptr));
+        frame->TreeView()->OnInitialUpdate();
+    }
+    ~Window()
+    {
+        delete frame;
+        delete doc;
+    }
+    QTreeWidget* Tree() const { return frame->TreeView()->Tree(); }
+    QString PaneText() const
+    {
+        auto* text = qobject_cast<CRichCtrlView*>(frame->ReportView());
+        return text ? text->GetEditCtrl()->toPlainText() : QStringLiteral("<not text>");
+    }
+    void Pick(int tab) const { frame->TabView()->Tabs()->setCurrentIndex(tab); }
+    // The variable node of an item.
+    QTreeWidgetItem* Variable(int item, int varIndex) const
+    {
+        QTreeWidgetItem* node = Tree()->topLevelItem(0)->child(item);
+        for (int g = 0; g < node->childCount(); ++g)
+            for (int v = 0; v < node->child(g)->childCount(); ++v)
+                if (node->child(g)->child(v)->data(0, Qt::UserRole + 2).toInt() == varIndex)
+                    return node->child(g)->child(v);
+        return nullptr;
+    }
+
+    CQuickBatch* doc;
+    CBatchOutputFrame* frame;
+};
+
+void ManyYears(Project& p)
+{
+    PickProject(p);
+    Transaction t(*p.db());
+    for (int y = 2001; y <= 2004; ++y)
+        for (int d = 1; d <= 20; ++d)
+            p.Daily(QStringLiteral("ST1"), y, 7, d, 60 + d, 30 - d, 5 + d % 4, d % 5 == 0 ? 0.2 : 0.0);
+    t.Commit();
+    p.ws->Edit();
+    p.WorkingSet(QStringLiteral("ST1"), 2001, 2004, "July", 1, "July", 31, "1");
+    p.ws->Update();
+}
+
+} // namespace
+
+TEST(QuickBatchPick, StationsWithWeatherThenSigsThenUserValueStations)
+{
+    {
+        // A project without user values lists the rest.
+        Project bare;
+        PickProject(bare, false);
+        EXPECT_EQ(QuickBatchPickRows(*bare.db()).size(), 2u);
+    }
+    Project p;
+    PickProject(p);
+    const std::vector<QuickBatchPick> rows = QuickBatchPickRows(*p.db());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].id, QStringLiteral("ST1"));
+    EXPECT_EQ(rows[0].name, QStringLiteral("Alpha"));
+    EXPECT_EQ(rows[1].id, QStringLiteral("SIG - Ridge"));
+    EXPECT_EQ(rows[1].name, QStringLiteral("Ridge group"));
+    EXPECT_EQ(rows[2].id, QStringLiteral("ST2")); // ST1 is listed once
+    EXPECT_EQ(rows[2].name, QStringLiteral("Beta"));
+}
+
+TEST(QuickBatchPick, RunNeedsATickAndTakesTheIdsInRowOrder)
+{
+    Project p;
+    PickProject(p);
+    CQuickBatchDialog dialog(nullptr, p.db(), p.ws.get());
+    ASSERT_EQ(dialog.m_pGrid->rowCount(), 3);
+    dialog.accept();
+    EXPECT_TRUE(Shown(p, QStringLiteral("No stations selected!")));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(QuickBatchRows(p), 0);
+
+    dialog.m_pGrid->item(2, 0)->setCheckState(Qt::Checked);
+    dialog.m_pGrid->item(1, 0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(dialog.CheckedIds(), (QStringList{QStringLiteral("SIG - Ridge"), QStringLiteral("ST2")}));
+    EXPECT_EQ(QuickBatchTitle(dialog.CheckedIds()), QStringLiteral("Interactive Batch - SIG - Ridge,ST2"));
+}
+
+TEST(QuickBatchDailyListing, AVariableNotListedBecomesTheLastColumnOthersKeepTheirOrder)
+{
+    struct Case
+    {
+        int varID;
+        int expected;
+    };
+    // VarID 1 listed second, VarID 3 listed fifth, the rest not listed.
+    const Case cases[] = {{2, 6}, {1, 2}, {3, 5}};
+    for (const Case& c : cases) {
+        Project p;
+        p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 0"), {});
+        p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 2 WHERE [VarID] = 1"), {});
+        p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 5 WHERE [VarID] = 3"), {});
+        ListInDailyListing(*p.db(), c.varID);
+        EXPECT_EQ(DailyList(p, c.varID), c.expected) << c.varID;
+        EXPECT_EQ(DailyList(p, 1), 2);
+        EXPECT_EQ(DailyList(p, 3), 5);
+        EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlClimateOptions] WHERE [Daily List] > 0"), {})
+                      .toInt(),
+                  c.varID == 2 ? 3 : 2);
+    }
+    Project empty;
+    empty.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 0"), {});
+    ListInDailyListing(*empty.db(), 4);
+    EXPECT_EQ(DailyList(empty, 4), 1);
+}
+
+TEST(QuickBatchTree, ItemsWithTheirGroupsAndEveryVariableUnderItsOptionType)
+{
+    EXPECT_EQ(QuickBatchGroupOf(0), 0);
+    EXPECT_EQ(QuickBatchGroupOf(4), 0);
+    EXPECT_EQ(QuickBatchGroupOf(1), 1);
+    EXPECT_EQ(QuickBatchGroupOf(3), 2);
+
+    Project p;
+    ManyYears(p);
+    Window w(p);
+    ASSERT_EQ(w.Tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = w.Tree()->topLevelItem(0);
+    EXPECT_EQ(root->text(0), QStringLiteral("SIG/Station"));
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("ST1 - Alpha"));
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("SIG - Ridge"));
+    const char* groups[] = {"Weather", "NFDRS", "CFFDRS"};
+    const std::vector<int>& varIDs = w.doc->Data()->m_holders[0]->Raw().m_nVarIDs;
+    int listed = 0;
+    for (int item = 0; item < 2; ++item) {
+        QTreeWidgetItem* node = root->child(item);
+        ASSERT_EQ(node->childCount(), 3);
+        for (int g = 0; g < 3; ++g) {
+            EXPECT_EQ(node->child(g)->text(0), QString::fromLatin1(groups[g]));
+            for (int v = 0; v < node->child(g)->childCount(); ++v) {
+                const int varID = node->child(g)->child(v)->data(0, Qt::UserRole + 2).toInt() + 1;
+                EXPECT_EQ(QuickBatchGroupOf(OptionType(p, varID)), g) << varID;
+                ++listed;
+            }
+        }
+    }
+    EXPECT_EQ(listed, 2 * int(varIDs.size()));
+    // The last holder is the one shown first, on the first tab.
+    EXPECT_EQ(w.doc->Data()->m_pCurrent, w.doc->Data()->m_holders[1].get());
+    EXPECT_TRUE(w.PaneText().contains(QStringLiteral("Statistical Summary"))) << w.PaneText().toStdString() << (p.prompt.m_shown.empty() ? std::string() : p.prompt.m_shown.back().text.toStdString());
+}
+
+TEST(QuickBatchTree, ClicksSelectItemsAndVariablesHeadingsDoNothing)
+{
+    Project p;
+    ManyYears(p);
+    Window w(p);
+    CQuickBatchData& data = *w.doc->Data();
+    QTreeWidgetItem* root = w.Tree()->topLevelItem(0);
+    CClimAnalysis* engine = data.m_pAnalysis.get();
+
+    w.frame->TreeView()->OnNodeClicked(root, false, {});
+    w.frame->TreeView()->OnNodeClicked(root->child(1)->child(0), false, {});
+    EXPECT_EQ(data.m_pAnalysis.get(), engine);
+    EXPECT_EQ(data.m_nVariable, 0);
+
+    // The current item again keeps its engine; a variable node selects.
+    w.frame->TreeView()->OnNodeClicked(root->child(1), false, {});
+    EXPECT_EQ(data.m_pAnalysis.get(), engine);
+    w.frame->TreeView()->OnNodeClicked(w.Variable(0, 2), false, {});
+    EXPECT_EQ(data.m_pCurrent, data.m_holders[0].get());
+    EXPECT_EQ(data.m_nVariable, 2);
+    EXPECT_NE(data.m_pAnalysis, nullptr);
+    EXPECT_TRUE(w.PaneText().contains(QStringLiteral("ST1"))) << w.PaneText().toStdString();
+}
+
+TEST(QuickBatchTabs, EachTabShowsItsReportAndTheListingStoresOnlyTheShownVariable)
+{
+    Project p;
+    ManyYears(p);
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 0"), {});
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 1 WHERE [VarID] = 2"), {});
+    Window w(p, {QStringLiteral("ST1")});
+
+    w.Pick(5);
+    EXPECT_EQ(w.doc->Data()->m_nTab, 5);
+    const QString count = w.PaneText();
+    w.Pick(1);
+    EXPECT_NE(qobject_cast<CGraphView*>(w.frame->ReportView()), nullptr);
+    w.Pick(7);
+    EXPECT_NE(w.PaneText(), count);
+    EXPECT_EQ(DailyList(p, 1), 2);
+    EXPECT_EQ(DailyList(p, 2), 1);
+    // Shown again: nothing more changes.
+    w.Pick(0);
+    w.Pick(7);
+    EXPECT_EQ(DailyList(p, 1), 2);
+    EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlClimateOptions] WHERE [Daily List] > 0"), {})
+                  .toInt(),
+              2);
+
+    // Without fires every fire analysis tab says so, every time.
+    for (int tab : {9, 13, 12}) {
+        p.prompt.m_shown.clear();
+        w.Pick(tab);
+        EXPECT_TRUE(Shown(p, QStringLiteral("No Fires, deal with it..."))) << tab;
+        EXPECT_EQ(w.PaneText(), QString()) << tab;
+    }
+    EXPECT_EQ(w.doc->m_pFireStats, nullptr);
+}
+
+TEST(QuickBatchTabs, ClosingTheWindowRemovesTheHoldersRows)
+{
+    Project p;
+    ManyYears(p);
+    {
+        Window w(p);
+        EXPECT_EQ(QuickBatchRows(p), 2);
+    }
+    EXPECT_EQ(QuickBatchRows(p), 0);
+}
+
+TEST(QuickFireOptions, OpensOnTheStoredCauseAndAlwaysSavesVarOneAndBoth)
+{
+    Project p;
+    EnsureQuickFireOptionsRow(*p.db(), QStringLiteral("ST1"));
+    CFireOptionsSet options(p.db());
+    options.m_strFilter = QStringLiteral("[SIG/Station] = 'ST1'");
+    options.Open();
+    ASSERT_FALSE(options.IsEOF());
+    EXPECT_EQ(options.m_LFAcres, 10);
+    EXPECT_EQ(int(options.m_VarID), 1);
+    options.Edit();
+    options.m_All = 0;
+    options.m_Human = 1;
+    options.m_Both = 0;
+    options.m_VarID = 7;
+    options.Update();
+
+    CQuickFireOptionsDlg dialog(nullptr, &options);
+    EXPECT_TRUE(dialog.m_pHuman->isChecked());
+    EXPECT_TRUE(dialog.m_pConditional->isChecked());
+    dialog.m_pLightning->setChecked(true);
+    dialog.m_pLargeFire->setValue(250);
+    dialog.accept();
+    options.Requery();
+    EXPECT_EQ(int(options.m_VarID), 1);
+    EXPECT_EQ(options.m_Both, 1);
+    EXPECT_EQ(options.m_Lightning, 1);
+    EXPECT_EQ(options.m_Human, 0);
+    EXPECT_EQ(options.m_All, 0);
+    EXPECT_EQ(options.m_LFAcres, 250);
+
+    // A second call leaves the row alone.
+    EnsureQuickFireOptionsRow(*p.db(), QStringLiteral("ST1"));
+    EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlFireOptions]"), {}).toInt(), 1);
+}
+
+TEST(QuickBatchTabs, TheFireTabsKeepTheItemsFireOptionsOnTheShownVariable)
+{
+    Project p;
+    ManyYears(p);
+    Window w(p, {QStringLiteral("ST1")});
+    const auto row = [&p](const char* column) {
+        return p.db()
+            ->QueryValue(QStringLiteral("SELECT [%1] FROM [vtlFireOptions] WHERE [SIG/Station] = 'ST1'")
+                             .arg(QLatin1String(column)),
+                         {})
+            .toInt();
+    };
+    w.frame->TreeView()->OnNodeClicked(w.Variable(0, 4), false, {});
+    w.Pick(12);
+    EXPECT_EQ(row("VarID"), 5);
+    EXPECT_EQ(row("LFAcres"), 5);
+    EXPECT_EQ(row("Conditional"), 1);
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlFireOptions] SET [LFAcres] = 40"), {});
+    w.frame->TreeView()->OnNodeClicked(w.Variable(0, 2), false, {});
+    EXPECT_EQ(row("VarID"), 3);
+    EXPECT_EQ(row("LFAcres"), 40);
+    EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlFireOptions]"), {}).toInt(), 1);
+}
+
+TEST(QuickBatchTabs, CommandsFollowTheTab)
+{
+    Project p;
+    ManyYears(p);
+    Window w(p, {QStringLiteral("ST1")});
+    const auto enabled = [&w](int id) {
+        CmdUI ui(id);
+        return w.frame->OnCmdMsg(id, &ui) && ui.m_bEnabled;
+    };
+    for (int tab = 0; tab < 14; ++tab) {
+        w.doc->Data()->m_nTab = tab; // the state alone: no report is made
+        EXPECT_EQ(enabled(32922), tab == 1) << tab; // Graph Options
+        EXPECT_EQ(enabled(32923), tab == 1) << tab; // Overlays
+        EXPECT_EQ(enabled(32943), tab == 12 || tab == 13) << tab; // Add to Candidates List
+        EXPECT_TRUE(enabled(32911)) << tab;                      // Working Set
+        EXPECT_TRUE(enabled(32926)) << tab;                      // Fires Options
+    }
+}
+
+TEST(QuickBatchTabs, PrecipitationAmountGetsTheTotalsAndTheRainClasses)
+{
+    Project p;
+    ManyYears(p);
+    Window w(p, {QStringLiteral("ST1")});
+    struct Case
+    {
+        int tab;
+        const char* onlyForRain;
+    };
+    const Case cases[] = {{0, "Period Mean Totals"}, {4, "Trace"}};
+    for (const Case& c : cases) {
+        w.Pick(c.tab);
+        w.frame->TreeView()->OnNodeClicked(w.Variable(0, 8), false, {});
+        EXPECT_TRUE(w.PaneText().contains(QString::fromLatin1(c.onlyForRain))) << c.tab;
+        w.frame->TreeView()->OnNodeClicked(w.Variable(0, 0), false, {});
+        EXPECT_FALSE(w.PaneText().contains(QString::fromLatin1(c.onlyForRain))) << c.tab;
+        EXPECT_FALSE(w.PaneText().isEmpty()) << c.tab;
+    }
+}
