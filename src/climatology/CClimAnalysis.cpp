@@ -147,6 +147,12 @@ void CClimAnalysis::ReportRecords(bool force)
     if (!force && now - m_lastReport < std::chrono::milliseconds(100))
         return;
     m_lastReport = now;
+    if (m_pSharedRecords) {
+        // A worker: the compiling thread shows the sum.
+        m_pSharedRecords->fetch_add(m_nRecordsProcessed - m_nRecordsPublished);
+        m_nRecordsPublished = m_nRecordsProcessed;
+        return;
+    }
     m_pProgress->SetText(QString::asprintf("Records Processed: %ld", long(m_nRecordsProcessed)));
 }
 
