@@ -269,6 +269,9 @@ private:
     std::vector<MoistureWrite>* m_pDeferredWrites = nullptr; // write-back held here
     std::atomic<long>* m_pSharedRecords = nullptr;   // records counted across workers
     int m_nRecordsPublished = 0;
+    // The connection's change count when the compile's own transaction
+    // began; -1 outside it.
+    qint64 m_nChangesAtBegin = -1;
 };
 
 // True for fuel models V to Z (first letter, either case).

@@ -3,6 +3,7 @@
 #include "database/CCustomInitSet.h"
 #include "database/CLFISet.h"
 #include "database/CSIGStationSet.h"
+#include "database/CSowOptionsSet.h"
 #include "database/CStationInSIGSet.h"
 #include "database/CVantrelSet.h"
 #include "database/CWxSet.h"
@@ -755,17 +756,25 @@ bool CClimAnalysis::CompileMembersInParallel(std::vector<SigMember>& members, BY
     threads = std::min(threads, withRows);
     const QString path = m_pDatabase->GetDatabaseName();
     // Workers open the file again: not for a memory database, nor over
-    // this connection's uncommitted writes; a station listed twice reads
-    // what its first compile wrote.
+    // uncommitted writes of this connection, which they would not see; a
+    // station listed twice reads what its first compile wrote.
+    const bool inTransaction = m_pDatabase->InTransaction();
     if (threads < 2 || path.isEmpty() || path == QLatin1String(":memory:") ||
-        path.startsWith(QLatin1String("file:")) || m_pDatabase->InTransaction() ||
-        ids.size() != withRows)
+        path.startsWith(QLatin1String("file:")) || ids.size() != withRows ||
+        (inTransaction && m_pDatabase->TotalChanges() != m_nChangesAtBegin))
         return false;
 
     // The SOW options rows the compiles add when missing are added here, so
-    // the workers only read.
+    // the workers only read; inside a transaction they would not see them.
     for (const SigMember& m : members)
         if (m.hasStation && m.needSow) {
+            CSowOptionsSet options(m_pDatabase);
+            options.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(m.id);
+            options.Open();
+            if (!options.IsEOF())
+                continue;
+            if (inTransaction)
+                return false;
             CWxSet wx(m_pDatabase);
             wx.m_StationID = m.id;
             wx.EnsureSowOptions();
