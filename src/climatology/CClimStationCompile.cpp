@@ -780,6 +780,26 @@ bool CClimAnalysis::CompileMembersInParallel(std::vector<SigMember>& members, BY
             wx.EnsureSowOptions();
         }
 
+    // Likewise the live fuel row each compile adds when its key has none.
+    {
+        CLFISet sigRow(m_pDatabase);
+        sigRow.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(sigText);
+        sigRow.Open();
+        const bool sigKey = sigText.size() > 1 && !sigRow.IsEOF();
+        for (const SigMember& m : members) {
+            if (!m.hasStation || sigKey)
+                continue;
+            CLFISet row(m_pDatabase);
+            row.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(m.id);
+            row.Open();
+            if (!row.IsEOF())
+                continue;
+            if (inTransaction)
+                return false;
+            const CLFIengine add(m_pDatabase, 0, m.id, false);
+        }
+    }
+
     std::atomic<bool> stop{false};
     std::atomic<long> records{0};
     std::atomic<size_t> next{0};
