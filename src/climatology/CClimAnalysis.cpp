@@ -147,6 +147,12 @@ void CClimAnalysis::ReportRecords(bool force)
     if (!force && now - m_lastReport < std::chrono::milliseconds(100))
         return;
     m_lastReport = now;
+    if (m_pSharedRecords) {
+        // A worker: the compiling thread shows the sum.
+        m_pSharedRecords->fetch_add(m_nRecordsProcessed - m_nRecordsPublished);
+        m_nRecordsPublished = m_nRecordsProcessed;
+        return;
+    }
     m_pProgress->SetText(QString::asprintf("Records Processed: %ld", long(m_nRecordsProcessed)));
 }
 
@@ -562,9 +568,12 @@ int CClimAnalysis::Compile(std::vector<int> varIndexes, CVantrelSet* workingSet)
         // instead of taking it per statement, and the rows the compile adds
         // or writes back land together.
         Transaction transaction(*m_pDatabase);
+        m_nChangesAtBegin = m_pDatabase->TotalChanges();
         result = CompileRunWeather(std::move(varIndexes), workingSet, 0);
+        m_nChangesAtBegin = -1;
         transaction.Commit();
     } catch (const DbException& e) {
+        m_nChangesAtBegin = -1;
         GetPrompt().Message(e.m_strError, MsgIcon::Exclamation);
         return -4;
     }

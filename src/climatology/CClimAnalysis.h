@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,8 @@ class CSeasonBinSet;
 class CSIGStationSet;
 class CVantrelSet;
 class CWxSet;
+class CTarvex;
+class NFDRS2016Model;
 struct EventCriterion;
 struct WindCollections;
 class Database;
@@ -222,8 +225,27 @@ public:
     std::vector<DateTime> m_pPeriodEnd;
     QString m_strHourlyFilter;
     int m_nFireDayFirstYear = 0;
+    // Threads of a SIG compile: 0 one per core (up to the member count),
+    // 1 the members one after another on this connection.
+    int m_nCompileThreads = 0;
+
+    // The 2016 model's moistures of one recomputed row, written back after
+    // a parallel compile.
+    struct MoistureWrite
+    {
+        qint64 row;
+        double fm1, fm10, fm100, fm1000, fuelTemp;
+        float herb, wood;
+    };
 
 private:
+    struct SigMember;
+    // Compiles the members on worker threads, each with its own connection,
+    // rating objects and statistics; false when they must run serially.
+    bool CompileMembersInParallel(std::vector<SigMember>& members, BYTE forceModelG78,
+                                  const QString& sigText);
+    // Compiles one member into its own statistics on this engine's connection.
+    void CompileMember(SigMember& member, BYTE forceModelG78, const QString& sigText);
     bool Cancelled() const;
     // Widens first..last to the years of the station's daily rows.
     void WidenByDailyRows(const QString& stationID, int& first, int& last);
@@ -240,6 +262,16 @@ private:
     void ReportRecords(bool force);
 
     std::chrono::steady_clock::time_point m_lastReport{};
+
+    // Set on a worker engine of a parallel SIG compile.
+    CTarvex* m_pTarvex = nullptr;                    // else the application's
+    NFDRS2016Model* m_pModel = nullptr;              // else the application's
+    std::vector<MoistureWrite>* m_pDeferredWrites = nullptr; // write-back held here
+    std::atomic<long>* m_pSharedRecords = nullptr;   // records counted across workers
+    int m_nRecordsPublished = 0;
+    // The connection's change count when the compile's own transaction
+    // began; -1 outside it.
+    qint64 m_nChangesAtBegin = -1;
 };
 
 // True for fuel models V to Z (first letter, either case).

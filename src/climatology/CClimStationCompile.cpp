@@ -3,12 +3,15 @@
 #include "database/CCustomInitSet.h"
 #include "database/CLFISet.h"
 #include "database/CSIGStationSet.h"
+#include "database/CSowOptionsSet.h"
 #include "database/CStationInSIGSet.h"
 #include "database/CVantrelSet.h"
 #include "database/CWxSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "models/Canadian.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbException.h"
+#include "platform/feedback/ProgressSink.h"
 #include "platform/db/SqlText.h"
 #include "rating/StateFilePath.h"
 #include "shell/CVantrelApp.h"
@@ -18,7 +21,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -120,6 +126,22 @@ short S(double v)
     return static_cast<short>(v);
 }
 
+// The station's own moisture of extinction in place of the fuel model's.
+void ApplyMXDOverride(CTarvex& tarvex, const CSIGStationSet& station)
+{
+    if (station.IsFieldNull(&station.m_MXD_Override) || station.m_MXD_Override <= 0)
+        return;
+    int sg[6], mxd, hd, scm;
+    double load[8], windFC[3];
+    tarvex.iGetFuelBed(&sg[0], &sg[1], &sg[2], &sg[3], &sg[4], &sg[5], &load[0], &load[1],
+                       &load[2], &load[3], &load[4], &load[5], &load[6], &load[7], &mxd, &hd,
+                       &scm, &windFC[0], &windFC[1], &windFC[2]);
+    const auto s = [](int v) { return static_cast<short>(v); };
+    tarvex.iSetFuelBed(s(sg[0]), s(sg[1]), s(sg[2]), s(sg[3]), s(sg[4]), s(sg[5]), load[0],
+                       load[1], load[2], load[3], load[4], load[5], load[6], load[7],
+                       station.m_MXD_Override, s(hd), s(scm), windFC[0], windFC[1], windFC[2]);
+}
+
 struct CustomInit
 {
     bool nfdrs = false, canadian = false;
@@ -130,6 +152,25 @@ struct CustomInit
 };
 
 } // namespace
+
+// One member of a SIG compile and what its compile gave.
+struct CClimAnalysis::SigMember
+{
+    QString id, title, filter;
+    double weight = 0.0;
+    bool hasStation = false; // in the station catalogue
+    bool needSow = false;    // its compile reads the station's SOW options
+    bool compiled = false;   // it had weather rows and was compiled
+    int result = 0;
+    std::unique_ptr<CStatsTable> stats;
+    // Kept by a worker for the compiling thread.
+    int records = 0, userVarRecords = 0;
+    BYTE customInitUsed = 0;
+    CanadianState canadianEnd;
+    std::vector<MoistureWrite> writes;
+    QString writeTable;
+    QStringList writeColumns;
+};
 
 int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78,
                                   const QString& sigName)
@@ -171,8 +212,8 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
 
     const short startKBDI = st.IsFieldNull(&st.m_StartKBDI) ? 0 : S(st.m_StartKBDI);
     const int slope = std::clamp<long>(st.m_SlopeCls, 1, 5);
-    CTarvex& tarvex = theApp.m_tarvex;
-    NFDRS2016Model& model = theApp.m_nfdrs2016;
+    CTarvex& tarvex = m_pTarvex ? *m_pTarvex : theApp.m_tarvex;
+    NFDRS2016Model& model = m_pModel ? *m_pModel : theApp.m_nfdrs2016;
     const bool needModels = m_bNFDRS || m_bLiveFuel;
     const bool run2016 = needModels && (vz || m_bLiveFuel);
     const bool run78 = needModels && !vz;
@@ -196,7 +237,7 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
                                S(st.m_Deciduous), S(st.m_FM1Eq10), st.m_Start1000 - 5.0,
                                st.m_Start1000, startKBDI, st.m_AvgPrecip);
             tarvex.iSetFuelModel(forceModelG78 ? 'G' : fm, 0);
-            theApp.ApplyStationMXD(&st);
+            ApplyMXDOverride(tarvex, st);
             if (!st.IsFieldNull(&st.m_UseDormant) && !st.IsFieldNull(&st.m_DormantJulian) &&
                 st.m_UseDormant && st.m_DormantJulian.GetStatus() == DateTime::valid)
                 tarvex.iSetJulianShrubDormant(S(GetDayOfYear(st.m_DormantJulian)));
@@ -231,7 +272,7 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
     // The moistures computed from hourly records go back into the rows, in
     // one transaction for the station.
     std::optional<Transaction> writeBack;
-    if (run2016 && recompute)
+    if (run2016 && recompute && !m_pDeferredWrites)
         writeBack.emplace(*m_pDatabase);
 
     const bool needSow =
@@ -363,7 +404,12 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
             out.gsi = model.m_dGSI;
             out.liveHerb = model.m_dMCHerb;
             out.liveWood = model.m_dMCWood;
-            if (recompute) {
+            if (recompute && m_pDeferredWrites) {
+                m_pDeferredWrites->push_back(
+                    {wx.GetRowKeyForWrite(), model.m_dMC1, model.m_dMC10, model.m_dMC100,
+                     model.m_dMC1000, model.m_dFuelTemp, static_cast<float>(model.m_dMCHerb),
+                     static_cast<float>(model.m_dMCWood)});
+            } else if (recompute) {
                 wx.Edit();
                 wx.m_FM_1 = model.m_dMC1;
                 wx.m_FM_10 = model.m_dMC10;
@@ -373,6 +419,8 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
                 wx.m_MCHerb = static_cast<float>(model.m_dMCHerb);
                 wx.m_MCWood = static_cast<float>(model.m_dMCWood);
                 wx.Update();
+            }
+            if (recompute) {
                 if (!m_bDailyExtremes && hour != st.m_RegSchedObs) {
                     ++m_nRecordsProcessed;
                     firstRecord = false;
@@ -552,38 +600,42 @@ int CClimAnalysis::CompileSIG(const QString& filterPrefix, BYTE forceModelG78)
         return -3;
     }
 
-    struct Member
+    // The members in weight order, with what their compiles need from the
+    // catalogue and the working set, read here on this connection.
+    std::vector<SigMember> compiled;
     {
-        double weight;
-        std::unique_ptr<CStatsTable> stats;
-    };
-    std::vector<Member> compiled;
-    CSIGStationSet st(m_pDatabase);
-    int result = 0;
-    for (; !members.IsEOF() && !Cancelled(); members.MoveNext()) {
-        const QString id = members.m_StationID.trimmed();
-        m_pStats = NewStatsTable();
-        st.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(id);
-        if (st.IsOpen())
-            st.Requery();
-        else
-            st.Open();
-        if (!st.IsEOF()) {
-            if (m_strModelCode.isEmpty())
-                m_strModelCode = FormatModelCode(st);
-            m_pWxSet = std::make_unique<CWxSet>(m_pDatabase);
-            m_pWxSet->m_strFilter = StationWeatherFilter(st, filterPrefix);
-            m_pWxSet->m_strSort = QStringLiteral("[ObsDate]");
-            m_pWxSet->Open();
-            if (!m_pWxSet->IsEOF())
-                result = CompileStation(id + QStringLiteral(" - ") + st.m_Name, forceModelG78,
-                                        sigText);
-            m_pWxSet.reset();
+        CSIGStationSet st(m_pDatabase);
+        for (; !members.IsEOF() && !Cancelled(); members.MoveNext()) {
+            SigMember m;
+            m.id = members.m_StationID.trimmed();
+            m.weight = members.IsFieldNull(&members.m_WeightFactor) ? 0.0 : members.m_WeightFactor;
+            st.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(m.id);
+            if (st.IsOpen())
+                st.Requery();
+            else
+                st.Open();
+            if (!st.IsEOF()) {
+                if (m_strModelCode.isEmpty())
+                    m_strModelCode = FormatModelCode(st);
+                m.hasStation = true;
+                m.title = m.id + QStringLiteral(" - ") + st.m_Name;
+                m.filter = StationWeatherFilter(st, filterPrefix);
+                m.needSow = ((m_bNFDRS || m_bLiveFuel) && !IsNfdrs2016FuelModel(st.m_NFDRSFM)) ||
+                            std::find(m_pVarIndexes.begin(), m_pVarIndexes.end(), 24) != m_pVarIndexes.end();
+            }
+            compiled.push_back(std::move(m));
         }
-        compiled.push_back({members.IsFieldNull(&members.m_WeightFactor) ? 0.0
-                                                                          : members.m_WeightFactor,
-                            std::move(m_pStats)});
     }
+    if (!Cancelled() && !CompileMembersInParallel(compiled, forceModelG78, sigText))
+        for (SigMember& m : compiled) {
+            if (Cancelled())
+                break;
+            CompileMember(m, forceModelG78, sigText);
+        }
+    int result = 0;
+    for (const SigMember& m : compiled)
+        if (m.compiled)
+            result = m.result;
     if (Cancelled()) {
         restore();
         return -1;
@@ -610,7 +662,9 @@ int CClimAnalysis::CompileSIG(const QString& filterPrefix, BYTE forceModelG78)
                 continue;
             for (int y = first; y <= last; ++y) {
                 double sumW = 0.0, sumWM = 0.0;
-                for (const Member& m : compiled) {
+                for (const SigMember& m : compiled) {
+                    if (!m.stats)
+                        continue;
                     const CPeriodStats& s = (*m.stats)[v][static_cast<size_t>(p)];
                     const int yi = y - s.m_nFirstYear;
                     if (yi < 0 || yi >= s.m_nYears)
@@ -636,4 +690,244 @@ int CClimAnalysis::CompileSIG(const QString& filterPrefix, BYTE forceModelG78)
                 for (CPeriodStats& s : (*m_pStats)[v])
                     s.Compute();
     return result;
+}
+
+void CClimAnalysis::CompileMember(SigMember& m, BYTE forceModelG78, const QString& sigText)
+{
+    m_pStats = NewStatsTable();
+    if (m.hasStation) {
+        m_pWxSet = std::make_unique<CWxSet>(m_pDatabase);
+        m_pWxSet->m_strFilter = m.filter;
+        m_pWxSet->m_strSort = QStringLiteral("[ObsDate]");
+        m_pWxSet->Open();
+        if (!m_pWxSet->IsEOF()) {
+            m.result = CompileStation(m.title, forceModelG78, sigText);
+            m.compiled = true;
+            if (m_pDeferredWrites && !m_pDeferredWrites->empty()) {
+                CWxSet& wx = *m_pWxSet;
+                m.writeTable = wx.GetWriteTable();
+                for (const void* f : {static_cast<const void*>(&wx.m_FM_1),
+                                      static_cast<const void*>(&wx.m_FM_10),
+                                      static_cast<const void*>(&wx.m_FM_100),
+                                      static_cast<const void*>(&wx.m_FM_1000),
+                                      static_cast<const void*>(&wx.m_FuelTemperature),
+                                      static_cast<const void*>(&wx.m_MCHerb),
+                                      static_cast<const void*>(&wx.m_MCWood)})
+                    m.writeColumns << wx.GetWriteColumn(f);
+            }
+        }
+        m_pWxSet.reset();
+    }
+    m.stats = std::move(m_pStats);
+}
+
+namespace {
+
+// A worker's sink: the shared stop flag, nothing shown.
+class WorkerSink : public ProgressSink
+{
+public:
+    explicit WorkerSink(const std::atomic<bool>& stop) : m_stop(stop) {}
+    void SetProgress(int) override {}
+    void SetText(const QString&) override {}
+    bool IsCancelled() const override { return m_stop.load(); }
+    void EnableCancel(bool) override {}
+    void ShowProgressBar(bool) override {}
+
+private:
+    const std::atomic<bool>& m_stop;
+};
+
+} // namespace
+
+bool CClimAnalysis::CompileMembersInParallel(std::vector<SigMember>& members, BYTE forceModelG78,
+                                             const QString& sigText)
+{
+    int withRows = 0;
+    QStringList ids;
+    for (const SigMember& m : members)
+        if (m.hasStation) {
+            ++withRows;
+            ids << m.id.toUpper();
+        }
+    ids.removeDuplicates();
+    int threads = m_nCompileThreads > 0 ? m_nCompileThreads
+                                        : static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::min(threads, withRows);
+    const QString path = m_pDatabase->GetDatabaseName();
+    // Workers open the file again: not for a memory database, nor over
+    // uncommitted writes of this connection, which they would not see; a
+    // station listed twice reads what its first compile wrote.
+    const bool inTransaction = m_pDatabase->InTransaction();
+    if (threads < 2 || path.isEmpty() || path == QLatin1String(":memory:") ||
+        path.startsWith(QLatin1String("file:")) || ids.size() != withRows ||
+        (inTransaction && m_pDatabase->TotalChanges() != m_nChangesAtBegin))
+        return false;
+
+    // The SOW options rows the compiles add when missing are added here, so
+    // the workers only read; inside a transaction they would not see them.
+    for (const SigMember& m : members)
+        if (m.hasStation && m.needSow) {
+            CSowOptionsSet options(m_pDatabase);
+            options.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(m.id);
+            options.Open();
+            if (!options.IsEOF())
+                continue;
+            if (inTransaction)
+                return false;
+            CWxSet wx(m_pDatabase);
+            wx.m_StationID = m.id;
+            wx.EnsureSowOptions();
+        }
+
+    // Likewise the live fuel row each compile adds when its key has none.
+    {
+        CLFISet sigRow(m_pDatabase);
+        sigRow.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(sigText);
+        sigRow.Open();
+        const bool sigKey = sigText.size() > 1 && !sigRow.IsEOF();
+        for (const SigMember& m : members) {
+            if (!m.hasStation || sigKey)
+                continue;
+            CLFISet row(m_pDatabase);
+            row.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(m.id);
+            row.Open();
+            if (!row.IsEOF())
+                continue;
+            if (inTransaction)
+                return false;
+            const CLFIengine add(m_pDatabase, 0, m.id, false);
+        }
+    }
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> records{0};
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    int done = 0;
+    size_t errorIndex = members.size() + 1;
+    std::optional<DbException> error;
+    const CTarvex tarvexStart = theApp.m_tarvex;
+    const NFDRS2016Model modelStart = theApp.m_nfdrs2016;
+
+    const auto work = [&] {
+        size_t current = members.size();
+        try {
+            Database db;
+            db.Open(path);
+            CClimAnalysis engine(&db);
+            engine.m_pVarIndexes = m_pVarIndexes;
+            engine.m_nVars = m_nVars;
+            for (int v = 0; v < 100; ++v) {
+                engine.m_strVarNames[v] = m_strVarNames[v];
+                engine.m_bHighIsCritical[v] = m_bHighIsCritical[v];
+            }
+            engine.m_bNFDRS = m_bNFDRS;
+            engine.m_bLiveFuel = m_bLiveFuel;
+            engine.m_bCanadian = m_bCanadian;
+            engine.m_bDailyExtremes = m_bDailyExtremes;
+            engine.m_bExcludeYears = m_bExcludeYears;
+            engine.m_pPeriodStart = m_pPeriodStart;
+            engine.m_pPeriodEnd = m_pPeriodEnd;
+            engine.m_nPeriods = m_nPeriods;
+            engine.m_pWorkingSet = m_pWorkingSet;
+            engine.m_strHourlyFilter = m_strHourlyFilter;
+            WorkerSink sink(stop);
+            engine.m_pProgress = &sink;
+            engine.m_pSharedRecords = &records;
+            while (!stop.load()) {
+                current = next.fetch_add(1);
+                if (current >= members.size())
+                    break;
+                SigMember& m = members[current];
+                // Each member starts from the rating objects as they stood.
+                CTarvex tarvex = tarvexStart;
+                NFDRS2016Model model = modelStart;
+                engine.m_pTarvex = &tarvex;
+                engine.m_pModel = &model;
+                engine.m_pDeferredWrites = &m.writes;
+                const int recordsBefore = engine.m_nRecordsProcessed;
+                const int userBefore = engine.m_nUserVarRecords;
+                engine.CompileMember(m, forceModelG78, sigText);
+                m.records = engine.m_nRecordsProcessed - recordsBefore;
+                m.userVarRecords = engine.m_nUserVarRecords - userBefore;
+                m.customInitUsed = engine.m_bCustomInitUsed;
+                m.canadianEnd = engine.m_canadianEnd;
+                engine.m_pTarvex = nullptr;
+                engine.m_pModel = nullptr;
+                engine.m_pDeferredWrites = nullptr;
+            }
+            engine.m_pWorkingSet = nullptr;
+        } catch (const DbException& e) {
+            // The first member's error in member order is the one shown.
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!error || current < errorIndex) {
+                error = e;
+                errorIndex = current;
+            }
+            stop = true;
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++done;
+        finished.notify_all();
+    };
+
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<size_t>(threads));
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(work);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(100),
+                                  [&] { return done == threads; })) {
+            if (Cancelled())
+                stop = true;
+            else if (m_pProgress)
+                m_pProgress->SetText(QString::asprintf(
+                    "Records Processed: %ld", long(m_nRecordsProcessed) + records.load()));
+        }
+    }
+    for (std::thread& t : pool)
+        t.join();
+    if (error)
+        throw *error;
+    if (Cancelled())
+        return true; // nothing is written back
+
+    // Each station's moistures in one transaction, in member order.
+    for (SigMember& m : members) {
+        m_nRecordsProcessed += m.records;
+        m_nUserVarRecords += m.userVarRecords;
+        if (m.compiled) {
+            m_bCustomInitUsed = m.customInitUsed;
+            if (m_bCanadian)
+                m_canadianEnd = m.canadianEnd;
+        }
+        if (m.writes.empty())
+            continue;
+        QStringList sets;
+        for (const QString& column : m.writeColumns)
+            sets << column + QStringLiteral(" = ?");
+        Transaction transaction(*m_pDatabase);
+        PreparedStatement update(*m_pDatabase, QStringLiteral("UPDATE ") + m.writeTable +
+                                                   QStringLiteral(" SET ") +
+                                                   sets.join(QStringLiteral(", ")) +
+                                                   QStringLiteral(" WHERE rowid = ?"));
+        for (const MoistureWrite& w : m.writes) {
+            update.BindDouble(1, w.fm1);
+            update.BindDouble(2, w.fm10);
+            update.BindDouble(3, w.fm100);
+            update.BindDouble(4, w.fm1000);
+            update.BindDouble(5, w.fuelTemp);
+            update.BindDouble(6, w.herb);
+            update.BindDouble(7, w.wood);
+            update.BindInt(8, w.row);
+            update.Run();
+        }
+        transaction.Commit();
+        std::vector<MoistureWrite>().swap(m.writes);
+    }
+    ReportRecords(true);
+    return true;
 }
