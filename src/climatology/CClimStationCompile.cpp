@@ -126,22 +126,6 @@ short S(double v)
     return static_cast<short>(v);
 }
 
-// The station's own moisture of extinction in place of the fuel model's.
-void ApplyMXDOverride(CTarvex& tarvex, const CSIGStationSet& station)
-{
-    if (station.IsFieldNull(&station.m_MXD_Override) || station.m_MXD_Override <= 0)
-        return;
-    int sg[6], mxd, hd, scm;
-    double load[8], windFC[3];
-    tarvex.iGetFuelBed(&sg[0], &sg[1], &sg[2], &sg[3], &sg[4], &sg[5], &load[0], &load[1],
-                       &load[2], &load[3], &load[4], &load[5], &load[6], &load[7], &mxd, &hd,
-                       &scm, &windFC[0], &windFC[1], &windFC[2]);
-    const auto s = [](int v) { return static_cast<short>(v); };
-    tarvex.iSetFuelBed(s(sg[0]), s(sg[1]), s(sg[2]), s(sg[3]), s(sg[4]), s(sg[5]), load[0],
-                       load[1], load[2], load[3], load[4], load[5], load[6], load[7],
-                       station.m_MXD_Override, s(hd), s(scm), windFC[0], windFC[1], windFC[2]);
-}
-
 struct CustomInit
 {
     bool nfdrs = false, canadian = false;
@@ -237,7 +221,7 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
                                S(st.m_Deciduous), S(st.m_FM1Eq10), st.m_Start1000 - 5.0,
                                st.m_Start1000, startKBDI, st.m_AvgPrecip);
             tarvex.iSetFuelModel(forceModelG78 ? 'G' : fm, 0);
-            ApplyMXDOverride(tarvex, st);
+            CVantrelApp::ApplyStationMXD(tarvex, &st);
             if (!st.IsFieldNull(&st.m_UseDormant) && !st.IsFieldNull(&st.m_DormantJulian) &&
                 st.m_UseDormant && st.m_DormantJulian.GetStatus() == DateTime::valid)
                 tarvex.iSetJulianShrubDormant(S(GetDayOfYear(st.m_DormantJulian)));

@@ -118,16 +118,20 @@ void CVantrelApp::SetImageFormat(const QString& extension)
 
 short CVantrelApp::ApplyStationMXD(CSIGStationSet* station)
 {
+    return ApplyStationMXD(m_tarvex, station);
+}
+
+short CVantrelApp::ApplyStationMXD(CTarvex& tarvex, const CSIGStationSet* station)
+{
     if (!station || station->IsFieldNull(&station->m_MXD_Override) || station->m_MXD_Override <= 0)
         return 0;
     int sg[6], mxd, hd, scm;
     double load[8], windFC[3];
-    m_tarvex.iGetFuelBed(&sg[0], &sg[1], &sg[2], &sg[3], &sg[4], &sg[5], &load[0], &load[1],
-                         &load[2], &load[3], &load[4], &load[5], &load[6], &load[7], &mxd, &hd,
-                         &scm, &windFC[0], &windFC[1], &windFC[2]);
+    tarvex.iGetFuelBed(&sg[0], &sg[1], &sg[2], &sg[3], &sg[4], &sg[5], &load[0], &load[1], &load[2],
+                       &load[3], &load[4], &load[5], &load[6], &load[7], &mxd, &hd, &scm, &windFC[0],
+                       &windFC[1], &windFC[2]);
     const auto s = [](int v) { return static_cast<short>(v); };
-    return m_tarvex.iSetFuelBed(s(sg[0]), s(sg[1]), s(sg[2]), s(sg[3]), s(sg[4]), s(sg[5]), load[0],
-                                load[1], load[2], load[3], load[4], load[5], load[6], load[7],
-                                station->m_MXD_Override, s(hd), s(scm), windFC[0], windFC[1],
-                                windFC[2]);
+    return tarvex.iSetFuelBed(s(sg[0]), s(sg[1]), s(sg[2]), s(sg[3]), s(sg[4]), s(sg[5]), load[0], load[1],
+                              load[2], load[3], load[4], load[5], load[6], load[7], station->m_MXD_Override,
+                              s(hd), s(scm), windFC[0], windFC[1], windFC[2]);
 }

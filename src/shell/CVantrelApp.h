@@ -66,6 +66,8 @@ public:
     // rating object's fuel bed; returns the set call's result, 0 when the
     // station has none.
     short ApplyStationMXD(CSIGStationSet* station);
+    // The same on a rating object of the caller's (a worker's own).
+    static short ApplyStationMXD(CTarvex& tarvex, const CSIGStationSet* station);
 
     // The build id of a build date text (see m_strBuildDate). Throws
     // std::invalid_argument for a text too short to cut the fields from.
