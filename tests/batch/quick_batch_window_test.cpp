@@ -10,9 +10,13 @@
 #include "fireanalysis/ui/FireSummaryWindows.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CRichCtrlView.h"
+#include "season/ui/CPocketCardDialog.h"
 #include "season/ui/PocketCardWindows.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -473,4 +477,37 @@ TEST(QuickBatchTabs, FiresSummaryCountsTheItemsFiresAndIsKeptUntilTheNextSelecti
     w.frame->TreeView()->OnNodeClicked(w.Variable(0, 3), false, {});
     ASSERT_NE(qobject_cast<CFireSumView*>(w.frame->ReportView()), nullptr);
     EXPECT_EQ(w.doc->m_pFireSummary->m_pFires.back(), 3);
+}
+
+TEST(QuickBatchTabs, PocketCardPropertiesEditTheItemsCardAndRedrawIt)
+{
+    Project p;
+    ManyYears(p);
+    Window w(p, {QStringLiteral("ST1")});
+    w.Pick(6);
+    const auto area = [&p] {
+        return p.db()
+            ->QueryValue(QStringLiteral("SELECT [FireDangerArea] FROM [vtlPocketCard] WHERE [SIG/Station] = 'ST1'"), {})
+            .toString();
+    };
+    // The dialog on the item's card: Cancel keeps it, OK stores it and the card is drawn again.
+    for (const bool ok : {false, true}) {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CPocketCardDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = dialog->m_pArea->text() == QStringLiteral("(Fire Danger Area)");
+            dialog->m_pArea->setText(QStringLiteral("Lower Flats"));
+            if (ok)
+                dialog->accept();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        w.frame->OnProperties();
+        EXPECT_TRUE(opened) << ok;
+        EXPECT_EQ(area(), ok ? QStringLiteral("Lower Flats") : QStringLiteral("(Fire Danger Area)")) << ok;
+        ASSERT_NE(qobject_cast<CPocketCardView*>(w.frame->ReportView()), nullptr);
+        EXPECT_EQ(w.doc->Data()->m_pAnalysis->m_pocketCard.m_strAreaName, area()) << ok;
+    }
 }
