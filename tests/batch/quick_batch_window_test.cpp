@@ -4,11 +4,19 @@
 #include "batch/QuickBatchOutput.h"
 #include "batch/ui/CBatchOutputFrame.h"
 #include "batch/ui/CQuickBatchDialogs.h"
+#include "climatology/CClimAnalysis.h"
 #include "database/CFireOptionsSet.h"
+#include "fireanalysis/CFireSummary.h"
+#include "fireanalysis/ui/FireSummaryWindows.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CRichCtrlView.h"
+#include "season/ui/CPocketCardDialog.h"
+#include "season/ui/PocketCardWindows.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -386,5 +394,120 @@ TEST(QuickBatchTabs, PrecipitationAmountGetsTheTotalsAndTheRainClasses)
         w.frame->TreeView()->OnNodeClicked(w.Variable(0, 0), false, {});
         EXPECT_FALSE(w.PaneText().contains(QString::fromLatin1(c.onlyForRain))) << c.tab;
         EXPECT_FALSE(w.PaneText().isEmpty()) << c.tab;
+    }
+}
+
+TEST(QuickBatchTabs, PocketCardShowsTheItemsCardForTheShownVariable)
+{
+    Project p;
+    ManyYears(p);
+    p.Insert("vtlPocketCard", {{"SIG/Station", QStringLiteral("ST1")}, {"FireDangerArea", QStringLiteral("Upper Valley")}});
+    Window w(p, {QStringLiteral("ST1"), QStringLiteral("SIG - Ridge")});
+    w.frame->resize(700, 500);
+    w.frame->TreeView()->OnNodeClicked(w.Variable(0, 2), false, {});
+    w.Pick(6);
+    auto* card = qobject_cast<CPocketCardView*>(w.frame->ReportView());
+    ASSERT_NE(card, nullptr);
+    const CClimAnalysis* engine = w.doc->Data()->m_pAnalysis.get();
+    EXPECT_EQ(card->Analysis(), engine);
+    EXPECT_EQ(engine->m_pocketCard.m_strAreaName, QStringLiteral("Upper Valley"));
+    EXPECT_EQ(engine->m_pocketCard.m_nIndexVar, 2);
+    EXPECT_EQ(card->Values().m_nDataYears, 4);
+    // The card sits in the pane; the window keeps its size.
+    EXPECT_EQ(w.frame->size(), QSize(700, 500));
+
+    // Another variable: the card follows it.
+    w.frame->TreeView()->OnNodeClicked(w.Variable(0, 0), false, {});
+    card = qobject_cast<CPocketCardView*>(w.frame->ReportView());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(w.doc->Data()->m_pAnalysis->m_pocketCard.m_nIndexVar, 0);
+
+    // The SIG has no card yet: one with the standard texts is stored for it.
+    w.frame->TreeView()->OnNodeClicked(w.Tree()->topLevelItem(0)->child(1), false, {});
+    ASSERT_NE(qobject_cast<CPocketCardView*>(w.frame->ReportView()), nullptr);
+    EXPECT_EQ(w.doc->Data()->m_pAnalysis->m_pocketCard.m_strAreaName, QStringLiteral("(Fire Danger Area)"));
+    EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlPocketCard]"), {}).toInt(), 2);
+}
+
+TEST(QuickBatchTabs, FiresSummaryCountsTheItemsFiresAndIsKeptUntilTheNextSelection)
+{
+    Project p;
+    ManyYears(p);
+    Window w(p, {QStringLiteral("ST1")});
+
+    // No association, no fires: an empty pane and no message.
+    p.prompt.m_shown.clear();
+    w.Pick(8);
+    EXPECT_EQ(w.PaneText(), QString());
+    EXPECT_TRUE(p.prompt.m_shown.empty());
+    EXPECT_EQ(w.doc->m_pFireSummary, nullptr);
+
+    p.Insert("FireUnits", {{"UnitID", 7}, {"RegionID", 1}, {"Name", QStringLiteral("North Unit")}});
+    p.Insert("vtlFireAssociations", {{"SIG/Station", QStringLiteral("ST1")}, {"UnitID", 7}});
+    int n = 0;
+    const auto fire = [&](const char* discovery) {
+        p.Insert("Fires", {{"FireNumber", QStringLiteral("F%1").arg(++n)},
+                           {"Discovery", QLatin1String(discovery)},
+                           {"TotalAcres", 12.0},
+                           {"StatisticalCause", 1},
+                           {"AgencyID", 1},
+                           {"UnitID", 7}});
+    };
+    fire("2002-07-04 13:00:00");
+    fire("2004-07-20 15:00:00");
+    fire("2003-05-10 12:00:00"); // outside the working set's July
+    fire("1998-07-10 12:00:00"); // before its years
+
+    // Tried again when chosen again; only the working set's fires count.
+    w.Pick(5);
+    w.Pick(8);
+    auto* view = qobject_cast<CFireSumView*>(w.frame->ReportView());
+    ASSERT_NE(view, nullptr);
+    const CFireSummary* summary = w.doc->m_pFireSummary.get();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(view->m_graph.m_pSummary, summary);
+    EXPECT_EQ(summary->m_pFires.back(), 2);
+    EXPECT_EQ(summary->m_nFirstYear, 2002);
+
+    // Other tabs keep the summary; a new selection computes it again.
+    fire("2003-07-15 12:00:00");
+    w.Pick(0);
+    w.Pick(8);
+    EXPECT_EQ(w.doc->m_pFireSummary->m_pFires.back(), 2);
+    w.frame->TreeView()->OnNodeClicked(w.Variable(0, 3), false, {});
+    ASSERT_NE(qobject_cast<CFireSumView*>(w.frame->ReportView()), nullptr);
+    EXPECT_EQ(w.doc->m_pFireSummary->m_pFires.back(), 3);
+}
+
+TEST(QuickBatchTabs, PocketCardPropertiesEditTheItemsCardAndRedrawIt)
+{
+    Project p;
+    ManyYears(p);
+    Window w(p, {QStringLiteral("ST1")});
+    w.Pick(6);
+    const auto area = [&p] {
+        return p.db()
+            ->QueryValue(QStringLiteral("SELECT [FireDangerArea] FROM [vtlPocketCard] WHERE [SIG/Station] = 'ST1'"), {})
+            .toString();
+    };
+    // The dialog on the item's card: Cancel keeps it, OK stores it and the card is drawn again.
+    for (const bool ok : {false, true}) {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CPocketCardDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = dialog->m_pArea->text() == QStringLiteral("(Fire Danger Area)");
+            dialog->m_pArea->setText(QStringLiteral("Lower Flats"));
+            if (ok)
+                dialog->accept();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        w.frame->OnProperties();
+        EXPECT_TRUE(opened) << ok;
+        EXPECT_EQ(area(), ok ? QStringLiteral("Lower Flats") : QStringLiteral("(Fire Danger Area)")) << ok;
+        ASSERT_NE(qobject_cast<CPocketCardView*>(w.frame->ReportView()), nullptr);
+        EXPECT_EQ(w.doc->Data()->m_pAnalysis->m_pocketCard.m_strAreaName, area()) << ok;
     }
 }

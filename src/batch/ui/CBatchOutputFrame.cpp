@@ -10,8 +10,10 @@
 #include "database/CSIGStationSet.h"
 #include "database/CVantrelSet.h"
 #include "fireanalysis/CFireStats.h"
+#include "fireanalysis/CFireSummary.h"
 #include "fireanalysis/FireStatsOutputs.h"
 #include "fireanalysis/ui/CFireStatFrame.h"
+#include "fireanalysis/ui/FireSummaryWindows.h"
 #include "output/ImageSaving.h"
 #include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphSaveDialog.h"
@@ -28,7 +30,11 @@
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/StdCommandIds.h"
 #include "platform/ui/WinApp.h"
+#include "database/CPocketCardSet.h"
+#include "season/PocketCard.h"
 #include "season/ui/CListingDialog.h"
+#include "season/ui/CPocketCardDialog.h"
+#include "season/ui/PocketCardWindows.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CMainFrame.h"
@@ -153,6 +159,7 @@ CQuickBatch::~CQuickBatch()
 {
     WaitCursor wait;
     m_pFireStats.reset();
+    m_pFireSummary.reset();
     try {
         m_pData.reset(); // every holder's working-set row goes
     } catch (const DbException& e) {
@@ -181,12 +188,14 @@ void CQuickBatch::RebuildAnalysis(CQuickBatchHolder* holder)
         for (COverlayDialog* dialog : m_pFrame->findChildren<COverlayDialog*>())
             delete dialog;
     m_pFireStats.reset();
+    m_pFireSummary.reset();
     m_pData->RebuildAnalysis(holder);
 }
 
 void CQuickBatch::Select(CQuickBatchHolder* holder, int variable)
 {
     m_pFireStats.reset();
+    m_pFireSummary.reset();
     if (holder && holder != m_pData->m_pCurrent) {
         m_pData->m_pCurrent = holder;
         RebuildAnalysis(holder);
@@ -204,6 +213,18 @@ void CQuickBatch::RunFiresAnalysis()
         return;
     m_pFireStats =
         RunQuickBatchFires(*m_pDatabase, *m_pData->m_pAnalysis, *holder->WorkingSet(), m_pData->m_nVariable);
+}
+
+void CQuickBatch::RunFireSummary()
+{
+    m_pFireSummary.reset();
+    CQuickBatchHolder* holder = m_pData->m_pCurrent;
+    if (!holder || !holder->WorkingSet())
+        return;
+    auto summary = std::make_unique<CFireSummary>();
+    summary->Run(m_pDatabase, holder->WorkingSet());
+    if (summary->m_nYears >= 1)
+        m_pFireSummary = std::move(summary);
 }
 
 // ---------------------------------------------------------------- tree
@@ -560,8 +581,25 @@ View* CBatchOutputFrame::MakeTabView(int tab)
         view->m_graph.m_pStats = stats;
         return view;
     }
+    case 6: {
+        CPocketCardSet card(m_pDoc->m_pDatabase);
+        card.LoadOrDefault(data.m_pCurrent->Raw().m_strID);
+        PreparePocketCard(*engine, card, var);
+        card.Close();
+        auto* view = new CPocketCardView;
+        view->m_pEngine = engine;
+        return view;
+    }
+    case 8: {
+        if (!m_pDoc->m_pFireSummary)
+            m_pDoc->RunFireSummary();
+        if (!m_pDoc->m_pFireSummary)
+            return new CRichCtrlView;
+        auto* view = new CFireSumView;
+        view->m_graph.m_pSummary = m_pDoc->m_pFireSummary.get();
+        return view;
+    }
     default:
-        // The pocket card and the fires summary have no window here.
         return new CRichCtrlView;
     }
 }
@@ -635,6 +673,8 @@ void CBatchOutputFrame::OnFileSave()
         return graph->SaveAsImage();
     if (auto* graph = qobject_cast<CPercentileView*>(m_pReport))
         return graph->SaveAsImage();
+    if (auto* card = qobject_cast<CPocketCardView*>(m_pReport))
+        return card->OnFileSaveAs();
     View* pane = m_pReport;
     if (qobject_cast<CCumulativePcntView*>(pane) || qobject_cast<CCumulativeBarsView*>(pane)
         || qobject_cast<CFireStatGraphView*>(pane))
@@ -647,7 +687,10 @@ void CBatchOutputFrame::OnFilePrint()
         text->PrintText();
         return;
     }
-    if (!m_pReport)
+    if (auto* card = qobject_cast<CPocketCardView*>(m_pReport))
+        return card->OnFilePrint();
+    // Nothing to print on the fires summary tab.
+    if (!m_pReport || qobject_cast<CFireSumView*>(m_pReport))
         return;
     SetLandscapePrinting();
     QPrinter& printer = GetAppPrinter();
@@ -828,7 +871,19 @@ void CBatchOutputFrame::OnProperties()
         OnWorkingSet();
     else if (tab == 1)
         OnGraphOptions();
-    else if (tab == 7) {
+    else if (tab == 6) {
+        if (!data->m_pCurrent)
+            return;
+        Guarded([&] {
+            CPocketCardSet card(m_pDoc->m_pDatabase);
+            card.LoadOrDefault(data->m_pCurrent->Raw().m_strID);
+            CPocketCardDialog dialog(this, data->m_pCurrent->WorkingSet(), &card);
+            const bool accepted = dialog.exec() == QDialog::Accepted;
+            card.Close();
+            if (accepted)
+                ShowTab(tab);
+        });
+    } else if (tab == 7) {
         if (!data->m_pCurrent)
             return;
         CListingDialog dialog(this, data->m_pCurrent->WorkingSet(), 1);

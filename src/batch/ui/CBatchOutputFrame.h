@@ -10,6 +10,7 @@
 
 class CBatchOutputFrame;
 class CFireStats;
+class CFireSummary;
 class QLabel;
 class QSplitter;
 class QStatusBar;
@@ -40,10 +41,14 @@ public:
     void RebuildAnalysis(CQuickBatchHolder* holder);
     // Builds the fires analysis of the current holder and variable.
     void RunFiresAnalysis();
+    // Builds the fire occurrence summary of the current holder; none when
+    // no fire is found.
+    void RunFireSummary();
 
     Database* m_pDatabase = nullptr;
     CBatchOutputFrame* m_pFrame = nullptr; // not owned
     std::unique_ptr<CFireStats> m_pFireStats;
+    std::unique_ptr<CFireSummary> m_pFireSummary;
 
 private:
     std::unique_ptr<CQuickBatchData> m_pData;

@@ -97,6 +97,8 @@ CPocketCardView::CPocketCardView() : m_pScroll(new QScrollArea(this)), m_pCanvas
 
 const CClimAnalysis* CPocketCardView::Analysis() const
 {
+    if (m_pEngine)
+        return m_pEngine;
     auto* doc = qobject_cast<CPocketCardDoc*>(GetDocument());
     return doc ? doc->m_pAnalysis.get() : nullptr;
 }
@@ -105,7 +107,7 @@ void CPocketCardView::OnInitialUpdate()
 {
     View::OnInitialUpdate();
     PrepareCard();
-    if (ChildFrame* frame = GetParentFrame()) {
+    if (ChildFrame* frame = GetParentFrame(); frame && !m_pEngine) {
         // The card and the frame's borders, scroll bars off.
         const QSize chrome = frame->size() - frame->contentsRect().size();
         frame->resize(QSize(kCardWidth + 4, kCardHeight + 4) + chrome + QSize(0, 24));

@@ -48,6 +48,9 @@ public:
     const PocketCardValues& Values() const { return m_values; }
     QWidget* Canvas() const { return m_pCanvas; }
 
+    // An engine kept by another window's document; the view then leaves its frame's size alone.
+    const CClimAnalysis* m_pEngine = nullptr;
+
 private:
     PocketCardValues m_values;
     QScrollArea* m_pScroll;
