@@ -1,8 +1,12 @@
 #include "season/ui/PocketCardWindows.h"
 
+#include "batch/BatchReportOutputs.h"
+#include "batch/CRunOutput.h"
 #include "climatology/CClimAnalysis.h"
 #include "climatology/CClimCompiler.h"
 #include "database/CPocketCardSet.h"
+#include "database/CRunPocketCardSet.h"
+#include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "platform/db/DbException.h"
 #include "platform/ui/DocTemplate.h"
@@ -222,4 +226,32 @@ void InstallPocketCardWindows()
         }
         OpenPocketCardWindow(std::move(engine), card->m_FireDangerArea);
     };
+    SetBatchReportOutput(7, &ProduceSavedPocketCard);
+}
+
+int ProduceSavedPocketCard(BatchReportContext& context)
+{
+    CClimAnalysis* engine = context.run.Engine();
+    if (!engine)
+        return 0;
+    CRunPocketCardSet row(context.db);
+    row.m_strFilter = QStringLiteral("[runID] = %1").arg(context.run.m_nRunID);
+    row.Open();
+    if (row.IsEOF())
+        return 0;
+    engine->FreeFireDays();
+    PrepareSavedPocketCard(*engine, row);
+    if (context.autoSave) {
+        const PocketCardValues values = ::PrepareCard(*engine);
+        const QImage image = RenderPocketCard(*engine, values, context.imageWidth, context.imageHeight);
+        const QString path =
+            QDir(engine->m_strAutoSaveDir).filePath(QStringLiteral("PocketCard.") + context.imageType.toLower());
+        return !image.isNull() && SaveBitmapAsImage(image, path) ? 1 : 0;
+    }
+    // The window's document takes the engine; one already given to another
+    // window of the run cannot be shared.
+    if (!context.run.OwnsEngine())
+        return 0;
+    context.run.ReleaseEngine();
+    return OpenPocketCardWindow(std::unique_ptr<CClimAnalysis>(engine), row.m_FireDangerArea) ? 1 : 0;
 }

@@ -71,5 +71,10 @@ std::unique_ptr<DocTemplate> MakePocketCardTemplate();
 // window's document owns it. Null when there is no template.
 CPocketCardDoc* OpenPocketCardWindow(std::unique_ptr<CClimAnalysis> engine, const QString& areaName);
 
-// Fills the main view's pocket card hooks.
+struct BatchReportContext;
+// The pocket card of a saved run (report 7 of a batch): a window, or in
+// auto-save mode "PocketCard.<type>" in the engine's auto-save folder.
+int ProduceSavedPocketCard(BatchReportContext& context);
+
+// Fills the main view's pocket card hooks and the batch output of report 7.
 void InstallPocketCardWindows();

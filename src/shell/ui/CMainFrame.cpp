@@ -86,7 +86,7 @@ MenuLayout ProjectMenu()
                                Item(Cmd::TermWorkingSet, "&Working Set")}),
                Popup("&View Observations",
                      {Item(Cmd::ViewDailyObs, "&Daily"), Item(Cmd::ViewAllObs, "&All"),
-                      Item(32998, "NFDRS2016 Weather Inputs")}),
+                      Item(Cmd::ViewNfdrs2016Inputs, "NFDRS2016 Weather Inputs")}),
                Item(Cmd::Calculator, "&Ketrion"),
                Item(Cmd::CustomYearlyInit, "Custom Yearly &Initialization")}),
         Popup("F&ires", {Item(Cmd::FireAssociations, "&Associations"),

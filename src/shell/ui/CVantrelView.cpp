@@ -219,6 +219,8 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
            [](const MainViewHooks& h) { return bool(h.showObservations); });
     hooked(Cmd::ViewDailyObs, [](CVantrelView* v) { v->OnViewObservations(1); },
            [](const MainViewHooks& h) { return bool(h.showObservations); });
+    hooked(Cmd::ViewNfdrs2016Inputs, [](CVantrelView* v) { v->OnViewObservations(2); },
+           [](const MainViewHooks& h) { return bool(h.showNfdrs2016Inputs); });
     hooked(Cmd::FireAssociations, &CVantrelView::OnFireAssociations,
            [](const MainViewHooks& h) { return bool(h.runFireAssociations); });
     hooked(Cmd::GsiCurrent, [](CVantrelView* v) { v->OnGsiOptions(false); },
@@ -676,7 +678,7 @@ void CVantrelView::OnAgencies()
 
 void CVantrelView::OnViewObservations(int mode)
 {
-    const auto& show = GetMainViewHooks().showObservations;
+    const auto& show = mode == 2 ? GetMainViewHooks().showNfdrs2016Inputs : GetMainViewHooks().showObservations;
     if (!show || !CheckAndStore())
         return;
     const std::optional<QString> filter = ObservationFilter(*m_pSet, mode == 1);

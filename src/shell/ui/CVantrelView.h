@@ -52,6 +52,7 @@ public:
     void OnFireRiskExport();
     void OnStations();
     void OnAgencies();
+    // 0: all observations, 1: daily ones, 2: the NFDRS 2016 inputs viewer.
     void OnViewObservations(int mode);
     void OnFireAssociations();
     void OnGsiOptions(bool bDefaults);

@@ -37,6 +37,7 @@ inline constexpr int TermGeneral = 32964;
 inline constexpr int TermWorkingSet = 32965;
 inline constexpr int ViewDailyObs = 32857;
 inline constexpr int ViewAllObs = 32859;
+inline constexpr int ViewNfdrs2016Inputs = 32998;
 inline constexpr int Calculator = 32854;
 inline constexpr int CustomYearlyInit = 32934;
 // Fires

@@ -78,6 +78,9 @@ struct MainViewHooks
     // Weather > View Observations: opens the observation window, which owns
     // the open, non-empty weather recordset from then on.
     std::function<void(std::unique_ptr<CWxSet> observations)> showObservations;
+    // Weather > View Observations > NFDRS2016 Weather Inputs: the read-only
+    // inputs viewer over the working set's observations, which it owns.
+    std::function<void(std::unique_ptr<CWxSet> observations)> showNfdrs2016Inputs;
     // Fires > Associations: the fire query sheet with this caption for the
     // SIG/Station key, no years page.
     std::function<void(QWidget* parent, const QString& caption, Database* db, const QString& sigStation,

@@ -38,6 +38,7 @@ void InstallStationWindows()
     hooks.showObservations = [](std::unique_ptr<CWxSet> observations) {
         OpenWeatherWindow(std::move(observations));
     };
+    hooks.showNfdrs2016Inputs = [](std::unique_ptr<CWxSet> rs) { OpenNfdrs2016Window(std::move(rs)); };
     hooks.runFireAssociations = [](QWidget* parent, const QString& caption, Database* db,
                                    const QString& sigStation, CVantrelSet* workingSet) {
         // From the project window: no years page.
