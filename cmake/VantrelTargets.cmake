@@ -26,6 +26,7 @@ function(vantrel_test_folder folder)
   # Tests find their fixture files (the fuzz corpora) from here.
   target_compile_definitions(${name} PRIVATE VANTREL_TESTS_DIR="${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  vantrel_use_test_pch(${name} ${ARGN})
   if(NOT "support_qt" IN_LIST ARGN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

@@ -52,7 +52,9 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
         m_pdOptions.m_pFireDays = m_pFireDays.get();
         m_pdOptions.m_nPeriods = m_nPeriods;
         m_bOwnsStats = 0;
-        m_pdOptions.m_nPeriodLength = m_pWorkingSet ? m_pWorkingSet->m_PeriodLength.trimmed().toInt() : 0;
+        // "28 (Monthly)" reads as 28.
+        m_pdOptions.m_nPeriodLength =
+            m_pWorkingSet ? m_pWorkingSet->m_PeriodLength.trimmed().section(QLatin1Char(' '), 0, 0).toInt() : 0;
         m_pdOptions.m_nRecordsProcessed = m_nRecordsProcessed;
         QString title = station.startsWith(QLatin1String("SIG - ")) ? station : station + "-" + m_strModelCode;
         while (title.endsWith(QLatin1Char(' '))) {

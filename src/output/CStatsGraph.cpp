@@ -476,11 +476,14 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
         if (!pj.values.empty() && pj.firstPeriod >= 0) {
             const int w = context.Scaled(o.m_nProjWidth);
             if (pj.values.size() == 1 && pj.singleDay) {
-                const double cx = pointX(pj.firstPeriod);
-                const double cy = YOf(pj.values[0]);
+                // The size of the fire-day markers, kept inside the plot: a radius
+                // of the period step covered the graph with monthly periods.
+                const int r = mw;
+                const int cx = std::clamp(pointX(pj.firstPeriod), PL + r, std::max(PL + r, PR - r));
+                const int cy = std::clamp(YOf(pj.values[0]), PT + r, std::max(PT + r, PB - r));
                 dc.setPen(thinPen);
                 dc.setBrush(MakeSolidBrush(pj.circleColour));
-                dc.drawEllipse(QRect(QPoint(int(cx - d), int(cy - d)), QPoint(int(cx + d) - 1, int(cy + d) - 1)));
+                dc.drawEllipse(QRect(QPoint(cx - r, cy - r), QPoint(cx + r - 1, cy + r - 1)));
             } else {
                 const std::vector<int> pattern = ProjectionPattern(o.m_nProjStyle, w);
                 QPainterPath path;

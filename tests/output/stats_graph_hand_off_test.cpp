@@ -155,6 +155,16 @@ struct HandOff : ::testing::Test
 
 } // namespace
 
+TEST_F(HandOff, MonthlyPeriodsGiveTheGraphTheirLength)
+{
+    engine->m_bAutoSave = 1;
+    engine->m_strAutoSaveDir = project.Folder();
+    project.ws->m_PeriodLength = "28 (Monthly)";
+    project.db()->ExecuteSQL("UPDATE [vtlGraphOptions] SET [AutoSaveWidth] = 0, [AutoSaveHeight] = 0");
+    EXPECT_EQ(engine->ShowStatsGraph(nullptr, kERC, 1, 0), nullptr);
+    EXPECT_EQ(engine->m_pdOptions.m_nPeriodLength, 28);
+}
+
 TEST_F(HandOff, AutoSaveWritesTheImageAndFillsTheBlock)
 {
     engine->m_bAutoSave = 1;

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBlue = RGB(0, 0, 255);
@@ -225,18 +227,33 @@ TEST(StatsOverlay, DottedStylesSpaceTheirDots)
     }
 }
 
-TEST(StatsOverlay, SingleProjectedDayCircleHasThePeriodStepInBars)
+TEST(StatsOverlay, SingleProjectedDayIsAMarkerOfFireDaySizeInsideThePlot)
 {
-    CStatsGraph g = Graph(1);
-    g.m_projection.firstPeriod = 1;
-    g.m_projection.singleDay = true;
-    g.m_projection.circleColour = kRed;
-    g.m_projection.values = {50};
-    const QImage image = Draw(g);
-    // Bar slot 690 / 4 = 172 and gap 57: period 1 centres at 100 + 229 + 114.
-    const int cx = PL + 229 + 114;
-    EXPECT_EQ(image.pixel(cx, YOf(50)), Rgb(kRed));
-    EXPECT_EQ(image.pixel(cx + kStep - 10, YOf(50)), Rgb(kRed)); // radius d = 345
-    ASSERT_EQ(g.m_legend.size(), 1u);
-    EXPECT_EQ(g.m_legend[0].row, 3);
+    for (int type : {0, 1}) {
+        for (int first : {0, 1, 2}) {
+            CStatsGraph g = Graph(type);
+            g.m_nPeriodLength = 28;
+            g.m_projection.firstPeriod = first;
+            g.m_projection.singleDay = true;
+            g.m_projection.circleColour = kRed;
+            g.m_projection.values = {50};
+            const QImage image = Draw(g);
+            int reds = 0, left = image.width(), right = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixel(x, y) == Rgb(kRed)) {
+                        ++reds;
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            EXPECT_GT(reds, 0) << type << first;
+            // A disc of a few pixels, not one of the period step (345).
+            EXPECT_LT(right - left, 30) << type << first;
+            EXPECT_GT(left, PL) << type << first;
+            ASSERT_EQ(g.m_legend.size(), 1u);
+            EXPECT_EQ(g.m_legend[0].row, 3);
+        }
+    }
 }

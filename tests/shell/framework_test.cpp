@@ -105,6 +105,18 @@ TEST_F(FrameworkTest, DestroyingAWindowDirectlyAlsoClosesItsDocument)
     EXPECT_TRUE(Main()->GetChildWindows().isEmpty());
 }
 
+TEST_F(FrameworkTest, TheMainTitleShowsTheActiveWindowsTitleNotItsTemplateName)
+{
+    CMainFrame* main = Start();
+    DocTemplate* t = m_app->FindTemplate(QStringLiteral("GraphView"));
+    Document* doc = t->CreateNewDocument();
+    ChildFrame* frame = t->CreateNewFrame(doc);
+    t->InitialUpdateFrame(frame, doc);
+    frame->setWindowTitle(QStringLiteral("Ridge - ERC - Statistics Graph"));
+    Flush();
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Vantrel - Ridge - ERC - Statistics Graph"));
+}
+
 TEST_F(FrameworkTest, AFailedOpenLeavesNoWindowAndNoDocument)
 {
     Start();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -13,12 +14,24 @@ FileDialogHook g_hook;
 
 QString ToQtFilter(const QString& filter)
 {
+    // Qt splits a filter's patterns at blanks only, so "(*.fw9;*.fw13)" would be
+    // one pattern that matches nothing; a name without parentheses would be
+    // taken as a pattern itself.
+    static const QRegularExpression trailingPatterns(QStringLiteral("^(.*)\\(([^()]*)\\)\\s*$"));
+    static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList names;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].isEmpty())
             break;
-        names << parts[i];
+        const QRegularExpressionMatch match = trailingPatterns.match(parts[i]);
+        const QString shown = match.hasMatch() ? match.captured(2) : parts[i + 1];
+        const QStringList patterns = shown.split(separators, Qt::SkipEmptyParts);
+        if (patterns.isEmpty() || (match.hasMatch() && !shown.contains(QLatin1Char(';'))))
+            names << parts[i];
+        else
+            names << (match.hasMatch() ? match.captured(1).trimmed() : parts[i].trimmed()) +
+                         QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return names.join(QStringLiteral(";;"));
 }

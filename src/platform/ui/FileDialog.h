@@ -32,5 +32,6 @@ using FileDialogHook = std::function<QString(const FileDialogRequest& request)>;
 // Installs a hook (an empty one restores the real dialogs); returns the old one.
 FileDialogHook SetFileDialogHook(FileDialogHook hook);
 
-// "A (*.a)|*.a|B (*.b)|*.b||" as Qt's "A (*.a);;B (*.b)".
+// "A (*.a)|*.a|B (*.b;*.c)|*.b;*.c||" as Qt's "A (*.a);;B (*.b *.c)": each
+// pattern of a pair becomes one Qt matches.
 QString ToQtFilter(const QString& filter);

@@ -215,8 +215,12 @@ void MainFrame::OnUpdateFrameTitle()
     const QString app = QStringLiteral("Vantrel");
     ChildFrame* frame = MDIGetActive();
     Document* doc = frame ? frame->GetActiveDocument() : nullptr;
-    setWindowTitle(doc && !doc->GetTitle().isEmpty() ? app + QStringLiteral(" - ") + doc->GetTitle()
-                                                     : app);
+    // The active window's own title where its opener gave one (a graph's
+    // "station - variable - Statistics Graph"), not its template's name.
+    QString title = frame ? frame->windowTitle() : QString();
+    if (title.isEmpty() && doc)
+        title = doc->GetTitle();
+    setWindowTitle(title.isEmpty() ? app : app + QStringLiteral(" - ") + title);
 }
 
 void MainFrame::RebuildMenuBar()
@@ -329,11 +333,13 @@ void MainFrame::OnSubWindowActivated(QMdiSubWindow*)
         if (m_pLastActive) {
             if (Document* doc = m_pLastActive->GetActiveDocument())
                 disconnect(doc, nullptr, this, nullptr);
+            disconnect(m_pLastActive, &QWidget::windowTitleChanged, this, nullptr);
         }
         m_pLastActive = frame;
         if (frame) {
             if (Document* doc = frame->GetActiveDocument())
                 connect(doc, &Document::titleChanged, this, [this] { OnUpdateFrameTitle(); });
+            connect(frame, &QWidget::windowTitleChanged, this, [this] { OnUpdateFrameTitle(); });
         }
     }
     RebuildMenuBar();

@@ -1,0 +1,64 @@
+#include "platform/ui/FileDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FilterCase
+{
+    const char* filter;
+    const char* qt;
+};
+
+class ToQtFilterTest : public ::testing::TestWithParam<FilterCase>
+{
+};
+
+TEST_P(ToQtFilterTest, EachPatternOfAPairBecomesOneQtPattern)
+{
+    EXPECT_EQ(ToQtFilter(QString::fromUtf8(GetParam().filter)), QString::fromUtf8(GetParam().qt));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, ToQtFilterTest,
+    ::testing::Values(
+        FilterCase{"Vantrel Projects (*.vtdb)|*.vtdb|All Files (*.*)|*.*||",
+                   "Vantrel Projects (*.vtdb);;All Files (*.*)"},
+        FilterCase{"Fire Weather Files (*.fw9;*.fw13)|*.fw9;*.fw13||",
+                   "Fire Weather Files (*.fw9 *.fw13)"},
+        FilterCase{"Data Files (*.txt;*.csv)|*.txt; *.csv|All Files (*.*)|*.*||",
+                   "Data Files (*.txt *.csv);;All Files (*.*)"},
+        // A pair whose pattern field is empty keeps the patterns of its name.
+        FilterCase{"Text (*.txt;*.prn)||", "Text (*.txt *.prn)"},
+        // A name without patterns takes those of the pattern field.
+        FilterCase{"Shapes|*.shp||", "Shapes (*.shp)"}));
+
+// The dialog's own filter on a folder of such files: with the old text a
+// folder of .fw13 files looked empty.
+TEST(FileDialogFilter, TheDialogsFilterMatchesEveryPatternOfThePair)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"a.fw9", "b.fw13", "c.txt"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QFileDialog dialog(nullptr, QString(), dir.path(),
+                       ToQtFilter(QStringLiteral("Fire Weather Files (*.fw9;*.fw13)|*.fw9;*.fw13||")));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ASSERT_EQ(dialog.nameFilters().size(), 1);
+    // Qt takes the text inside the last parentheses and splits it at blanks.
+    const QString selected = dialog.selectedNameFilter();
+    const int open = selected.lastIndexOf(QLatin1Char('('));
+    const QStringList patterns =
+        selected.mid(open + 1, selected.size() - open - 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    EXPECT_EQ(QDir(dir.path()).entryList(patterns, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("a.fw9"), QStringLiteral("b.fw13")}));
+}
+
+} // namespace
