@@ -42,7 +42,6 @@ namespace {
 const std::map<int, const char*> kExpectedNeverEnabled = {
     {32896, "a graph's Export Graph Data: enabled once the graph holds a compiled analysis, "
             "which only a compile through the climatology dialogs gives"},
-    {32909, "Batch > Interactive: the quick batch dialog is not in the program yet"},
 };
 
 class CommandWalkTest : public ShellTest

@@ -29,7 +29,6 @@
 #include "shell/ui/CChildFrame.h"
 #include "shell/ui/CProjectDoc.h"
 #include "shell/ui/CVantrelView.h"
-#include "shell/ui/PlaceholderWindows.h"
 #include "stations/ui/CFiresView.h"
 #include "stations/ui/CWeatherView.h"
 
@@ -48,14 +47,6 @@ template <class Frame> DocTemplate::FrameFactory MakeFrame()
 template <class V> DocTemplate::ViewFactory MakeView()
 {
     return [] { return new V; };
-}
-
-// A template whose windows are still stand-ins.
-std::unique_ptr<DocTemplate> Placeholder(int id, const char* docName, bool hasMenu = true)
-{
-    return std::make_unique<DocTemplate>(
-        id, QStringLiteral("\n%1\n\n\n").arg(QString::fromLatin1(docName)), MakeDoc<Document>(),
-        MakeFrame<CPlaceholderFrame>(), MakeView<CPlaceholderView>(), hasMenu);
 }
 
 } // namespace
