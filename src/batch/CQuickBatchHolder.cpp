@@ -564,7 +564,7 @@ void CQuickBatchHolder::CompileSIG()
     AllocateValues(firstYear, years);
     // Weighted over the members that have a value that day: sums and
     // weights gathered member by member over whole years.
-    std::vector<double> sum(size_t(CRawClim::kDays)), weight(size_t(CRawClim::kDays));
+    std::vector<double> sum(static_cast<size_t>(CRawClim::kDays)), weight(static_cast<size_t>(CRawClim::kDays));
     for (size_t pos = 0; pos < m_raw.m_nVarIDs.size(); ++pos) {
         const int var = m_raw.m_nVarIDs[pos] - 1;
         for (int y = 0; y < years; ++y) {

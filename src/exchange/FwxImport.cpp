@@ -99,6 +99,13 @@ QStringList FileLines(const QByteArray& bytes)
 FwxRecord ParseFwxLine(const QString& line, long lineNumber, const DateTime& now, bool bEnableFuture)
 {
     FwxRecord r;
+    // A NUL or another control byte would reach the station id or read as 0.
+    for (const QChar c : line) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\r')) {
+            r.logLine = QStringLiteral("Line number %1, %2\n").arg(lineNumber).arg(QLatin1String("Invalid character (not text) in record"));
+            return r;
+        }
+    }
     QString id = Field(line, 1, 6).toUpper();
     while (id.endsWith(QLatin1Char(' ')))
         id.chop(1);
