@@ -42,6 +42,10 @@ namespace {
 const std::map<int, const char*> kExpectedNeverEnabled = {
     {32896, "a graph's Export Graph Data: enabled once the graph holds a compiled analysis, "
             "which only a compile through the climatology dialogs gives"},
+    // The interactive batch window enables these on its stats graph tab,
+    // once a batch is compiled (its own tests walk the tabs).
+    {32922, "the interactive batch window's Graph Options: on its compiled stats graph tab"},
+    {32923, "the interactive batch window's Overlays: on its compiled stats graph tab"},
 };
 
 class CommandWalkTest : public ShellTest
