@@ -1,6 +1,7 @@
 #include "batch/CQuickBatchHolder.h"
 
 #include "climatology/CClimAnalysis.h"
+#include "climatology/CustomYearInits.h"
 #include "database/CClimateSet.h"
 #include "database/CCustomInitSet.h"
 #include "database/CFiresSet.h"
@@ -38,41 +39,6 @@ const QString kMissingDataClause = QStringLiteral(
     " AND NOT([SolarRadiation]) IS NULL AND NOT([ObsDate]) IS NULL AND NOT([Temp]) IS NULL AND "
     "NOT([RH]) IS NULL AND NOT([PPTAMT]) IS NULL AND NOT([WS]) IS NULL AND NOT([TmpMax]) IS NULL AND "
     "NOT([TmpMin]) IS NULL AND NOT([RHMin]) IS NULL AND NOT([HourlyPrecip]) IS NULL");
-
-struct CustomInit
-{
-    bool nfdrs = false, canadian = false;
-    short greenDay = 0, startKBDI = 0;
-    double start1000 = 0.0;
-    int startUpDay = 0;
-    double ffmc = 0.0, dmc = 0.0, dc = 0.0;
-};
-
-std::map<int, CustomInit> ReadCustomInits(Database* db, const QString& stationID)
-{
-    std::map<int, CustomInit> inits;
-    CCustomInitSet init(db);
-    init.m_strFilter = QStringLiteral("[SIG_Station]=") + SqlQuote(stationID) + QStringLiteral(" AND [Enabled] <> 0");
-    init.Open();
-    for (; !init.IsEOF(); init.MoveNext()) {
-        if (init.IsFieldNull(&init.m_Year) || inits.count(int(init.m_Year)))
-            continue;
-        CustomInit c;
-        c.nfdrs = !init.IsFieldNull(&init.m_GreenJulian) && !init.IsFieldNull(&init.m_StartKBDI) &&
-                  !init.IsFieldNull(&init.m_Start1000);
-        c.greenDay = S(GetDayOfYear(init.m_GreenJulian));
-        c.start1000 = init.m_Start1000;
-        c.startKBDI = S(init.m_StartKBDI);
-        c.canadian = !init.IsFieldNull(&init.m_FFMC) && !init.IsFieldNull(&init.m_DMC) &&
-                     !init.IsFieldNull(&init.m_DC) && !init.IsFieldNull(&init.m_StartUpDay);
-        c.startUpDay = GetDayOfYear(init.m_StartUpDay);
-        c.ffmc = init.m_FFMC;
-        c.dmc = init.m_DMC;
-        c.dc = init.m_DC;
-        inits.emplace(int(init.m_Year), c);
-    }
-    return inits;
-}
 
 } // namespace
 

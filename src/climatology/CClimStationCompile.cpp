@@ -1,4 +1,5 @@
 #include "climatology/CClimAnalysis.h"
+#include "climatology/CustomYearInits.h"
 
 #include "database/CCustomInitSet.h"
 #include "database/CLFISet.h"
@@ -125,15 +126,6 @@ short S(double v)
 {
     return static_cast<short>(v);
 }
-
-struct CustomInit
-{
-    bool nfdrs = false, canadian = false;
-    short greenDay = 0, startKBDI = 0;
-    double start1000 = 0.0;
-    int startUpDay = 0;
-    double ffmc = 0.0, dmc = 0.0, dc = 0.0;
-};
 
 } // namespace
 
@@ -263,30 +255,7 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
         run78 || std::find(builtIn.begin(), builtIn.end(), 24) != builtIn.end();
     // The station's enabled custom yearly initialisations, the first row of
     // each year, read once.
-    std::map<int, CustomInit> customInits;
-    {
-        CCustomInitSet init(m_pDatabase);
-        init.m_strFilter = QStringLiteral("[SIG_Station]=") + SqlQuote(stationID) +
-                           QStringLiteral(" AND [Enabled] <> 0");
-        init.Open();
-        for (; !init.IsEOF(); init.MoveNext()) {
-            if (init.IsFieldNull(&init.m_Year) || customInits.count(int(init.m_Year)))
-                continue;
-            CustomInit c;
-            c.nfdrs = !init.IsFieldNull(&init.m_GreenJulian) &&
-                      !init.IsFieldNull(&init.m_StartKBDI) && !init.IsFieldNull(&init.m_Start1000);
-            c.greenDay = S(GetDayOfYear(init.m_GreenJulian));
-            c.start1000 = init.m_Start1000;
-            c.startKBDI = S(init.m_StartKBDI);
-            c.canadian = !init.IsFieldNull(&init.m_FFMC) && !init.IsFieldNull(&init.m_DMC) &&
-                         !init.IsFieldNull(&init.m_DC) && !init.IsFieldNull(&init.m_StartUpDay);
-            c.startUpDay = GetDayOfYear(init.m_StartUpDay);
-            c.ffmc = init.m_FFMC;
-            c.dmc = init.m_DMC;
-            c.dc = init.m_DC;
-            customInits.emplace(int(init.m_Year), c);
-        }
-    }
+    const std::map<int, CustomInit> customInits = ReadCustomInits(m_pDatabase, stationID);
 
     Outputs out;
     bool firstRecord = true;
