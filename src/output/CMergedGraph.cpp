@@ -71,22 +71,39 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
     dc.setPen(axisPen);
     dc.drawPolyline(QPolygon({QPoint(PL, PT), QPoint(PL, PB), QPoint(PR, PB), QPoint(PR, PT)}));
 
+    // Every text goes through write, which keeps its box so that the texts
+    // placed later can keep clear of it.
+    LabelBoxes boxes(2);
+    auto write = [&](int x, int y, const QString& text, int align) {
+        DrawAnchoredText(dc, x, y, text, align);
+        boxes.Add(TextInkRect(dc.font(), x, y, text, align));
+    };
+
     dc.setPen(QColor(Qt::black));
     dc.setFont(titleFont);
     const int centre = PL + W / 2;
-    DrawAnchoredText(dc, centre, T + (PT - T) / 2, m_strTitle, TA_CENTER | TA_BASELINE);
-    DrawAnchoredText(dc, centre, T + 5 * ((PT - T) / 6) + 4, m_strYear, TA_CENTER | TA_BASELINE);
-    DrawAnchoredText(dc, centre, PB + 2 * ((B - PB) / 3), QString::asprintf("%d Day Periods", m_nPeriodLength),
-                     TA_CENTER | TA_BASELINE);
+    write(centre, T + (PT - T) / 2, m_strTitle, TA_CENTER | TA_BASELINE);
+    write(centre, T + 5 * ((PT - T) / 6) + 4, m_strYear, TA_CENTER | TA_BASELINE);
+    write(centre, PB + 2 * ((B - PB) / 3), QString::asprintf("%d Day Periods", m_nPeriodLength),
+          TA_CENTER | TA_BASELINE);
     dc.setFont(textFont);
     const int h = TextExtent(dc, "M").height();
     const int textRight = R - lm / 5;
-    if (m_bModel && !m_strModelCode.isEmpty()) {
-        DrawAnchoredText(dc, textRight, PB + 4 * h, "Model: " + m_strModelCode, TA_RIGHT | TA_BOTTOM);
+    {
+        // Lifted together when the last would reach the frame.
+        std::vector<std::pair<QString, int>> texts; // text, row in text heights
+        if (m_bModel && !m_strModelCode.isEmpty()) {
+            texts.push_back({"Model: " + m_strModelCode, 4});
+        }
+        texts.push_back({QString::asprintf("%ld Wx Observations", m_nObservations), 5});
+        texts.push_back({GraphStamp(m_timeCreated), 6});
+        const int lowest =
+            TextInkRect(textFont, textRight, PB + 6 * h, texts.back().first, TA_RIGHT | TA_BOTTOM).bottom();
+        const int lift = std::max(0, lowest - (B - 2));
+        for (const auto& [text, row] : texts) {
+            write(textRight, PB + row * h - lift, text, TA_RIGHT | TA_BOTTOM);
+        }
     }
-    DrawAnchoredText(dc, textRight, PB + 5 * h, QString::asprintf("%ld Wx Observations", m_nObservations),
-                     TA_RIGHT | TA_BOTTOM);
-    DrawAnchoredText(dc, textRight, PB + 6 * h, GraphStamp(m_timeCreated), TA_RIGHT | TA_BOTTOM);
 
     // Period axis.
     const int n = int(m_periods.size());
@@ -101,7 +118,12 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
             const int y = PB + (B - PB) / 10 + (labels % 2 == 1 ? h : 0);
             ++labels;
             dc.setPen(QColor(Qt::black));
-            DrawAnchoredText(dc, x, y, QString::asprintf("%d/%d", p.month, p.day), TA_CENTER | TA_TOP);
+            // A label at either end of the axis is moved in to stay whole.
+            const QString label = QString::asprintf("%d/%d", p.month, p.day);
+            const QRect box = TextInkRect(textFont, x, y, label, TA_CENTER | TA_TOP);
+            int dx = std::min(0, R - 2 - box.right());
+            dx = std::max(dx, L + 1 - box.left());
+            write(x + dx, y, label, TA_CENTER | TA_TOP);
         } else {
             dc.drawLine(x, PB, x, PB + (B - PB) / 15);
         }
@@ -148,16 +170,21 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         }
         StrokePathWithPen(slot.colour, dc, path, true, w);
 
-        // Legend entry.
-        const int lx = L + (k < 2 ? 3 * mmmm.width() / 2 : 3 * mmmm.width());
+        // Legend entry; the second column moves right past the first.
+        int lx = L + (k < 2 ? 3 * mmmm.width() / 2 : 3 * mmmm.width());
         const int ly = PB + (k % 2 == 0 ? 3 * mmmm.height() : 9 * mmmm.height() / 2);
+        {
+            const QRect text = TextInkRect(textFont, lx, ly, slot.name, TA_LEFT | TA_TOP);
+            const QRect entry = text.united(QRect(lx - mmmm.width() / 2, ly + h / 2 - w / 2, mmmm.width() / 2, w + 1));
+            lx += boxes.ShiftRight(entry, mmmm.width() / 4, R - 2).left() - entry.left();
+        }
         QPainterPath sample;
         CPatternLine sampleLine(sample, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
         sampleLine.MoveTo(lx - mmmm.width() / 2, ly + h / 2);
         sampleLine.LineTo(lx - 2, ly + h / 2);
         StrokePathWithPen(slot.colour, dc, sample, true, w);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, lx, ly, slot.name, TA_LEFT | TA_TOP);
+        write(lx, ly, slot.name, TA_LEFT | TA_TOP);
 
         // Vertical axis.
         int labelX = 0, edge = 0, align = TA_RIGHT;
@@ -167,14 +194,23 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         case 2: labelX = PL + lm / 8; edge = PL; align = TA_LEFT; break;
         default: labelX = PR - rm / 8; edge = PR; align = TA_RIGHT; break;
         }
-        // A long name stays inside the drawing: it is moved in from the edge.
-        const int nameWidth = TextExtent(dc, slot.name).width();
-        int nameX = labelX;
-        if (align == TA_RIGHT && nameX - nameWidth < L)
-            nameX = L + nameWidth;
-        else if (align == TA_LEFT && nameX + nameWidth > R)
-            nameX = R - nameWidth;
-        DrawAnchoredText(dc, nameX, PT - (PT - T) / 3, slot.name, align | TA_BASELINE);
+        // The axis title keeps a margin from the frame: a long one is moved in
+        // from the edge, and the inner ones move clear of the outer ones.
+        const int nameY = PT - (PT - T) / 3;
+        const int margin = std::max(3, lm / 16);
+        QRect name = TextInkRect(textFont, labelX, nameY, slot.name, align | TA_BASELINE);
+        if (name.left() < L + margin) {
+            name.moveLeft(L + margin);
+        } else if (name.right() > R - 1 - margin) {
+            name.moveRight(R - 1 - margin);
+        }
+        if (k == 2) {
+            name = boxes.ShiftRight(name, mmmm.width() / 4, R - 1 - margin);
+        } else if (k == 3) {
+            name = boxes.ShiftLeft(name, mmmm.width() / 4, L + margin);
+        }
+        const int nameX = labelX + name.left() - TextInkRect(textFont, labelX, nameY, slot.name, align | TA_BASELINE).left();
+        write(nameX, nameY, slot.name, align | TA_BASELINE);
         const QPen tickPen = MakePen(PS_SOLID, 1, slot.colour);
         for (int t = 0;; ++t) {
             const int y = PB - int(t * step / range * H);
@@ -188,7 +224,7 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
             dc.setPen(tickPen);
             dc.drawLine(labelX, y, edge, y);
             dc.setPen(QColor(Qt::black));
-            DrawAnchoredText(dc, labelX, y, label, align | TA_BASELINE);
+            write(labelX, y, label, align | TA_BASELINE);
             m_axisLabels[k].push_back(label);
         }
     }

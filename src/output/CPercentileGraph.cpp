@@ -144,7 +144,9 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
             dc.setPen(thinPen);
             dc.drawLine(x, PB, x, PB + (B - PB) / 10);
             dc.setPen(QColor(Qt::black));
-            DrawAnchoredText(dc, x, PB + (B - PB) / 10, label, TA_CENTER | TA_TOP);
+            // The label at the right end is moved in to stay whole.
+            const QRect box = TextInkRect(tickFont, x, PB + (B - PB) / 10, label, TA_CENTER | TA_TOP);
+            DrawAnchoredText(dc, x + std::min(0, R - 2 - box.right()), PB + (B - PB) / 10, label, TA_CENTER | TA_TOP);
         }
 
         // Critical percentiles.
@@ -172,18 +174,21 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
         dc.drawPolyline(curve);
     }
 
-    // Texts that end at the plot's right edge.
+    // Texts that end at the plot's right edge, lifted together when the last
+    // would reach the frame.
     dc.setPen(QColor(Qt::black));
     const int h = TextExtent(dc, "M").height();
+    const QString stamp = GraphStamp(m_timeCreated);
+    const int lift = std::max(0, TextInkRect(tickFont, PR, PB + 6 * h, stamp, TA_RIGHT | TA_BOTTOM).bottom() - (B - 2));
     if (m_nOptionType == 1 && !m_strModelCode.isEmpty()) {
-        DrawAnchoredText(dc, PR, PB + 4 * h, "Model: " + m_strModelCode, TA_RIGHT | TA_BOTTOM);
+        DrawAnchoredText(dc, PR, PB + 4 * h - lift, "Model: " + m_strModelCode, TA_RIGHT | TA_BOTTOM);
     }
-    DrawAnchoredText(dc, PR, PB + 5 * h, QString::asprintf("%ld Wx Observations", long(m_values.size())),
+    DrawAnchoredText(dc, PR, PB + 5 * h - lift, QString::asprintf("%ld Wx Observations", long(m_values.size())),
                      TA_RIGHT | TA_BOTTOM);
-    DrawAnchoredText(dc, PR, PB + 6 * h, GraphStamp(m_timeCreated), TA_RIGHT | TA_BOTTOM);
+    DrawAnchoredText(dc, PR, PB + 6 * h - lift, stamp, TA_RIGHT | TA_BOTTOM);
     if (m_dFilterValue != -999) {
         const char* format = m_nFilterDirection == 0 ? "Filtered %d <= %.0f" : "Filtered %d >= %.0f";
-        DrawAnchoredText(dc, 3, PB + 6 * h, QString::asprintf(format, m_nFilteredOut, m_dFilterValue),
+        DrawAnchoredText(dc, L + 3, PB + 6 * h - lift, QString::asprintf(format, m_nFilteredOut, m_dFilterValue),
                          TA_LEFT | TA_BOTTOM);
     }
     dc.restore();

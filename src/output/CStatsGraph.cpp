@@ -144,26 +144,49 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
     dc.setPen(axisPen);
     dc.drawPolyline(QPolygon({QPoint(PL, PT), QPoint(PL, PB), QPoint(PR, PB)}));
 
+    // Every text goes through write, which keeps its box so that the texts
+    // placed later can keep clear of it.
+    LabelBoxes boxes(2);
+    auto write = [&](int x, int y, const QString& text, int align, int escapement = 0) {
+        DrawAnchoredText(dc, x, y, text, align, escapement);
+        boxes.Add(TextInkRect(dc.font(), x, y, text, align, escapement));
+    };
+
     // Titles.
     dc.setPen(QColor(Qt::black));
     dc.setFont(titleFont);
     const int centre = PL + W / 2;
-    DrawAnchoredText(dc, centre, T + (PT - T) / 2 + 1, m_strTitle, TA_CENTER | TA_BASELINE);
+    write(centre, T + (PT - T) / 2 + 1, m_strTitle, TA_CENTER | TA_BASELINE);
     const QString years = m_nYears >= 2 ? QString::asprintf("%d - %d", m_nFirstYear, m_nFirstYear + m_nYears - 1)
                                         : QString::asprintf("%d", m_nFirstYear);
-    DrawAnchoredText(dc, centre, T + 5 * ((PT - T) / 6) + 4, years, TA_CENTER | TA_BASELINE);
+    write(centre, T + 5 * ((PT - T) / 6) + 4, years, TA_CENTER | TA_BASELINE);
     QString periods = QString::asprintf("%d Day Periods", m_nPeriodLength);
     if (!m_strModelCode.isEmpty() && m_bDailyExtremes && QString("VWXYZ").contains(m_strModelCode[0])) {
         periods += m_bHighIsCritical ? " - Daily Max" : " - Daily Min";
     }
-    DrawAnchoredText(dc, centre, PB + 2 * ((B - PB) / 3), periods, TA_CENTER | TA_BASELINE);
+    write(centre, PB + 2 * ((B - PB) / 3), periods, TA_CENTER | TA_BASELINE);
     dc.setFont(verticalFont);
-    DrawAnchoredText(dc, L + lm / 3, (PB + PT) / 2, o.m_strVarName, TA_CENTER | TA_BASELINE, 900);
+    write(L + lm / 3, (PB + PT) / 2, o.m_strVarName, TA_CENTER | TA_BASELINE, 900);
 
     const int n = int(m_periods.size());
     dc.setFont(tickFont);
     const QSize mSize = TextExtent(dc, "M");
     const int h = mSize.height();
+    // Fire marker sizes.
+    const int mw = std::max(1, mSize.width() / 3);
+    const int mh = std::max(1, h / 2);
+    const int cr = std::max(1, mSize.width() / 6);
+    const bool anyOverlay = std::any_of(std::begin(m_overlays), std::end(m_overlays),
+                                        [](const Overlay& ov) { return ov.year > 0; });
+    struct FireLegendRow
+    {
+        QString text;
+        int shape; // 0 circle, 1 upward triangle, 2 downward triangle
+    };
+    std::vector<FireLegendRow> fireRows;
+    if (o.m_bFireDays) fireRows.push_back({"Fire Day", 0});
+    if (o.m_bLargeFireDays) fireRows.push_back({QString::asprintf("Large Fire Day (%d+)", o.m_nLargeFireSize), 1});
+    if (o.m_bMultiFireDays) fireRows.push_back({QString::asprintf("Multi Fire Day (%d+)", o.m_nMultiFireCount), 2});
     m_nObservations = 0;
     if (n > 0 && H > 0 && W > 0) {
         // Value axis, its minimum snapped to a multiple of the step.
@@ -195,21 +218,58 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
                 dc.drawLine(PL, y, PR, y);
             }
             dc.setPen(QColor(Qt::black));
-            DrawAnchoredText(dc, PL - lm / 10, y, label, TA_RIGHT | TA_BASELINE);
+            write(PL - lm / 10, y, label, TA_RIGHT | TA_BASELINE);
         }
 
-        // Overall percentile lines.
-        auto overall = [&](int on, int colour, double value, double fraction) {
+        // The fire legend's place at the top left of the plot is kept free
+        // of the labels below; it is drawn over the overlays further on.
+        const int mx = PL + lm / 10;
+        if (anyOverlay) {
+            int top = PT;
+            for (const FireLegendRow& row : fireRows) {
+                boxes.Add(QRect(mx - mw, top + h / 2 - mh, 2 * mw + 1, 2 * mh + 1));
+                boxes.Add(TextInkRect(tickFont, mx + mw + 1, top, row.text, TA_LEFT | TA_TOP));
+                top += h + h / 20;
+            }
+        }
+
+        // Overall percentile lines, both lines before their labels so that
+        // neither crosses the other's label. A label that would cover another
+        // text moves along its line, or under it when the line is full.
+        auto overallLine = [&](int on, int colour, double value) {
+            if (on == 1) {
+                const int y = YOf(value);
+                dc.setPen(MakePen(PS_SOLID, 1, colour));
+                dc.drawLine(PL, y, PR, y);
+            }
+        };
+        auto overallLabel = [&](int on, int colour, double value, double fraction) {
             if (on != 1) {
                 return;
             }
             const int y = YOf(value);
-            dc.setPen(MakePen(PS_SOLID, 1, colour));
-            dc.drawLine(PL, y, PR, y);
-            DrawAnchoredText(dc, PL + 1, y - 1, QString::asprintf("%.0f%%", fraction * 100), TA_LEFT | TA_BASELINE);
+            const QString label = QString::asprintf("%.0f%%", fraction * 100);
+            const int gap = std::max(2, mSize.width() / 2);
+            int anchorY = y - 1;
+            int align = TA_LEFT | TA_BASELINE;
+            const QRect start = TextInkRect(tickFont, PL + 1, anchorY, label, align);
+            QRect box = boxes.ShiftRight(start, gap, PR - 1);
+            if (boxes.Overlap(box)) {
+                const QRect under = TextInkRect(tickFont, PL + 1, y + 1, label, TA_LEFT | TA_TOP);
+                const QRect placed = boxes.ShiftRight(under, gap, PR - 1);
+                if (!boxes.Overlap(placed)) {
+                    anchorY = y + 1;
+                    align = TA_LEFT | TA_TOP;
+                    box = placed.translated(start.left() - under.left(), 0);
+                }
+            }
+            dc.setPen(ColorFromRGB(colour));
+            write(PL + 1 + box.left() - start.left(), anchorY, label, align);
         };
-        overall(o.m_nOverallCP1, o.m_nOverallCP1Color, m_dOverallCP1, o.m_dCP1);
-        overall(o.m_nOverallCP2, o.m_nOverallCP2Color, m_dOverallCP2, o.m_dCP2);
+        overallLine(o.m_nOverallCP1, o.m_nOverallCP1Color, m_dOverallCP1);
+        overallLine(o.m_nOverallCP2, o.m_nOverallCP2Color, m_dOverallCP2);
+        overallLabel(o.m_nOverallCP1, o.m_nOverallCP1Color, m_dOverallCP1, o.m_dCP1);
+        overallLabel(o.m_nOverallCP2, o.m_nOverallCP2Color, m_dOverallCP2, o.m_dCP2);
 
         // Period geometry.
         int s = W / (n + 1);
@@ -239,7 +299,12 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
                 const int y = PB + (B - PB) / 10 + (labels % 2 == 1 ? h : 0);
                 ++labels;
                 dc.setPen(QColor(Qt::black));
-                DrawAnchoredText(dc, x, y, QString::asprintf("%d/%d", p.startMonth, p.startDay), TA_CENTER | TA_TOP);
+                // A label at either end of the axis is moved in to stay whole.
+                const QString label = QString::asprintf("%d/%d", p.startMonth, p.startDay);
+                const QRect box = TextInkRect(tickFont, x, y, label, TA_CENTER | TA_TOP);
+                int dx = std::min(0, R - 2 - box.right());
+                dx = std::max(dx, L + 1 - box.left());
+                write(x + dx, y, label, TA_CENTER | TA_TOP);
             }
             if (o.m_bVerticalLines) {
                 dc.setPen(vGridPen);
@@ -335,35 +400,96 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
             int y = PB + (((6 - rCount) / 2) * (B - PB)) / 5;
             for (const Row& row : rows) {
                 dc.setPen(row.pen);
-                dc.drawLine(5, y + h / 2, PL / 3, y + h / 2);
+                dc.drawLine(L + 5, y + h / 2, L + lm / 3, y + h / 2);
                 dc.setPen(QColor(Qt::black));
-                DrawAnchoredText(dc, PL / 3 + 2, y, row.text, TA_LEFT | TA_TOP);
+                write(L + lm / 3 + 2, y, row.text, TA_LEFT | TA_TOP);
                 y += (B - PB) / 5;
             }
         }
 
+        // Texts below the plot at the right, lifted together when the last
+        // would reach the frame.
+        {
+            dc.setPen(QColor(Qt::black));
+            std::vector<std::pair<QString, int>> texts; // text, row in text heights
+            if (o.m_nOptionType == 1 && !m_strModelCode.isEmpty()) {
+                texts.push_back({"Model: " + m_strModelCode, 4});
+            }
+            texts.push_back({QString::asprintf("%ld Wx Observations", m_nObservations), 5});
+            texts.push_back({GraphStamp(m_timeCreated), 6});
+            const int lowest = TextInkRect(tickFont, PR, PB + 6 * h, texts.back().first, TA_RIGHT | TA_BOTTOM).bottom();
+            const int lift = std::max(0, lowest - (B - 2));
+            for (const auto& [text, row] : texts) {
+                write(PR, PB + row * h - lift, text, TA_RIGHT | TA_BOTTOM);
+            }
+        }
+
         // Overlays and their fire-day markers.
-        const int mw = std::max(1, mSize.width() / 3);
-        const int mh = std::max(1, h / 2);
-        const int cr = std::max(1, mSize.width() / 6);
         auto pointX = [&](int j) { return bars ? PL + j * (s + g) + (s + g) / 2 : PL + int(j * d); };
-        auto legendAt = [&](int k, int& x0l, int& yl, int& row, int& column) {
-            row = k < 3 ? k + 3 : k;
-            column = k < 3 ? 0 : 1;
-            x0l = k < 3 ? PL : PL + W / 7;
-            yl = PB + row * h;
-        };
         auto patternPath = [](QPainterPath& path, const std::vector<int>& pattern) {
             return CPatternLine(path, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
         };
+        // Legend entry k below the plot: rows 3 to 5 of the first column,
+        // then the second column, which starts past the first column's texts.
+        // An entry of the second column that would cover another text takes
+        // a lower row; one that still would, or one of the first column,
+        // moves right.
+        int firstColumnEnd = PL;
+        auto legendEntry = [&](int k, const std::vector<int>& pattern, int colour, bool roundEnds, int w,
+                               const QString& text) {
+            const int column = k < 3 ? 0 : 1;
+            const int gap = std::max(2, mSize.width() / 2);
+            const int x0 = column == 0 ? PL : std::max(PL + W / 7, firstColumnEnd + gap);
+            auto entryBox = [&](int x, int row) {
+                const int y = PB + row * h;
+                return TextInkRect(tickFont, x + W / 20 + 2, y + h / 2, text, TA_LEFT | TA_BOTTOM)
+                    .united(QRect(x, y - w / 2, W / 20 + 1, w + 1));
+            };
+            std::vector<int> rows = {k < 3 ? k + 3 : k};
+            if (column == 1) {
+                for (int more = k + 1; more <= 5; ++more) {
+                    rows.push_back(more);
+                }
+            }
+            int row = rows.front();
+            int x0l = x0;
+            bool placed = false;
+            for (int candidate : rows) {
+                if (!boxes.Overlap(entryBox(x0, candidate))) {
+                    row = candidate;
+                    placed = true;
+                    break;
+                }
+            }
+            for (size_t i = 0; i < rows.size() && !placed; ++i) {
+                const QRect start = entryBox(x0, rows[i]);
+                const QRect moved = boxes.ShiftRight(start, gap, R - 2);
+                if (!boxes.Overlap(moved)) {
+                    row = rows[i];
+                    x0l = x0 + moved.left() - start.left();
+                    placed = true;
+                }
+            }
+            const int yl = PB + row * h;
+            const QRect textBox = TextInkRect(tickFont, x0l + W / 20 + 2, yl + h / 2, text, TA_LEFT | TA_BOTTOM);
+            QPainterPath sample;
+            CPatternLine sampleLine = patternPath(sample, pattern);
+            sampleLine.MoveTo(x0l, yl);
+            sampleLine.LineTo(x0l + W / 20, yl);
+            StrokePathWithPen(colour, dc, sample, roundEnds, w);
+            dc.setPen(QColor(Qt::black));
+            write(x0l + W / 20 + 2, yl + h / 2, text, TA_LEFT | TA_BOTTOM);
+            if (column == 0) {
+                firstColumnEnd = std::max(firstColumnEnd, textBox.right());
+            }
+            m_legend.push_back({row, column, text});
+        };
         int drawn = 0;
-        bool anyOverlay = false;
         for (int slot = 0; slot < 3; ++slot) {
             const Overlay& ov = m_overlays[slot];
             if (ov.year <= 0) {
                 continue;
             }
-            anyOverlay = true;
             const int w = context.Scaled(ov.width);
             const std::vector<int> pattern = OverlayPattern(ov.style, w);
             const QBrush brush = MakeSolidBrush(ov.colour);
@@ -425,13 +551,6 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
                 }
             }
 
-            int lx = 0, ly = 0, row = 0, column = 0;
-            legendAt(drawn, lx, ly, row, column);
-            QPainterPath sample;
-            CPatternLine sampleLine = patternPath(sample, pattern);
-            sampleLine.MoveTo(lx, ly);
-            sampleLine.LineTo(lx + W / 20, ly);
-            StrokePathWithPen(ov.colour, dc, sample, true, w);
             QString text = QString::asprintf("%d", ov.year);
             if (o.m_bFireDays || o.m_bLargeFireDays || o.m_bMultiFireDays) {
                 QStringList parts;
@@ -440,35 +559,29 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
                 if (o.m_bMultiFireDays) parts << QString::number(counts.multi);
                 text += " (" + parts.join('/') + ")";
             }
-            dc.setPen(QColor(Qt::black));
-            DrawAnchoredText(dc, lx + W / 20 + 2, ly + h / 2, text, TA_LEFT | TA_BOTTOM);
-            m_legend.push_back({row, column, text});
+            legendEntry(drawn, pattern, ov.colour, true, w, text);
             ++drawn;
         }
 
         // Fire legend.
         if (anyOverlay) {
-            const int mx = PL + lm / 10;
             int top = PT;
-            auto legendRow = [&](const QString& text, int shape) {
+            for (const FireLegendRow& row : fireRows) {
                 const int cy = top + h / 2;
                 dc.setPen(thinPen);
                 dc.setBrush(whiteBrush);
-                if (shape == 0) {
+                if (row.shape == 0) {
                     dc.drawEllipse(QRect(QPoint(mx - cr, cy - cr), QPoint(mx + cr - 1, cy + cr - 1)));
-                } else if (shape == 1) {
+                } else if (row.shape == 1) {
                     dc.drawPolygon(QPolygon({QPoint(mx, cy - mh), QPoint(mx - mw, cy), QPoint(mx + mw, cy)}));
                 } else {
                     dc.drawPolygon(QPolygon({QPoint(mx, cy + mh), QPoint(mx - mw, cy), QPoint(mx + mw, cy)}));
                 }
                 dc.setPen(QColor(Qt::black));
-                DrawAnchoredText(dc, mx + mw + 1, top, text, TA_LEFT | TA_TOP);
-                m_fireLegend.push_back(text);
+                DrawAnchoredText(dc, mx + mw + 1, top, row.text, TA_LEFT | TA_TOP); // its box is kept above
+                m_fireLegend.push_back(row.text);
                 top += h + h / 20;
-            };
-            if (o.m_bFireDays) legendRow("Fire Day", 0);
-            if (o.m_bLargeFireDays) legendRow(QString::asprintf("Large Fire Day (%d+)", o.m_nLargeFireSize), 1);
-            if (o.m_bMultiFireDays) legendRow(QString::asprintf("Multi Fire Day (%d+)", o.m_nMultiFireCount), 2);
+            }
         }
 
         // Projection.
@@ -499,26 +612,8 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
                 }
                 StrokePathWithPen(o.m_nProjColor, dc, path, false, w);
             }
-            int lx = 0, ly = 0, row = 0, column = 0;
-            legendAt(drawn, lx, ly, row, column);
-            const std::vector<int> pattern = ProjectionPattern(o.m_nProjStyle, w);
-            QPainterPath sample;
-            CPatternLine sampleLine = patternPath(sample, pattern);
-            sampleLine.MoveTo(lx, ly);
-            sampleLine.LineTo(lx + W / 20, ly);
-            StrokePathWithPen(o.m_nProjColor, dc, sample, false, w);
-            dc.setPen(QColor(Qt::black));
-            DrawAnchoredText(dc, lx + W / 20 + 2, ly + h / 2, "Projected", TA_LEFT | TA_BOTTOM);
-            m_legend.push_back({row, column, "Projected"});
+            legendEntry(drawn, ProjectionPattern(o.m_nProjStyle, w), o.m_nProjColor, false, w, "Projected");
         }
-
-        dc.setPen(QColor(Qt::black));
-        if (o.m_nOptionType == 1 && !m_strModelCode.isEmpty()) {
-            DrawAnchoredText(dc, PR, PB + 4 * h, "Model: " + m_strModelCode, TA_RIGHT | TA_BOTTOM);
-        }
-        DrawAnchoredText(dc, PR, PB + 5 * h, QString::asprintf("%ld Wx Observations", m_nObservations),
-                         TA_RIGHT | TA_BOTTOM);
-        DrawAnchoredText(dc, PR, PB + 6 * h, GraphStamp(m_timeCreated), TA_RIGHT | TA_BOTTOM);
     }
     m_bDrawn = true;
     dc.restore();

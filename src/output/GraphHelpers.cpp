@@ -2,6 +2,7 @@
 
 #include "platform/draw/DrawTools.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -131,4 +132,67 @@ void CPatternLine::LineTo(int x, int y)
         m_path.lineTo(x, y);
     }
     m_current = QPoint(x, y);
+}
+
+QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int align, int escapement)
+{
+    const QFontMetrics metrics(font);
+    QRect ink = metrics.tightBoundingRect(text);
+    if (ink.isEmpty()) {
+        return {};
+    }
+    // The same offsets from the anchor as DrawAnchoredText.
+    const int width = metrics.horizontalAdvance(text);
+    int dx = 0;
+    if ((align & TA_CENTER) == TA_CENTER) {
+        dx = -width / 2;
+    } else if (align & TA_RIGHT) {
+        dx = -width;
+    }
+    int dy = metrics.ascent();
+    if ((align & TA_BASELINE) == TA_BASELINE) {
+        dy = 0;
+    } else if (align & TA_BOTTOM) {
+        dy = -metrics.descent();
+    }
+    ink.translate(dx, dy);
+    if (escapement == 900) {
+        // Turned a quarter left about the anchor: (u, v) lands on (x + v, y - u).
+        return QRect(QPoint(x + ink.top(), y - ink.right()), QPoint(x + ink.bottom(), y - ink.left()));
+    }
+    return ink.translated(x, y);
+}
+
+const QRect* LabelBoxes::Overlap(const QRect& box) const
+{
+    for (const QRect& placed : m_boxes) {
+        if (placed.intersects(box)) {
+            return &placed;
+        }
+    }
+    return nullptr;
+}
+
+QRect LabelBoxes::ShiftRight(QRect box, int gap, int limit) const
+{
+    const QRect start = box;
+    while (const QRect* hit = Overlap(box)) {
+        box.moveLeft(hit->right() + 1 + gap);
+        if (box.right() > limit) {
+            return start;
+        }
+    }
+    return box;
+}
+
+QRect LabelBoxes::ShiftLeft(QRect box, int gap, int limit) const
+{
+    const QRect start = box;
+    while (const QRect* hit = Overlap(box)) {
+        box.moveRight(hit->left() - 1 - gap);
+        if (box.left() < limit) {
+            return start;
+        }
+    }
+    return box;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
 #include <vector>
 
+class QFont;
 class QPainter;
 class QPainterPath;
+class QString;
 
 // Distance between two labelled ticks of a value axis spanning range.
 double GetAxisTickStep(double range);
@@ -39,4 +42,34 @@ private:
     int m_index = 0;
     int m_left = 0;
     QPoint m_current;
+};
+
+// The box the ink of a text covers when DrawAnchoredText writes it at
+// (x, y) with this font and alignment; escapement 0 or 900 (upwards).
+QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int align, int escapement = 0);
+
+// Boxes of what a drawing has written so far, so that a later text can be
+// moved clear of them.
+class LabelBoxes
+{
+public:
+    // Each box keeps pad pixels of room around it.
+    explicit LabelBoxes(int pad = 0) : m_pad(pad) {}
+    void Add(const QRect& box)
+    {
+        if (!box.isEmpty()) {
+            m_boxes.push_back(box.adjusted(-m_pad, -m_pad, m_pad, m_pad));
+        }
+    }
+    // The first box the given one overlaps, or null.
+    const QRect* Overlap(const QRect& box) const;
+    // A box shifted right past every box it meets, as far as limit (its
+    // right edge); the start box when no such place is found.
+    QRect ShiftRight(QRect box, int gap, int limit) const;
+    // The same to the left, as far as limit (its left edge).
+    QRect ShiftLeft(QRect box, int gap, int limit) const;
+
+private:
+    int m_pad = 0;
+    std::vector<QRect> m_boxes;
 };

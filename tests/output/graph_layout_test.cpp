@@ -1,0 +1,295 @@
+#include "output/CMergedGraph.h"
+#include "output/CPercentileGraph.h"
+#include "output/CStatsGraph.h"
+#include "output/GraphHelpers.h"
+#include "platform/draw/DrawTools.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// Window sizes a graph pane takes: the proposed image, a small window, a
+// maximised one on a wide screen, a tall narrow one.
+const QSize kSizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1600, 900}, {500, 700}};
+
+// Every text written while drawing must lie inside the frame's inner edge
+// and clear of every other text. The faults as one line each.
+std::string LayoutFaults(const std::vector<DrawnText>& texts, const QRect& window)
+{
+    const QRect inside = window.adjusted(1, 1, -1, -1);
+    std::vector<QRect> boxes;
+    std::string faults;
+    for (const DrawnText& t : texts) {
+        boxes.push_back(TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement));
+        const QRect& box = boxes.back();
+        if (!box.isEmpty() && !inside.contains(box)) {
+            faults += "outside: \"" + t.text.toStdString() + "\"\n";
+        }
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            if (boxes[i].intersects(boxes[j])) {
+                faults += "\"" + texts[i].text.toStdString() + "\" over \"" + texts[j].text.toStdString() + "\"\n";
+            }
+        }
+    }
+    return faults;
+}
+
+// Draws into an image of the size, offset by a margin so that the window's
+// own rectangle is checked and not the image's, and returns the faults.
+std::string DrawFaults(const std::function<void(QPainter&, const QRect&)>& draw, QSize size)
+{
+    const QRect window(QPoint(7, 5), size);
+    QImage image(size + QSize(14, 10), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter dc(&image);
+    TextRecorder recorder;
+    draw(dc, window);
+    return LayoutFaults(recorder.m_texts, window);
+}
+
+CStatsGraph::Period Period(int month, int day, double mean, double sd)
+{
+    CStatsGraph::Period p;
+    p.count = 300;
+    p.mean = mean;
+    p.sd = sd;
+    p.startMonth = month;
+    p.startDay = day;
+    p.endMonth = month;
+    p.endDay = day + 13;
+    p.cp1 = mean + 1.3 * sd;
+    p.cp2 = mean + 1.9 * sd;
+    p.lowMean = mean - sd;
+    p.highMean = mean + sd;
+    return p;
+}
+
+// A year of ERC: twelve monthly periods or 24 half months, the overall
+// 90th and 97th percentiles cp1 and cp2 on an axis to top.
+CStatsGraph StatsGraph(bool monthly, double cp1, double cp2, double top)
+{
+    CStatsGraph g;
+    CGraphOptions& o = g.m_options;
+    o.m_nVariable = 17;
+    o.m_strVarName = "Energy Release Component";
+    o.m_dCP1 = 0.90;
+    o.m_dCP2 = 0.97;
+    o.m_nOverallCP1 = 1;
+    o.m_nOverallCP2 = 1;
+    o.m_nOptionType = 1;
+    o.m_bHorizontalLines = true;
+    g.m_strTitle = "452701-7G3PE2";
+    g.m_strModelCode = "7G3PE2";
+    g.m_nPeriodLength = monthly ? 28 : 15;
+    g.m_nFirstYear = 2011;
+    g.m_nYears = 10;
+    const int n = monthly ? 12 : 24;
+    for (int i = 0; i < n; ++i) {
+        const int month = monthly ? i + 1 : i / 2 + 1;
+        const double mean = 20 + 40 * std::sin(3.14159 * (i + 0.5) / n);
+        g.m_periods.push_back(Period(month, monthly || i % 2 == 0 ? 1 : 16, mean, 6));
+    }
+    g.m_dMin = 0;
+    g.m_dMax = top;
+    g.FinishPrepare({0, top});
+    g.m_dOverallCP1 = cp1;
+    g.m_dOverallCP2 = cp2;
+    return g;
+}
+
+// Three overlay years with every kind of fire marker and a projection.
+void AddOverlays(CStatsGraph& g, int overlays, bool projection)
+{
+    CGraphOptions& o = g.m_options;
+    o.m_bFireDays = true;
+    o.m_bLargeFireDays = true;
+    o.m_nLargeFireSize = 1000;
+    o.m_bMultiFireDays = true;
+    o.m_nMultiFireCount = 3;
+    o.m_nProjWidth = 2;
+    const int n = int(g.m_periods.size());
+    for (int k = 0; k < overlays; ++k) {
+        CStatsGraph::Overlay& ov = g.m_overlays[k];
+        ov.year = 2012 + 3 * k;
+        ov.colour = RGB(255, 0, 255);
+        ov.width = 1;
+        for (int j = 0; j < n; ++j) {
+            CStatsGraph::OverlayPeriod p;
+            p.has = true;
+            p.mean = g.m_periods[size_t(j)].mean + 5 * (k + 1);
+            p.fireRow = true;
+            p.lightningFires = (j + k) % 5;
+            p.humanFires = 1;
+            p.maxLightningAcres = 600.0 * ((j + k) % 3);
+            g.m_overlays[k].periods.push_back(p);
+        }
+    }
+    if (projection) {
+        g.m_projection.firstPeriod = n / 2;
+        g.m_projection.values = {55, 62, 70};
+        g.m_projectedDays = {50, 58, 63, 71};
+    }
+}
+
+void DrawStats(CStatsGraph g, QPainter& dc, const QRect& r)
+{
+    g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1, GraphDrawContext{});
+}
+
+} // namespace
+
+TEST(GraphLayout, InkBoxFollowsTheAnchor)
+{
+    const QFont font = MakeFont({"helvetica", 20, 0, 400, 0});
+    const QFontMetrics metrics(font);
+    const QRect left = TextInkRect(font, 100, 50, "Wx", TA_LEFT | TA_BASELINE);
+    const QRect right = TextInkRect(font, 100, 50, "Wx", TA_RIGHT | TA_BASELINE);
+    const QRect top = TextInkRect(font, 100, 50, "Wx", TA_LEFT | TA_TOP);
+    EXPECT_LE(left.bottom(), 50);
+    EXPECT_GE(left.left(), 100);
+    EXPECT_LE(right.right(), 100);
+    EXPECT_GE(top.top(), 50);
+    EXPECT_EQ(top, left.translated(0, metrics.ascent()));
+    // Upwards the text runs from the anchor towards the top.
+    const QRect up = TextInkRect(font, 100, 50, "Wx", TA_LEFT | TA_BASELINE, 900);
+    EXPECT_EQ(up.height(), left.width());
+    EXPECT_EQ(up.width(), left.height());
+    EXPECT_LE(up.bottom(), 50);
+    EXPECT_LE(up.right(), 100);
+    EXPECT_TRUE(TextInkRect(font, 0, 0, "  ", TA_LEFT).isEmpty());
+}
+
+TEST(GraphLayout, ShiftRightPassesEveryBoxItMeets)
+{
+    LabelBoxes boxes;
+    boxes.Add(QRect(10, 10, 20, 10));
+    boxes.Add(QRect(32, 12, 20, 10));
+    EXPECT_EQ(boxes.ShiftRight(QRect(5, 15, 8, 4), 2, 200), QRect(54, 15, 8, 4));
+    EXPECT_EQ(boxes.ShiftRight(QRect(5, 40, 8, 4), 2, 200), QRect(5, 40, 8, 4));
+    EXPECT_EQ(boxes.ShiftLeft(QRect(40, 15, 8, 4), 2, 0), QRect(0, 15, 8, 4));
+    // Padded boxes keep their room.
+    LabelBoxes padded(3);
+    padded.Add(QRect(10, 10, 20, 10));
+    EXPECT_EQ(padded.ShiftRight(QRect(0, 22, 8, 4), 0, 200), QRect(33, 22, 8, 4));
+    // No room before the limit: the box stays where it was.
+    EXPECT_EQ(boxes.ShiftRight(QRect(5, 15, 8, 4), 2, 60), QRect(5, 15, 8, 4));
+    EXPECT_EQ(boxes.ShiftLeft(QRect(40, 15, 8, 4), 2, 1), QRect(40, 15, 8, 4));
+}
+
+// Statistics graphs of both types with every text switched on, at close and
+// far percentile values, near the top (under the fire legend) and in the
+// middle.
+TEST(GraphLayout, StatsGraphTextsStayApartAndInside)
+{
+    const struct
+    {
+        const char* name;
+        bool monthly;
+        double cp1, cp2;
+        int overlays;
+        bool projection;
+    } cases[] = {
+        {"monthly, close percentiles", true, 61, 62, 0, false},
+        {"monthly, equal percentiles", true, 61, 61, 0, false},
+        {"half months, close percentiles", false, 40, 41.5, 0, false},
+        {"monthly, overlays under the fire legend", true, 76, 78, 3, false},
+        {"monthly, overlays and projection", true, 70, 73, 3, true},
+        {"half months, overlays and projection", false, 74, 79, 3, true},
+        {"monthly, one overlay and projection", true, 30, 78, 1, true},
+    };
+    for (const auto& c : cases) {
+        for (int type : {1, 0}) {
+            CStatsGraph g = StatsGraph(c.monthly, c.cp1, c.cp2, 80);
+            g.m_options.m_nGraphType = static_cast<unsigned char>(type);
+            g.m_options.m_bCP1Line = g.m_options.m_bCP2Line = true;
+            g.m_options.m_bMaxsLine = g.m_options.m_bMinsLine = true;
+            AddOverlays(g, c.overlays, c.projection);
+            for (QSize size : kSizes) {
+                EXPECT_EQ(DrawFaults([&](QPainter& dc, const QRect& r) { DrawStats(g, dc, r); }, size), "")
+                    << c.name << (type == 1 ? ", bars, " : ", line, ") << size.width() << " x " << size.height();
+            }
+        }
+    }
+}
+
+// Merged graphs of two to four variables, short and long names, at the
+// same sizes.
+TEST(GraphLayout, MergedGraphTextsStayApartAndInside)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<QString> names;
+        double upper;
+    } cases[] = {
+        {"two short names", {"ERC", "BI"}, 80},
+        {"four names", {"ERC", "BI", "Temp", "RH"}, 120},
+        {"four long names", {"Energy Release", "Burning Index", "1000-hr FM", "Max Temperature"}, 1500},
+    };
+    for (const auto& c : cases) {
+        CMergedGraph g;
+        g.m_strTitle = "452701-7G3PE2";
+        g.m_strYear = "2011 - 2020";
+        g.m_strModelCode = "7G3PE2";
+        g.m_bModel = true;
+        g.m_nObservations = 3650;
+        g.m_nPeriodLength = 28;
+        for (int month = 1; month <= 12; ++month) {
+            g.m_periods.push_back({month, 1});
+        }
+        for (size_t k = 0; k < c.names.size(); ++k) {
+            CMergedGraph::Slot& slot = g.m_slots[k];
+            slot.variable = 11 + int(k);
+            slot.name = c.names[k];
+            slot.upper = c.upper;
+            slot.width = 2;
+            slot.values.assign(12, c.upper / 2);
+        }
+        for (QSize size : kSizes) {
+            EXPECT_EQ(DrawFaults(
+                          [&](QPainter& dc, const QRect& r) {
+                              g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1, GraphDrawContext{});
+                          },
+                          size),
+                      "")
+                << c.name << ", " << size.width() << " x " << size.height();
+        }
+    }
+}
+
+TEST(GraphLayout, PercentileGraphTextsStayApartAndInside)
+{
+    for (double top : {80.0, 1234.0}) {
+        CPercentileGraph g;
+        g.m_nOptionType = 1;
+        g.m_strVarName = "Energy Release Component";
+        g.m_nVariable = 17;
+        g.m_strTitle = "452701-7G3PE2";
+        g.m_strModelCode = "7G3PE2";
+        g.m_nFirstYear = 2011;
+        g.m_nYears = 10;
+        g.m_dFilterValue = 0;
+        for (int i = 0; i <= 400; ++i) {
+            g.AddFiltered(top * i / 400);
+        }
+        g.Finish();
+        for (QSize size : kSizes) {
+            EXPECT_EQ(DrawFaults(
+                          [&](QPainter& dc, const QRect& r) {
+                              g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1, GraphDrawContext{});
+                          },
+                          size),
+                      "")
+                << top << ", " << size.width() << " x " << size.height();
+        }
+    }
+}
