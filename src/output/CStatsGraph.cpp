@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 double CriticalValue(const std::vector<double>& sorted, double p)
 {
@@ -233,9 +234,9 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
             }
         }
 
-        // Overall percentile lines, both lines before their labels so that
-        // neither crosses the other's label. A label that would cover another
-        // text moves along its line, or under it when the line is full.
+        // Overall percentile lines, both lines before their labels. A label
+        // sits on its line, or under it when the other line or another text
+        // is in the way, moved along the line when both places are taken.
         auto overallLine = [&](int on, int colour, double value) {
             if (on == 1) {
                 const int y = YOf(value);
@@ -243,33 +244,43 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
                 dc.drawLine(PL, y, PR, y);
             }
         };
-        auto overallLabel = [&](int on, int colour, double value, double fraction) {
+        auto overallLabel = [&](int on, int colour, double value, double fraction, int otherY) {
             if (on != 1) {
                 return;
             }
             const int y = YOf(value);
             const QString label = QString::asprintf("%.0f%%", fraction * 100);
             const int gap = std::max(2, mSize.width() / 2);
-            int anchorY = y - 1;
-            int align = TA_LEFT | TA_BASELINE;
-            const QRect start = TextInkRect(tickFont, PL + 1, anchorY, label, align);
-            QRect box = boxes.ShiftRight(start, gap, PR - 1);
-            if (boxes.Overlap(box)) {
-                const QRect under = TextInkRect(tickFont, PL + 1, y + 1, label, TA_LEFT | TA_TOP);
-                const QRect placed = boxes.ShiftRight(under, gap, PR - 1);
-                if (!boxes.Overlap(placed)) {
-                    anchorY = y + 1;
-                    align = TA_LEFT | TA_TOP;
-                    box = placed.translated(start.left() - under.left(), 0);
+            auto crossesOther = [&](const QRect& box) {
+                return otherY != y && otherY >= box.top() && otherY <= box.bottom();
+            };
+            struct Place
+            {
+                int anchorY;
+                int align;
+            };
+            const Place places[2] = {{y - 1, TA_LEFT | TA_BASELINE}, {y + 1, TA_LEFT | TA_TOP}};
+            dc.setPen(ColorFromRGB(colour));
+            for (bool avoidLine : {true, false}) {
+                for (bool shift : {false, true}) {
+                    for (const Place& place : places) {
+                        const QRect start = TextInkRect(tickFont, PL + 1, place.anchorY, label, place.align);
+                        const QRect box = shift ? boxes.ShiftRight(start, gap, PR - 1) : start;
+                        if (!boxes.Overlap(box) && !(avoidLine && crossesOther(box))) {
+                            write(PL + 1 + box.left() - start.left(), place.anchorY, label, place.align);
+                            return;
+                        }
+                    }
                 }
             }
-            dc.setPen(ColorFromRGB(colour));
-            write(PL + 1 + box.left() - start.left(), anchorY, label, align);
+            write(PL + 1, y - 1, label, TA_LEFT | TA_BASELINE);
         };
         overallLine(o.m_nOverallCP1, o.m_nOverallCP1Color, m_dOverallCP1);
         overallLine(o.m_nOverallCP2, o.m_nOverallCP2Color, m_dOverallCP2);
-        overallLabel(o.m_nOverallCP1, o.m_nOverallCP1Color, m_dOverallCP1, o.m_dCP1);
-        overallLabel(o.m_nOverallCP2, o.m_nOverallCP2Color, m_dOverallCP2, o.m_dCP2);
+        const int cp1Y = o.m_nOverallCP1 == 1 ? YOf(m_dOverallCP1) : std::numeric_limits<int>::min();
+        const int cp2Y = o.m_nOverallCP2 == 1 ? YOf(m_dOverallCP2) : std::numeric_limits<int>::min();
+        overallLabel(o.m_nOverallCP1, o.m_nOverallCP1Color, m_dOverallCP1, o.m_dCP1, cp2Y);
+        overallLabel(o.m_nOverallCP2, o.m_nOverallCP2Color, m_dOverallCP2, o.m_dCP2, cp1Y);
 
         // Period geometry.
         int s = W / (n + 1);

@@ -293,3 +293,37 @@ TEST(GraphLayout, PercentileGraphTextsStayApartAndInside)
         }
     }
 }
+
+// Close percentile values: each label stays clear of the other line, so no
+// label is struck through, whatever the size.
+TEST(GraphLayout, PercentileLabelsKeepOffTheOtherLine)
+{
+    const struct
+    {
+        double cp1, cp2;
+    } cases[] = {{61, 62}, {61, 61.5}, {61, 63}, {40, 41.5}, {70, 69}};
+    for (const auto& c : cases) {
+        for (QSize size : kSizes) {
+            CStatsGraph g = StatsGraph(true, c.cp1, c.cp2, 80);
+            g.m_options.m_nGraphType = 1;
+            QImage image(size, QImage::Format_RGB32);
+            QPainter dc(&image);
+            TextRecorder texts;
+            g.DrawGraph(dc, 0, 0, size.width(), size.height(), GraphDrawContext{});
+            const DrawnText* p90 = texts.Find("90%");
+            const DrawnText* p97 = texts.Find("97%");
+            ASSERT_TRUE(p90 && p97);
+            auto box = [](const DrawnText* t) {
+                return TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align);
+            };
+            const int y90 = g.YOf(c.cp1), y97 = g.YOf(c.cp2);
+            const std::string where = std::to_string(c.cp1) + "/" + std::to_string(c.cp2) + " at " +
+                                      std::to_string(size.width()) + " x " + std::to_string(size.height());
+            if (y90 != y97) {
+                EXPECT_FALSE(box(p90).top() <= y97 && y97 <= box(p90).bottom()) << where;
+                EXPECT_FALSE(box(p97).top() <= y90 && y90 <= box(p97).bottom()) << where;
+            }
+            EXPECT_FALSE(box(p90).intersects(box(p97))) << where;
+        }
+    }
+}
