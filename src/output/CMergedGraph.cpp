@@ -3,6 +3,7 @@
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -84,11 +85,10 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
     const int centre = PL + W / 2;
     write(centre, T + (PT - T) / 2, m_strTitle, TA_CENTER | TA_BASELINE);
     write(centre, T + 5 * ((PT - T) / 6) + 4, m_strYear, TA_CENTER | TA_BASELINE);
-    write(centre, PB + 2 * ((B - PB) / 3), QString::asprintf("%d Day Periods", m_nPeriodLength),
-          TA_CENTER | TA_BASELINE);
     dc.setFont(textFont);
     const int h = TextExtent(dc, "M").height();
     const int textRight = R - lm / 5;
+    std::vector<QRect> rightBoxes;
     {
         // Lifted together when the last would reach the frame.
         std::vector<std::pair<QString, int>> texts; // text, row in text heights
@@ -102,6 +102,7 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         const int lift = std::max(0, lowest - (B - 2));
         for (const auto& [text, row] : texts) {
             write(textRight, PB + row * h - lift, text, TA_RIGHT | TA_BOTTOM);
+            rightBoxes.push_back(TextInkRect(textFont, textRight, PB + row * h - lift, text, TA_RIGHT | TA_BOTTOM));
         }
     }
 
@@ -129,7 +130,84 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         }
     }
 
+    // The legend and the period title share the room below the plot. The
+    // legend's second column starts past the first; the title stays centred
+    // when it can, else is centred in the room right of the legend; when
+    // there is no such room either, the legend's names are cut short to
+    // leave the title its place.
     const QSize mmmm = TextExtent(dc, "MMMM");
+    const QFontMetrics textMetrics(textFont);
+    const int gapX = std::max(2, mmmm.width() / 4);
+    struct LegendPlace
+    {
+        int x = 0, y = 0;
+        QString text;
+    };
+    LegendPlace legend[4];
+    auto entryBox = [&](const LegendPlace& p) {
+        return TextInkRect(textFont, p.x, p.y, p.text, TA_LEFT | TA_TOP)
+            .united(QRect(p.x - mmmm.width() / 2, p.y + h / 2 - 1, mmmm.width() / 2, 3));
+    };
+    int firstColumnEnd = L;
+    for (int k = 0; k < 4; ++k) {
+        LegendPlace& p = legend[k];
+        p.text = m_slots[k].name;
+        p.y = PB + (k % 2 == 0 ? 3 * mmmm.height() : 9 * mmmm.height() / 2);
+        p.x = k < 2 ? L + 3 * mmmm.width() / 2 : std::max(L + 3 * mmmm.width(), firstColumnEnd + gapX + mmmm.width() / 2);
+        if (k < 2 && m_slots[k].variable >= 0) {
+            firstColumnEnd = std::max(firstColumnEnd, entryBox(p).right());
+        }
+    }
+    {
+        const QString periods = QString::asprintf("%d Day Periods", m_nPeriodLength);
+        const int y = PB + 2 * ((B - PB) / 3);
+        const QRect centred = TextInkRect(titleFont, centre, y, periods, TA_CENTER | TA_BASELINE);
+        LabelBoxes taken(2);
+        int legendEnd = L;
+        for (int k = 0; k < 4; ++k) {
+            if (m_slots[k].variable >= 0) {
+                const QRect box = entryBox(legend[k]);
+                taken.Add(box);
+                if (box.bottom() >= centred.top() && box.top() <= centred.bottom()) {
+                    legendEnd = std::max(legendEnd, box.right());
+                }
+            }
+        }
+        for (const QRect& box : rightBoxes) {
+            taken.Add(box);
+        }
+        int x = centre;
+        if (taken.Overlap(centred)) {
+            int roomEnd = R - 2;
+            for (const QRect& box : rightBoxes) {
+                if (box.bottom() >= centred.top() && box.top() <= centred.bottom()) {
+                    roomEnd = std::min(roomEnd, box.left() - 1);
+                }
+            }
+            const QRect room(QPoint(legendEnd + 1 + gapX, centred.top()), QPoint(roomEnd - gapX, centred.bottom()));
+            if (room.width() >= centred.width()) {
+                x = centre + room.center().x() - centred.center().x();
+            }
+        }
+        dc.setFont(titleFont);
+        write(x, y, periods, TA_CENTER | TA_BASELINE);
+        dc.setFont(textFont);
+    }
+    // An entry that would still cover a text is cut short until it does not.
+    auto fit = [&](LegendPlace& p) {
+        const QString full = p.text;
+        for (int width = textMetrics.horizontalAdvance(full); boxes.Overlap(entryBox(p)) && width > 0;) {
+            width -= std::max(1, textMetrics.averageCharWidth());
+            p.text = textMetrics.elidedText(full, Qt::ElideRight, std::max(0, width));
+        }
+    };
+    for (int k = 0; k < 4; ++k) {
+        if (m_slots[k].variable >= 0) {
+            fit(legend[k]);
+            boxes.Add(entryBox(legend[k]));
+        }
+    }
+
     for (int k = 0; k < 4; ++k) {
         const Slot& slot = m_slots[k];
         if (slot.variable < 0 || H <= 0) {
@@ -170,21 +248,16 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         }
         StrokePathWithPen(slot.colour, dc, path, true, w);
 
-        // Legend entry; the second column moves right past the first.
-        int lx = L + (k < 2 ? 3 * mmmm.width() / 2 : 3 * mmmm.width());
-        const int ly = PB + (k % 2 == 0 ? 3 * mmmm.height() : 9 * mmmm.height() / 2);
-        {
-            const QRect text = TextInkRect(textFont, lx, ly, slot.name, TA_LEFT | TA_TOP);
-            const QRect entry = text.united(QRect(lx - mmmm.width() / 2, ly + h / 2 - w / 2, mmmm.width() / 2, w + 1));
-            lx += boxes.ShiftRight(entry, mmmm.width() / 4, R - 2).left() - entry.left();
-        }
+        // Legend entry, placed above.
+        const int lx = legend[k].x;
+        const int ly = legend[k].y;
         QPainterPath sample;
         CPatternLine sampleLine(sample, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
         sampleLine.MoveTo(lx - mmmm.width() / 2, ly + h / 2);
         sampleLine.LineTo(lx - 2, ly + h / 2);
         StrokePathWithPen(slot.colour, dc, sample, true, w);
         dc.setPen(QColor(Qt::black));
-        write(lx, ly, slot.name, TA_LEFT | TA_TOP);
+        DrawAnchoredText(dc, lx, ly, legend[k].text, TA_LEFT | TA_TOP); // its box is kept above
 
         // Vertical axis.
         int labelX = 0, edge = 0, align = TA_RIGHT;
@@ -209,8 +282,20 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         } else if (k == 3) {
             name = boxes.ShiftLeft(name, mmmm.width() / 4, L + margin);
         }
-        const int nameX = labelX + name.left() - TextInkRect(textFont, labelX, nameY, slot.name, align | TA_BASELINE).left();
-        write(nameX, nameY, slot.name, align | TA_BASELINE);
+        // Still covering another text: cut short, keeping its outer end.
+        QString nameText = slot.name;
+        const QRect full = name;
+        for (int width = textMetrics.horizontalAdvance(nameText); boxes.Overlap(name) && width > 0;) {
+            width -= std::max(1, textMetrics.averageCharWidth());
+            nameText = textMetrics.elidedText(slot.name, Qt::ElideRight, std::max(0, width));
+            const QRect cut = TextInkRect(textFont, labelX, nameY, nameText, align | TA_BASELINE);
+            name = cut.isEmpty() ? QRect() : (k == 0 || k == 2) ? cut.translated(full.left() - cut.left(), 0)
+                                                                  : cut.translated(full.right() - cut.right(), 0);
+        }
+        if (!nameText.isEmpty() && !name.isEmpty()) {
+            const QRect at = TextInkRect(textFont, labelX, nameY, nameText, align | TA_BASELINE);
+            write(labelX + name.left() - at.left(), nameY, nameText, align | TA_BASELINE);
+        }
         const QPen tickPen = MakePen(PS_SOLID, 1, slot.colour);
         for (int t = 0;; ++t) {
             const int y = PB - int(t * step / range * H);

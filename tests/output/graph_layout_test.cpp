@@ -234,6 +234,10 @@ TEST(GraphLayout, MergedGraphTextsStayApartAndInside)
         {"two short names", {"ERC", "BI"}, 80},
         {"four names", {"ERC", "BI", "Temp", "RH"}, 120},
         {"four long names", {"Energy Release", "Burning Index", "1000-hr FM", "Max Temperature"}, 1500},
+        {"three full names", {"Burning Index", "Energy Release Component", "Maximum Temperature"}, 120},
+        {"four full names",
+         {"Energy Release Component", "Minimum Relative Humidity", "Maximum Temperature", "Burning Index"},
+         100},
     };
     for (const auto& c : cases) {
         CMergedGraph g;
