@@ -176,17 +176,22 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         for (const QRect& box : rightBoxes) {
             taken.Add(box);
         }
-        int x = centre;
-        if (taken.Overlap(centred)) {
-            int roomEnd = R - 2;
-            for (const QRect& box : rightBoxes) {
-                if (box.bottom() >= centred.top() && box.top() <= centred.bottom()) {
-                    roomEnd = std::min(roomEnd, box.left() - 1);
-                }
+        // Centred; else centred in the room between the legend and the texts
+        // at the right; else just right of the legend.
+        int roomEnd = R - 2;
+        for (const QRect& box : rightBoxes) {
+            if (box.bottom() >= centred.top() && box.top() <= centred.bottom()) {
+                roomEnd = std::min(roomEnd, box.left() - 1);
             }
-            const QRect room(QPoint(legendEnd + 1 + gapX, centred.top()), QPoint(roomEnd - gapX, centred.bottom()));
-            if (room.width() >= centred.width()) {
-                x = centre + room.center().x() - centred.center().x();
+        }
+        const int roomCentre = (legendEnd + roomEnd) / 2;
+        int x = centre;
+        for (int candidate : {centre, centre + roomCentre - centred.center().x(),
+                              centre + legendEnd + 1 + gapX - centred.left(), centre + legendEnd + 4 - centred.left()}) {
+            const QRect box = centred.translated(candidate - centre, 0);
+            if (!taken.Overlap(box) && box.right() <= R - 2) {
+                x = candidate;
+                break;
             }
         }
         dc.setFont(titleFont);
