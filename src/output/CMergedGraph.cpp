@@ -131,10 +131,10 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
     }
 
     // The legend and the period title share the room below the plot. The
-    // legend's second column starts past the first; the title stays centred
-    // when it can, else is centred in the room right of the legend; when
-    // there is no such room either, the legend's names are cut short to
-    // leave the title its place.
+    // legend's second column starts past the first; the title takes the
+    // first free place of: centred, centred in the room right of the legend,
+    // just right of the legend. When none is free it stays centred and the
+    // legend's names are cut short to leave it its place.
     const QSize mmmm = TextExtent(dc, "MMMM");
     const QFontMetrics textMetrics(textFont);
     const int gapX = std::max(2, mmmm.width() / 4);
