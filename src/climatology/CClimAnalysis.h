@@ -228,6 +228,9 @@ public:
     // Threads of a SIG compile: 0 one per core (up to the member count),
     // 1 the members one after another on this connection.
     int m_nCompileThreads = 0;
+    // Worker threads the last SIG compile ran its members on; 0 when they
+    // ran one after another on this connection.
+    int m_nCompileWorkersUsed = 0;
 
     // The 2016 model's moistures of one recomputed row, written back after
     // a parallel compile.

@@ -27,7 +27,24 @@
 #include <optional>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace {
+
+// The cores this process may run on (its affinity mask, as taskset sets it),
+// else the machine's count; at least 1.
+int UsableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 constexpr double kNoValue = -999.0;
 constexpr double kHalfSecond = 5.787037e-6; // days
@@ -518,6 +535,7 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
 
 int CClimAnalysis::CompileSIG(const QString& filterPrefix, BYTE forceModelG78)
 {
+    m_nCompileWorkersUsed = 0;
     if (Cancelled())
         return -1;
     const QString sigText = m_pWorkingSet->m_SIGStation.trimmed();
@@ -704,8 +722,7 @@ bool CClimAnalysis::CompileMembersInParallel(std::vector<SigMember>& members, BY
             ids << m.id.toUpper();
         }
     ids.removeDuplicates();
-    int threads = m_nCompileThreads > 0 ? m_nCompileThreads
-                                        : static_cast<int>(std::thread::hardware_concurrency());
+    int threads = m_nCompileThreads > 0 ? m_nCompileThreads : UsableCores();
     threads = std::min(threads, withRows);
     const QString path = m_pDatabase->GetDatabaseName();
     // Workers open the file again: not for a memory database, nor over
@@ -826,6 +843,7 @@ bool CClimAnalysis::CompileMembersInParallel(std::vector<SigMember>& members, BY
         finished.notify_all();
     };
 
+    m_nCompileWorkersUsed = threads;
     std::vector<std::thread> pool;
     pool.reserve(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t)
