@@ -275,6 +275,8 @@ private:
     // The connection's change count when the compile's own transaction
     // began; -1 outside it.
     qint64 m_nChangesAtBegin = -1;
+    // That transaction is the connection's outermost one.
+    bool m_bOwnsTransaction = false;
 };
 
 // True for fuel models V to Z (first letter, either case).

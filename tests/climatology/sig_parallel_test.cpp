@@ -191,6 +191,17 @@ TEST(SigParallel, EveryFigureAndStoredMoistureEqualsTheSerialCompile)
     }
     EXPECT_GT(fires, 0);
 
+    // The option rows a first compile adds are those of the serial compile,
+    // and they were there for the workers to read.
+    for (const char* table : {"vtlSowOptions", "vtlLFI"}) {
+        const QString sql = QStringLiteral("SELECT group_concat(SIG_Station, ' ') FROM (SELECT "
+                                           "SIG_Station FROM %1 ORDER BY SIG_Station)")
+                                .arg(QLatin1String(table));
+        const QString rows = serialProject.db()->QueryValue(sql, {}).toString();
+        EXPECT_FALSE(rows.isEmpty()) << table;
+        EXPECT_EQ(rows, parallelProject.db()->QueryValue(sql, {}).toString()) << table;
+    }
+
     // The recomputed moistures went back into the rows alike.
     const auto serialRows = StoredMoistures(serialProject);
     EXPECT_EQ(serialRows, StoredMoistures(parallelProject));
