@@ -43,7 +43,7 @@ tsan:
 	@tools/install-deps --clang
 	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVANTREL_TSAN=ON >/dev/null
-	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_climatology
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_climatology vantrel_master
 	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  tests/test_climatology
 
