@@ -5,8 +5,10 @@ SANITIZE_DIR ?= build-sanitize
 # make fuzz: each harness runs this many seconds.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# make tsan: the climatology tests (the threaded SIG compile) under ThreadSanitizer.
+TSAN_DIR ?= build-tsan
 
-.PHONY: all deps configure build run test bench sanitize fuzz clean
+.PHONY: all deps configure build run test bench sanitize tsan fuzz clean
 
 all: build
 
@@ -36,6 +38,14 @@ sanitize:
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+tsan:
+	@tools/install-deps --clang
+	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVANTREL_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target test_climatology vantrel_master
+	cd $(TSAN_DIR) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  tests/test_climatology
 
 fuzz:
 	@tools/install-deps --clang

@@ -567,13 +567,16 @@ int CClimAnalysis::Compile(std::vector<int> varIndexes, CVantrelSet* workingSet)
         // One transaction for the whole compile: the reads share one lock
         // instead of taking it per statement, and the rows the compile adds
         // or writes back land together.
+        m_bOwnsTransaction = !m_pDatabase->InTransaction();
         Transaction transaction(*m_pDatabase);
         m_nChangesAtBegin = m_pDatabase->TotalChanges();
         result = CompileRunWeather(std::move(varIndexes), workingSet, 0);
         m_nChangesAtBegin = -1;
+        m_bOwnsTransaction = false;
         transaction.Commit();
     } catch (const DbException& e) {
         m_nChangesAtBegin = -1;
+        m_bOwnsTransaction = false;
         GetPrompt().Message(e.m_strError, MsgIcon::Exclamation);
         return -4;
     }

@@ -228,6 +228,9 @@ public:
     // Threads of a SIG compile: 0 one per core (up to the member count),
     // 1 the members one after another on this connection.
     int m_nCompileThreads = 0;
+    // Worker threads the last SIG compile ran its members on; 0 when they
+    // ran one after another on this connection.
+    int m_nCompileWorkersUsed = 0;
 
     // The 2016 model's moistures of one recomputed row, written back after
     // a parallel compile.
@@ -272,6 +275,8 @@ private:
     // The connection's change count when the compile's own transaction
     // began; -1 outside it.
     qint64 m_nChangesAtBegin = -1;
+    // That transaction is the connection's outermost one.
+    bool m_bOwnsTransaction = false;
 };
 
 // True for fuel models V to Z (first letter, either case).

@@ -27,7 +27,24 @@
 #include <optional>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace {
+
+// The cores this process may run on (its affinity mask, as taskset sets it),
+// else the machine's count; at least 1.
+int UsableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 constexpr double kNoValue = -999.0;
 constexpr double kHalfSecond = 5.787037e-6; // days
@@ -518,6 +535,7 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
 
 int CClimAnalysis::CompileSIG(const QString& filterPrefix, BYTE forceModelG78)
 {
+    m_nCompileWorkersUsed = 0;
     if (Cancelled())
         return -1;
     const QString sigText = m_pWorkingSet->m_SIGStation.trimmed();
@@ -704,8 +722,7 @@ bool CClimAnalysis::CompileMembersInParallel(std::vector<SigMember>& members, BY
             ids << m.id.toUpper();
         }
     ids.removeDuplicates();
-    int threads = m_nCompileThreads > 0 ? m_nCompileThreads
-                                        : static_cast<int>(std::thread::hardware_concurrency());
+    int threads = m_nCompileThreads > 0 ? m_nCompileThreads : UsableCores();
     threads = std::min(threads, withRows);
     const QString path = m_pDatabase->GetDatabaseName();
     // Workers open the file again: not for a memory database, nor over
@@ -717,23 +734,17 @@ bool CClimAnalysis::CompileMembersInParallel(std::vector<SigMember>& members, BY
         (inTransaction && m_pDatabase->TotalChanges() != m_nChangesAtBegin))
         return false;
 
-    // The SOW options rows the compiles add when missing are added here, so
-    // the workers only read; inside a transaction they would not see them.
+    // The SOW options rows and live fuel rows the compiles add when missing
+    // are added here, so the workers only read.
+    std::vector<QString> missingSow, missingLfi;
     for (const SigMember& m : members)
         if (m.hasStation && m.needSow) {
             CSowOptionsSet options(m_pDatabase);
             options.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(m.id);
             options.Open();
-            if (!options.IsEOF())
-                continue;
-            if (inTransaction)
-                return false;
-            CWxSet wx(m_pDatabase);
-            wx.m_StationID = m.id;
-            wx.EnsureSowOptions();
+            if (options.IsEOF())
+                missingSow.push_back(m.id);
         }
-
-    // Likewise the live fuel row each compile adds when its key has none.
     {
         CLFISet sigRow(m_pDatabase);
         sigRow.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(sigText);
@@ -745,11 +756,35 @@ bool CClimAnalysis::CompileMembersInParallel(std::vector<SigMember>& members, BY
             CLFISet row(m_pDatabase);
             row.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(m.id);
             row.Open();
-            if (!row.IsEOF())
-                continue;
-            if (inTransaction)
-                return false;
-            const CLFIengine add(m_pDatabase, 0, m.id, false);
+            if (row.IsEOF())
+                missingLfi.push_back(m.id);
+        }
+    }
+    if (!missingSow.empty() || !missingLfi.empty()) {
+        // Inside a transaction the workers would not see the added rows. The
+        // compile's own transaction, still without a write, ends first and
+        // starts again after them; any other falls back to the serial compile.
+        const bool reopen = inTransaction && m_bOwnsTransaction;
+        if (inTransaction && !reopen)
+            return false;
+        if (reopen)
+            m_pDatabase->CommitTrans();
+        try {
+            for (const QString& id : missingSow) {
+                CWxSet wx(m_pDatabase);
+                wx.m_StationID = id;
+                wx.EnsureSowOptions();
+            }
+            for (const QString& id : missingLfi)
+                const CLFIengine add(m_pDatabase, 0, id, false);
+        } catch (const DbException&) {
+            if (reopen)
+                m_pDatabase->BeginTrans();
+            throw;
+        }
+        if (reopen) {
+            m_pDatabase->BeginTrans();
+            m_nChangesAtBegin = m_pDatabase->TotalChanges();
         }
     }
 
@@ -826,6 +861,7 @@ bool CClimAnalysis::CompileMembersInParallel(std::vector<SigMember>& members, BY
         finished.notify_all();
     };
 
+    m_nCompileWorkersUsed = threads;
     std::vector<std::thread> pool;
     pool.reserve(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t)

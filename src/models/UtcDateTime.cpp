@@ -200,7 +200,8 @@ int64_t LocalTimeConverter::MakeTime64(const Tm64& t)
 
 Tm64* BreakTime64(const int64_t* seconds)
 {
-    static Tm64 result;
+    // One per thread: the SIG compile builds times on several at once.
+    thread_local Tm64 result;
 
     const int64_t s = *seconds;
     int64_t sec = s % 60;

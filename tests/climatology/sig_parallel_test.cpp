@@ -2,8 +2,11 @@
 
 #include "climatology/CClimAnalysis.h"
 
+#include <sched.h>
+
 #include <atomic>
 #include <map>
+#include <thread>
 
 using climtest::Project;
 
@@ -92,6 +95,7 @@ struct Compiled
     std::unique_ptr<CStatsTable> stats;
     CFireDayTable fireDays;
     int records = 0;
+    int workers = 0;
 };
 
 Compiled CompileFive(Project& p, int threads)
@@ -109,6 +113,7 @@ Compiled CompileFive(Project& p, int threads)
             c.fireDays = *engine.m_pdOptions.m_pCompiledFireDays;
     }
     c.records = engine.m_nRecordsProcessed;
+    c.workers = engine.m_nCompileWorkersUsed;
     return c;
 }
 
@@ -151,6 +156,9 @@ TEST(SigParallel, EveryFigureAndStoredMoistureEqualsTheSerialCompile)
     const Compiled parallel = CompileFive(parallelProject, 4);
     ASSERT_EQ(serial.result, 1);
     ASSERT_EQ(parallel.result, 1);
+    // The members really ran on four workers, not the serial fallback.
+    EXPECT_EQ(serial.workers, 0);
+    EXPECT_EQ(parallel.workers, 4);
     EXPECT_EQ(serial.records, parallel.records);
     EXPECT_GT(serial.records, 3 * 2 * 61 * 24);
 
@@ -183,6 +191,17 @@ TEST(SigParallel, EveryFigureAndStoredMoistureEqualsTheSerialCompile)
     }
     EXPECT_GT(fires, 0);
 
+    // The option rows a first compile adds are those of the serial compile,
+    // and they were there for the workers to read.
+    for (const char* table : {"vtlSowOptions", "vtlLFI"}) {
+        const QString sql = QStringLiteral("SELECT group_concat(SIG_Station, ' ') FROM (SELECT "
+                                           "SIG_Station FROM %1 ORDER BY SIG_Station)")
+                                .arg(QLatin1String(table));
+        const QString rows = serialProject.db()->QueryValue(sql, {}).toString();
+        EXPECT_FALSE(rows.isEmpty()) << table;
+        EXPECT_EQ(rows, parallelProject.db()->QueryValue(sql, {}).toString()) << table;
+    }
+
     // The recomputed moistures went back into the rows alike.
     const auto serialRows = StoredMoistures(serialProject);
     EXPECT_EQ(serialRows, StoredMoistures(parallelProject));
@@ -213,4 +232,31 @@ TEST(SigParallel, ACancelLeavesEachStationWhollyStoredOrUntouched)
             EXPECT_TRUE(rows == before.at(id) || rows == after.at(id))
                 << "station " << id.toStdString() << " half stored, cancel at poll " << at;
     }
+}
+
+// With no thread count set the compile takes one worker per core it may run
+// on: a process held to two cores (as taskset does) runs two, whatever the
+// machine has.
+TEST(SigParallel, WorkersFollowTheCoresTheProcessMayUse)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    if (CPU_COUNT(&allowed) < 2 || std::thread::hardware_concurrency() < 3)
+        GTEST_SKIP() << "needs two usable cores on a machine of three or more";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+
+    Project p;
+    FiveStationSig(p);
+    const Compiled c = CompileFive(p, 0);
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    ASSERT_EQ(c.result, 1);
+    EXPECT_EQ(c.workers, 2);
 }

@@ -91,15 +91,14 @@ struct Kind
         else
             return FromBits<double>(std::uint64_t{0x7FFCA5A5A5A5A5A5ull});
     }
-    template <typename Source>
-    static T FromCell(const Source& src, int i)
+    static T FromCell(const CellSource& cell)
     {
         if constexpr (std::is_same_v<T, int>)
-            return src.Int64(i) != 0 ? 1 : 0;
+            return cell.Int64() != 0 ? 1 : 0;
         else if constexpr (std::is_floating_point_v<T>)
-            return static_cast<T>(src.Double(i));
+            return static_cast<T>(cell.Double());
         else
-            return static_cast<T>(src.Int64(i));
+            return static_cast<T>(cell.Int64());
     }
 
     static T& M(void* p) { return *static_cast<T*>(p); }
@@ -124,11 +123,7 @@ struct Kind
         Save(p, now);
         return now.bits == v.bits;
     }
-    template <typename Source>
-    static void Load(void* p, const Source& src, int i, int)
-    {
-        M(p) = FromCell(src, i);
-    }
+    static void Load(void* p, const CellSource& cell, int) { M(p) = FromCell(cell); }
     static int Bind(sqlite3_stmt* stmt, int index, const void* p)
     {
         const T& m = M(p);
@@ -159,11 +154,10 @@ struct Kind<QString>
     {
         return M(p).isNull() == v.text.isNull() && M(p) == v.text;
     }
-    template <typename Source>
-    static void Load(void* p, const Source& src, int i, int)
+    static void Load(void* p, const CellSource& cell, int)
     {
         int n = 0;
-        const char* text = src.Text(i, n);
+        const char* text = cell.Text(n);
         AssignUtf8(M(p), text, n);
     }
     static int Bind(sqlite3_stmt* stmt, int index, const void* p)
@@ -196,15 +190,14 @@ struct Kind<DateTime>
         return M(p).GetStatus() == v.date.GetStatus() &&
                ToBits<std::uint64_t>(M(p).m_dt) == ToBits<std::uint64_t>(v.date.m_dt);
     }
-    template <typename Source>
-    static void Load(void* p, const Source& src, int i, int type)
+    static void Load(void* p, const CellSource& cell, int type)
     {
         if (type == SQLITE_TEXT) {
             int n = 0;
-            const char* text = src.Text(i, n);
+            const char* text = cell.Text(n);
             AssignDate(M(p), text, n);
         } else {
-            M(p) = DateTime(src.Double(i));
+            M(p) = DateTime(cell.Double());
         }
     }
     static int Bind(sqlite3_stmt* stmt, int index, const void* p)
@@ -225,8 +218,7 @@ constexpr FieldKindOps OpsOf()
             &Kind<T>::Save,
             &Kind<T>::Restore,
             &Kind<T>::SameAsSaved,
-            &Kind<T>::template Load<StmtSource>,
-            &Kind<T>::template Load<ValueSource>,
+            &Kind<T>::Load,
             &Kind<T>::Bind};
 }
 

@@ -29,32 +29,18 @@ struct Binding
     void* ptr;
 };
 
-// A result column of a statement, or of a row kept as values.
-struct StmtSource
+// One cell's value, read through the value calls: a statement's column is
+// taken once with sqlite3_column_value, so a row costs one call into the
+// connection (and its mutex) per column, not one per type test and read.
+struct CellSource
 {
-    sqlite3_stmt* stmt;
-    int offset;
-    int Type(int i) const { return sqlite3_column_type(stmt, i + offset); }
-    sqlite3_int64 Int64(int i) const { return sqlite3_column_int64(stmt, i + offset); }
-    double Double(int i) const { return sqlite3_column_double(stmt, i + offset); }
-    const char* Text(int i, int& n) const
+    sqlite3_value* value;
+    sqlite3_int64 Int64() const { return sqlite3_value_int64(value); }
+    double Double() const { return sqlite3_value_double(value); }
+    const char* Text(int& n) const
     {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i + offset));
-        n = sqlite3_column_bytes(stmt, i + offset);
-        return p ? p : "";
-    }
-};
-
-struct ValueSource
-{
-    sqlite3_value* const* values;
-    int Type(int i) const { return sqlite3_value_type(values[i]); }
-    sqlite3_int64 Int64(int i) const { return sqlite3_value_int64(values[i]); }
-    double Double(int i) const { return sqlite3_value_double(values[i]); }
-    const char* Text(int i, int& n) const
-    {
-        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
-        n = sqlite3_value_bytes(values[i]);
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        n = sqlite3_value_bytes(value);
         return p ? p : "";
     }
 };
@@ -70,9 +56,8 @@ struct FieldKindOps
     void (*save)(const void* member, SavedValue& to);
     void (*restore)(void* member, const SavedValue& from);
     bool (*sameAsSaved)(const void* member, const SavedValue& saved);
-    // A non-null column into the member; type is the column's SQLite type.
-    void (*loadStmt)(void* member, const StmtSource& src, int i, int type);
-    void (*loadValue)(void* member, const ValueSource& src, int i, int type);
+    // A non-null cell into the member; type is the cell's SQLite type.
+    void (*load)(void* member, const CellSource& cell, int type);
     // Binds the member to parameter index; returns the SQLite result code.
     int (*bind)(sqlite3_stmt* stmt, int index, const void* member);
 };
@@ -101,30 +86,35 @@ inline bool SameAsSaved(const Binding& b, const SavedValue& v)
 // Binds the member to parameter index; throws DbException on an error.
 void BindField(sqlite3_stmt* stmt, int index, const Binding& b);
 
-inline void LoadCell(const FieldKindOps& ops, void* m, const StmtSource& s, int i, int type)
+// One cell into a bound member and its null flag.
+inline void LoadCell(const Binding& b, sqlite3_value* value, char& null)
 {
-    ops.loadStmt(m, s, i, type);
-}
-inline void LoadCell(const FieldKindOps& ops, void* m, const ValueSource& s, int i, int type)
-{
-    ops.loadValue(m, s, i, type);
+    const FieldKindOps& ops = KindOps(b.kind);
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL) {
+        null = 1;
+        ops.setZero(b.ptr);
+        return;
+    }
+    null = 0;
+    ops.load(b.ptr, CellSource{value}, type);
 }
 
-// The row the source is on into the bound members and their null flags.
-template <typename Source>
-void LoadRow(const Source& src, const std::vector<Binding>& fields, std::vector<char>& nulls)
+// The row a statement is on, from result column offset on, into the bound
+// members and their null flags.
+inline void LoadRow(sqlite3_stmt* stmt, int offset, const std::vector<Binding>& fields,
+                    std::vector<char>& nulls)
 {
-    const int count = static_cast<int>(fields.size());
-    for (int i = 0; i < count; ++i) {
-        const Binding& b = fields[i];
-        const FieldKindOps& ops = KindOps(b.kind);
-        const int type = src.Type(i);
-        if (type == SQLITE_NULL) {
-            nulls[i] = 1;
-            ops.setZero(b.ptr);
-            continue;
-        }
-        nulls[i] = 0;
-        LoadCell(ops, b.ptr, src, i, type);
-    }
+    const size_t count = fields.size();
+    for (size_t i = 0; i < count; ++i)
+        LoadCell(fields[i], sqlite3_column_value(stmt, static_cast<int>(i) + offset), nulls[i]);
+}
+
+// The same from a row kept as values.
+inline void LoadRow(sqlite3_value* const* values, const std::vector<Binding>& fields,
+                    std::vector<char>& nulls)
+{
+    const size_t count = fields.size();
+    for (size_t i = 0; i < count; ++i)
+        LoadCell(fields[i], values[i], nulls[i]);
 }

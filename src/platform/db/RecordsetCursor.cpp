@@ -19,17 +19,7 @@ bool Recordset::Impl::StepWalk()
         keys.push_back(sqlite3_column_int64(walk, 0));
         for (size_t k = 0; k < walkFields.size(); ++k) {
             const size_t i = static_cast<size_t>(walkFields[k]);
-            const Binding& b = fields[i];
-            const FieldKindOps& ops = KindOps(b.kind);
-            const int col = static_cast<int>(k) + 1;
-            const int type = sqlite3_column_type(walk, col);
-            if (type == SQLITE_NULL) {
-                nulls[i] = 1;
-                ops.setZero(b.ptr);
-            } else {
-                nulls[i] = 0;
-                ops.loadStmt(b.ptr, StmtSource{walk, 1}, static_cast<int>(k), type);
-            }
+            LoadCell(fields[i], sqlite3_column_value(walk, static_cast<int>(k) + 1), nulls[i]);
         }
         return true;
     }
@@ -79,7 +69,7 @@ bool Recordset::Impl::StepMain(bool load)
             rows.push_back(std::move(row));
         }
         if (load)
-            LoadRow(StmtSource{main, offset}, fields, nulls);
+            LoadRow(main, offset, fields, nulls);
         return true;
     }
     complete = true;
@@ -102,13 +92,13 @@ void Recordset::Impl::ReadAll()
 bool Recordset::Impl::LoadIndex(long idx)
 {
     if (!shape.keyed) {
-        LoadRow(ValueSource{rows[static_cast<size_t>(idx)].data() + offset}, fields, nulls);
+        LoadRow(rows[static_cast<size_t>(idx)].data() + offset, fields, nulls);
         return true;
     }
     sqlite3_bind_int64(lookup, 1, keys[static_cast<size_t>(idx)]);
     const int rc = sqlite3_step(lookup);
     if (rc == SQLITE_ROW) {
-        LoadRow(StmtSource{lookup, 0}, fields, nulls);
+        LoadRow(lookup, 0, fields, nulls);
         sqlite3_reset(lookup);
         return true;
     }

@@ -336,3 +336,76 @@ TEST_F(RecordsetWalk, DateFunctionsAndLeftInFilters)
 }
 
 } // namespace
+
+// Cells stored as another type than their member's kind read the same
+// whether the walk reads the query's row, reloads a row by its key or reads
+// a row kept as values (a set without keys).
+TEST_F(RecordsetWalk, CellsOfAnotherTypeReadAlikeEveryWay)
+{
+    // Columns without a type keep each value as it was given.
+    ASSERT_EQ(sqlite3_exec(m_db.Handle(), "CREATE TABLE u (n, id, name, score, flag)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    struct Cell
+    {
+        const char* values; // id, name, score, flag as SQL
+        long id;
+        const char* name;
+        double score;
+        int flag;
+        const char* nulls; // id name score flag
+    };
+    const Cell cells[] = {
+        {"'42', 7, '2.5', 2", 42, "7", 2.5, 1, "0000"},
+        {"3.9, 'Ann\xc3\xa9" "e', 4, '0'", 3, "Ann\xc3\xa9" "e", 4.0, 0, "0000"},
+        {"NULL, '', NULL, 0.0", 0, "", 0.0, 0, "1010"},
+        {"-7, NULL, 1e300, NULL", -7, "", 1e300, 0, "0101"},
+    };
+    int n = 0;
+    for (const Cell& c : cells)
+        Exec(QStringLiteral("INSERT INTO u VALUES (%1, %2)").arg(++n).arg(QString::fromUtf8(c.values)));
+
+    class USet : public LayerRowSet
+    {
+    public:
+        using LayerRowSet::LayerRowSet;
+        QString GetDefaultSQL() const override { return QStringLiteral("[u]"); }
+    };
+    const auto expectRow = [&](USet& rs, size_t i, const char* how) {
+        const Cell& c = cells[i];
+        const std::string where = std::string(how) + " row " + std::to_string(i);
+        EXPECT_EQ(rs.m_id, c.id) << where;
+        EXPECT_EQ(rs.m_name, QString::fromUtf8(c.name)) << where;
+        EXPECT_EQ(rs.m_score, c.score) << where;
+        EXPECT_EQ(rs.m_flag, c.flag) << where;
+        const QString nulls = QStringLiteral("%1%2%3%4")
+                                  .arg(int(rs.IsFieldNull(&rs.m_id)))
+                                  .arg(int(rs.IsFieldNull(&rs.m_name)))
+                                  .arg(int(rs.IsFieldNull(&rs.m_score)))
+                                  .arg(int(rs.IsFieldNull(&rs.m_flag)));
+        EXPECT_EQ(nulls, QLatin1String(c.nulls)) << where;
+    };
+    const size_t count = std::size(cells);
+
+    USet walk(&m_db);
+    walk.m_strSort = QStringLiteral("[n]");
+    walk.Open();
+    for (size_t i = 0; i < count; ++i, walk.MoveNext())
+        expectRow(walk, i, "walk");
+    EXPECT_TRUE(walk.IsEOF());
+    for (size_t i = count; i-- > 0;) {
+        walk.MovePrev();
+        expectRow(walk, i, "by key");
+    }
+
+    USet kept(&m_db);
+    kept.Open(Recordset::dynaset, QStringLiteral("SELECT DISTINCT id, name, score, flag, n FROM u "
+                                                 "ORDER BY n"));
+    ASSERT_FALSE(kept.CanUpdate());
+    for (size_t i = 0; i < count; ++i, kept.MoveNext())
+        expectRow(kept, i, "kept");
+    for (size_t i = count; i-- > 0;) {
+        kept.MovePrev();
+        expectRow(kept, i, "kept backwards");
+    }
+}
