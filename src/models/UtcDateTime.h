@@ -47,7 +47,7 @@ private:
     std::tm m_last{};           // its fields
 };
 
-// UTC breakdown of a count of seconds into one shared record; copy it before the next call.
+// UTC breakdown of a count of seconds into a record of the calling thread; copy it before its next call.
 Tm64* BreakTime64(const int64_t* seconds);
 
 // other - requested in seconds, for two times at most one day apart.
