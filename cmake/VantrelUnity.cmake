@@ -15,7 +15,13 @@
 # folder; a file that fits no lane is listed in vantrel_unity_alone and
 # compiled by itself. Configure with -DVANTREL_UNITY=OFF to build every file
 # alone.
-option(VANTREL_UNITY "Compile each target's sources in batches (unity build)" OFF)
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT VANTREL_SANITIZE AND NOT VANTREL_FUZZ)
+  set(vantrel_unity_default ON)
+else()
+  set(vantrel_unity_default OFF)
+endif()
+option(VANTREL_UNITY "Compile each target's sources in batches (unity build)"
+       ${vantrel_unity_default})
 set(VANTREL_UNITY_BATCH 8 CACHE STRING "Most source files in one unity batch")
 
 # Files batched apart from their folder's others, by lane.
@@ -90,6 +96,7 @@ set(vantrel_unity_lanes
   tests/rating/rating_object_test.cpp=3
   tests/rating/state_file_test.cpp=4
   tests/season/season_runs_test.cpp=1
+  tests/season/ui/pocket_card_window_test.cpp=2
   tests/season/ui/season_windows_test.cpp=1
   tests/shell/working_set_form_test.cpp=1
   tests/stations/gsi_options_test.cpp=1
@@ -145,4 +152,9 @@ function(vantrel_unity target)
     endforeach()
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A test fixture in an anonymous namespace is fine in its own file; in a
+    # batch, GCC warns that the file holding it is an included one.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
