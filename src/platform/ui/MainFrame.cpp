@@ -291,7 +291,8 @@ void MainFrame::FillWindowList(QMenu* menu, QAction* marker)
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title), menu);
         entry->setProperty("windowEntry", true);
-        entry->setCheckable(true);
+        // Only the active window carries a mark.
+        entry->setCheckable(w == active);
         entry->setChecked(w == active);
         const QPointer<QMdiSubWindow> target(w);
         connect(entry, &QAction::triggered, this, [this, target] {
