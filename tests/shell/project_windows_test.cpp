@@ -7,9 +7,12 @@
 #include "shell/ui/CChildFrame.h"
 #include "shell/ui/CProjectDoc.h"
 #include "shell/ui/PlaceholderWindows.h"
+#include "database/CFiresSet.h"
+#include "stations/ui/RecordWindows.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -363,15 +366,30 @@ TEST_F(ProjectWindowsTest, ANewWindowOpensInFrontAndActive)
 TEST_F(ProjectWindowsTest, AWindowOpenedFromADialogStaysInFrontWhenTheDialogCloses)
 {
     // As the fire query sheet opens the fires browser.
-    CProjectDoc* a = Open(QStringLiteral("a.vtdb"));
+    const QString path = MakeProject(QStringLiteral("a.vtdb"));
+    Execute(path, QStringLiteral("INSERT INTO Fires (FireNumber, Discovery, FireName) VALUES "
+                                 "('T-1', '2015-07-10 14:00:00', 'Ridge')"));
+    auto* a = qobject_cast<CProjectDoc*>(m_app->OpenDocumentFile(path));
     ASSERT_TRUE(a);
-    FrameOf(a)->widget()->setFocus();
+    QApplication::setActiveWindow(Main());
+    auto* button = new QPushButton(QStringLiteral("Fire Associations"), FrameOf(a)->widget());
+    button->show();
+    button->setFocus();
+    Flush();
+    ASSERT_EQ(QApplication::focusWidget(), button);
     QDialog sheet(Main());
     sheet.setModal(true);
     sheet.show();
+    QApplication::setActiveWindow(&sheet);
     Flush();
-    QPointer<ChildFrame> fires = Window("FiresView", a->GetDatabase());
+    auto set = std::make_unique<CFiresSet>(a->GetDatabase());
+    set->Open();
+    Document* firesDoc = OpenFiresWindow(std::move(set), nullptr);
+    ASSERT_TRUE(firesDoc);
+    QPointer<ChildFrame> fires = FrameOf(firesDoc);
     sheet.reject();
+    // The main window is active again, with the focus it keeps.
+    QApplication::setActiveWindow(Main());
     Flush();
     EXPECT_EQ(Main()->MDIGetActive(), fires);
     EXPECT_TRUE(fires->isAncestorOf(Main()->focusWidget()));
