@@ -7,8 +7,15 @@
 #include "shell/ui/CChildFrame.h"
 #include "shell/ui/CProjectDoc.h"
 #include "shell/ui/PlaceholderWindows.h"
+#include "database/CFiresSet.h"
+#include "stations/ui/RecordWindows.h"
 
+#include <QAction>
+#include <QDialog>
+#include <QPushButton>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 
 namespace {
@@ -53,7 +60,36 @@ protected:
         return frame;
     }
 
+    // A window as its template makes it, with the template's menu.
+    QPointer<ChildFrame> TemplateWindow(const char* name)
+    {
+        DocTemplate* t = m_app->FindTemplate(QString::fromLatin1(name));
+        Document* doc = t->CreateNewDocument();
+        ChildFrame* frame = t->CreateNewFrame(doc);
+        t->InitialUpdateFrame(frame, doc);
+        return frame;
+    }
+
     static ChildFrame* FrameOf(Document* doc) { return doc->GetFrames().value(0); }
+
+    // A menu of the menu bar as it is about to show, or null.
+    QMenu* ShowMenu(const QString& text) const
+    {
+        for (QAction* a : Main()->menuBar()->actions())
+            if (a->text() == text && a->menu()) {
+                emit a->menu()->aboutToShow();
+                return a->menu();
+            }
+        return nullptr;
+    }
+    static QList<QAction*> Marked(QMenu* menu, const char* property)
+    {
+        QList<QAction*> found;
+        for (QAction* a : menu->actions())
+            if (a->property(property).toBool())
+                found.append(a);
+        return found;
+    }
 };
 
 TEST_F(ProjectWindowsTest, ClosingAProjectAsksOnceAndClosesOnlyItsOwnDependents)
@@ -281,6 +317,126 @@ TEST_F(FileNewTest, CancelChangesNothing)
     Main()->SendCommand(32832); // the dialog answers nothing
     EXPECT_EQ(m_requests.size(), 1u);
     EXPECT_TRUE(m_app->GetOpenDocuments().isEmpty());
+}
+
+TEST_F(FileNewTest, TheRecentEntryOfANewProjectOpensItAgainOnceItIsClosed)
+{
+    InstallMaster();
+    // Clean settings: one grey line stands for the empty list.
+    QList<QAction*> recent = Marked(ShowMenu(QStringLiteral("&File")), "mruEntry");
+    ASSERT_EQ(recent.size(), 1);
+    EXPECT_EQ(recent[0]->text(), QStringLiteral("Recent File"));
+    EXPECT_FALSE(recent[0]->isEnabled());
+
+    m_fileAnswers.push_back(Path("new.vtdb"));
+    ASSERT_TRUE(Main()->SendCommand(32832));
+    ShowMenu(QStringLiteral("&File"));
+    ASSERT_TRUE(Main()->SendCommand(StdCmd::FileClose));
+    Flush();
+    ASSERT_TRUE(m_app->GetOpenDocuments().isEmpty());
+
+    recent = Marked(ShowMenu(QStringLiteral("&File")), "mruEntry");
+    ASSERT_EQ(recent.size(), 1);
+    EXPECT_EQ(recent[0]->text(),
+              QStringLiteral("&1 ") + QDir::toNativeSeparators(Path("new.vtdb")));
+    EXPECT_TRUE(recent[0]->isEnabled());
+    recent[0]->trigger();
+    ASSERT_EQ(m_app->GetOpenDocuments().size(), 1);
+    EXPECT_EQ(m_app->GetOpenDocuments()[0]->GetPathName(), Path("new.vtdb"));
+}
+
+TEST_F(ProjectWindowsTest, ANewWindowOpensInFrontAndActive)
+{
+    CProjectDoc* a = Open(QStringLiteral("a.vtdb"));
+    ASSERT_TRUE(a);
+    QPointer<ChildFrame> graph = Window("GraphView", a->GetDatabase());
+    // Opened while the project window is maximised, and after that.
+    FrameOf(a)->showMaximized();
+    QPointer<ChildFrame> fires = Window("FiresView", a->GetDatabase());
+    QPointer<ChildFrame> report = Window("TextFile", nullptr);
+    for (const QPointer<ChildFrame>& w : {graph, fires, report}) {
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(Main()->MDIGetActive(), report);
+    EXPECT_EQ(Main()->GetMdiArea()->subWindowList(QMdiArea::StackingOrder).last(), report);
+    EXPECT_EQ(Main()->GetChildWindows().first(), report);
+}
+
+TEST_F(ProjectWindowsTest, AWindowOpenedFromADialogStaysInFrontWhenTheDialogCloses)
+{
+    // As the fire query sheet opens the fires browser.
+    const QString path = MakeProject(QStringLiteral("a.vtdb"));
+    Execute(path, QStringLiteral("INSERT INTO Fires (FireNumber, Discovery, FireName) VALUES "
+                                 "('T-1', '2015-07-10 14:00:00', 'Ridge')"));
+    auto* a = qobject_cast<CProjectDoc*>(m_app->OpenDocumentFile(path));
+    ASSERT_TRUE(a);
+    QApplication::setActiveWindow(Main());
+    auto* button = new QPushButton(QStringLiteral("Fire Associations"), FrameOf(a)->widget());
+    button->show();
+    button->setFocus();
+    Flush();
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    QDialog sheet(Main());
+    sheet.setModal(true);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    Flush();
+    auto set = std::make_unique<CFiresSet>(a->GetDatabase());
+    set->Open();
+    Document* firesDoc = OpenFiresWindow(std::move(set), nullptr);
+    ASSERT_TRUE(firesDoc);
+    QPointer<ChildFrame> fires = FrameOf(firesDoc);
+    sheet.reject();
+    // The main window is active again, with the focus it keeps.
+    QApplication::setActiveWindow(Main());
+    Flush();
+    EXPECT_EQ(Main()->MDIGetActive(), fires);
+    EXPECT_TRUE(fires->isAncestorOf(Main()->focusWidget()));
+    EXPECT_EQ(Main()->GetMdiArea()->subWindowList(QMdiArea::StackingOrder).last(), fires);
+}
+
+TEST_F(ProjectWindowsTest, TheWindowMenuListsTheOpenWindowsAndActivatesTheOneChosen)
+{
+    CProjectDoc* a = Open(QStringLiteral("a.vtdb"));
+    ASSERT_TRUE(a);
+    ChildFrame* project = FrameOf(a);
+    QPointer<ChildFrame> graph = TemplateWindow("GraphView");
+    graph->setWindowTitle(QStringLiteral("Ridge - ERC - Statistics Graph"));
+    QPointer<ChildFrame> report = TemplateWindow("TextFile");
+    report->setWindowTitle(QStringLiteral("Fires & Weather"));
+
+    const auto entries = [this] {
+        QMenu* menu = ShowMenu(QStringLiteral("&Window"));
+        return menu ? Marked(menu, "windowEntry") : QList<QAction*>();
+    };
+    QList<QAction*> list = entries();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0]->text(), QStringLiteral("&1 ") + project->windowTitle());
+    EXPECT_EQ(list[1]->text(), QStringLiteral("&2 Ridge - ERC - Statistics Graph"));
+    EXPECT_EQ(list[2]->text(), QStringLiteral("&3 Fires && Weather"));
+    EXPECT_EQ(std::vector<bool>({list[0]->isChecked(), list[1]->isChecked(),
+                                 list[2]->isChecked()}),
+              std::vector<bool>({false, false, true}));
+
+    // Choosing a window brings it to the front; a minimised one is restored.
+    project->showMinimized();
+    list[0]->trigger();
+    EXPECT_EQ(Main()->MDIGetActive(), project);
+    EXPECT_FALSE(project->isMinimized());
+    EXPECT_EQ(Main()->GetShownMenu(), CMainFrame::kMenuProject);
+    list = entries();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_TRUE(list[0]->isChecked());
+    EXPECT_FALSE(list[2]->isChecked());
+
+    list[1]->trigger();
+    EXPECT_EQ(Main()->MDIGetActive(), graph);
+    graph->DestroyWindow();
+    Flush();
+    list = entries();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[1]->text(), QStringLiteral("&2 Fires && Weather"));
 }
 
 TEST_F(ProjectWindowsTest, ClosingTheMainWindowClosesEveryProjectAndWindow)

@@ -2,9 +2,12 @@
 
 #include "platform/db/DbException.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 
 #include <cmath>
@@ -337,6 +340,64 @@ void BestFitColumns(QTableView* view)
     view->resizeColumnsToContents();
 }
 
+namespace {
+
+// Calls back when a widget changes size.
+class ResizeWatcher : public QObject
+{
+public:
+    ResizeWatcher(QWidget* watched, std::function<void()> onResize)
+        : QObject(watched), m_onResize(std::move(onResize))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_onResize();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onResize;
+};
+
+void SizeRowNumberHeader(QTableView* view)
+{
+    QHeaderView* header = view->verticalHeader();
+    QAbstractItemModel* model = view->model();
+    const int rows = model ? model->rowCount() : 0;
+    QString widest = QStringLiteral("1");
+    if (rows > 0)
+        widest = model->headerData(rows - 1, Qt::Vertical, Qt::DisplayRole).toString();
+    if (widest.isEmpty())
+        widest = QString::number(std::max(rows, 1));
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    header->setFixedWidth(header->fontMetrics().horizontalAdvance(widest) + 2 * margin + 4);
+}
+
+} // namespace
+
+void FitRowNumberHeader(QTableView* view)
+{
+    SizeRowNumberHeader(view);
+    QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    // Once per model: a second call must not double the connections.
+    const char* fitted = "rowNumbersFitted";
+    if (model->property(fitted).value<QObject*>() == view)
+        return;
+    model->setProperty(fitted, QVariant::fromValue<QObject*>(view));
+    const auto refit = [view] { SizeRowNumberHeader(view); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, view, refit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, refit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, refit);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, view, refit);
+}
+
 QTableView* FreezeLeadingColumns(QTableView* view, int n)
 {
     auto* frozen = new QTableView(view);
@@ -373,6 +434,11 @@ QTableView* FreezeLeadingColumns(QTableView* view, int n)
     QObject::connect(view->model(), &QAbstractItemModel::modelReset, frozen, place);
     QObject::connect(view->verticalHeader(), &QHeaderView::geometriesChanged, frozen, place);
     QObject::connect(view->horizontalHeader(), &QHeaderView::geometriesChanged, frozen, place);
+    // The row-number column may change width without its sections changing.
+    new ResizeWatcher(view->verticalHeader(), [guard = QPointer<QTableView>(frozen), place] {
+        if (guard)
+            place();
+    });
     place();
     frozen->show();
     return frozen;

@@ -98,6 +98,9 @@ private:
 
 // Sizes each column to its heading and the rows on view.
 void BestFitColumns(QTableView* view);
+// Sizes the row-number column at the side to its largest number and keeps
+// it so as rows come and go.
+void FitRowNumberHeader(QTableView* view);
 // Keeps the first n columns of view in place when it scrolls sideways: a
 // second view over the same model, laid over the left edge. Returns it.
 QTableView* FreezeLeadingColumns(QTableView* view, int n);

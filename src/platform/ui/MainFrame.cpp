@@ -165,6 +165,12 @@ void MainFrame::MDIActivate(QMdiSubWindow* window)
     if (!window)
         return;
     m_pMdiArea->setActiveSubWindow(window);
+    // The window's own focus, also while a dialog is in front: when that
+    // dialog closes the focus comes back here and not to the window that
+    // had it before, which would come to the front again.
+    QWidget* focus = window->focusWidget() ? window->focusWidget() : window->widget();
+    if (focus && !window->isAncestorOf(QApplication::focusWidget()))
+        focus->setFocus(Qt::OtherFocusReason);
     // An inactive main window does not always report the change.
     OnSubWindowActivated(window);
 }
@@ -245,6 +251,59 @@ void MainFrame::RebuildMenuBar()
     for (const MenuItem& item : *it) {
         QMenu* menu = bar->addMenu(item.strText);
         FillMenu(menu, item.items);
+        if (IsWindowMenu(item.items)) {
+            // Stands for the list of open windows, filled each time the menu
+            // shows; it is their separator when there are any.
+            QAction* marker = menu->addSeparator();
+            marker->setObjectName(QStringLiteral("windowList"));
+            marker->setVisible(false);
+        }
+    }
+}
+
+bool MainFrame::IsWindowMenu(const std::vector<MenuItem>& items)
+{
+    for (const MenuItem& item : items)
+        if (item.nID == StdCmd::WindowCascade || item.nID == StdCmd::WindowTileHorz ||
+            item.nID == StdCmd::WindowTileVert || item.nID == StdCmd::WindowArrange)
+            return true;
+    return false;
+}
+
+void MainFrame::FillWindowList(QMenu* menu, QAction* marker)
+{
+    for (QAction* a : menu->actions())
+        if (a->property("windowEntry").toBool()) {
+            menu->removeAction(a);
+            a->deleteLater();
+        }
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* frame = qobject_cast<ChildFrame*>(w);
+        if (!w->isHidden() && !(frame && frame->IsDestroyed()))
+            windows.append(w);
+    }
+    marker->setVisible(!windows.isEmpty());
+    QMdiSubWindow* active = m_pMdiArea->currentSubWindow();
+    for (int i = 0; i < windows.size() && i < kMaxWindowEntries; ++i) {
+        QMdiSubWindow* w = windows[i];
+        QString title = w->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(title), menu);
+        entry->setProperty("windowEntry", true);
+        // Only the active window carries a mark.
+        entry->setCheckable(w == active);
+        entry->setChecked(w == active);
+        const QPointer<QMdiSubWindow> target(w);
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (!target)
+                return;
+            // A minimised window comes back at its own size.
+            if (target->isMinimized())
+                target->showNormal();
+            MDIActivate(target);
+        });
+        menu->addAction(entry);
     }
 }
 
@@ -278,11 +337,13 @@ void MainFrame::FillRecentFiles(QMenu* menu, QAction* before)
     WinApp* app = WinApp::Get();
     const QStringList files = app ? app->GetRecentFiles() : QStringList();
     if (files.isEmpty()) {
-        QAction* none = GetAction(WinApp::kIdFileMruFirst);
-        none->setText(QStringLiteral("Recent File"));
-        none->setProperty("mruEntry", true);
-        none->setEnabled(false);
-        menu->insertAction(before, none);
+        // A grey line of its own: the entries' commands keep their state.
+        if (!m_pNoRecentFile) {
+            m_pNoRecentFile = new QAction(QStringLiteral("Recent File"), this);
+            m_pNoRecentFile->setProperty("mruEntry", true);
+            m_pNoRecentFile->setEnabled(false);
+        }
+        menu->insertAction(before, m_pNoRecentFile);
         return;
     }
     for (int i = 0; i < files.size() && i <= WinApp::kIdFileMruLast - WinApp::kIdFileMruFirst;
@@ -291,6 +352,7 @@ void MainFrame::FillRecentFiles(QMenu* menu, QAction* before)
         entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i])));
         entry->setProperty("mruEntry", true);
         menu->insertAction(before, entry);
+        ApplyState(entry, QueryCommand(WinApp::kIdFileMruFirst + i));
     }
 }
 
@@ -299,6 +361,10 @@ void MainFrame::UpdateMenu(QMenu* menu)
     for (QAction* action : menu->actions()) {
         if (action->objectName() == QLatin1String("mru")) {
             FillRecentFiles(menu, action);
+            continue;
+        }
+        if (action->objectName() == QLatin1String("windowList")) {
+            FillWindowList(menu, action);
             continue;
         }
         if (action->isSeparator() || action->menu() || !action->data().isValid())

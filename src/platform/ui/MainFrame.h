@@ -82,6 +82,8 @@ public:
 
     QLabel* GetMessagePane() const { return m_pMessagePane; }
     static constexpr int kToolBarIconSize = 32;
+    // Open windows listed in the Window menu.
+    static constexpr int kMaxWindowEntries = 9;
     QToolBar* GetToolBar() const { return m_pToolBar; }
 
     // Closing at the user's request; by default closes every document.
@@ -98,6 +100,10 @@ private:
     void RebuildMenuBar();
     void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
     void FillRecentFiles(QMenu* menu, QAction* before);
+    // A top-level menu holding the window arrangement commands also lists
+    // the open windows, numbered, the active one checked.
+    static bool IsWindowMenu(const std::vector<MenuItem>& items);
+    void FillWindowList(QMenu* menu, QAction* marker);
     void UpdateMenu(QMenu* menu);
     void ApplyState(QAction* action, const CmdUI& state);
     void OnSubWindowActivated(QMdiSubWindow* window);
@@ -112,4 +118,5 @@ private:
     int m_nDefaultMenu = 0;
     int m_nShownMenu = -1;
     QPointer<ChildFrame> m_pLastActive;
+    QAction* m_pNoRecentFile = nullptr;
 };

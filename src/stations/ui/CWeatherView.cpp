@@ -112,7 +112,7 @@ void CWeatherView::SetRecordset(CWxSet* rs)
 {
     m_pSet = rs;
     AttachRecordset(rs, 3);
-    Grid()->verticalHeader()->setFixedWidth(std::max(40, 4 * (width() / 25)));
+    FitRowNumberHeader(Grid());
     BestFitColumns(Grid());
 }
 
