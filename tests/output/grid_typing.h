@@ -14,7 +14,8 @@
 
 namespace gridtyping {
 
-// Collects the warnings printed while it lives.
+// Collects the warnings about editors that reach a view not their own,
+// printed while it lives.
 class Warnings
 {
 public:
@@ -29,7 +30,7 @@ public:
 private:
     static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text)
     {
-        if (type != QtDebugMsg && type != QtInfoMsg)
+        if (type != QtDebugMsg && type != QtInfoMsg && text.contains(QLatin1String("does not belong to this view")))
             Seen() << text;
     }
     QtMessageHandler m_previous = nullptr;

@@ -368,8 +368,7 @@ private:
 
 GridCtrl::GridCtrl(QWidget* parent)
     : QTableView(parent), m_model(std::make_unique<GridModel>(*this)),
-      m_delegate(std::make_unique<GridDelegate>(*this)),
-      m_lockedDelegate(std::make_unique<GridDelegate>(*this))
+      m_delegate(std::make_unique<GridDelegate>(*this))
 {
     setModel(m_model.get());
     setItemDelegate(m_delegate.get());
@@ -385,7 +384,9 @@ GridCtrl::GridCtrl(QWidget* parent)
     // model, selection and cell types.
     m_locked = new QTableView(this);
     m_locked->setModel(m_model.get());
-    m_locked->setItemDelegate(m_lockedDelegate.get());
+    // Its own delegate (a child of the grid): a view hears the commits of
+    // its delegate's editors, and every editor belongs to the main view.
+    m_locked->setItemDelegate(new GridDelegate(*this));
     m_locked->setSelectionModel(selectionModel());
     m_locked->setFocusPolicy(Qt::NoFocus);
     m_locked->setEditTriggers(NoEditTriggers);

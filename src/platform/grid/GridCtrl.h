@@ -126,9 +126,6 @@ private:
     GridDataSource* m_pSource = &m_ownCells;
     std::unique_ptr<GridModel> m_model;
     std::unique_ptr<GridDelegate> m_delegate;
-    // The locked view's own: a view hears the commits of its delegate's
-    // editors, and every editor belongs to the main view.
-    std::unique_ptr<GridDelegate> m_lockedDelegate;
     QTableView* m_locked = nullptr;
     int m_nLocked = 0;
     std::vector<GridCell> m_colDefaults;
