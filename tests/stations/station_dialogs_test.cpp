@@ -280,6 +280,7 @@ StationDefaults ImportAndShow(bool editorFirst)
         st.Open();
         CEditStationDialog dlg(nullptr, &st, false);
         EXPECT_TRUE(dlg.m_useStick->isChecked());
+        dlg.m_name->setText(QStringLiteral("Saddle Mountain")); // an import leaves it blank
         dlg.OnOK();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     } else {
