@@ -479,7 +479,8 @@ StationGridRow StationRowOf(const CSIGStationSet& st)
     num(17, st.m_LatDegrees);
     date(18, st.m_DormantJulian);
     num(19, st.m_UseDormant);
-    num(20, st.m_UseStick);
+    // A station that never set it uses the sticks, as everywhere else.
+    num(20, st.IsFieldNull(&st.m_UseStick) ? 1 : st.m_UseStick);
     if (IsModernFuelModel(st.m_NFDRSFM)) {
         const char letter = st.m_NFDRSFM.at(0).toLatin1();
         num(21, st.GetSCM(letter));
@@ -557,7 +558,8 @@ bool StoreStationRows(Database* db, const std::vector<StationGridRow>& rows)
             st.m_HerbAnnual != herb || st.m_Deciduous != deciduous || st.m_Aspect != r[14].text ||
             st.m_PsnOnSlope != r[15].text || st.m_Elevation != elevation ||
             st.m_LatDegrees != lat || !SameDate(st.m_DormantJulian, r[18].date) ||
-            st.m_UseDormant != useDormant || st.m_UseStick != useStick)
+            st.m_UseDormant != useDormant ||
+            (st.IsFieldNull(&st.m_UseStick) ? 1 : st.m_UseStick) != useStick)
             changed = true;
 
         st.Edit();

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -166,6 +167,42 @@ TEST_F(ForecastDialogTest, SeasonalAndOutputColumnsShowAsChosen)
             EXPECT_EQ(dlg->m_pVarGrid->GetColWidth(col) > 0, col == 2 || col == 13) << col;
         delete dlg;
     }
+}
+
+// A new project chooses no output column; the window says where to choose
+// them, and stops saying it once some are chosen.
+TEST_F(ForecastDialogTest, ANewProjectSaysWhereToChooseTheOutputColumns)
+{
+    CForecastOptions stored;
+    stored.Load(p.db());
+    ASSERT_TRUE(stored.m_outputVarIDs.empty());
+    CForecastDialog* dlg = Open(QStringLiteral("ST1"));
+    dlg->show();
+    QLabel* note = dlg->m_pNoOutputs;
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QLatin1String("Options >>>")));
+    for (int col = 1; col < FxVarCUG::kCols; ++col)
+        EXPECT_EQ(dlg->m_pVarGrid->GetColWidth(col), 0) << col;
+
+    OnNextModal<CForecastOptionsDialog>([](CForecastOptionsDialog& o) {
+        for (int i = 0; i < o.m_pOutputs->count(); ++i) {
+            const int var = o.m_pOutputs->item(i)->data(Qt::UserRole).toInt();
+            o.m_pOutputs->item(i)->setSelected(var == 13 || var == 14);
+        }
+        o.accept();
+    });
+    dlg->m_pOptions->click();
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_GT(dlg->m_pVarGrid->GetColWidth(2), 0);
+    EXPECT_GT(dlg->m_pVarGrid->GetColWidth(3), 0);
+
+    // Choosing none again brings the note back.
+    OnNextModal<CForecastOptionsDialog>([](CForecastOptionsDialog& o) {
+        o.m_pOutputs->clearSelection();
+        o.accept();
+    });
+    dlg->m_pOptions->click();
+    EXPECT_TRUE(note->isVisible());
 }
 
 TEST_F(ForecastDialogTest, OptionsOkSavesAndShowsTheChosenColumns)

@@ -121,6 +121,42 @@ TEST_F(ImportDialogTest, AgencyChoiceEnablesOneFireImport)
     }
 }
 
+// A greyed fire button's tip names the agency that enables it; choosing
+// that agency does enable it.
+TEST_F(ImportDialogTest, GreyedFireImportsSayWhichAgencyEnablesThem)
+{
+    m_doc.m_pDatabase->ExecuteSQL(QStringLiteral("INSERT INTO FireAgency VALUES (9, 'Okanogan Rural', 0)"));
+    CImportDialog dlg(nullptr, &m_doc);
+    dlg.OnInitDialog();
+    const struct
+    {
+        int button;
+        const char* agency;  // the choice that enables it
+        const char* named;   // what its tip must name
+    } cases[] = {{1175, "ZOLT", "\"ZOLT\""},
+                 {1621, "NASF", "\"NASF\""},
+                 {1180, "DOI Agencies", "\"DOI Agencies\""},
+                 {1181, "Okanogan Rural", "Data > Agencies"},
+                 {1622, "GACC", "\"GACC\""}};
+    for (const auto& c : cases) {
+        QPushButton* b = dlg.Button(c.button);
+        ASSERT_FALSE(b->isEnabled()) << c.button;
+        EXPECT_TRUE(b->toolTip().contains(QLatin1String(c.named))) << b->toolTip().toStdString();
+        EXPECT_FALSE(b->statusTip().isEmpty()) << c.button;
+        EXPECT_FALSE(b->statusTip().contains(QLatin1Char('\n'))) << c.button;
+    }
+    for (const auto& c : cases) {
+        dlg.m_wndAgency->setCurrentIndex(dlg.m_wndAgency->findText(QLatin1String(c.agency)));
+        EXPECT_TRUE(dlg.Button(c.button)->isEnabled()) << c.agency;
+        // The others are greyed again and keep telling why.
+        for (const auto& other : cases)
+            if (other.button != c.button) {
+                EXPECT_FALSE(dlg.Button(other.button)->isEnabled());
+                EXPECT_TRUE(dlg.Button(other.button)->toolTip().contains(QLatin1String(other.named)));
+            }
+    }
+}
+
 TEST_F(ImportDialogTest, Fw13FilesRunUnderProgressAndOfferLog)
 {
     const QString a = WriteLines("a.fw13", {Fw13Line("111111", "2020070113"), Fw13Line("111111", "2020070213")});

@@ -12,6 +12,8 @@
 #include "platform/ui/Document.h"
 #include "shell/ui/CProjectDoc.h"
 
+#include "grid_typing.h"
+
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiArea>
@@ -232,4 +234,31 @@ TEST_F(MergeDialogTest, FromAMergedWindowItsEntriesAreChosenAndOkReplacesThemAll
     merged[0]->PrintGraph(printer);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
     EXPECT_GT(QFileInfo(Path("merged.pdf")).size(), 0);
+}
+
+// Choosing in the merge grid's drop lists row after row prints no warning
+// about editors of another view, and each choice lands in its cell.
+TEST_F(MergeDialogTest, EditingCellsAndMovingOnWarnsOfNoStrayEditor)
+{
+    CSplitterFrame* graph = OpenGraph();
+    ASSERT_TRUE(graph && m_run);
+    CMergeDialog dialog(graph);
+    dialog.m_pDoc = m_run;
+    dialog.OnInitDialog();
+    dialog.show();
+    Flush();
+    gridtyping::Warnings warnings;
+    MergeCUG* grid = dialog.m_pGrid;
+    ASSERT_TRUE(gridtyping::TypeIntoDropList(*grid, 0, 1, "BI"));
+    ASSERT_TRUE(gridtyping::TypeIntoDropList(*grid, 2, 1, "7"));
+    ASSERT_TRUE(gridtyping::TypeIntoDropList(*grid, 3, 1, "Dot"));
+    ASSERT_TRUE(gridtyping::TypeIntoDropList(*grid, 0, 2, "ERC"));
+    grid->GotoCell(1, 3);
+    Flush();
+    EXPECT_EQ(grid->QuickGetText(0, 1), "BI");
+    EXPECT_EQ(grid->QuickGetText(2, 1), "7");
+    EXPECT_EQ(grid->QuickGetText(3, 1), "Dot");
+    EXPECT_EQ(grid->QuickGetText(0, 2), "ERC");
+    EXPECT_TRUE(warnings.Seen().isEmpty()) << warnings.Seen().join('\n').toStdString();
+    dialog.hide();
 }

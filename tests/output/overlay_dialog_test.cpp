@@ -10,6 +10,8 @@
 #include "platform/db/Database.h"
 #include "platform/draw/DrawTools.h"
 
+#include "grid_typing.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -277,4 +279,49 @@ TEST_F(OverlayDialogTest, FailedApplyRollsBackShowsTheErrorAndKeepsTheRows)
     EXPECT_EQ(dialog->GetGrid()->GetNumberRows(), 1);
     EXPECT_EQ(dialog->GetGrid()->QuickGetText(0, 0), "1999");
     EXPECT_EQ(m_engine->m_pdOptions.m_pOverlayDialog, dialog.data());
+}
+
+// The Year list takes the whole typed year (the list offers 1997 to 2001,
+// the row starts at 2000); a digit that leads nowhere is refused.
+TEST_F(OverlayDialogTest, TypingAYearPicksThatYear)
+{
+    OpenGraph();
+    COverlayDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnNew();
+    OverlayCUG* grid = dialog->GetGrid();
+    const struct
+    {
+        const char* typed;
+        const char* year;
+    } cases[] = {{"1999", "1999"}, {"2001", "2001"}, {"2000", "2000"}, {"1998", "1998"},
+                 {"2009", "2000"}, {"19", "1997"}};
+    for (const auto& c : cases) {
+        grid->QuickSetText(0, 0, "2000");
+        ASSERT_TRUE(gridtyping::TypeIntoDropList(*grid, 0, 0, QLatin1String(c.typed))) << c.typed;
+        EXPECT_EQ(grid->QuickGetText(0, 0), c.year) << c.typed;
+        EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr) << "the edit ended";
+    }
+}
+
+// Choosing in the grid's drop lists and moving on to the next cell prints
+// no warning about editors of another view.
+TEST_F(OverlayDialogTest, EditingCellsAndMovingOnWarnsOfNoStrayEditor)
+{
+    OpenGraph();
+    COverlayDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnNew();
+    dialog->OnNew();
+    OverlayCUG* grid = dialog->GetGrid();
+    gridtyping::Warnings warnings;
+    ASSERT_TRUE(gridtyping::TypeIntoDropList(*grid, 2, 0, "4"));
+    ASSERT_TRUE(gridtyping::TypeIntoDropList(*grid, 3, 0, "Dash"));
+    ASSERT_TRUE(gridtyping::TypeIntoDropList(*grid, 0, 1, "1998"));
+    grid->GotoCell(2, 1);
+    Flush();
+    EXPECT_EQ(grid->QuickGetText(2, 0), "4");
+    EXPECT_EQ(grid->QuickGetText(3, 0), "Dash");
+    EXPECT_EQ(grid->QuickGetText(0, 1), "1998");
+    EXPECT_TRUE(warnings.Seen().isEmpty()) << warnings.Seen().join('\n').toStdString();
 }

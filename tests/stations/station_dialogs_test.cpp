@@ -3,7 +3,10 @@
 #include "database/CSIGSet.h"
 #include "database/CSIGStationSet.h"
 #include "database/CStationInSIGSet.h"
+#include "exchange/WxImportStations.h"
+#include "platform/feedback/ProgressSink.h"
 #include "platform/db/SqlText.h"
+#include "shell/WorkingSetForm.h"
 #include "stations/StationEdits.h"
 #include "stations/ui/CAgencyDialog.h"
 #include "stations/ui/CEditStationDialog.h"
@@ -246,4 +249,71 @@ TEST(StationDialogs, AgencyListShowsCustomAgenciesAndNeedsASelection)
     EXPECT_EQ(p.prompt.m_shown.back().text,
               QStringLiteral("Delete agency 'Co-op's' and all of its regions,\nunits, and subunits?"));
     EXPECT_EQ(dlg.List()->count(), 0);
+}
+
+namespace {
+
+class NoWrccQuestion : public WrccChooser
+{
+public:
+    Choice Choose(const QString&, const QString&, const QString&) override { return Skip; }
+};
+
+// What a new station's rating reads of its stick and dormant settings.
+struct StationDefaults
+{
+    long useStick = -1, useDormant = -1;
+    int dormantDay = 0;
+    bool operator==(const StationDefaults&) const = default;
+};
+
+StationDefaults ImportAndShow(bool editorFirst)
+{
+    Project p;
+    NullProgressSink sink;
+    NoWrccQuestion chooser;
+    WxStationResolver resolver(*p.db(), nullptr, &chooser, sink, false, WxStationResolver::Style::Fw13);
+    EXPECT_TRUE(resolver.Resolve(QStringLiteral("452701")).bAdded);
+    if (editorFirst) {
+        CSIGStationSet st(p.db());
+        st.m_strFilter = QStringLiteral("[StationID] = '452701'");
+        st.Open();
+        CEditStationDialog dlg(nullptr, &st, false);
+        EXPECT_TRUE(dlg.m_useStick->isChecked());
+        dlg.m_name->setText(QStringLiteral("Saddle Mountain")); // an import leaves it blank
+        dlg.OnOK();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    } else {
+        std::vector<StationGridRow> rows = LoadStationRows(p.db(), QStringLiteral("452701 -  "));
+        EXPECT_EQ(rows.size(), 1u);
+        if (rows.empty())
+            return {};
+        EXPECT_EQ(rows[0][20].Number(), 1.0) << "the grid shows the sticks used";
+        StoreStationRows(p.db(), rows);
+    }
+    CSIGStationSet st(p.db());
+    st.m_strFilter = QStringLiteral("[StationID] = '452701'");
+    st.Open();
+    StationDefaults d;
+    d.useStick = st.IsFieldNull(&st.m_UseStick) ? -1 : st.m_UseStick;
+    d.useDormant = st.IsFieldNull(&st.m_UseDormant) ? -1 : st.m_UseDormant;
+    d.dormantDay = st.m_DormantJulian.GetDayOfYear();
+    return d;
+}
+
+} // namespace
+
+// A station an import adds holds no stick or dormant setting. Whether the
+// main view's station grid or the station editor shows it first, in two new
+// projects, it ends up using the sticks, without the dormant date, on the
+// same dormant day.
+TEST(StationDialogs, AnImportedStationGetsTheSameDefaultsWhicheverWindowShowsItFirst)
+{
+    const StationDefaults viaGrid = ImportAndShow(false);
+    const StationDefaults viaEditor = ImportAndShow(true);
+    EXPECT_EQ(viaGrid.useStick, 1);
+    EXPECT_EQ(viaGrid.useDormant, 0);
+    EXPECT_EQ(viaGrid.dormantDay, 259); // September 15 of a leap year
+    EXPECT_EQ(viaEditor, viaGrid) << viaEditor.useStick << " " << viaEditor.useDormant << " "
+                                  << viaEditor.dormantDay;
 }

@@ -76,6 +76,12 @@ CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::un
     dayRow->addWidget(m_pRemoveDay);
     auto* calcRow = new QHBoxLayout;
     calcRow->addWidget(new QLabel(QStringLiteral("Calculated Output:"), this));
+    m_pNoOutputs = new QLabel(
+        QStringLiteral("No output columns are chosen: choose them under \"Options >>>\"."), this);
+    m_pNoOutputs->setObjectName(QStringLiteral("NoOutputs"));
+    m_pNoOutputs->setStyleSheet(QStringLiteral("color: #a00000;"));
+    calcRow->addSpacing(12);
+    calcRow->addWidget(m_pNoOutputs);
     calcRow->addStretch();
     calcRow->addWidget(m_pCalculate);
     auto* endRow = new QHBoxLayout;
@@ -153,9 +159,14 @@ QString CForecastDialog::DateText(const DateTime& date) const
 void CForecastDialog::ShowOutputColumns()
 {
     const std::vector<int>& ids = m_options.m_outputVarIDs;
-    for (int c = 1; c < FxVarCUG::kCols; ++c)
-        m_pVarGrid->SetColumnShown(c, std::find(ids.begin(), ids.end(), ForecastOutputVarID(c)) != ids.end());
+    bool anyShown = false;
+    for (int c = 1; c < FxVarCUG::kCols; ++c) {
+        const bool shown = std::find(ids.begin(), ids.end(), ForecastOutputVarID(c)) != ids.end();
+        m_pVarGrid->SetColumnShown(c, shown);
+        anyShown = anyShown || shown;
+    }
     m_pVarGrid->LayOutColumns();
+    m_pNoOutputs->setVisible(!anyShown);
 }
 
 void CForecastDialog::SetWxRow(long row, const ForecastWxRow& values)

@@ -17,6 +17,7 @@ class CVantrelSet;
 class FxVarCUG;
 class FxWxCUG;
 class QDateEdit;
+class QLabel;
 class QPushButton;
 
 // "Fire Danger Projections": the modeless window that carries the compiled
@@ -58,6 +59,8 @@ public:
     QPushButton* m_pRemoveDay = nullptr;
     QPushButton* m_pOptions = nullptr;
     QPushButton* m_pClose = nullptr;
+    // Shown while no output column is chosen.
+    QLabel* m_pNoOutputs = nullptr;
 
     DateTime m_dtStart;
     DateTime m_dtLastData;

@@ -86,11 +86,26 @@ CImportDialog::CImportDialog(QWidget* parent, CVantrelDoc* pDoc) : QDialog(paren
     m_wndAgency->setMinimumWidth(180);
     firesLayout->addWidget(m_wndAgency, 0, 1);
     int row = 1;
-    for (const auto& [id, text] : {std::pair{1175, "RAW Files"}, std::pair{1621, "NASF CSV"},
-                                   std::pair{1180, "WFMI Fire Import"}, std::pair{1181, "Generic Fire Import"},
-                                   std::pair{1622, "InFORM CSV"}}) {
+    // Each fire button waits for its agency; the tip says which.
+    const struct
+    {
+        int id;
+        const char* text;
+        const char* tip;
+    } fireButtons[] = {
+        {1175, "RAW Files", "Choose the agency \"ZOLT\" above to import RAW fire files."},
+        {1621, "NASF CSV", "Choose the agency \"NASF\" above to import NASF CSV files."},
+        {1180, "WFMI Fire Import", "Choose the agency \"DOI Agencies\" above to import WFMI fire files."},
+        {1181, "Generic Fire Import",
+         "Choose an agency of your own above to import a delimited fire file.\n"
+         "Add the agency and its regions under Data > Agencies."},
+        {1622, "InFORM CSV", "Choose the agency \"GACC\" above to import InFORM CSV files."},
+    };
+    for (const auto& [id, text, tip] : fireButtons) {
         QPushButton* b = MakeButton(fires, id, text);
         b->setEnabled(false);
+        b->setToolTip(QString::fromLatin1(tip));
+        b->setStatusTip(QString::fromLatin1(tip).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         firesLayout->addWidget(b, row++, 0, 1, 2);
     }
     firesLayout->addWidget(MakeButton(fires, 1178, "FWS Short Files"), row++, 0, 1, 2);

@@ -4,6 +4,7 @@
 #include "platform/grid/GridDateTimeType.h"
 #include "platform/ui/ColorDialog.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +26,71 @@ QDate ToQDate(const DateTime& d)
 {
     return d.GetStatus() == DateTime::valid ? QDate(d.GetYear(), d.GetMonth(), d.GetDay()) : QDate();
 }
+
+// Typing in a drop list's editor: the keys typed since its list opened pick
+// the first item that begins with them ("2012" picks 2012, not the first
+// item beginning with "2"); a key that would match nothing is refused. Enter
+// or a click makes the choice; Backspace takes back a key.
+class DropListTyping : public QObject
+{
+public:
+    // The list (and its popup) exist before the filters go in.
+    explicit DropListTyping(QComboBox* combo) : QObject(combo), m_combo(combo), m_list(combo->view())
+    {
+        combo->installEventFilter(this);
+        m_list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        QAbstractItemView* list = m_list;
+        if (object == list && event->type() == QEvent::Show)
+            m_typed.clear();
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool open = list->isVisible();
+        const QString text = key->text();
+        const bool typed = !text.isEmpty() && text.at(0).isPrint() && key->key() != Qt::Key_Space;
+        if (!typed) {
+            if (open && key->key() == Qt::Key_Backspace) {
+                m_typed.chop(1);
+                Pick(m_typed);
+                return true;
+            }
+            // Keys sent to the closed box's place go to its open list.
+            if (open && object == m_combo && key->key() != Qt::Key_Escape) {
+                QKeyEvent copy(key->type(), key->key(), key->modifiers(), text);
+                QApplication::sendEvent(list, &copy);
+                return true;
+            }
+            return false;
+        }
+        if (!open) {
+            m_combo->showPopup();
+            m_typed.clear();
+        }
+        if (Pick(m_typed + text))
+            m_typed += text;
+        else
+            QApplication::beep();
+        return true;
+    }
+
+private:
+    bool Pick(const QString& typed)
+    {
+        const int row = typed.isEmpty() ? m_combo->currentIndex() : m_combo->findText(typed, Qt::MatchStartsWith);
+        if (row < 0)
+            return false;
+        m_list->setCurrentIndex(m_combo->model()->index(row, m_combo->modelColumn()));
+        return true;
+    }
+
+    QComboBox* m_combo;
+    QAbstractItemView* m_list;
+    QString m_typed;
+};
 
 } // namespace
 
@@ -208,6 +274,7 @@ public:
         if (cell.cellType == kCellTypeDropList) {
             auto* combo = new QComboBox(parent);
             combo->addItems(cell.choices.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+            new DropListTyping(combo);
             // A choice ends the edit at once.
             QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
                 auto* self = const_cast<GridDelegate*>(this);
@@ -317,7 +384,9 @@ GridCtrl::GridCtrl(QWidget* parent)
     // model, selection and cell types.
     m_locked = new QTableView(this);
     m_locked->setModel(m_model.get());
-    m_locked->setItemDelegate(m_delegate.get());
+    // Its own delegate (a child of the grid): a view hears the commits of
+    // its delegate's editors, and every editor belongs to the main view.
+    m_locked->setItemDelegate(new GridDelegate(*this));
     m_locked->setSelectionModel(selectionModel());
     m_locked->setFocusPolicy(Qt::NoFocus);
     m_locked->setEditTriggers(NoEditTriggers);
