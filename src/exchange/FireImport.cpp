@@ -382,6 +382,8 @@ public:
         } catch (const Cancelled&) {
             return NotImported(log, m_path, lineNumber, nullptr);
         } catch (const DbException& e) {
+            if (IsProjectBusy(e))
+                throw; // nothing of the file was stored; the caller says so
             return m_rejected + NotImported(log, m_path, lineNumber, &e.m_strError);
         }
         return m_rejected;
@@ -854,6 +856,8 @@ public:
         } catch (const Cancelled&) {
             return NotImported(log, m_path, processed, nullptr);
         } catch (const DbException& e) {
+            if (IsProjectBusy(e))
+                throw; // nothing of the file was stored; the caller says so
             return m_rejected + NotImported(log, m_path, processed, &e.m_strError);
         }
         ReportNewUnits();
@@ -1268,6 +1272,8 @@ long ImportDoiUnitCodes(const FireImportContext& ctx, const QString& path)
     } catch (const Cancelled&) {
         return NotImported(log, path, lineNumber, nullptr);
     } catch (const DbException& e) {
+        if (IsProjectBusy(e))
+            throw; // nothing of the file was stored; the caller says so
         return NotImported(log, path, lineNumber, &e.m_strError);
     }
     return 0;

@@ -123,6 +123,8 @@ std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& pa
     } catch (const Cancelled&) {
         return NotImported(log, path, line(), nullptr);
     } catch (const DbException& e) {
+        if (IsProjectBusy(e))
+            throw; // nothing of the file was stored; the caller says so
         return rejected() + NotImported(log, path, line(), &e.m_strError);
     }
     return std::nullopt;

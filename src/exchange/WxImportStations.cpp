@@ -5,8 +5,11 @@
 #include "exchange/WxImportRows.h"
 #include "models/NFDRS2016Model.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -34,6 +37,11 @@ QByteArray Fmt(const QString& s)
 }
 
 } // namespace
+
+bool IsProjectBusy(const DbException& e)
+{
+    return (e.m_nRetCode & 0xff) == SQLITE_BUSY;
+}
 
 void WriteLog(FILE* log, const QString& text)
 {

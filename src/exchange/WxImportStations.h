@@ -23,6 +23,10 @@ public:
 // Writes text to the import log as UTF-8; no-op without a log.
 void WriteLog(FILE* log, const QString& text);
 
+class DbException;
+// True when the error is the project being held by another program.
+bool IsProjectBusy(const DbException& e);
+
 // The blank values of a station an import adds: codes " ", numbers 0, the
 // green and freeze dates of 1999. Name and ids are the caller's.
 void SetNewStationDefaults(CSIGStationSet& rs);

@@ -63,7 +63,8 @@ public:
     // Rating state file. LoadState returns 1 when every line was read, -1
     // when the file cannot be opened or its first line is unusable, else the
     // number of the first line that is missing, too long, not a number or
-    // outside what its field can hold; the state changes only on 1.
+    // outside what its field can hold (the t/ac to lb/ft2 factor of line 6
+    // must lie in (0, 1]); the state changes only on 1.
     short SaveState(const char* path);
     short LoadState(const char* path);
 

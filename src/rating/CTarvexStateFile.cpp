@@ -97,6 +97,19 @@ void VisitStateLines(State& s, Visit&& visit)
 // The line that holds a constant rather than a field.
 constexpr int kConstantLine = 67;
 
+// The line of the t/ac to lb/ft2 factor. Every state this library writes
+// holds 0.046 there, and no fuel model resets it. A factor of 0 or less
+// leaves a bed without fuel; one far above it (from about 40 on) overflows
+// the spread rate of some fuel models into NaN. Only a plausible factor is
+// taken.
+constexpr int kTonsFactorLine = 6;
+constexpr double kTonsFactorMax = 1.0;
+
+bool PlausibleTonsFactor(double factor)
+{
+    return factor > 0 && factor <= kTonsFactorMax;
+}
+
 // The longest line a state file may hold, line end included.
 constexpr int kMaxLineLength = 638;
 
@@ -224,7 +237,8 @@ short CTarvex::LoadState(const char* path)
 
     // Read into a copy; the block changes only when every line came in.
     // A line that is missing, too long, not a number or out of its field's
-    // range stops the load with its number.
+    // range (an implausible tons factor included) stops the load with its
+    // number.
     RatingState loaded = *m_pState;
     int line = 0;
     int failedLine = 0;
@@ -239,7 +253,7 @@ short CTarvex::LoadState(const char* path)
         }
         if (line == kConstantLine) // any text: it is read and ignored
             return;
-        if (!ParseField(text, value))
+        if (!ParseField(text, value) || (line == kTonsFactorLine && !PlausibleTonsFactor(value)))
             failedLine = line;
     });
     std::fclose(f);

@@ -61,8 +61,12 @@ const FileLine kLines[] = {
 #undef DBL_LINE
 
 // Gives every field in the file a value that names its line: n for an
-// integer, n + 0.125 (negative on odd lines) for a double.
-double DoubleFor(int line) { return (line % 2 ? -1 : 1) * (line + 0.125); }
+// integer, n + 0.125 (negative on odd lines) for a double; the tons factor,
+// which must be a plausible one, n / 1000 + 0.000125.
+double DoubleFor(int line)
+{
+    return line == 6 ? 0.006125 : (line % 2 ? -1 : 1) * (line + 0.125);
+}
 int IntFor(int line) { return (line % 2 ? -1 : 1) * line * 100; }
 
 void FillByLine(RatingState& s)
@@ -324,6 +328,10 @@ TEST_F(StateFile, LineThatIsNoValueOfItsFieldFailsWithItsNumber)
         {34, "-1e300"},
         {44, "12.5.3"},
         {85, "7.5"},                    // an integer field
+        {6, "90"},                      // a tons factor that overflows the spread rate
+        {6, "1.5"},
+        {6, "0"},                       // one that leaves no fuel
+        {6, "-0.046"},
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.line);
@@ -369,6 +377,7 @@ TEST_F(StateFile, BadFilesStopAtTheirFirstBadLine)
         {"climate-class-huge.nfd", 4}, {"lastjulian-max.nfd", -1}, {"livefuel-overflow.nfd", 3},
         {"long-line.nfd", 3},          {"nonutf8.nfd", 4},         {"nul-byte.nfd", 3},
         {"tons-nan.nfd", 6},           {"truncated-40-lines.nfd", 41}, {"valid-fuel-g.nfd", 1},
+        {"nan-spread-rate.nfd", 6},
     };
     for (const auto& [name, want] : cases) {
         CTarvex t;
@@ -376,15 +385,9 @@ TEST_F(StateFile, BadFilesStopAtTheirFirstBadLine)
     }
 }
 
-// Every line of this file reads, and its tons factor with no depth gives the
-// G bed no spread rate: the indexes reject the day rather than round a NaN.
-TEST_F(StateFile, BedWithoutASpreadRateIsRejectedNotRounded)
+// Rates one ordinary summer day on fuel model G: the indexes' result.
+short RateSummerDay(CTarvex& t, int* sc, int* bi)
 {
-    const fs::path file = fs::path(VANTREL_TESTS_DIR) / "fuzz/corpus/state_file/nan-spread-rate.nfd";
-    CTarvex t;
-    t.iInitialize(88, 2, 300, 120, 45, 0, 0, 0, 15, 20, 100, 30);
-    t.iSetFuelModel('G', 0);
-    ASSERT_EQ(t.LoadState(file.string().c_str()), 1);
     t.iSetFuelModel('G', 0);
     double mc1, mc10, mc100, mc1000, mcHerb, mcWood, greenPct, x1000;
     int stage, wetFlag, kbdi;
@@ -392,8 +395,47 @@ TEST_F(StateFile, BedWithoutASpreadRateIsRejectedNotRounded)
                                 &mc1, &mc10, &mc100, &mc1000, &mcHerb, &mcWood, &stage, &greenPct, &x1000,
                                 &wetFlag, &kbdi);
     double ros = -1, erc = -1, flame = -1;
-    int sc = -1, fireClass = -1, bi = -1;
-    EXPECT_EQ(t.iCalcIndexes(10, 2, &ros, &sc, &erc, &flame, &fireClass, &bi), 0);
+    int fireClass = -1;
+    return t.iCalcIndexes(10, 2, &ros, sc, &erc, &flame, &fireClass, bi);
+}
+
+// The file whose tons factor (90) made the G bed's spread rate NaN: refused
+// at that line. With a plausible factor the same file loads and rates.
+TEST_F(StateFile, TonsFactorThatBreaksTheSpreadRateIsRefused)
+{
+    const fs::path file = fs::path(VANTREL_TESTS_DIR) / "fuzz/corpus/state_file/nan-spread-rate.nfd";
+    std::vector<std::string> lines = ReadLines(file);
+    ASSERT_GE(lines.size(), 86u); // lines after the 86th are ignored
+    ASSERT_EQ(lines[5], "+90");
+    CTarvex refused;
+    refused.iInitialize(88, 2, 300, 120, 45, 0, 0, 0, 15, 20, 100, 30);
+    refused.iSetFuelModel('G', 0);
+    EXPECT_EQ(refused.LoadState(file.string().c_str()), 6);
+    EXPECT_DOUBLE_EQ(refused.State()->m_dTonsToLbFt2, 0.046);
+
+    lines[5] = "0.046000";
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\n";
+    const std::string p = Path("plausible.nfd");
+    WriteText(p, text);
+    CTarvex t;
+    t.iInitialize(88, 2, 300, 120, 45, 0, 0, 0, 15, 20, 100, 30);
+    ASSERT_EQ(t.LoadState(p.c_str()), 1);
+    int sc = -1, bi = -1;
+    EXPECT_EQ(RateSummerDay(t, &sc, &bi), 1);
+    EXPECT_GE(sc, 0);
+    EXPECT_GE(bi, 0);
+}
+
+// A bed no file can give now still gets no rounded NaN: the day is rejected.
+TEST_F(StateFile, BedWithoutASpreadRateIsRejectedNotRounded)
+{
+    CTarvex t;
+    t.iInitialize(88, 2, 300, 120, 45, 0, 0, 0, 15, 20, 100, 30);
+    t.State()->m_dTonsToLbFt2 = 90;
+    int sc = -1, bi = -1;
+    EXPECT_EQ(RateSummerDay(t, &sc, &bi), 0);
     EXPECT_EQ(sc, -1);
     EXPECT_EQ(bi, -1);
 }

@@ -145,18 +145,23 @@ void CFW21ImportDlg::OnImport()
         CallOnGuiThread([&] { GetPrompt().Message(text.trimmed(), MsgIcon::Stop); });
     };
     QString failure;
+    bool bBusy = false;
     const int result = RunWithProgress(QStringLiteral("Please Wait.."), [&](ProgressSink& sink) {
         try {
             return ImportFw21File(job, sink);
         } catch (const DbException& e) {
             failure = e.m_strError;
+            bBusy = IsProjectBusy(e);
             return false;
         }
     });
     QString message;
     if (!failure.isEmpty())
         WriteLog(log.File(), QStringLiteral("\tError: %1\n").arg(failure));
-    if (result != kProgressDone) {
+    if (bBusy) {
+        WriteLog(log.File(), QStringLiteral("File %1 was not imported.\n").arg(m_strFile));
+        message = failure;
+    } else if (result != kProgressDone) {
         WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
         message = QStringLiteral("Import cancelled. Some data may have been imported.\n"
                                  "Please check the log file for complete information.");

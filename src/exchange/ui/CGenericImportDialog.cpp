@@ -1,6 +1,7 @@
 #include "exchange/ui/CGenericImportDialog.h"
 
 #include "exchange/GenericWxImport.h"
+#include "exchange/ui/ImportRoad.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
@@ -186,12 +187,13 @@ void CGenericImportDialog::RunImport(const std::function<long(ProgressSink&)>& i
         WaitCursor wait;
         m_nRejected = kGenericImportCancelled;
         RunWithProgress(QStringLiteral("Please Wait.."), [&](ProgressSink& sink) {
-            m_nRejected = import(sink);
+            m_nRejected = GuardedFileImport(m_strFileName, m_pLog, m_strBusyFile, [&] { return import(sink); });
             return m_nRejected != kGenericImportCancelled;
         });
     }
     try {
-        saveLayout();
+        if (m_strBusyFile.isEmpty())
+            saveLayout();
     } catch (const DbException& e) {
         ReportDBException(e);
     }

@@ -37,6 +37,7 @@ public:
     int m_nTimeFormat = kTimeColon;
     int m_nDupHandling = kDupOverwrite;
     long m_nRejected = 0;         // of this file; negative after a cancel
+    QString m_strBusyFile;        // the file, when the project was busy in another program
 
     FieldPicker* Picker() const { return m_pPicker; }
     QPushButton* ImportButton() const { return m_pImport; }
@@ -59,8 +60,10 @@ protected:
         job.layout = CurrentLayout();
         m_nDupHandling = job.layout.dupHandling;
     }
-    // Runs the import behind the progress dialog (m_nRejected its result),
-    // then saves the layout, a database error reported, and closes.
+    // Runs the import behind the progress dialog (m_nRejected its result; a
+    // database error is logged and counts one), then saves the layout, a
+    // database error reported, and closes. Nothing is saved when the
+    // project is busy in another program.
     void RunImport(const std::function<long(ProgressSink&)>& import, const std::function<void()>& saveLayout);
 
     // The group of each dialog's own default values.

@@ -205,14 +205,17 @@ void CImportDialog::OnFw13Files()
         }
         int errors = 0;
         setEnabled(false);
+        m_strBusyFile.clear();
         const int result = RunImportWithProgress(paths, log.File(), errors);
         if (result == 1) {
             log.WriteStamped("\nImport Completed: %s\n");
             WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
-            message = QStringLiteral("Import Complete.\n%1 errors were encountered.\nRecords imported: %2\n"
-                                     "Check log file for Hourly Precip calculation notes.")
-                          .arg(errors)
-                          .arg(m_nImported);
+            message = RunOutcomeMessage(
+                paths, m_strBusyFile,
+                QStringLiteral("Import Complete.\n%1 errors were encountered.\nRecords imported: %2\n"
+                               "Check log file for Hourly Precip calculation notes.")
+                    .arg(errors)
+                    .arg(m_nImported));
         } else {
             WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
             message = QStringLiteral("Import cancelled. Some data may have been imported.\n"
@@ -257,8 +260,11 @@ bool CImportDialog::Fw13WorkerProc(CUPDialogWorkerData* worker)
     worker->SetText(QStringLiteral("Preparing import.."));
     worker->SetProgress(0);
     data->errorTotal = 0;
-    for (const QString& path : data->paths)
+    for (const QString& path : data->paths) {
         data->errorTotal += static_cast<int>(data->pDialog->ImportFw13File(path, data->log, data->bOverwrite));
+        if (!data->pDialog->m_strBusyFile.isEmpty())
+            break;
+    }
     return true;
 }
 
@@ -275,13 +281,8 @@ long CImportDialog::ImportFw13File(const QString& path, FILE* log, bool bOverwri
     ctx.bEnableFuture = theApp.m_nEnableFuture != 0;
     ctx.bHumid = theApp.m_nfdrs2016.m_bHumid;
     ctx.pImported = &m_nImported;
-    try {
-        return ::ImportFw13File(ctx, path).errors;
-    } catch (const DbException& e) {
-        // Reported in the log: the worker has no window of its own.
-        WriteLog(log, QStringLiteral("\tError: %1\n").arg(e.m_strError));
-        return 1;
-    }
+    // Errors go to the log: the worker has no window of its own.
+    return GuardedFileImport(path, log, m_strBusyFile, [&] { return ::ImportFw13File(ctx, path).errors; });
 }
 
 namespace {
@@ -301,7 +302,13 @@ bool RunFireFiles(CUPDialogWorkerData* worker, const std::function<long(CImportD
             return false;
         }
         worker->SetText(QStringLiteral("Importing %1").arg(QFileInfo(path).fileName()));
-        const long result = read(*data->pDialog, path, data->log);
+        CImportDialog& dialog = *data->pDialog;
+        const long result = GuardedFileImport(path, data->log, dialog.m_strBusyFile,
+                                              [&] { return read(dialog, path, data->log); });
+        if (!dialog.m_strBusyFile.isEmpty()) {
+            data->errorTotal += static_cast<int>(result);
+            break;
+        }
         if (result == kFireImportCancelled)
             return false;
         if (result < 0) {
@@ -383,11 +390,13 @@ void CImportDialog::RunFireCommand(const QString& filter, const char* title, Imp
         }
         int errors = 0;
         setEnabled(false);
+        m_strBusyFile.clear();
         QString message;
         if (RunImportWithProgress(paths, log.File(), errors, worker, false) == kProgressDone) {
             log.WriteStamped("\nImport Completed: %s\n");
             WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
-            message = QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(errors);
+            message = RunOutcomeMessage(paths, m_strBusyFile,
+                                        QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(errors));
         } else {
             // The reader or the loop has logged the cancel.
             message = QStringLiteral("Import cancelled. Some data may have been imported.\n"
@@ -469,13 +478,15 @@ void CImportDialog::OnImportFwx()
         }
         int errors = 0;
         m_bCancelled = false;
+        m_strBusyFile.clear();
         setEnabled(false);
         const int result = RunImportWithProgress(paths, log.File(), errors, &CImportDialog::FwxWorkerProc, false);
         QString message;
         if (result == 1 && !m_bCancelled) {
             log.WriteStamped("\nImport Completed: %s\n");
             WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
-            message = QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(errors);
+            message = RunOutcomeMessage(paths, m_strBusyFile,
+                                        QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(errors));
         } else {
             WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
             message = QStringLiteral("Import cancelled. Some data may have been imported.\n"
@@ -500,6 +511,8 @@ bool CImportDialog::FwxWorkerProc(CUPDialogWorkerData* worker)
         const long errors = data->pDialog->ImportFwxFile(path, data->log);
         if (errors > 0)
             data->errorTotal += static_cast<int>(errors);
+        if (!data->pDialog->m_strBusyFile.isEmpty())
+            break;
     }
     return !data->pDialog->m_bCancelled;
 }
@@ -516,15 +529,12 @@ long CImportDialog::ImportFwxFile(const QString& path, FILE* log)
     ctx.bEnableFuture = theApp.m_nEnableFuture != 0;
     ctx.bHumid = theApp.m_nfdrs2016.m_bHumid;
     ctx.pImported = &m_nImported;
-    try {
+    return GuardedFileImport(path, log, m_strBusyFile, [&] {
         const FwxCounts counts = ::ImportFwxFile(ctx, path);
         if (counts.bCancelled || counts.errors < 0)
             m_bCancelled = true;
         return counts.errors;
-    } catch (const DbException& e) {
-        WriteLog(log, QStringLiteral("\tError: %1\n").arg(e.m_strError));
-        return 1;
-    }
+    });
 }
 
 void CImportDialog::OnImportFw21()
@@ -542,6 +552,7 @@ void CImportDialog::OnStationCatalogs()
     if (!paths.isEmpty()) {
         ImportLog log;
         long errors = 0;
+        m_strBusyFile.clear();
         {
             WaitCursor wait;
             if (!log.Open("Vantrel Station Import Log\nStarted: %s\n\n")) {
@@ -549,23 +560,22 @@ void CImportDialog::OnStationCatalogs()
                 return;
             }
             for (const QString& path : paths) {
-                try {
-                    errors += ImportStationCatalog(*m_pDoc->m_pDatabase, path, log.File(),
-                                                   theApp.m_nfdrs2016.m_bHumid);
-                } catch (const DbException& e) {
-                    WriteLog(log.File(), QStringLiteral("\tError: %1\n").arg(e.m_strError));
-                    ++errors;
-                }
+                errors += GuardedFileImport(path, log.File(), m_strBusyFile, [&] {
+                    return ImportStationCatalog(*m_pDoc->m_pDatabase, path, log.File(), theApp.m_nfdrs2016.m_bHumid);
+                });
+                if (!m_strBusyFile.isEmpty())
+                    break;
             }
             log.WriteStamped("\nImport Completed: %s\n");
             WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
             log.Finish();
         }
         ShowImportDone(this,
-                       QStringLiteral("Import Complete.\n%1 errors were encountered.\nBe sure to check for and "
-                                      "enter missing values for imported stations.\nEspecially Greenup and "
-                                      "Freeze dates!")
-                           .arg(errors),
+                       RunOutcomeMessage(paths, m_strBusyFile,
+                                         QStringLiteral("Import Complete.\n%1 errors were encountered.\nBe sure to "
+                                                        "check for and enter missing values for imported stations."
+                                                        "\nEspecially Greenup and Freeze dates!")
+                                             .arg(errors)),
                        log.Path());
     }
     if (!theApp.m_strDataDir.isEmpty())

@@ -103,6 +103,9 @@ public:
     long m_nImported = 0;           // records processed of the last file
     int m_nInformsAgencyID = 7;     // the "GACC" agency once the list is filled
     CUPDialogWorkerData* m_pWorkerData = nullptr; // while a weather worker runs
+    // The file a run stopped at because the project was busy in another
+    // program; empty when it was not.
+    QString m_strBusyFile;
     const CFireFilterDialog* m_pFireFilter = nullptr; // while a WFMI run goes on
 
     QComboBox* m_wndAgency;

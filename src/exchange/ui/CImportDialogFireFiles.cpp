@@ -34,12 +34,15 @@ bool OpenLog(ImportLog& log, const char* title)
     return false;
 }
 
-// The completion line and message of a run that was not cancelled.
-QString Completed(ImportLog& log, long errors)
+// The completion line and message of a run that was not cancelled; extra
+// follows the count.
+QString Completed(ImportLog& log, long errors, const QStringList& paths, const QString& busyFile,
+                  const QString& extra = QString())
 {
     log.WriteStamped("\nImport Completed: %s\n");
     WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
-    return QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(errors);
+    return RunOutcomeMessage(paths, busyFile,
+                             QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(errors) + extra);
 }
 
 void BackToProjectFolder()
@@ -66,7 +69,11 @@ long CImportDialog::RunFireFilesWithProgress(const QStringList& paths, FILE* log
                 break;
             }
             sink.SetText(QStringLiteral("Importing %1").arg(QFileInfo(path).fileName()));
-            const long result = read(path);
+            const long result = GuardedFileImport(path, log, m_strBusyFile, [&] { return read(path); });
+            if (!m_strBusyFile.isEmpty()) {
+                errors += result;
+                break;
+            }
             if (result == kFireImportCancelled) {
                 cancelled = true;
                 break;
@@ -136,15 +143,17 @@ void CImportDialog::OnImportRaw()
         if (!OpenLog(log, "Vantrel RAW Fire Data Import Log\nStarted: %s\n\n"))
             return BackToProjectFolder();
         setEnabled(false);
+        m_strBusyFile.clear();
         const long errors = RunFireFilesWithProgress(
             paths, log.File(), [&](const QString& path) { return ImportRawFile(path, log.File(), agency); }, false);
         QString message = kCancelledMessage;
         if (errors != kFireImportCancelled) {
-            message = Completed(log, errors);
+            QString created;
             if (m_created.units > 0)
-                message += QStringLiteral("\n%1 new Fire Units were created.").arg(m_created.units);
+                created += QStringLiteral("\n%1 new Fire Units were created.").arg(m_created.units);
             if (m_created.subunits > 0)
-                message += QStringLiteral("\n%1 new Fire SubUnits were created.").arg(m_created.subunits);
+                created += QStringLiteral("\n%1 new Fire SubUnits were created.").arg(m_created.subunits);
+            message = Completed(log, errors, paths, m_strBusyFile, created);
         }
         setEnabled(true);
         log.Finish();
@@ -172,6 +181,7 @@ void CImportDialog::OnImportFwsShort()
         if (!OpenLog(log, "Vantrel FWS Short File Fire Data Import Log\nStarted: %s\n\n"))
             return BackToProjectFolder();
         setEnabled(false);
+        m_strBusyFile.clear();
         long errors = 0;
         for (const QString& path : paths) {
             const long result = ImportFwsShortFile(path, log.File());
@@ -182,12 +192,15 @@ void CImportDialog::OnImportFwsShort()
                 break;
             }
             errors += result;
+            if (!m_strBusyFile.isEmpty())
+                break;
         }
         QString message = kCancelledMessage;
         if (errors >= 0) {
-            message = Completed(log, errors);
-            if (m_created.units > 0)
-                message += QStringLiteral("\n%1 new Fire Units were created.").arg(m_created.units);
+            const QString created = m_created.units > 0
+                                        ? QStringLiteral("\n%1 new Fire Units were created.").arg(m_created.units)
+                                        : QString();
+            message = Completed(log, errors, paths, m_strBusyFile, created);
         }
         setEnabled(true);
         log.Finish();
@@ -206,9 +219,11 @@ void CImportDialog::OnImportInforms()
         if (!OpenLog(log, "Vantrel InFORMS Import Log\nStarted: %s\n\n"))
             return BackToProjectFolder();
         setEnabled(false);
+        m_strBusyFile.clear();
         const long errors = RunFireFilesWithProgress(
             paths, log.File(), [&](const QString& path) { return ImportInformsFile(path, log.File()); }, true);
-        const QString message = errors == kFireImportCancelled ? kCancelledMessage : Completed(log, errors);
+        const QString message =
+            errors == kFireImportCancelled ? kCancelledMessage : Completed(log, errors, paths, m_strBusyFile);
         setEnabled(true);
         log.Finish();
         ShowImportDone(this, message, log.Path());

@@ -27,6 +27,7 @@ struct PerFileRun
     long total = 0;
     bool bAnyDone = false;
     bool bLastCancelled = false;
+    QString busyFile; // the project was busy in another program at this file
 };
 
 PerFileRun RunPerFile(const QStringList& paths, FILE* log,
@@ -52,18 +53,24 @@ PerFileRun RunPerFile(const QStringList& paths, FILE* log,
             break;
         }
         run.total += dlg->m_nRejected;
+        if (!dlg->m_strBusyFile.isEmpty()) {
+            run.busyFile = path;
+            break;
+        }
     }
     return run;
 }
 
 // The end of the log and the completion dialog.
-void FinishRun(QWidget* parent, ImportLog& log, long total)
+void FinishRun(QWidget* parent, ImportLog& log, const QStringList& paths, const PerFileRun& run)
 {
     QString message;
+    const long total = run.total;
     if (total >= 0) {
         log.WriteStamped("\nImport Completed: %s\n");
         WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(total));
-        message = QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(total);
+        message = RunOutcomeMessage(paths, run.busyFile,
+                                    QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(total));
     } else {
         WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
         message = QStringLiteral("Import cancelled. Some data may have been imported.\n"
@@ -96,7 +103,7 @@ void CImportDialog::OnGenericWeather()
         if (run.bLastCancelled)
             log.Finish(); // ends silently; the log stays
         else
-            FinishRun(this, log, run.total);
+            FinishRun(this, log, paths, run);
     }
     if (!theApp.m_strDataDir.isEmpty())
         QDir::setCurrent(theApp.m_strDataDir);
@@ -126,7 +133,7 @@ void CImportDialog::OnGenericFire()
             return std::unique_ptr<CGenericImportDialog>(std::move(dlg));
         });
         if (run.bAnyDone)
-            FinishRun(this, log, run.total);
+            FinishRun(this, log, paths, run);
         else
             log.Finish();
     }

@@ -3,6 +3,7 @@
 #include "database/common/TempReportFile.h"
 #include "exchange/ui/CImportDoneDialog.h"
 #include "exchange/ui/CImportWRCCDialog.h"
+#include "platform/db/DbException.h"
 #include "platform/time/DateTime.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/GuiCall.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +84,31 @@ void ImportLog::Finish()
     m_pFile = nullptr;
     // rename replaces the empty file that holds the name.
     std::rename(QFile::encodeName(m_strTemp).constData(), QFile::encodeName(m_strPath).constData());
+}
+
+long GuardedFileImport(const QString& path, FILE* log, QString& busyFile, const std::function<long()>& import)
+{
+    try {
+        return import();
+    } catch (const DbException& e) {
+        WriteLog(log, QStringLiteral("\tError: %1\n").arg(e.m_strError));
+        if (IsProjectBusy(e)) {
+            WriteLog(log, QStringLiteral("File %1 was not imported.\n").arg(path));
+            busyFile = path;
+        }
+        return 1;
+    }
+}
+
+QString RunOutcomeMessage(const QStringList& paths, const QString& busyFile, const QString& summary)
+{
+    if (busyFile.isEmpty())
+        return summary;
+    if (paths.indexOf(busyFile) <= 0)
+        return DbException(QString(), SQLITE_BUSY).m_strError;
+    return summary + QStringLiteral("\nThe project is in use by another program: %1 and the files after it "
+                                    "were not imported.")
+                         .arg(QFileInfo(busyFile).fileName());
 }
 
 void ShowImportDone(QWidget* parent, const QString& message, const QString& logPath)

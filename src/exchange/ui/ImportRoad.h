@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <functional>
 
 class QWidget;
 
@@ -45,6 +46,16 @@ private:
 
 // The current local time as the logs write it.
 QString ImportLogTime();
+
+// Runs one file's import. A database error is logged and counts as one
+// error; when it is the project being held by another program, busyFile is
+// set to path and the run is to stop there.
+long GuardedFileImport(const QString& path, FILE* log, QString& busyFile, const std::function<long()>& import);
+
+// The closing message of a run of paths: summary, unless the project was
+// busy at busyFile. Then the plain busy text when that was the run's first
+// file, else the summary and the files left out.
+QString RunOutcomeMessage(const QStringList& paths, const QString& busyFile, const QString& summary);
 
 // Shows "Import Complete" with the summary and the log.
 void ShowImportDone(QWidget* parent, const QString& message, const QString& logPath);
