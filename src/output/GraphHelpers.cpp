@@ -142,20 +142,7 @@ QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int alig
         return {};
     }
     // The same offsets from the anchor as DrawAnchoredText.
-    const int width = metrics.horizontalAdvance(text);
-    int dx = 0;
-    if ((align & TA_CENTER) == TA_CENTER) {
-        dx = -width / 2;
-    } else if (align & TA_RIGHT) {
-        dx = -width;
-    }
-    int dy = metrics.ascent();
-    if ((align & TA_BASELINE) == TA_BASELINE) {
-        dy = 0;
-    } else if (align & TA_BOTTOM) {
-        dy = -metrics.descent();
-    }
-    ink.translate(dx, dy);
+    ink.translate(AnchorOffset(metrics, text, align));
     if (escapement == 900) {
         // Turned a quarter left about the anchor: (u, v) lands on (x + v, y - u).
         return QRect(QPoint(x + ink.top(), y - ink.right()), QPoint(x + ink.bottom(), y - ink.left()));

@@ -120,14 +120,23 @@ void DrawAnchoredText(QPainter& dc, int x, int y, const QString& text, int align
     if (t_recorder) {
         t_recorder->m_texts.push_back(DrawnText{text, QPoint(x, y), align, escapement, dc.font()});
     }
-    const QFontMetrics metrics(dc.font());
-    const int width = metrics.horizontalAdvance(text);
-    // Offsets from the anchor to the start of the baseline, in text space.
+    const QPoint offset = AnchorOffset(QFontMetrics(dc.font()), text, align);
+    dc.save();
+    dc.translate(x, y);
+    if (escapement != 0) {
+        dc.rotate(-escapement / 10.0);
+    }
+    dc.drawText(offset, text);
+    dc.restore();
+}
+
+QPoint AnchorOffset(const QFontMetrics& metrics, const QString& text, int align)
+{
     int dx = 0;
     if ((align & TA_CENTER) == TA_CENTER) {
-        dx = -width / 2;
+        dx = -metrics.horizontalAdvance(text) / 2;
     } else if (align & TA_RIGHT) {
-        dx = -width;
+        dx = -metrics.horizontalAdvance(text);
     }
     int dy = metrics.ascent();
     if ((align & TA_BASELINE) == TA_BASELINE) {
@@ -135,13 +144,7 @@ void DrawAnchoredText(QPainter& dc, int x, int y, const QString& text, int align
     } else if (align & TA_BOTTOM) {
         dy = -metrics.descent();
     }
-    dc.save();
-    dc.translate(x, y);
-    if (escapement != 0) {
-        dc.rotate(-escapement / 10.0);
-    }
-    dc.drawText(QPoint(dx, dy), text);
-    dc.restore();
+    return QPoint(dx, dy);
 }
 
 void DrawRectangle(QPainter& dc, int left, int top, int right, int bottom)

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 
 // Colours are kept as Windows RGB integers (0x00BBGGRR), as the database
@@ -66,6 +67,8 @@ void BeginGraphPainting(QPainter& dc);
 // Writes text anchored at (x, y) in the painter's current font and pen
 // colour; with an escapement the text is turned about the anchor.
 void DrawAnchoredText(QPainter& dc, int x, int y, const QString& text, int align, int escapement = 0);
+// Offset from the anchor to the start of the text's baseline, in text space.
+QPoint AnchorOffset(const QFontMetrics& metrics, const QString& text, int align);
 // Size of a text in the painter's font (width, cell height).
 QSize TextExtent(QPainter& dc, const QString& text);
 
