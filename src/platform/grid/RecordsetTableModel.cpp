@@ -416,6 +416,9 @@ QTableView* FreezeLeadingColumns(QTableView* view, int n)
     for (int c = n; c < cols; ++c)
         frozen->setColumnHidden(c, true);
     auto place = [view, frozen, n] {
+        // Headers still signal while the view is torn down: no longer a table then.
+        if (!qobject_cast<QTableView*>(static_cast<QObject*>(view)))
+            return;
         int w = 0;
         for (int c = 0; c < n; ++c) {
             frozen->setColumnWidth(c, view->columnWidth(c));
