@@ -84,6 +84,23 @@ BATCHMATH_INLINE Vec<4> Sqrt<4>(const Vec<4>& x)
 }
 #endif
 
+// a b + c rounded once, lane by lane: one instruction where the caller is
+// built for fused multiply-adds, a library call elsewhere; the same doubles.
+template <int L>
+BATCHMATH_INLINE Vec<L> Fma(const Vec<L>& a, const Vec<L>& b, const Vec<L>& c)
+{
+    Vec<L> r;
+    for (int i = 0; i < L; ++i)
+        r[i] = __builtin_fma(a[i], b[i], c[i]);
+    return r;
+}
+
+template <int L>
+BATCHMATH_INLINE Vec<L> Fma(const Vec<L>& a, double b, double c)
+{
+    return Fma<L>(a, Broadcast<L>(b), Broadcast<L>(c));
+}
+
 // ln 2 split so that k x kLn2Hi is exact for |k| < 2048.
 inline constexpr double kLn2Hi = 0x1.62e42p-1;
 inline constexpr double kLn2Lo = 0x1.fdf473de6af28p-22;
@@ -98,23 +115,23 @@ BATCHMATH_INLINE Vec<L> Exp(const Vec<L>& argument)
     x = x > 709.0 ? Broadcast<L>(709.0) : x;
     // x = k ln 2 + r with |r| <= ln 2 / 2; adding 1.5 x 2^52 rounds k into the low bits.
     const double shifter = 0x1.8p52;
-    const Vec shifted = x * 1.4426950408889634 + shifter;
+    const Vec shifted = Fma<L>(x, 1.4426950408889634, shifter);
     const Bits k = (Bits)shifted;
     const Vec kd = shifted - shifter;
-    const Vec r = (x - kd * kLn2Hi) - kd * kLn2Lo;
+    const Vec r = Fma<L>(kd, Broadcast<L>(-kLn2Lo), Fma<L>(kd, Broadcast<L>(-kLn2Hi), x));
     // Near-minimax polynomial for e^r on [-ln 2 / 2, ln 2 / 2], error below
     // 1e-17: 1 + r + r^2 q(r), q evaluated in a shallow tree of products.
     const Vec r2 = r * r;
     const Vec r4 = r2 * r2;
-    const Vec q01 = 0.5000000000000019 + 0.1666666666666668 * r;
-    const Vec q23 = 0.04166666666648795 + 0.008333333333319589 * r;
-    const Vec q45 = 0.0013888888952352863 + 0.00019841269890076403 * r;
-    const Vec q67 = 2.4801485441561313e-05 + 2.755724088722987e-06 * r;
-    const Vec q89 = 2.763265472252779e-07 + 2.5110049204818658e-08 * r;
-    const Vec q03 = q01 + q23 * r2;
-    const Vec q47 = q45 + q67 * r2;
-    const Vec q = q03 + (q47 + q89 * r4) * r4;
-    const Vec p = 1.0 + (r + r2 * q);
+    const Vec q01 = Fma<L>(r, 0.1666666666666668, 0.5000000000000019);
+    const Vec q23 = Fma<L>(r, 0.008333333333319589, 0.04166666666648795);
+    const Vec q45 = Fma<L>(r, 0.00019841269890076403, 0.0013888888952352863);
+    const Vec q67 = Fma<L>(r, 2.755724088722987e-06, 2.4801485441561313e-05);
+    const Vec q89 = Fma<L>(r, 2.5110049204818658e-08, 2.763265472252779e-07);
+    const Vec q03 = Fma<L>(q23, r2, q01);
+    const Vec q47 = Fma<L>(q67, r2, q45);
+    const Vec q = Fma<L>(Fma<L>(q89, r4, q47), r4, q03);
+    const Vec p = 1.0 + Fma<L>(r2, q, r);
     // Times 2^k: k added to the exponent field.
     return (Vec)((Bits)p + (k << 52));
 }

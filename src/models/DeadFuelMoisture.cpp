@@ -1,6 +1,7 @@
 #include "DeadFuelMoisture.h"
 
 #include "BatchMath.h"
+#include "ScalarMath.h"
 
 #include <algorithm>
 #include <atomic>
@@ -305,7 +306,7 @@ template <int L>
     // The last step's surface equilibrium has usually just taken this logarithm.
     const double logL = !dryUsable            ? 0.0
                         : hs == m_logHumidity ? m_logLnDryness
-                                              : std::log(-std::log(1.0 - hs));
+                                              : scalarmath::Log(-scalarmath::Log(1.0 - hs));
     const Vec dryLogL = Broadcast<L>(logL);
     const Vec wetScale = Broadcast<L>(vapour * (1.0 - 0.99));
     static const double kWetLogL = std::log(kLnSaturated);
@@ -313,52 +314,62 @@ template <int L>
     const Vec saturation = Broadcast<L>(m_saturationMoisture);
     const Vec zero = Broadcast<L>(0.0);
 
-    // The nodes a vector at a time, the last vector padded with the centre's values.
+    // The nodes a vector at a time; the last vector ends at the centre and may
+    // overlap the one before it, whose nodes it works out again alike.
     const int n = m_nodeCount;
     const double* const nodeT = m_nodeTemperature.data();
     const double* const nodeW = m_nodeMoisture.data();
     double* const out = m_nodeDiffusivity.data();
-    for (int i = 0; i < n; i += L) {
-        const bool whole = i + L <= n;
-        Vec t, w;
-        if (whole) {
-            t = Load<L>(nodeT + i);
-            w = Load<L>(nodeW + i);
-        } else {
-            for (int l = 0; l < L; ++l) {
-                const int node = std::min(i + l, n - 1);
-                t[l] = nodeT[node];
-                w[l] = nodeW[node];
-            }
-        }
+    // Forced inline, as the vector helpers are.
+    auto nodes = [&](const Vec& t, Vec w) __attribute__((always_inline)) {
         w = saturation < w ? saturation : w;  // above saturation: saturation
         const Vec wetting = batchmath::Exp<L>(-14.0 * w);
         const Vec tk = t + 273.2;
+        const Vec invTk = 1.0 / tk;
         const Vec a = IsothermA(t);
         const Vec b = IsothermB(t);
         const auto dry = w < saturation;
-        const Vec bound = batchmath::Exp<L>(-(5040.0 * wetting + 13550.0 - 10.22 * tk -
-                                              (2.67e-7 * tk * tk + 0.002374 * tk + 7.22) * tk) /
-                                            (1.2 * 1.987 * tk));
+        const Vec bound = batchmath::Exp<L>(
+            -(5040.0 * wetting + 13550.0 - 10.22 * tk -
+              (2.67e-7 * tk * tk + 0.002374 * tk + 7.22) * tk) *
+            (invTk * (1.0 / (1.2 * 1.987))));
         const Vec vapourExp =
-            batchmath::Exp<L>(20.58 - 5205.0 / tk + (1.0 - a) * (dry ? dryLogL : wetLogL));
+            batchmath::Exp<L>(20.58 - 5205.0 * invTk + (1.0 - a) * (dry ? dryLogL : wetLogL));
         const auto degenerate = (a == 1.0) | (a == 0.0) | (b == 0.0);
         const Vec scale = degenerate ? zero : (dry ? dryScale : wetScale);
-        const Vec v = w / (1.3 - 0.64 * w);
-        const Vec sv = (v + 0.685) / (invRho + v);
-        const Vec d = bound * 354.6 /
-                      ((1.0 - batchmath::Sqrt<L>(1.0 - sv)) * sv * (2.0 - v / (v + 0.685)));
+        // With v = w / (1.3 - 0.64 w): sv = (v + 0.685) / (1 / rho + v) and
+        // v / (v + 0.685), each written over the one denominator of v.
+        const Vec below = 1.3 - 0.64 * w;
+        const Vec above = w + 0.685 * below;
+        const Vec sv = above / (invRho * below + w);
+        const Vec bulk = (1.0 - batchmath::Sqrt<L>(1.0 - sv)) * sv * (2.0 * above - w);
         // (tk / 273.2)^1.75 = r sqrt(r sqrt(r)).
-        const Vec r = tk / 273.2;
+        const Vec r = tk * (1.0 / 273.2);
         const Vec e = r * batchmath::Sqrt<L>(r * batchmath::Sqrt<L>(r)) * vapourExp;
-        const Vec withVapour = d + scale * (1.0 - sv) * e / (a * b * tk);
-        const Vec diffusivity = scale != 0.0 ? withVapour : d;
-        if (whole) {
-            Store<L>(out + i, diffusivity);
-        } else {
-            for (int l = 0; i + l < n; ++l)
-                out[i + l] = diffusivity[l];
+        // d = bound 354.6 above / bulk, plus the vapour's scale (1 - sv) e / (a b tk).
+        const Vec liquid = bound * 354.6 * above;
+        const Vec ab = a * b;
+        const Vec vapour = scale * (1.0 - sv) * e * invTk;
+        const Vec withVapour = (liquid * ab + vapour * bulk) / (bulk * ab);
+        return scale != 0.0 ? withVapour : liquid / bulk;
+    };
+    if (n < L) {
+        Vec t, w;
+        for (int l = 0; l < L; ++l) {
+            const int node = std::min(l, n - 1);
+            t[l] = nodeT[node];
+            w[l] = nodeW[node];
         }
+        const Vec diffusivity = nodes(t, w);
+        for (int l = 0; l < n; ++l)
+            out[l] = diffusivity[l];
+        return;
+    }
+    for (int i = 0;; i += L) {
+        const int at = std::min(i, n - L);
+        Store<L>(out + at, nodes(Load<L>(nodeT + at), Load<L>(nodeW + at)));
+        if (at == n - L)
+            break;
     }
 }
 
@@ -386,6 +397,37 @@ int64_t DeadFuelMoisture::CalendarSeconds(int16_t year, int16_t month, int16_t d
 bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute, int second,
                               double airTemp, double airHumidity, double solarRadiation,
                               double rain, double pressure, bool rainIsPeriodAmount)
+{
+    DeadFuelMoisture* self = this;
+    bool accepted = false;
+    UpdateTogether(&self, &accepted, 1, year, month, day, hour, minute, second, airTemp,
+                   airHumidity, solarRadiation, rain, pressure, rainIsPeriodAmount);
+    return accepted;
+}
+
+void DeadFuelMoisture::UpdateTogether(DeadFuelMoisture* const* sticks, bool* accepted, int count,
+                                      int year, int month, int day, int hour, int minute,
+                                      int second, double airTemp, double airHumidity,
+                                      double solarRadiation, double rain, double pressure,
+                                      bool rainIsPeriodAmount)
+{
+    StepRun runs[kMaxTogether];
+    for (int from = 0; from < count; from += kMaxTogether) {
+        const int n = std::min(kMaxTogether, count - from);
+        for (int k = 0; k < n; ++k) {
+            runs[k] = StepRun{};
+            accepted[from + k] = sticks[from + k]->BeginUpdate(
+                year, month, day, hour, minute, second, airTemp, airHumidity, solarRadiation,
+                rain, pressure, rainIsPeriodAmount, runs[k]);
+        }
+        RunTogether(sticks + from, runs, n);
+    }
+}
+
+bool DeadFuelMoisture::BeginUpdate(int year, int month, int day, int hour, int minute,
+                                   int second, double airTemp, double airHumidity,
+                                   double solarRadiation, double rain, double pressure,
+                                   bool rainIsPeriodAmount, StepRun& run)
 {
     int dayOfYear = 0;
     const int64_t seconds =
@@ -456,28 +498,91 @@ bool DeadFuelMoisture::update(int year, int month, int day, int hour, int minute
     if (mt > et)
         steps = 0;
     ReserveStepWeather(steps);
-    RunSteps(steps, mt, et, gr, dt);
+    run.steps = steps;
+    run.mt = mt;
+    run.et = et;
+    run.gr = gr;
+    run.dt = dt;
     return true;
 }
 
 template <int L>
-[[gnu::always_inline]] inline void DeadFuelMoisture::RunStepsLanes(int steps, double mt,
-                                                                   double et, double gr, double dt)
+[[gnu::always_inline]] inline void DeadFuelMoisture::StartRun(StepRun& run)
 {
-    const StepWeather weather = Weather();
-    double td = dt;
-    // The weather a vector of steps ahead, so that its work overlaps the steps'
-    // chain of dependent values.
-    SetStepWeatherLanes<L>(0, L, mt, et);
-    for (int i = 0; i < steps; ++i) {
-        if (i % L == 0 && i + L < steps)
-            SetStepWeatherLanes<L>(i + L, i + 2 * L, mt, et);
-        const double tt = (i == 0 ? 1 : i) * mt;
-        Step<L>(weather, i, mt, gr);
-        if (0.5 * mt > td - tt) {
-            CalcDiffusivityLanes<L>(weather.pb[i]);
-            SetMoistureWeightsLanes<L>();
-            td += dt;
+    run.weather = Weather();
+    run.td = run.dt;
+    SetStepWeatherLanes<L>(0, L, run.mt, run.et);
+}
+
+// The first half of a step: the weather a vector of steps ahead, so that its
+// work overlaps the steps' chain of dependent values, and the surface.
+template <int L>
+[[gnu::always_inline]] inline void DeadFuelMoisture::SurfaceStep(StepRun& run)
+{
+    const int i = run.next;
+    if (i % L == 0 && i + L < run.steps)
+        SetStepWeatherLanes<L>(i + L, i + 2 * L, run.mt, run.et);
+    Surface(run.weather, i, run.mt, run.gr, run.ps, run.unchanged);
+}
+
+// The second half: the nodes inside, and the diffusivity when its time has come.
+template <int L>
+[[gnu::always_inline]] inline void DeadFuelMoisture::FinishStep(StepRun& run)
+{
+    const int i = run.next;
+    if (m_nodeCount == 11)
+        StepNodes<11, L>(run.weather, i, run.ps, run.unchanged);
+    else
+        StepNodes<0, L>(run.weather, i, run.ps, run.unchanged);
+    const double tt = (i == 0 ? 1 : i) * run.mt;
+    if (0.5 * run.mt > run.td - tt) {
+        CalcDiffusivityLanes<L>(run.weather.pb[i]);
+        SetMoistureWeightsLanes<L>();
+        run.td += run.dt;
+    }
+    run.next = i + 1;
+}
+
+// The steps of the sticks' updates. Each stick's chain of dependent values is
+// long and its own: the stick with the most steps runs with the others beside
+// it, one at a time, the halves of their steps interleaved so that the
+// processor works on both chains at once. Every stick's arithmetic is as it
+// is alone.
+template <int L>
+[[gnu::always_inline]] inline void DeadFuelMoisture::RunTogetherLanes(
+    DeadFuelMoisture* const* sticks, StepRun* runs, int count)
+{
+    int primary = -1;
+    for (int k = 0; k < count; ++k) {
+        if (runs[k].steps <= 0)
+            continue;
+        sticks[k]->StartRun<L>(runs[k]);
+        if (primary < 0 || runs[k].steps > runs[primary].steps)
+            primary = k;
+    }
+    if (primary < 0)
+        return;
+    DeadFuelMoisture* const a = sticks[primary];
+    StepRun& ra = runs[primary];
+    int other = 0;
+    for (;;) {
+        while (other < count && (other == primary || runs[other].next >= runs[other].steps))
+            ++other;
+        const bool first = ra.next < ra.steps;
+        if (other < count && first) {
+            DeadFuelMoisture* const b = sticks[other];
+            StepRun& rb = runs[other];
+            a->SurfaceStep<L>(ra);
+            b->SurfaceStep<L>(rb);
+            a->FinishStep<L>(ra);
+            b->FinishStep<L>(rb);
+        } else if (first || other < count) {
+            DeadFuelMoisture* const s = first ? a : sticks[other];
+            StepRun& rs = first ? ra : runs[other];
+            s->SurfaceStep<L>(rs);
+            s->FinishStep<L>(rs);
+        } else {
+            break;
         }
     }
 }
@@ -529,10 +634,16 @@ template <int L>
     using batchmath::Load;
     using batchmath::Store;
     const int n = m_nodeCount;
-    m_surfaceDesorption = m_nodeSpacing * m_desorptionRate / m_nodeDiffusivity[0];
-    m_surfaceAdsorption = m_nodeSpacing * m_adsorptionRate / m_nodeDiffusivity[0];
-    m_surfaceDesorptionInv = 1.0 / (m_surfaceDesorption + 1.0);
-    m_surfaceAdsorptionInv = 1.0 / (m_surfaceAdsorption + 1.0);
+    // With k = spacing x rate / d0, the surface value (weq k + w1) / (k + 1).
+    const double d0 = m_nodeDiffusivity[0];
+    const double desorption = m_nodeSpacing * m_desorptionRate;
+    const double adsorption = m_nodeSpacing * m_adsorptionRate;
+    const double desorptionInv = 1.0 / (desorption + d0);
+    const double adsorptionInv = 1.0 / (adsorption + d0);
+    m_desorbedShare = desorption * desorptionInv;
+    m_desorbedKeep = d0 * desorptionInv;
+    m_adsorbedShare = adsorption * adsorptionInv;
+    m_adsorbedKeep = d0 * adsorptionInv;
     const double* __restrict const d = m_nodeDiffusivity.data();
     const double* __restrict const r = m_nodeRadius.data();
     const double* __restrict const storage = m_storage.data();
@@ -661,22 +772,22 @@ DeadFuelMoisture::StepWeather DeadFuelMoisture::Weather()
 // Wide vectors where the processor has them; both widths give the same doubles.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VANTREL_WIDE_VECTORS 1
-__attribute__((target("avx2"))) void DeadFuelMoisture::CalcDiffusivityWide(double pressure)
+__attribute__((target("avx2,fma"))) void DeadFuelMoisture::CalcDiffusivityWide(double pressure)
 {
     CalcDiffusivityLanes<4>(pressure);
 }
 
-__attribute__((target("avx2"))) void DeadFuelMoisture::RunStepsWide(int steps, double mt,
-                                                                    double et, double gr, double dt)
+__attribute__((target("avx2,fma"))) void DeadFuelMoisture::RunTogetherWide(
+    DeadFuelMoisture* const* sticks, StepRun* runs, int count)
 {
-    RunStepsLanes<4>(steps, mt, et, gr, dt);
+    RunTogetherLanes<4>(sticks, runs, count);
 }
 
 static std::atomic<bool> g_wideAllowed{true};
 
 static bool WideVectors()
 {
-    static const bool wide = __builtin_cpu_supports("avx2");
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return wide && g_wideAllowed.load(std::memory_order_relaxed);
 }
 #endif
@@ -701,20 +812,20 @@ void DeadFuelMoisture::CalcDiffusivity(double pressure)
     CalcDiffusivityLanes<2>(pressure);
 }
 
-void DeadFuelMoisture::RunSteps(int steps, double mt, double et, double gr, double dt)
+void DeadFuelMoisture::RunTogether(DeadFuelMoisture* const* sticks, StepRun* runs, int count)
 {
 #ifdef VANTREL_WIDE_VECTORS
     if (WideVectors()) {
-        RunStepsWide(steps, mt, et, gr, dt);
+        RunTogetherWide(sticks, runs, count);
         return;
     }
 #endif
-    RunStepsLanes<2>(steps, mt, et, gr, dt);
+    RunTogetherLanes<2>(sticks, runs, count);
 }
 
-template <int L>
-[[gnu::always_inline]] inline void DeadFuelMoisture::Step(const StepWeather& e, int i, double mt,
-                                                          double gr)
+[[gnu::always_inline]] inline void DeadFuelMoisture::Surface(const StepWeather& e, int i,
+                                                             double mt, double gr, double& psOut,
+                                                             bool& unchangedOut)
 {
     const double tf2 = e.tf2[i];
     m_nodeTemperature[0] = tf2;
@@ -773,33 +884,29 @@ template <int L>
         const double air = e.rwa[i] * invEsv;
         const double qs = e.qv[i] * (1.0 / 5040.0);
         const double gain = qs * e.vapourGradient[i] * invEsv;
-        const double surface = gain / (qs + std::exp(-14.0 * w0));
+        const double surface = gain / (qs + scalarmath::Exp(-14.0 * w0));
         const double hs = std::min(0.99, std::max(low, air + surface));
         m_surfaceHumidity = hs;
         static const double kLogLnHumid = std::log(-std::log(1.0 - 0.99));
-        const double logL =
-            hs == 0.99 ? kLogLnHumid
-                       : std::log(-std::log(std::min(1.0 - low, (1.0 - air) - surface)));
+        const double logL = hs == 0.99 ? kLogLnHumid
+                                       : scalarmath::Log(-scalarmath::Log(
+                                             std::min(1.0 - low, (1.0 - air) - surface)));
         m_logHumidity = hs;
         m_logLnDryness = logL;
         // weq = b L^a; the new surface value (weq k + w1) / (k + 1) for the
         // desorption and adsorption rates, chosen by w0 >= weq.
         const double b = e.b[i];
-        const double power = std::exp(e.a[i] * logL);
+        const double power = scalarmath::Exp(e.a[i] * logL);
         const double w1 = m_nodeMoisture[1];
-        const double kd = m_surfaceDesorptionInv, ka = m_surfaceAdsorptionInv;
-        const double desorbed = power * (b * m_surfaceDesorption * kd) + w1 * kd;
-        const double adsorbed = power * (b * m_surfaceAdsorption * ka) + w1 * ka;
+        const double desorbed = power * (b * m_desorbedShare) + w1 * m_desorbedKeep;
+        const double adsorbed = power * (b * m_adsorbedShare) + w1 * m_adsorbedKeep;
         wn = w0 >= b * power ? desorbed : adsorbed;
         sn = 0.0;
     }
     m_nodeMoisture[0] = std::min(m_maxMoisture, wn);
     m_nodeSaturation[0] = std::max(0.0, sn);
-
-    if (m_nodeCount == 11)
-        StepNodes<11, L>(e, i, ps, unchanged);
-    else
-        StepNodes<0, L>(e, i, ps, unchanged);
+    psOut = ps;
+    unchangedOut = unchanged;
 }
 
 // Heat and water inside the stick: free water moves by liquid conductance,

@@ -24,6 +24,13 @@ public:
                 double airHumidity, double solarRadiation, double rain, double pressure,
                 bool rainIsPeriodAmount);
 
+    // Updates the sticks with the same weather, as update() on each in turn
+    // would, and tells which accepted it; their steps are interleaved.
+    static void UpdateTogether(DeadFuelMoisture* const* sticks, bool* accepted, int count,
+                               int year, int month, int day, int hour, int minute, int second,
+                               double airTemp, double airHumidity, double solarRadiation,
+                               double rain, double pressure, bool rainIsPeriodAmount);
+
     double MeanMoisture() const;
     double MedianMoisture() const;
     void Reset();
@@ -88,6 +95,20 @@ private:
         double* vapourGradient;  // pb 0.000772 (tka - tfk)
     };
     static constexpr int kWeatherFields = sizeof(StepWeather) / sizeof(double*);
+    // One update's steps and the step in progress.
+    struct StepRun
+    {
+        StepWeather weather{};
+        int steps = 0;
+        int next = 0;
+        double mt = 0, et = 0, gr = 0, dt = 0, td = 0;
+        double ps = -1.0;  // the step's pressure term once worked out, else negative
+        bool unchanged = false;
+    };
+    static constexpr int kMaxTogether = 8;
+    bool BeginUpdate(int year, int month, int day, int hour, int minute, int second,
+                     double airTemp, double airHumidity, double solarRadiation, double rain,
+                     double pressure, bool rainIsPeriodAmount, StepRun& run);
     StepWeather Weather();
     void ReserveStepWeather(int steps);
     template <int L>
@@ -95,12 +116,17 @@ private:
     template <int L>
     void CalcDiffusivityLanes(double pressure);
     void CalcDiffusivityWide(double pressure);
-    void RunSteps(int steps, double mt, double et, double gr, double dt);
+    static void RunTogether(DeadFuelMoisture* const* sticks, StepRun* runs, int count);
     template <int L>
-    void RunStepsLanes(int steps, double mt, double et, double gr, double dt);
-    void RunStepsWide(int steps, double mt, double et, double gr, double dt);
+    static void RunTogetherLanes(DeadFuelMoisture* const* sticks, StepRun* runs, int count);
+    static void RunTogetherWide(DeadFuelMoisture* const* sticks, StepRun* runs, int count);
     template <int L>
-    void Step(const StepWeather& e, int i, double mt, double gr);
+    void StartRun(StepRun& run);
+    template <int L>
+    void SurfaceStep(StepRun& run);
+    template <int L>
+    void FinishStep(StepRun& run);
+    void Surface(const StepWeather& e, int i, double mt, double gr, double& ps, bool& unchanged);
     template <int N, int L>
     void StepNodes(const StepWeather& e, int step, double& ps, bool unchanged);
     void SetStepWeights(double mt);
@@ -129,9 +155,10 @@ private:
     double m_invHeatDark = 0;  // 1 / (radiative + planar heat transfer), night
     double m_invHeatSun = 0;   // the same in sunshine
     double m_evaporativeCooling = 0;  // surface cooling per unit of latent heat
-    // Surface exchange over the first node's diffusivity, and 1 / (the same plus 1).
-    double m_surfaceDesorption = 0, m_surfaceAdsorption = 0;
-    double m_surfaceDesorptionInv = 0, m_surfaceAdsorptionInv = 0;
+    // The new surface value's shares of the equilibrium and of the next node,
+    // for desorption and adsorption; they follow the first node's diffusivity.
+    double m_desorbedShare = 0, m_desorbedKeep = 0;
+    double m_adsorbedShare = 0, m_adsorbedKeep = 0;
     // ln(-ln(1 - h)) of the surface humidity h of the last surface equilibrium.
     double m_logHumidity = std::numeric_limits<double>::quiet_NaN(), m_logLnDryness = 0;
 };

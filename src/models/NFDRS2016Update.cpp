@@ -74,11 +74,11 @@ void NFDRS2016Model::UpdateHourly(int year, int month, int day, int hour, int ju
     DeadFuelMoisture* const sticks[] = {&m_oneHourFM, &m_tenHourFM, &m_hundredHourFM,
                                         &m_thousandHourFM};
     double* const moistures[] = {&m_dMC1, &m_dMC10, &m_dMC100, &m_dMC1000};
-    for (int i = 0; i < 4; ++i) {
-        sticks[i]->update(year, month, day, hour, 0, 0, airTemp, airHumidity, solar, rain,
-                          kStickPressure, true);
+    bool accepted[4];
+    DeadFuelMoisture::UpdateTogether(sticks, accepted, 4, year, month, day, hour, 0, 0, airTemp,
+                                     airHumidity, solar, rain, kStickPressure, true);
+    for (int i = 0; i < 4; ++i)
         *moistures[i] = 100.0 * sticks[i]->MedianMoisture();
-    }
     m_dFuelTemp = m_oneHourFM.m_nodeTemperature[0];
 
     const utctime::UtcDateTime t = HourTime(year, month, day, hour);
