@@ -3,6 +3,7 @@
 #include "climatology/CClimAnalysis.h"
 
 #include <sched.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <map>
@@ -232,6 +233,33 @@ TEST(SigParallel, ACancelLeavesEachStationWhollyStoredOrUntouched)
             EXPECT_TRUE(rows == before.at(id) || rows == after.at(id))
                 << "station " << id.toStdString() << " half stored, cancel at poll " << at;
     }
+}
+
+// The weather lives only in a temporary table of the compiling connection,
+// so every worker's own connection fails on its first read while the others
+// run: the compile stops with the database's message and stores nothing.
+TEST(SigParallel, ADatabaseErrorInTheWorkersStopsTheCompileWithItsMessage)
+{
+    Project p;
+    FiveStationSig(p);
+    const QString table =
+        p.db()->QueryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'WXObs'"), {})
+            .toString();
+    ASSERT_TRUE(table.startsWith(QLatin1String("CREATE TABLE")));
+    sqlite3* db = p.db()->Handle();
+    const QByteArray temp = (QStringLiteral("CREATE TEMP TABLE") + table.mid(12)).toUtf8();
+    for (const char* sql : {temp.constData(), "INSERT INTO temp.WXObs SELECT * FROM main.WXObs",
+                            "DROP TABLE main.WXObs"})
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    const auto before = StoredMoistures(p);
+
+    const Compiled c = CompileFive(p, 4);
+    EXPECT_EQ(c.result, 2);
+    EXPECT_EQ(c.workers, 4);
+    ASSERT_EQ(p.prompt.m_shown.size(), 1u);
+    EXPECT_TRUE(p.prompt.m_shown[0].text.contains(QLatin1String("no such table: WXObs")))
+        << p.prompt.m_shown[0].text.toStdString();
+    EXPECT_EQ(StoredMoistures(p), before);
 }
 
 // With no thread count set the compile takes one worker per core it may run
