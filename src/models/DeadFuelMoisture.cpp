@@ -306,7 +306,7 @@ template <int L>
     // The last step's surface equilibrium has usually just taken this logarithm.
     const double logL = !dryUsable            ? 0.0
                         : hs == m_logHumidity ? m_logLnDryness
-                                              : scalarmath::Log(-scalarmath::Log(1.0 - hs));
+                                              : scalarmath::LogMinusLog(1.0 - hs, hs);
     const Vec dryLogL = Broadcast<L>(logL);
     const Vec wetScale = Broadcast<L>(vapour * (1.0 - 0.99));
     static const double kWetLogL = std::log(kLnSaturated);
@@ -888,9 +888,9 @@ void DeadFuelMoisture::RunTogether(DeadFuelMoisture* const* sticks, StepRun* run
         const double hs = std::min(0.99, std::max(low, air + surface));
         m_surfaceHumidity = hs;
         static const double kLogLnHumid = std::log(-std::log(1.0 - 0.99));
-        const double logL = hs == 0.99 ? kLogLnHumid
-                                       : scalarmath::Log(-scalarmath::Log(
-                                             std::min(1.0 - low, (1.0 - air) - surface)));
+        const double logL =
+            hs == 0.99 ? kLogLnHumid
+                       : scalarmath::LogMinusLog(std::min(1.0 - low, (1.0 - air) - surface), hs);
         m_logHumidity = hs;
         m_logLnDryness = logL;
         // weq = b L^a; the new surface value (weq k + w1) / (k + 1) for the

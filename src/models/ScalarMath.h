@@ -33,10 +33,24 @@ struct LogEntry
     double logLo;  // the rest of -ln(invC)
 };
 
+// ln(-ln(u) / (1 - u)) for u in [2^-7, 1): sixteen intervals a binade, on
+// each a polynomial of degree 12 in t = u scale + offset, t in [-1, 1].
+inline constexpr int kLogLogBinades = 7;
+inline constexpr int kLogLogBits = 4;
+inline constexpr int kLogLogDegree = 12;
+inline constexpr int kLogLogSize = kLogLogBinades << kLogLogBits;
+
+struct LogLogEntry
+{
+    double scale, offset;
+    double c[kLogLogDegree + 1];
+};
+
 struct Tables
 {
     ExpEntry exp[kExpSize];
     LogEntry log[kLogSize];
+    LogLogEntry logLog[kLogLogSize];
     Tables();
 };
 
@@ -121,6 +135,30 @@ SCALARMATH_INLINE double Log(double x)
     const double sum = hi + r;
     const double error = (hi - sum) + r;  // exact: |hi| >= |r| or hi = 0
     return sum + (std::fma(r4, high, low) + error);
+}
+
+// ln(-ln(u)), given h = 1 - u as the caller has it (to rounding): ln h plus
+// a tabulated ln(-ln(u) / (1 - u)), the two side by side rather than one
+// logarithm after the other. Outside [2^-7, 1) it takes the two logarithms.
+SCALARMATH_INLINE double LogMinusLog(double u, double h)
+{
+    using namespace detail;
+    const uint64_t row = (Bits(u) >> (52 - kLogLogBits)) -
+                         (static_cast<uint64_t>(1023 - kLogLogBinades) << kLogLogBits);
+    if (row >= static_cast<uint64_t>(kLogLogSize) || !(h > 0.0))
+        return Log(-Log(u));
+    const LogLogEntry& e = g_tables.logLog[row];
+    const double t = std::fma(u, e.scale, e.offset);
+    const double t2 = t * t;
+    const double t4 = t2 * t2;
+    const double t8 = t4 * t4;
+    const double* c = e.c;
+    // c0 + t (c1 + c2 t + ...): the sum of the small terms is rounded apart.
+    const double q03 = std::fma(t2, std::fma(t, c[4], c[3]), std::fma(t, c[2], c[1]));
+    const double q47 = std::fma(t2, std::fma(t, c[8], c[7]), std::fma(t, c[6], c[5]));
+    const double q811 = std::fma(t2, std::fma(t, c[12], c[11]), std::fma(t, c[10], c[9]));
+    const double rest = std::fma(t8, q811, std::fma(t4, q47, q03));
+    return Log(h) + std::fma(t, rest, c[0]);
 }
 
 #undef SCALARMATH_INLINE
