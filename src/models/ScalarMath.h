@@ -86,26 +86,24 @@ inline constexpr uint64_t kLogOffset = 0x3fe6980000000000ULL;
 SCALARMATH_INLINE double Exp(double x)
 {
     using namespace detail;
-    if (!(std::fabs(x) < 700.0))
+    if (!(std::fabs(x) < 64.0))
         return std::exp(x);
     // x = (128 m + j) ln 2 / 128 + r, |r| <= ln 2 / 256; adding 1.5 x 2^52
     // rounds 128 m + j into the low bits. r is exact; what ln 2 / 128 lacks
-    // joins the table's tail, off the path from x to the result.
+    // joins the table's tail, which is added last: it waits for a table read,
+    // and its product with e^r - 1 is below 1e-17 for |x| < 64.
     const double shifter = 0x1.8p52;
     const double z = std::fma(x, 0x1.71547652b82fep+7, shifter);
     const double kd = z - shifter;
     const int64_t k = static_cast<int64_t>(Bits(z) - Bits(shifter));
     const double r = std::fma(-kd, kLn2N, x);
     const ExpEntry& e = g_tables.exp[k & (kExpSize - 1)];
-    // 2^(j / 128) e^(r - kd lo) = rounded (1 + tail)(1 + e^r - 1): tail times
-    // (1 + r) keeps the cross term.
-    const double tail0 = std::fma(-kd, kLn2NLo, e.tail);
-    const double tail = std::fma(tail0, r, tail0);
+    const double tail = std::fma(-kd, kLn2NLo, e.tail);
     // e^r - 1 to degree 5; the next term is below 6e-19.
     const double r2 = r * r;
     const double q = std::fma(r2, std::fma(r, 1.0 / 120.0, 1.0 / 24.0),
                               std::fma(r, 1.0 / 6.0, 0.5));
-    const double p = std::fma(r2, q, r + tail);
+    const double p = std::fma(r2, q, r) + tail;
     const double scale = FromBits(e.bits + (static_cast<uint64_t>(k >> kExpBits) << 52));
     return std::fma(scale, p, scale);
 }
