@@ -350,8 +350,9 @@ template <int L>
         const Vec liquid = bound * 354.6 * above;
         const Vec ab = a * b;
         const Vec vapour = scale * (1.0 - sv) * e * invTk;
-        const Vec withVapour = (liquid * ab + vapour * bulk) / (bulk * ab);
-        return scale != 0.0 ? withVapour : liquid / bulk;
+        const auto withVapour = scale != 0.0;
+        return (withVapour ? liquid * ab + vapour * bulk : liquid) /
+               (withVapour ? bulk * ab : bulk);
     };
     if (n < L) {
         Vec t, w;
