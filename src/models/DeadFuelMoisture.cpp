@@ -899,8 +899,8 @@ void DeadFuelMoisture::RunTogether(DeadFuelMoisture* const* sticks, StepRun* run
         const double b = e.b[i];
         const double power = scalarmath::Exp(e.a[i] * logL);
         const double w1 = m_nodeMoisture[1];
-        const double desorbed = power * (b * m_desorbedShare) + w1 * m_desorbedKeep;
-        const double adsorbed = power * (b * m_adsorbedShare) + w1 * m_adsorbedKeep;
+        const double desorbed = std::fma(power, b * m_desorbedShare, w1 * m_desorbedKeep);
+        const double adsorbed = std::fma(power, b * m_adsorbedShare, w1 * m_adsorbedKeep);
         wn = w0 >= b * power ? desorbed : adsorbed;
         sn = 0.0;
     }

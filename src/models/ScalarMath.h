@@ -108,7 +108,10 @@ SCALARMATH_INLINE double Exp(double x)
     return std::fma(scale, p, scale);
 }
 
-SCALARMATH_INLINE double Log(double x)
+// The logarithm; uncompensated, the rounding of hi + r is not put back:
+// within a unit in the last place, a few cycles sooner.
+template <bool kCompensated = true>
+SCALARMATH_INLINE double LogOf(double x)
 {
     using namespace detail;
     const uint64_t ix = Bits(x);
@@ -131,8 +134,15 @@ SCALARMATH_INLINE double Log(double x)
     const double high = std::fma(r2, std::fma(r, 1.0 / 7.0, -1.0 / 6.0), std::fma(r, 0.2, -0.25));
     const double low = std::fma(r2, std::fma(r, 1.0 / 3.0, -0.5), lo);
     const double sum = hi + r;
+    if constexpr (!kCompensated)
+        return sum + std::fma(r4, high, low);
     const double error = (hi - sum) + r;  // exact: |hi| >= |r| or hi = 0
     return sum + (std::fma(r4, high, low) + error);
+}
+
+SCALARMATH_INLINE double Log(double x)
+{
+    return LogOf<true>(x);
 }
 
 // ln(-ln(u)), given h = 1 - u as the caller has it (to rounding): ln h plus
@@ -156,7 +166,7 @@ SCALARMATH_INLINE double LogMinusLog(double u, double h)
     const double q47 = std::fma(t2, std::fma(t, c[8], c[7]), std::fma(t, c[6], c[5]));
     const double q811 = std::fma(t2, std::fma(t, c[12], c[11]), std::fma(t, c[10], c[9]));
     const double rest = std::fma(t8, q811, std::fma(t4, q47, q03));
-    return Log(h) + std::fma(t, rest, c[0]);
+    return LogOf<false>(h) + std::fma(t, rest, c[0]);
 }
 
 #undef SCALARMATH_INLINE
