@@ -760,7 +760,7 @@ void DeadFuelMoisture::ReserveStepWeather(int steps)
     }
 }
 
-DeadFuelMoisture::StepWeather DeadFuelMoisture::Weather()
+[[gnu::always_inline]] inline DeadFuelMoisture::StepWeather DeadFuelMoisture::Weather()
 {
     static_assert(kWeatherFields == 14);
     double* const p = m_stepWeather.data();
@@ -980,7 +980,11 @@ template <int N, int L>
     const double maxMoisture = m_maxMoisture;
     if (bound) {
         SweepNodes<N, L>(m_moistureWeights.data(), w, m_prevMoisture.data(), n);
-        MapInterior<N, L>(w, n, ZeroTo{maxMoisture});
+        // Each new value is a weighted mean of old ones, the weights summing to
+        // one within a few units in the last place: with every old value in
+        // [0, max) by more than that, the limits cannot bite.
+        if (!(w[0] >= 0.0 && top < maxMoisture * (1.0 - 1e-14)))
+            MapInterior<N, L>(w, n, ZeroTo{maxMoisture});
     } else {
         for (int i = 1; i < n - 1; ++i)
             w[i] = std::clamp(span * s[i] + saturation, 0.0, maxMoisture);
