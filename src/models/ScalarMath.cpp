@@ -12,7 +12,7 @@ long double LogLogRest(long double u)
     return std::log(-std::log(u) / (1 - u));
 }
 
-}  // namespace
+} // namespace
 
 Tables::Tables()
 {
@@ -32,13 +32,12 @@ Tables::Tables()
             e.logHi = e.logLo = 0.0;
             continue;
         }
-        const long double middle =
-            (static_cast<long double>(FromBits(from)) + FromBits(to)) / 2;
+        const long double middle = (static_cast<long double>(FromBits(from)) + FromBits(to)) / 2;
         // Rounded to 9 significant bits.
         int exponent = 0;
         const long double mantissa = std::frexp(1 / middle, &exponent);
-        e.invC = static_cast<double>(std::ldexp(std::nearbyint(std::ldexp(mantissa, 9)),
-                                                exponent - 9));
+        e.invC =
+            static_cast<double>(std::ldexp(std::nearbyint(std::ldexp(mantissa, 9)), exponent - 9));
         const long double value = -std::log(static_cast<long double>(e.invC));
         e.logHi = static_cast<double>(std::nearbyint(value * 0x1p42L) / 0x1p42L);
         e.logLo = static_cast<double>(value - e.logHi);
@@ -83,4 +82,4 @@ Tables::Tables()
 
 const Tables g_tables;
 
-}  // namespace scalarmath::detail
+} // namespace scalarmath::detail

@@ -22,15 +22,15 @@ inline constexpr int kLogSize = 1 << kLogBits;
 
 struct ExpEntry
 {
-    uint64_t bits;  // 2^(j / 128) rounded, as bits
-    double tail;    // (2^(j / 128) - rounded) / rounded
+    uint64_t bits; // 2^(j / 128) rounded, as bits
+    double tail;   // (2^(j / 128) - rounded) / rounded
 };
 
 struct LogEntry
 {
-    double invC;   // 1 / the middle of the interval to 9 bits, so that z invC - 1 is exact
-    double logHi;  // -ln(invC): a multiple of 2^-42, so sums with k ln 2 are exact
-    double logLo;  // the rest of -ln(invC)
+    double invC;  // 1 / the middle of the interval to 9 bits, so that z invC - 1 is exact
+    double logHi; // -ln(invC): a multiple of 2^-42, so sums with k ln 2 are exact
+    double logLo; // the rest of -ln(invC)
 };
 
 // ln(-ln(u) / (1 - u)) for u in [2^-7, 1): sixteen intervals a binade, on
@@ -81,7 +81,7 @@ inline constexpr double kLn2Lo = 0x1.ef35793c76730p-45;
 // 2^44, so that 1.0 lies in the middle of one.
 inline constexpr uint64_t kLogOffset = 0x3fe6980000000000ULL;
 
-}  // namespace detail
+} // namespace detail
 
 SCALARMATH_INLINE double Exp(double x)
 {
@@ -101,8 +101,8 @@ SCALARMATH_INLINE double Exp(double x)
     const double tail = std::fma(-kd, kLn2NLo, e.tail);
     // e^r - 1 to degree 5; the next term is below 6e-19.
     const double r2 = r * r;
-    const double q = std::fma(r2, std::fma(r, 1.0 / 120.0, 1.0 / 24.0),
-                              std::fma(r, 1.0 / 6.0, 0.5));
+    const double q =
+        std::fma(r2, std::fma(r, 1.0 / 120.0, 1.0 / 24.0), std::fma(r, 1.0 / 6.0, 0.5));
     const double p = std::fma(r2, q, r) + tail;
     const double scale = FromBits(e.bits + (static_cast<uint64_t>(k >> kExpBits) << 52));
     return std::fma(scale, p, scale);
@@ -110,8 +110,7 @@ SCALARMATH_INLINE double Exp(double x)
 
 // The logarithm; uncompensated, the rounding of hi + r is not put back:
 // within a unit in the last place, a few cycles sooner.
-template <bool kCompensated = true>
-SCALARMATH_INLINE double LogOf(double x)
+template <bool kCompensated = true> SCALARMATH_INLINE double LogOf(double x)
 {
     using namespace detail;
     const uint64_t ix = Bits(x);
@@ -126,7 +125,7 @@ SCALARMATH_INLINE double LogOf(double x)
     const LogEntry& e = g_tables.log[i];
     // ln x = k ln 2 + ln(1 / invC) + ln(1 + r), |r| < 2^-8.
     const double r = std::fma(z, e.invC, -1.0);
-    const double hi = std::fma(kd, kLn2Hi, e.logHi);  // exact
+    const double hi = std::fma(kd, kLn2Hi, e.logHi); // exact
     const double lo = std::fma(kd, kLn2Lo, e.logLo);
     // ln(1 + r) - r to degree 7, in a shallow tree; the next term is below 1e-20.
     const double r2 = r * r;
@@ -136,7 +135,7 @@ SCALARMATH_INLINE double LogOf(double x)
     const double sum = hi + r;
     if constexpr (!kCompensated)
         return sum + std::fma(r4, high, low);
-    const double error = (hi - sum) + r;  // exact: |hi| >= |r| or hi = 0
+    const double error = (hi - sum) + r; // exact: |hi| >= |r| or hi = 0
     return sum + (std::fma(r4, high, low) + error);
 }
 
@@ -171,4 +170,4 @@ SCALARMATH_INLINE double LogMinusLog(double u, double h)
 
 #undef SCALARMATH_INLINE
 
-}  // namespace scalarmath
+} // namespace scalarmath

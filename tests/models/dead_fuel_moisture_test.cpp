@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -260,6 +261,49 @@ TEST(DeadFuelStick, NarrowAndWideVectorsGiveTheSameProfiles)
             ASSERT_EQ(narrow.m_nodeDiffusivity, wide.m_nodeDiffusivity) << radius << " hour " << h;
         }
     }
+}
+
+// Sticks updated together, their steps interleaved, end each hour with the
+// doubles of the same sticks updated one at a time, at both vector widths; a
+// stick that refuses an hour does not hold up the others.
+TEST(DeadFuelStick, SticksUpdatedTogetherMatchTheirUpdatesAlone)
+{
+    const double radii[] = {0.2, 0.64, 2.0, 3.81, 0.05};
+    constexpr int kSticks = 5;
+    for (const bool wideVectors : {true, false}) {
+        DeadFuelMoisture::AllowWideVectors(wideVectors);
+        std::vector<DeadFuelMoisture> together, alone;
+        for (const double r : radii) {
+            together.emplace_back(r, "together");
+            alone.emplace_back(r, "alone");
+        }
+        // The fourth stick has seen a later hour: the first one is regressive for it.
+        together[3].update(2016, 7, 2, 5, 0, 0, 20.0, 0.5, 0, 0, kPressure, true);
+        alone[3].update(2016, 7, 2, 5, 0, 0, 20.0, 0.5, 0, 0, kPressure, true);
+        DeadFuelMoisture* sticks[kSticks];
+        for (int k = 0; k < kSticks; ++k)
+            sticks[k] = &together[k];
+        for (int h = 0; h < 60; ++h) {
+            const HourWeather w = DiurnalHour(h % 24);
+            const double rh = h >= 24 && h < 30 ? 1.0 : w.rh;
+            bool accepted[kSticks];
+            DeadFuelMoisture::UpdateTogether(sticks, accepted, kSticks, 2016, 7, 2 + h / 24,
+                                             h % 24, 0, 0, w.temp, rh, w.solar, w.rain, kPressure,
+                                             true);
+            for (int k = 0; k < kSticks; ++k) {
+                const bool one = alone[k].update(2016, 7, 2 + h / 24, h % 24, 0, 0, w.temp, rh,
+                                                 w.solar, w.rain, kPressure, true);
+                ASSERT_EQ(accepted[k], one) << k << " hour " << h;
+                ASSERT_EQ(together[k].m_nodeMoisture, alone[k].m_nodeMoisture) << k << " " << h;
+                ASSERT_EQ(together[k].m_nodeTemperature, alone[k].m_nodeTemperature) << k;
+                ASSERT_EQ(together[k].m_nodeSaturation, alone[k].m_nodeSaturation) << k;
+                ASSERT_EQ(together[k].m_nodeDiffusivity, alone[k].m_nodeDiffusivity) << k;
+            }
+            if (h == 0)
+                EXPECT_FALSE(accepted[3]);
+        }
+    }
+    DeadFuelMoisture::AllowWideVectors(true);
 }
 
 TEST(DeadFuelStick, SteadyWeatherApproachesTheIsotherm)
