@@ -355,7 +355,7 @@ template <int L>
                (withVapour ? bulk * ab : bulk);
     };
     if (n < L) {
-        Vec t, w;
+        Vec t{}, w{};
         for (int l = 0; l < L; ++l) {
             const int node = std::min(l, n - 1);
             t[l] = nodeT[node];

@@ -299,8 +299,9 @@ TEST(DeadFuelStick, SticksUpdatedTogetherMatchTheirUpdatesAlone)
                 ASSERT_EQ(together[k].m_nodeSaturation, alone[k].m_nodeSaturation) << k;
                 ASSERT_EQ(together[k].m_nodeDiffusivity, alone[k].m_nodeDiffusivity) << k;
             }
-            if (h == 0)
+            if (h == 0) {
                 EXPECT_FALSE(accepted[3]);
+            }
         }
     }
     DeadFuelMoisture::AllowWideVectors(true);
