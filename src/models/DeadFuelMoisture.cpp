@@ -158,6 +158,13 @@ template <int N, int L>
     }
 }
 
+// The surface's pressure term at tfk kelvin; at and above 338.76 K the power
+// of a negative base has no value, and the term stays at its floor there.
+double PressureTerm(double tfk)
+{
+    return 1.77e-6 * std::exp(2.1237 * std::log(std::max(0.0, 338.76 - tfk))) + 0.00439;
+}
+
 // A count rounded up to whole vectors.
 int PaddedCount(int n)
 {
@@ -513,6 +520,11 @@ template <int L>
     run.weather = Weather();
     run.td = run.dt;
     SetStepWeatherLanes<L>(0, L, run.mt, run.et);
+    const int n = m_nodeCount;
+    run.hottest = -INFINITY;
+    for (const double x : m_nodeTemperature)
+        run.hottest = x <= run.hottest ? run.hottest : x;  // NaN stays
+    run.interiorDry = InteriorZero<0, L>(m_nodeSaturation.data(), n);
 }
 
 // The first half of a step: the weather a vector of steps ahead, so that its
@@ -532,9 +544,9 @@ template <int L>
 {
     const int i = run.next;
     if (m_nodeCount == 11)
-        StepNodes<11, L>(run.weather, i, run.ps, run.unchanged);
+        StepNodes<11, L>(run, i);
     else
-        StepNodes<0, L>(run.weather, i, run.ps, run.unchanged);
+        StepNodes<0, L>(run, i);
     const double tt = (i == 0 ? 1 : i) * run.mt;
     if (0.5 * run.mt > run.td - tt) {
         CalcDiffusivityLanes<L>(run.weather.pb[i]);
@@ -834,9 +846,7 @@ void DeadFuelMoisture::RunTogether(DeadFuelMoisture* const* sticks, StepRun* run
 
     const double w0 = m_nodeMoisture[0];
     // Evaluated only where a case needs them.
-    auto pressureTerm = [&] {
-        return 1.77e-6 * std::exp(2.1237 * std::log(338.76 - e.tfk[i])) + 0.00439;
-    };
+    auto pressureTerm = [&] { return PressureTerm(e.tfk[i]); };
     auto surfaceDensity = [&] {
         const double qv = e.qv[i];
         return std::max(1e-6, qv / (qv + 5040.0 * std::exp(-14.0 * w0)) * e.vapourGradient[i] +
@@ -914,15 +924,20 @@ void DeadFuelMoisture::RunTogether(DeadFuelMoisture* const* sticks, StepRun* run
 // bound water by diffusion (both skipped when the surface is unchanged). N is
 // the node count when known at compile time, else 0.
 template <int N, int L>
-[[gnu::always_inline]] inline void DeadFuelMoisture::StepNodes(const StepWeather& e, int step,
-                                                               double& ps, bool unchanged)
+[[gnu::always_inline]] inline void DeadFuelMoisture::StepNodes(StepRun& run, int step)
 {
+    const StepWeather& e = run.weather;
+    double& ps = run.ps;
     const int n = N > 0 ? N : m_nodeCount;
     double* const t = m_nodeTemperature.data();
     SweepNodes<N, L>(m_heatWeights.data(), t, m_prevTemperature.data(), n);
-    MapInterior<N, L>(t, n, AtMost{71.0});
+    // New temperatures are weighted means of old ones: below the hottest node
+    // so far, give or take rounding, which the bound's growth covers.
+    run.hottest = (t[0] <= run.hottest ? run.hottest : t[0]) + 1e-12;
+    if (!(run.hottest < 71.0 - 1e-9))
+        MapInterior<N, L>(t, n, AtMost{71.0});
     t[n - 1] = t[n - 2];
-    if (unchanged)
+    if (run.unchanged)
         return;
     double* const w = m_nodeMoisture.data();
     double* const s = m_nodeSaturation.data();
@@ -942,7 +957,7 @@ template <int N, int L>
             if (x >= kMaxFreeWater && x <= kFreeWaterLimit) {
                 if (liquidScale == 0.0) {
                     if (ps < 0.0)
-                        ps = 1.77e-6 * std::exp(2.1237 * std::log(338.76 - e.tfk[step])) + 0.00439;
+                        ps = PressureTerm(e.tfk[step]);
                     liquidScale = 2e-13 / (span * ps) * m_liquidFactor;
                 }
                 const double root = std::sqrt(x / kFreeWaterLimit);
@@ -967,14 +982,17 @@ template <int N, int L>
             west = own;
             bound = bound || v < kMaxFreeWater;
         }
-    } else if (InteriorZero<N, L>(s, n)) {
+        run.interiorDry = false;
+    } else if (run.interiorDry || InteriorZero<N, L>(s, n)) {
         bound = true;  // no free water inside: the clamp keeps the zeros
+        run.interiorDry = true;
     } else {
         for (int i = 1; i < n - 1; ++i) {
             const double v = std::clamp(s[i], 0.0, kMaxFreeWater);
             s[i] = v;
             bound = bound || v < kMaxFreeWater;
         }
+        run.interiorDry = false;
     }
     s[n - 1] = s[n - 2];
     const double maxMoisture = m_maxMoisture;

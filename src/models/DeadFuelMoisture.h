@@ -104,6 +104,8 @@ private:
         double mt = 0, et = 0, gr = 0, dt = 0, td = 0;
         double ps = -1.0;  // the step's pressure term once worked out, else negative
         bool unchanged = false;
+        double hottest = 0;        // no node is hotter
+        bool interiorDry = false;  // no free water inside the surface
     };
     static constexpr int kMaxTogether = 8;
     bool BeginUpdate(int year, int month, int day, int hour, int minute, int second,
@@ -128,7 +130,7 @@ private:
     void FinishStep(StepRun& run);
     void Surface(const StepWeather& e, int i, double mt, double gr, double& ps, bool& unchanged);
     template <int N, int L>
-    void StepNodes(const StepWeather& e, int step, double& ps, bool unchanged);
+    void StepNodes(StepRun& run, int step);
     void SetStepWeights(double mt);
     void SetMoistureWeights();
     template <int L>

@@ -344,7 +344,14 @@ TEST(DeadFuelStickGolden, IrregularWeatherMatchesThePlainStick)
         {1, 10, 0, 17.0, 0.90, 0, 1.0},    {1, 13, 0, 25.0, 0.35, 700, 1.0},
         {2, 1, 0, -5.0, 0.70, 0, 1.0},     {2, 13, 0, 31.0, 0.10, 1100, 1.0},
         {2, 13, 0, 31.0, 0.10, 1100, 1.0}, {2, 14, 0, 32.0, 0.08, 1000, 1.0},
+        // A wet stick in sun hot enough for the inner temperatures' limit and a
+        // surface above 65.6 C, where the pressure term stays at its floor
+        // (it used to be the power of a negative number: NaN for good), then a
+        // cool night.
+        {2, 15, 0, 59.0, 0.02, 2000, 1.0}, {2, 17, 0, 60.0, 0.01, 2000, 1.0},
+        {2, 19, 0, 58.0, 0.02, 1500, 1.0}, {3, 2, 0, 15.0, 0.60, 0, 1.0},
     };
+    bool limited = false;
     for (const double radius : {0.2, 0.64, 6.4}) {
         DeadFuelMoisture fast(radius, "stick");
         plain::Stick slow(radius);
@@ -362,8 +369,11 @@ TEST(DeadFuelStickGolden, IrregularWeatherMatchesThePlainStick)
                     << radius << " day " << r.day << " hour " << r.hour << " node " << i;
             }
             ASSERT_LE(Relative(fast.MedianMoisture(), slow.Median()), 1e-9);
+            for (int i = 1; i < fast.m_nodeCount; ++i)
+                limited = limited || fast.m_nodeTemperature[i] == 71.0;
         }
     }
+    EXPECT_TRUE(limited);
 }
 
 }  // namespace

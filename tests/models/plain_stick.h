@@ -188,7 +188,7 @@ private:
 
         const double w0 = moisture[0];
         const double tfk = tf2 + 273.2;
-        const double ps = 1.77e-6 * std::pow(338.76 - tfk, 2.1237) + 0.00439;
+        const double ps = 1.77e-6 * std::pow(std::max(0.0, 338.76 - tfk), 2.1237) + 0.00439;
         const double a = 0.4657 + 0.003578 * tf2;
         const double b = 0.1617 - 0.001419 * tf2;
         saturationMoisture = b * std::pow(4.60517, a);
