@@ -103,9 +103,12 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
     const QString years = m_nYears >= 2 ? QString::asprintf("%d - %d", m_nFirstYear, m_nFirstYear + m_nYears - 1)
                                         : QString::asprintf("%d", m_nFirstYear);
     DrawAnchoredText(dc, centre, T + 5 * ((PT - T) / 6) + 4, years, TA_CENTER | TA_BASELINE);
-    DrawAnchoredText(dc, centre, PB + 2 * ((B - PB) / 3), m_strVarName, TA_CENTER | TA_BASELINE);
     dc.setFont(verticalFont);
     DrawAnchoredText(dc, L + lm / 3, (PT + PB) / 2, "Percentile", TA_CENTER | TA_BASELINE, 900);
+
+    // Texts below the plot, kept so that the variable's name, written last,
+    // keeps clear of them.
+    LabelBoxes boxes(2);
 
     // Percent axis.
     dc.setFont(tickFont);
@@ -146,7 +149,9 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
             dc.setPen(QColor(Qt::black));
             // The label at the right end is moved in to stay whole.
             const QRect box = TextInkRect(tickFont, x, PB + (B - PB) / 10, label, TA_CENTER | TA_TOP);
-            DrawAnchoredText(dc, x + std::min(0, R - 2 - box.right()), PB + (B - PB) / 10, label, TA_CENTER | TA_TOP);
+            const int dx = std::min(0, R - 2 - box.right());
+            DrawAnchoredText(dc, x + dx, PB + (B - PB) / 10, label, TA_CENTER | TA_TOP);
+            boxes.Add(box.translated(dx, 0));
         }
 
         // Critical percentiles.
@@ -180,17 +185,24 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
     const int h = TextExtent(dc, "M").height();
     const QString stamp = GraphStamp(m_timeCreated);
     const int lift = std::max(0, TextInkRect(tickFont, PR, PB + 6 * h, stamp, TA_RIGHT | TA_BOTTOM).bottom() - (B - 2));
+    auto write = [&](int x, int y, const QString& text, int align) {
+        DrawAnchoredText(dc, x, y, text, align);
+        boxes.Add(TextInkRect(dc.font(), x, y, text, align));
+    };
     if (m_nOptionType == 1 && !m_strModelCode.isEmpty()) {
-        DrawAnchoredText(dc, PR, PB + 4 * h - lift, "Model: " + m_strModelCode, TA_RIGHT | TA_BOTTOM);
+        write(PR, PB + 4 * h - lift, "Model: " + m_strModelCode, TA_RIGHT | TA_BOTTOM);
     }
-    DrawAnchoredText(dc, PR, PB + 5 * h - lift, QString::asprintf("%ld Wx Observations", long(m_values.size())),
-                     TA_RIGHT | TA_BOTTOM);
-    DrawAnchoredText(dc, PR, PB + 6 * h - lift, stamp, TA_RIGHT | TA_BOTTOM);
+    write(PR, PB + 5 * h - lift, QString::asprintf("%ld Wx Observations", long(m_values.size())), TA_RIGHT | TA_BOTTOM);
+    write(PR, PB + 6 * h - lift, stamp, TA_RIGHT | TA_BOTTOM);
     if (m_dFilterValue != -999) {
         const char* format = m_nFilterDirection == 0 ? "Filtered %d <= %.0f" : "Filtered %d >= %.0f";
-        DrawAnchoredText(dc, L + 3, PB + 6 * h - lift, QString::asprintf(format, m_nFilteredOut, m_dFilterValue),
-                         TA_LEFT | TA_BOTTOM);
+        write(L + 3, PB + 6 * h - lift, QString::asprintf(format, m_nFilteredOut, m_dFilterValue), TA_LEFT | TA_BOTTOM);
     }
+    const int nameY = PB + 2 * ((B - PB) / 3);
+    const LabelBoxes::Placed name =
+        boxes.Place({titleFont, tickFont}, centre, nameY, m_strVarName, TA_CENTER | TA_BASELINE, L + 2, R - 3);
+    dc.setFont(name.font);
+    DrawAnchoredText(dc, name.x, nameY, name.text, TA_CENTER | TA_BASELINE);
     dc.restore();
 }
 

@@ -165,7 +165,8 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
     if (!m_strModelCode.isEmpty() && m_bDailyExtremes && QString("VWXYZ").contains(m_strModelCode[0])) {
         periods += m_bHighIsCritical ? " - Daily Max" : " - Daily Min";
     }
-    write(centre, PB + 2 * ((B - PB) / 3), periods, TA_CENTER | TA_BASELINE);
+    // Placed last, clear of the texts below the plot.
+    const int periodsY = PB + 2 * ((B - PB) / 3);
     dc.setFont(verticalFont);
     write(L + lm / 3, (PB + PT) / 2, o.m_strVarName, TA_CENTER | TA_BASELINE, 900);
 
@@ -576,6 +577,16 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
 
         // Fire legend.
         if (anyOverlay) {
+            // On a white ground, so no line runs through its texts.
+            if (!fireRows.empty()) {
+                int right = mx + mw;
+                for (const FireLegendRow& row : fireRows) {
+                    right = std::max(right, TextInkRect(tickFont, mx + mw + 1, PT, row.text, TA_LEFT | TA_TOP).right());
+                }
+                const int bottom = PT + int(fireRows.size()) * (h + h / 20);
+                dc.fillRect(QRect(QPoint(PL + 2, PT), QPoint(std::min(right + 2, PR - 1), std::min(bottom, PB - 2))),
+                            Qt::white);
+            }
             int top = PT;
             for (const FireLegendRow& row : fireRows) {
                 const int cy = top + h / 2;
@@ -626,6 +637,11 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
             legendEntry(drawn, ProjectionPattern(o.m_nProjStyle, w), o.m_nProjColor, false, w, "Projected");
         }
     }
+    dc.setPen(QColor(Qt::black));
+    const LabelBoxes::Placed placed =
+        boxes.Place({titleFont, tickFont}, centre, periodsY, periods, TA_CENTER | TA_BASELINE, L + 2, R - 3);
+    dc.setFont(placed.font);
+    write(placed.x, periodsY, placed.text, TA_CENTER | TA_BASELINE);
     m_bDrawn = true;
     dc.restore();
 }

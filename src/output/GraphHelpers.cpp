@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -182,4 +183,57 @@ QRect LabelBoxes::ShiftLeft(QRect box, int gap, int limit) const
         }
     }
     return box;
+}
+
+LabelBoxes::Placed LabelBoxes::Place(const std::vector<QFont>& fonts, int x, int y, const QString& text, int align,
+                                     int left, int right) const
+{
+    Placed last;
+    auto fits = [&](const QRect& box) { return !Overlap(box) && box.left() >= left && box.right() <= right; };
+    // At the anchor, else the nearer of the two places beside what is in the way.
+    auto tryAt = [&](const QFont& font, const QString& s) {
+        const QRect start = TextInkRect(font, x, y, s, align);
+        last = {s, font, x, start, false};
+        if (start.isEmpty()) {
+            last.clear = true;
+            return true;
+        }
+        QRect inside = start;
+        inside.moveLeft(std::clamp(start.left(), left, std::max(left, right - start.width() + 1)));
+        std::vector<QRect> candidates = {inside};
+        for (const QRect& from : {start, inside}) {
+            candidates.push_back(ShiftLeft(from, 2, left));
+            candidates.push_back(ShiftRight(from, 2, right));
+        }
+        std::sort(candidates.begin(), candidates.end(), [&](const QRect& a, const QRect& b) {
+            return std::abs(a.left() - start.left()) < std::abs(b.left() - start.left());
+        });
+        for (const QRect& box : candidates) {
+            if (fits(box)) {
+                last = {s, font, x + box.left() - start.left(), box, true};
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const QFont& font : fonts) {
+        if (tryAt(font, text)) {
+            return last;
+        }
+    }
+    if (fonts.empty()) {
+        return last;
+    }
+    const QFont& font = fonts.back();
+    const QFontMetrics metrics(font);
+    for (int width = metrics.horizontalAdvance(text) * 9 / 10; width > 0; width = width * 9 / 10) {
+        const QString cut = metrics.elidedText(text, Qt::ElideRight, width);
+        if (cut.isEmpty() || cut == QStringLiteral("\u2026")) {
+            break;
+        }
+        if (tryAt(font, cut)) {
+            return last;
+        }
+    }
+    return last;
 }

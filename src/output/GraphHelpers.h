@@ -1,14 +1,14 @@
 #pragma once
 
+#include <QFont>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <vector>
 
-class QFont;
 class QPainter;
 class QPainterPath;
-class QString;
 
 // Distance between two labelled ticks of a value axis spanning range.
 double GetAxisTickStep(double range);
@@ -68,6 +68,21 @@ public:
     QRect ShiftRight(QRect box, int gap, int limit) const;
     // The same to the left, as far as limit (its left edge).
     QRect ShiftLeft(QRect box, int gap, int limit) const;
+
+    // A text anchored at (x, y) placed clear of the boxes and inside left ..
+    // right: where it stands, else moved sideways, else in the next of the
+    // fonts, else cut with "..." to the room there is. The last try is
+    // returned when nothing fits.
+    struct Placed
+    {
+        QString text;
+        QFont font;
+        int x = 0;
+        QRect box;
+        bool clear = false;
+    };
+    Placed Place(const std::vector<QFont>& fonts, int x, int y, const QString& text, int align, int left,
+                 int right) const;
 
 private:
     int m_pad = 0;

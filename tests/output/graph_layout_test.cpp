@@ -3,6 +3,7 @@
 #include "output/CStatsGraph.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "support/layout_fonts.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -18,43 +19,6 @@ namespace {
 // Window sizes a graph pane takes: the proposed image, a small window, a
 // maximised one on a wide screen, a tall narrow one.
 const QSize kSizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1600, 900}, {500, 700}};
-
-// Every text written while drawing must lie inside the frame's inner edge
-// and clear of every other text. The faults as one line each.
-std::string LayoutFaults(const std::vector<DrawnText>& texts, const QRect& window)
-{
-    const QRect inside = window.adjusted(1, 1, -1, -1);
-    std::vector<QRect> boxes;
-    std::string faults;
-    for (const DrawnText& t : texts) {
-        boxes.push_back(TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement));
-        const QRect& box = boxes.back();
-        if (!box.isEmpty() && !inside.contains(box)) {
-            faults += "outside: \"" + t.text.toStdString() + "\"\n";
-        }
-    }
-    for (size_t i = 0; i < texts.size(); ++i) {
-        for (size_t j = i + 1; j < texts.size(); ++j) {
-            if (boxes[i].intersects(boxes[j])) {
-                faults += "\"" + texts[i].text.toStdString() + "\" over \"" + texts[j].text.toStdString() + "\"\n";
-            }
-        }
-    }
-    return faults;
-}
-
-// Draws into an image of the size, offset by a margin so that the window's
-// own rectangle is checked and not the image's, and returns the faults.
-std::string DrawFaults(const std::function<void(QPainter&, const QRect&)>& draw, QSize size)
-{
-    const QRect window(QPoint(7, 5), size);
-    QImage image(size + QSize(14, 10), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter dc(&image);
-    TextRecorder recorder;
-    draw(dc, window);
-    return LayoutFaults(recorder.m_texts, window);
-}
 
 CStatsGraph::Period Period(int month, int day, double mean, double sd)
 {
@@ -214,8 +178,11 @@ TEST(GraphLayout, StatsGraphTextsStayApartAndInside)
             g.m_options.m_bMaxsLine = g.m_options.m_bMinsLine = true;
             AddOverlays(g, c.overlays, c.projection);
             for (QSize size : kSizes) {
-                EXPECT_EQ(DrawFaults([&](QPainter& dc, const QRect& r) { DrawStats(g, dc, r); }, size), "")
-                    << c.name << (type == 1 ? ", bars, " : ", line, ") << size.width() << " x " << size.height();
+                EXPECT_EQ(DrawFaultsInEachFace(
+                              [&](QPainter& dc, const QRect& r) { DrawStats(g, dc, r); }, size),
+                          "")
+                    << c.name << (type == 1 ? ", bars, " : ", line, ") << size.width() << " x "
+                    << size.height();
             }
         }
     }
@@ -233,10 +200,15 @@ TEST(GraphLayout, MergedGraphTextsStayApartAndInside)
     } cases[] = {
         {"two short names", {"ERC", "BI"}, 80},
         {"four names", {"ERC", "BI", "Temp", "RH"}, 120},
-        {"four long names", {"Energy Release", "Burning Index", "1000-hr FM", "Max Temperature"}, 1500},
-        {"three full names", {"Burning Index", "Energy Release Component", "Maximum Temperature"}, 120},
+        {"four long names",
+         {"Energy Release", "Burning Index", "1000-hr FM", "Max Temperature"},
+         1500},
+        {"three full names",
+         {"Burning Index", "Energy Release Component", "Maximum Temperature"},
+         120},
         {"four full names",
-         {"Energy Release Component", "Minimum Relative Humidity", "Maximum Temperature", "Burning Index"},
+         {"Energy Release Component", "Minimum Relative Humidity", "Maximum Temperature",
+          "Burning Index"},
          100},
     };
     for (const auto& c : cases) {
@@ -259,9 +231,10 @@ TEST(GraphLayout, MergedGraphTextsStayApartAndInside)
             slot.values.assign(12, c.upper / 2);
         }
         for (QSize size : kSizes) {
-            EXPECT_EQ(DrawFaults(
+            EXPECT_EQ(DrawFaultsInEachFace(
                           [&](QPainter& dc, const QRect& r) {
-                              g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1, GraphDrawContext{});
+                              g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1,
+                                          GraphDrawContext{});
                           },
                           size),
                       "")
@@ -287,9 +260,10 @@ TEST(GraphLayout, PercentileGraphTextsStayApartAndInside)
         }
         g.Finish();
         for (QSize size : kSizes) {
-            EXPECT_EQ(DrawFaults(
+            EXPECT_EQ(DrawFaultsInEachFace(
                           [&](QPainter& dc, const QRect& r) {
-                              g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1, GraphDrawContext{});
+                              g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1,
+                                          GraphDrawContext{});
                           },
                           size),
                       "")
@@ -306,28 +280,33 @@ TEST(GraphLayout, PercentileLabelsKeepOffTheOtherLine)
     {
         double cp1, cp2;
     } cases[] = {{61, 62}, {61, 61.5}, {61, 63}, {40, 41.5}, {70, 69}};
-    for (const auto& c : cases) {
-        for (QSize size : kSizes) {
-            CStatsGraph g = StatsGraph(true, c.cp1, c.cp2, 80);
-            g.m_options.m_nGraphType = 1;
-            QImage image(size, QImage::Format_RGB32);
-            QPainter dc(&image);
-            TextRecorder texts;
-            g.DrawGraph(dc, 0, 0, size.width(), size.height(), GraphDrawContext{});
-            const DrawnText* p90 = texts.Find("90%");
-            const DrawnText* p97 = texts.Find("97%");
-            ASSERT_TRUE(p90 && p97);
-            auto box = [](const DrawnText* t) {
-                return TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align);
-            };
-            const int y90 = g.YOf(c.cp1), y97 = g.YOf(c.cp2);
-            const std::string where = std::to_string(c.cp1) + "/" + std::to_string(c.cp2) + " at " +
-                                      std::to_string(size.width()) + " x " + std::to_string(size.height());
-            if (y90 != y97) {
-                EXPECT_FALSE(box(p90).top() <= y97 && y97 <= box(p90).bottom()) << where;
-                EXPECT_FALSE(box(p97).top() <= y90 && y90 <= box(p97).bottom()) << where;
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const auto& c : cases) {
+            for (QSize size : kSizes) {
+                CStatsGraph g = StatsGraph(true, c.cp1, c.cp2, 80);
+                g.m_options.m_nGraphType = 1;
+                QImage image(size, QImage::Format_RGB32);
+                QPainter dc(&image);
+                TextRecorder texts;
+                g.DrawGraph(dc, 0, 0, size.width(), size.height(), GraphDrawContext{});
+                const DrawnText* p90 = texts.Find("90%");
+                const DrawnText* p97 = texts.Find("97%");
+                ASSERT_TRUE(p90 && p97);
+                auto box = [](const DrawnText* t) {
+                    return TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align);
+                };
+                const int y90 = g.YOf(c.cp1), y97 = g.YOf(c.cp2);
+                const std::string where =
+                    std::string(face) + ", " + std::to_string(c.cp1) + "/" + std::to_string(c.cp2) +
+                    " at " + std::to_string(size.width()) + " x " + std::to_string(size.height());
+                if (y90 != y97) {
+                    EXPECT_FALSE(box(p90).top() <= y97 && y97 <= box(p90).bottom()) << where;
+                    EXPECT_FALSE(box(p97).top() <= y90 && y90 <= box(p97).bottom()) << where;
+                }
+                EXPECT_FALSE(box(p90).intersects(box(p97))) << where;
             }
-            EXPECT_FALSE(box(p90).intersects(box(p97))) << where;
         }
     }
 }
