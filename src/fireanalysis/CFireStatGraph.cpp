@@ -117,22 +117,28 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     // 3. Axes.
     dc.drawPolyline(QPolygon({QPoint(xR, yB), QPoint(xL, yB), QPoint(xL, yT)}));
 
+    // Every text is kept, so that the variable's name keeps clear of them.
+    LabelBoxes boxes(2);
+    const auto write = [&](int x, int y, const QString& text, int align, int escapement = 0) {
+        DrawAnchoredText(dc, x, y, text, align, escapement);
+        boxes.Add(TextInkRect(dc.font(), x, y, text, align, escapement));
+    };
+
     // 4. Titles.
     dc.setPen(QColor(Qt::black));
     dc.setFont(titleFont);
-    DrawAnchoredText(dc, xC, top + mT / 3 + 1, s.m_strSite, TA_CENTER | TA_BASELINE);
+    write(xC, top + mT / 3 + 1, s.m_strSite, TA_CENTER | TA_BASELINE);
     const int y0 = s.m_startDate.GetYear(), y1 = s.m_endDate.GetYear();
-    DrawAnchoredText(dc, xC, top + 4 + 2 * (mT / 3),
+    write(xC, top + 4 + 2 * (mT / 3),
                      y1 > y0 ? QString::asprintf("%d - %d", y0, y1) : QString::asprintf("%d", y1),
                      TA_CENTER | TA_BASELINE);
-    DrawAnchoredText(dc, xC, yT + 5,
+    write(xC, yT + 5,
                      QString::asprintf("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
                                        s.m_endDate.GetMonth(), s.m_endDate.GetDay()),
                      TA_CENTER | TA_BASELINE);
-    DrawAnchoredText(dc, xC, yB + 2 * ((bottom - yB) / 3), s.m_strVarName, TA_CENTER | TA_BASELINE);
     // 5. Vertical title.
     dc.setFont(axisFont);
-    DrawAnchoredText(dc, left + mL / 3, (yB + yT) / 2,
+    write(left + mL / 3, (yB + yT) / 2,
                      s.m_bConditional ? QStringLiteral("Conditional Probability") : QStringLiteral("Probability"),
                      TA_CENTER | TA_BASELINE, 900);
 
@@ -144,7 +150,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
         dc.setPen(penB);
         dc.drawLine(xL, y, xL - mL / 10, y);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, xL - mL / 10, y + h / 4, QString::asprintf("%d", k), TA_RIGHT | TA_BASELINE);
+        write(xL - mL / 10, y + h / 4, QString::asprintf("%d", k), TA_RIGHT | TA_BASELINE);
     }
     // 7. Horizontal scale: labels at their own values, so curves, markers
     // and ticks agree when the axis starts below 0.
@@ -166,8 +172,10 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
             dc.setPen(penB);
             dc.drawLine(x, yB, x, yB + (bottom - yB) / 10);
             dc.setPen(QColor(Qt::black));
-            DrawAnchoredText(dc, x, yB + (bottom - yB) / 10,
-                             QString::asprintf(step < 1.0 ? "%.1f " : "%.0f ", value), TA_CENTER | TA_TOP);
+            // The label at the right end is moved in to stay whole.
+            const QString label = QString::asprintf(step < 1.0 ? "%.1f " : "%.0f ", value);
+            const QRect box = TextInkRect(smallFont, x, yB + (bottom - yB) / 10, label, TA_CENTER | TA_TOP);
+            write(x + std::min(0, right - 3 - box.right()), yB + (bottom - yB) / 10, label, TA_CENTER | TA_TOP);
         }
     }
 
@@ -199,7 +207,8 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
             const int days = k.m_nObserved + k.m_nObservedNon;
             if (days <= 0)
                 continue;
-            const int x = xL + int((k.m_dMedian - min) / R * PW);
+            // A median past the axis's end is shown at the end, whole.
+            const int x = std::clamp(xL + int((k.m_dMedian - min) / R * PW), xL, xR);
             const int y = yB - int(PH * double(k.m_nObserved) / days);
             DrawMarker(dc, markers[m], x, y, r);
         }
@@ -222,7 +231,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
         line.LineTo(x0 + L - 1, y + c / 2);
         StrokePathWithPen(colours[m], dc, path, false, 3);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, x0 + L + 1, y, QString::fromLatin1(names[m]), TA_LEFT | TA_TOP);
+        write(x0 + L + 1, y, QString::fromLatin1(names[m]), TA_LEFT | TA_TOP);
         dc.setPen(m == 0 ? penB : (m == 1 ? penD : penE));
         dc.setBrush(m == 0 ? MakeSolidBrush(kFireColour) : QBrush(Qt::NoBrush));
         DrawMarker(dc, markers[m], x0 + (L + 1) / 2, y + c / 2, r);
@@ -232,14 +241,14 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     // 14. Settings.
     dc.setPen(QColor(Qt::black));
     const int xs = left + W / 4;
-    DrawAnchoredText(dc, xs, rows[2], QString::asprintf("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
-    DrawAnchoredText(dc, xs, rows[1], QString::asprintf("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
-    DrawAnchoredText(dc, xs, rows[0], CauseLine(s.m_nCauseType, s.m_nCauseMask), TA_LEFT | TA_TOP);
+    write(xs, rows[2], QString::asprintf("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
+    write(xs, rows[1], QString::asprintf("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
+    write(xs, rows[0], CauseLine(s.m_nCauseType, s.m_nCauseMask), TA_LEFT | TA_TOP);
 
     // 15. Stamp and model.
-    DrawAnchoredText(dc, xR, rows[2], GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
+    write(xR, rows[2], GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
     if (!s.m_strModel.isEmpty())
-        DrawAnchoredText(dc, xR, rows[2] - sRow, QStringLiteral("Model: ") + s.m_strModel, TA_RIGHT | TA_TOP);
+        write(xR, rows[2] - sRow, QStringLiteral("Model: ") + s.m_strModel, TA_RIGHT | TA_TOP);
     // A model that could not be fitted has no curve: say so.
     QStringList failed;
     for (int m = 0; m < 3; ++m) {
@@ -247,8 +256,16 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
             failed << QString::fromLatin1(names[m]);
     }
     if (!failed.isEmpty())
-        DrawAnchoredText(dc, xR, rows[2] - 2 * sRow, QStringLiteral("No model fitted: ") + failed.join(QStringLiteral(", ")),
+        write(xR, rows[2] - 2 * sRow, QStringLiteral("No model fitted: ") + failed.join(QStringLiteral(", ")),
                          TA_RIGHT | TA_TOP);
+    // The variable's name last, clear of the texts under the plot.
+    QFont smaller = smallFont;
+    smaller.setPixelSize(std::max(1, smallFont.pixelSize() * 4 / 5));
+    const int nameY = yB + 2 * ((bottom - yB) / 3);
+    const LabelBoxes::Placed name = boxes.Place({titleFont, smallFont, smaller}, xC, nameY, s.m_strVarName,
+                                                TA_CENTER | TA_BASELINE, left + 2, right - 3);
+    dc.setFont(name.font);
+    write(name.x, nameY, name.text, TA_CENTER | TA_BASELINE);
     dc.restore();
 }
 

@@ -53,7 +53,15 @@ struct LineLayout
     int left, top, right, bottom, W, H, x0, m, xR, g, yTop, yBase, X, D, h;
     double V = 0.0;
     QFont title, vertical, small;
+    // What is written, so that later texts keep clear of it.
+    LabelBoxes boxes{2};
 };
+
+void Write(QPainter& dc, LineLayout& l, int x, int y, const QString& text, int align, int escapement = 0)
+{
+    DrawAnchoredText(dc, x, y, text, align, escapement);
+    l.boxes.Add(TextInkRect(dc.font(), x, y, text, align, escapement));
+}
 
 bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, const QString& verticalTitle,
                    bool filterLine)
@@ -79,19 +87,18 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
     dc.setPen(QColor(Qt::black));
     dc.setFont(l.title);
     const int xc = l.x0 + l.X / 2;
-    DrawAnchoredText(dc, xc, l.top + l.g / 3 + 1, s.m_strSite, TA_CENTER | TA_BASELINE);
+    Write(dc, l, xc, l.top + l.g / 3 + 1, s.m_strSite, TA_CENTER | TA_BASELINE);
     const int y0 = s.m_startDate.GetYear(), y1 = s.m_endDate.GetYear();
-    DrawAnchoredText(dc, xc, l.top + (l.g / 3) * 2 + 4,
+    Write(dc, l, xc, l.top + (l.g / 3) * 2 + 4,
                      y0 < y1 ? QString::asprintf("%d - %d", y0, y1) : QString::asprintf("%d", y1),
                      TA_CENTER | TA_BASELINE);
     if (filterLine)
-        DrawAnchoredText(dc, xc, l.yTop + 5,
+        Write(dc, l, xc, l.yTop + 5,
                          QString::asprintf("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
                                            s.m_endDate.GetMonth(), s.m_endDate.GetDay()),
                          TA_CENTER | TA_BASELINE);
-    DrawAnchoredText(dc, xc, l.yBase + ((l.bottom - l.yBase) / 3) * 2, s.m_strVarName, TA_CENTER | TA_BASELINE);
     dc.setFont(l.vertical);
-    DrawAnchoredText(dc, l.left + l.m / 3, (l.yBase + l.yTop) / 2, verticalTitle, TA_CENTER | TA_BASELINE, 900);
+    Write(dc, l, l.left + l.m / 3, (l.yBase + l.yTop) / 2, verticalTitle, TA_CENTER | TA_BASELINE, 900);
 
     dc.setFont(l.small);
     l.h = TextExtent(dc, QStringLiteral("M")).height();
@@ -100,19 +107,19 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.drawLine(l.x0, y, l.x0 - l.m / 10, y);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, l.x0 - l.m / 10, y + l.h / 4, QString::asprintf("%d", 10 * k), TA_RIGHT | TA_BASELINE);
+        Write(dc, l, l.x0 - l.m / 10, y + l.h / 4, QString::asprintf("%d", 10 * k), TA_RIGHT | TA_BASELINE);
     }
 
     // Settings, stamp and model at the bottom.
     const int step = (l.h * 5) / 4;
     const int xs = l.left + l.W / 4;
     int y = l.bottom - step;
-    DrawAnchoredText(dc, xs, y, QString::asprintf("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
-    DrawAnchoredText(dc, xs, y - step, QString::asprintf("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
-    DrawAnchoredText(dc, xs, y - 2 * step, CauseText(s.m_nCauseType), TA_LEFT | TA_TOP);
-    DrawAnchoredText(dc, l.xR, y, GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
+    Write(dc, l, xs, y, QString::asprintf("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
+    Write(dc, l, xs, y - step, QString::asprintf("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
+    Write(dc, l, xs, y - 2 * step, CauseText(s.m_nCauseType), TA_LEFT | TA_TOP);
+    Write(dc, l, l.xR, y, GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
     if (!s.m_strModel.isEmpty())
-        DrawAnchoredText(dc, l.xR, y - step, QStringLiteral("Model: ") + s.m_strModel, TA_RIGHT | TA_TOP);
+        Write(dc, l, l.xR, y - step, QStringLiteral("Model: ") + s.m_strModel, TA_RIGHT | TA_TOP);
 
     // No values or no value above 0: no scale.
     l.V = s.m_pAllDays.empty() ? 0.0 : s.m_pAllDays.back();
@@ -127,14 +134,33 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
             dc.setPen(MakePen(PS_SOLID, 1, kBlack));
             dc.drawLine(x, l.yBase, x, l.yBase + (l.bottom - l.yBase) / 10);
             dc.setPen(QColor(Qt::black));
-            DrawAnchoredText(dc, x, l.yBase + (l.bottom - l.yBase) / 10,
-                             QString::asprintf(stepValue < 1.0 ? "%.1f " : "%.0f ", stepValue * j), TA_CENTER | TA_TOP);
+            // The label at the right end is moved in to stay whole.
+            const int y = l.yBase + (l.bottom - l.yBase) / 10;
+            const QString label = QString::asprintf(stepValue < 1.0 ? "%.1f " : "%.0f ", stepValue * j);
+            const QRect box = TextInkRect(l.small, x, y, label, TA_CENTER | TA_TOP);
+            Write(dc, l, x + std::min(0, l.right - 3 - box.right()), y, label, TA_CENTER | TA_TOP);
         }
     }
     return true;
 }
 
-void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, const LineLayout& l)
+// The variable's name under the plot, written last: clear of the texts
+// there, moved, smaller or cut short when they leave no room.
+void DrawVariableName(QPainter& dc, const CFireStats& s, LineLayout& l)
+{
+    QFont smaller = l.small;
+    smaller.setPixelSize(std::max(1, l.small.pixelSize() * 4 / 5));
+    const int y = l.yBase + ((l.bottom - l.yBase) / 3) * 2;
+    const LabelBoxes::Placed placed = l.boxes.Place({l.title, l.small, smaller}, l.x0 + l.X / 2, y, s.m_strVarName,
+                                                    TA_CENTER | TA_BASELINE, l.left + 2, l.right - 3);
+    dc.setPen(QColor(Qt::black));
+    dc.setFont(placed.font);
+    Write(dc, l, placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
+}
+
+// A class's number beside the top of its line, on the other side or lower
+// down when a title is in the way.
+void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
 {
     dc.setFont(l.title);
     for (int c = 0; c < std::min(d.m_nClassCount, DecisionPointClasses::kMaxClasses); ++c) {
@@ -142,14 +168,32 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, const LineLayou
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.drawLine(x, l.yBase, x, l.yTop);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, x + 1, l.yTop, QString::asprintf("%d", c + 1),
-                         (d.m_bDescending ? TA_RIGHT : TA_LEFT) | TA_TOP);
+        const QString label = QString::asprintf("%d", c + 1);
+        const int first = d.m_bDescending ? TA_RIGHT : TA_LEFT;
+        int ax = x + 1, ay = l.yTop, align = first | TA_TOP;
+        for (int y = l.yTop; y < l.yBase; y += 2) {
+            const int sides[2] = {first, first == TA_LEFT ? TA_RIGHT : TA_LEFT};
+            bool found = false;
+            for (int side : sides) {
+                const int sx = side == TA_LEFT ? x + 2 : x - 1;
+                if (!l.boxes.Overlap(TextInkRect(dc.font(), sx, y, label, side | TA_TOP))) {
+                    ax = sx;
+                    ay = y;
+                    align = side | TA_TOP;
+                    found = true;
+                    break;
+                }
+            }
+            if (found)
+                break;
+        }
+        Write(dc, l, ax, ay, label, align);
     }
 }
 
 // A legend row: a line in the colour, its marker (0 none, 1 circle, 2
 // square, 3 diamond) and the text.
-void LegendRow(QPainter& dc, const LineLayout& l, int rowTop, int colour, const char* text, int marker, int r)
+void LegendRow(QPainter& dc, LineLayout& l, int rowTop, int colour, const char* text, int marker, int r)
 {
     const int y = rowTop + l.h / 2;
     const int x1 = l.left + l.m / 8, x2 = l.left + l.m / 8 + l.m / 2 - 1;
@@ -168,7 +212,7 @@ void LegendRow(QPainter& dc, const LineLayout& l, int rowTop, int colour, const 
                                   QPoint(xm, y - r)}));
     }
     dc.setPen(QColor(Qt::black));
-    DrawAnchoredText(dc, l.left + l.m / 8 + l.m / 2 + 1, rowTop, QString::fromLatin1(text), TA_LEFT | TA_TOP);
+    Write(dc, l, l.left + l.m / 8 + l.m / 2 + 1, rowTop, QString::fromLatin1(text), TA_LEFT | TA_TOP);
 }
 
 } // namespace
@@ -283,7 +327,26 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     caption(panels[4], QString::asprintf("Multi Fire-Days (%ld)", long(s.m_nMultiFireDays)),
             QString::asprintf("%d Fires", s.m_nMFDFires));
 
-    // Site block and class ranges below the panels.
+    // Class ranges below the panels, then the site block left of them and the
+    // stamp at the bottom right, each kept clear of what is written.
+    LabelBoxes boxes(2);
+    const auto write = [&](int x, int y, const QString& text, int align) {
+        DrawAnchoredText(dc, x, y, text, align);
+        boxes.Add(TextInkRect(dc.font(), x, y, text, align));
+    };
+    const QString heading = QStringLiteral("Class %1 Ranges").arg(s.m_strVarShortName);
+    const int headingW = TextExtent(dc, heading).width();
+    const int xRanges = left + W / 6 + W / 4;
+    const int yRanges = row3 + u + u / 5;
+    write(xRanges, yRanges, heading, TA_CENTER | TA_TOP);
+    const double last = d.m_bDescending ? 0.0 : (s.m_pAllDays.empty() ? 1000.0 : s.m_pAllDays.back());
+    for (int c = 0; c < classes; ++c) {
+        const int column = c / 3;
+        const int line = c % 3;
+        const double next = c < classes - 1 ? d.m_dClassLimit[c + 1] : last;
+        write(xRanges + column * headingW, yRanges + (line + 1) * (textH + 1),
+              QString::asprintf("%d %5.1f - %5.1f", c + 1, d.m_dClassLimit[c], next), TA_CENTER | TA_TOP);
+    }
     int y = row3 + u + u / 5;
     const int xSite = left + W / 6;
     QStringList site = {s.m_strSite};
@@ -292,24 +355,19 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     site << QString::asprintf("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(), s.m_endDate.GetMonth(),
                               s.m_endDate.GetDay())
          << QString::asprintf("%d - %d", s.m_startDate.GetYear(), s.m_endDate.GetYear());
+    QFont smaller = labelFont;
+    smaller.setPixelSize(std::max(1, labelFont.pixelSize() * 4 / 5));
     for (const QString& line : site) {
-        DrawAnchoredText(dc, xSite, y, line, TA_CENTER | TA_TOP);
+        const LabelBoxes::Placed placed =
+            boxes.Place({labelFont, smaller}, xSite, y, line, TA_CENTER | TA_TOP, left + 2, right - 3);
+        dc.setFont(placed.font);
+        write(placed.x, y, placed.text, TA_CENTER | TA_TOP);
         y += textH + 1;
     }
-    const QString heading = QStringLiteral("Class %1 Ranges").arg(s.m_strVarShortName);
-    const int headingW = TextExtent(dc, heading).width();
-    const int xRanges = left + W / 6 + W / 4;
-    const int yRanges = row3 + u + u / 5;
-    DrawAnchoredText(dc, xRanges, yRanges, heading, TA_CENTER | TA_TOP);
-    const double last = d.m_bDescending ? 0.0 : (s.m_pAllDays.empty() ? 1000.0 : s.m_pAllDays.back());
-    for (int c = 0; c < classes; ++c) {
-        const int column = c / 3;
-        const int line = c % 3;
-        const double next = c < classes - 1 ? d.m_dClassLimit[c + 1] : last;
-        DrawAnchoredText(dc, xRanges + column * headingW, yRanges + (line + 1) * (textH + 1),
-                         QString::asprintf("%d %5.1f - %5.1f", c + 1, d.m_dClassLimit[c], next), TA_CENTER | TA_TOP);
-    }
-    DrawAnchoredText(dc, right - 2, bottom - textH / 2, GraphStamp(s.m_runTime), TA_RIGHT | TA_BASELINE);
+    const LabelBoxes::Placed stamp = boxes.Place({labelFont, smaller}, right - 2, bottom - textH / 2,
+                                                 GraphStamp(s.m_runTime), TA_RIGHT | TA_BASELINE, left + 2, right - 3);
+    dc.setFont(stamp.font);
+    DrawAnchoredText(dc, stamp.x, bottom - textH / 2, stamp.text, TA_RIGHT | TA_BASELINE);
     dc.restore();
 }
 
@@ -366,6 +424,7 @@ void CDPPcntGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
         }
         DrawClassLines(dc, d, l);
     }
+    DrawVariableName(dc, s, l);
     dc.restore();
 }
 
@@ -431,5 +490,6 @@ void CDPProbGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
         }
         DrawClassLines(dc, d, l);
     }
+    DrawVariableName(dc, s, l);
     dc.restore();
 }

@@ -4,12 +4,14 @@
 #include "fireanalysis/DecisionPointGraphs.h"
 
 #include "platform/draw/DrawTools.h"
+#include "support/layout_fonts.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -141,7 +143,7 @@ TEST(FireStatGraphDrawing, GeometryAt640By480AndMarkers)
     }
     const QRgb fire = qRgb(0, 200, 200);
     EXPECT_EQ(image.pixel(64 + 285, 384 - 168), fire);
-    EXPECT_EQ(image.pixel(64, 200), qRgb(0, 0, 0)); // vertical axis
+    EXPECT_EQ(image.pixel(64, 200), qRgb(0, 0, 0));  // vertical axis
     EXPECT_EQ(image.pixel(300, 384), qRgb(0, 0, 0)); // horizontal axis
     ASSERT_NE(texts.Find("Conditional Probability"), nullptr);
     EXPECT_EQ(texts.Find("Conditional Probability")->anchor, QPoint(21, 216));
@@ -150,4 +152,66 @@ TEST(FireStatGraphDrawing, GeometryAt640By480AndMarkers)
     EXPECT_NE(texts.Find("0 "), nullptr);
     EXPECT_NE(texts.Find("4/1 - 10/31"), nullptr);
     EXPECT_NE(texts.Find("No model fitted: Large Fire Day, Multi Fire Day"), nullptr);
+}
+
+// Every text of the decision point graphs and the fire probability graph
+// inside its frame and clear of the others, in both faces, at the sizes the
+// window's panes take and the images are saved at.
+TEST(DecisionPointGraphs, TextsStayApartAndInside)
+{
+    CFireStats s = Hundred(13);
+    s.m_nFitStatus[0] = 0;
+    s.m_dCoef[0][0] = -5;
+    s.m_dCoef[0][1] = 0.05;
+    s.m_nClasses[0] = 3;
+    s.m_pClasses[0].resize(3);
+    for (int k = 0; k < 3; ++k) {
+        s.m_pClasses[0][size_t(k)].m_nObserved = k + 1;
+        s.m_pClasses[0][size_t(k)].m_nObservedNon = 10;
+        s.m_pClasses[0][size_t(k)].m_dMedian = 30.0 * (k + 1) + 9; // the last one at the right end
+    }
+    DecisionPointClasses d;
+    d.m_pStats = &s;
+    d.SetDefaultClasses();
+    CDPFormGraph form;
+    form.m_pDoc = &d;
+    CDPPcntGraph pcnt;
+    pcnt.m_pDoc = &d;
+    CDPProbGraph prob;
+    prob.m_pDoc = &d;
+    CFireStatGraph fireStat;
+    fireStat.m_pStats = &s;
+    const struct
+    {
+        const char* name;
+        std::function<void(QPainter&, const QRect&)> draw;
+        std::vector<QSize> sizes;
+    } graphs[] = {
+        {"classes",
+         [&](QPainter& dc, const QRect& r) {
+             form.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+         },
+         {{480, 640}, {300, 520}, {440, 520}}},
+        {"percentiles",
+         [&](QPainter& dc, const QRect& r) {
+             pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+         },
+         {{640, 480}, {440, 260}, {600, 260}}},
+        {"probability",
+         [&](QPainter& dc, const QRect& r) {
+             prob.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+         },
+         {{640, 480}, {440, 260}, {600, 260}}},
+        {"fire probability",
+         [&](QPainter& dc, const QRect& r) {
+             fireStat.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+         },
+         {{640, 480}, {880, 500}}},
+    };
+    for (const auto& g : graphs) {
+        for (QSize size : g.sizes) {
+            EXPECT_EQ(DrawFaultsInEachFace(g.draw, size), "")
+                << g.name << ", " << size.width() << " x " << size.height();
+        }
+    }
 }
