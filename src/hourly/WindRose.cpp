@@ -1,5 +1,6 @@
 #include "hourly/WindRose.h"
 
+#include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
 
 #include <QPainter>
@@ -35,8 +36,8 @@ RoseRingScale RoseRingScale::For(double m)
     {
         double atMost;
         int step, rings;
-    } kRows[] = {{6, 1, 6},   {8, 2, 4},   {10, 2, 5}, {12, 2, 6}, {15, 3, 5}, {18, 3, 6},
-                 {20, 4, 5},  {25, 5, 5},  {30, 5, 6}, {36, 6, 6}, {50, 10, 5}};
+    } kRows[] = {{6, 1, 6},  {8, 2, 4},  {10, 2, 5}, {12, 2, 6}, {15, 3, 5}, {18, 3, 6},
+                 {20, 4, 5}, {25, 5, 5}, {30, 5, 6}, {36, 6, 6}, {50, 10, 5}};
     for (const auto& row : kRows)
         if (m <= row.atMost)
             return {row.step, row.rings};
@@ -73,18 +74,24 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
     dc.setBrush(white);
     const int centred = TA_BASELINE | TA_CENTER;
 
+    // The compass labels are kept, so that the ring labels keep clear of them.
+    LabelBoxes compass(2 * s);
+    const auto write = [&](int x, int y, const QString& text, int align) {
+        DrawAnchoredText(dc, x, y, text, align);
+        compass.Add(TextInkRect(dc.font(), x, y, text, align));
+    };
     dc.setFont(large);
-    DrawAnchoredText(dc, c, 35 * s, QStringLiteral("N"), centred);
-    DrawAnchoredText(dc, 25 * s, c + 5 * s, QStringLiteral("W"), centred);
-    DrawAnchoredText(dc, c, c + R + 30 * s, QStringLiteral("S"), centred);
-    DrawAnchoredText(dc, c + R + 15 * s, c + 5 * s, QStringLiteral("E"), centred);
+    write(c, 35 * s, QStringLiteral("N"), centred);
+    write(25 * s, c + 5 * s, QStringLiteral("W"), centred);
+    write(c, c + R + 30 * s, QStringLiteral("S"), centred);
+    write(c + R + 15 * s, c + 5 * s, QStringLiteral("E"), centred);
     const auto q = [&](int m) {
         const double a = m * 22.5 * std::numbers::pi / 180.0;
         return QPoint(Trunc(c + 1.05 * R * std::sin(a)), Trunc(c + 1.05 * R * std::cos(a)));
     };
     const auto label = [&](int m, int dx, int dy, const char* text) {
         const QPoint p = q(m);
-        DrawAnchoredText(dc, p.x() + dx, p.y() + dy, QString::fromLatin1(text), centred);
+        write(p.x() + dx, p.y() + dy, QString::fromLatin1(text), centred);
     };
     dc.setFont(medium);
     label(2, 3 * s, 12 * s, "SE");
@@ -119,9 +126,14 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
         dc.drawLine(Trunc(c + 0.98 * R * std::sin(a)), Trunc(c - 0.98 * R * std::cos(a)),
                     Trunc(c + 1.02 * R * std::sin(a)), Trunc(c - 1.02 * R * std::cos(a)));
     }
-    for (int i = 1; i <= scale.rings; ++i)
-        DrawAnchoredText(dc, c + 15 * s, c - (25 * s + Trunc(i * double(spacing))) - 2 * s - i / 3,
-                         QString::asprintf("%2d%%", i * scale.step), centred);
+    // A ring label that would meet a compass label moves right along its ring.
+    for (int i = 1; i <= scale.rings; ++i) {
+        const int y = c - (25 * s + Trunc(i * double(spacing))) - 2 * s - i / 3;
+        const QString text = QString::asprintf("%2d%%", i * scale.step);
+        const QRect box = TextInkRect(small, c + 15 * s, y, text, centred);
+        const QRect moved = compass.ShiftRight(box, 2 * s, width - 2);
+        DrawAnchoredText(dc, c + 15 * s + moved.left() - box.left(), y, text, centred);
+    }
 
     double drawn = 0.0;
     dc.setBrush(Qt::NoBrush);
@@ -174,7 +186,8 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
                      left);
     const int base = obs > days * 24 ? days * 48 : days * 24;
     DrawAnchoredText(dc, 10 * s, c + R + 8 * s,
-                     QString::asprintf("Observations: %d (%d%%)", obs, base > 0 ? Trunc(double(obs) / base * 100) : 0),
+                     QString::asprintf("Observations: %d (%d%%)", obs,
+                                       base > 0 ? Trunc(double(obs) / base * 100) : 0),
                      left);
     DrawAnchoredText(dc, 10 * s, c + R + 25 * s, d.yearsText, left);
     DrawAnchoredText(dc, 10 * s, c + R + 42 * s, d.filterText, left);

@@ -88,10 +88,12 @@ inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const QRect
 }
 
 // Draws into an image of the size, offset by a margin so that the window's
-// own rectangle is checked and not the image's, and returns the faults.
-inline std::string DrawFaults(const std::function<void(QPainter&, const QRect&)>& draw, QSize size)
+// own rectangle is checked and not the image's, and returns the faults. A
+// drawing that always starts at 0, 0 is given the origin 0, 0.
+inline std::string DrawFaults(const std::function<void(QPainter&, const QRect&)>& draw, QSize size,
+                              QPoint origin = QPoint(7, 5))
 {
-    const QRect window(QPoint(7, 5), size);
+    const QRect window(origin, size);
     QImage image(size + QSize(14, 10), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter dc(&image);
@@ -102,7 +104,7 @@ inline std::string DrawFaults(const std::function<void(QPainter&, const QRect&)>
 
 // The faults of a drawing under each face, each line led by the face.
 inline std::string DrawFaultsInEachFace(const std::function<void(QPainter&, const QRect&)>& draw,
-                                        QSize size)
+                                        QSize size, QPoint origin = QPoint(7, 5))
 {
     std::string faults;
     for (const char* face : kLayoutFaces) {
@@ -112,7 +114,7 @@ inline std::string DrawFaultsInEachFace(const std::function<void(QPainter&, cons
             faults += missing + "\n";
             continue;
         }
-        const std::string found = DrawFaults(draw, size);
+        const std::string found = DrawFaults(draw, size, origin);
         if (!found.empty()) {
             faults += std::string(face) + ":\n" + found;
         }
