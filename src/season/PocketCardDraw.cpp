@@ -443,7 +443,13 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
         const QString* names[3] = {&card.m_strFire1, &card.m_strFire2, &card.m_strFire3};
         const DateTime* dates[3] = {&card.m_dateFire1, &card.m_dateFire2, &card.m_dateFire3};
         const double fireValues[3] = {card.m_dFire1Value, card.m_dFire2Value, card.m_dFire3Value};
-        std::vector<QRect> fireLabels;
+        struct FireMark
+        {
+            QPoint at;
+            const QString* name;
+        };
+        std::vector<FireMark> marks;
+        const int size = (G2B - G2T) / 32;
         for (int n = 0; n < 3; ++n) {
             if (names[n]->trimmed().isEmpty() || dates[n]->GetStatus() != DateTime::valid)
                 continue;
@@ -456,28 +462,47 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
                 const DateTime& end = engine.m_pPeriodEnd[static_cast<size_t>(i)];
                 if (start.GetMonth() != month || start.GetDay() > day || end.GetDay() < day)
                     continue;
-                const int size = (G2B - G2T) / 32;
                 const int fy = y2(fireValues[n]);
                 // A fire on a day of a year without values has no place on
                 // the chart.
                 if (fy < G2T || fy > G2B)
                     break;
-                DrawAsterisk(dc, x(i), fy, size);
-                // A name that would run into one already drawn goes up a line.
-                const int w = p.Width(*names[n]);
-                QRect label(x(i) - w / 2, fy - size - p.Height(), w, p.Height());
-                for (int tries = 0; tries < 3; ++tries) {
-                    bool bClash = false;
-                    for (const QRect& other : fireLabels)
-                        bClash = bClash || other.intersects(label);
-                    if (!bClash)
-                        break;
-                    label.translate(0, -p.Height());
-                }
-                fireLabels.push_back(label);
-                p.Text(x(i), label.bottom() + 1, *names[n], kBlack, HAlign::Center, VAlign::Bottom);
+                marks.push_back({QPoint(x(i), fy), names[n]});
                 break;
             }
+        }
+        // Each name beside its own marker: above, below, right or left of
+        // it, a line further out when those are taken, clear of every
+        // marker and of the names placed before, inside the chart.
+        std::vector<QRect> taken;
+        for (const FireMark& m : marks) {
+            DrawAsterisk(dc, m.at.x(), m.at.y(), size);
+            taken.push_back(QRect(m.at - QPoint(size + 1, size + 1), QSize(2 * size + 3, 2 * size + 3)));
+        }
+        const QRect chart(QPoint(GL + 1, G2T + 1), QPoint(GR - 1, G2B - 1));
+        const QFontMetrics fm = p.Metrics();
+        for (const FireMark& m : marks) {
+            const int w = fm.horizontalAdvance(*m.name), h = fm.height(), gap = std::max(2, size / 2);
+            const int cx = m.at.x(), cy = m.at.y();
+            std::vector<QRect> candidates;
+            for (int out = 0; out < 3; ++out) {
+                const int extra = out * (h + gap);
+                candidates.push_back(QRect(cx - w / 2, cy - size - gap - extra - h, w, h));
+                candidates.push_back(QRect(cx - w / 2, cy + size + gap + extra, w, h));
+                candidates.push_back(QRect(cx + size + gap + extra, cy - h / 2, w, h));
+                candidates.push_back(QRect(cx - size - gap - extra - w, cy - h / 2, w, h));
+            }
+            QRect label = candidates.front();
+            for (const QRect& candidate : candidates) {
+                const bool clear = std::none_of(taken.begin(), taken.end(),
+                                                [&](const QRect& other) { return other.intersects(candidate); });
+                if (clear && chart.contains(candidate)) {
+                    label = candidate;
+                    break;
+                }
+            }
+            taken.push_back(label.adjusted(-1, -1, 1, 1));
+            p.Text(label.left(), label.top(), *m.name, kBlack, HAlign::Left, VAlign::Top);
         }
     }
 

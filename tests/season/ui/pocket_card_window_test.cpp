@@ -8,6 +8,7 @@
 #include "season/PocketCard.h"
 #include "season/ui/CPocketCardDialog.h"
 #include "season/ui/PocketCardWindows.h"
+#include "support/drawing_face.h"
 #include "shell/ui/CommandIds.h"
 
 #include <QComboBox>
@@ -54,8 +55,10 @@ public:
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
-        const QRectF local(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        texts.push_back({item.text(), m_transform.mapRect(local), m_pen.color(), m_transform.m12() != 0.0});
+        const QRectF local(p.x(), p.y() - item.ascent(), item.width(),
+                           item.ascent() + item.descent());
+        texts.push_back(
+            {item.text(), m_transform.mapRect(local), m_pen.color(), m_transform.m12() != 0.0});
     }
     Type type() const override { return QPaintEngine::User; }
 
@@ -148,8 +151,10 @@ std::unique_ptr<CClimAnalysis> CardEngine(int years, int firstYear = 2001)
     card.m_strLine1 = QStringLiteral("Upper Basin");
     card.m_strRespAgency = QStringLiteral("County Fire");
     card.m_strStamp = QStringLiteral("VT+5.0 build 1 01/01/2026-12:00");
-    card.m_strDatabase = QStringLiteral("/a/very/long/folder/name/that/does/not/fit/in/the/footer/at/all/project.vtdb");
-    card.m_strPastExperience = QStringLiteral("Winds & low humidity in late June. ") + QString(20, QLatin1Char('x'));
+    card.m_strDatabase = QStringLiteral(
+        "/a/very/long/folder/name/that/does/not/fit/in/the/footer/at/all/project.vtdb");
+    card.m_strPastExperience =
+        QStringLiteral("Winds & low humidity in late June. ") + QString(20, QLatin1Char('x'));
     card.m_strFire1 = QStringLiteral("Ridge");
     card.m_dateFire1 = DateTime(firstYear, 6, 10, 0, 0, 0);
     card.m_dFire1Value = 30.0;
@@ -182,7 +187,8 @@ TEST(PocketCardDrawing, MainElementsAt800By600)
     EXPECT_NEAR(title->box.bottom(), H / 16, 6); // baseline at H/16, descent below
 
     // The legend runs in pieces, centred as one line, in its colours.
-    const char* pieces[] = {"Maximum", ", ", "Average", ", and ", "90th Percentile", ", based on 25 years data"};
+    const char* pieces[] = {
+        "Maximum", ", ", "Average", ", and ", "90th Percentile", ", based on 25 years data"};
     std::vector<const DrawnText*> legend;
     for (const char* piece : pieces) {
         legend.push_back(device.Find(QString::fromLatin1(piece)));
@@ -212,7 +218,8 @@ TEST(PocketCardDrawing, MainElementsAt800By600)
         }
     EXPECT_EQ(months, 2);
 
-    const DrawnText* design = device.Find(QStringLiteral("Design by NWCG Fire Danger Working Team"));
+    const DrawnText* design =
+        device.Find(QStringLiteral("Design by NWCG Fire Danger Working Team"));
     ASSERT_NE(design, nullptr);
     EXPECT_NEAR(design->box.right(), 800 - W2 / 40, 1.0);
     EXPECT_NEAR(design->box.bottom(), 599, 1.0);
@@ -220,7 +227,8 @@ TEST(PocketCardDrawing, MainElementsAt800By600)
     // The database name is shortened in the middle to stay on the card.
     bool bDatabase = false;
     for (const DrawnText& t : device.Texts())
-        if (t.text.startsWith(QLatin1String("(/a/")) && t.text.endsWith(QLatin1String("project.vtdb)"))) {
+        if (t.text.startsWith(QLatin1String("(/a/")) &&
+            t.text.endsWith(QLatin1String("project.vtdb)"))) {
             bDatabase = true;
             EXPECT_TRUE(t.text.contains(QChar(0x2026)));
             EXPECT_LE(t.box.right(), 800 - 8 + 1);
@@ -236,22 +244,32 @@ TEST(PocketCardDrawing, MainElementsAt800By600)
 
 TEST(PocketCardDrawing, NoTextRunsIntoAnotherAtAnySize)
 {
-    for (const QSize size : {QSize(800, 600), QSize(850, 600), QSize(1100, 850)}) {
-        const auto engine = CardEngine(25);
-        RecordingDevice device(size.width(), size.height());
-        const std::vector<DrawnText> texts = Draw(device, *engine);
-        for (size_t i = 0; i < texts.size(); ++i) {
-            if (texts[i].bTurned || texts[i].text.trimmed().isEmpty())
-                continue;
-            EXPECT_TRUE(QRectF(0, 0, size.width(), size.height()).contains(texts[i].box))
-                << texts[i].text.toStdString() << " at " << size.width();
-            for (size_t j = i + 1; j < texts.size(); ++j) {
-                if (texts[j].bTurned || texts[j].text.trimmed().isEmpty())
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const QSize size : {QSize(800, 600), QSize(850, 600), QSize(1100, 850)}) {
+            auto engine = CardEngine(25);
+            // Three fires on neighbouring days, their markers close together.
+            CPocketCardOptions& card = engine->m_pocketCard;
+            card.m_strFire3 = QStringLiteral("Carlton Complex");
+            card.m_dateFire3 = DateTime(2001, 6, 11, 0, 0, 0);
+            card.m_dFire3Value = 31.0;
+            RecordingDevice device(size.width(), size.height());
+            const std::vector<DrawnText> texts = Draw(device, *engine);
+            for (size_t i = 0; i < texts.size(); ++i) {
+                if (texts[i].bTurned || texts[i].text.trimmed().isEmpty())
                     continue;
-                const QRectF a = texts[i].box.adjusted(1, 1, -1, -1);
-                const QRectF b = texts[j].box.adjusted(1, 1, -1, -1);
-                EXPECT_FALSE(a.intersects(b)) << texts[i].text.toStdString() << " / " << texts[j].text.toStdString()
-                                              << " at " << size.width();
+                EXPECT_TRUE(QRectF(0, 0, size.width(), size.height()).contains(texts[i].box))
+                    << texts[i].text.toStdString() << " at " << size.width();
+                for (size_t j = i + 1; j < texts.size(); ++j) {
+                    if (texts[j].bTurned || texts[j].text.trimmed().isEmpty())
+                        continue;
+                    const QRectF a = texts[i].box.adjusted(1, 1, -1, -1);
+                    const QRectF b = texts[j].box.adjusted(1, 1, -1, -1);
+                    EXPECT_FALSE(a.intersects(b))
+                        << texts[i].text.toStdString() << " / " << texts[j].text.toStdString()
+                        << " at " << size.width() << ", " << face;
+                }
             }
         }
     }
@@ -294,8 +312,9 @@ TEST(PocketCardImage, SavedAs800By600InTheFormatOfTheExtension)
         const char* name;
         QByteArray magic;
     };
-    for (const Case& c : {Case{"card.png", QByteArray("\x89PNG")}, Case{"card.gif", QByteArray("GIF8")},
-                          Case{"card.bmp", QByteArray("BM")}}) {
+    for (const Case& c :
+         {Case{"card.png", QByteArray("\x89PNG")}, Case{"card.gif", QByteArray("GIF8")},
+          Case{"card.bmp", QByteArray("BM")}}) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         ASSERT_TRUE(SaveBitmapAsImage(image, path)) << c.name;
         QFile file(path);
