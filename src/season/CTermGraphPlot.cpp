@@ -1,5 +1,6 @@
 #include "season/CTermGraphPlot.h"
 
+#include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
 #include "season/CTermAnalysis.h"
 #include "season/CTermWeibullFit.h"
@@ -92,31 +93,49 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
     const QPen black1 = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
     const QPen teal = MakePen(PS_SOLID, 1, RGB(0, 200, 200));
     const QPen red = MakePen(PS_SOLID, 2, RGB(200, 0, 0));
-    const QFont titleFont = MakeFont({QStringLiteral("helvetica"), std::max(1, H / 20), W / 60, 700, 0});
-    const QFont axisFont = MakeFont({QStringLiteral("helvetica"), std::max(1, W / 40), H / 40, 700, 900});
-    const QFont labelFont = MakeFont({QStringLiteral("helvetica"), std::max(1, H / 30), W / 100, 400, 0});
+    QFont titleFont = MakeFont({QStringLiteral("helvetica"), std::max(1, H / 20), W / 60, 700, 0});
+    const QFont axisFont =
+        MakeFont({QStringLiteral("helvetica"), std::max(1, W / 40), H / 40, 700, 900});
+    const QFont labelFont =
+        MakeFont({QStringLiteral("helvetica"), std::max(1, H / 30), W / 100, 400, 0});
 
     // Page and border.
     dc.setPen(black2);
     dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
     DrawRectangle(dc, L, T, R, B);
     dc.setBrush(Qt::NoBrush);
-    dc.drawPolyline(QPolygon({QPoint(L, T), QPoint(L, B - 1), QPoint(R - 1, B - 1), QPoint(R - 1, T), QPoint(L, T)}));
+    dc.drawPolyline(QPolygon(
+        {QPoint(L, T), QPoint(L, B - 1), QPoint(R - 1, B - 1), QPoint(R - 1, T), QPoint(L, T)}));
 
     // Axes.
     dc.drawPolyline(QPolygon({QPoint(e.x1, e.y1), QPoint(e.x0, e.y1), QPoint(e.x0, e.y0)}));
 
     // Titles.
     dc.setPen(black1);
-    dc.setFont(titleFont);
     const int xm = e.x0 + (e.x1 - e.x0) / 2;
+    // A tall narrow window leaves less room between the title lines than
+    // the font is high: the font shrinks until they keep apart.
+    const QString years =
+        term.m_pYears.empty()
+            ? QString()
+            : QString::asprintf("%d - %d", term.m_pYears.front(), term.m_pYears.back());
+    const auto titlesMeet = [&]() {
+        const QRect title = TextInkRect(titleFont, xm, T + 1 + (H / 10) / 3, term.m_strTitle,
+                                        TA_CENTER | TA_BASELINE);
+        const QRect second =
+            TextInkRect(titleFont, xm, T + 4 + 2 * ((H / 10) / 3), years, TA_CENTER | TA_BASELINE);
+        return title.adjusted(0, 0, 0, 1).intersects(second) || title.top() <= T + 1;
+    };
+    while (titlesMeet() && titleFont.pixelSize() > 6)
+        titleFont.setPixelSize(titleFont.pixelSize() - 1);
+    dc.setFont(titleFont);
     DrawAnchoredText(dc, xm, T + 1 + (H / 10) / 3, term.m_strTitle, TA_CENTER | TA_BASELINE);
-    if (!term.m_pYears.empty())
-        DrawAnchoredText(dc, xm, T + 4 + 2 * ((H / 10) / 3),
-                         QString::asprintf("%d - %d", term.m_pYears.front(), term.m_pYears.back()),
-                         TA_CENTER | TA_BASELINE);
-    DrawAnchoredText(dc, xm, e.y0 + 5, QStringLiteral("Waiting Time to Term Event"), TA_CENTER | TA_BASELINE);
-    DrawAnchoredText(dc, xm, e.y1 + 2 * ((B - e.y1) / 3), QStringLiteral("Day of Year"), TA_CENTER | TA_BASELINE);
+    if (!years.isEmpty())
+        DrawAnchoredText(dc, xm, T + 4 + 2 * ((H / 10) / 3), years, TA_CENTER | TA_BASELINE);
+    DrawAnchoredText(dc, xm, e.y0 + 5, QStringLiteral("Waiting Time to Term Event"),
+                     TA_CENTER | TA_BASELINE);
+    DrawAnchoredText(dc, xm, e.y1 + 2 * ((B - e.y1) / 3), QStringLiteral("Day of Year"),
+                     TA_CENTER | TA_BASELINE);
     dc.setFont(axisFont);
     DrawAnchoredText(dc, L + (e.x0 - L) / 3, (e.y0 + e.y1) / 2, QStringLiteral("Probability"),
                      TA_CENTER | TA_BASELINE, 900);
@@ -145,7 +164,10 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
         if (k == 0 || date.GetDay() == 1 || n < 12) {
             dc.drawLine(x, e.y1, x, majorEnd);
             const int y = majorEnd + (labels % 2 == 1 ? charHeight : 0);
-            DrawAnchoredText(dc, x, y, QString::asprintf("%d/%d", date.GetMonth(), date.GetDay()),
+            // A label at the right end is moved in to stay whole.
+            const QString label = QString::asprintf("%d/%d", date.GetMonth(), date.GetDay());
+            const QRect box = TextInkRect(labelFont, x, y, label, TA_CENTER | TA_TOP);
+            DrawAnchoredText(dc, x + std::min(0, R - 3 - box.right()), y, label,
                              TA_CENTER | TA_TOP);
             ++labels;
         } else {
@@ -158,8 +180,9 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
     QPolygon curve;
     curve << QPoint(e.x0, e.y1);
     for (int k = 0; k < n; ++k)
-        curve << QPoint(e.x0 + static_cast<int>(k * step),
-                        static_cast<int>(e.y1 - (e.y1 - e.y0) * WeibullCdf(k, term.m_dAlpha, term.m_dBeta)));
+        curve << QPoint(
+            e.x0 + static_cast<int>(k * step),
+            static_cast<int>(e.y1 - (e.y1 - e.y0) * WeibullCdf(k, term.m_dAlpha, term.m_dBeta)));
     dc.drawPolyline(curve);
 
     // Legend.
@@ -176,7 +199,8 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
     dc.setBrush(MakeSolidBrush(RGB(0, 200, 200)));
     dc.drawEllipse(QPoint(lx + (h + 1) / 2, row2 + charHeight / 2), 4, 4);
     dc.setPen(black1);
-    DrawAnchoredText(dc, lx + h + 1, row2 - charHeight / 2, QStringLiteral("Empirical"), TA_LEFT | TA_TOP);
+    DrawAnchoredText(dc, lx + h + 1, row2 - charHeight / 2, QStringLiteral("Empirical"),
+                     TA_LEFT | TA_TOP);
 
     // Observed waiting times, in rank order.
     dc.setPen(teal);

@@ -3,6 +3,7 @@
 #include "season/CTermAnalysis.h"
 #include "season/CTermGraphPlot.h"
 #include "season/CTermWeibullFit.h"
+#include "support/layout_fonts.h"
 
 #include <QImage>
 #include <QPainter>
@@ -121,4 +122,27 @@ TEST(TermGraph, ReadOutFollowsThePointerAndHoldsAtTheEnds)
     plot.ReadOut(100 + static_cast<int>(31 * step), 1000, date, p);
     EXPECT_EQ(date, QStringLiteral("April 01"));
     EXPECT_EQ(p, QString::asprintf("%.2f", WeibullCdf(31, 1.0, 0.01)));
+}
+
+// Every text of the graph inside its frame and clear of the others, in both
+// faces, at the saved image's size and the sizes the window's pane takes.
+TEST(TermGraph, TextsStayApartAndInside)
+{
+    const CTermAnalysis year =
+        Term(D(1985, 3, 1), {D(2001, 6, 1), D(2002, 9, 15), D(2004, 1, 20)}, 1.0, 0.001);
+    const CTermAnalysis days = Term(D(1985, 3, 1), {D(2001, 3, 3)}, 20.0, 0.12);
+    for (const CTermAnalysis* term : {&year, &days}) {
+        CTermGraphPlot plot;
+        plot.SetTerm(term);
+        plot.PrepareDays();
+        for (QSize size : {QSize(640, 480), QSize(800, 600), QSize(480, 500), QSize(960, 520)}) {
+            EXPECT_EQ(DrawFaultsInEachFace(
+                          [&](QPainter& dc, const QRect& r) {
+                              plot.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+                          },
+                          size),
+                      "")
+                << plot.m_nGraphDays << " days, " << size.width() << " x " << size.height();
+        }
+    }
 }
