@@ -25,11 +25,23 @@ struct Layout
     int plotW = 0, plotH = 0;
     int labelOffset = 0;
     QFont textFont;
+    // What is written, and the variable's name that is placed last, clear of it.
+    LabelBoxes boxes{2};
+    QFont titleFont;
+    QString varName;
 };
 
+void Write(QPainter& dc, Layout& l, int x, int y, const QString& text, int align,
+           int escapement = 0)
+{
+    DrawAnchoredText(dc, x, y, text, align, escapement);
+    l.boxes.Add(TextInkRect(dc.font(), x, y, text, align, escapement));
+}
+
 // The frame, axes and titles both graphs share; leaves the text font set.
-Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context,
-                 const FireDayData* stats, const QString& axisLabel)
+Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom,
+                 const GraphDrawContext& context, const FireDayData* stats,
+                 const QString& axisLabel)
 {
     if (context.bPrinting) {
         left = 0;
@@ -57,25 +69,29 @@ Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom, const G
     dc.setPen(MakePen(PS_SOLID, 1, RGB(0, 0, 0)));
     dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
     DrawRectangle(dc, left, top, right, bottom);
-    dc.drawPolyline(QPolygon({QPoint(left, top), QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1),
-                              QPoint(right - 1, top), QPoint(left, top)}));
+    dc.drawPolyline(
+        QPolygon({QPoint(left, top), QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1),
+                  QPoint(right - 1, top), QPoint(left, top)}));
     dc.setPen(MakePen(PS_SOLID, 2, RGB(0, 0, 0)));
-    dc.drawPolyline(QPolygon({QPoint(l.xRight, l.yBottom), QPoint(l.xAxis, l.yBottom), QPoint(l.xAxis, l.yTop)}));
+    dc.drawPolyline(QPolygon(
+        {QPoint(l.xRight, l.yBottom), QPoint(l.xAxis, l.yBottom), QPoint(l.xAxis, l.yTop)}));
 
     dc.setPen(QColor(Qt::black));
-    dc.setFont(MakeFont({"helvetica", l.H10 / 2, l.W10 / 6, 700, 0}));
+    l.titleFont = MakeFont({"helvetica", l.H10 / 2, l.W10 / 6, 700, 0});
+    dc.setFont(l.titleFont);
     const int cx = l.xAxis + l.plotW / 2;
     if (stats) {
-        DrawAnchoredText(dc, cx, top + 1 + l.H10 / 3, stats->m_strSite, TA_CENTER | TA_BASELINE);
+        Write(dc, l, cx, top + 1 + l.H10 / 3, stats->m_strSite, TA_CENTER | TA_BASELINE);
         const int first = stats->m_startDate.GetYear();
         const int last = stats->m_endDate.GetYear();
-        const QString years = last > first ? QString::asprintf("%d - %d", first, last) : QString::asprintf("%d", first);
-        DrawAnchoredText(dc, cx, top + 4 + 2 * (l.H10 / 3), years, TA_CENTER | TA_BASELINE);
-        DrawAnchoredText(dc, cx, l.yBottom + 2 * ((bottom - l.yBottom) / 3), stats->m_strVarName,
-                         TA_CENTER | TA_BASELINE);
+        const QString years = last > first ? QString::asprintf("%d - %d", first, last)
+                                           : QString::asprintf("%d", first);
+        Write(dc, l, cx, top + 4 + 2 * (l.H10 / 3), years, TA_CENTER | TA_BASELINE);
+        l.varName = stats->m_strVarName;
     }
     dc.setFont(MakeFont({"helvetica", l.W10 / 4, l.H10 / 4, 700, 900}));
-    DrawAnchoredText(dc, left + l.W10 / 3, (l.yTop + l.yBottom) / 2, axisLabel, TA_CENTER | TA_BASELINE, 900);
+    Write(dc, l, left + l.W10 / 3, (l.yTop + l.yBottom) / 2, axisLabel, TA_CENTER | TA_BASELINE,
+          900);
     l.textFont = MakeFont({"helvetica", l.H10 / 3, l.W10 / 10, 400, 0});
     dc.setFont(l.textFont);
     l.labelOffset = TextExtent(dc, "M").height() / 4;
@@ -88,14 +104,32 @@ QString CauseText(int cause)
 }
 
 // Stamp and model line at the bottom right.
-void DrawStamp(QPainter& dc, const Layout& l, const FireDayData& stats, int textH)
+void DrawStamp(QPainter& dc, Layout& l, const FireDayData& stats, int textH)
 {
     dc.setPen(QColor(Qt::black));
     const int y = l.bottom - (5 * textH) / 4;
-    DrawAnchoredText(dc, l.xRight, y, GraphStamp(stats.m_runTime), TA_RIGHT | TA_TOP);
+    Write(dc, l, l.xRight, y, GraphStamp(stats.m_runTime), TA_RIGHT | TA_TOP);
     if (!stats.m_strModel.isEmpty()) {
-        DrawAnchoredText(dc, l.xRight, y - (5 * textH) / 4, "Model: " + stats.m_strModel, TA_RIGHT | TA_TOP);
+        Write(dc, l, l.xRight, y - (5 * textH) / 4, "Model: " + stats.m_strModel,
+              TA_RIGHT | TA_TOP);
     }
+}
+
+// The variable's name under the plot, after every other text: moved,
+// smaller or cut short when they leave no room.
+void DrawVariableName(QPainter& dc, Layout& l)
+{
+    if (l.varName.isEmpty())
+        return;
+    QFont smaller = l.textFont;
+    smaller.setPixelSize(std::max(1, l.textFont.pixelSize() * 4 / 5));
+    const int y = l.yBottom + 2 * ((l.bottom - l.yBottom) / 3);
+    const LabelBoxes::Placed placed =
+        l.boxes.Place({l.titleFont, l.textFont, smaller}, l.xAxis + l.plotW / 2, y, l.varName,
+                      TA_CENTER | TA_BASELINE, l.left + 2, l.right - 3);
+    dc.setPen(QColor(Qt::black));
+    dc.setFont(placed.font);
+    Write(dc, l, placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
 }
 
 struct ClientLayout
@@ -200,7 +234,7 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
                                 const GraphDrawContext& context)
 {
     dc.save();
-    const Layout l = DrawFrame(dc, left, top, right, bottom, context, m_pFireStats, "Frequency");
+    Layout l = DrawFrame(dc, left, top, right, bottom, context, m_pFireStats, "Frequency");
     const QPen thinPen = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
     const QPen largePen = MakePen(PS_SOLID, 1, kLargeColour);
     const QPen multiPen = MakePen(PS_SOLID, 1, kMultiColour);
@@ -216,8 +250,8 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         dc.setPen(thinPen);
         dc.drawLine(l.xAxis, y, l.xAxis - l.W10 / 10, y);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, l.xAxis - l.W10 / 10, y + l.labelOffset, QString::asprintf("%.0f", value),
-                         TA_RIGHT | TA_BASELINE);
+        Write(dc, l, l.xAxis - l.W10 / 10, y + l.labelOffset, QString::asprintf("%.0f", value),
+              TA_RIGHT | TA_BASELINE);
     }
 
     // Bars.
@@ -229,7 +263,9 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
     const int every = classes / 10 + 1;
     const FireDayData* s = m_pFireStats;
     const double width = s ? s->m_dBinSize : 1;
-    const double low = s && m_nFirst >= 0 && m_nFirst < int(s->m_pAllDays.size()) ? s->m_pAllDays[size_t(m_nFirst)] : 0;
+    const double low = s && m_nFirst >= 0 && m_nFirst < int(s->m_pAllDays.size())
+                           ? s->m_pAllDays[size_t(m_nFirst)]
+                           : 0;
     auto height = [&](const std::vector<int>& counts, int i) {
         const int c = i < int(counts.size()) ? counts[size_t(i)] : 0;
         return int(double(c) / maxCount * l.plotH);
@@ -240,26 +276,29 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         int h = height(m_pFireDayCounts, i);
         dc.setPen(thinPen);
         dc.setBrush(fireBrush);
-        if (h > 0) DrawRectangle(dc, x0, l.yBottom - h, x1, l.yBottom);
+        if (h > 0)
+            DrawRectangle(dc, x0, l.yBottom - h, x1, l.yBottom);
         h = height(m_pAllDayCounts, i);
-        dc.drawPolyline(QPolygon({QPoint(x0, l.yBottom), QPoint(x0, l.yBottom - h), QPoint(x1, l.yBottom - h),
-                                  QPoint(x1, l.yBottom)}));
+        dc.drawPolyline(QPolygon({QPoint(x0, l.yBottom), QPoint(x0, l.yBottom - h),
+                                  QPoint(x1, l.yBottom - h), QPoint(x1, l.yBottom)}));
         h = height(m_pLargeDayCounts, i);
         dc.setPen(largePen);
         dc.setBrush(largeBrush);
-        if (h > 0) DrawRectangle(dc, x0, l.yBottom - h, x1, l.yBottom);
+        if (h > 0)
+            DrawRectangle(dc, x0, l.yBottom - h, x1, l.yBottom);
         h = height(m_pMultiDayCounts, i);
         dc.setPen(multiPen);
         dc.setBrush(multiBrush);
-        if (h > 0) DrawRectangle(dc, x0, l.yBottom - h, x1, l.yBottom);
+        if (h > 0)
+            DrawRectangle(dc, x0, l.yBottom - h, x1, l.yBottom);
         dc.setPen(thinPen);
         const int tick = l.yBottom + (l.bottom - l.yBottom) / 10;
         dc.drawLine(centre, l.yBottom, centre, tick);
         if (i % every == 0) {
             dc.setPen(QColor(Qt::black));
             const double value = low + i * width;
-            DrawAnchoredText(dc, centre, tick, QString::asprintf(width >= 1 ? "%.0f" : "%.1f", value),
-                             TA_CENTER | TA_TOP);
+            Write(dc, l, centre, tick, QString::asprintf(width >= 1 ? "%.0f" : "%.1f", value),
+                  TA_CENTER | TA_TOP);
         }
     }
 
@@ -274,7 +313,7 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         dc.setBrush(brush ? *brush : Qt::NoBrush);
         DrawRectangle(dc, boxX, y, boxX + l.W10 / 10, y + textH);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, textX, y, text, TA_LEFT | TA_TOP);
+        Write(dc, l, textX, y, text, TA_LEFT | TA_TOP);
         y -= (6 * textH) / 5;
     };
     legendRow(multiPen, &multiBrush, "Multi Fire Days");
@@ -286,17 +325,20 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         const int x = l.left + (l.right - l.left) / 4;
         y = l.bottom - textH - 1;
         QStringList lines = {QString::asprintf("Multi = %d+", s->m_nMFDFires),
-                             QString::asprintf("Large = %d+", s->m_nLFAcres), CauseText(s->m_nCauseType)};
+                             QString::asprintf("Large = %d+", s->m_nLFAcres),
+                             CauseText(s->m_nCauseType)};
         if (s->m_dFilterValue != kNoFilter) {
-            lines << QString::asprintf(s->m_bReversed == 0 ? "Filtered %d <= %.0f" : "Filtered %d >= %.0f",
+            lines << QString::asprintf(s->m_bReversed == 0 ? "Filtered %d <= %.0f"
+                                                           : "Filtered %d >= %.0f",
                                        s->m_nFilteredCount, s->m_dFilterValue);
         }
         for (const QString& line : lines) {
-            DrawAnchoredText(dc, x, y, line, TA_LEFT | TA_TOP);
+            Write(dc, l, x, y, line, TA_LEFT | TA_TOP);
             y -= (6 * textH) / 5;
         }
         DrawStamp(dc, l, *s, textH);
     }
+    DrawVariableName(dc, l);
     dc.restore();
 }
 
@@ -361,7 +403,7 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
                                 const GraphDrawContext& context)
 {
     dc.save();
-    const Layout l = DrawFrame(dc, left, top, right, bottom, context, m_pFireStats, "Percentile");
+    Layout l = DrawFrame(dc, left, top, right, bottom, context, m_pFireStats, "Percentile");
     const QPen thinPen = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
     const QPen axisPen = MakePen(PS_SOLID, 2, RGB(0, 0, 0));
 
@@ -370,8 +412,8 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         dc.setPen(thinPen);
         dc.drawLine(l.xAxis, y, l.xAxis - l.W10 / 10, y);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, l.xAxis - l.W10 / 10, y + l.labelOffset, QString::asprintf("%d", 10 * k),
-                         TA_RIGHT | TA_BASELINE);
+        Write(dc, l, l.xAxis - l.W10 / 10, y + l.labelOffset, QString::asprintf("%d", 10 * k),
+              TA_RIGHT | TA_BASELINE);
     }
 
     double low = 0, high = 1, range = 1;
@@ -390,8 +432,10 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         dc.setPen(thinPen);
         dc.drawLine(x, l.yBottom, x, tick);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, x, tick, QString::asprintf(step < 1 ? "%.1f " : "%.0f ", (k0 + i) * step),
-                         TA_CENTER | TA_TOP);
+        // The label at the right end is moved in to stay whole.
+        const QString label = QString::asprintf(step < 1 ? "%.1f " : "%.0f ", (k0 + i) * step);
+        const QRect box = TextInkRect(l.textFont, x, tick, label, TA_CENTER | TA_TOP);
+        Write(dc, l, x + std::min(0, l.right - 3 - box.right()), tick, label, TA_CENTER | TA_TOP);
     }
 
     if (m_pFireStats) {
@@ -412,22 +456,27 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         {
             QPoint current;
             dc.setPen(axisPen);
-            curve(s.m_pAllDays, [&](int x, int y) { current = QPoint(x, y); },
-                  [&](int x, int y) {
-                      dc.drawLine(current, QPoint(x, y));
-                      current = QPoint(x, y);
-                  });
+            curve(
+                s.m_pAllDays, [&](int x, int y) { current = QPoint(x, y); },
+                [&](int x, int y) {
+                    dc.drawLine(current, QPoint(x, y));
+                    current = QPoint(x, y);
+                });
         }
         const int w = context.bPrinting && context.dpiRatio > 1 ? int(3 * context.dpiRatio) : 3;
         const std::vector<int> largePattern = {2 * w, 2 * w};
         const std::vector<int> multiPattern = {1, 2 * w};
-        auto patterned = [&](const std::vector<double>& set, const std::vector<int>& pattern, int colour) {
+        auto patterned = [&](const std::vector<double>& set, const std::vector<int>& pattern,
+                             int colour) {
             if (set.empty()) {
                 return;
             }
             QPainterPath path;
-            CPatternLine line(path, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
-            curve(set, [&](int x, int y) { line.MoveTo(x, y); }, [&](int x, int y) { line.LineTo(x, y); });
+            CPatternLine line(path, pattern.empty() ? nullptr : pattern.data(),
+                              int(pattern.size()));
+            curve(
+                set, [&](int x, int y) { line.MoveTo(x, y); },
+                [&](int x, int y) { line.LineTo(x, y); });
             StrokePathWithPen(colour, dc, path, true, w);
         };
         patterned(s.m_pFireDays, {}, kFireColour);
@@ -444,7 +493,8 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
             const int ly = y + textH / 2;
             if (pattern) {
                 QPainterPath path;
-                CPatternLine line(path, pattern->empty() ? nullptr : pattern->data(), int(pattern->size()));
+                CPatternLine line(path, pattern->empty() ? nullptr : pattern->data(),
+                                  int(pattern->size()));
                 line.MoveTo(x0, ly);
                 line.LineTo(x1, ly);
                 StrokePathWithPen(colour, dc, path, true, w);
@@ -453,7 +503,7 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
                 dc.drawLine(x0, ly, x1, ly);
             }
             dc.setPen(QColor(Qt::black));
-            DrawAnchoredText(dc, x1 + 2, y, text, TA_LEFT | TA_TOP);
+            Write(dc, l, x1 + 2, y, text, TA_LEFT | TA_TOP);
             y -= (6 * textH) / 5;
         };
         const std::vector<int> solid;
@@ -464,13 +514,15 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         dc.setPen(QColor(Qt::black));
         const int cx = l.left + (l.right - l.left) / 4;
         y = l.bottom - (5 * textH) / 4;
-        for (const QString& line : {QString::asprintf("Multi = %d+", s.m_nMFDFires),
-                                    QString::asprintf("Large = %d+", s.m_nLFAcres), CauseText(s.m_nCauseType)}) {
-            DrawAnchoredText(dc, cx, y, line, TA_LEFT | TA_TOP);
+        for (const QString& line :
+             {QString::asprintf("Multi = %d+", s.m_nMFDFires),
+              QString::asprintf("Large = %d+", s.m_nLFAcres), CauseText(s.m_nCauseType)}) {
+            Write(dc, l, cx, y, line, TA_LEFT | TA_TOP);
             y -= (5 * textH) / 4;
         }
         DrawStamp(dc, l, s, textH);
     }
+    DrawVariableName(dc, l);
     dc.restore();
 }
 

@@ -2,6 +2,7 @@
 #include "output/CumulativeGraphs.h"
 
 #include "platform/draw/DrawTools.h"
+#include "support/layout_fonts.h"
 
 #include <QImage>
 #include <QPainter>
@@ -12,7 +13,8 @@ namespace {
 CFireStats Stats(std::vector<double> all, std::vector<double> fire, std::vector<double> large = {},
                  std::vector<double> multi = {}, int varId = 17)
 {
-    CFireStats s("ERC", int(all.size()), int(fire.size()), int(large.size()), int(multi.size()), false, varId);
+    CFireStats s("ERC", int(all.size()), int(fire.size()), int(large.size()), int(multi.size()),
+                 false, varId);
     s.m_pAllDays = std::move(all);
     s.m_pFireDays = std::move(fire);
     s.m_pLargeFireDays = std::move(large);
@@ -65,7 +67,16 @@ TEST(CumulativeBars, ClassesFilterAndCounts)
         {"width above the range", 50, -999, 0, {6}, {3}, 0, 0, 5, 6},
         {"zero width", 0, -999, 0, {6}, {3}, 0, 0, 5, 6},
         {"negative width", -1, -999, 0, {6}, {3}, 0, 0, 5, 6},
-        {"filter at or below 2", 1, 2, 0, {1, 1, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 0, 0, 1}, 2, 2, 5, 1},
+        {"filter at or below 2",
+         1,
+         2,
+         0,
+         {1, 1, 1, 0, 0, 0, 0, 1},
+         {1, 0, 0, 0, 0, 0, 0, 1},
+         2,
+         2,
+         5,
+         1},
         {"filter at or above 4", 1, 4, 1, {1, 1, 1}, {1, 0, 1}, 3, 0, 2, 1},
         {"filter above every value", 3, 10, 0, {2, 3, 0, 1}, {0, 0, 0, 0}, 6, 0, 5, 3},
     };
@@ -98,9 +109,9 @@ TEST(CumulativeBars, DrawsBarsLegendAndFilterLine)
     bars.OnInitialUpdate();
     TextRecorder texts;
     const QImage image = Draw(bars);
-    for (const char* text : {"Ridge 4", "1995 - 2004", "ERC", "Frequency", "Multi Fire Days", "Large Fire Days",
-                             "Fire Days", "All Days", "Multi = 3+", "Large = 100+", "Cause = Lightning",
-                             "Filtered 1 <= 1"}) {
+    for (const char* text : {"Ridge 4", "1995 - 2004", "ERC", "Frequency", "Multi Fire Days",
+                             "Large Fire Days", "Fire Days", "All Days", "Multi = 3+",
+                             "Large = 100+", "Cause = Lightning", "Filtered 1 <= 1"}) {
         EXPECT_TRUE(texts.Find(text)) << text;
     }
     EXPECT_FALSE(texts.Find("Model: "));
@@ -148,7 +159,10 @@ TEST(CumulativePcnt, FractionsAndValueRange)
         double low, high, range;
     };
     const RangeCase ranges[] = {
-        {{}, 0, 1, 1}, {{0, 0, 0}, 0, 0, 1}, {{3, 8}, 0, 8, 8}, {{-4, 6}, -4, 6, 10},
+        {{}, 0, 1, 1},
+        {{0, 0, 0}, 0, 0, 1},
+        {{3, 8}, 0, 8, 8},
+        {{-4, 6}, -4, 6, 10},
     };
     for (const RangeCase& r : ranges) {
         CFireStats s = Stats(r.all, {});
@@ -169,7 +183,8 @@ TEST(CumulativePcnt, CurvesLegendAndReadOuts)
     pcnt.m_pFireStats = &s;
     TextRecorder texts;
     const QImage image = Draw(pcnt);
-    for (const char* text : {"Percentile", "100", "Fire Day", "Large Fire Day", "Multi Fire Day", "Cause = All"}) {
+    for (const char* text :
+         {"Percentile", "100", "Fire Day", "Large Fire Day", "Multi Fire Day", "Cause = All"}) {
         EXPECT_TRUE(texts.Find(text)) << text;
     }
     EXPECT_FALSE(texts.Find("0")); // no percentile tick at 0
@@ -188,4 +203,42 @@ TEST(CumulativePcnt, CurvesLegendAndReadOuts)
     pcnt.m_pFireStats = &rain;
     Draw(pcnt); // a zero range draws without dividing by zero
     EXPECT_EQ(pcnt.ReadOutX(64 + 285, 640, 480), "0.50");
+}
+
+// Every text of both graphs inside its frame and clear of the others, in
+// both faces, at the saved image's size and the sizes the window's panes take.
+TEST(CumulativeGraphs, TextsStayApartAndInside)
+{
+    std::vector<double> all, fire;
+    for (int i = 0; i < 400; ++i) {
+        all.push_back(i * 0.2);
+        if (i % 9 == 0)
+            fire.push_back(i * 0.2);
+    }
+    CFireStats s = Stats(all, fire, {40, 60, 79}, {30, 70});
+    s.m_strSite = "452701-Saddle Mountain";
+    s.m_strVarName = "Energy Release Component";
+    s.m_strModel = "7G3PE2";
+    s.m_dFilterValue = 10;
+    CCumulativeBars bars;
+    bars.m_pFireStats = &s;
+    bars.OnInitialUpdate();
+    CCumulativePcnt pcnt;
+    pcnt.m_pFireStats = &s;
+    for (QSize size : {QSize(640, 480), QSize(300, 400), QSize(500, 400)}) {
+        EXPECT_EQ(DrawFaultsInEachFace(
+                      [&](QPainter& dc, const QRect& r) {
+                          bars.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+                      },
+                      size),
+                  "")
+            << "bars, " << size.width() << " x " << size.height();
+        EXPECT_EQ(DrawFaultsInEachFace(
+                      [&](QPainter& dc, const QRect& r) {
+                          pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+                      },
+                      size),
+                  "")
+            << "percent, " << size.width() << " x " << size.height();
+    }
 }
