@@ -1,6 +1,7 @@
 #include "fireanalysis/FireSummaryGraph.h"
 
 #include "fireanalysis/CFireSummary.h"
+#include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
 
 #include <QPainter>
@@ -22,10 +23,10 @@ int Trunc(double v)
 struct ShareGraph
 {
     int frameLeft, frameWidth;
-    int left, right;       // axis
-    int top, bottom;       // plot
+    int left, right; // axis
+    int top, bottom; // plot
     int titleBaseline;
-    int labelLimit;        // count labels end below this
+    int labelLimit; // count labels end below this
     int percentX;
     int bars;
     const int* counts;
@@ -185,14 +186,22 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
     dc.drawLine(xR, yB, xR, yT);
     DrawAnchoredText(dc, L + Wy / 2, M - topH / 40, QStringLiteral("Total Fires and Acres by Year"),
                      TA_CENTER | TA_BASELINE);
-    DrawAnchoredText(dc, L + 2 * Wy / 300, yT - 3 * topH / 32,
-                     QString::asprintf("Fires (%ld)", m_nTotalFires), TA_LEFT | TA_BASELINE);
-    DrawAnchoredText(dc, L + 2 * Wy / 300, yT - 3 * topH / 64, QStringLiteral("(Solid)"),
-                     TA_LEFT | TA_BASELINE);
-    DrawAnchoredText(dc, X2 - (X2 - xR) / 20, yT - 3 * topH / 32,
-                     QString::asprintf("Acres (%.0f)", m_dTotalAcres), TA_RIGHT | TA_BASELINE);
-    DrawAnchoredText(dc, X2 - (X2 - xR) / 20, yT - 3 * topH / 64, QStringLiteral("(Hatch)"),
-                     TA_RIGHT | TA_BASELINE);
+    // Each total over its fill's name; the total goes up when the font is
+    // taller than the room between the two lines.
+    const auto twoLines = [&](int x, int align, const QString& total, const QString& fill) {
+        const int y2 = yT - 3 * topH / 64;
+        const QRect second = TextInkRect(dc.font(), x, y2, fill, align | TA_BASELINE);
+        int y1 = yT - 3 * topH / 32;
+        const QRect first = TextInkRect(dc.font(), x, y1, total, align | TA_BASELINE);
+        if (!first.isEmpty() && !second.isEmpty() && first.bottom() + 2 > second.top())
+            y1 -= first.bottom() + 2 - second.top();
+        DrawAnchoredText(dc, x, y1, total, align | TA_BASELINE);
+        DrawAnchoredText(dc, x, y2, fill, align | TA_BASELINE);
+    };
+    twoLines(L + 2 * Wy / 300, TA_LEFT, QString::asprintf("Fires (%ld)", m_nTotalFires),
+             QStringLiteral("(Solid)"));
+    twoLines(X2 - (X2 - xR) / 20, TA_RIGHT, QString::asprintf("Acres (%.0f)", m_dTotalAcres),
+             QStringLiteral("(Hatch)"));
 
     const int years = std::max(s.m_nYears, 1);
     const int b = (xR - xL) / (3 * years);
@@ -261,8 +270,9 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
                    font, vertical);
     const int Wc = X2 - X1;
     DrawShareGraph(dc,
-                   {X1, Wc, X1 + 3 * Wc / 16, X2 - Wc / 16, syT, syB, titleY, M, X1 + 3 * Wc / 48, 9,
-                    s.m_nCauseClass, s.m_nCauseClass[9], QStringLiteral("Cause Class"), &CauseNumber},
+                   {X1, Wc, X1 + 3 * Wc / 16, X2 - Wc / 16, syT, syB, titleY, M, X1 + 3 * Wc / 48,
+                    9, s.m_nCauseClass, s.m_nCauseClass[9], QStringLiteral("Cause Class"),
+                    &CauseNumber},
                    font, vertical);
     DrawShareGraph(dc,
                    {X2, Wm, mxL, mxR, syT, syB, titleY, M, X2 + 3 * Wm / 48, 10, s.m_nFiresPerDay,

@@ -3,6 +3,7 @@
 #include "fireanalysis/FireSummaryGraph.h"
 #include "fireanalysis/ui/FireSummaryWindows.h"
 #include "platform/draw/DrawTools.h"
+#include "support/layout_fonts.h"
 
 #include <QImage>
 #include <QPainter>
@@ -48,7 +49,8 @@ TEST(FireSummaryPage, LabelsStayInsideTheirFrames)
         if (t.text == QLatin1String("60") && t.escapement == 900 && t.anchor.x() > 533)
             july = &t;
     ASSERT_NE(july, nullptr);
-    EXPECT_GT(july->anchor.y() - QFontMetrics(july->font).horizontalAdvance(QStringLiteral("60")), 0);
+    EXPECT_GT(july->anchor.y() - QFontMetrics(july->font).horizontalAdvance(QStringLiteral("60")),
+              0);
     // The one year is labelled; 3456 acres tick every 800.
     EXPECT_NE(texts.Find(QStringLiteral("2001")), nullptr);
     EXPECT_NE(texts.Find(QStringLiteral("800 ")), nullptr);
@@ -61,6 +63,39 @@ TEST(FireSummaryPage, LabelsStayInsideTheirFrames)
     ASSERT_TRUE(north && south);
     EXPECT_EQ(north->anchor.y(), 0);
     EXPECT_LT(south->anchor.y(), 2 * QFontMetrics(south->font).height() + 2);
+}
+
+// Every text of the page inside it and clear of the others, in both faces,
+// at the saved image's size and larger and smaller windows.
+TEST(FireSummaryPage, TextsStayApartAndInside)
+{
+    CFireSummary s = OneYear();
+    s.m_nFirstYear = 1992;
+    s.m_nYears = 24;
+    s.m_pFires.assign(24, 0);
+    s.m_pAcres.assign(24, 0.0);
+    for (int y = 0; y < 24; ++y) {
+        s.m_pFires[size_t(y)] = 5 + (y * 7) % 30;
+        s.m_pAcres[size_t(y)] = 500.0 + 20000.0 * ((y * 5) % 11);
+    }
+    for (int m = 1; m <= 12; ++m)
+        s.m_nMonthFires[m] = (m * 37) % 120;
+    for (int k = 0; k < 8; ++k)
+        s.m_nSizeClass[k] = (k * 53) % 200;
+    for (int k = 0; k < 10; ++k)
+        s.m_nFiresPerDay[k] = 30 - 3 * k;
+    s.m_nFireDays = 300;
+    FireSummaryGraph g;
+    g.m_pSummary = &s;
+    g.OnInitialUpdate();
+    for (QSize size : {QSize(800, 600), QSize(640, 480), QSize(1000, 750)}) {
+        EXPECT_EQ(
+            DrawFaultsInEachFace(
+                [&](QPainter& dc, const QRect& r) { g.DrawGraph(dc, 0, 0, r.width(), r.height()); },
+                size, QPoint(0, 0)),
+            "")
+            << size.width() << " x " << size.height();
+    }
 }
 
 TEST(FireSummaryPage, SavedImageIsAlways800By600)
