@@ -310,3 +310,46 @@ TEST(GraphLayout, PercentileLabelsKeepOffTheOtherLine)
         }
     }
 }
+
+// Percentile lines running through the fire legend's rows leave its texts
+// unstruck: the legend lies on its own white ground.
+TEST(GraphLayout, FireLegendIsNotStruckByThePercentileLines)
+{
+    const int cp1Colour = RGB(0, 170, 0), cp2Colour = RGB(230, 0, 0);
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (double cp : {76.0, 77.0, 78.0, 79.0}) {
+            for (QSize size : kSizes) {
+                CStatsGraph g = StatsGraph(true, cp - 1, cp, 80);
+                g.m_options.m_nGraphType = 1;
+                g.m_options.m_nOverallCP1Color = cp1Colour;
+                g.m_options.m_nOverallCP2Color = cp2Colour;
+                AddOverlays(g, 1, false);
+                QImage image(size, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                TextRecorder texts;
+                {
+                    QPainter dc(&image);
+                    g.DrawGraph(dc, 0, 0, size.width(), size.height(), GraphDrawContext{});
+                }
+                for (const QString& row : g.m_fireLegend) {
+                    const DrawnText* t = texts.Find(row);
+                    ASSERT_NE(t, nullptr) << row.toStdString();
+                    const QRect box =
+                        TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align)
+                            .intersected(image.rect());
+                    int struck = 0;
+                    for (int y = box.top(); y <= box.bottom(); ++y) {
+                        for (int x = box.left(); x <= box.right(); ++x) {
+                            const int c = RGBFromColor(image.pixelColor(x, y));
+                            struck += c == cp1Colour || c == cp2Colour;
+                        }
+                    }
+                    EXPECT_EQ(struck, 0) << face << ", " << row.toStdString() << " at " << cp
+                                         << ", " << size.width() << " x " << size.height();
+                }
+            }
+        }
+    }
+}
