@@ -225,14 +225,17 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
 
         // The fire legend's place at the top left of the plot is kept free
         // of the labels below; it is drawn over the overlays further on.
+        // Its white ground is kept whole, so no label hides under it.
         const int mx = PL + lm / 10;
-        if (anyOverlay) {
-            int top = PT;
+        QRect legendGround;
+        if (anyOverlay && !fireRows.empty()) {
+            int right = mx + mw;
             for (const FireLegendRow& row : fireRows) {
-                boxes.Add(QRect(mx - mw, top + h / 2 - mh, 2 * mw + 1, 2 * mh + 1));
-                boxes.Add(TextInkRect(tickFont, mx + mw + 1, top, row.text, TA_LEFT | TA_TOP));
-                top += h + h / 20;
+                right = std::max(right, TextInkRect(tickFont, mx + mw + 1, PT, row.text, TA_LEFT | TA_TOP).right());
             }
+            const int bottom = PT + int(fireRows.size()) * (h + h / 20);
+            legendGround = QRect(QPoint(PL + 2, PT), QPoint(std::min(right + 2, PR - 1), std::min(bottom, PB - 2)));
+            boxes.Add(legendGround);
         }
 
         // Overall percentile lines, both lines before their labels. A label
@@ -578,14 +581,8 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
         // Fire legend.
         if (anyOverlay) {
             // On a white ground, so no line runs through its texts.
-            if (!fireRows.empty()) {
-                int right = mx + mw;
-                for (const FireLegendRow& row : fireRows) {
-                    right = std::max(right, TextInkRect(tickFont, mx + mw + 1, PT, row.text, TA_LEFT | TA_TOP).right());
-                }
-                const int bottom = PT + int(fireRows.size()) * (h + h / 20);
-                dc.fillRect(QRect(QPoint(PL + 2, PT), QPoint(std::min(right + 2, PR - 1), std::min(bottom, PB - 2))),
-                            Qt::white);
+            if (!legendGround.isEmpty()) {
+                dc.fillRect(legendGround, Qt::white);
             }
             int top = PT;
             for (const FireLegendRow& row : fireRows) {
