@@ -355,11 +355,25 @@ bool CTermDatesDialog::Store(const std::vector<TermDatesData>& rows, const doubl
             insert.Execute({qlonglong(m_nTermID), row.year, date, row.comment.left(kTermDateCommentWidth)});
         }
         trans.Commit();
+        m_bNewTerm = false;
         return true;
     } catch (const DbException& e) {
         ReportDBException(e);
         return false;
     }
+}
+
+void CTermDatesDialog::reject()
+{
+    if (m_bNewTerm && m_pDatabase) {
+        m_bNewTerm = false;
+        try {
+            DeleteTerm(*m_pDatabase, m_nTermID);
+        } catch (const DbException& e) {
+            ReportDBException(e);
+        }
+    }
+    QDialog::reject();
 }
 
 bool CTermDatesDialog::OnSave()
