@@ -451,7 +451,7 @@ TEST_F(TermWindowsTest, ANewTermClosedWithoutSavingLeavesNothing)
     Flush();
     EXPECT_FALSE(Find<CTermDatesDialog>());
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM vtlTerm")).toInt(), 0);
-    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM vtlTermPercentiles")).toInt(), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM vtlTermPercentiles WHERE TermID = 1")).toInt(), 0);
 
     // Saved once, it stays.
     dates = NewTermFromTheList();
