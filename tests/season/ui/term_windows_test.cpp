@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -488,9 +489,15 @@ TEST_F(TermWindowsTest, EnterInADayCellTakesTheDayBeforeAnythingRuns)
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.toStdString();
     EXPECT_TRUE(Find<CTermDatesDialog>());
 
-    // The season's start day takes typed digits.
-    dates->m_pStartDay->setFocus();
-    dates->m_pStartDay->setSelectedSection(QDateTimeEdit::MonthSection);
+    // The season's start day takes digits typed after a click into the month.
+    auto* line = dates->m_pStartDay->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    line->setCursorPosition(1);
+    const QPointF at(line->x() + 4, line->y() + line->height() / 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, dates->m_pStartDay->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(dates->m_pStartDay, &release);
+    QApplication::processEvents();
     for (const char c : std::string("0415")) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key(c), Qt::NoModifier, QString(QLatin1Char(c)));
         QApplication::sendEvent(dates->m_pStartDay, &key);
