@@ -38,7 +38,8 @@ public:
         m_text += text;
         return *this;
     }
-    // Writes the text; false when the file could not be written.
+    // Writes the text whole; false, after telling the user and removing the
+    // file, when it could not be written.
     bool Close();
 
     QString m_strPath;

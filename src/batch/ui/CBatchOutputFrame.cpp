@@ -21,6 +21,7 @@
 #include "output/ui/COverlayDialog.h"
 #include "output/ui/CPercentileView.h"
 #include "output/ui/CRichCtrlView.h"
+#include "platform/file/WholeFile.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/draw/WaitCursor.h"
@@ -660,12 +661,12 @@ void CBatchOutputFrame::OnFileSave()
             GetPrompt().Message(QStringLiteral("Error opening input file"));
             return;
         }
-        QFile out(QFileInfo(target).suffix().isEmpty() ? target + ".txt" : target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // The chosen file is replaced whole or left as it was.
+        const QString path = QFileInfo(target).suffix().isEmpty() ? target + ".txt" : target;
+        if (!WriteWholeFile(path, in.readAll())) {
             GetPrompt().Message(QStringLiteral("Error opening target file"));
             return;
         }
-        out.write(in.readAll());
         theApp.SetLastFolder(QFileInfo(target).absolutePath());
         return;
     }
