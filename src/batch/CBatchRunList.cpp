@@ -120,8 +120,9 @@ QString NumberedName(const QString& name, int n)
     const QFileInfo info(name);
     const QString suffix = info.suffix();
     const QString base = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
-    return suffix.isEmpty() ? QStringLiteral("%1 (%2)").arg(base).arg(n)
-                            : QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(suffix);
+    // One pass: a "%1" in the name stays as it is.
+    return suffix.isEmpty() ? QStringLiteral("%1 (%2)").arg(base, QString::number(n))
+                            : QStringLiteral("%1 (%2).%3").arg(base, QString::number(n), suffix);
 }
 
 } // namespace

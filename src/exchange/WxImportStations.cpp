@@ -233,9 +233,8 @@ void RecomputeStation(CWxSet& wx, const QString& target, int obsHour, FILE* log)
     else
         WriteLog(log, QStringLiteral("Station: %1, skipped %2 records to get to zero precip\n\tHourly "
                                      "precip started on %3\n")
-                          .arg(target)
-                          .arg(skipped)
-                          .arg(QString::fromStdString(anchor.Format("%m/%d/%Y %H:%M"))));
+                          .arg(target, QString::number(skipped),
+                               QString::fromStdString(anchor.Format("%m/%d/%Y %H:%M"))));
     wx.Requery();
     wx.SetDailyObsFlags(obsHour);
     wx.Requery();

@@ -205,6 +205,24 @@ TEST_P(AutoSaveTypes, FilesGoToBatchAndRunFoldersWithTheImageType)
 INSTANTIATE_TEST_SUITE_P(Types, AutoSaveTypes,
                          ::testing::Values(AutoSaveCase{2, "TempGraph.JPG"}, AutoSaveCase{7, "TempGraph.PNG"}));
 
+// Two outputs of one name: the second is numbered, and a "%1" in the name
+// stays as it is.
+TEST(BatchJob, OutputNamesHoldingPlaceholdersAreKept)
+{
+    BatchProject p;
+    const QString out = p.Folder() + QStringLiteral("/out");
+    QDir().mkpath(out);
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlGraphOptions] SET [AutoSaveLocation] = ?"), {out});
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [ShortName] = '%1' WHERE [VarID] IN (1, 2)"));
+    const int run = p.SaveRun(2001, 2003, {{1, QStringLiteral("Stats Table")}, {2, QStringLiteral("Stats Table")}});
+    p.Batch(3, {run});
+    CBatchSet batches(p.db());
+    batches.Open();
+    EXPECT_EQ(RunBatch(batches, 3, p.db(), true), 2);
+    EXPECT_EQ(Files(out + QStringLiteral("/Batch3/Run%1").arg(run)),
+              QStringList({QStringLiteral("%1StatsTable (2).txt"), QStringLiteral("%1StatsTable.txt")}));
+}
+
 TEST(BatchJob, AnEmptyBatchWritesNoFolderAndReportsZero)
 {
     BatchProject p;
