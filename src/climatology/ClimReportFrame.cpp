@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -23,6 +24,7 @@ namespace {
 
 std::mutex g_clockMutex;
 ReportClock g_clock;
+std::atomic<int> g_writeFailures{0};
 
 } // namespace
 
@@ -99,9 +101,20 @@ bool ReportFile::Close()
     // The reserved name goes too: nothing is left that looks like a report.
     if (!m_strPath.isEmpty())
         QFile::remove(m_strPath);
+    CountReportWriteFailure();
     GetPrompt().Message(QStringLiteral("Error: The report file could not be written in the project folder."),
                         MsgIcon::Stop);
     return false;
+}
+
+void CountReportWriteFailure()
+{
+    ++g_writeFailures;
+}
+
+int ReportWriteFailures()
+{
+    return g_writeFailures;
 }
 
 QString ReportPrintedLines(CClimAnalysis& engine)

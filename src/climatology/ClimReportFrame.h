@@ -46,6 +46,12 @@ public:
     QString m_text;
 };
 
+// How many reports could not be written since the program started; a
+// caller that runs several compares the number before and after.
+int ReportWriteFailures();
+// For a report written without ReportFile.
+void CountReportWriteFailure();
+
 // The heading every report shares: printed-on line, database line, "\n",
 // then the options' header block. The options set is open on its row
 // (none when at EOF).

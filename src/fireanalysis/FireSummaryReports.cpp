@@ -1,5 +1,6 @@
 #include "fireanalysis/FireSummaryReports.h"
 
+#include "climatology/ClimReportFrame.h"
 #include "database/CReportOptionsSet.h"
 #include "database/CVantrelSet.h"
 #include "database/common/TempReportFile.h"
@@ -25,6 +26,7 @@ QString WriteReport(const QString& text)
     std::free(name);
     const bool written = !path.isEmpty() && WriteWholeFile(path, text.toUtf8());
     if (!written) {
+        CountReportWriteFailure();
         GetPrompt().Message(QStringLiteral("Error: The report file could not be written in the "
                                            "project folder."),
                             MsgIcon::Stop);

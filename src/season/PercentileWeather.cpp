@@ -1,6 +1,7 @@
 #include "season/PercentileWeather.h"
 
 #include "climatology/CClimAnalysis.h"
+#include "climatology/ClimReportFrame.h"
 #include "database/CCustomInitSet.h"
 #include "database/CSIGStationSet.h"
 #include "database/CVantrelSet.h"
@@ -622,6 +623,7 @@ bool PercentileWeather::WriteReport()
     std::free(name);
     if (!WriteWholeFile(path, ReportText().toUtf8())) {
         QFile::remove(path);
+        CountReportWriteFailure();
         GetPrompt().Message(QStringLiteral("ERROR: The report file could not be created.\n"));
         return false;
     }
