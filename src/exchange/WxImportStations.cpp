@@ -220,6 +220,15 @@ void WxStationResolver::AddStation(const QString& target, const QString& key)
     ++m_nAdded;
 }
 
+void WxStationResolver::Forget(const ResolvedStation& st)
+{
+    if (!st.bAdded)
+        return;
+    m_db.ExecuteSQL(QStringLiteral("DELETE FROM [WxStation] WHERE [StationID] = ?"), {st.target.left(6)});
+    WriteLog(m_pLog, QStringLiteral("Removed Station: %1 (no record of it was kept)\n").arg(st.target));
+    --m_nAdded;
+}
+
 namespace {
 
 // Hourly precipitation, daily flags and the estimated state of weather of

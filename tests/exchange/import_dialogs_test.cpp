@@ -189,13 +189,18 @@ TEST_F(ImportDialogTest, CancelledOverwriteQuestionStillShowsCompletion)
     m_prompt.Answer(IDCANCEL);
     CImportDialog dlg(nullptr, &m_doc);
     QString shown;
+    bool fits = false;
     OnNextModal([&](QWidget* w) {
-        shown = w->findChild<QLabel*>(QStringLiteral("1320"))->text();
+        const QLabel* label = w->findChild<QLabel*>(QStringLiteral("1320"));
+        shown = label->text();
+        // The box is as tall as its text, first line to last.
+        fits = label->height() >= label->heightForWidth(label->width());
         static_cast<QDialog*>(w)->reject(); // keeps the log
     });
     dlg.OnFw13Files();
-    EXPECT_EQ(shown.toStdString(), "Import cancelled. Some data may have been imported.\n"
+    EXPECT_EQ(shown.toStdString(), "Import cancelled. Nothing was imported.\n"
                                    "Please check the log file for complete information.");
+    EXPECT_TRUE(fits);
     const QStringList logs = QDir(m_dir.path()).entryList({QStringLiteral("VTL*")});
     ASSERT_EQ(logs.size(), 1);
     QFile log(m_dir.filePath(logs[0]));
