@@ -3,6 +3,7 @@
 #include "batch/BatchReportOutputs.h"
 #include "batch/RunRestore.h"
 #include "climatology/CClimAnalysis.h"
+#include "climatology/ClimReportFrame.h"
 #include "database/CBatchRunsSet.h"
 #include "database/CBatchSet.h"
 #include "database/CClimateSet.h"
@@ -120,8 +121,9 @@ QString NumberedName(const QString& name, int n)
     const QFileInfo info(name);
     const QString suffix = info.suffix();
     const QString base = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
-    return suffix.isEmpty() ? QStringLiteral("%1 (%2)").arg(base).arg(n)
-                            : QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(suffix);
+    // One pass: a "%1" in the name stays as it is.
+    return suffix.isEmpty() ? QStringLiteral("%1 (%2)").arg(base, QString::number(n))
+                            : QStringLiteral("%1 (%2).%3").arg(base, QString::number(n), suffix);
 }
 
 } // namespace
@@ -318,10 +320,10 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
                 }
                 m_strStaging = staging.path();
                 engine->m_strAutoSaveDir = m_strStaging + QLatin1Char('/');
-                count += ProduceReport(reportID, run, pSet, last);
+                count += CheckedReport(reportID, run, pSet, last);
                 m_strStaging.clear();
             } else {
-                count += ProduceReport(reportID, run, pSet, last);
+                count += CheckedReport(reportID, run, pSet, last);
             }
         }
         if (m_bAutoSave)
@@ -358,6 +360,20 @@ int CBatchRunList::CollectFiles(const CRunOutput& run, const QString& rename)
         }
     }
     return count;
+}
+
+int CBatchRunList::CheckedReport(int reportID, CRunOutput& run, CVantrelSet* ws, QString& last)
+{
+    const int failedBefore = ReportWriteFailures();
+    int made = ProduceReport(reportID, run, ws, last);
+    const int failed = ReportWriteFailures() - failedBefore;
+    if (failed > 0) {
+        // Files count what arrived; windows were counted one per report.
+        if (!m_bAutoSave)
+            made = std::max(0, made - failed);
+        m_notes << QString::asprintf("Run %d: %d report files could not be written.", run.m_nRunID, failed);
+    }
+    return made;
 }
 
 int CBatchRunList::ProduceReport(int reportID, CRunOutput& run, CVantrelSet* ws, QString& last)

@@ -57,6 +57,9 @@ private:
     bool Cancelled() const;
     int ProduceRun(CRunOutput& run);
     int ProduceReport(int reportID, CRunOutput& run, CVantrelSet* workingSet, QString& lastValue);
+    // ProduceReport, less the reports whose files could not be written,
+    // which are noted.
+    int CheckedReport(int reportID, CRunOutput& run, CVantrelSet* workingSet, QString& lastValue);
     // Auto-save: moves what the last report wrote into the run folder.
     int CollectFiles(const CRunOutput& run, const QString& rename);
 

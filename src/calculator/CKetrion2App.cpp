@@ -2,6 +2,7 @@
 
 #include "CKetrion2Dlg.h"
 #include "DialogHelpers.h"
+#include "platform/file/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,10 +188,6 @@ bool CKetrion2App::WriteSettings()
 {
     if (!m_pSettings)
         return false;
-    std::FILE* file = std::fopen(QFile::encodeName(SettingsPath()).constData(), "wb");
-    if (!file)
-        return false;
-
     const CalculatorSettings& s = *m_pSettings;
     std::string text;
     text.push_back(s.m_cFuelModel);
@@ -216,9 +213,7 @@ bool CKetrion2App::WriteSettings()
         addInt(s.m_pTable88Flags[static_cast<size_t>(i)]);
     }
 
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    return WriteWholeFile(SettingsPath(), QByteArray::fromStdString(text));
 }
 
 bool IsNFDRS2016FuelModel(char fuelModel)

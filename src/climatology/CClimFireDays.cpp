@@ -1,4 +1,5 @@
 #include "climatology/CClimAnalysis.h"
+#include "climatology/DiscardsFile.h"
 
 #include "database/CClimateSet.h"
 #include "database/CFireOptionsSet.h"
@@ -159,11 +160,6 @@ void WalkFireDays(const CClimAnalysis& engine, const CFireOptionsSet& options, c
     }
 }
 
-struct FileCloser
-{
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-
 } // namespace
 
 bool CClimAnalysis::CountFireDays(const CFireOptionsSet* options, int k, FireDayCounts& counts)
@@ -184,20 +180,7 @@ bool CClimAnalysis::CountFireDays(const CFireOptionsSet* options, int k, FireDay
         // The listing goes without the name.
     }
 
-    const QString path = QDir(theApp.m_strDataDir).filePath(QStringLiteral("discards.dat"));
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "w"));
-    if (file && m_pWorkingSet) {
-        const CVantrelSet& ws = *m_pWorkingSet;
-        const QString text = ws.m_SIGStation.trimmed();
-        const QString title = text.size() <= 6 ? QStringLiteral("Station: ") + text : text;
-        std::fprintf(file.get(), "Discards for %s\n", title.toUtf8().constData());
-        std::fprintf(file.get(),
-                     "(Fire records with no corresponding weather record)\nVariable: %s\n",
-                     shortName.toUtf8().constData());
-        std::fprintf(file.get(), "Data Years: %d - %d\n", int(ws.m_StartYear), int(ws.m_EndYear));
-        std::fprintf(file.get(), "Time Frame: %d/%d - %d/%d\n", MonthNameToNumber(ws.m_StartMonth),
-                     int(ws.m_StartDay), MonthNameToNumber(ws.m_EndMonth), int(ws.m_EndDay));
-    }
+    DiscardsFile file(m_pWorkingSet, shortName);
 
     const bool human = options->m_Human || options->m_All;
     const bool lightning = options->m_Lightning || options->m_All;
@@ -206,9 +189,7 @@ bool CClimAnalysis::CountFireDays(const CFireOptionsSet* options, int k, FireDay
         const DateTime& start = m_pPeriodStart[static_cast<size_t>(d)];
         const auto list = [&](int fires, const char* cause) {
             counts.discardedFires += fires;
-            if (file)
-                std::fprintf(file.get(), "%2d/%2d/%d\t%ld %s caused fires\n", start.GetMonth(),
-                             start.GetDay(), in.firstYear + y, long(fires), cause);
+            file.AddFires(start.GetMonth(), start.GetDay(), in.firstYear + y, long(fires), cause);
         };
         if (cell.m_nHumanFires > 0 && human)
             list(cell.m_nHumanFires, "human");
@@ -223,6 +204,8 @@ bool CClimAnalysis::CountFireDays(const CFireOptionsSet* options, int k, FireDay
         counts.filledDays += day.filled;
     };
     WalkFireDays(*this, *options, in, onDay, onPassed);
+    // A listing that cannot be written leaves none; the counts stand.
+    file.Write(theApp.m_strDataDir);
     return true;
 }
 

@@ -403,13 +403,8 @@ bool WriteForecastReport(CClimAnalysis& engine, ForecastReportInput input)
     if (!file.Open())
         return false;
     file << ForecastReportText(input);
-    if (!file.Close()) {
-        QFile::remove(file.m_strPath);
-        GetPrompt().Message(QStringLiteral("Error: The report file could not be written in the "
-                                           "project folder."),
-                            MsgIcon::Stop);
+    if (!file.Close())
         return false;
-    }
     OpenTextReport(file.m_strPath, input.sigStation.trimmed() + QStringLiteral(" - Fire Danger Projection"),
                    true);
     return true;

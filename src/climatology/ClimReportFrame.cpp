@@ -8,12 +8,15 @@
 #include "output/ReportHeader.h"
 #include "output/TextReport.h"
 #include "platform/db/Database.h"
+#include "platform/file/WholeFile.h"
 #include "platform/feedback/Prompt.h"
 #include "shell/CVantrelApp.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -21,6 +24,7 @@ namespace {
 
 std::mutex g_clockMutex;
 ReportClock g_clock;
+std::atomic<int> g_writeFailures{0};
 
 } // namespace
 
@@ -92,11 +96,25 @@ bool ReportFile::Open()
 
 bool ReportFile::Close()
 {
-    QFile file(m_strPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    const QByteArray bytes = m_text.toUtf8();
-    return file.write(bytes) == bytes.size();
+    if (!m_strPath.isEmpty() && WriteWholeFile(m_strPath, m_text.toUtf8()))
+        return true;
+    // The reserved name goes too: nothing is left that looks like a report.
+    if (!m_strPath.isEmpty())
+        QFile::remove(m_strPath);
+    CountReportWriteFailure();
+    GetPrompt().Message(QStringLiteral("Error: The report file could not be written in the project folder."),
+                        MsgIcon::Stop);
+    return false;
+}
+
+void CountReportWriteFailure()
+{
+    ++g_writeFailures;
+}
+
+int ReportWriteFailures()
+{
+    return g_writeFailures;
 }
 
 QString ReportPrintedLines(CClimAnalysis& engine)
@@ -134,9 +152,9 @@ QString FinishReport(CClimAnalysis& engine, const QString& tempPath, const QStri
         // Joined as the graph auto-save joins: the folder may come without a
         // separator at its end.
         const QString target = QDir(engine.m_strAutoSaveDir).filePath(fileName);
-        if (QFile::exists(target))
-            QFile::remove(target);
-        return QFile::rename(tempPath, target) ? target : tempPath;
+        return std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) == 0
+                   ? target
+                   : tempPath;
     }
     if (showWindow)
         OpenTextReport(tempPath, title, true);

@@ -38,12 +38,19 @@ public:
         m_text += text;
         return *this;
     }
-    // Writes the text; false when the file could not be written.
+    // Writes the text whole; false, after telling the user and removing the
+    // file, when it could not be written.
     bool Close();
 
     QString m_strPath;
     QString m_text;
 };
+
+// How many reports could not be written since the program started; a
+// caller that runs several compares the number before and after.
+int ReportWriteFailures();
+// For a report written without ReportFile.
+void CountReportWriteFailure();
 
 // The heading every report shares: printed-on line, database line, "\n",
 // then the options' header block. The options set is open on its row

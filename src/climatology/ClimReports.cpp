@@ -372,7 +372,8 @@ QString CClimAnalysis::DataCountReport(int varIndex, BOOL showWindow)
     const long records = varIndex >= 45 ? m_nUserVarRecords : m_nRecordsProcessed;
     rf << QString::asprintf("\n%ld weather observations used. %ld records processed.\n%s", grand,
                             records, U8(GetReportStamp()).constData());
-    rf.Close();
+    if (!rf.Close())
+        return QString();
     return FinishReport(*this, rf.m_strPath,
                         AutoSaveStem(*this, varIndex, false) + QStringLiteral("DataCount.txt"),
                         showWindow, SigStation(*this) + QStringLiteral(" - ") + VarName(*this) +
@@ -400,8 +401,9 @@ QString SummaryReport(CClimAnalysis& e, int var, bool showWindow, double fractio
     rf << QString::asprintf("\n%ld weather observations used. %ld records processed.\n%s",
                             ObservationCount(e, var), records,
                             U8(CClimAnalysis::GetReportStamp()).constData());
-    rf.Close();
     options.Close();
+    if (!rf.Close())
+        return QString();
     const QString name = totals ? QStringLiteral("precipTable.txt")
                                 : AutoSaveStem(e, var, true) + QStringLiteral("StatsTable.txt");
     return FinishReport(e, rf.m_strPath, name, showWindow,

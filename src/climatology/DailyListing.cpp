@@ -468,7 +468,8 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
         FormatSIGStationList(&sigList);
         rf << sigList;
     }
-    rf.Close();
+    if (!rf.Close())
+        return QString();
     return FinishReport(*this, rf.m_strPath, QStringLiteral("DailyListing.txt"), showWindow,
                         id + (exported ? QStringLiteral(" - Daily Listing - Output exported to table 'DL_Output'")
                                        : QStringLiteral(" - Daily Listing")));

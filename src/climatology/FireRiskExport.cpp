@@ -633,10 +633,8 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
                                              : ObservedTable(obs, o.calmLimit, binSize, bins);
             rf << QString::asprintf("%s:\n", kMonthNames[m]) << TableLines(t, binSize, true);
         }
-    if (!rf.Close()) {
-        GetPrompt().Message(QStringLiteral("Error: The fire risk file could not be written."), MsgIcon::Stop);
+    if (!rf.Close())
         return QString();
-    }
     OpenTextReport(rf.m_strPath,
                    QStringLiteral("%1 - Glimfen Fire Risk Export (unsaved)").arg(sigStation.trimmed()), true);
 

@@ -74,7 +74,8 @@ QString Finish(CClimAnalysis& e, ReportFile& rf, const QString& autoSaveName, bo
     QString sigList;
     e.FormatSIGStationList(&sigList);
     rf << sigList << QString::asprintf("\n%s\n", U8(CClimAnalysis::GetReportStamp()).constData());
-    rf.Close();
+    if (!rf.Close())
+        return QString();
     return FinishReport(e, rf.m_strPath, autoSaveName, showWindow,
                         e.m_pWorkingSet->m_SIGStation.trimmed() + QStringLiteral(" - ") + VarName(e) +
                             QStringLiteral(" Frequency Distribution"));

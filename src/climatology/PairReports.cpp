@@ -151,7 +151,8 @@ void CClimAnalysis::ProbabilityAnalysisReport(CSeasonBinSet* firstClasses, CSeas
     QString sigList;
     FormatSIGStationList(&sigList);
     rf << sigList;
-    rf.Close();
+    if (!rf.Close())
+        return;
     FinishReport(*this, rf.m_strPath, QStringLiteral("ProbabilityAnalysis.txt"), true,
                  m_pWorkingSet->m_SIGStation.trimmed() + QStringLiteral(" - ") + second +
                      QStringLiteral(" - Probability Analysis"));
@@ -228,7 +229,8 @@ void CClimAnalysis::PersistenceReport(CSeasonBinSet* classes)
     QString sigList;
     FormatSIGStationList(&sigList);
     rf << sigList;
-    rf.Close();
+    if (!rf.Close())
+        return;
     FinishReport(*this, rf.m_strPath, QStringLiteral("PersistenceProbability.txt"), true,
                  m_pWorkingSet->m_SIGStation.trimmed() + QStringLiteral(" - ") + name +
                      QStringLiteral(" - Persistence Probabilities"));

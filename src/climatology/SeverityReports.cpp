@@ -203,7 +203,8 @@ struct SeverityRun
         QString sigList;
         e.FormatSIGStationList(&sigList);
         rf << sigList;
-        rf.Close();
+        if (!rf.Close())
+            return;
         FinishReport(e, rf.m_strPath,
                      summary ? QStringLiteral("SeveritySummary.txt") : QStringLiteral("Severity List.txt"),
                      true,

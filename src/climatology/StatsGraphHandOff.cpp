@@ -11,6 +11,7 @@
 #include "database/CVTLOverlaysSet.h"
 #include "database/CVantrelSet.h"
 #include "output/ImageSaving.h"
+#include "platform/file/WholeFile.h"
 #include "platform/db/DbException.h"
 #include "shell/CVantrelApp.h"
 
@@ -253,8 +254,7 @@ QString WriteGraphHeaderInfo(const CClimAnalysis& analysis)
             ReportDBException(e);
         }
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0) {
+    if (!WriteWholeFile(path, text.toUtf8())) {
         QFile::remove(path);
         return {};
     }

@@ -106,7 +106,8 @@ QString CClimAnalysis::FireDayClimoStats(int varIndex, BOOL showWindow)
             rf << line << QStringLiteral("\n");
         }
     }
-    rf.Close();
+    if (!rf.Close())
+        return QString();
     if (showWindow)
         OpenTextReport(rf.m_strPath,
                        m_pWorkingSet->m_SIGStation.trimmed() + QStringLiteral(" - ") + name +

@@ -515,14 +515,11 @@ QString ShapefileDoneMessage(const ShapefileResult& r)
     if (r.skipped == 0)
         return QStringLiteral("Shape File export complete!\n\n%1 records written to\n%2 (+.shx)\n"
                               "with DBF file\n%3\nwith PRJ file\n%4 ")
-            .arg(r.written)
-            .arg(r.shpPath, dbf, prj);
+            .arg(QString::number(r.written), r.shpPath, dbf, prj);
     return QStringLiteral("Shape File export complete!\n\n%1 records written to\n%2 (+.shx)\n"
                           "with DBF file\n%3\nwith PRJ file\n%4\nWARNING: %5 records were skipped "
                           "(missing LAT / LON)\n")
-        .arg(r.written)
-        .arg(r.shpPath, dbf, prj)
-        .arg(r.skipped);
+        .arg(QString::number(r.written), r.shpPath, dbf, prj, QString::number(r.skipped));
 }
 
 QString FireAssociationKey(const CVantrelSet* workingSet)

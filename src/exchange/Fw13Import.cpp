@@ -671,6 +671,7 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         else
             wx.Open();
 
+        const long importedBefore = *c.pImported;
         db.BeginTrans();
         try {
             merge.MergeStation(staged, wx, st);
@@ -682,8 +683,11 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         sink.SetText(QStringLiteral("Setting DailyObs..."));
         if (sink.IsCancelled()) {
             db.Rollback();
+            // A cancelled station leaves no row behind, not even its own.
+            resolver.Forget(st);
         } else {
             db.CommitTrans();
+            counts.kept += *c.pImported - importedBefore;
             wx.Requery();
             if (!wx.IsEOF()) {
                 wx.SetDailyObsFlags(st.obsHour);

@@ -40,6 +40,7 @@ struct Fw13Counts : MergeCounts
     long badDate = 0;
     int stations = 0;
     int added = 0;
+    long kept = 0; // records of the stations whose merge was committed
 };
 
 // The lines of an import file. Text whose first two bytes, as a little-endian

@@ -482,8 +482,8 @@ long CatalogReader::Station(size_t start, size_t& next)
                         values);
     }
     WriteLog(m_log, QStringLiteral("\t%1 station %2\n\t%3 errors encountered.\n")
-                        .arg(bExists ? QStringLiteral("Updated") : QStringLiteral("Appended"), stationID)
-                        .arg(m_errors));
+                        .arg(bExists ? QStringLiteral("Updated") : QStringLiteral("Appended"), stationID,
+                             QString::number(m_errors)));
     return m_errors;
 }
 

@@ -220,6 +220,15 @@ void WxStationResolver::AddStation(const QString& target, const QString& key)
     ++m_nAdded;
 }
 
+void WxStationResolver::Forget(const ResolvedStation& st)
+{
+    if (!st.bAdded)
+        return;
+    m_db.ExecuteSQL(QStringLiteral("DELETE FROM [WxStation] WHERE [StationID] = ?"), {st.target.left(6)});
+    WriteLog(m_pLog, QStringLiteral("Removed Station: %1 (no record of it was kept)\n").arg(st.target));
+    --m_nAdded;
+}
+
 namespace {
 
 // Hourly precipitation, daily flags and the estimated state of weather of
@@ -233,9 +242,8 @@ void RecomputeStation(CWxSet& wx, const QString& target, int obsHour, FILE* log)
     else
         WriteLog(log, QStringLiteral("Station: %1, skipped %2 records to get to zero precip\n\tHourly "
                                      "precip started on %3\n")
-                          .arg(target)
-                          .arg(skipped)
-                          .arg(QString::fromStdString(anchor.Format("%m/%d/%Y %H:%M"))));
+                          .arg(target, QString::number(skipped),
+                               QString::fromStdString(anchor.Format("%m/%d/%Y %H:%M"))));
     wx.Requery();
     wx.SetDailyObsFlags(obsHour);
     wx.Requery();

@@ -62,6 +62,9 @@ public:
     // Asks the chooser when needed, writes the log lines and adds a missing
     // target. Database errors reach the caller.
     ResolvedStation Resolve(const QString& listed);
+    // Takes back the station Resolve added for st when none of its rows was
+    // kept (a cancel rolled them back), with a log line.
+    void Forget(const ResolvedStation& st);
 
     int m_nAdded = 0;
 

@@ -29,11 +29,8 @@ QString WriteReportFile(const QString& text)
     if (!file.Open())
         return QString();
     file << text;
-    if (!file.Close()) {
-        GetPrompt().Message(QStringLiteral("Error: Could not write file:\n%1\n").arg(file.m_strPath), MsgIcon::Stop);
-        QFile::remove(file.m_strPath);
+    if (!file.Close())
         return QString();
-    }
     return file.m_strPath;
 }
 

@@ -3,6 +3,7 @@
 #include "database/CCandidateSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "exchange/ExportFiles.h"
+#include "platform/file/WholeFile.h"
 #include "platform/db/Database.h"
 #include "platform/feedback/Prompt.h"
 
@@ -186,10 +187,7 @@ QString CsvText(CCandidateSet& set, bool fd, bool lfd, bool mfd)
 
 bool ExportCsv(CCandidateSet& set, const QString& path, bool fd, bool lfd, bool mfd)
 {
-    const QByteArray bytes = CsvText(set, fd, lfd, mfd).toUtf8();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!WriteWholeFile(path, CsvText(set, fd, lfd, mfd).toUtf8())) {
         GetPrompt().Message(QStringLiteral("Error opening %1 as output.").arg(path));
         return false;
     }

@@ -18,21 +18,15 @@
 
 namespace {
 
-// Writes bytes into a new temporary report file; its path, or empty after
+// Writes text into a new temporary report file; its path, or empty after
 // a message.
-QString WriteTempFile(const QByteArray& bytes)
+QString WriteTempFile(const QString& text)
 {
     ReportFile file;
     if (!file.Open())
         return QString();
-    QFile out(file.m_strPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
-        GetPrompt().Message(QStringLiteral("Error: Could not create file:\n%1\n").arg(file.m_strPath), MsgIcon::Stop);
-        out.close();
-        QFile::remove(file.m_strPath);
-        return QString();
-    }
-    return file.m_strPath;
+    file << text;
+    return file.Close() ? file.m_strPath : QString();
 }
 
 } // namespace
@@ -73,7 +67,7 @@ QString WriteLargeFireDistFile(const CFireStats& stats, const std::vector<int>& 
 {
     QString text = LargeFireDistText(stats, counts);
     text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return WriteTempFile(text.toUtf8());
+    return WriteTempFile(text);
 }
 
 QString HeaderInfoText(CVantrelSet* workingSet)
@@ -101,12 +95,7 @@ QString WriteHeaderInfoFile(CVantrelSet* workingSet)
     if (!file.Open())
         return QString();
     file << text;
-    if (!file.Close()) {
-        GetPrompt().Message(QStringLiteral("Error: Could not create file:\n%1\n").arg(file.m_strPath), MsgIcon::Stop);
-        QFile::remove(file.m_strPath);
-        return QString();
-    }
-    return file.m_strPath;
+    return file.Close() ? file.m_strPath : QString();
 }
 
 void AddFireAnalysisCandidate(const CFireStats& s, CVantrelSet* ws)

@@ -1,10 +1,12 @@
 #include "fireanalysis/FireSummaryReports.h"
 
+#include "climatology/ClimReportFrame.h"
 #include "database/CReportOptionsSet.h"
 #include "database/CVantrelSet.h"
 #include "database/common/TempReportFile.h"
 #include "fireanalysis/CFireSummary.h"
 #include "output/ReportHeader.h"
+#include "platform/file/WholeFile.h"
 #include "platform/db/Database.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/time/DateTime.h"
@@ -22,16 +24,9 @@ QString WriteReport(const QString& text)
     char* name = GetTempReportFileName();
     QString path = name ? QString::fromUtf8(name) : QString();
     std::free(name);
-    bool written = false;
-    if (!path.isEmpty()) {
-        if (FILE* file = std::fopen(QFile::encodeName(path).constData(), "w")) {
-            const QByteArray bytes = text.toUtf8();
-            written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) ==
-                      size_t(bytes.size());
-            written = std::fclose(file) == 0 && written;
-        }
-    }
+    const bool written = !path.isEmpty() && WriteWholeFile(path, text.toUtf8());
     if (!written) {
+        CountReportWriteFailure();
         GetPrompt().Message(QStringLiteral("Error: The report file could not be written in the "
                                            "project folder."),
                             MsgIcon::Stop);

@@ -3,6 +3,8 @@
 // days, and the walk both take through it.
 #include "fireanalysis/CNelsonDFM.h"
 
+#include "climatology/DiscardsFile.h"
+
 #include "database/CClimateSet.h"
 #include "database/CFireOptionsSet.h"
 #include "database/CFiresSet.h"
@@ -54,11 +56,6 @@ DayKinds Classify(const CFireDay& cell, const CFireOptionsSet& options)
     kinds.multiple = kinds.fire && fires >= options.m_MFDFires;
     return kinds;
 }
-
-struct FileCloser
-{
-    void operator()(FILE* f) const { std::fclose(f); }
-};
 
 } // namespace
 
@@ -223,19 +220,7 @@ bool CNelsonDFM::WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int, 
         }
     }
 
-    const QString path = QDir(theApp.m_strDataDir).filePath(QStringLiteral("discards.dat"));
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "w"));
-    if (file && m_pWorkingSet) {
-        const CVantrelSet& ws = *m_pWorkingSet;
-        const QString text = ws.m_SIGStation.trimmed();
-        const QString title = text.size() > 6 ? text : QStringLiteral("Station: ") + text;
-        std::fprintf(file.get(), "Discards for %s\n", title.toUtf8().constData());
-        std::fprintf(file.get(), "(Fire records with no corresponding weather record)\nVariable: %s\n",
-                     shortName.toUtf8().constData());
-        std::fprintf(file.get(), "Data Years: %d - %d\n", int(ws.m_StartYear), int(ws.m_EndYear));
-        std::fprintf(file.get(), "Time Frame: %d/%d - %d/%d\n", MonthNameToNumber(ws.m_StartMonth),
-                     int(ws.m_StartDay), MonthNameToNumber(ws.m_EndMonth), int(ws.m_EndDay));
-    }
+    DiscardsFile file(m_pWorkingSet, shortName);
 
     int counts[6] = {}; // days, fire, large, multiple, discarded fires, filled
     const bool human = options && (options->m_Human || options->m_All);
@@ -247,10 +232,7 @@ bool CNelsonDFM::WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int, 
                 // No weather: the day's fires are listed, up to the row's end.
                 const DateTime date = GridDate(r, d.day);
                 const auto list = [&](int count, const char* kind) {
-                    if (file)
-                        std::fprintf(file.get(), "%2d/%2d/%d\t%ld %s caused fires\n",
-                                     date.GetMonth(), date.GetDay(), date.GetYear(), long(count),
-                                     kind);
+                    file.AddFires(date.GetMonth(), date.GetDay(), date.GetYear(), long(count), kind);
                     counts[4] += count;
                 };
                 if (cell.m_nHumanFires > 0 && human)
@@ -275,12 +257,11 @@ bool CNelsonDFM::WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int, 
     *discardedFires = counts[4];
     *filledDays = counts[5];
 
-    bool written = file != nullptr;
-    if (file)
-        written = std::ferror(file.get()) == 0 && std::fclose(file.release()) == 0;
+    const bool written = file.Write(theApp.m_strDataDir);
     if (!written)
-        GetPrompt().Message(QStringLiteral("Error: The file %1 could not be written.").arg(path),
-                            MsgIcon::Stop);
+        GetPrompt().Message(
+            QStringLiteral("Error: The file %1 could not be written.").arg(DiscardsFile::PathIn(theApp.m_strDataDir)),
+            MsgIcon::Stop);
     return written;
 }
 

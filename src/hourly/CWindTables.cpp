@@ -571,7 +571,6 @@ std::optional<WindsOutput> RunWindsReport(CVantrelSet& ws, const WindOptions& o)
         length);
     frequency << WindFrequencyReport(tables, out.title, head);
     if (!speed.Close() || !frequency.Close()) {
-        GetPrompt().Message(QStringLiteral("Error: The winds reports could not be written."), MsgIcon::Stop);
         QFile::remove(speed.m_strPath);
         QFile::remove(frequency.m_strPath);
         return std::nullopt;

@@ -308,11 +308,8 @@ int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes
     const bool exported = table && table->Finish();
     table.reset();
 
-    if (!rf.Close()) {
-        GetPrompt().Message(QStringLiteral("Error: The report file could not be written."), MsgIcon::Stop);
-        QFile::remove(rf.m_strPath);
+    if (!rf.Close())
         return 1;
-    }
     m_strReportPath = rf.m_strPath;
     m_strReportTitle = ws->m_SIGStation + (exported ? QStringLiteral(" - Hourly Listing - Output exported to "
                                                                      "table 'HL_Output'")

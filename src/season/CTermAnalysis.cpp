@@ -5,6 +5,7 @@
 #include "database/CTermPercentilesSet.h"
 #include "database/CTermsSet.h"
 #include "database/common/TempReportFile.h"
+#include "platform/file/WholeFile.h"
 #include "platform/db/SqlText.h"
 #include "season/CTermWeibullFit.h"
 #include "shell/AppHelpers.h"
@@ -142,18 +143,10 @@ QString CTermAnalysis::WriteTermReport() const
         return QString();
     const QString path = QString::fromUtf8(name);
     std::free(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    if (!WriteWholeFile(path, BuildTermReport().toUtf8())) {
         QFile::remove(path);
         return QString();
     }
-    const QByteArray bytes = BuildTermReport().toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.close();
-        QFile::remove(path);
-        return QString();
-    }
-    file.close();
     return path;
 }
 

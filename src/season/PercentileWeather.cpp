@@ -1,6 +1,7 @@
 #include "season/PercentileWeather.h"
 
 #include "climatology/CClimAnalysis.h"
+#include "climatology/ClimReportFrame.h"
 #include "database/CCustomInitSet.h"
 #include "database/CSIGStationSet.h"
 #include "database/CVantrelSet.h"
@@ -8,6 +9,7 @@
 #include "database/common/DateWeatherHelpers.h"
 #include "database/common/TempReportFile.h"
 #include "output/TextReport.h"
+#include "platform/file/WholeFile.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
 #include "shell/CVantrelApp.h"
@@ -619,13 +621,12 @@ bool PercentileWeather::WriteReport()
     }
     const QString path = QString::fromUtf8(name);
     std::free(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
-        f.write(ReportText().toUtf8()) < 0) {
+    if (!WriteWholeFile(path, ReportText().toUtf8())) {
+        QFile::remove(path);
+        CountReportWriteFailure();
         GetPrompt().Message(QStringLiteral("ERROR: The report file could not be created.\n"));
         return false;
     }
-    f.close();
     OpenTextReport(path, m_strCaption, true);
     return true;
 }

@@ -7,8 +7,8 @@
 
 #include <QStringList>
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -89,18 +89,68 @@ bool ReadDate(const QString& text, DateTime& date)
     return date.GetStatus() == DateTime::valid;
 }
 
-// "\"number\"" as a finite double.
+// "\"number\"" as a finite double: a plain decimal number (sign, digits, an
+// optional point and exponent), blanks allowed around it inside the quotes.
+// Read the same whatever the locale.
 bool ReadCoefficient(const QString& line, double& value)
 {
     const QByteArray text = CutLineEnd(line).toUtf8();
     if (!text.startsWith('"'))
         return false;
-    const char* begin = text.constData() + 1;
-    char* end = nullptr;
-    value = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(value))
+    qsizetype i = 1;
+    const auto skipBlanks = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+    };
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    skipBlanks();
+    const qsizetype begin = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    qsizetype count = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        count += digits();
+    }
+    if (count == 0)
         return false;
-    return *end == '\0' || *end == '"';
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    const qsizetype end = i;
+    skipBlanks();
+    if (i < text.size() && text[i] == '"')
+        ++i;
+    if (i != text.size())
+        return false;
+    // from_chars takes no leading '+'.
+    const char* first = text.constData() + begin + (text[begin] == '+' ? 1 : 0);
+    const char* last = text.constData() + end;
+    const auto r = std::from_chars(first, last, value, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == last && std::isfinite(value);
+}
+
+// The number of the first line holding a control character (a tab and the
+// line end aside), or 0. A NUL would cut a name or a number short unseen.
+int LineWithControl(const QStringList& lines)
+{
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString text = CutLineEnd(lines[n]);
+        for (const QChar c : text) {
+            if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7f)
+                return n + 1;
+        }
+    }
+    return 0;
 }
 
 // The comment piece of a line: cut at a closing quote before the line end
@@ -156,6 +206,10 @@ bool ParseTermFile(const QByteArray& bytes, TermFileData& data, QString& error)
         error = QStringLiteral("File does not appear to be a version 6.00 Term file");
         return false;
     }
+    if (const int bad = LineWithControl(lines)) {
+        error = QStringLiteral("Error: line %1 of the term file holds a character that is not text.").arg(bad);
+        return false;
+    }
     int next = 1; // index of the next line to read
     if (next >= lines.size()) {
         error = EndsEarly(2, "the term name");
@@ -179,6 +233,8 @@ bool ParseTermFile(const QByteArray& bytes, TermFileData& data, QString& error)
         return false;
     }
     {
+        const int firstLine = next + 1;
+        int lastLine = firstLine;
         const QString first = lines[next++].mid(1);
         bool more = false;
         if (first.size() < 2) {
@@ -193,10 +249,14 @@ bool ParseTermFile(const QByteArray& bytes, TermFileData& data, QString& error)
             if (line.startsWith(QStringLiteral("\"\"")) || line.size() < 2)
                 break;
             data.comment += QLatin1Char('\n') + CommentPiece(line, &more);
+            lastLine = next;
         }
         if (data.comment.size() > kTermCommentWidth) {
-            error = QStringLiteral("Error: the comment of the term file is longer than %1 characters.")
-                        .arg(kTermCommentWidth);
+            const QString where = lastLine == firstLine
+                                      ? QStringLiteral("line %1").arg(firstLine)
+                                      : QStringLiteral("lines %1 to %2").arg(firstLine).arg(lastLine);
+            error = QStringLiteral("Error: the comment on %1 of the term file is longer than %2 characters.")
+                        .arg(where, QString::number(kTermCommentWidth));
             return false;
         }
     }

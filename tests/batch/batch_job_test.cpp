@@ -6,6 +6,7 @@
 #include "database/CBatchSet.h"
 #include "database/CRunSaveViewSet.h"
 #include "database/CRunsSet.h"
+#include "database/common/TempReportFile.h"
 #include "platform/feedback/ProgressSink.h"
 
 #include <QDir>
@@ -204,6 +205,65 @@ TEST_P(AutoSaveTypes, FilesGoToBatchAndRunFoldersWithTheImageType)
 
 INSTANTIATE_TEST_SUITE_P(Types, AutoSaveTypes,
                          ::testing::Values(AutoSaveCase{2, "TempGraph.JPG"}, AutoSaveCase{7, "TempGraph.PNG"}));
+
+// Two outputs of one name: the second is numbered, and a "%1" in the name
+// stays as it is.
+TEST(BatchJob, OutputNamesHoldingPlaceholdersAreKept)
+{
+    BatchProject p;
+    const QString out = p.Folder() + QStringLiteral("/out");
+    QDir().mkpath(out);
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlGraphOptions] SET [AutoSaveLocation] = ?"), {out});
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [ShortName] = '%1' WHERE [VarID] IN (1, 2)"));
+    const int run = p.SaveRun(2001, 2003, {{1, QStringLiteral("Stats Table")}, {2, QStringLiteral("Stats Table")}});
+    p.Batch(3, {run});
+    CBatchSet batches(p.db());
+    batches.Open();
+    EXPECT_EQ(RunBatch(batches, 3, p.db(), true), 2);
+    EXPECT_EQ(Files(out + QStringLiteral("/Batch3/Run%1").arg(run)),
+              QStringList({QStringLiteral("%1StatsTable (2).txt"), QStringLiteral("%1StatsTable.txt")}));
+}
+
+// A report file that cannot be written (here: its temporary name beside it
+// would be longer than a path may be) is told, not counted, and leaves no
+// file behind.
+TEST(BatchJob, AReportThatCannotBeWrittenCountsAsFailed)
+{
+    BatchProject p;
+    const QString out = p.Folder() + QStringLiteral("/out");
+    QDir().mkpath(out);
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlGraphOptions] SET [AutoSaveLocation] = ?"), {out});
+    const int run = p.SaveRun(2001, 2003, {{1, QStringLiteral("Stats Table")}});
+    p.Batch(3, {run});
+
+    QString deep = p.Folder();
+    while (deep.size() < 4080 - 101)
+        deep += QLatin1Char('/') + QString(100, QLatin1Char('d'));
+    deep += QLatin1Char('/') + QString(4080 - deep.size() - 1, QLatin1Char('e'));
+    ASSERT_EQ(QFile::encodeName(deep).size(), 4080);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString savedFolder = GetTempReportFolder();
+    const QString savedCurrent = QDir::currentPath();
+    SetTempReportFolder(deep);
+    int count = -1;
+    {
+        CBatchSet batches(p.db());
+        batches.Open();
+        count = RunBatch(batches, 3, p.db(), true);
+    }
+    SetTempReportFolder(savedFolder);
+    QDir::setCurrent(savedCurrent);
+
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Files(out + QStringLiteral("/Batch3/Run%1").arg(run)), QStringList());
+    EXPECT_EQ(Files(deep), QStringList());
+    ASSERT_GE(p.prompt.m_shown.size(), 2u);
+    EXPECT_EQ(p.prompt.m_shown[p.prompt.m_shown.size() - 2].text,
+              QStringLiteral("Error: The report file could not be written in the project folder."));
+    EXPECT_TRUE(p.prompt.m_shown.back().text.contains(
+        QStringLiteral("Run %1: 1 report files could not be written.").arg(run)))
+        << p.prompt.m_shown.back().text.toStdString();
+}
 
 TEST(BatchJob, AnEmptyBatchWritesNoFolderAndReportsZero)
 {

@@ -1,4 +1,5 @@
 #include "calc_fixture.h"
+#include "support/file_size_limit.h"
 
 #include <QFile>
 
@@ -80,6 +81,21 @@ TEST_F(SettingsFile, WriteFailsWithoutRecordOrFolder)
     EXPECT_FALSE(m_app->WriteSettings());
     m_app->m_pSettings.reset();
     EXPECT_FALSE(m_app->WriteSettings());
+}
+
+// A disk that takes only part of the record: a failure, and the earlier
+// file is left whole.
+TEST_F(SettingsFile, ARefusedWriteKeepsTheEarlierFile)
+{
+    ASSERT_TRUE(m_app->WriteSettings());
+    Settings().m_nTemp = 33;
+    bool written = true;
+    {
+        FileSizeLimit limit(16);
+        written = m_app->WriteSettings();
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadFile(), kDefaultsFile);
 }
 
 std::string Lines(std::initializer_list<const char*> lines, const char* end = "\n")

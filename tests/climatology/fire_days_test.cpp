@@ -3,6 +3,8 @@
 #include "climatology/CClimAnalysis.h"
 #include "database/CFireOptionsSet.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 using climtest::Project;
@@ -241,6 +243,35 @@ TEST(ClimFireDayWalk, FiresWithoutWeatherAreListedAndCounted)
     EXPECT_EQ(n.discardedFires, 3);
     EXPECT_EQ(n.analysisDays, 3);
     EXPECT_TRUE(p.prompt.m_shown.empty());
+}
+
+TEST(ClimFireDayWalk, ALinkNamedDiscardsIsReplacedNotWrittenThrough)
+{
+    Project p;
+    p.WorkingSet(QStringLiteral("ST1"), 2001, 2001, "June", 1, "June", 20, "1");
+    DayEngine day(p, kERC, 20, 2001, 2001);
+    day.Weather(2001, 5, 45);
+    day.Compute();
+    day.Fires(2001, 18).m_nHumanFires = 1;
+    auto options = Options(p, kERC + 1);
+
+    // Another program's file, and a link to it where the listing goes.
+    QTemporaryDir other;
+    const QString victim = other.filePath(QStringLiteral("theirs.txt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not yours\n");
+    }
+    const QString path = QDir(p.Folder()).filePath(QStringLiteral("discards.dat"));
+    ASSERT_TRUE(QFile::link(victim, path));
+
+    CClimAnalysis::FireDayCounts n;
+    ASSERT_TRUE(day.engine.CountFireDays(options.get(), 0, n));
+    EXPECT_EQ(Lines(victim), (QStringList{"not yours", ""}));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(Lines(path).value(0), QStringLiteral("Discards for Station: ST1"));
+    EXPECT_EQ(Lines(path).value(5), QStringLiteral(" 6/18/2001\t1 human caused fires"));
 }
 
 TEST(ClimFireDayWalk, AnAnalysisVariableOutsideTheListIsAnError)

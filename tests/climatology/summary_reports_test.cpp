@@ -1,6 +1,7 @@
 #include "report_fixture.h"
 
 #include "output/TextReport.h"
+#include "support/file_size_limit.h"
 
 using climtest::ExpectLines;
 using climtest::ReportProject;
@@ -178,4 +179,53 @@ TEST(ClimReports, NoTemporaryFileOrNoCompiledVariableGivesAMessageAndNoFile)
     ASSERT_EQ(p.prompt.m_shown.size(), 2u);
     EXPECT_EQ(p.prompt.m_shown[1].icon, MsgIcon::Stop);
     EXPECT_TRUE(p.ReportFiles().isEmpty());
+}
+
+// A disk that refuses the report: a message, no window and no cut file,
+// under its temporary name or in the auto-save folder.
+TEST(ClimReports, ARefusedWriteSaysSoAndLeavesNoCutFile)
+{
+    ReportProject p;
+    TwoYearsOfJune(p);
+    CClimAnalysis engine(p.db());
+    ASSERT_EQ(engine.CompileWithProgress({kTemp}, p.ws.get()), 1);
+    auto row = p.Row(1);
+    engine.m_pClimateOptions = row.get();
+    row->m_ShortName = QStringLiteral("Temp");
+    QTemporaryDir autoSave;
+
+    const std::function<QString()> reports[] = {
+        [&] { return engine.DataCountReport(kTemp, 1); },
+        [&] { return engine.SummaryStatsMeansReport(kTemp, 1, 0.9); },
+        [&] { return engine.FrequencyReport(kTemp, 1); },
+    };
+    for (const bool toFolder : {false, true}) {
+        engine.m_bAutoSave = toFolder;
+        engine.m_strAutoSaveDir = autoSave.path();
+        for (const auto& report : reports) {
+            p.prompt.m_shown.clear();
+            bool opened = false;
+            const TextReportOpener before = SetTextReportOpener([&](const QString&, const QString&, bool) {
+                opened = true;
+                return true;
+            });
+            QString path;
+            {
+                FileSizeLimit limit(200);
+                path = report();
+            }
+            SetTextReportOpener(before);
+            EXPECT_TRUE(path.isEmpty()) << path.toStdString();
+            EXPECT_FALSE(opened);
+            ASSERT_EQ(p.prompt.m_shown.size(), 1u);
+            EXPECT_EQ(p.prompt.m_shown[0].text,
+                      QStringLiteral("Error: The report file could not be written in the project folder."));
+            EXPECT_EQ(p.prompt.m_shown[0].icon, MsgIcon::Stop);
+            EXPECT_TRUE(p.ReportFiles().isEmpty());
+            EXPECT_TRUE(QDir(autoSave.path()).isEmpty());
+        }
+    }
+    // Without the limit the same reports are written.
+    engine.m_bAutoSave = 0;
+    EXPECT_FALSE(engine.DataCountReport(kTemp, 1).isEmpty());
 }

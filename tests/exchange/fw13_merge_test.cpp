@@ -172,6 +172,21 @@ TEST_F(Fw13Merge, CancelDuringSecondStationRollsItBack)
     EXPECT_FALSE(TempWxTableExists(m_db));
 }
 
+TEST_F(Fw13Merge, ACancelledNewStationLeavesNoStationRow)
+{
+    Station("111111");
+    m_sink.m_trigger = QStringLiteral("Calculating Hourly Precip for 444444");
+    m_sink.m_after = 2;
+    const Fw13Counts c = Import(WriteLines("n.fw13", {Fw13Line("111111", "2020070113"),
+                                                      Fw13Line("444444", "2020070113"),
+                                                      Fw13Line("444444", "2020070213")}));
+    EXPECT_EQ(Query(QStringLiteral("SELECT StationID, COUNT(*) FROM WXObs GROUP BY StationID")), "111111|1");
+    EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM WxStation WHERE StationID = '444444'")), "0");
+    EXPECT_EQ(c.added, 0);
+    EXPECT_EQ(c.kept, 1);
+    EXPECT_TRUE(Log().contains(QStringLiteral("Removed Station: 444444")));
+}
+
 TEST_F(Fw13Merge, RefusedWriteIsLoggedAsError)
 {
     Station("123456");

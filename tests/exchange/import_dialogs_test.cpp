@@ -194,7 +194,7 @@ TEST_F(ImportDialogTest, CancelledOverwriteQuestionStillShowsCompletion)
         static_cast<QDialog*>(w)->reject(); // keeps the log
     });
     dlg.OnFw13Files();
-    EXPECT_EQ(shown.toStdString(), "Import cancelled. Some data may have been imported.\n"
+    EXPECT_EQ(shown.toStdString(), "Import cancelled. Nothing was imported.\n"
                                    "Please check the log file for complete information.");
     const QStringList logs = QDir(m_dir.path()).entryList({QStringLiteral("VTL*")});
     ASSERT_EQ(logs.size(), 1);
@@ -275,5 +275,21 @@ TEST(FireFilterDialog, DefaultsSelectAllClearAllAndCancel)
         Click(&d, 2);
         EXPECT_EQ(d.result(), QDialog::Rejected);
         EXPECT_EQ(codes(d.Filter()), "");
+    }
+}
+
+// The text is set as the box shows: the box still grows to hold all of it.
+TEST(ImportDoneDialog, TheBoxIsAsTallAsItsText)
+{
+    for (const char* text : {"Import cancelled. Nothing was imported.\nPlease check the log file for complete "
+                             "information.",
+                             "Import Complete.\n1 errors were encountered.\nRecords imported: 1\nCheck log file "
+                             "for Hourly Precip calculation notes."}) {
+        CImportDoneDialog dlg(nullptr);
+        dlg.m_strText = QString::fromUtf8(text);
+        dlg.show();
+        QApplication::processEvents();
+        const QLabel* label = dlg.findChild<QLabel*>(QStringLiteral("1320"));
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << text;
     }
 }

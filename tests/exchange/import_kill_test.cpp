@@ -1,6 +1,9 @@
 #include "import_fixture.h"
 
 #include "exchange/Fw21Import.h"
+#include "exchange/FwxImport.h"
+#include "exchange/GenericFireImport.h"
+#include "exchange/GenericWxImport.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -59,7 +62,9 @@ protected:
              {"PRAGMA integrity_check",
               "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
               "ORDER BY name)",
-              "SELECT * FROM WxStation ORDER BY StationID", "SELECT * FROM WXObs ORDER BY StationID, ObsDate"}) {
+              "SELECT * FROM WxStation ORDER BY StationID", "SELECT * FROM WXObs ORDER BY StationID, ObsDate",
+              "SELECT * FROM Fires ORDER BY rowid", "SELECT * FROM FireUnits ORDER BY rowid",
+              "SELECT * FROM FireSubunits ORDER BY rowid"}) {
             sqlite3_stmt* stmt = nullptr;
             sqlite3_prepare_v2(db.Handle(), sql, -1, &stmt, nullptr);
             while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
@@ -76,7 +81,8 @@ protected:
         return out;
     }
 
-    void KillAtEveryStep(const Import& import)
+    // minKills: the steps the import has at least before its end.
+    void KillAtEveryStep(const Import& import, int minKills = 3)
     {
         m_db.Close();
         m_pristine = m_dir.filePath(QStringLiteral("pristine.vtdb"));
@@ -122,7 +128,7 @@ protected:
                 EXPECT_TRUE(state == before || state == after) << "killed at step " << at << ":\n" << state;
         }
         EXPECT_TRUE(finished);
-        EXPECT_GT(killed, 2);
+        EXPECT_GE(killed, minKills);
     }
 
     QString m_pristine;
@@ -174,6 +180,70 @@ TEST_F(ImportKill, Fw21FileIsWhollyThereOrNotAtAll)
         ImportFw21File(job, sink);
         std::fclose(log);
     });
+}
+
+TEST_F(ImportKill, FwxFileIsWhollyThereOrNotAtAll)
+{
+    std::string body;
+    for (const char* id : {"123456", "234567"})
+        for (int day = 1; day <= 4; ++day) {
+            std::string line(64, ' ');
+            line.replace(0, 6, id);
+            line.replace(6, 6, "20070" + std::to_string(day));
+            line.replace(13, 3, " 75");
+            body += line + "\r\n";
+        }
+    const QString file = WriteFile("k.fwx", QByteArray::fromStdString(body));
+    importtest::ScriptedChooser* chooser = &m_chooser;
+    KillAtEveryStep([&](Database& db, ProgressSink& sink) {
+        FILE* log = std::fopen("/dev/null", "w");
+        WxImportContext ctx;
+        ctx.pDb = &db;
+        ctx.pLog = log;
+        ctx.pSink = &sink;
+        ctx.pChooser = chooser;
+        ImportFwxFile(ctx, file);
+        std::fclose(log);
+    });
+}
+
+TEST_F(ImportKill, GenericWeatherFileIsWhollyThereOrNotAtAll)
+{
+    const QString file = WriteFile("k.csv", "123456,7/15/2005,13:00,70,30,1\n"
+                                             "123456,7/16/2005,13:00,71,28,0\n"
+                                             "234567,7/15/2005,14:00,65,40,2\n");
+    KillAtEveryStep([&](Database& db, ProgressSink& sink) {
+        FILE* log = std::fopen("/dev/null", "w");
+        GenericWxJob job;
+        job.pDb = &db;
+        job.pLog = log;
+        job.path = file;
+        job.layout.fields = {kWxStationID, kWxObsDate, kWxObsTime, kWxTemp, kWxRH, kWxSOW};
+        ImportGenericWxFile(job, sink);
+        std::fclose(log);
+    });
+}
+
+TEST_F(ImportKill, GenericFireFileIsWhollyThereOrNotAtAll)
+{
+    Exec(QStringLiteral("DELETE FROM Fires"));
+    Exec(QStringLiteral("INSERT INTO FireRegions VALUES (900, 1, '05 Pacific')"));
+    const QString file = WriteFile("k.csv", "05,7,1,A1,7/15/2005,09:30,1.5,1,Ridge,44.5,-120\n"
+                                             "05,8,2,A2,7/16/2005,,3,2,Creek,,\n"
+                                             "05,7,1,A3,7/17/2005,,1,1,,,\n");
+    KillAtEveryStep([&](Database& db, ProgressSink& sink) {
+        FILE* log = std::fopen("/dev/null", "w");
+        GenericFireJob job;
+        job.pDb = &db;
+        job.pLog = log;
+        job.path = file;
+        job.agencyId = 1;
+        job.layout.fields = {kFireRegion, kFireUnit, kFireSubunit, kFireNumber, kFireDiscoveryDate,
+                             kFireDiscoveryTime, kFireTotalAcres, kFireCause, kFireName, kFireLatitude,
+                             kFireLongitude};
+        ImportGenericFireFile(job, sink);
+        std::fclose(log);
+    }, 2);
 }
 
 } // namespace

@@ -10,6 +10,11 @@
 #include "output/TextReport.h"
 
 
+#include "support/file_size_limit.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -590,6 +595,41 @@ TEST_F(NelsonGrid, FireDaysAndDiscardsOverTheNewYear)
     EXPECT_TRUE(text.contains(QStringLiteral(" 2/10/2001\t1 lightning caused fires\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("10/20/2002\t1 lightning caused fires\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("human")));
+}
+
+// The listing replaces a link of its name instead of writing through it; one
+// that cannot be written says so and leaves nothing.
+TEST_F(NelsonGrid, DiscardsAreWrittenWholeInTheirOwnFile)
+{
+    Value(2001, 12, 30, 10);
+    Fire(2001, 11, 5, 1, 3);
+    QTemporaryDir other;
+    const QString victim = other.filePath(QStringLiteral("theirs.txt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not yours");
+    }
+    const QString path = QDir(p.Folder()).filePath(QStringLiteral("discards.dat"));
+    ASSERT_TRUE(QFile::link(victim, path));
+    CFireOptionsSet& o = Options(true, false, false);
+    EXPECT_EQ(Discards(o).discarded, 1);
+    QFile theirs(victim);
+    ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(theirs.readAll(), QByteArray("not yours"));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_TRUE(DiscardsFile().contains(QStringLiteral("11/ 5/2001\t1 lightning caused fires\n")));
+    EXPECT_TRUE(p.prompt.m_shown.empty());
+
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        FileSizeLimit limit(16);
+        EXPECT_EQ(Discards(o).discarded, 1);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(p.Folder()).entryList({QStringLiteral("discards.dat*")}, QDir::Files), QStringList());
+    ASSERT_EQ(p.prompt.m_shown.size(), 1u);
+    EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("Error: The file %1 could not be written.").arg(path));
 }
 
 // A whole run with a window over the new year: the stick moistures of the

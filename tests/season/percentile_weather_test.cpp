@@ -2,6 +2,11 @@
 
 #include "season/PercentileWeather.h"
 #include "season/QuorraFreqTable.h"
+#include "database/common/TempReportFile.h"
+#include "output/TextReport.h"
+#include "support/file_size_limit.h"
+
+#include <QDir>
 
 using climtest::Project;
 
@@ -283,6 +288,31 @@ TEST_F(PercentileCompileTest, KeepsOneDayPerDateAtTheObservationHourInTheWindow)
             kept += t.m_classes[k].m_nCount;
     EXPECT_EQ(kept, 2);
     EXPECT_TRUE(p.prompt.m_shown.empty());
+}
+
+TEST_F(PercentileCompileTest, ARefusedReportSaysSoAndLeavesNoFile)
+{
+    PercentileWeather pw(p.ws.get(), 1);
+    ASSERT_EQ(pw.Calculate(), 1);
+    const QString savedFolder = GetTempReportFolder();
+    SetTempReportFolder(p.Folder());
+    bool opened = false;
+    const TextReportOpener before = SetTextReportOpener([&](const QString&, const QString&, bool) {
+        opened = true;
+        return true;
+    });
+    bool written = true;
+    {
+        FileSizeLimit limit(256);
+        written = pw.WriteReport();
+    }
+    SetTextReportOpener(before);
+    SetTempReportFolder(savedFolder);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(p.prompt.m_shown.size(), 1u);
+    EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("ERROR: The report file could not be created.\n"));
+    EXPECT_EQ(QDir(p.Folder()).entryList({QStringLiteral("VTL*")}, QDir::Files), QStringList());
 }
 
 TEST_F(PercentileCompileTest, AWindowOverTheYearEndTakesEveryDay)

@@ -115,6 +115,7 @@ TEST(TermFile, ReadsTheFieldsAsTheFormatSays)
 TEST(TermFile, BadFilesAreRefusedWithTheirLine)
 {
     const QByteArray head = "\"Term\",\"\",\"Version 6.00\"\n\"N\"\n\"c\"\n\"\"\n";
+    const QByteArray nul(1, '\0');
     struct Case
     {
         QByteArray text;
@@ -137,6 +138,22 @@ TEST(TermFile, BadFilesAreRefusedWithTheirLine)
         {head + "\"3\",\"1\"\n\"2\"\n\"0.1\"\n\"4/1/2001\"\nnot a date\n", "Error: line 9 of"},
         {head + "\"3\",\"1\"\n\"2\"\n\"0.1\"\n\"4/1/1850\"\n", "Error: line 8 of"},
         {"\"Term\",\"\",\"Version 6.00\"\n\"" + QByteArray(41, 'n') + "\"\n\"c\"\n\"\"\n", "Error: the term name"},
+        // A NUL or another control byte refuses the file at its line.
+        {"\"Term\",\"\",\"Version 6.00\"\n\"Na" + nul + "me\"\n\"c\"\n\"\"\n", "Error: line 2 of"},
+        {head + "\"3\",\"1\"\n" + "\"2" + nul + "garbage\"\n" + "\"0.1\"\n", "Error: line 6 of"},
+        {head + "\"3\",\"1\"\n\"2\"\n\"0.1\"\n\"4/1/2001\",\"a\x1b[2Jb\"\n", "Error: line 8 of"},
+        // A coefficient is a decimal number and nothing else.
+        {head + "\"3\",\"1\"\n\"0x1p3\"\n\"0.1\"\n", "Error: line 6 of"},
+        {head + "\"3\",\"1\"\n\"2\"\n\"0X.8\"\n", "Error: line 7 of"},
+        {head + "\"3\",\"1\"\n\"inf\"\n\"0.1\"\n", "Error: line 6 of"},
+        {head + "\"3\",\"1\"\n\"2\"\n\"0.1\" x\n", "Error: line 7 of"},
+        {head + "\"3\",\"1\"\n\"1e\"\n\"0.1\"\n", "Error: line 6 of"},
+        // A comment too long names its lines.
+        {"\"Term\",\"\",\"Version 6.00\"\n\"N\"\n\"" + QByteArray(6401, 'c') + "\"\n\"\"\n",
+         "Error: the comment on line 3 of"},
+        {"\"Term\",\"\",\"Version 6.00\"\n\"N\"\n\"" + QByteArray(4000, 'c') + "\"\n\"" + QByteArray(4000, 'c') +
+             "\"\n\"\"\n",
+         "Error: the comment on lines 3 to 4 of"},
     };
     for (const Case& c : cases) {
         TermFileData data;

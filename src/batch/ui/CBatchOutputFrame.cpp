@@ -23,6 +23,7 @@
 #include "output/ui/COverlayDialog.h"
 #include "output/ui/CPercentileView.h"
 #include "output/ui/CRichCtrlView.h"
+#include "platform/file/WholeFile.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/draw/WaitCursor.h"
@@ -664,12 +665,11 @@ void CBatchOutputFrame::OnFileSave()
             GetPrompt().Message(QStringLiteral("Error opening input file"));
             return;
         }
-        QFile out(WithChosenExtension(target, chosen, QStringLiteral("txt")));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // The chosen file is replaced whole or left as it was.
+        if (!WriteWholeFile(WithChosenExtension(target, chosen, QStringLiteral("txt")), in.readAll())) {
             GetPrompt().Message(QStringLiteral("Error opening target file"));
             return;
         }
-        out.write(in.readAll());
         theApp.SetLastFolder(QFileInfo(target).absolutePath());
         return;
     }

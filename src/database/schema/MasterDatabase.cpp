@@ -88,9 +88,7 @@ void BuildMasterDatabase(const QString& path, const QStringList& scriptFiles)
                 db.ExecuteSQL(sql);
             } catch (const DbException& e) {
                 throw DbException(QStringLiteral("%1, statement %2: %3\n%4")
-                                      .arg(fileName)
-                                      .arg(number)
-                                      .arg(e.m_strError, sql),
+                                      .arg(fileName, QString::number(number), e.m_strError, sql),
                                   e.m_nRetCode);
             }
         }

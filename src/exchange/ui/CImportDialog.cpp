@@ -206,6 +206,7 @@ void CImportDialog::OnFw13Files()
         int errors = 0;
         setEnabled(false);
         m_strBusyFile.clear();
+        m_nKept = 0;
         const int result = RunImportWithProgress(paths, log.File(), errors);
         if (result == 1) {
             log.WriteStamped("\nImport Completed: %s\n");
@@ -218,8 +219,15 @@ void CImportDialog::OnFw13Files()
                     .arg(m_nImported));
         } else {
             WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
-            message = QStringLiteral("Import cancelled. Some data may have been imported.\n"
-                                     "Please check the log file for complete information.");
+            // The station being merged at the cancel is rolled back whole;
+            // stations merged before it stay.
+            message = m_nKept == 0
+                          ? QStringLiteral("Import cancelled. Nothing was imported.\n"
+                                           "Please check the log file for complete information.")
+                          : QStringLiteral("Import cancelled. %1 weather records of the stations merged before "
+                                           "the cancel were kept.\n"
+                                           "Please check the log file for complete information.")
+                                .arg(m_nKept);
         }
         setEnabled(true);
         log.Finish();
@@ -282,7 +290,11 @@ long CImportDialog::ImportFw13File(const QString& path, FILE* log, bool bOverwri
     ctx.bHumid = theApp.m_nfdrs2016.m_bHumid;
     ctx.pImported = &m_nImported;
     // Errors go to the log: the worker has no window of its own.
-    return GuardedFileImport(path, log, m_strBusyFile, [&] { return ::ImportFw13File(ctx, path).errors; });
+    return GuardedFileImport(path, log, m_strBusyFile, [&] {
+        const Fw13Counts counts = ::ImportFw13File(ctx, path);
+        m_nKept += counts.kept;
+        return counts.errors;
+    });
 }
 
 namespace {

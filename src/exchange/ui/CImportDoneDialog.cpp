@@ -37,6 +37,9 @@ CImportDoneDialog::CImportDoneDialog(QWidget* parent) : QDialog(parent)
 void CImportDoneDialog::showEvent(QShowEvent* event)
 {
     m_pText->setText(m_strText);
+    // The text comes after the box was first sized: size it to the text.
+    layout()->activate();
+    adjustSize();
     QDialog::showEvent(event);
 }
 

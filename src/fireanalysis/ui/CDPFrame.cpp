@@ -6,6 +6,7 @@
 #include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "output/ui/CRichView.h"
+#include "platform/file/WholeFile.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
@@ -95,11 +96,9 @@ void CDPReportView::OnUpdate(View*, long, QObject*)
 bool CDPReportView::SaveReport(const QString& path)
 {
     WaitCursor wait;
-    QFile file(path);
     QString text = GetText();
     text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!WriteWholeFile(path, text.toUtf8())) {
         GetPrompt().Message(QStringLiteral("Error: Could not create file:\n%1\n").arg(path));
         return false;
     }

@@ -3,6 +3,7 @@
 #include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "output/ui/CRichView.h"
+#include "platform/file/WholeFile.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
@@ -236,10 +237,7 @@ void CDiurnalFrame::OnSaveReport()
     request.pParent = this;
     const QString path = GetFileName(request);
     if (!path.isEmpty()) {
-        QFile file(path);
-        const QByteArray bytes = (m_pReport->GetText() + QLatin1Char('\n')).toUtf8();
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
-            file.write(bytes) != bytes.size())
+        if (!WriteWholeFile(path, (m_pReport->GetText() + QLatin1Char('\n')).toUtf8()))
             AppMessageBox(QStringLiteral("The report could not be saved to ") + path + QLatin1Char('.'));
         theApp.SetLastFolder(path);
     }

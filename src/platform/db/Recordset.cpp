@@ -339,10 +339,10 @@ bool Recordset::Update()
         }
         QStringList sets;
         for (size_t k = 0; k < changed.size(); ++k)
-            sets << QStringLiteral("%1 = ?%2").arg(d->writeNames[changed[k]]).arg(k + 1);
+            sets << QStringLiteral("%1 = ?%2").arg(d->writeNames[changed[k]], QString::number(k + 1));
         const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                                 .arg(d->shape.table, sets.join(QLatin1String(", ")))
-                                 .arg(changed.size() + 1);
+                                 .arg(d->shape.table, sets.join(QLatin1String(", ")),
+                                      QString::number(changed.size() + 1));
         db->BeforeWrite(d->shape.table);
         {
             StatementHandle stmt(db, text.toUtf8());

@@ -293,15 +293,14 @@ bool CTermDatesDialog::ReadRows(std::vector<TermDatesData>& rows)
             int month = 0, d = 0;
             if (!ReadMonthDay(day, month, d)) {
                 AppMessageBox(QStringLiteral("Error! The day \"%1\" of %2 is not a month and day (MM/DD).")
-                                  .arg(day)
-                                  .arg(data.year),
+                                  .arg(day, QString::number(data.year)),
                               MsgButtons::Ok, MsgIcon::Exclamation, this);
                 m_grid->GotoCell(kDayCol, r);
                 return false;
             }
             data.date = DateTime(data.year, month, d, 0, 0, 0);
             if (data.date.GetStatus() != DateTime::valid) {
-                AppMessageBox(QStringLiteral("Error! %1 has no day %2.").arg(data.year).arg(day), MsgButtons::Ok,
+                AppMessageBox(QStringLiteral("Error! %1 has no day %2.").arg(QString::number(data.year), day), MsgButtons::Ok,
                               MsgIcon::Exclamation, this);
                 m_grid->GotoCell(kDayCol, r);
                 return false;

@@ -7,6 +7,7 @@
 #include "fireanalysis/ui/CRichFireDoc.h"
 #include "fireanalysis/ui/FireAnalysisWindows.h"
 #include "platform/ui/DocTemplate.h"
+#include "support/file_size_limit.h"
 
 #include <QImageReader>
 #include <QKeyEvent>
@@ -168,6 +169,21 @@ TEST_F(DecisionWindowTest, SavesReportWithCrLfAndGraphsAtTheirSizes)
     EXPECT_FALSE(frame->GetReportView()->SaveReport(Path("no/such/folder/dp.txt")));
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_TRUE(m_boxes[0].text.startsWith("Error: Could not create file:\n"));
+
+    // A disk that refuses the text: the message, and the earlier file stays
+    // as it was.
+    m_boxes.clear();
+    const QByteArray before = Bytes(Path("dp.txt"));
+    bool saved = true;
+    {
+        FileSizeLimit limit(64);
+        saved = frame->GetReportView()->SaveReport(Path("dp.txt"));
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes[0].text.startsWith("Error: Could not create file:\n"));
+    EXPECT_EQ(Bytes(Path("dp.txt")), before);
+    EXPECT_EQ(QDir(Path("")).entryList({QStringLiteral("dp.txt*")}, QDir::Files), QStringList{"dp.txt"});
 }
 
 TEST_F(DecisionWindowTest, FireStatsWindowHandsItsStatisticsOver)

@@ -261,7 +261,10 @@ TEST_F(TermWindowsTest, BadDaysAndNoDatesAreTold)
     {
         const char* day;
         const char* message;
-    } cases[] = {{"02/29", "Error! 2003 has no day 02/29."}, {"9/x", "Error! The day \"9/x\" of 2003"}};
+    } cases[] = {{"02/29", "Error! 2003 has no day 02/29."},
+                 {"9/x", "Error! The day \"9/x\" of 2003"},
+                 // Typed text is shown as typed.
+                 {"%1/%2", "Error! The day \"%1/%2\" of 2003 is not"}};
     for (const auto& c : cases) {
         SetDay(dates, 0, c.day);
         dates->m_pName->setText(QStringLiteral("again"));

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class CVantrelSet;
+
+// "discards.dat" of the project folder: the fires that fall on days without
+// weather, as both fire-day walks list them. Gathered here, then written
+// whole in one step.
+class DiscardsFile
+{
+public:
+    // The heading: the working set's SIG or station, the variable's short
+    // name, data years and time frame (none without a working set).
+    DiscardsFile(const CVantrelSet* workingSet, const QString& shortName);
+
+    void AddFires(int month, int day, int year, long count, const char* cause);
+
+    // Replaces the folder's "discards.dat" (a link of that name is replaced,
+    // not written through); false when it could not be written whole, and
+    // then no cut file is left.
+    bool Write(const QString& folder) const;
+
+    static QString PathIn(const QString& folder);
+
+private:
+    QByteArray m_text;
+};

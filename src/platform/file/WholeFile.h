@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writes bytes as the whole new content of path, or leaves path as it was:
+// the bytes go into a new file beside it, checked through write, flush and
+// close, which is then renamed over path. A link at path is replaced, never
+// written through. False when any step failed (no temporary file is left);
+// *reason, when given, gets the system's words for it.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);

@@ -1,0 +1,80 @@
+#include "platform/file/WholeFile.h"
+#include "support/file_size_limit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Content(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(WholeFile, ReplacesTheOldContentWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.txt"));
+    Put(path, QByteArray(5000, 'o'));
+    QString reason;
+    ASSERT_TRUE(WriteWholeFile(path, "new\n", &reason)) << reason.toStdString();
+    EXPECT_EQ(Content(path), QByteArray("new\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.txt")});
+}
+
+TEST(WholeFile, ARefusedWriteLeavesTheOldFileAndNoCutOne)
+{
+    // Below the buffer size of a stream, so only a checked final write or
+    // flush sees the refusal.
+    const QByteArray sizes[] = {QByteArray(3000, 'x'), QByteArray(12000, 'y'), QByteArray(70000, 'z')};
+    for (const QByteArray& bytes : sizes) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.txt"));
+        Put(path, "old");
+        QString reason;
+        bool written = true;
+        {
+            FileSizeLimit limit(2048);
+            written = WriteWholeFile(path, bytes, &reason);
+        }
+        EXPECT_FALSE(written) << bytes.size();
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_EQ(Content(path), QByteArray("old"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.txt")});
+    }
+}
+
+TEST(WholeFile, ALinkIsReplacedNotWrittenThrough)
+{
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.txt"));
+    Put(elsewhere, "keep");
+    const QString path = dir.filePath(QStringLiteral("discards.dat"));
+    ASSERT_TRUE(QFile::link(elsewhere, path));
+    ASSERT_TRUE(WriteWholeFile(path, "mine"));
+    EXPECT_EQ(Content(elsewhere), QByteArray("keep"));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(Content(path), QByteArray("mine"));
+}
+
+TEST(WholeFile, AMissingFolderIsAFailure)
+{
+    QTemporaryDir dir;
+    QString reason;
+    EXPECT_FALSE(WriteWholeFile(dir.filePath(QStringLiteral("no/such.txt")), "x", &reason));
+    EXPECT_FALSE(reason.isEmpty());
+}
