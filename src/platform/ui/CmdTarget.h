@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 // State of one command asked for before its menu item or button shows.
 class CmdUI
@@ -55,6 +56,15 @@ public:
     // when this target (or one it routes to) handles nID. A command with a
     // handler and no update handler is enabled.
     virtual bool OnCmdMsg(int nID, CmdUI* pCmdUI);
+
+    // The ids this target runs itself, ascending.
+    std::vector<int> GetCommandIds() const
+    {
+        std::vector<int> ids;
+        for (const auto& entry : m_commands)
+            ids.push_back(entry.first);
+        return ids;
+    }
 
 protected:
     // This target's own entries only.

@@ -43,7 +43,7 @@ MenuLayout MainMenu()
               {Item(Cmd::FileNew, "&New\tCtrl+N"), Item(StdCmd::FileOpen, "&Open...\tCtrl+O"), kSep,
                Item(StdCmd::FilePrintSetup, "P&rint Setup..."), kSep, kRecentFiles, kSep,
                Item(StdCmd::AppExit, "E&xit Vantrel")}),
-        Popup("&Help", {Item(Cmd::OnlineHelp, "&Online Help"), kSep,
+        Popup("&Help", {Item(Cmd::HelpContents, "&Contents"), Item(Cmd::OnlineHelp, "&Online Help"), kSep,
                         Item(StdCmd::AppAbout, "&About Vantrel...")}),
     };
 }
@@ -127,7 +127,7 @@ MenuLayout ProjectMenu()
                           Item(StdCmd::WindowArrange, "&Arrange Icons"),
                           Popup("C&lose All", {Item(Cmd::WindowCloseReports, "&Reports and Graphs"),
                                                Item(Cmd::WindowCloseAll, "&Windows")})}),
-        Popup("&Help", {Item(Cmd::OnlineHelp, "&Online Help"), kSep,
+        Popup("&Help", {Item(Cmd::HelpContents, "&Contents"), Item(Cmd::OnlineHelp, "&Online Help"), kSep,
                         Item(StdCmd::AppAbout, "&About Vantrel...")}),
     };
 }
