@@ -116,6 +116,30 @@ QString TrimSeparators(QString folder)
     return folder;
 }
 
+// Why a saved report gave no output in a batch, as the batch summary says it.
+QString NothingMadeReason(int reportID)
+{
+    const QString name = BatchReportName(reportID);
+    switch (reportID) {
+    case 1:
+        return QStringLiteral("its Climatology run chose no table, graph or listing");
+    case 7:
+        return QStringLiteral("no pocket card was saved with it");
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+        return QStringLiteral("its %1 report gave no output").arg(name);
+    default:
+        // Saved runs of these keep their settings, which Restore brings back.
+        return name.isEmpty() ? QStringLiteral("report %1 is not made by a batch").arg(reportID)
+                              : QStringLiteral("%1 is not made by a batch (restore the run and run it from its "
+                                               "menu)")
+                                    .arg(name);
+    }
+}
+
 QString NumberedName(const QString& name, int n)
 {
     const QFileInfo info(name);
@@ -300,7 +324,10 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
         m_written.clear();
         m_strRunFolder.clear();
         QString last;
+        QStringList nothing; // why a report of the run gave nothing
         for (const int reportID : reportIDs) {
+            int made = 0;
+            const int failedBefore = ReportWriteFailures();
             if (m_bAutoSave) {
                 const QString out = OutputFolder(db);
                 const QString runFolder = QDir(out).filePath(
@@ -320,14 +347,29 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
                 }
                 m_strStaging = staging.path();
                 engine->m_strAutoSaveDir = m_strStaging + QLatin1Char('/');
-                count += CheckedReport(reportID, run, pSet, last);
+                made = CheckedReport(reportID, run, pSet, last);
                 m_strStaging.clear();
             } else {
-                count += CheckedReport(reportID, run, pSet, last);
+                made = CheckedReport(reportID, run, pSet, last);
             }
+            count += made;
+            // A refused write has its own note.
+            if (made == 0 && ReportWriteFailures() == failedBefore)
+                nothing << NothingMadeReason(reportID);
         }
         if (m_bAutoSave)
             engine->m_pWorkingSet = nullptr; // ws goes now
+        // A run that wrote nothing leaves no empty folders behind.
+        if (m_bAutoSave && !m_strRunFolder.isEmpty() && QDir(m_strRunFolder).isEmpty()) {
+            QDir().rmdir(m_strRunFolder);
+            QDir().rmdir(QFileInfo(m_strRunFolder).path()); // only when no other run wrote there
+        }
+        if (reportIDs.empty())
+            nothing << QStringLiteral("no report was saved with it");
+        if (!nothing.isEmpty())
+            m_notes << (count == 0 ? QString::asprintf("Run %d gave no output: ", run.m_nRunID)
+                                   : QString::asprintf("Run %d: ", run.m_nRunID)) +
+                           nothing.join(QStringLiteral("; ")) + QLatin1Char('.');
     } catch (const DbException& e) {
         ReportDBException(e);
         m_notes << QString::asprintf("Run %d: a database error stopped its reports.", run.m_nRunID);
@@ -418,8 +460,8 @@ int CBatchRunList::ProduceReport(int reportID, CRunOutput& run, CVantrelSet* ws,
         card.Close();
         const BatchReportOutput& output = GetBatchReportOutput(7);
         if (!output) {
-            m_notes << QString::asprintf("Run %d: the pocket card was skipped; its window is not part of "
-                                         "this program yet.",
+            m_notes << QString::asprintf("Run %d: the pocket card was skipped; the pocket card window "
+                                         "could not be opened.",
                                          runID);
             return 0;
         }

@@ -33,6 +33,17 @@ constexpr const char* kStickName[4] = {"1-hour", "10-hour", "100-hour", "1000-ho
 constexpr int kStickLimit[4] = {24, 48, 120, 336};
 constexpr double kBarometric = 0.0218;
 
+QString NeedsDailyObsMessage(bool series, const QString& station)
+{
+    return QStringLiteral("%1 needs daily observations (\"O\" records) for station %2 within the working "
+                          "set's data years and annual filter; the station has hourly records only there.\n\n"
+                          "Import the station's daily observations, or run the Nelson Dead Fuel Moisture "
+                          "Report, which needs hourly records only.")
+        .arg(series ? QStringLiteral("The fire analysis with Nelson moistures")
+                    : QStringLiteral("The Nelson NFDRS comparison"),
+             station);
+}
+
 short S(double v)
 {
     return static_cast<short>(v);
@@ -99,8 +110,10 @@ bool CNelsonDFM::PrepareRun(RunKind kind)
 
     DateTime firstHourly;
     bool haveHourly = false;
+    bool haveDaily = false;
     for (; !wx.IsEOF(); wx.MoveNext()) {
         ++m_nRecordCount;
+        haveDaily = haveDaily || wx.m_ObsType.trimmed().compare(QLatin1String("O"), Qt::CaseInsensitive) == 0;
         if (!haveHourly && !wx.IsFieldNull(&wx.m_SolarRadiation) &&
             !wx.IsFieldNull(&wx.m_HourlyPrecip)) {
             haveHourly = true;
@@ -109,6 +122,10 @@ bool CNelsonDFM::PrepareRun(RunKind kind)
     }
     if (!haveHourly)
         return refuse(noRows);
+    // The comparison and the series give rows only on days with a daily
+    // observation; without any the run would end with nothing.
+    if (kind != RunKind::Report && !haveDaily)
+        return refuse(NeedsDailyObsMessage(kind == RunKind::Series, m_stationID));
 
     wx.MoveFirst();
     InitRating(*m_tarvex, station, kbdiStart);

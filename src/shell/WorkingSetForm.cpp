@@ -208,6 +208,18 @@ QString FuelModelText(const QString& fuelModel)
     return g_strFuelModelList.mid(at, std::min(end - at, 63));
 }
 
+QString HourlyUnavailableReason(const QString& entry)
+{
+    if (entry.trimmed().isEmpty())
+        return QStringLiteral("Choose a station with hourly observations in the SIG/Station list.");
+    if (IsSIGEntry(entry))
+        return QStringLiteral("Hourly commands work on one station: choose a station instead of the SIG "
+                              "in the SIG/Station list.");
+    return QStringLiteral("Station %1 has no hourly observations (\"R\" records) to use: import hourly "
+                          "weather for it, or choose another station.")
+        .arg(StationIdOfEntry(entry));
+}
+
 bool IsModernFuelModel(const QString& fuelModel)
 {
     return !fuelModel.isEmpty() && fuelModel.at(0) >= QLatin1Char('V') &&

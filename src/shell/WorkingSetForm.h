@@ -24,6 +24,9 @@ bool IsSIGEntry(const QString& entry);
 QString StationIdOfEntry(const QString& entry);
 // The SIG name of a SIG entry ("SIG - North"), at most 20 characters.
 QString SIGNameOfEntry(const QString& entry);
+// Why the hourly commands are grey for the chosen entry (none chosen, a
+// SIG, a station without hourly observations), as the user reads it.
+QString HourlyUnavailableReason(const QString& entry);
 
 // The fuel model list line of a fuel model ("V - Grass"); empty when the
 // list has none for its first character; a single space for an empty or

@@ -33,6 +33,9 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+
 #include <map>
 #include <set>
 
@@ -46,6 +49,12 @@ const std::map<int, const char*> kExpectedNeverEnabled = {
     // once a batch is compiled (its own tests walk the tabs).
     {32922, "the interactive batch window's Graph Options: on its compiled stats graph tab"},
     {32923, "the interactive batch window's Overlays: on its compiled stats graph tab"},
+};
+
+// Commands that run without a menu item or toolbar button of their own,
+// with where the user reaches them.
+const std::map<int, const char*> kOffMenu = {
+    {StdCmd::FileNew, "Ctrl+N and the framework's new-file command"},
 };
 
 class CommandWalkTest : public ShellTest
@@ -153,15 +162,43 @@ protected:
         for (QAction* a : Main()->GetToolBar()->actions())
             if (!a->isSeparator() && a->data().toInt() != 0)
                 ids.insert(a->data().toInt());
+        // The toolbars of the active window itself.
+        if (ChildFrame* frame = Main()->MDIGetActive())
+            for (QToolBar* bar : frame->findChildren<QToolBar*>())
+                for (QAction* a : bar->actions())
+                    if (!a->isSeparator() && a->data().toInt() != 0)
+                        ids.insert(a->data().toInt());
         for (int id = WinApp::kIdFileMruFirst; id <= WinApp::kIdFileMruLast; ++id)
             ids.erase(id);
         return ids;
+    }
+
+    // The commands of the program's main menus: those the application, the
+    // main window and a project window (its views and document) run.
+    void CollectHandled()
+    {
+        const auto add = [this](const CmdTarget* t) {
+            if (t)
+                for (int id : t->GetCommandIds())
+                    m_handled.insert(id);
+        };
+        add(m_app.get());
+        add(Main());
+        ChildFrame* frame = Main()->MDIGetActive();
+        if (frame && frame->GetRuntimeClassName() == QLatin1String("CChildFrame")) {
+            add(frame);
+            for (View* view : frame->findChildren<View*>()) {
+                add(view);
+                add(view->GetDocument());
+            }
+        }
     }
 
     // Asks every shown command its state; `state` names where we are.
     void Walk(const QString& state)
     {
         Flush();
+        CollectHandled();
         for (int id : ShownCommands()) {
             m_seenIn[id].insert(state);
             if (Main()->QueryCommand(id).m_bEnabled)
@@ -169,6 +206,7 @@ protected:
         }
     }
 
+    std::set<int> m_handled;
     std::map<int, std::set<QString>> m_seenIn;
     std::map<int, std::set<QString>> m_enabledIn;
 };
@@ -218,6 +256,22 @@ TEST_F(CommandWalkTest, EveryCommandIsEnabledInSomeState)
     for (const auto& [id, reason] : kExpectedNeverEnabled)
         EXPECT_TRUE(never.count(id)) << "command " << id << " is enabled now; take it off the list (" << reason
                                      << ")";
+
+    // Every command the program runs is on a menu or toolbar somewhere.
+    for (int id : m_handled) {
+        if (id >= WinApp::kIdFileMruFirst && id <= WinApp::kIdFileMruLast)
+            continue;
+        EXPECT_TRUE(m_seenIn.count(id) || kOffMenu.count(id)) << "command " << id << " is on no menu or toolbar";
+    }
+    for (const auto& [id, where] : kOffMenu)
+        EXPECT_FALSE(m_seenIn.count(id)) << "command " << id << " is on a menu now; take it off the list (" << where
+                                         << ")";
+    // The wind rose window's Graph Options is among them, and can run.
+    EXPECT_TRUE(m_seenIn.count(Cmd::WindRoseGraphOptions));
+    EXPECT_TRUE(m_enabledIn.count(Cmd::WindRoseGraphOptions));
+    for (int id : {Cmd::Persistence, Cmd::SeverityList, Cmd::SeveritySummary, Cmd::FireAnalysisFullNelson,
+                   Cmd::FireAnalysisHalfNelson})
+        EXPECT_TRUE(m_enabledIn.count(id)) << "command " << id;
 }
 
 TEST_F(CommandWalkTest, Nfdrs2016InputsOpenOnTheWorkingSetsObservations)

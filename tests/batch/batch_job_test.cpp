@@ -292,6 +292,23 @@ TEST(BatchJob, APocketCardWithoutItsWindowIsSkippedWithALine)
         QStringLiteral("Run %1: the pocket card was skipped").arg(run)));
 }
 
+TEST(BatchJob, AWindsRunIsNamedAsGivingNothingAndLeavesNoFolder)
+{
+    for (const bool autoSave : {false, true}) {
+        BatchProject p;
+        const int run = p.SaveRun(2001, 2001, {}, 14);
+        p.Batch(2, {run});
+        CBatchSet batches(p.db());
+        batches.Open();
+        EXPECT_EQ(RunBatch(batches, 2, p.db(), autoSave), 0) << autoSave;
+        ASSERT_FALSE(p.prompt.m_shown.empty()) << autoSave;
+        EXPECT_TRUE(p.prompt.m_shown.back().text.contains(
+            QStringLiteral("Run %1 gave no output: Winds is not made by a batch").arg(run)))
+            << p.prompt.m_shown.back().text.toStdString();
+        EXPECT_FALSE(QDir(p.Folder() + QStringLiteral("/Batch2")).exists()) << autoSave;
+    }
+}
+
 struct RunIdCase
 {
     int typed;

@@ -435,10 +435,11 @@ TEST(QuickBatchTabs, FiresSummaryCountsTheItemsFiresAndIsKeptUntilTheNextSelecti
     ManyYears(p);
     Window w(p, {QStringLiteral("ST1")});
 
-    // No association, no fires: an empty pane and no message.
+    // No association, no fires: the pane says so, and no message box.
     p.prompt.m_shown.clear();
     w.Pick(8);
-    EXPECT_EQ(w.PaneText(), QString());
+    EXPECT_TRUE(w.PaneText().startsWith(QStringLiteral("No fires to summarize: ST1 has no associated fires")))
+        << w.PaneText().toStdString();
     EXPECT_TRUE(p.prompt.m_shown.empty());
     EXPECT_EQ(w.doc->m_pFireSummary, nullptr);
 

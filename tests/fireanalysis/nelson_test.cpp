@@ -383,6 +383,25 @@ TEST(NelsonReport, RefusesSigsAndStationsWithoutHourlyRows)
               QStringLiteral("The Nelson Dead Fuel Moisture report cannot be run on a SIG."));
 }
 
+TEST(NelsonComparison, HourlyRecordsOnlyAreRefusedBeforeRunning)
+{
+    for (const bool half : {false, true}) {
+        NelsonProject p;
+        p.WorkingSet(QStringLiteral("42001"), 2010, 2010, "January", 1, "December", 31, "Daily");
+        p.Hourly(2010, 6, 1, 12, 60, 20);
+        p.Hourly(2010, 6, 1, 13, 62, 18);
+        CNelsonDFM run(nullptr, p.Parts());
+        run.m_pWorkingSet = p.ws.get();
+        run.RunNelsonNfdrsComparison(half);
+        ASSERT_EQ(p.prompt.m_shown.size(), 1u) << half;
+        EXPECT_TRUE(p.prompt.m_shown[0].text.startsWith(QStringLiteral(
+            "The Nelson NFDRS comparison needs daily observations (\"O\" records) for station 42001")))
+            << p.prompt.m_shown[0].text.toStdString();
+        EXPECT_TRUE(p.report.isEmpty());
+        EXPECT_TRUE(p.log.sticks.empty());
+    }
+}
+
 TEST(NelsonReport, UnwritableProjectFolderGivesAMessageAndNoWindow)
 {
     NelsonProject p;

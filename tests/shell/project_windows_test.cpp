@@ -6,7 +6,6 @@
 #include "platform/ui/View.h"
 #include "shell/ui/CChildFrame.h"
 #include "shell/ui/CProjectDoc.h"
-#include "shell/ui/PlaceholderWindows.h"
 #include "database/CFiresSet.h"
 #include "stations/ui/RecordWindows.h"
 
@@ -27,6 +26,11 @@ public:
     explicit UsingFrame(Database* db) : m_db(db) {}
     Database* GetProjectDatabase() const override { return m_db; }
     Database* m_db;
+};
+
+// An empty view for such a window.
+class PlainView : public View
+{
 };
 
 const QString kDependentQuestion = QStringLiteral(
@@ -55,7 +59,7 @@ protected:
         DocTemplate* t = m_app->FindTemplate(QString::fromLatin1(name));
         Document* doc = t->CreateNewDocument();
         auto* frame = new UsingFrame(db);
-        frame->SetView(new CPlaceholderView, doc);
+        frame->SetView(new PlainView, doc);
         t->InitialUpdateFrame(frame, doc);
         return frame;
     }

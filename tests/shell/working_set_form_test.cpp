@@ -422,3 +422,19 @@ TEST_F(ProjectDbTest, RunSavingFollowsTheOptionsSwitch)
     EXPECT_TRUE(SaveReportRun(QStringLiteral("Pocket Card"), set.get()));
     EXPECT_EQ(Value(m_db, runs).toInt(), before.toInt() + 1);
 }
+
+TEST(HourlyReason, NamesWhatTheUserCanChange)
+{
+    const struct
+    {
+        const char* entry;
+        const char* says;
+    } cases[] = {
+        {"", "Choose a station with hourly observations"},
+        {"SIG - North", "choose a station instead of the SIG"},
+        {"452918 - Wellpinit", "Station 452918 has no hourly observations (\"R\" records)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(HourlyUnavailableReason(QString::fromLatin1(c.entry)).contains(QLatin1String(c.says)))
+            << c.entry;
+}

@@ -58,6 +58,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -228,6 +229,15 @@ void CQuickBatch::RunFireSummary()
     summary->Run(m_pDatabase, holder->WorkingSet());
     if (summary->m_nYears >= 1)
         m_pFireSummary = std::move(summary);
+}
+
+QString NoFireSummaryText(const QString& site)
+{
+    return QStringLiteral("No fires to summarize: %1 has no associated fires within the working set's data "
+                          "years and annual filter.\n\n"
+                          "Import fires under Data > Import and associate them with the station or SIG under "
+                          "Fires > Associations.")
+        .arg(site.isEmpty() ? QStringLiteral("the chosen SIG/Station") : site);
 }
 
 // ---------------------------------------------------------------- tree
@@ -596,8 +606,15 @@ View* CBatchOutputFrame::MakeTabView(int tab)
     case 8: {
         if (!m_pDoc->m_pFireSummary)
             m_pDoc->RunFireSummary();
-        if (!m_pDoc->m_pFireSummary)
-            return new CRichCtrlView;
+        if (!m_pDoc->m_pFireSummary) {
+            // Say why the pane is empty instead of leaving it blank.
+            auto* view = new CRichCtrlView;
+            const QString site = data.m_pCurrent->WorkingSet() ? data.m_pCurrent->WorkingSet()->m_SIGStation.trimmed()
+                                                               : QString();
+            view->m_strText = NoFireSummaryText(site);
+            view->GetEditCtrl()->setPlainText(view->m_strText);
+            return view;
+        }
         auto* view = new CFireSumView;
         view->m_graph.m_pSummary = m_pDoc->m_pFireSummary.get();
         return view;

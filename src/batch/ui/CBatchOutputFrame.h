@@ -142,3 +142,7 @@ private:
 // Menus and the template of the window.
 class CMainFrame;
 void InstallBatchOutputWindows(CMainFrame& mainFrame);
+
+// What the Fires Summary tab says when the chosen SIG or station has no
+// fires to summarize.
+QString NoFireSummaryText(const QString& site);

@@ -152,6 +152,13 @@ bool OpenDecisionPoints(CFireStats* stats)
     return true;
 }
 
+QString FireAnalysisTitle(const QString& site, const QString& variable, const char* kind)
+{
+    const QString var = variable.trimmed();
+    return var.isEmpty() ? QStringLiteral("%1 %2").arg(site, QLatin1String(kind))
+                         : QStringLiteral("%1 %2 %3").arg(site, var, QLatin1String(kind));
+}
+
 bool OpenFireAnalysisWindows(FireAnalysisResult&& result, const FireAnalysisRequest& request)
 {
     EnsureMenus();
@@ -178,7 +185,7 @@ bool OpenFireAnalysisWindows(FireAnalysisResult&& result, const FireAnalysisRequ
                     statFrame->GetGraphView()->update();
                 }
             }
-            doc->SetTitle(key + QStringLiteral(" Fires Probability Analysis"));
+            doc->SetTitle(FireAnalysisTitle(key, doc->m_pStats->m_strVarShortName, "Fires Probability Analysis"));
             opened = true;
         } else {
             // Nothing shows the run: its files go.
@@ -194,7 +201,8 @@ bool OpenFireAnalysisWindows(FireAnalysisResult&& result, const FireAnalysisRequ
         if (doc) {
             CFireStats* stats = result.cumulative.release();
             doc->SetStatsToViews(stats);
-            doc->SetTitle(key + QStringLiteral(" Cumulative Fires Analysis"));
+            // Runs of two variables stay apart in the Window menu.
+            doc->SetTitle(FireAnalysisTitle(key, stats->m_strVarShortName, "Cumulative Fires Analysis"));
             if (ChildFrame* frame = cumulative->CreateNewFrame(doc)) {
                 doc->SetStatsToViews(stats);
                 cumulative->InitialUpdateFrame(frame, doc, true);

@@ -12,6 +12,9 @@ struct FireAnalysisResult;
 // commands, the run behind the options dialog's OK and the window menus.
 void InstallFireAnalysisWindows();
 
+// "<site> <variable> <kind>" ("452701 ERC Cumulative Fires Analysis"); the
+// variable left out when it has no name.
+QString FireAnalysisTitle(const QString& site, const QString& variable, const char* kind);
 // Opens the "FireStats" and "Cumulative" windows of a completed run, which
 // take over its statistics and files. True when a window opened.
 bool OpenFireAnalysisWindows(FireAnalysisResult&& result, const FireAnalysisRequest& request);

@@ -9,6 +9,7 @@
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/CommandIds.h"
 
 #include <QDir>
 #include <QPainter>
@@ -16,7 +17,7 @@
 
 namespace {
 
-MenuItem Cmd(int id, const char* text)
+MenuItem Item(int id, const char* text)
 {
     return {id, QString::fromUtf8(text), {}};
 }
@@ -35,14 +36,14 @@ void InstallRoseMenu()
     installed = true;
     const MenuItem sep = MenuItem::Separator();
     frame->SetMenu(333, {
-        Popup("&File", {Cmd(57602, "&Close"), Cmd(57604, "Save &As..."), Cmd(57607, "&Print..."),
-                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
+        Popup("&File", {Item(57602, "&Close"), Item(57604, "Save &As..."), Item(57607, "&Print..."),
+                        Item(57606, "P&rint Setup..."), sep, Item(57665, "E&xit")}),
         Popup("&Window",
-              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
-               Cmd(57649, "&Arrange Icons"),
-               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
-        Popup("&Options", {Cmd(32796, "&Graph Options")}),
-        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+              {Item(57650, "&Cascade"), Item(57651, "Tile &Horizontal"), Item(57652, "Tile &Vertical"),
+               Item(57649, "&Arrange Icons"),
+               Popup("C&lose All", {Item(32779, "&Reports and Graphs"), Item(32780, "&Windows")})}),
+        Popup("&Options", {Item(Cmd::WindRoseGraphOptions, "&Graph Options")}),
+        Popup("&Help", {Item(32804, "&Online Help"), sep, Item(57664, "&About Vantrel...")}),
     });
 }
 
@@ -52,7 +53,19 @@ CWindRoseView::CWindRoseView()
 {
     OnCommand(57604, [this] { OnFileSaveAs(); });
     OnCommand(57607, [this] { OnFilePrint(); });
+    // The main window's Graph Options sheet.
+    OnCommand(Cmd::WindRoseGraphOptions, [] {
+        if (CMainFrame* main = CMainFrame::Get())
+            main->OpenGraphOptions();
+    });
+    CmdTarget::OnUpdate(Cmd::WindRoseGraphOptions, [](CmdUI& ui) {
+        const CMainFrame* main = CMainFrame::Get();
+        ui.Enable(main && main->CanOpenGraphOptions());
+    });
     setMinimumSize(200, 200);
+    // The saved image's proportions (800 x 600), large enough for the rose,
+    // its legend to the right and the texts below.
+    SetDrawingSize(QSize(640, 480));
 }
 
 const WindRoseData* CWindRoseView::Data() const
@@ -66,7 +79,7 @@ void CWindRoseView::OnInitialUpdate()
     View::OnInitialUpdate();
     if (ChildFrame* frame = GetParentFrame()) {
         frame->move(5, 5);
-        frame->resize(520, 490);
+        frame->resize(frame->sizeHint());
     }
 }
 

@@ -23,7 +23,9 @@ void PlaceNewFrame(QMdiArea& area, ChildFrame& frame)
     QMdiSubWindow* last = area.currentSubWindow();
     area.addSubWindow(&frame);
     const QRect visible = area.viewport()->rect();
+    // At least what its view asks for, so a drawing shows whole.
     const QSize size = frame.size()
+                           .expandedTo(frame.sizeHint())
                            .expandedTo(QSize(visible.width() * 2 / 3, visible.height() * 2 / 3))
                            .boundedTo(visible.size());
     QPoint pos(0, 0);

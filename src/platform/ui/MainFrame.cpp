@@ -8,6 +8,7 @@
 #include "platform/ui/StdCommandIds.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WindowListDialog.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -85,6 +86,8 @@ void MainFrame::SetToolBar(const std::vector<ToolBarButton>& buttons)
         action->setIconVisibleInMenu(false);
         action->setToolTip(b.strTip);
         action->setStatusTip(b.strTip);
+        // Given back when a grey command's reason no longer holds.
+        action->setProperty("ownTip", b.strTip);
         m_pToolBar->addAction(action);
     }
     UpdateToolBar();
@@ -295,21 +298,46 @@ void MainFrame::FillWindowList(QMenu* menu, QAction* marker)
         entry->setCheckable(w == active);
         entry->setChecked(w == active);
         const QPointer<QMdiSubWindow> target(w);
-        connect(entry, &QAction::triggered, this, [this, target] {
-            if (!target)
-                return;
-            // A minimised window comes back at its own size.
-            if (target->isMinimized())
-                target->showNormal();
-            MDIActivate(target);
-        });
+        connect(entry, &QAction::triggered, this, [this, target] { ActivateWindow(target); });
         menu->addAction(entry);
     }
+    if (windows.size() > kMaxWindowEntries) {
+        auto* more = new QAction(QStringLiteral("&More Windows..."), menu);
+        more->setObjectName(QStringLiteral("moreWindows"));
+        more->setProperty("windowEntry", true);
+        connect(more, &QAction::triggered, this, [this] { OnMoreWindows(); });
+        menu->addAction(more);
+    }
+}
+
+void MainFrame::ActivateWindow(QMdiSubWindow* target)
+{
+    if (!target)
+        return;
+    // A minimised window comes back at its own size.
+    if (target->isMinimized())
+        target->showNormal();
+    MDIActivate(target);
+}
+
+void MainFrame::OnMoreWindows()
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* frame = qobject_cast<ChildFrame*>(w);
+        if (!w->isHidden() && !(frame && frame->IsDestroyed()))
+            windows.append(w);
+    }
+    WindowListDialog dialog(windows, m_pMdiArea->currentSubWindow(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        ActivateWindow(dialog.Chosen());
 }
 
 void MainFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items)
 {
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+    // A grey item's tool tip says why it is grey.
+    menu->setToolTipsVisible(true);
     for (const MenuItem& item : items) {
         if (!item.items.empty()) {
             FillMenu(menu->addMenu(item.strText), item.items);
@@ -382,6 +410,12 @@ void MainFrame::ApplyState(QAction* action, const CmdUI& state)
     }
     if (!state.m_strText.isEmpty())
         action->setText(state.m_strText);
+    // A grey command names what would make it available; its own tips come
+    // back once it is enabled.
+    const QString reason = state.m_bEnabled ? QString() : state.m_strReason;
+    const QString own = action->property("ownTip").toString();
+    action->setToolTip(reason.isEmpty() ? own : reason);
+    action->setStatusTip(QString(reason.isEmpty() ? own : reason).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 void MainFrame::OnSubWindowActivated(QMdiSubWindow*)

@@ -104,6 +104,10 @@ private:
     // the open windows, numbered, the active one checked.
     static bool IsWindowMenu(const std::vector<MenuItem>& items);
     void FillWindowList(QMenu* menu, QAction* marker);
+    // Every open window in a list to choose from, when the menu cannot hold
+    // them all.
+    void OnMoreWindows();
+    void ActivateWindow(QMdiSubWindow* target);
     void UpdateMenu(QMenu* menu);
     void ApplyState(QAction* action, const CmdUI& state);
     void OnSubWindowActivated(QMdiSubWindow* window);

@@ -33,6 +33,11 @@ void View::OnUpdate(View*, long, QObject*)
 
 void View::OnDraw(QPainter&) {}
 
+QSize View::sizeHint() const
+{
+    return m_drawingSize.isValid() ? m_drawingSize : QWidget::sizeHint();
+}
+
 void View::OnActivateView(bool, View*, View*) {}
 
 bool View::OnCmdMsg(int nID, CmdUI* pCmdUI)

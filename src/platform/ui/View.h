@@ -31,6 +31,11 @@ public:
     // The view's frame became the active window (or stopped being it).
     virtual void OnActivateView(bool bActivate, View* pActivateView, View* pDeactiveView);
 
+    // The size a drawn view needs to show its whole drawing; windows open
+    // (and cascade) at least at it.
+    void SetDrawingSize(const QSize& size) { m_drawingSize = size; }
+    QSize sizeHint() const override;
+
     // Routes to the view's own commands, then its document's.
     bool OnCmdMsg(int nID, CmdUI* pCmdUI) override;
 
@@ -40,4 +45,5 @@ protected:
 private:
     friend class Document;
     QPointer<Document> m_pDocument;
+    QSize m_drawingSize;
 };

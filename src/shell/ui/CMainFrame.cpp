@@ -43,7 +43,7 @@ MenuLayout MainMenu()
               {Item(Cmd::FileNew, "&New\tCtrl+N"), Item(StdCmd::FileOpen, "&Open...\tCtrl+O"), kSep,
                Item(StdCmd::FilePrintSetup, "P&rint Setup..."), kSep, kRecentFiles, kSep,
                Item(StdCmd::AppExit, "E&xit Vantrel")}),
-        Popup("&Help", {Item(Cmd::OnlineHelp, "&Online Help"), kSep,
+        Popup("&Help", {Item(Cmd::HelpContents, "&Contents"), Item(Cmd::OnlineHelp, "&Online Help"), kSep,
                         Item(StdCmd::AppAbout, "&About Vantrel...")}),
     };
 }
@@ -78,6 +78,9 @@ MenuLayout ProjectMenu()
                              Item(Cmd::SowRecalculate, "&Recalculate SR_SOW/SR_WetFlag")})}),
                Item(Cmd::PocketCard, "&Pocket Card"),
                Popup("&Season Reports", {Item(Cmd::ProbabilityAnalysis, "Probability &Analysis"),
+                                         Item(Cmd::Persistence, "P&ersistence Probability"),
+                                         Item(Cmd::SeverityList, "Severity &List"),
+                                         Item(Cmd::SeveritySummary, "Severity &Summary"),
                                          Item(Cmd::DailyListing, "&Daily Listing"),
                                          Item(Cmd::PercentileWeather, "Percentile &Weather"),
                                          Item(Cmd::FireRiskExport, "Glimfen Fire Risk Export")}),
@@ -96,7 +99,9 @@ MenuLayout ProjectMenu()
                          Item(Cmd::FireBusinessCandidates, "Fire &Business Candidates"),
                          Popup("&Nelson", {Item(Cmd::NelsonReport, "Nelson Dead Fuel Moisture &Report"),
                                            Item(Cmd::FullNelson, "&Full Nelson"),
-                                           Item(Cmd::HalfNelson, "&Half Nelson")})}),
+                                           Item(Cmd::HalfNelson, "&Half Nelson"), kSep,
+                                           Item(Cmd::FireAnalysisFullNelson, "Fires Analysis F&ull Nelson"),
+                                           Item(Cmd::FireAnalysisHalfNelson, "Fires Analysis H&alf Nelson")})}),
         Popup("&Options",
               {Item(Cmd::GraphOptions, "&Graph Options"),
                Item(Cmd::ReportOptions, "&Report Options"),
@@ -122,7 +127,7 @@ MenuLayout ProjectMenu()
                           Item(StdCmd::WindowArrange, "&Arrange Icons"),
                           Popup("C&lose All", {Item(Cmd::WindowCloseReports, "&Reports and Graphs"),
                                                Item(Cmd::WindowCloseAll, "&Windows")})}),
-        Popup("&Help", {Item(Cmd::OnlineHelp, "&Online Help"), kSep,
+        Popup("&Help", {Item(Cmd::HelpContents, "&Contents"), Item(Cmd::OnlineHelp, "&Online Help"), kSep,
                         Item(StdCmd::AppAbout, "&About Vantrel...")}),
     };
 }
@@ -198,8 +203,7 @@ CMainFrame::CMainFrame()
     OnUpdate(Cmd::DataCompact, onProject);
     OnUpdate(Cmd::FileSaveProjectAs, onProject);
 
-    OnCommand(Cmd::GraphOptions,
-              [this] { OpenSheet(m_pGraphSheet, m_pGraphSheetDb, m_fnMakeGraphSheet, 0); });
+    OnCommand(Cmd::GraphOptions, [this] { OpenGraphOptions(); });
     OnCommand(Cmd::ReportOptions,
               [this] { OpenSheet(m_pReportSheet, m_pReportSheetDb, m_fnMakeReportSheet, 0); });
     OnCommand(Cmd::BatchGeneralOptions,
@@ -328,6 +332,11 @@ void CMainFrame::OnClose()
     delete m_pReportSheet.data();
     OnWindowCloseReports();
     MainFrame::OnClose();
+}
+
+void CMainFrame::OpenGraphOptions()
+{
+    OpenSheet(m_pGraphSheet, m_pGraphSheetDb, m_fnMakeGraphSheet, 0);
 }
 
 bool CMainFrame::SheetCommandEnabled() const

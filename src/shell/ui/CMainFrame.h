@@ -53,6 +53,11 @@ public:
     SheetMaker m_fnMakeReportSheet;
     SheetMaker m_fnMakeBatchSheet;
 
+    // The Graph Options sheet for the project below the active window, as
+    // a window without the command of its own (the wind rose) asks for it.
+    void OpenGraphOptions();
+    bool CanOpenGraphOptions() const { return static_cast<bool>(m_fnMakeGraphSheet); }
+
     void OnClose() override;
 
     // Menu ids.

@@ -21,6 +21,7 @@
 #include "shell/ui/CommandIds.h"
 #include "shell/MainViewCommands.h"
 #include "shell/ReportCommand.h"
+#include "shell/WorkingSetForm.h"
 #include "database/CCustomInitSet.h"
 #include "database/CFireAgencySet.h"
 #include "database/CSIGStationSet.h"
@@ -236,11 +237,15 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
     // The SOW dialogs need hourly data as well.
     OnCommand(Cmd::SowThresholds, guarded(&CVantrelView::OnSowThresholds));
     CmdTarget::OnUpdate(Cmd::SowThresholds, [this](CmdUI& ui) {
-        ui.Enable(m_bHourlyDataAvailable && GetMainViewHooks().runSowThresholdsDialog);
+        ui.Enable(static_cast<bool>(GetMainViewHooks().runSowThresholdsDialog));
+        if (ui.m_bEnabled)
+            ui.EnableOr(m_bHourlyDataAvailable != 0, HourlyUnavailableReason(ChosenEntry()));
     });
     OnCommand(Cmd::SowOptions, guarded(&CVantrelView::OnSowOptions));
     CmdTarget::OnUpdate(Cmd::SowOptions, [this](CmdUI& ui) {
-        ui.Enable(m_bHourlyDataAvailable && GetMainViewHooks().runSowOptionsDialog);
+        ui.Enable(static_cast<bool>(GetMainViewHooks().runSowOptionsDialog));
+        if (ui.m_bEnabled)
+            ui.EnableOr(m_bHourlyDataAvailable != 0, HourlyUnavailableReason(ChosenEntry()));
     });
     OnCommand(Cmd::SowRecalculate, guarded(&CVantrelView::OnRecalculateSrSow));
     CmdTarget::OnUpdate(Cmd::SowRecalculate, [](CmdUI& ui) { ui.Enable(true); });

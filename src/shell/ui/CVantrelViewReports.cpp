@@ -17,6 +17,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "shell/MainViewCommands.h"
 #include "shell/MainViewReports.h"
+#include "shell/WorkingSetForm.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectDoc.h"
 #include "shell/ui/CommandIds.h"
@@ -79,7 +80,10 @@ void CVantrelView::ConnectReportCommands()
     auto hourly = [&](int id, auto fn, auto has) {
         OnCommand(id, guarded(fn));
         CmdTarget::OnUpdate(id, [this, has](CmdUI& ui) {
-            ui.Enable(m_bHourlyDataAvailable && has(GetMainViewHooks()));
+            if (!has(GetMainViewHooks()))
+                ui.Enable(false);
+            else
+                ui.EnableOr(m_bHourlyDataAvailable != 0, HourlyUnavailableReason(ChosenEntry()));
         });
     };
     using H = const MainViewHooks&;
@@ -129,7 +133,9 @@ void CVantrelView::ConnectReportCommands()
     // The Nelson report is not among the hourly commands.
     hooked(Cmd::NelsonReport, [](CVantrelView* v) { v->OnNelson(MainViewHooks::NelsonRun::Report); },
            [](H h) { return bool(h.runNelson); });
-    CmdTarget::OnUpdate(Cmd::HourlyNoHandler, [this](CmdUI& ui) { ui.Enable(m_bHourlyDataAvailable != 0); });
+    CmdTarget::OnUpdate(Cmd::HourlyNoHandler, [this](CmdUI& ui) {
+        ui.EnableOr(m_bHourlyDataAvailable != 0, HourlyUnavailableReason(ChosenEntry()));
+    });
 
     hooked(Cmd::BatchRestoreRun, &CVantrelView::OnBatchRestoreRun, [](H h) { return bool(h.runRunRestoreDialog); });
     hooked(Cmd::BatchCreate, &CVantrelView::OnBatchCreate, [](H h) { return bool(h.runBatchCreateDialog); });

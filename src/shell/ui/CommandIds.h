@@ -75,7 +75,7 @@ inline constexpr int OnlineHelp = 32804;
 inline constexpr int Overlays = 32789;
 inline constexpr int AddToCandidates = 32943;
 inline constexpr int DecisionPoints = 32845;
-// Commands without a menu item.
+// Further commands of the main view.
 inline constexpr int Persistence = 32797;
 inline constexpr int SeverityList = 32798;
 inline constexpr int SeveritySummary = 32799;
@@ -86,4 +86,6 @@ inline constexpr int FireAnalysisFullNelson = 32967;
 inline constexpr int FireAnalysisHalfNelson = 32968;
 inline constexpr int FullNelson = 32969;
 inline constexpr int HalfNelson = 32970;
+// The wind rose window's Options > Graph Options.
+inline constexpr int WindRoseGraphOptions = 32997;
 } // namespace Cmd

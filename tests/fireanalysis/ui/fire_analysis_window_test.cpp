@@ -158,7 +158,8 @@ TEST_F(FireAnalysisWindowTest, PlainRunOpensReportGraphAndCumulativeWindows)
 
     auto* doc = FindDoc<CRichFireDoc>("FireStats");
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->GetTitle(), "ST1 Fires Probability Analysis");
+    // Titles name the variable, so runs of two variables stay apart.
+    EXPECT_EQ(doc->GetTitle(), "ST1 Temp Fires Probability Analysis");
     ASSERT_NE(doc->m_pStats, nullptr);
     const CFireStats& s = *doc->m_pStats;
     EXPECT_EQ(s.m_nAllDays, 52);
@@ -187,7 +188,7 @@ TEST_F(FireAnalysisWindowTest, PlainRunOpensReportGraphAndCumulativeWindows)
 
     auto* cumulative = FindDoc<CFireStatDoc>("Cumulative");
     ASSERT_NE(cumulative, nullptr);
-    EXPECT_EQ(cumulative->GetTitle(), "ST1 Cumulative Fires Analysis");
+    EXPECT_EQ(cumulative->GetTitle(), "ST1 Temp Cumulative Fires Analysis");
     ASSERT_NE(cumulative->GetStats(), nullptr);
     EXPECT_EQ(cumulative->GetStats()->m_strSite, "ST1-Ridge");
     EXPECT_EQ(cumulative->GetStats()->m_nClasses[0], 0);
