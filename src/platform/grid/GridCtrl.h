@@ -95,7 +95,8 @@ public:
     void AdjustComponentSizes();
 
     // The editor of the current edit, for the owner's notifications.
-    GridNumericEdit* CurrentNumericEdit() const { return m_pEditNumeric; }
+    // The settings of the open numeric editor, or null.
+    const GridNumericEdit* CurrentNumericEdit() const;
 
 protected:
     virtual void OnSetup() {}
@@ -110,6 +111,7 @@ protected:
     void commitData(QWidget* editor) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
@@ -131,7 +133,8 @@ private:
     std::vector<GridCell> m_colDefaults;
     std::map<int, QAbstractItemDelegate*> m_cellTypes;
     int m_nNextCellType = kFirstRegisteredCellType;
-    GridNumericEdit* m_pEditNumeric = nullptr;
+    // The numeric settings handed to the editor being made (only during edit).
+    const GridNumericEdit* m_pEditNumeric = nullptr;
     // A drop-list choice made in the editor being committed: (col, row).
     QModelIndex m_pendingChoice;
 };
