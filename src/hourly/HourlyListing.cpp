@@ -200,6 +200,10 @@ int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes
     ReportFile rf;
     if (!rf.Open())
         return 1;
+    // The rating adds the station's state-of-weather options when they are
+    // missing; add them now so the header states what the run uses.
+    if (m_bNFDRS)
+        CWxSet::EnsureSowOptionsRow(&db, id);
     CReportOptionsSet options(&db);
     options.Open();
     const QString d = ReportDelimiter(options.IsEOF() ? 0 : options.m_Delimiter);

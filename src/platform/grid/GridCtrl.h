@@ -95,8 +95,7 @@ public:
     void AdjustComponentSizes();
 
     // The editor of the current edit, for the owner's notifications.
-    // The settings of the open numeric editor, or null.
-    const GridNumericEdit* CurrentNumericEdit() const;
+    GridNumericEdit* CurrentNumericEdit() const { return m_pEditNumeric; }
 
 protected:
     virtual void OnSetup() {}
@@ -111,7 +110,6 @@ protected:
     void commitData(QWidget* editor) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
@@ -133,8 +131,7 @@ private:
     std::vector<GridCell> m_colDefaults;
     std::map<int, QAbstractItemDelegate*> m_cellTypes;
     int m_nNextCellType = kFirstRegisteredCellType;
-    // The numeric settings handed to the editor being made (only during edit).
-    const GridNumericEdit* m_pEditNumeric = nullptr;
+    GridNumericEdit* m_pEditNumeric = nullptr;
     // A drop-list choice made in the editor being committed: (col, row).
     QModelIndex m_pendingChoice;
 };
