@@ -80,8 +80,7 @@ QString HeaderInfoText(CVantrelSet* workingSet)
 {
     QString text = QStringLiteral("Vantrel - Fire Analysis Header Info...\n");
     Database* db = workingSet ? workingSet->m_pDatabase : nullptr;
-    text += QString::asprintf("   printed on: %s  (from run # %d)\n", U8(ReportPrintedOnTime()).constData(),
-                              g_nCurrentRunID);
+    text += ReportPrintedOnLine(ReportPrintedOnTime());
     text += QString::asprintf("   using database: %s\n", U8(db ? db->GetDatabaseName() : QString()).constData());
     text += QStringLiteral("\n");
     if (db) {

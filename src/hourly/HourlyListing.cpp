@@ -241,8 +241,7 @@ int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes
     if (exportToTable) {
         memo = QStringLiteral("Vantrel Hourly Listing Report\nHourly Listing of Selected Values\n\nSIG/Station: ") +
                ws->m_SIGStation + QStringLiteral("\n\n") + stamp + QStringLiteral("\n") +
-               QString::asprintf("   printed on: %s  (from run # %d)\n", U8(ReportPrintedOnTime()).constData(),
-                                 g_nCurrentRunID) +
+               ReportPrintedOnLine(ReportPrintedOnTime()) +
                dbLine + QStringLiteral("\n") + headerBlock;
         table = std::make_unique<HourlyListingTable>(db, ws);
         table->Rebuild(vars, o);
