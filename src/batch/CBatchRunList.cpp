@@ -289,10 +289,15 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
     // The reports print the number of the run they replay.
     struct RunNumber
     {
-        int saved = g_nCurrentRunID;
-        ~RunNumber() { g_nCurrentRunID = saved; }
+        int saved = g_nCurrentRunID, savedReport = g_nReportRunID;
+        ~RunNumber()
+        {
+            g_nCurrentRunID = saved;
+            g_nReportRunID = savedReport;
+        }
     } number;
     g_nCurrentRunID = run.m_nRunID;
+    g_nReportRunID = run.m_nRunID;
     try {
         // Windows: the engine owns the run's working set; files: it is lent.
         auto ws = std::make_unique<CVantrelSet>(db);

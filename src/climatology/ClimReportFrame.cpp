@@ -120,8 +120,7 @@ int ReportWriteFailures()
 QString ReportPrintedLines(CClimAnalysis& engine)
 {
     const QString dbName = engine.m_pDatabase ? engine.m_pDatabase->GetDatabaseName() : QString();
-    return QString::asprintf("   printed on: %s  (from run # %d)\n", U8(ReportPrintedOnTime()).constData(),
-                             g_nCurrentRunID) +
+    return ReportPrintedOnLine(ReportPrintedOnTime()) +
            QString::asprintf("   using database: %s\n", U8(dbName).constData()) + QStringLiteral("\n");
 }
 

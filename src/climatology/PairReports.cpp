@@ -68,23 +68,23 @@ QString Tables(Counts t, const Classes& rows)
         out += QString::asprintf("%7.2f - %7.2f            |%8ld  |%8ld  |%8ld  |%8ld  |%8ld  |%8ld  |\n",
                                  rows.min[r], rows.max[r], t[r][1], t[r][2], t[r][3], t[r][4],
                                  t[r][5], t[r][6]);
-    out += kDash96;
+    out += kDash96 + QLatin1Char('\n');
     const char* f = "%7.2f - %7.2f            |%8.2f  |%8.2f  |%8.2f  |%8.2f  |%8.2f  |%8.2f  |\n";
-    out += QStringLiteral("                    Conditional Probability Table (%)\n") + kDash96;
+    out += QStringLiteral("                    Conditional Probability Table (%)\n") + kDash96 + QLatin1Char('\n');
     for (int r = 1; r <= 6; ++r) {
         const double n = static_cast<double>(t[r][7]);
         out += QString::asprintf(f, rows.min[r], rows.max[r], 100.0 * t[r][1] / n, 100.0 * t[r][2] / n,
                                  100.0 * t[r][3] / n, 100.0 * t[r][4] / n, 100.0 * t[r][5] / n,
                                  100.0 * t[r][6] / n);
     }
-    out += kDash96;
-    out += QStringLiteral("                         Joint Probability Table (%)\n") + kDash96;
+    out += kDash96 + QLatin1Char('\n');
+    out += QStringLiteral("                         Joint Probability Table (%)\n") + kDash96 + QLatin1Char('\n');
     const double all = static_cast<double>(t[7][7]);
     for (int r = 1; r <= 6; ++r)
         out += QString::asprintf(f, rows.min[r], rows.max[r], 100.0 * t[r][1] / all,
                                  100.0 * t[r][2] / all, 100.0 * t[r][3] / all, 100.0 * t[r][4] / all,
                                  100.0 * t[r][5] / all, 100.0 * t[r][6] / all);
-    out += kDash96;
+    out += kDash96 + QLatin1Char('\n');
     return out;
 }
 

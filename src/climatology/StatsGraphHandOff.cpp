@@ -238,9 +238,8 @@ QString WriteGraphHeaderInfo(const CClimAnalysis& analysis)
     const QString path = QString::fromUtf8(name);
     std::free(name);
     QString text = "Vantrel Header Information...\n";
-    text += QString::asprintf("   printed on: %s  (from run # %d)\n",
-                              DateTime::GetCurrentTime().Format("%m/%d/%Y   at  %I:%M:%S %p").c_str(),
-                              g_nCurrentRunID);
+    text += ReportPrintedOnLine(
+        QString::fromStdString(DateTime::GetCurrentTime().Format("%m/%d/%Y   at  %I:%M:%S %p")));
     text += "   using database: " + (analysis.m_pDatabase ? analysis.m_pDatabase->GetDatabaseName() : QString())
             + "\n\n";
     if (analysis.m_pWorkingSet && analysis.m_pDatabase) {

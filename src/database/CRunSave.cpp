@@ -25,6 +25,7 @@
 #include <utility>
 
 int g_nCurrentRunID = 1;
+int g_nReportRunID = 0;
 
 namespace {
 
@@ -236,12 +237,23 @@ RunDescriptionPrompt SetRunDescriptionPrompt(RunDescriptionPrompt prompt)
     return std::exchange(g_prompt, std::move(prompt));
 }
 
+QString ReportPrintedOnLine(const QString& when)
+{
+    QString line = QStringLiteral("   printed on: ") + when;
+    if (g_nReportRunID > 0)
+        line += QStringLiteral("  (from run # %1)").arg(g_nReportRunID);
+    return line + QLatin1Char('\n');
+}
+
 CRunSave::CRunSave(Database* pDatabase)
 {
     CVTLOptsSet opts(pDatabase);
     opts.Open();
     if (!opts.IsEOF())
         m_bSaveOn = !opts.IsFieldNull(&opts.m_RunSaveOn) && opts.m_RunSaveOn != 0;
+    // Nothing of the coming report is saved: its header names no run.
+    if (!m_bSaveOn)
+        g_nReportRunID = 0;
 }
 
 int CRunSave::GetNextRunID(Database* pDatabase)
@@ -341,6 +353,7 @@ bool CRunSave::SaveRun(const QString& title, CVantrelSet* pSet, QString* pDescri
     }
 
     trans.Commit();
+    g_nReportRunID = runID;
     if (pDescription)
         *pDescription = description;
     return true;

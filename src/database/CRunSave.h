@@ -11,6 +11,13 @@ class Database;
 // start. Reports pass it to the option savers and print it in their headers.
 extern int g_nCurrentRunID;
 
+// The saved run that the report being written came from: set by SaveRun and
+// by the batch replay of a run, 0 once a CRunSave finds run saving off.
+extern int g_nReportRunID;
+// A report's "printed on" line: "   printed on: <when>  (from run # N)\n" for
+// the run it came from, without the run part when none was saved.
+QString ReportPrintedOnLine(const QString& when);
+
 // Asks the user for the description of a run being saved, starting from the
 // default text. Returns true with text replaced (trimmed, not blank) when the
 // user chose "Use this description", false to keep the default. Installed by

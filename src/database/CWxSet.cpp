@@ -43,6 +43,13 @@ void CWxSet::EnsureSowOptions()
     }
 }
 
+void CWxSet::EnsureSowOptionsRow(Database* pDatabase, const QString& stationID)
+{
+    CWxSet wx(pDatabase);
+    wx.m_StationID = stationID;
+    wx.EnsureSowOptions();
+}
+
 namespace {
 
 long ChooseValue(long usage, const CWxSet& rs, const long& observed, const long& estimated)

@@ -91,6 +91,9 @@ public:
     // row's station, adding that row (both usages 0) when it is missing. The
     // options set is kept while the station stays the same.
     void EnsureSowOptions();
+    // The same row for a station before any weather row is read, so that a
+    // report header written first states the usages its run will take.
+    static void EnsureSowOptionsRow(Database* pDatabase, const QString& stationID);
 
     // The row's state of weather and wet flag by the station's usage code:
     // 1 the estimate, 2 the observation, else the observation where it is not

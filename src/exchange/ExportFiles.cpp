@@ -146,7 +146,7 @@ bool FillExportFile(const QString& path, long* written, QString* error, const st
 QString ExportHeading(const QString& title, Database& db)
 {
     QString heading = title + QLatin1Char('\n');
-    heading += QStringLiteral("   printed on: %1  (from run # %2)\n").arg(ExportPrintedOn()).arg(g_nCurrentRunID);
+    heading += ReportPrintedOnLine(ExportPrintedOn());
     heading += QStringLiteral("   using database: %1\n").arg(db.GetDatabaseName());
     return heading;
 }

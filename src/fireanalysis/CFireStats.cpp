@@ -421,8 +421,7 @@ QString CFireStats::PercentilesReportText()
     if (haveRow)
         delimiter = options.m_Delimiter;
     const QString dbName = m_pDatabase ? m_pDatabase->GetDatabaseName() : QString();
-    text += QString::asprintf("   printed on: %s  (from run # %d)\n", U8(ReportPrintedOnTime()).constData(),
-                              g_nCurrentRunID);
+    text += ReportPrintedOnLine(ReportPrintedOnTime());
     text += QString::asprintf("   using database: %s\n", U8(dbName).constData()) + QStringLiteral("\n");
     if (haveRow && m_pWorkingSet)
         AppendReportHeader(options, &text, m_pWorkingSet);

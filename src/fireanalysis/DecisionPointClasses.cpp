@@ -191,7 +191,13 @@ QString DPReportBody(const DecisionPointClasses& d, bool whole)
         const double lo = d.m_dClassLimit[h];
         const double next = h < m - 1 ? d.m_dClassLimit[h + 1] : top;
         const double shownLow = whole ? RoundHalfUp(lo) : lo;
-        const double u = whole ? RoundHalfUp(next) - 1.0 : next - 0.01;
+        // A class stops one step short of the next limit, which belongs to
+        // the next class (above it when descending); the last class holds
+        // the end value itself, as the graph's ranges show.
+        double step = h < m - 1 ? (whole ? 1.0 : 0.01) : 0.0;
+        if (d.m_bDescending)
+            step = -step;
+        const double u = whole ? RoundHalfUp(next) - step : next - step;
         const double A = d.m_nAllCount[h], F = d.m_nFireCount[h], G = d.m_nLargeCount[h], M = d.m_nMultiCount[h];
         const char* format =
             whole ? " %d    %3.0f-%3.0f  %5ld %3.0f  %5ld %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  "

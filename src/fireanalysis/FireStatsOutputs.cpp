@@ -74,8 +74,7 @@ QString HeaderInfoText(CVantrelSet* workingSet)
 {
     QString text = QStringLiteral("Vantrel - Fire Analysis Header Info...\n");
     Database* db = workingSet ? workingSet->m_pDatabase : nullptr;
-    text += QString::asprintf("   printed on: %s  (from run # %d)\n", U8(ReportPrintedOnTime()).constData(),
-                              g_nCurrentRunID);
+    text += ReportPrintedOnLine(ReportPrintedOnTime());
     text += QString::asprintf("   using database: %s\n", U8(db ? db->GetDatabaseName() : QString()).constData());
     text += QStringLiteral("\n");
     if (db) {
@@ -131,13 +130,16 @@ void AddFireAnalysisCandidate(const CFireStats& s, CVantrelSet* ws)
     c.m_MODEL = s.m_strModel;
     c.m_VarName = s.m_strVarName;
     c.m_Comment = QString();
-    if (!station.IsEOF()) {
-        c.m_GreenJulian = station.m_GreenJulian;
-        c.m_FreezeJulian = station.m_FreezeJulian;
-    } else {
-        c.SetFieldNull(&c.m_GreenJulian);
-        c.SetFieldNull(&c.m_FreezeJulian);
-    }
+    // The catalogue may carry the clock time of its edit: the date alone.
+    const auto dateOnly = [&c](DateTime& to, const DateTime& from, bool null) {
+        if (null || from.GetStatus() != DateTime::valid)
+            c.SetFieldNull(&to);
+        else
+            to = DateTime(from.GetYear(), from.GetMonth(), from.GetDay(), 0, 0, 0);
+    };
+    const bool found = !station.IsEOF();
+    dateOnly(c.m_GreenJulian, station.m_GreenJulian, !found || station.IsFieldNull(&station.m_GreenJulian));
+    dateOnly(c.m_FreezeJulian, station.m_FreezeJulian, !found || station.IsFieldNull(&station.m_FreezeJulian));
     station.Close();
     c.m_FD_Type = s.m_nCauseType == 1 ? QStringLiteral("Lightning")
                                       : (s.m_nCauseType == 2 ? QStringLiteral("Human") : QStringLiteral("All"));

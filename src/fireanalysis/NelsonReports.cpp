@@ -26,7 +26,7 @@ void WriteHeading(FILE* file, const CNelsonDFM& run, const char* nelsonLine)
     if (nelsonLine)
         std::fputs(nelsonLine, file);
     const std::string now = DateTime::GetCurrentTime().Format("%m/%d/%Y   at  %I:%M:%S %p");
-    std::fprintf(file, "   printed on: %s  (from run # %d)\n", now.c_str(), g_nCurrentRunID);
+    std::fputs(ReportPrintedOnLine(QString::fromStdString(now)).toUtf8().constData(), file);
     Database* db = run.m_pWorkingSet->m_pDatabase;
     std::fprintf(file, "   using database: %s\n", db->GetDatabaseName().toUtf8().constData());
     std::fprintf(file,

@@ -126,8 +126,12 @@ int CDiurnalAnalysis::CompileHourly(CSIGStationSet& st, CWxSet& wx)
         rating.Step(row, stationID);
 
         int dayIndex = GetDayOfYear(row.obs) - 1;
-        if (row.hour == 23 && row.minute >= 30)
+        if (row.hour == 23 && row.minute >= 30) {
             dayIndex = (dayIndex + 1) % kDays;
+            // The day after 28 February of a common year is 1 March.
+            if (dayIndex == kFebruary29 && !IsLeapYear(row.obs.GetYear()))
+                ++dayIndex;
+        }
         if (dayIndex >= 0 && dayIndex < kDays) {
             for (int v : chosen) {
                 const std::optional<double> value = HourlyVariableValue(v, wx, row, rating, false);

@@ -33,6 +33,7 @@ class CDiurnalAnalysis
 public:
     static constexpr int kVariables = 100;
     static constexpr int kDays = 366;
+    static constexpr int kFebruary29 = 59; // day index on the fixed calendar
     using DayArray = std::array<Day, kDays>;
 
     CDiurnalAnalysis();

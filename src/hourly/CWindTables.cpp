@@ -345,8 +345,7 @@ bool ReadWindRows(CVantrelSet& ws, CWindTables& t)
 
 QString WindReportHead(CVantrelSet& ws)
 {
-    QString head = QString::asprintf("   printed on: %s  (from run # %d)\n", U8(ReportPrintedOnTime()).constData(),
-                                     g_nCurrentRunID) +
+    QString head = ReportPrintedOnLine(ReportPrintedOnTime()) +
                    QStringLiteral("   using database: ") + ws.m_pDatabase->GetDatabaseName() +
                    QStringLiteral("\n\n");
     CReportOptionsSet options(ws.m_pDatabase);

@@ -23,7 +23,7 @@ std::vector<int> DiurnalReportDays(int startMonth, int startDay, int endMonth, i
     };
     const int s = dayOf(startMonth, startDay), e = dayOf(endMonth, endDay);
     std::vector<int> days;
-    if (s < e) {
+    if (s <= e) {
         for (int d = s; d <= e; ++d)
             days.push_back(d);
     } else {

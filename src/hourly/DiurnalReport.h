@@ -29,8 +29,8 @@ struct DiurnalRunInfo
 bool DiurnalShowsModel(int varIndex);
 
 // The days of year (2000 calendar, 1..366) the report lists, in order: the
-// start to the end day, or over the new year when the end is not after
-// the start.
+// start to the end day (one day when they are the same), or over the new
+// year when the end comes before the start.
 std::vector<int> DiurnalReportDays(int startMonth, int startDay, int endMonth, int endDay);
 
 // The report text of one variable (lines end in CR LF). Header and rows

@@ -200,6 +200,10 @@ int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes
     ReportFile rf;
     if (!rf.Open())
         return 1;
+    // The rating adds the station's state-of-weather options when they are
+    // missing; add them now so the header states what the run uses.
+    if (m_bNFDRS)
+        CWxSet::EnsureSowOptionsRow(&db, id);
     CReportOptionsSet options(&db);
     options.Open();
     const QString d = ReportDelimiter(options.IsEOF() ? 0 : options.m_Delimiter);
@@ -237,8 +241,7 @@ int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes
     if (exportToTable) {
         memo = QStringLiteral("Vantrel Hourly Listing Report\nHourly Listing of Selected Values\n\nSIG/Station: ") +
                ws->m_SIGStation + QStringLiteral("\n\n") + stamp + QStringLiteral("\n") +
-               QString::asprintf("   printed on: %s  (from run # %d)\n", U8(ReportPrintedOnTime()).constData(),
-                                 g_nCurrentRunID) +
+               ReportPrintedOnLine(ReportPrintedOnTime()) +
                dbLine + QStringLiteral("\n") + headerBlock;
         table = std::make_unique<HourlyListingTable>(db, ws);
         table->Rebuild(vars, o);

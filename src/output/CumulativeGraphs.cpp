@@ -327,7 +327,8 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         QStringList lines = {QString::asprintf("Multi = %d+", s->m_nMFDFires),
                              QString::asprintf("Large = %d+", s->m_nLFAcres),
                              CauseText(s->m_nCauseType)};
-        if (s->m_dFilterValue != kNoFilter) {
+        // The stored default (-1) leaves nothing out: no line for a filter that did nothing.
+        if (s->m_dFilterValue != kNoFilter && s->m_nFilteredCount > 0) {
             lines << QString::asprintf(s->m_bReversed == 0 ? "Filtered %d <= %.0f"
                                                            : "Filtered %d >= %.0f",
                                        s->m_nFilteredCount, s->m_dFilterValue);

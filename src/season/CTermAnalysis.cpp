@@ -17,7 +17,7 @@
 
 int TermWaitingDays(const DateTime& date, const DateTime& start)
 {
-    const int diff = date.GetDayOfYear() - start.GetDayOfYear();
+    const int diff = date.GetDayOfYear() - TermStartDayOfYear(start, date.GetYear());
     return diff < 0 ? diff + 365 : diff;
 }
 
@@ -104,7 +104,7 @@ QString CTermAnalysis::BuildTermReport() const
     QString text = QStringLiteral("Vantrel Term Report\n\n");
     text += QStringLiteral("Station: %1\n").arg(m_strTitle);
     text += QStringLiteral("Term Name: %1\n").arg(m_strName);
-    text += QString::asprintf("Season Start Day: %d\\%d\n", m_StartDate.GetMonth(), m_StartDate.GetDay());
+    text += QString::asprintf("Season Start Day: %d/%d\n", m_StartDate.GetMonth(), m_StartDate.GetDay());
     if (m_nDates > 0)
         text += QString::asprintf("Data Years: %d - %d\n", m_pYears.front(), m_pYears.back());
     text += QString::asprintf("Alpha: %lf\n", m_dAlpha);

@@ -55,9 +55,19 @@ void JacobiEigen2x2(double a[2][2], double e[2])
     }
 }
 
+int TermStartDayOfYear(const DateTime& start, int year)
+{
+    static const int before[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const int month = start.GetMonth();
+    if (month < 1 || month > 12)
+        return start.GetDayOfYear();
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return before[month - 1] + start.GetDay() + (leap && month > 2 ? 1 : 0);
+}
+
 int TermFitDay(const DateTime& date, const DateTime& start)
 {
-    const int diff = date.GetDayOfYear() - start.GetDayOfYear();
+    const int diff = date.GetDayOfYear() - TermStartDayOfYear(start, date.GetYear());
     return diff + 1 > 0 ? diff + 1 : diff + 366;
 }
 

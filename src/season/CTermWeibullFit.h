@@ -46,6 +46,9 @@ private:
     double ChiSquare(double alpha, double beta) const;
 };
 
-// Waiting day of a date for the fit: day of year of date minus that of start,
-// plus 1, or plus 366 when that comes to 0 or less.
+// Day of the year of the start's month and day in the given year (a stored
+// start's own year may differ from the event's in leap-ness).
+int TermStartDayOfYear(const DateTime& start, int year);
+// Waiting day of a date for the fit: day of year of date minus that of start
+// in the date's year, plus 1, or plus 366 when that comes to 0 or less.
 int TermFitDay(const DateTime& date, const DateTime& start);

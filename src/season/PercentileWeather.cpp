@@ -169,6 +169,7 @@ int PercentileWeather::Calculate()
     NFDRS2016Model& model = theApp.m_nfdrs2016;
     std::array<std::vector<QuorraObs>, kSectors> sectors;
     m_nTotalDays = 0;
+    m_nFirstDataYear = m_nLastDataYear = 0;
     bool reachedHour = false, firstRated = true, haveYear = false;
     DateTime previous;
     int previousYear = 0;
@@ -297,6 +298,9 @@ int PercentileWeather::Calculate()
             continue;
         if (wdir >= 1)
             sectors[wdir - 1].push_back(o);
+        if (m_nTotalDays == 0)
+            m_nFirstDataYear = year;
+        m_nLastDataYear = year;
         ++m_nTotalDays;
     }
 
@@ -582,7 +586,10 @@ QString PercentileWeather::ReportText() const
     t += QString::asprintf(" Station: %6.6s: %-20.20s   Variable: %s\n", qPrintable(id), qPrintable(name),
                            qPrintable(m_strVarName));
     t += QStringLiteral(" Model: ") + m_strModelCode +
-         QString::asprintf("\n         Data Years: %ld - %ld\n", long(ws.m_StartYear), long(ws.m_EndYear));
+         // Every year of the station's record takes part, not the working set's.
+         (m_nFirstDataYear > 0
+              ? QString::asprintf("\n         Data Years: %d - %d\n", m_nFirstDataYear, m_nLastDataYear)
+              : QString::asprintf("\n         Data Years: %ld - %ld\n", long(ws.m_StartYear), long(ws.m_EndYear)));
     t += QString::asprintf("         Date Range: %s %ld - %s %ld\n", qPrintable(ws.m_StartMonth),
                            long(ws.m_StartDay), qPrintable(ws.m_EndMonth), long(ws.m_EndDay));
     t += QStringLiteral("Wind Directions: ") + wind + QStringLiteral("\n\n");

@@ -69,6 +69,8 @@ public:
     QString m_strModelCode;
     int m_nSlopeClass = 1;
     long m_nTotalDays = 0;
+    // Calendar years of the first and last record used (0 when none).
+    int m_nFirstDataYear = 0, m_nLastDataYear = 0;
     long m_nDaysWithWind = 0;
 
     int m_nLowBreak = 15, m_nModBreak = 89, m_nHighBreak = 97;

@@ -10,7 +10,9 @@ class Database;
 // probabilities in vtlTermPercentiles (TermID -1 holds the defaults).
 // Database errors throw DbException.
 
-// The lowest TermID above 0 not in use (ids 1, 2, 4 give 3; none gives 1).
+// For distinct ids above 0, the lowest one not in use (ids 1, 2, 4 give 3;
+// none gives 1). Ids below 1 or repeated ones push it higher ({-1, 0, 1}
+// gives 4), never onto an id in use; stored terms number from 1 anyway.
 long GetNextTermID(Database& db);
 // Copies a term, its dates and its key probabilities under a new id, in one
 // transaction; the coefficients are not copied. Returns the new id.

@@ -95,6 +95,19 @@ TEST(ClimPairReports, ProbabilityCountsPairsOfOnePeriodYear)
     EXPECT_TRUE(text.contains(Row(30, 40, "       0  |       0  |       0  |       0  |       0  |       5  |\n")));
     EXPECT_TRUE(text.contains(Row(10, 20, "       0  |       0  |       0  |       0  |       0  |       2  |\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\n9 data pairs used. 9 records processed.\n") + p.Stamp()));
+    // Each table title and each dash line stands on a line of its own.
+    int dashLines = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("---"))) {
+            EXPECT_EQ(line, kDash96);
+            ++dashLines;
+        }
+    }
+    EXPECT_EQ(dashLines, 7);
+    EXPECT_TRUE(text.contains(QStringLiteral("\n                    Conditional Probability Table (%)\n") + kDash96 +
+                              QLatin1Char('\n') + Row(0, 10, "")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\n                         Joint Probability Table (%)\n") + kDash96 +
+                              QLatin1Char('\n') + Row(0, 10, "")));
 
     // Classes that hold no value: the error line and no pairs.
     second->Edit();

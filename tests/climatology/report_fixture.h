@@ -24,7 +24,9 @@ public:
     {
         m_savedClock = SetReportClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
         m_savedRun = g_nCurrentRunID;
+        m_savedReportRun = g_nReportRunID;
         g_nCurrentRunID = 7;
+        g_nReportRunID = 7; // the reports came from saved run 7
         m_savedBuild = theApp.m_strBuildId;
         theApp.m_strBuildId = QStringLiteral("20230127");
         m_savedFolder = GetTempReportFolder();
@@ -35,6 +37,7 @@ public:
     {
         SetReportClock(m_savedClock);
         g_nCurrentRunID = m_savedRun;
+        g_nReportRunID = m_savedReportRun;
         theApp.m_strBuildId = m_savedBuild;
         SetTempReportFolder(m_savedFolder);
     }
@@ -83,6 +86,7 @@ public:
 private:
     ReportClock m_savedClock;
     int m_savedRun = 0;
+    int m_savedReportRun = 0;
     QString m_savedBuild;
     QString m_savedFolder;
 };

@@ -47,6 +47,21 @@ TEST_F(RunsSave, NewRunNumberIsOneMoreThanTheHighestNotTheLastRow)
               (QStringList{"2", "5", "41", "42"}));
 }
 
+TEST_F(RunsSave, PrintedOnLineNamesTheSavedRunOrNone)
+{
+    const QString when = QStringLiteral("03/05/2024   at  02:07:09 PM");
+    // Saving on: the line names the run just saved.
+    Exec("UPDATE vtlOpts SET RunSaveOn = 1");
+    AddRun(41);
+    CRunSave on(&m_db);
+    ASSERT_TRUE(on.SaveRun("Winds", m_set.get()));
+    EXPECT_EQ(ReportPrintedOnLine(when), QStringLiteral("   printed on: 03/05/2024   at  02:07:09 PM  (from run # 42)\n"));
+    // Saving off: the next report saves nothing and names no run.
+    Exec("UPDATE vtlOpts SET RunSaveOn = 0");
+    CRunSave off(&m_db);
+    EXPECT_EQ(ReportPrintedOnLine(when), QStringLiteral("   printed on: 03/05/2024   at  02:07:09 PM\n"));
+}
+
 TEST_F(RunsSave, WithRunSavingOffNothingIsWritten)
 {
     for (const char* setup : {"UPDATE vtlOpts SET RunSaveOn = 0", "DELETE FROM vtlOpts"}) {

@@ -174,7 +174,9 @@ TEST_F(ImportDialogTest, Fw13FilesRunUnderProgressAndOfferLog)
     dlg.OnFw13Files();
     ASSERT_EQ(m_requests.size(), 1u);
     EXPECT_EQ(m_requests[0].strDefExt.toStdString(), "fw9");
-    EXPECT_EQ(shown.toStdString(), "Import Complete.\n1 errors were encountered.\nRecords imported: 1\n"
+    // The total of both files, then each file's own count.
+    EXPECT_EQ(shown.toStdString(), "Import Complete.\n1 errors were encountered.\nRecords imported: 3\n"
+                                   "   a.fw13: 2\n   b.fw13: 1\n"
                                    "Check log file for Hourly Precip calculation notes.");
     EXPECT_EQ(Query(QStringLiteral("SELECT StationID, COUNT(*) FROM WXObs GROUP BY StationID")),
               "111111|2;222222|1");
@@ -226,7 +228,9 @@ TEST_F(ImportDialogTest, NasfCommandStopsAtBadHeaderAndStillCompletes)
         },
         QStringLiteral("1320"));
     dlg.OnNasfFiles();
-    EXPECT_EQ(shown.toStdString(), "Import Complete.\n1 errors were encountered.");
+    // c.csv is never read: the run stops at b.csv's header.
+    EXPECT_EQ(shown.toStdString(),
+              "Import Complete.\n1 errors were encountered.\nRecords imported: 1\n   a.csv: 1\n   b.csv: 0");
     EXPECT_EQ(Query(QStringLiteral("SELECT FireNumber FROM Fires WHERE AgencyID = 6")), "20050715-6-160-600-0-A1");
     const QStringList logs = QDir(m_dir.path()).entryList({QStringLiteral("VTL*")});
     ASSERT_EQ(logs.size(), 1);

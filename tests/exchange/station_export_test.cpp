@@ -91,7 +91,9 @@ TEST_F(StationExport, FileHeaderLabelsAndRows)
     const QStringList lines = QString::fromUtf8(ReadAll(Path("m.txt"))).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines[0].toStdString(), "Vantrel Station Metadata Export");
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("(from run # ")));
+    // No run was saved: the line names none.
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("   printed on: ")));
+    EXPECT_FALSE(lines[1].contains(QStringLiteral("from run")));
     EXPECT_EQ(lines[3].toStdString(), "   limited to: stations in SIG 'O'Brien'");
     EXPECT_EQ(lines[4].toStdString(), "");
     EXPECT_EQ(lines[5].toStdString(), "Name,Station ID,FM 1=10 ?");

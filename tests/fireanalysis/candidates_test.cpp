@@ -3,6 +3,8 @@
 
 #include "database/CCandidateSet.h"
 #include "fireanalysis/CandidatesList.h"
+#include "fireanalysis/CFireStats.h"
+#include "fireanalysis/FireStatsOutputs.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,23 @@ TEST(Candidates, CellTextsAndNulls)
         EXPECT_EQ(CL::CellText(set, c.col), QLatin1String(c.text)) << c.col;
     EXPECT_EQ(CL::SortClause(0, true), QStringLiteral("[SIG_Station] DESC,[StartYear] DESC,[EndYear]"));
     EXPECT_EQ(CL::SortClause(11, true), QStringLiteral("[FD_PMax] DESC,[FD_PMin] DESC,[SIG_Station]"));
+}
+
+TEST(Candidates, AddedRowKeepsTheGreenUpAndFreezeDatesWithoutTheClock)
+{
+    Project p;
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [WxStation] SET [GreenJulian] = '1999-04-15 09:26:36', "
+                                      "[FreezeJulian] = NULL WHERE [StationID] = 'ST1'"),
+                       {});
+    p.WorkingSet(QStringLiteral("ST1"), 2001, 2002, "June", 1, "June", 5, "1");
+    CFireStats stats(QStringLiteral("ERC"), 0, 0, 0, 0, false, 17);
+    AddFireAnalysisCandidate(stats, p.ws.get());
+    CCandidateSet set(p.db());
+    set.Open();
+    ASSERT_FALSE(set.IsEOF());
+    EXPECT_EQ(set.m_GreenJulian.ToDbText(), "1999-04-15 00:00:00");
+    EXPECT_TRUE(set.IsFieldNull(&set.m_FreezeJulian));
 }
 
 TEST(Candidates, CsvOfTheShownColumns)

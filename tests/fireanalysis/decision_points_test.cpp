@@ -71,6 +71,11 @@ TEST(DecisionPoints, DefaultClassesAndCountsDownward)
     EXPECT_EQ(d.m_nAllTotal, 100);
     // A limit equal to a value: the value belongs to that limit's class.
     EXPECT_EQ(Counts(d.m_nLargeCount, 5), (std::vector<int>{1, 1, 0, 0, 0}));
+    // Each range holds exactly its class's values: 100 down to 61, ..., 3 down to 0.
+    const QStringList rows = DPReportBody(d, true).split("\r\n");
+    const char* const ranges[] = {"100- 61", " 60- 41", " 40- 11", " 10-  4", "  3-  0"};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_TRUE(rows[k].startsWith(QString::asprintf(" %d    ", k + 1) + ranges[k])) << qPrintable(rows[k]);
     d.SetClassValues({80, 50});
     EXPECT_EQ(d.m_nAllTotal, 80);
     EXPECT_EQ(d.m_nFireTotal, 8);
@@ -124,7 +129,8 @@ TEST(DecisionPoints, ReportHeaderAndClassRanges)
         EXPECT_EQ(lines[i].size(), 106) << i;
 
     const QStringList rows = DPReportBody(d, true).split("\r\n");
-    const char* const ranges[] = {"  0- 39", " 40- 59", " 60- 89", " 90- 96", " 97- 99"};
+    // The last class ends at the largest value, 100, which it holds.
+    const char* const ranges[] = {"  0- 39", " 40- 59", " 60- 89", " 90- 96", " 97-100"};
     for (int k = 0; k < 5; ++k)
         EXPECT_TRUE(rows[k].startsWith(QString::asprintf(" %d    ", k + 1) + ranges[k])) << qPrintable(rows[k]);
     // Class 1: 39 days, 39 % of all; 3 fire days, 30 % of fire days, 8 % of

@@ -47,7 +47,7 @@ TEST(DiurnalReport, DaysOfTheTimeFrame)
         int first, last;
     };
     for (const Case& c : {Case{1, 1, 12, 31, 366, 1, 366}, Case{11, 1, 2, 28, 120, 306, 59},
-                          Case{5, 10, 5, 10, 367, 131, 131}, Case{2, 29, 3, 1, 2, 60, 61}}) {
+                          Case{5, 10, 5, 10, 1, 131, 131}, Case{2, 29, 3, 1, 2, 60, 61}}) {
         const std::vector<int> days = DiurnalReportDays(c.m1, c.d1, c.m2, c.d2);
         EXPECT_EQ(days.size(), c.count) << c.m1 << "/" << c.d1;
         EXPECT_EQ(days.front(), c.first);

@@ -62,6 +62,24 @@ TEST(Diurnal, BucketsByDayAndHour)
     EXPECT_EQ(e.Days(kERC), nullptr);
 }
 
+TEST(Diurnal, HalfPastElevenOnTheLastDayOfFebruaryGoesToTheNextDay)
+{
+    HourlyProject p;
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    const QString id = QStringLiteral("ST1");
+    p.Hourly(id, 2010, 2, 28, 23, 45, 30, 50, 5, 90); // common year: 1 March
+    p.Hourly(id, 2012, 2, 28, 23, 45, 40, 50, 5, 90); // leap year: 29 February
+    p.Hourly(id, 2012, 2, 29, 23, 45, 50, 50, 5, 90); // 1 March
+    p.WorkingSet(id, 2010, 2012, "January", 1, "December", 31, "1");
+
+    CDiurnalAnalysis e;
+    ASSERT_EQ(e.Run(p.ws.get(), {kTemp}), 0);
+    EXPECT_EQ(Bucket(e, kTemp, 59, 0).m_nCount, 1);
+    EXPECT_DOUBLE_EQ(Bucket(e, kTemp, 59, 0).m_dMean, 40.0);
+    EXPECT_EQ(Bucket(e, kTemp, 60, 0).m_nCount, 2);
+    EXPECT_DOUBLE_EQ(Bucket(e, kTemp, 60, 0).m_dMean, 40.0);
+}
+
 TEST(Diurnal, WindowRestrictsRowsAndNeedsFollowVariables)
 {
     HourlyProject p;

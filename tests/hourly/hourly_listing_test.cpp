@@ -90,6 +90,32 @@ TEST(HourlyListing, ReportHeaderBlock)
                                 QStringLiteral("\n   printed on: 03/05/2024   at  02:07:09 PM\n   using database: ")));
 }
 
+TEST(HourlyListing, FirstListingHeaderStatesTheStateOfWeatherUsagesItsRunTakes)
+{
+    HourlyProject p;
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    p.Hourly(QStringLiteral("ST1"), 2010, 6, 15, 14, 0, 72, 30);
+    p.WorkingSet(QStringLiteral("ST1"), 2010, 2010, "January", 1, "December", 31, "1");
+    Database& db = *p.db();
+    ASSERT_EQ(db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM vtlSowOptions"), {}).toInt(), 0);
+    db.ExecuteSQL(QStringLiteral("UPDATE [vtlReportOptions] SET [WorkingSet] = 0, [AnnualFilter] = 0, "
+                                 "[SIGStation] = 1"),
+                  {});
+    ListingOptions o = Bare();
+    o.bReportHeader = 1;
+    QStringList headers;
+    for (int run = 0; run < 2; ++run) {
+        CDiurnalAnalysis e;
+        ASSERT_EQ(e.HourlyListing(p.ws.get(), {kFM1}, o, false), 0);
+        headers << HourlyProject::Read(e.m_strReportPath);
+    }
+    EXPECT_TRUE(headers[0].contains(QStringLiteral("   SOW:       Use SR_SOW if SOW is Missing\n"
+                                                   "   WetFlag:   Use SR_WetFlag if WetFlag is Missing\n")))
+        << qPrintable(headers[0]);
+    // The second listing, with the row the first one added, says the same.
+    EXPECT_EQ(headers[0], headers[1]);
+}
+
 TEST(HourlyListing, TableRowsMemoAndTitle)
 {
     HourlyProject p;

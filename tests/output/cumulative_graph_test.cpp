@@ -124,6 +124,23 @@ TEST(CumulativeBars, DrawsBarsLegendAndFilterLine)
     EXPECT_EQ(image.pixel(127 + 3 * 94, base - 20), qRgb(255, 255, 255)); // class 3 is empty
 }
 
+TEST(CumulativeBars, NoFilterLineWhenNothingWasLeftOut)
+{
+    for (double filter : {-999.0, -1.0}) {
+        CFireStats s = Stats({1, 2, 3, 4, 5, 10}, {1, 3, 10}, {3});
+        s.m_dBinSize = 2;
+        s.m_dFilterValue = filter;
+        CCumulativeBars bars;
+        bars.m_pFireStats = &s;
+        bars.OnInitialUpdate();
+        TextRecorder texts;
+        Draw(bars);
+        EXPECT_TRUE(texts.Find("Multi = 3+")) << filter;
+        for (const DrawnText& drawn : texts.m_texts)
+            EXPECT_FALSE(drawn.text.startsWith("Filtered")) << qPrintable(drawn.text);
+    }
+}
+
 TEST(CumulativeBars, EmptyStatisticsDrawAnEmptyGraph)
 {
     CFireStats s = Stats({}, {});

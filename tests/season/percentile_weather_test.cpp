@@ -323,6 +323,19 @@ TEST_F(PercentileCompileTest, AWindowOverTheYearEndTakesEveryDay)
     EXPECT_EQ(pw.m_nTotalDays, 4);
 }
 
+TEST_F(PercentileCompileTest, TheReportStatesTheYearsOfTheRecordsUsed)
+{
+    Day(p, 2003, 6, 10, 70, 4);
+    Day(p, 2004, 8, 10, 70, 4); // outside the window: not used
+    // The working set's years do not limit the records.
+    p.WorkingSet(QStringLiteral("ST1"), 2001, 2001, "June", 1, "June", 30, "7");
+    PercentileWeather pw(p.ws.get(), 1);
+    ASSERT_EQ(pw.Calculate(), 1);
+    EXPECT_EQ(pw.m_nTotalDays, 4);
+    EXPECT_TRUE(pw.ReportText().contains(QStringLiteral("\n         Data Years: 2001 - 2003\n")))
+        << qPrintable(pw.ReportText());
+}
+
 TEST_F(PercentileCompileTest, NoWeatherOrNoDaysGiveAMessageAndNoCompile)
 {
     struct Case

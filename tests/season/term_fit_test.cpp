@@ -100,6 +100,15 @@ TEST(TermFit, PointsAreRankedWaitingDaysFromTheStartDay)
     EXPECT_EQ(fit.m_y, (std::vector<double>{1.0 / 3, 2.0 / 3, 1.0}));
 }
 
+TEST(TermFit, LeapYearEventsCountFromTheStartDayOfTheirOwnYear)
+{
+    // 7/1 to 10/20 is 111 days in 2012 as in 2013, whatever year the start was stored in.
+    CTermWeibullFit fit;
+    fit.SetPoints({DateTime(2012, 10, 20, 0, 0, 0), DateTime(2013, 10, 20, 0, 0, 0), DateTime(2012, 7, 1, 0, 0, 0)},
+                  DateTime(1985, 7, 1, 0, 0, 0));
+    EXPECT_EQ(fit.m_x, (std::vector<double>{1, 112, 112}));
+}
+
 TEST(TermFit, StartValuesStayWhenNoStepIsEverAccepted)
 {
     // Every point at day 100 with beta 0.01: beta x is 1, so the curve does not

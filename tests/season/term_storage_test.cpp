@@ -77,6 +77,10 @@ TEST(TermStorage, WaitingDaysCountAcrossTheYearEnd)
         // Leap years count their own day of the year.
         {DateTime(2004, 3, 1, 0, 0, 0), DateTime(1985, 1, 1, 0, 0, 0), 60},
         {DateTime(2004, 12, 31, 0, 0, 0), DateTime(1985, 1, 1, 0, 0, 0), 365},
+        // The start's day of the year is taken in the event's year.
+        {DateTime(2012, 10, 20, 0, 0, 0), DateTime(1985, 7, 1, 0, 0, 0), 111},
+        {DateTime(2013, 10, 20, 0, 0, 0), DateTime(2012, 7, 1, 0, 0, 0), 111},
+        {DateTime(2012, 7, 1, 0, 0, 0), DateTime(1985, 7, 1, 0, 0, 0), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TermWaitingDays(c.date, c.start), c.days) << c.date.Format("%m/%d/%Y");
@@ -183,7 +187,7 @@ TEST(TermReport, HeaderDatesAndKeyProbabilities)
         "",
         "Station: ST0001 - Pine Ridge",
         "Term Name: Curing",
-        "Season Start Day: 12\\15",
+        "Season Start Day: 12/15",
         "Data Years: 2001 - 2002",
         "Alpha: 1.000000",
         "Beta: 0.010000",

@@ -134,6 +134,18 @@ TEST(StationDialogs, NewStationChecksThenWritesModelDefaults)
               1);
 }
 
+TEST(StationDialogs, TimeZonesListInTableOrder)
+{
+    Stations p;
+    CEditStationDialog dlg(nullptr, p.stations.get(), true);
+    std::vector<int> offsets;
+    for (int i = 0; i < dlg.m_timeZone->count(); ++i)
+        offsets.push_back(dlg.m_timeZone->itemData(i).toInt());
+    EXPECT_EQ(offsets, (std::vector<int>{-5, -6, -7, -8, -10, -9, -4, 10, -11}));
+    EXPECT_EQ(dlg.m_timeZone->itemText(0), QStringLiteral("UTC -5 EST-Eastern Standard Time"));
+    EXPECT_EQ(dlg.m_timeZone->currentIndex(), -1);
+}
+
 TEST(StationDialogs, SIGEditorMovesAndMessages)
 {
     Stations p;

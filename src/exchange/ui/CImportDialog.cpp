@@ -213,10 +213,9 @@ void CImportDialog::OnFw13Files()
             WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
             message = RunOutcomeMessage(
                 paths, m_strBusyFile,
-                QStringLiteral("Import Complete.\n%1 errors were encountered.\nRecords imported: %2\n"
-                               "Check log file for Hourly Precip calculation notes.")
-                    .arg(errors)
-                    .arg(m_nImported));
+                QStringLiteral("Import Complete.\n%1 errors were encountered.\n").arg(errors) +
+                    ImportedCountsText(m_fileCounts) +
+                    QStringLiteral("Check log file for Hourly Precip calculation notes."));
         } else {
             WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
             // The station being merged at the cancel is rolled back whole;
@@ -247,6 +246,7 @@ int CImportDialog::RunImportWithProgress(const QStringList& paths, FILE* log, in
         MsgButtons::YesNoCancel);
     if (answer == IDCANCEL)
         return 2;
+    m_fileCounts.clear();
     ImportRunData data;
     data.bOverwrite = answer == IDYES;
     data.log = log;
@@ -269,9 +269,12 @@ bool CImportDialog::Fw13WorkerProc(CUPDialogWorkerData* worker)
     worker->SetProgress(0);
     data->errorTotal = 0;
     for (const QString& path : data->paths) {
-        data->errorTotal += static_cast<int>(data->pDialog->ImportFw13File(path, data->log, data->bOverwrite));
-        if (!data->pDialog->m_strBusyFile.isEmpty())
+        CImportDialog& dialog = *data->pDialog;
+        dialog.m_nImported = 0;
+        data->errorTotal += static_cast<int>(dialog.ImportFw13File(path, data->log, data->bOverwrite));
+        if (!dialog.m_strBusyFile.isEmpty())
             break;
+        dialog.m_fileCounts.emplace_back(path, dialog.m_nImported);
     }
     return true;
 }
@@ -315,8 +318,11 @@ bool RunFireFiles(CUPDialogWorkerData* worker, const std::function<long(CImportD
         }
         worker->SetText(QStringLiteral("Importing %1").arg(QFileInfo(path).fileName()));
         CImportDialog& dialog = *data->pDialog;
+        dialog.m_nImported = 0;
         const long result = GuardedFileImport(path, data->log, dialog.m_strBusyFile,
                                               [&] { return read(dialog, path, data->log); });
+        if (dialog.m_strBusyFile.isEmpty() && result != kFireImportCancelled)
+            dialog.m_fileCounts.emplace_back(path, dialog.m_nImported);
         if (!dialog.m_strBusyFile.isEmpty()) {
             data->errorTotal += static_cast<int>(result);
             break;
@@ -408,7 +414,8 @@ void CImportDialog::RunFireCommand(const QString& filter, const char* title, Imp
             log.WriteStamped("\nImport Completed: %s\n");
             WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
             message = RunOutcomeMessage(paths, m_strBusyFile,
-                                        QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(errors));
+                                        QStringLiteral("Import Complete.\n%1 errors were encountered.\n").arg(errors) +
+                                            ImportedCountsText(m_fileCounts).chopped(1));
         } else {
             // The reader or the loop has logged the cancel.
             message = QStringLiteral("Import cancelled. Some data may have been imported.\n"
@@ -498,7 +505,8 @@ void CImportDialog::OnImportFwx()
             log.WriteStamped("\nImport Completed: %s\n");
             WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
             message = RunOutcomeMessage(paths, m_strBusyFile,
-                                        QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(errors));
+                                        QStringLiteral("Import Complete.\n%1 errors were encountered.\n").arg(errors) +
+                                            ImportedCountsText(m_fileCounts).chopped(1));
         } else {
             WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
             message = QStringLiteral("Import cancelled. Some data may have been imported.\n"
@@ -520,11 +528,13 @@ bool CImportDialog::FwxWorkerProc(CUPDialogWorkerData* worker)
     data->errorTotal = 0;
     for (const QString& path : data->paths) {
         worker->SetText(QStringLiteral("Importing %1").arg(QFileInfo(path).fileName()));
+        data->pDialog->m_nImported = 0;
         const long errors = data->pDialog->ImportFwxFile(path, data->log);
         if (errors > 0)
             data->errorTotal += static_cast<int>(errors);
         if (!data->pDialog->m_strBusyFile.isEmpty())
             break;
+        data->pDialog->m_fileCounts.emplace_back(path, data->pDialog->m_nImported);
     }
     return !data->pDialog->m_bCancelled;
 }

@@ -102,6 +102,8 @@ public:
     std::unique_ptr<CFiresSet> m_pFires;
     long m_nImported = 0;           // records processed of the last file
     long m_nKept = 0;               // FW13 records kept, all files of the run
+    // Each file of the run with its m_nImported, in the order read.
+    std::vector<std::pair<QString, long>> m_fileCounts;
     int m_nInformsAgencyID = 7;     // the "GACC" agency once the list is filled
     CUPDialogWorkerData* m_pWorkerData = nullptr; // while a weather worker runs
     // The file a run stopped at because the project was busy in another

@@ -111,6 +111,18 @@ QString RunOutcomeMessage(const QStringList& paths, const QString& busyFile, con
                          .arg(QFileInfo(busyFile).fileName());
 }
 
+QString ImportedCountsText(const std::vector<std::pair<QString, long>>& files)
+{
+    long total = 0;
+    for (const auto& file : files)
+        total += file.second;
+    QString text = QStringLiteral("Records imported: %1\n").arg(total);
+    if (files.size() > 1)
+        for (const auto& [path, count] : files)
+            text += QStringLiteral("   %1: %2\n").arg(QFileInfo(path).fileName()).arg(count);
+    return text;
+}
+
 void ShowImportDone(QWidget* parent, const QString& message, const QString& logPath)
 {
     CImportDoneDialog dlg(parent);

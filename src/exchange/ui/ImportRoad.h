@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "exchange/WxImportStations.h"
 
 #include <QString>
@@ -56,6 +59,10 @@ long GuardedFileImport(const QString& path, FILE* log, QString& busyFile, const 
 // busy at busyFile. Then the plain busy text when that was the run's first
 // file, else the summary and the files left out.
 QString RunOutcomeMessage(const QStringList& paths, const QString& busyFile, const QString& summary);
+
+// "Records imported: <total>\n" of a run's files, then for more than one
+// file a line "   <file name>: <count>" for each, in the order read.
+QString ImportedCountsText(const std::vector<std::pair<QString, long>>& files);
 
 // Shows "Import Complete" with the summary and the log.
 void ShowImportDone(QWidget* parent, const QString& message, const QString& logPath);

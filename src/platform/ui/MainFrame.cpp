@@ -120,6 +120,9 @@ bool MainFrame::SendCommand(int nID)
     // A command ends at a database error, which is shown; nothing leaves
     // into the event loop.
     bool handled = true;
+    // A hover tip shown when the command started is stale once it has run
+    // (a modal dialog swallows the leave that would clear it).
+    statusBar()->clearMessage();
     try {
         handled = OnCmdMsg(nID, nullptr);
     } catch (const DbException& e) {
@@ -127,6 +130,7 @@ bool MainFrame::SendCommand(int nID)
     } catch (const std::exception& e) {
         AppMessageBox(QString::fromUtf8(e.what()), MsgButtons::Ok, MsgIcon::Stop, this);
     }
+    statusBar()->clearMessage();
     UpdateToolBar();
     return handled;
 }

@@ -343,7 +343,6 @@ void CEditStationDialog::Load()
         m_timeZone->addItem(QString::asprintf("UTC %d %s-%s", z.m_nUtcOffset, z.m_strAbbrev.c_str(),
                                               z.m_strName.c_str()),
                             z.m_nUtcOffset);
-    m_timeZone->model()->sort(0);
     m_timeZone->setCurrentIndex(-1);
 
     if (!m_bIsNew) {
