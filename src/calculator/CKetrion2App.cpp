@@ -2,6 +2,7 @@
 
 #include "CKetrion2Dlg.h"
 #include "DialogHelpers.h"
+#include "platform/text/CFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,7 +126,7 @@ int CKetrion2App::ExitInstance()
 
 QString CKetrion2App::SettingsPath() const
 {
-    return QString::asprintf("%sKetrion.cfg", qUtf8Printable(m_strWorkFolder));
+    return CFormat("%sKetrion.cfg", qUtf8Printable(m_strWorkFolder));
 }
 
 bool CKetrion2App::ReadSettings()

@@ -12,6 +12,7 @@
 #include "database/CVantrelSet.h"
 #include "output/ImageSaving.h"
 #include "platform/db/DbException.h"
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
         };
         int taken = 0;
         CVTLOverlaysSet overlays(m_pDatabase);
-        overlays.m_strFilter = QString::asprintf("[runID] = %d", m_nRunID);
+        overlays.m_strFilter = CFormat("[runID] = %d", m_nRunID);
         overlays.Open();
         if (overlays.IsEOF()) {
             overlays.Close();
@@ -199,7 +200,7 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
     PrepareData(setup.percentile, *this);
 
     if (!m_bAutoSave) {
-        setup.frameTitle = QString::asprintf("%s - %s", station.toUtf8().constData(), varName.toUtf8().constData())
+        setup.frameTitle = CFormat("%s - %s", station.toUtf8().constData(), varName.toUtf8().constData())
                            + " - Statistics Graph";
         CPeriodDoc* doc = hook(existingDoc, this, setup);
         return doc ? doc : existingDoc;
@@ -237,7 +238,7 @@ QString WriteGraphHeaderInfo(const CClimAnalysis& analysis)
     const QString path = QString::fromUtf8(name);
     std::free(name);
     QString text = "Vantrel Header Information...\n";
-    text += QString::asprintf("   printed on: %s  (from run # %d)\n",
+    text += CFormat("   printed on: %s  (from run # %d)\n",
                               DateTime::GetCurrentTime().Format("%m/%d/%Y   at  %I:%M:%S %p").c_str(),
                               g_nCurrentRunID);
     text += "   using database: " + (analysis.m_pDatabase ? analysis.m_pDatabase->GetDatabaseName() : QString())

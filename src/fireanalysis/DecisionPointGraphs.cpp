@@ -4,6 +4,7 @@
 #include "fireanalysis/DecisionPointClasses.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
 
 #include <QPainter>
 
@@ -82,11 +83,11 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
     DrawAnchoredText(dc, xc, l.top + l.g / 3 + 1, s.m_strSite, TA_CENTER | TA_BASELINE);
     const int y0 = s.m_startDate.GetYear(), y1 = s.m_endDate.GetYear();
     DrawAnchoredText(dc, xc, l.top + (l.g / 3) * 2 + 4,
-                     y0 < y1 ? QString::asprintf("%d - %d", y0, y1) : QString::asprintf("%d", y1),
+                     y0 < y1 ? CFormat("%d - %d", y0, y1) : CFormat("%d", y1),
                      TA_CENTER | TA_BASELINE);
     if (filterLine)
         DrawAnchoredText(dc, xc, l.yTop + 5,
-                         QString::asprintf("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
+                         CFormat("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
                                            s.m_endDate.GetMonth(), s.m_endDate.GetDay()),
                          TA_CENTER | TA_BASELINE);
     DrawAnchoredText(dc, xc, l.yBase + ((l.bottom - l.yBase) / 3) * 2, s.m_strVarName, TA_CENTER | TA_BASELINE);
@@ -100,15 +101,15 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.drawLine(l.x0, y, l.x0 - l.m / 10, y);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, l.x0 - l.m / 10, y + l.h / 4, QString::asprintf("%d", 10 * k), TA_RIGHT | TA_BASELINE);
+        DrawAnchoredText(dc, l.x0 - l.m / 10, y + l.h / 4, CFormat("%d", 10 * k), TA_RIGHT | TA_BASELINE);
     }
 
     // Settings, stamp and model at the bottom.
     const int step = (l.h * 5) / 4;
     const int xs = l.left + l.W / 4;
     int y = l.bottom - step;
-    DrawAnchoredText(dc, xs, y, QString::asprintf("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
-    DrawAnchoredText(dc, xs, y - step, QString::asprintf("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
+    DrawAnchoredText(dc, xs, y, CFormat("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
+    DrawAnchoredText(dc, xs, y - step, CFormat("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
     DrawAnchoredText(dc, xs, y - 2 * step, CauseText(s.m_nCauseType), TA_LEFT | TA_TOP);
     DrawAnchoredText(dc, l.xR, y, GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
     if (!s.m_strModel.isEmpty())
@@ -128,7 +129,7 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
             dc.drawLine(x, l.yBase, x, l.yBase + (l.bottom - l.yBase) / 10);
             dc.setPen(QColor(Qt::black));
             DrawAnchoredText(dc, x, l.yBase + (l.bottom - l.yBase) / 10,
-                             QString::asprintf(stepValue < 1.0 ? "%.1f " : "%.0f ", stepValue * j), TA_CENTER | TA_TOP);
+                             CFormat(stepValue < 1.0 ? "%.1f " : "%.0f ", stepValue * j), TA_CENTER | TA_TOP);
         }
     }
     return true;
@@ -142,7 +143,7 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, const LineLayou
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.drawLine(x, l.yBase, x, l.yTop);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, x + 1, l.yTop, QString::asprintf("%d", c + 1),
+        DrawAnchoredText(dc, x + 1, l.yTop, CFormat("%d", c + 1),
                          (d.m_bDescending ? TA_RIGHT : TA_LEFT) | TA_TOP);
     }
 }
@@ -235,7 +236,7 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.drawLine(x, p.y2, x, p.y2 + u / 25);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, x, p.y2 + u / 25, QString::asprintf("%d", c + 1), TA_CENTER | TA_TOP);
+        DrawAnchoredText(dc, x, p.y2 + u / 25, CFormat("%d", c + 1), TA_CENTER | TA_TOP);
     };
 
     for (const Panel& p : panels) {
@@ -247,7 +248,7 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
             dc.setPen(MakePen(PS_SOLID, 1, kBlack));
             dc.drawLine(p.x1 - m / 10, y, p.x1, y);
             dc.setPen(QColor(Qt::black));
-            DrawAnchoredText(dc, p.x1 - m / 10, y - textH / 2, QString::asprintf("%d", 20 * k), TA_RIGHT | TA_TOP);
+            DrawAnchoredText(dc, p.x1 - m / 10, y - textH / 2, CFormat("%d", 20 * k), TA_RIGHT | TA_TOP);
         }
         const int labelW = TextExtent(dc, QStringLiteral("100")).width();
         DrawAnchoredText(dc, p.x1 - m / 10 - labelW, (p.y1 + p.y2) / 2 - textH / 2, QStringLiteral("%"),
@@ -276,12 +277,12 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
         if (!second.isEmpty())
             DrawAnchoredText(dc, p.x1 + 1, p.y1 + 1 + textH, second, TA_LEFT | TA_TOP);
     };
-    caption(panels[1], QString::asprintf("All Days (%ld)", long(s.m_nAllDays)), QString());
-    caption(panels[2], QString::asprintf("Fire-Days (%ld)", long(s.m_nFireDays)), CauseText(s.m_nCauseType));
-    caption(panels[3], QString::asprintf("Large Fire-Days (%ld)", long(s.m_nLargeFireDays)),
-            QString::asprintf("%d Acres", s.m_nLFAcres));
-    caption(panels[4], QString::asprintf("Multi Fire-Days (%ld)", long(s.m_nMultiFireDays)),
-            QString::asprintf("%d Fires", s.m_nMFDFires));
+    caption(panels[1], CFormat("All Days (%ld)", long(s.m_nAllDays)), QString());
+    caption(panels[2], CFormat("Fire-Days (%ld)", long(s.m_nFireDays)), CauseText(s.m_nCauseType));
+    caption(panels[3], CFormat("Large Fire-Days (%ld)", long(s.m_nLargeFireDays)),
+            CFormat("%d Acres", s.m_nLFAcres));
+    caption(panels[4], CFormat("Multi Fire-Days (%ld)", long(s.m_nMultiFireDays)),
+            CFormat("%d Fires", s.m_nMFDFires));
 
     // Site block and class ranges below the panels.
     int y = row3 + u + u / 5;
@@ -289,9 +290,9 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     QStringList site = {s.m_strSite};
     if (!s.m_strModel.isEmpty())
         site << s.m_strModel;
-    site << QString::asprintf("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(), s.m_endDate.GetMonth(),
+    site << CFormat("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(), s.m_endDate.GetMonth(),
                               s.m_endDate.GetDay())
-         << QString::asprintf("%d - %d", s.m_startDate.GetYear(), s.m_endDate.GetYear());
+         << CFormat("%d - %d", s.m_startDate.GetYear(), s.m_endDate.GetYear());
     for (const QString& line : site) {
         DrawAnchoredText(dc, xSite, y, line, TA_CENTER | TA_TOP);
         y += textH + 1;
@@ -307,7 +308,7 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
         const int line = c % 3;
         const double next = c < classes - 1 ? d.m_dClassLimit[c + 1] : last;
         DrawAnchoredText(dc, xRanges + column * headingW, yRanges + (line + 1) * (textH + 1),
-                         QString::asprintf("%d %5.1f - %5.1f", c + 1, d.m_dClassLimit[c], next), TA_CENTER | TA_TOP);
+                         CFormat("%d %5.1f - %5.1f", c + 1, d.m_dClassLimit[c], next), TA_CENTER | TA_TOP);
     }
     DrawAnchoredText(dc, right - 2, bottom - textH / 2, GraphStamp(s.m_runTime), TA_RIGHT | TA_BASELINE);
     dc.restore();

@@ -1,6 +1,7 @@
 #include "season/CTermGraphPlot.h"
 
 #include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
 #include "season/CTermAnalysis.h"
 #include "season/CTermWeibullFit.h"
 
@@ -113,7 +114,7 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
     DrawAnchoredText(dc, xm, T + 1 + (H / 10) / 3, term.m_strTitle, TA_CENTER | TA_BASELINE);
     if (!term.m_pYears.empty())
         DrawAnchoredText(dc, xm, T + 4 + 2 * ((H / 10) / 3),
-                         QString::asprintf("%d - %d", term.m_pYears.front(), term.m_pYears.back()),
+                         CFormat("%d - %d", term.m_pYears.front(), term.m_pYears.back()),
                          TA_CENTER | TA_BASELINE);
     DrawAnchoredText(dc, xm, e.y0 + 5, QStringLiteral("Waiting Time to Term Event"), TA_CENTER | TA_BASELINE);
     DrawAnchoredText(dc, xm, e.y1 + 2 * ((B - e.y1) / 3), QStringLiteral("Day of Year"), TA_CENTER | TA_BASELINE);
@@ -128,7 +129,7 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
     for (int i = 1; i <= 10; ++i) {
         const int y = e.y1 - (i * (e.y1 - e.y0)) / 10;
         dc.drawLine(e.x0, y, tickLeft, y);
-        DrawAnchoredText(dc, tickLeft, y + charHeight / 4, QString::asprintf("%.1f", i / 10.0),
+        DrawAnchoredText(dc, tickLeft, y + charHeight / 4, CFormat("%.1f", i / 10.0),
                          TA_RIGHT | TA_BASELINE);
     }
 
@@ -145,7 +146,7 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
         if (k == 0 || date.GetDay() == 1 || n < 12) {
             dc.drawLine(x, e.y1, x, majorEnd);
             const int y = majorEnd + (labels % 2 == 1 ? charHeight : 0);
-            DrawAnchoredText(dc, x, y, QString::asprintf("%d/%d", date.GetMonth(), date.GetDay()),
+            DrawAnchoredText(dc, x, y, CFormat("%d/%d", date.GetMonth(), date.GetDay()),
                              TA_CENTER | TA_TOP);
             ++labels;
         } else {
@@ -210,5 +211,5 @@ void CTermGraphPlot::ReadOut(int x, int width, QString& date, QString& probabili
     if (x < e.x0)
         t = 0;
     date = DayText(m_pTerm->m_StartDate + DateTimeSpan(t, 0, 0, 0));
-    probability = QString::asprintf("%.2f", WeibullCdf(t, m_pTerm->m_dAlpha, m_pTerm->m_dBeta));
+    probability = CFormat("%.2f", WeibullCdf(t, m_pTerm->m_dAlpha, m_pTerm->m_dBeta));
 }

@@ -1,6 +1,7 @@
 #include "CNumSpinCtrl.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 #include <string>
 
 namespace {
@@ -97,8 +99,12 @@ double CNumSpinCtrl::GetPos() const
 {
     if (!m_buddy)
         return 0.0;
-    const QByteArray text = m_buddy->text().toLocal8Bit();
-    return std::strtod(text.constData(), nullptr);
+    // "." or the user's separator, whatever the process locale.
+    QString typed = m_buddy->text();
+    typed.replace(QLocale().decimalPoint(), QLatin1String("."));
+    typed.replace(QLatin1Char(m_decimalPoint), QLatin1Char('.'));
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return strtod_l(typed.toLatin1().constData(), nullptr, cLocale);
 }
 
 void CNumSpinCtrl::SetBuddyValue(double value)

@@ -1,4 +1,7 @@
 #include "platform/text/CFormat.h"
+#include "platform/text/TypedNumber.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +79,28 @@ TEST(CFormat, PointAndReadersWhateverTheProcessLocale)
     int minutes = 0;
     EXPECT_EQ(CSscanf("07:30.5", "%d:%lf", &minutes, &seconds), 2);
     EXPECT_EQ(seconds, 30.5);
+}
+
+TEST(TypedNumber, PointOrTheUsersSeparator)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct
+    {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {{"2,5", true, 2.5},    {"2.5", true, 2.5},     {" -0,25 ", true, -0.25}, {"7", true, 7},
+                 {"1.234,5", false, 0}, {"2,5,1", false, 0},    {"abc", false, 0},       {"", false, 0}};
+    for (const auto& c : cases) {
+        double v = -1;
+        EXPECT_EQ(ReadTypedNumber(QString::fromLatin1(c.text), v), c.ok) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+    QLocale::setDefault(QLocale::c());
+    double v = 0;
+    EXPECT_FALSE(ReadTypedNumber(QStringLiteral("2,5"), v));
+    QLocale::setDefault(before);
 }
 
 } // namespace
