@@ -66,7 +66,10 @@ DateTime ParseFireDate(const QString& text, const QLocale& locale)
 {
     const QString t = text.trimmed();
     QDate date;
-    for (const QString& format : {locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
+    QString shortFull = locale.dateFormat(QLocale::ShortFormat);
+    if (!shortFull.contains(QLatin1String("yyyy")))
+        shortFull.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    for (const QString& format : {locale.dateFormat(QLocale::ShortFormat), shortFull, locale.dateFormat(QLocale::LongFormat),
                                   QStringLiteral("M/d/yyyy"), QStringLiteral("M/d/yy"), QStringLiteral("yyyy-MM-dd")}) {
         date = locale.toDate(t, format);
         if (!date.isValid())

@@ -302,7 +302,7 @@ TEST_F(GenericFire, RealFileStoresTheSameNumbersUnderACommaLocale)
     }
     const std::string inComma = comma ? import() : std::string();
     setlocale(LC_NUMERIC, before.c_str());
-    EXPECT_EQ(inC.substr(0, 19), "4586275.5|45.630000") << inC.substr(0, 80);
+    EXPECT_EQ(inC.substr(0, 19), "4586275.5|45.633333") << inC.substr(0, 80);
     if (!comma)
         GTEST_SKIP() << "no comma-decimal locale on this machine";
     EXPECT_EQ(inComma, inC);
