@@ -17,9 +17,14 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <clocale>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // QApplication took the locale from the environment; files, SQL and
+    // reports keep the C decimal point.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     CVantrelWinApp framework;
     InstallStationWindows();

@@ -5,6 +5,7 @@
 #include "database/CRunsSet.h"
 #include "database/RunMaintenance.h"
 #include "platform/db/Database.h"
+#include "platform/text/CFormat.h"
 #include "platform/time/DateTime.h"
 
 #include <QVariant>
@@ -167,7 +168,7 @@ void PurgeAllRuns(Database& db)
 std::vector<int> BatchesOfRun(Database& db, int runID)
 {
     CBatchRunsSet rows(&db);
-    rows.m_strFilter = QString::asprintf("[runID] = %d", runID);
+    rows.m_strFilter = CFormat("[runID] = %d", runID);
     rows.Open();
     std::vector<int> out;
     for (; !rows.IsEOF(); rows.MoveNext())
@@ -182,7 +183,7 @@ QString InBatchesText(const std::vector<int>& batches)
     QStringList ids;
     for (const int b : batches)
         ids << QString::number(b);
-    return QString::asprintf("%d ", int(batches.size())) + QLatin1Char('(') + ids.join(QLatin1Char(',')) +
+    return CFormat("%d ", int(batches.size())) + QLatin1Char('(') + ids.join(QLatin1Char(',')) +
            QLatin1Char(')');
 }
 

@@ -20,6 +20,7 @@
 #include "platform/time/DateTime.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ListingOptions.h"
+#include "platform/text/CFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,7 @@ int OptionInt(int runID, short reportID, const char* name, CVantrelSet* ws, QStr
 
 double OptionDouble(int runID, short reportID, const char* name, CVantrelSet* ws, QString& last)
 {
-    return std::atof(Option(runID, reportID, name, ws, last).toUtf8().constData());
+    return CAtof(Option(runID, reportID, name, ws, last).toUtf8().constData());
 }
 
 // The saved class bounds ("<prefix>Bin1Min" .. "<prefix>Bin6Max") become
@@ -88,7 +89,7 @@ void WriteSeasonBins(CSeasonBinSet& bins, int varID, int runID, short reportID, 
     double CSeasonBinSet::*const maxs[] = {&CSeasonBinSet::m_Bin1Max, &CSeasonBinSet::m_Bin2Max,
                                            &CSeasonBinSet::m_Bin3Max, &CSeasonBinSet::m_Bin4Max,
                                            &CSeasonBinSet::m_Bin5Max, &CSeasonBinSet::m_Bin6Max};
-    bins.m_strFilter = QString::asprintf("[VarID] = %d", varID);
+    bins.m_strFilter = CFormat("[VarID] = %d", varID);
     if (bins.IsOpen())
         bins.Requery();
     else
@@ -199,7 +200,7 @@ void CBatchRunList::CompileRuns()
 {
     Database* db = m_pDatabase;
     CBatchRunsSet members(db);
-    members.m_strFilter = QString::asprintf("[batchID]=%d", m_nBatchID);
+    members.m_strFilter = CFormat("[batchID]=%d", m_nBatchID);
     members.Open();
     std::vector<int> runIDs;
     for (; !members.IsEOF(); members.MoveNext())
@@ -215,7 +216,7 @@ void CBatchRunList::CompileRuns()
             CVantrelSet ws(db);
             ws.Open();
             if (!RestoreSavedRun(runID, &ws)) {
-                m_notes << QString::asprintf("Run %d: the saved run was not found; it was left out.", runID);
+                m_notes << CFormat("Run %d: the saved run was not found; it was left out.", runID);
                 continue;
             }
             auto engine = std::make_unique<CClimAnalysis>(db);
@@ -229,13 +230,13 @@ void CBatchRunList::CompileRuns()
             if (Cancelled())
                 break; // the run under way is discarded
             if (result != 0) {
-                m_notes << QString::asprintf("Run %d: the compile failed; it gives no reports.", runID);
+                m_notes << CFormat("Run %d: the compile failed; it gives no reports.", runID);
                 continue;
             }
             m_runs.push_back(std::make_unique<CRunOutput>(std::move(engine), m_nBatchID, runID));
         } catch (const DbException& e) {
             ReportDBException(e);
-            m_notes << QString::asprintf("Run %d: a database error stopped its restore; it was left out.", runID);
+            m_notes << CFormat("Run %d: a database error stopped its restore; it was left out.", runID);
         }
     }
 
@@ -245,7 +246,7 @@ void CBatchRunList::CompileRuns()
             m_pProgress->SetText(QStringLiteral("Batch job cancelled by user."));
     } else if (m_pProgress) {
         // The reports follow on the GUI thread; their count is told then.
-        m_pProgress->SetText(QString::asprintf("Batch job complete, %d of %d runs compiled.",
+        m_pProgress->SetText(CFormat("Batch job complete, %d of %d runs compiled.",
                                                int(m_runs.size()), int(runIDs.size())));
         m_pProgress->SetProgress(100);
     }
@@ -318,7 +319,7 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
 
         CDistinctRunReportsSet ids(db);
         ids.Open(Recordset::dynaset,
-                 QString::asprintf("SELECT DISTINCT vtlRunOptions.reportID FROM vtlRunOptions "
+                 CFormat("SELECT DISTINCT vtlRunOptions.reportID FROM vtlRunOptions "
                                    "WHERE vtlRunOptions.runID = %d",
                                    run.m_nRunID));
         std::vector<int> reportIDs;
@@ -336,9 +337,9 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
             if (m_bAutoSave) {
                 const QString out = OutputFolder(db);
                 const QString runFolder = QDir(out).filePath(
-                    QString::asprintf("Batch%d/Run%d", run.m_nBatchID, run.m_nRunID));
+                    CFormat("Batch%d/Run%d", run.m_nBatchID, run.m_nRunID));
                 if (!QDir(out).exists() || !QDir().mkpath(runFolder)) {
-                    m_notes << QString::asprintf("Run %d: the folder %s could not be made; its reports were "
+                    m_notes << CFormat("Run %d: the folder %s could not be made; its reports were "
                                                  "not written.",
                                                  run.m_nRunID, QDir::toNativeSeparators(runFolder).toUtf8().constData());
                     break;
@@ -346,7 +347,7 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
                 m_strRunFolder = runFolder;
                 QTemporaryDir staging(QDir(runFolder).filePath(QStringLiteral(".writing-XXXXXX")));
                 if (!staging.isValid()) {
-                    m_notes << QString::asprintf("Run %d: nothing could be written into %s.", run.m_nRunID,
+                    m_notes << CFormat("Run %d: nothing could be written into %s.", run.m_nRunID,
                                                  QDir::toNativeSeparators(runFolder).toUtf8().constData());
                     break;
                 }
@@ -372,12 +373,12 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
         if (reportIDs.empty())
             nothing << QStringLiteral("no report was saved with it");
         if (!nothing.isEmpty())
-            m_notes << (count == 0 ? QString::asprintf("Run %d gave no output: ", run.m_nRunID)
-                                   : QString::asprintf("Run %d: ", run.m_nRunID)) +
+            m_notes << (count == 0 ? CFormat("Run %d gave no output: ", run.m_nRunID)
+                                   : CFormat("Run %d: ", run.m_nRunID)) +
                            nothing.join(QStringLiteral("; ")) + QLatin1Char('.');
     } catch (const DbException& e) {
         ReportDBException(e);
-        m_notes << QString::asprintf("Run %d: a database error stopped its reports.", run.m_nRunID);
+        m_notes << CFormat("Run %d: a database error stopped its reports.", run.m_nRunID);
         if (m_bAutoSave && engine)
             engine->m_pWorkingSet = nullptr;
     }
@@ -402,7 +403,7 @@ int CBatchRunList::CollectFiles(const CRunOutput& run, const QString& rename)
             m_written.insert(name);
             ++count;
         } else {
-            m_notes << QString::asprintf("Run %d: %s could not be written.", run.m_nRunID,
+            m_notes << CFormat("Run %d: %s could not be written.", run.m_nRunID,
                                          QDir::toNativeSeparators(target).toUtf8().constData());
         }
     }
@@ -418,7 +419,7 @@ int CBatchRunList::CheckedReport(int reportID, CRunOutput& run, CVantrelSet* ws,
         // Files count what arrived; windows were counted one per report.
         if (!m_bAutoSave)
             made = std::max(0, made - failed);
-        m_notes << QString::asprintf("Run %d: %d report files could not be written.", run.m_nRunID, failed);
+        m_notes << CFormat("Run %d: %d report files could not be written.", run.m_nRunID, failed);
     }
     return made;
 }
@@ -458,14 +459,14 @@ int CBatchRunList::ProduceReport(int reportID, CRunOutput& run, CVantrelSet* ws,
     }
     case 7: {
         CRunPocketCardSet card(db);
-        card.m_strFilter = QString::asprintf("[runID] = %d", runID);
+        card.m_strFilter = CFormat("[runID] = %d", runID);
         card.Open();
         if (card.IsEOF())
             return 0;
         card.Close();
         const BatchReportOutput& output = GetBatchReportOutput(7);
         if (!output) {
-            m_notes << QString::asprintf("Run %d: the pocket card was skipped; the pocket card window "
+            m_notes << CFormat("Run %d: the pocket card was skipped; the pocket card window "
                                          "could not be opened.",
                                          runID);
             return 0;
@@ -508,8 +509,8 @@ int CBatchRunList::ProduceReport(int reportID, CRunOutput& run, CVantrelSet* ws,
             WriteSeasonBins(bins, second, runID, id, QStringLiteral("table2-"), ws, last);
         }
         CSeasonBinSet firstBins(db), secondBins(db);
-        firstBins.m_strFilter = QString::asprintf("[VarID] = %d", first);
-        secondBins.m_strFilter = QString::asprintf("[VarID] = %d", second);
+        firstBins.m_strFilter = CFormat("[VarID] = %d", first);
+        secondBins.m_strFilter = CFormat("[VarID] = %d", second);
         firstBins.Open();
         secondBins.Open();
         engine->ProbabilityAnalysisReport(&firstBins, &secondBins, first, second);
@@ -560,7 +561,7 @@ void StampBatchLastRun(CBatchSet& batches, int batchID)
 {
     const QString now = QString::fromStdString(DateTime::GetCurrentTime().Format("%Y/%m/%d-%H:%M:%S"));
     const QString kept = batches.m_strFilter;
-    batches.m_strFilter = QString::asprintf("[batchID] = %d", batchID);
+    batches.m_strFilter = CFormat("[batchID] = %d", batchID);
     if (!batches.IsOpen())
         batches.Open();
     batches.Requery();
@@ -576,7 +577,7 @@ void StampBatchLastRun(CBatchSet& batches, int batchID)
 
 QString AutoSaveCompleteMessage(int count, const QString& folder, int batchID, const QStringList& notes)
 {
-    QString text = QString::asprintf("Batch Autosave Run Complete\n%d reports and graphs created.\nOutput saved to: ",
+    QString text = CFormat("Batch Autosave Run Complete\n%d reports and graphs created.\nOutput saved to: ",
                                      count) +
                    QDir::toNativeSeparators(folder + QStringLiteral("/Batch%1").arg(batchID));
     if (!notes.isEmpty())
@@ -588,7 +589,7 @@ QString ClassicCompleteMessage(int count, const QStringList& notes, bool cancell
 {
     if (notes.isEmpty() && !cancelled)
         return QString();
-    QString text = QString::asprintf("Batch job complete, %d reports and graphs created.", count);
+    QString text = CFormat("Batch job complete, %d reports and graphs created.", count);
     if (cancelled)
         text += QStringLiteral("\nBatch job cancelled by user.");
     if (!notes.isEmpty())

@@ -16,6 +16,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 #include "stations/CLFIengine.h"
 
@@ -300,7 +301,7 @@ void CQuickBatchHolder::CompileOneStation()
         if (!firstRecord && (previous.m_dt > t.m_dt || std::fabs(t.m_dt - previous.m_dt) < kHalfSecond))
             continue;
         if (counter % 100 == 0)
-            Send(QString::asprintf("Processing Record: %d", counter));
+            Send(CFormat("Processing Record: %d", counter));
         const int year = t.GetYear(), month = t.GetMonth(), day = t.GetDay(), hour = t.GetHour();
         const int trueDoy = t.GetDayOfYear();
         const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;

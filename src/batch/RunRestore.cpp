@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 
 namespace {
 
@@ -49,10 +50,10 @@ QString CheckRestoreRunID(Database* db, int runID)
     if (runID < 1 || runID > limit)
         return QStringLiteral("ERROR: A valid run ID was not selected.\n");
     CRunsSet runs(db);
-    runs.m_strFilter = QString::asprintf("[runID] = %d", runID);
+    runs.m_strFilter = CFormat("[runID] = %d", runID);
     runs.Open();
     if (runs.IsEOF())
-        return QString::asprintf("ERROR: The selected run ID (%d) was not found.", runID);
+        return CFormat("ERROR: The selected run ID (%d) was not found.", runID);
     return QString();
 }
 

@@ -1,6 +1,7 @@
 #include "batch/SavedRunList.h"
 
 #include "database/CRunSaveViewSet.h"
+#include "platform/text/CFormat.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ std::vector<SavedRunRow> ReadSavedRuns(CRunSaveViewSet& runs)
         r.runID = r.hasRunID ? long(runs.m_runID) : 0;
         r.sigStation = runs.IsFieldNull(&runs.m_SIG_Station) ? QStringLiteral("Station") : runs.m_SIG_Station;
         if (!runs.IsFieldNull(&runs.m_StartYear) && !runs.IsFieldNull(&runs.m_EndYear))
-            r.years = QString::asprintf("%4d-%4d", int(runs.m_StartYear), int(runs.m_EndYear));
+            r.years = CFormat("%4d-%4d", int(runs.m_StartYear), int(runs.m_EndYear));
         if (!runs.IsFieldNull(&runs.m_StartMonth) && !runs.IsFieldNull(&runs.m_EndMonth) &&
             !runs.IsFieldNull(&runs.m_StartDay) && !runs.IsFieldNull(&runs.m_EndDay))
-            r.annualFilter = QString::asprintf("%-3s %2d - %-3s %2d", Month3(runs.m_StartMonth).toUtf8().constData(),
+            r.annualFilter = CFormat("%-3s %2d - %-3s %2d", Month3(runs.m_StartMonth).toUtf8().constData(),
                                                int(runs.m_StartDay), Month3(runs.m_EndMonth).toUtf8().constData(),
                                                int(runs.m_EndDay));
         r.description = runs.m_RunDescription;

@@ -2,6 +2,7 @@
 
 #include "CKetrion2App.h"
 #include "ControlIds.h"
+#include "platform/text/CFormat.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -24,7 +25,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     const QString buildDate = app ? app->m_strBuildDate : QStringLiteral(__DATE__);
     auto* version = m_items.Add(AboutDlgId::Version, new QLabel(this));
     version->setText(
-        QString::asprintf("%s Build Date: %s", "Version 1.0", qUtf8Printable(buildDate)));
+        CFormat("%s Build Date: %s", "Version 1.0", qUtf8Printable(buildDate)));
 
     auto* text = new QVBoxLayout;
     text->addWidget(new QLabel(QStringLiteral("Ketrion"), this));

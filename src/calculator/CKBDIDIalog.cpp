@@ -4,6 +4,7 @@
 #include "ControlIds.h"
 
 #include "models/controls/CNumSpinCtrl.h"
+#include "platform/text/CFormat.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -163,7 +164,7 @@ void CKBDIDIalog::Compute()
     m_nKBDIResult = m_tarvex.iCalcKBDI(m_dRainfall, static_cast<short>(m_nMaxTemp), m_dCumPrecip,
                                        static_cast<short>(m_nPrevKBDI), m_dAnnualPrecip);
     static_cast<QLineEdit*>(GetDlgItem(KbdiDlgId::Result))
-        ->setText(QString::asprintf("%ld", long(m_nKBDIResult)));
+        ->setText(CFormat("%ld", long(m_nKBDIResult)));
 }
 
 void CKBDIDIalog::OnCalculate()

@@ -3,6 +3,7 @@
 #include "CKetrion2Dlg.h"
 #include "DialogHelpers.h"
 #include "platform/file/WholeFile.h"
+#include "platform/text/CFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,7 +127,7 @@ int CKetrion2App::ExitInstance()
 
 QString CKetrion2App::SettingsPath() const
 {
-    return QString::asprintf("%sKetrion.cfg", qUtf8Printable(m_strWorkFolder));
+    return CFormat("%sKetrion.cfg", qUtf8Printable(m_strWorkFolder));
 }
 
 bool CKetrion2App::ReadSettings()

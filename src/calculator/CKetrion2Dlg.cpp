@@ -9,6 +9,7 @@
 #include "IndexCalculation.h"
 
 #include "models/controls/CNumSpinCtrl.h"
+#include "platform/text/CFormat.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -412,11 +413,11 @@ void CKetrion2Dlg::OnInitDialog()
         const CalculatorSettings& s = *app->m_pSettings;
         SelectPrefix(m_fuelModelList, QString(QLatin1Char(s.m_cFuelModel)));
         m_strFuelModel = SelectedText(m_fuelModelList);
-        SelectPrefix(m_slopeList, QString::asprintf("%d", s.m_nSlopeClass));
+        SelectPrefix(m_slopeList, CFormat("%d", s.m_nSlopeClass));
         m_strSlopeClass = SelectedText(m_slopeList);
-        SelectPrefix(m_sowList, QString::asprintf("%d", s.m_nSOW));
+        SelectPrefix(m_sowList, CFormat("%d", s.m_nSOW));
         m_strSOW = SelectedText(m_sowList);
-        SelectPrefix(m_seasonList, QString::asprintf("%d", s.m_nSeason));
+        SelectPrefix(m_seasonList, CFormat("%d", s.m_nSeason));
         m_strSeason = SelectedText(m_seasonList);
         m_nUse88 = s.m_nUse88;
         SpinFor(MainDlgId::Temperature)->SetPos(s.m_nTemp);
@@ -538,7 +539,7 @@ void CKetrion2Dlg::OnCalculate()
     // instead of being read as 0 or as its leading digits.
     const auto check = [this](const RangeCheck& c) {
         if (!IsNumber(c.edit)) {
-            Fail(QString::asprintf("ERROR: %s: Please enter a number.", c.name), c.edit);
+            Fail(CFormat("ERROR: %s: Please enter a number.", c.name), c.edit);
             return false;
         }
         if (!Within(c.value, c.lower, c.upper)) {
@@ -629,7 +630,7 @@ void CKetrion2Dlg::OnCalculate()
     m_dIC = out.m_dIC;
 
     const auto show = [this](int id, double value) {
-        static_cast<QLineEdit*>(GetDlgItem(id))->setText(QString::asprintf("%.2f", value));
+        static_cast<QLineEdit*>(GetDlgItem(id))->setText(CFormat("%.2f", value));
     };
     show(MainDlgId::ResultSC, m_dSC);
     show(MainDlgId::ResultERC, m_dERC);

@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
@@ -153,7 +154,7 @@ void CClimAnalysis::ReportRecords(bool force)
         m_nRecordsPublished = m_nRecordsProcessed;
         return;
     }
-    m_pProgress->SetText(QString::asprintf("Records Processed: %ld", long(m_nRecordsProcessed)));
+    m_pProgress->SetText(CFormat("Records Processed: %ld", long(m_nRecordsProcessed)));
 }
 
 int CClimAnalysis::CountUserVariables() const
@@ -189,13 +190,13 @@ QString CClimAnalysis::FormatModelCode(const CSIGStationSet& station) const
     if (IsNfdrs2016FuelModel(fm)) {
         if (sigRun)
             return fm;
-        return QString::asprintf("%s%d%c%d", fmText.constData(), int(station.m_SlopeCls), herb,
+        return CFormat("%s%d%c%d", fmText.constData(), int(station.m_SlopeCls), herb,
                                  int(station.m_ClimateCls));
     }
     const int version = station.m_Use88 ? 8 : 7;
     if (sigRun)
-        return QString::asprintf("%d%s", version, fmText.constData());
-    return QString::asprintf("%d%s%d%c%c%d", version, fmText.constData(),
+        return CFormat("%d%s", version, fmText.constData());
+    return CFormat("%d%s%d%c%c%d", version, fmText.constData(),
                              int(station.m_SlopeCls), herb, station.m_Deciduous ? 'D' : 'E',
                              int(station.m_ClimateCls));
 }

@@ -7,6 +7,7 @@
 #include "database/common/DateWeatherHelpers.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
 #include <QDir>
@@ -172,7 +173,7 @@ bool CClimAnalysis::CountFireDays(const CFireOptionsSet* options, int k, FireDay
     QString shortName;
     try {
         CClimateSet climate(m_pDatabase);
-        climate.m_strFilter = QString::asprintf("[VarID] = %d", int(options->m_VarID));
+        climate.m_strFilter = CFormat("[VarID] = %d", int(options->m_VarID));
         climate.Open();
         if (!climate.IsEOF())
             shortName = climate.m_ShortName.trimmed();

@@ -10,6 +10,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 
 #include <algorithm>
 
@@ -51,7 +52,7 @@ bool CClimAnalysis::CompileQuickBatch(CRawClim* raw, bool allRawYears)
         for (; !m_pClimateOptions->IsEOF(); m_pClimateOptions->MoveNext()) {
             const int var = int(m_pClimateOptions->m_VarID) - 1;
             if (var < 0 || var >= CStatsTable::kVariables) {
-                Fail(QString::asprintf("Error: Variable id %d of the climatology options is not "
+                Fail(CFormat("Error: Variable id %d of the climatology options is not "
                                        "a variable.",
                                        var + 1));
                 return false;
@@ -61,7 +62,7 @@ bool CClimAnalysis::CompileQuickBatch(CRawClim* raw, bool allRawYears)
         }
         m_nVars = static_cast<int>(m_pVarIndexes.size());
         if (static_cast<int>(raw->m_pValues.size()) < m_nVars) {
-            Fail(QString::asprintf("Error: The quick batch data hold %d variables; %d are "
+            Fail(CFormat("Error: The quick batch data hold %d variables; %d are "
                                    "requested.",
                                    int(raw->m_pValues.size()), m_nVars));
             return false;

@@ -14,6 +14,7 @@
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 #include "rating/StateFilePath.h"
 #include "shell/CVantrelApp.h"
 #include "platform/feedback/Prompt.h"
@@ -873,7 +874,7 @@ bool CClimAnalysis::CompileMembersInParallel(std::vector<SigMember>& members, BY
             if (Cancelled())
                 stop = true;
             else if (m_pProgress)
-                m_pProgress->SetText(QString::asprintf(
+                m_pProgress->SetText(CFormat(
                     "Records Processed: %ld", long(m_nRecordsProcessed) + records.load()));
         }
     }

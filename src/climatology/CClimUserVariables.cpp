@@ -4,6 +4,7 @@
 #include "database/CVantrelSet.h"
 #include "platform/db/CODBCRecordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 
 #include <tuple>
 
@@ -47,13 +48,13 @@ int CClimAnalysis::AddUserVariableValues(const QString& stationID)
     for (int i = 45; i < CStatsTable::kVariables; ++i) {
         if (!m_pStats->Has(i))
             continue;
-        vars.m_strFilter = QString::asprintf("[VarID] = %d", i + 1);
+        vars.m_strFilter = CFormat("[VarID] = %d", i + 1);
         if (vars.IsOpen())
             vars.Requery();
         else
             vars.Open();
         if (!vars.IsEOF() && !vars.IsFieldNull(&vars.m_UserVarID))
-            columns.push_back({i, QString::asprintf("%d", int(vars.m_UserVarID))});
+            columns.push_back({i, CFormat("%d", int(vars.m_UserVarID))});
     }
 
     CODBCRecordset rs(m_pDatabase);

@@ -13,6 +13,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "rating/CTarvex.h"
 #include "rating/StateFilePath.h"
 
@@ -328,7 +329,7 @@ namespace {
 
 QString DateText(const DateTime& date)
 {
-    return QString::asprintf("%d/%d/%d", date.GetMonth(), date.GetDay(), date.GetYear());
+    return CFormat("%d/%d/%d", date.GetMonth(), date.GetDay(), date.GetYear());
 }
 
 // Number formats of the outputs-grid columns 1..19.
@@ -345,12 +346,12 @@ QString ForecastReportText(const ForecastReportInput& in)
     const QByteArray fm = s.fuelModel.toUtf8();
     QString t = QStringLiteral("Vantrel Fire Danger Projection Report\n\n");
     if (IsForecastSIG(in.sigStation)) {
-        t += QString::asprintf(" %s\n", U8(in.sigStation).constData());
-        t += QString::asprintf(" Model: %d%s\n", s.use88 ? 8 : 7, fm.constData());
+        t += CFormat(" %s\n", U8(in.sigStation).constData());
+        t += CFormat(" Model: %d%s\n", s.use88 ? 8 : 7, fm.constData());
     } else {
-        t += QString::asprintf(" Station: %6.6s: %-20.20s\n", U8(s.stationID).constData(),
+        t += CFormat(" Station: %6.6s: %-20.20s\n", U8(s.stationID).constData(),
                                U8(s.name).constData());
-        t += QString::asprintf(" Model: %d%s%d%c%c%d\n", s.use88 ? 8 : 7, fm.constData(), s.slopeClass,
+        t += CFormat(" Model: %d%s%d%c%c%d\n", s.use88 ? 8 : 7, fm.constData(), s.slopeClass,
                                s.herbAnnual ? 'A' : 'P', s.deciduous ? 'D' : 'E', s.climateClass);
     }
 
@@ -364,32 +365,32 @@ QString ForecastReportText(const ForecastReportInput& in)
     t += QStringLiteral("\n");
     const int wxColumns = s.use88 ? kFxWxValues : kFxHerb;
     for (const ForecastWxRow& r : in.weather) {
-        t += QString::asprintf("%s", U8(DateText(r.date)).constData());
+        t += CFormat("%s", U8(DateText(r.date)).constData());
         for (int c = 0; c < wxColumns; ++c) {
             const char* format = c == kFxPcpAmt ? "%5.2f " : c >= kFxHerb ? "%5.1f " : "%5.0f ";
-            t += QString::asprintf(format, r.values[size_t(c)]);
+            t += CFormat(format, r.values[size_t(c)]);
         }
         t += QStringLiteral("\n");
     }
 
     t += QStringLiteral("\n Calculated Outputs:\n Date     ");
     for (int col : in.shownColumns)
-        t += QString::asprintf(" %5.5s", kVariableShortNames[ForecastOutputVarID(col) - 1]);
+        t += CFormat(" %5.5s", kVariableShortNames[ForecastOutputVarID(col) - 1]);
     t += QStringLiteral("\n----------");
     for (size_t k = 0; k < in.shownColumns.size(); ++k)
         t += QStringLiteral("------");
     t += QStringLiteral("\n");
     for (const ForecastOutRow& r : in.outputs) {
-        t += QString::asprintf("%s", U8(DateText(r.date)).constData());
+        t += CFormat("%s", U8(DateText(r.date)).constData());
         for (int col : in.shownColumns) {
             const QByteArray format = QByteArray(" %") + OutputFormat(col);
-            t += QString::asprintf(format.constData(), r.values[size_t(col - 1)]);
+            t += CFormat(format.constData(), r.values[size_t(col - 1)]);
         }
         t += QStringLiteral("\n");
     }
 
     t += QStringLiteral("\n") + in.sigStationList;
-    t += QString::asprintf("\n%s\n", U8(in.stamp).constData());
+    t += CFormat("\n%s\n", U8(in.stamp).constData());
     return t;
 }
 

@@ -1,4 +1,5 @@
 #include "climatology/CPeriodStats.h"
+#include "platform/text/CFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,10 +114,10 @@ QString CPeriodStats::FormatMeans(double fraction, const char* format) const
     highs.Finalize();
     all.Finalize();
 
-    QString out = QString::asprintf(" %3d ", years);
+    QString out = CFormat(" %3d ", years);
     if (m_nCount < 1)
         return out + QStringLiteral("     NA") + QString(110, QLatin1Char(' '));
-    return out + QString::asprintf(
+    return out + CFormat(
                      format, m_dMean, all.GetStdDev(), PercentileOfSorted(all.m_pValues, fraction),
                      hiMean.value, m_nFirstYear + hiMean.year, loMean.value,
                      m_nFirstYear + loMean.year, hiValue.value, m_nFirstYear + hiValue.year,
@@ -161,11 +162,11 @@ QString CPeriodStats::FormatTotalsRow(double fraction) const
     highs.Finalize();
     totals.Finalize();
 
-    QString out = QString::asprintf(" %3d ", totals.m_nCount);
+    QString out = CFormat(" %3d ", totals.m_nCount);
     if (m_nCount < 1)
         return out + QStringLiteral("     NA") + QString(82, QLatin1Char(' '));
     const bool any = totals.m_nCount > 0;
-    return out + QString::asprintf(
+    return out + CFormat(
                      " %6.3f  %6.3f  %6.3f  %5.2f  %4d  %5.2f  %4d     %5.2f  %4d  %6.3f  %6.3f  "
                      "%6.3f",
                      any ? totals.m_dMean : 0.0, any ? totals.GetStdDev() : 0.0,

@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/file/WholeFile.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
 #include <QDir>
@@ -51,17 +52,17 @@ QString ReportPrintedOnTime()
     const QDate d = now.date();
     const QTime t = now.time();
     const int h12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return QString::asprintf("%02d/%02d/%04d   at  %02d:%02d:%02d %s", d.month(), d.day(), d.year(),
+    return CFormat("%02d/%02d/%04d   at  %02d:%02d:%02d %s", d.month(), d.day(), d.year(),
                              h12, t.minute(), t.second(), t.hour() < 12 ? "AM" : "PM");
 }
 
 QString CClimAnalysis::GetReportStamp()
 {
     const QDateTime now = ReportNow();
-    const QString time = QString::asprintf("%02d/%02d/%04d-%02d:%02d", now.date().month(),
+    const QString time = CFormat("%02d/%02d/%04d-%02d:%02d", now.date().month(),
                                            now.date().day(), now.date().year(),
                                            now.time().hour(), now.time().minute());
-    return QString::asprintf("VT+%s %s %s", "5.0 build", U8(theApp.m_strBuildId).constData(),
+    return CFormat("VT+%s %s %s", "5.0 build", U8(theApp.m_strBuildId).constData(),
                              U8(time).constData());
 }
 
@@ -121,7 +122,7 @@ QString ReportPrintedLines(CClimAnalysis& engine)
 {
     const QString dbName = engine.m_pDatabase ? engine.m_pDatabase->GetDatabaseName() : QString();
     return ReportPrintedOnLine(ReportPrintedOnTime()) +
-           QString::asprintf("   using database: %s\n", U8(dbName).constData()) + QStringLiteral("\n");
+           CFormat("   using database: %s\n", U8(dbName).constData()) + QStringLiteral("\n");
 }
 
 QString ReportHeaderBlock(CClimAnalysis& engine, CReportOptionsSet& options)
@@ -141,7 +142,7 @@ bool IsPlainFileNamePart(const QString& name)
 QString AutoSaveFileStem(const QString& shortName, int varIndex, bool trimmed)
 {
     const QString name = trimmed ? shortName.trimmed() : shortName;
-    return IsPlainFileNamePart(name) ? name : QString::asprintf("Var%d", varIndex + 1);
+    return IsPlainFileNamePart(name) ? name : CFormat("Var%d", varIndex + 1);
 }
 
 QString FinishReport(CClimAnalysis& engine, const QString& tempPath, const QString& fileName,

@@ -7,6 +7,7 @@
 #include "database/CVantrelSet.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ bool ReportVariableCompiled(const CClimAnalysis& engine, int varIndex)
     if (engine.m_pStats && engine.m_pStats->Has(varIndex) && engine.m_nPeriods > 0 &&
         static_cast<int>((*engine.m_pStats)[varIndex].size()) >= engine.m_nPeriods && engine.m_pWorkingSet)
         return true;
-    GetPrompt().Message(QString::asprintf("Error: Variable %d was not compiled for this report.",
+    GetPrompt().Message(CFormat("Error: Variable %d was not compiled for this report.",
                                           varIndex + 1),
                         MsgIcon::Stop);
     return false;
@@ -26,7 +27,7 @@ bool ReportVariableCompiled(const CClimAnalysis& engine, int varIndex)
 int ReportVariableAt(const CClimAnalysis& engine, int pos)
 {
     if (pos < 0 || pos >= static_cast<int>(engine.m_pVarIndexes.size())) {
-        GetPrompt().Message(QString::asprintf("Error: No compiled variable at position %d.", pos),
+        GetPrompt().Message(CFormat("Error: No compiled variable at position %d.", pos),
                             MsgIcon::Stop);
         return -1;
     }
@@ -94,7 +95,7 @@ QString VariableLine(const CClimAnalysis& e, int var)
     const char* suffix = " ";
     if (e.m_bDailyExtremes)
         suffix = e.m_bHighIsCritical[var] ? " - Daily Max" : " - Daily Min";
-    QString line = QString::asprintf("Variable: %s%s\n", U8(VarName(e)).constData(), suffix);
+    QString line = CFormat("Variable: %s%s\n", U8(VarName(e)).constData(), suffix);
     if (e.m_bCustomInitUsed)
         line += QStringLiteral("(Calculated using at least one custom yearly init)\n");
     return line;
@@ -119,7 +120,7 @@ QString TotalsBody(const CClimAnalysis& e, int var, double fraction)
     const int len = PeriodLengthValue(e);
     QString out;
     out += QStringLiteral("                                           Mean, Median, Standard Deviation and Extreme Values\n");
-    out += QString::asprintf("\n         %d-Day and Monthly Period Mean Totals                            %d-Day and Monthly Extreme Values\n\n",
+    out += CFormat("\n         %d-Day and Monthly Period Mean Totals                            %d-Day and Monthly Extreme Values\n\n",
                              len, len);
     out += QStringLiteral("Period   No.   Mean    Std.   Critical  Highest      Lowest     |                Avg.     Std   Median   Period\n");
     out += QStringLiteral("Begins  Years  Total   Dev.   Pcntile   Tot, Year    Tot, Year  |   High, Year   High     Dev.   High    Begins\n");
@@ -127,8 +128,8 @@ QString TotalsBody(const CClimAnalysis& e, int var, double fraction)
     for (int p = 0; p < e.m_nPeriods; ++p) {
         const CPeriodStats& ps = stats[static_cast<size_t>(p)];
         const int m = ps.m_dtStart.GetMonth(), d = ps.m_dtStart.GetDay();
-        out += QString::asprintf(" %02d/%02d  ", m, d) + ps.FormatTotalsRow(fraction) +
-               QString::asprintf("   %02d/%02d\n", m, d);
+        out += CFormat(" %02d/%02d  ", m, d) + ps.FormatTotalsRow(fraction) +
+               CFormat("   %02d/%02d\n", m, d);
     }
     out += QStringLiteral("         No.   Mean    Std.   Critical  Highest      Lowest     |                Avg.     Std   Median\n");
     out += QStringLiteral("Month   Years  Total   Dev.   Pcntile   Tot, Year    Tot, Year  |   High, Year   High     Dev.   High     Month\n");
@@ -174,7 +175,7 @@ QString TotalsBody(const CClimAnalysis& e, int var, double fraction)
         totals.Finalize();
         if (totals.m_nCount < 1)
             continue;
-        out += QString::asprintf(
+        out += CFormat(
             " %3s     %3d  %6.3f  %6.3f  %6.3f  %5.2f  %4d  %5.2f  %4d     %5.2f  %4d  %6.3f  %6.3f  %6.3f    %3s\n",
             MonthAbbrev(month), totals.m_nCount, totals.m_dMean, totals.GetStdDev(),
             PercentileOfSorted(totals.m_pValues, fraction), hiTot.value, firstYear + hiTot.year,
@@ -196,7 +197,7 @@ QString MeansBody(const CClimAnalysis& e, int var, double fraction)
     const bool gsi = var == 39;
     QString out;
     out += QStringLiteral("                                           Mean, Median, Standard Deviation and Extreme Values\n");
-    out += QString::asprintf("\n         %d-Day and Monthly Period Means                                        %d-Day and Monthly Extreme Values\n\n",
+    out += CFormat("\n         %d-Day and Monthly Period Means                                        %d-Day and Monthly Extreme Values\n\n",
                              len, len);
     out += QStringLiteral("Period   No.          Std.  Critical Highest      Lowest     |                Avg.    Std  Median               Avg.   Std   Median Period\n");
     out += QStringLiteral("Begins  Years  Mean   Dev.  Pcntile  Avg, Year    Avg, Year  |   High, Year   High    Dev.  High    Low, Year   Low    Dev.    Low  Begins\n");
@@ -205,7 +206,7 @@ QString MeansBody(const CClimAnalysis& e, int var, double fraction)
         const CPeriodStats& ps = stats[static_cast<size_t>(p)];
         const int m = ps.m_dtStart.GetMonth(), d = ps.m_dtStart.GetDay();
         const QString row = whole ? ps.FormatMeansRowWhole(fraction) : ps.FormatMeansRow(fraction, gsi);
-        out += QString::asprintf(" %02d/%02d  ", m, d) + row + QString::asprintf("   %02d/%02d\n", m, d);
+        out += CFormat(" %02d/%02d  ", m, d) + row + CFormat("   %02d/%02d\n", m, d);
     }
     out += QStringLiteral("\n         No.          Std.           Highest      Lowest     |                Avg.    Std  Median               Avg.   Std   Median\n");
     out += QStringLiteral("Month   Years  Mean   Dev.           Avg, Year    Avg, Year  |   High, Year   High    Dev.  High    Low, Year   Low    Dev.    Low   Month\n");
@@ -281,7 +282,7 @@ QString MeansBody(const CClimAnalysis& e, int var, double fraction)
             : whole
                 ? " %3s     %3d  %5.0f  %5.0f         %5.0f  %4d  %5.0f  %4d     %5.0f  %4d  %5.0f  %5.0f  %5.0f  %5.0f  %4d  %5.0f  %5.1f  %5.0f    %3s\n"
                 : " %3s     %3d  %5.1f  %5.1f         %5.1f  %4d  %5.1f  %4d     %5.1f  %4d  %5.1f  %5.1f  %5.1f  %5.1f  %4d  %5.1f  %5.1f  %5.1f    %3s\n";
-        out += QString::asprintf(format, MonthAbbrev(month), seen, mean, std::sqrt(variance),
+        out += CFormat(format, MonthAbbrev(month), seen, mean, std::sqrt(variance),
                                  hiAvg.value, firstYear + hiAvg.year, loAvg.value,
                                  firstYear + loAvg.year, hiVal.value, firstYear + hiVal.year,
                                  high.m_dMean, high.GetStdDev(), LowerMedianOfSorted(high.m_pValues),
@@ -307,7 +308,7 @@ QString CClimAnalysis::DataCountReport(int varIndex, BOOL showWindow)
     const long delimiter = options.IsEOF() ? 0 : options.m_Delimiter;
     const bool delimited = delimiter == 1 || delimiter == 3 || delimiter == 4;
     const QByteArray d = U8(ReportDelimiter(delimiter));
-    rf << QString::asprintf("\nVariable: %s\n", U8(VarName(*this)).constData());
+    rf << CFormat("\nVariable: %s\n", U8(VarName(*this)).constData());
     if (m_bCustomInitUsed)
         rf << QStringLiteral("(Calculated using at least one custom yearly init)\n");
     options.Close();
@@ -321,7 +322,7 @@ QString CClimAnalysis::DataCountReport(int varIndex, BOOL showWindow)
         line += six;
     line += QStringLiteral("                  Total #          Total #\nBegins         ");
     for (int k = 0; k < years; ++k)
-        line += QString::asprintf("%6ld", static_cast<long>(startYear + k));
+        line += CFormat("%6ld", static_cast<long>(startYear + k));
     line += QStringLiteral("    Years         Observations\n---------------");
     for (int k = 0; k < years; ++k)
         line += QStringLiteral("------");
@@ -332,16 +333,16 @@ QString CClimAnalysis::DataCountReport(int varIndex, BOOL showWindow)
     long grand = 0;
     for (int p = 0; p < m_nPeriods; ++p) {
         const CPeriodStats& ps = stats[static_cast<size_t>(p)];
-        QString row = delimited ? QString::asprintf("%02d/%02d%s", ps.m_dtStart.GetMonth(),
+        QString row = delimited ? CFormat("%02d/%02d%s", ps.m_dtStart.GetMonth(),
                                                     ps.m_dtStart.GetDay(), d.constData())
-                                : QString::asprintf(" %02d/%02d         ", ps.m_dtStart.GetMonth(),
+                                : CFormat(" %02d/%02d         ", ps.m_dtStart.GetMonth(),
                                                     ps.m_dtStart.GetDay());
         long withData = 0, observations = 0;
         for (int k = 0; k < years; ++k) {
             const int y = startYear + k - ps.m_nFirstYear;
             const long n = y >= 0 && y < ps.m_nYears ? ps.m_pBuckets[static_cast<size_t>(y)].m_nCount : 0;
             if (n >= 1) {
-                row += QString::asprintf("%6ld", n);
+                row += CFormat("%6ld", n);
                 if (delimited)
                     row += QString::fromUtf8(d);
                 ++withData;
@@ -352,25 +353,25 @@ QString CClimAnalysis::DataCountReport(int varIndex, BOOL showWindow)
             yearTotals[static_cast<size_t>(k)] += n;
             grand += n;
         }
-        row += delimited ? QString::asprintf(" %s%6ld%s%8ld\n", d.constData(), withData,
+        row += delimited ? CFormat(" %s%6ld%s%8ld\n", d.constData(), withData,
                                              d.constData(), observations)
-                         : QString::asprintf("   %6ld         %8ld\n", withData, observations);
+                         : CFormat("   %6ld         %8ld\n", withData, observations);
         rf << row;
     }
     line = QStringLiteral("\n Total         ");
     for (int k = 0; k < years; ++k) {
-        line += QString::asprintf("%6ld", yearTotals[static_cast<size_t>(k)]);
+        line += CFormat("%6ld", yearTotals[static_cast<size_t>(k)]);
         if (delimited)
             line += QString::fromUtf8(d);
     }
-    line += delimited ? QString::asprintf(" %s      %s%8ld\n", d.constData(), d.constData(), grand)
-                      : QString::asprintf("                  %8ld\n", grand);
+    line += delimited ? CFormat(" %s      %s%8ld\n", d.constData(), d.constData(), grand)
+                      : CFormat("                  %8ld\n", grand);
     rf << line << QStringLiteral("\n");
     QString sigList;
     FormatSIGStationList(&sigList);
     rf << sigList;
     const long records = varIndex >= 45 ? m_nUserVarRecords : m_nRecordsProcessed;
-    rf << QString::asprintf("\n%ld weather observations used. %ld records processed.\n%s", grand,
+    rf << CFormat("\n%ld weather observations used. %ld records processed.\n%s", grand,
                             records, U8(GetReportStamp()).constData());
     if (!rf.Close())
         return QString();
@@ -398,7 +399,7 @@ QString SummaryReport(CClimAnalysis& e, int var, bool showWindow, double fractio
     e.FormatSIGStationList(&sigList);
     rf << sigList;
     const long records = !totals && var >= 45 ? e.m_nUserVarRecords : e.m_nRecordsProcessed;
-    rf << QString::asprintf("\n%ld weather observations used. %ld records processed.\n%s",
+    rf << CFormat("\n%ld weather observations used. %ld records processed.\n%s",
                             ObservationCount(e, var), records,
                             U8(CClimAnalysis::GetReportStamp()).constData());
     options.Close();

@@ -10,6 +10,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlLexer.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -252,14 +253,14 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
     options.Close(); // no open set for the table's writes to freeze
     QString fireHeading;
     if (o.bFireCount || o.bLargeFireCount) {
-        fireHeading = QString::asprintf("Fire Cause Filter: %s\n", CauseText(o.nFireCause));
+        fireHeading = CFormat("Fire Cause Filter: %s\n", CauseText(o.nFireCause));
         if (o.bLargeFireCount)
-            fireHeading += QString::asprintf("Large Fire: %d Acres\n", o.nLargeFireAcres);
+            fireHeading += CFormat("Large Fire: %d Acres\n", o.nLargeFireAcres);
     }
     if (o.bReportHeader) {
         rf << QStringLiteral("Vantrel Daily Listing Report\nDaily Listing of Selected Values\n");
         if (o.bDateTimeStamp)
-            rf << QString::asprintf("\n%s\n", U8(stamp).constData());
+            rf << CFormat("\n%s\n", U8(stamp).constData());
         rf << printed << header << fireHeading << QStringLiteral("\n");
     }
 
@@ -267,11 +268,11 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
     for (ListedVar& v : vars) {
         if (v.index >= 45) {
             CUserVarSet user(m_pDatabase);
-            user.m_strFilter = QString::asprintf("[VarID] = %d", v.index + 1);
+            user.m_strFilter = CFormat("[VarID] = %d", v.index + 1);
             user.Open();
             const QString abbrev = user.IsEOF() ? QString() : user.m_Abbrev.trimmed();
-            v.heading = QString::asprintf("%5.5s", U8(abbrev.left(5)).constData());
-            v.format = QString::asprintf("%%5.%ldf ", user.IsEOF() ? 0L : long(user.m_Decimals));
+            v.heading = CFormat("%5.5s", U8(abbrev.left(5)).constData());
+            v.format = CFormat("%%5.%ldf ", user.IsEOF() ? 0L : long(user.m_Decimals));
         } else {
             v.heading = QString::fromLatin1(kVariableShortNames[v.index]);
             v.format = QStringLiteral("%") + QString::fromLatin1(kVariableFormats[v.index]) +
@@ -329,8 +330,8 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
         table = std::make_unique<ListingTable>(*this);
         table->Rebuild(vars, o);
         memo = QStringLiteral("Vantrel Daily Listing Report\nDaily Listing of Selected Values\n\nSIG/Station: ") +
-               id + QString::asprintf("\n\n%s\n", U8(stamp).constData()) + printed + header + fireHeading +
-               QString::asprintf("%d-Day Observations\n\n",
+               id + CFormat("\n\n%s\n", U8(stamp).constData()) + printed + header + fireHeading +
+               CFormat("%d-Day Observations\n\n",
                                  m_pWorkingSet->m_PeriodLength.trimmed().section(QLatin1Char(' '), 0, 0).toInt());
     }
 
@@ -358,23 +359,23 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
 
             QString line;
             if (o.bStationIdEachRecord)
-                line += sig ? QString::asprintf("%-20s%s", U8(id).constData(), dl.constData())
-                            : QString::asprintf("  %6s%s", U8(id).constData(), dl.constData());
+                line += sig ? CFormat("%-20s%s", U8(id).constData(), dl.constData())
+                            : CFormat("  %6s%s", U8(id).constData(), dl.constData());
             QString dateText;
             switch (o.nDateFormat) {
-            case 1: dateText = QString::asprintf("%02d%02d%4d", month, day, year); break;
-            case 2: dateText = QString::asprintf("%4d%02d%02d", year, month, day); break;
-            case 3: dateText = QString::asprintf("%02d/%02d", month, day); break;
-            case 4: dateText = QString::asprintf("%02d%02d", month, day); break;
-            default: dateText = QString::asprintf("%02d/%02d/%4d", month, day, year); break;
+            case 1: dateText = CFormat("%02d%02d%4d", month, day, year); break;
+            case 2: dateText = CFormat("%4d%02d%02d", year, month, day); break;
+            case 3: dateText = CFormat("%02d/%02d", month, day); break;
+            case 4: dateText = CFormat("%02d%02d", month, day); break;
+            default: dateText = CFormat("%02d/%02d/%4d", month, day, year); break;
             }
             line += dateText + d;
             QString timeText = QStringLiteral(" ");
             const int hour = at.m_dtStart.GetHour(), minute = at.m_dtStart.GetMinute();
             if (o.nTimeFormat == 0)
-                timeText = QString::asprintf("%02d:%02d", hour, minute);
+                timeText = CFormat("%02d:%02d", hour, minute);
             else if (o.nTimeFormat == 1)
-                timeText = QString::asprintf("%02d%02d", hour, minute);
+                timeText = CFormat("%02d%02d", hour, minute);
             if (o.nTimeFormat == 0 || o.nTimeFormat == 1)
                 line += timeText + d;
 
@@ -393,7 +394,7 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
                     line += delimited ? d : QStringLiteral("      ");
                     continue;
                 }
-                const QString text = QString::asprintf(U8(v.format).constData(), b->m_dMean);
+                const QString text = CFormat(U8(v.format).constData(), b->m_dMean);
                 line += delimited ? text + d : text;
                 if (table && !v.column.isEmpty()) {
                     key[vi] = '1';
@@ -405,20 +406,20 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
                 const auto found = fireDays.find(KeyOf(year, month, day));
                 const DayFires& f = found == fireDays.end() ? none : found->second;
                 if (o.bFireCount) {
-                    line += QString::asprintf("%6d%s", f.fires, dl.constData());
+                    line += CFormat("%6d%s", f.fires, dl.constData());
                     values << f.fires;
                 }
                 if (o.bLargeFireCount) {
-                    line += QString::asprintf("%9d%s", f.large, dl.constData());
+                    line += CFormat("%9d%s", f.large, dl.constData());
                     values << f.large;
                 }
                 if (o.bSizeClassCount)
                     for (int c = 0; c < 7; ++c) {
-                        line += QString::asprintf("%6d%s", f.classes[c], dl.constData());
+                        line += CFormat("%6d%s", f.classes[c], dl.constData());
                         values << f.classes[c];
                     }
                 if (o.bTotalAcres) {
-                    const QString acres = QString::asprintf("%10.1f", f.acres);
+                    const QString acres = CFormat("%10.1f", f.acres);
                     line += acres + d;
                     values << acres.trimmed().toDouble();
                 }

@@ -1,5 +1,7 @@
 #include "climatology/DiscardsFile.h"
 
+#include "platform/text/CFormat.h"
+
 #include "database/CVantrelSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "platform/file/WholeFile.h"
@@ -15,15 +17,15 @@ DiscardsFile::DiscardsFile(const CVantrelSet* workingSet, const QString& shortNa
     const QString title = text.size() <= 6 ? QStringLiteral("Station: ") + text : text;
     m_text += "Discards for " + title.toUtf8() + "\n";
     m_text += "(Fire records with no corresponding weather record)\nVariable: " + shortName.toUtf8() + "\n";
-    m_text += QString::asprintf("Data Years: %d - %d\n", int(ws.m_StartYear), int(ws.m_EndYear)).toUtf8();
-    m_text += QString::asprintf("Time Frame: %d/%d - %d/%d\n", MonthNameToNumber(ws.m_StartMonth),
+    m_text += CFormat("Data Years: %d - %d\n", int(ws.m_StartYear), int(ws.m_EndYear)).toUtf8();
+    m_text += CFormat("Time Frame: %d/%d - %d/%d\n", MonthNameToNumber(ws.m_StartMonth),
                                 int(ws.m_StartDay), MonthNameToNumber(ws.m_EndMonth), int(ws.m_EndDay))
                   .toUtf8();
 }
 
 void DiscardsFile::AddFires(int month, int day, int year, long count, const char* cause)
 {
-    m_text += QString::asprintf("%2d/%2d/%d\t%ld %s caused fires\n", month, day, year, count, cause).toUtf8();
+    m_text += CFormat("%2d/%2d/%d\t%ld %s caused fires\n", month, day, year, count, cause).toUtf8();
 }
 
 QString DiscardsFile::PathIn(const QString& folder)

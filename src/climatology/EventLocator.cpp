@@ -9,6 +9,7 @@
 #include "database/CVantrelSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 
 #include <algorithm>
 #include <mutex>
@@ -107,7 +108,7 @@ void CClimAnalysis::EventLocatorReport(const EventCriterion* rows, int rowCount,
         if (var < 45)
             continue;
         CUserVarSet userVars(m_pDatabase);
-        userVars.m_strFilter = QString::asprintf("[VarID] = %d", var + 1);
+        userVars.m_strFilter = CFormat("[VarID] = %d", var + 1);
         userVars.Open();
         userHeads.push_back(userVars.IsEOF() ? QString() : userVars.m_Abbrev);
     }
@@ -137,7 +138,7 @@ void CClimAnalysis::EventLocatorReport(const EventCriterion* rows, int rowCount,
         line += Label(row) + QStringLiteral(" ") + QString::fromLatin1(OperatorText(row.m_nOperator));
         if (!row.m_bPercentile) {
             threshold[static_cast<size_t>(i)] = row.m_dValue;
-            line += QString::asprintf("%.2f\n", row.m_dValue);
+            line += CFormat("%.2f\n", row.m_dValue);
         } else {
             CStatBucket all;
             for (const CPeriodStats& ps : (*m_pStats)[row.m_nVarIndex])
@@ -149,20 +150,20 @@ void CClimAnalysis::EventLocatorReport(const EventCriterion* rows, int rowCount,
             const long at = std::clamp(static_cast<long>(n * row.m_dValue / 100.0), 0L, std::max(0L, n - 1));
             const double t = n > 0 ? all.m_pValues[static_cast<size_t>(at)] : 0.0;
             threshold[static_cast<size_t>(i)] = t;
-            line += QString::asprintf("%.2f Percentile (%.2f)\n", row.m_dValue, t);
+            line += CFormat("%.2f Percentile (%.2f)\n", row.m_dValue, t);
         }
         rf << line;
     }
 
     // Listing heading.
-    QString head = QString::asprintf("\n         %d-Day Periods\n\nDATE      ", days);
+    QString head = CFormat("\n         %d-Day Periods\n\nDATE      ", days);
     size_t user = 0;
     for (int i = 0; i < rowCount; ++i) {
         const int var = m_pVarIndexes[static_cast<size_t>(i)];
         if (var < 45)
-            head += QString::asprintf("  %5.5s", kVariableShortNames[var]);
+            head += CFormat("  %5.5s", kVariableShortNames[var]);
         else
-            head += QString::asprintf(" %5.5s", U8(userHeads[user++]).constData());
+            head += CFormat(" %5.5s", U8(userHeads[user++]).constData());
     }
     head += QStringLiteral("\n------------");
     for (int i = 0; i < rowCount; ++i)
@@ -246,12 +247,12 @@ void CClimAnalysis::EventLocatorReport(const EventCriterion* rows, int rowCount,
             if (result) {
                 const CPeriodStats& ps = first[static_cast<size_t>(w)];
                 const int year = firstYear + season + (w >= afterNewYear ? 1 : 0);
-                QString line = QString::asprintf("%02d/%02d/%4d ", ps.m_dtStart.GetMonth(),
+                QString line = CFormat("%02d/%02d/%4d ", ps.m_dtStart.GetMonth(),
                                                  ps.m_dtStart.GetDay(), year);
                 for (int i = 0; i < rowCount; ++i) {
                     const size_t r = static_cast<size_t>(i);
-                    line += rowMissing[r] ? QString::asprintf(" %6s", "NA")
-                                          : QString::asprintf(" %6.2f", acc[r]);
+                    line += rowMissing[r] ? CFormat(" %6s", "NA")
+                                          : CFormat(" %6.2f", acc[r]);
                 }
                 rf << line << QStringLiteral("\n");
                 ++hits;
@@ -264,11 +265,11 @@ void CClimAnalysis::EventLocatorReport(const EventCriterion* rows, int rowCount,
         }
     }
 
-    rf << QString::asprintf("\n%ld hits out of %ld\n", hits, total)
-       << QString::asprintf("%ld rejects for no/missing observations\n", rejects);
+    rf << CFormat("\n%ld hits out of %ld\n", hits, total)
+       << CFormat("%ld rejects for no/missing observations\n", rejects);
     QString sigList;
     FormatSIGStationList(&sigList);
-    rf << sigList << QString::asprintf("\n%s\n", U8(GetReportStamp()).constData());
+    rf << sigList << CFormat("\n%s\n", U8(GetReportStamp()).constData());
     if (!rf.Close())
         return;
 

@@ -13,6 +13,7 @@
 #include "output/TextReport.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/ReportCommand.h"
 
 #include <QDate>
@@ -134,12 +135,12 @@ QString TableLines(const WindTable& t, int binSize, bool monthLabels)
     QString out = QStringLiteral("speed\t  45\t\t  90\t\t 135\t\t 180\t\t 225\t\t 270\t\t 315\t\t 360\n");
     for (size_t b = 0; b < t.bins.size(); ++b) {
         const int upper = static_cast<int>(b + 1) * binSize;
-        out += monthLabels ? QString::asprintf("%.2f", static_cast<double>(upper)) : QString::asprintf("%d", upper);
+        out += monthLabels ? CFormat("%.2f", static_cast<double>(upper)) : CFormat("%d", upper);
         for (double v : t.bins[b])
-            out += QString::asprintf(" \t%4.5f", v);
+            out += CFormat(" \t%4.5f", v);
         out += QStringLiteral("\n");
     }
-    out += QString::asprintf("%.5f\n", t.calm);
+    out += CFormat("%.5f\n", t.calm);
     return out;
 }
 
@@ -346,23 +347,23 @@ void CClimAnalysis::CollectStationWinds(const QString& stationID, const FriskExp
                          .arg(SqlQuote(stationID.left(6).trimmed()),
                               QString::number(o.startYear), QString::number(o.endYear));
     const QString secondClause =
-        QString::asprintf(" or (Month([ObsDate]) = %d and Day([ObsDate]) >= %d) or (Month([ObsDate]) = %d and "
+        CFormat(" or (Month([ObsDate]) = %d and Day([ObsDate]) >= %d) or (Month([ObsDate]) = %d and "
                           "Day([ObsDate]) <= %d))",
                           o.startMonth, o.startDay, o.endMonth, o.endDay);
     if (!wraps && o.startMonth == o.endMonth)
-        filter += QString::asprintf(" and Month([ObsDate]) = %d and Day([ObsDate]) >= %d and Day([ObsDate]) <= %d",
+        filter += CFormat(" and Month([ObsDate]) = %d and Day([ObsDate]) >= %d and Day([ObsDate]) <= %d",
                                     o.startMonth, o.startDay, o.endDay);
     else if (!wraps)
-        filter += QString::asprintf(" and ((Month([ObsDate]) > %d and Month([ObsDate]) < %d)", o.startMonth,
+        filter += CFormat(" and ((Month([ObsDate]) > %d and Month([ObsDate]) < %d)", o.startMonth,
                                     o.endMonth) +
                   secondClause;
     else if (o.startMonth == o.endMonth)
-        filter += QString::asprintf(" and ((Month([ObsDate]) > %d or Month([ObsDate]) < %d)", o.startMonth,
+        filter += CFormat(" and ((Month([ObsDate]) > %d or Month([ObsDate]) < %d)", o.startMonth,
                                     o.endMonth) +
-                  QString::asprintf(" or (Month([ObsDate]) = %d and Day([ObsDate]) >= %d or Day([ObsDate]) <= %d))",
+                  CFormat(" or (Month([ObsDate]) = %d and Day([ObsDate]) >= %d or Day([ObsDate]) <= %d))",
                                     o.startMonth, o.startDay, o.endDay);
     else
-        filter += QString::asprintf(" and ((Month([ObsDate]) > %d or Month([ObsDate]) < %d)", o.startMonth,
+        filter += CFormat(" and ((Month([ObsDate]) > %d or Month([ObsDate]) < %d)", o.startMonth,
                                     o.endMonth) +
                   secondClause;
 
@@ -471,7 +472,7 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
     rf << QStringLiteral("Vantrel Fire Risk Export for Glimfen\n") << ReportPrintedLines(*this)
        << ReportHeaderBlock(*this, options);
     options.Close();
-    rf << QString::asprintf("Calm Wind Threshold: %d   Start Time %02d:%02d End Time %02d:%02d Using WeibullWinds: %s\n",
+    rf << CFormat("Calm Wind Threshold: %d   Start Time %02d:%02d End Time %02d:%02d Using WeibullWinds: %s\n",
                             o.calmLimit, o.startHour, o.startMinute, o.endHour, o.endMinute,
                             o.useWeibull ? "Yes" : "No");
     static const char* const kWindTypes[3] = {"Ten Minute Average Winds\n", "Wind Gusts\n",
@@ -532,7 +533,7 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
     }
     const int endYear = static_cast<int>(m_pWorkingSet->m_EndYear);
     rf << QStringLiteral("Time Series Data\n")
-       << QString::asprintf("%d %d ERC_AVG ERC_STDDEV ERC_CURR\n", days, static_cast<int>(historic.size()));
+       << CFormat("%d %d ERC_AVG ERC_STDDEV ERC_CURR\n", days, static_cast<int>(historic.size()));
     const QLocale locale;
     for (int p = 0; p < days; ++p) {
         const size_t i = static_cast<size_t>(p);
@@ -540,11 +541,11 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
         const int year = seasonBucket(endYear, p);
         const QString date = locale.toString(DayIn(year, start.GetMonth(), start.GetDay()), QLocale::ShortFormat);
         QString line = p <= currentLast
-                           ? QString::asprintf("%.1f \t%.1f \t%.1f\t%s", average[i], deviation[i], current[i],
+                           ? CFormat("%.1f \t%.1f \t%.1f\t%s", average[i], deviation[i], current[i],
                                                U8(date).constData())
-                           : QString::asprintf("%.1f \t%.1f\t-9999\t%s", average[i], deviation[i], U8(date).constData());
+                           : CFormat("%.1f \t%.1f\t-9999\t%s", average[i], deviation[i], U8(date).constData());
         for (const std::vector<double>& s : historic)
-            line += QString::asprintf("\t%.1f", s[i]);
+            line += CFormat("\t%.1f", s[i]);
         rf << line << QStringLiteral("\n");
     }
 
@@ -574,7 +575,7 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
                          "\tWOODY       \tX1000\n");
     for (int k = 99; k >= 0; --k) {
         const ErcPercentileRow& r = rows[static_cast<size_t>(k)];
-        rf << QString::asprintf("%6.1f   \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t12.0\n", r.erc,
+        rf << CFormat("%6.1f   \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t12.0\n", r.erc,
                                 r.moisture[0], r.moisture[1], r.moisture[2], r.moisture[3], r.moisture[4],
                                 r.moisture[5]);
     }
@@ -624,14 +625,14 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
     const WindTable whole = o.useWeibull
                                 ? GeneratedTable(winds.direction, generated, 12.0 * kDraws, o.calmLimit, binSize, bins)
                                 : ObservedTable(winds.direction, o.calmLimit, binSize, bins);
-    rf << QStringLiteral("Wind Speed vs Dir\n") << QString::asprintf("%d 8\n", bins) << TableLines(whole, binSize, false);
+    rf << QStringLiteral("Wind Speed vs Dir\n") << CFormat("%d 8\n", bins) << TableLines(whole, binSize, false);
     if (o.monthlySummaries)
         for (int m = 0; m < 12; ++m) {
             const auto& obs = winds.monthDirection[static_cast<size_t>(m)];
             const WindTable t = o.useWeibull ? GeneratedTable(obs, generatedMonth[static_cast<size_t>(m)], kDraws,
                                                               o.calmLimit, binSize, bins)
                                              : ObservedTable(obs, o.calmLimit, binSize, bins);
-            rf << QString::asprintf("%s:\n", kMonthNames[m]) << TableLines(t, binSize, true);
+            rf << CFormat("%s:\n", kMonthNames[m]) << TableLines(t, binSize, true);
         }
     if (!rf.Close())
         return QString();
@@ -672,10 +673,10 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
                                                     : QStringLiteral("Station: %1 %2").arg(station.m_StationID.trimmed(),
                                                                                              station.m_Name);
             }
-            rose.filterText = QString::asprintf("Annual filter dates:  %d/%d  thru  %d/%d", o.startMonth, o.startDay,
+            rose.filterText = CFormat("Annual filter dates:  %d/%d  thru  %d/%d", o.startMonth, o.startDay,
                                                 o.endMonth, o.endDay);
-            rose.yearsText = QString::asprintf("Data years:  %d - %d", o.startYear, o.endYear);
-            rose.hoursText = QString::asprintf("Hours: %02d%02d-%02d%02d", o.startHour, o.startMinute, o.endHour,
+            rose.yearsText = CFormat("Data years:  %d - %d", o.startYear, o.endYear);
+            rose.hoursText = CFormat("Hours: %02d%02d-%02d%02d", o.startHour, o.startMinute, o.endHour,
                                                o.endMinute);
             rose.title = QStringLiteral("%1 - Wind Rose").arg(sigStation.trimmed());
             hook(rose);

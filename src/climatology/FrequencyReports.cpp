@@ -4,6 +4,7 @@
 #include "database/CClimateSet.h"
 #include "database/CReportOptionsSet.h"
 #include "database/CVantrelSet.h"
+#include "platform/text/CFormat.h"
 
 #include <cmath>
 #include <vector>
@@ -54,7 +55,7 @@ void WriteHead(CClimAnalysis& e, ReportFile& rf, CReportOptionsSet& options, int
 {
     rf << QStringLiteral("Vantrel Frequency Distribution Report\n") << ReportPrintedLines(e)
        << ReportHeaderBlock(e, options)
-       << QString::asprintf("Variable: %s%s\n", U8(VarName(e)).constData(),
+       << CFormat("Variable: %s%s\n", U8(VarName(e)).constData(),
                             U8(VariableSuffix(e, var)).constData());
 }
 
@@ -62,9 +63,9 @@ void WritePercentiles(CClimAnalysis& e, ReportFile& rf, const std::vector<double
 {
     const long p1 = e.m_pClimateOptions ? e.m_pClimateOptions->m_CriticalPercentile : 0;
     const long p2 = e.m_pClimateOptions ? e.m_pClimateOptions->m_CriticalPercentile2 : 0;
-    rf << QString::asprintf("\n%ld%% = %.2f\n%ld%% = %.2f\n", p1, ValueAtPercent(values, p1), p2,
+    rf << CFormat("\n%ld%% = %.2f\n%ld%% = %.2f\n", p1, ValueAtPercent(values, p1), p2,
                             ValueAtPercent(values, p2));
-    rf << QString::asprintf("%ld Days\n     Range        Frequency  Relative %%  Cumulative %%\n"
+    rf << CFormat("%ld Days\n     Range        Frequency  Relative %%  Cumulative %%\n"
                             "-------------------------------------------------------\n",
                             static_cast<long>(values.size()));
 }
@@ -73,7 +74,7 @@ QString Finish(CClimAnalysis& e, ReportFile& rf, const QString& autoSaveName, bo
 {
     QString sigList;
     e.FormatSIGStationList(&sigList);
-    rf << sigList << QString::asprintf("\n%s\n", U8(CClimAnalysis::GetReportStamp()).constData());
+    rf << sigList << CFormat("\n%s\n", U8(CClimAnalysis::GetReportStamp()).constData());
     if (!rf.Close())
         return QString();
     return FinishReport(e, rf.m_strPath, autoSaveName, showWindow,
@@ -157,11 +158,11 @@ QString CClimAnalysis::FrequencyReport(int varIndex, BOOL showWindow)
     for (const FrequencyClass& c : FrequencyClasses(values, varID)) {
         running += c.count;
         if (delimiter > 0)
-            rf << QString::asprintf(" %5.1f - %5.1f%s%6ld%s%5.2f%s%6.2f\n", c.from, c.to,
+            rf << CFormat(" %5.1f - %5.1f%s%6ld%s%5.2f%s%6.2f\n", c.from, c.to,
                                     sep.constData(), c.count, sep.constData(), Percent(c.count, n),
                                     sep.constData(), Percent(running, n));
         else
-            rf << QString::asprintf(" %5.1f - %5.1f      %6ld      %5.2f      %6.2f\n", c.from, c.to,
+            rf << CFormat(" %5.1f - %5.1f      %6ld      %5.2f      %6.2f\n", c.from, c.to,
                                     c.count, Percent(c.count, n), Percent(running, n));
     }
     return Finish(*this, rf, ShortNameStem(*this, varIndex, false) + QStringLiteral("FrequencyTable.txt"),
@@ -180,7 +181,7 @@ QString CClimAnalysis::PrecipFrequencyReport(int varIndex, BOOL showWindow)
     WriteHead(*this, rf, options, varIndex);
     options.Close();
     const CVantrelSet& ws = *m_pWorkingSet;
-    rf << QString::asprintf("       %s %ld - %s %ld,  %ld - %ld\n\n", U8(ws.m_StartMonth).constData(),
+    rf << CFormat("       %s %ld - %s %ld,  %ld - %ld\n\n", U8(ws.m_StartMonth).constData(),
                             static_cast<long>(ws.m_StartDay), U8(ws.m_EndMonth).constData(),
                             static_cast<long>(ws.m_EndDay), static_cast<long>(ws.m_StartYear),
                             static_cast<long>(ws.m_EndYear));
@@ -211,12 +212,12 @@ QString CClimAnalysis::PrecipFrequencyReport(int varIndex, BOOL showWindow)
             ++next;
         }
         running += count;
-        rf << QString::asprintf("%s %6ld      %5.2f      %6.2f\n", row.label, count, Percent(count, n),
+        rf << CFormat("%s %6ld      %5.2f      %6.2f\n", row.label, count, Percent(count, n),
                                 Percent(running, n));
     }
     const long rest = n - running;
     running += rest;
-    rf << QString::asprintf("     > 4.00         %6ld      %5.2f      %6.2f\n", rest, Percent(rest, n),
+    rf << CFormat("     > 4.00         %6ld      %5.2f      %6.2f\n", rest, Percent(rest, n),
                             Percent(running, n));
     return Finish(*this, rf, ShortNameStem(*this, varIndex, true) + QStringLiteral("StatsTable.txt"),
                   showWindow);

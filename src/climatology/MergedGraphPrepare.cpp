@@ -3,6 +3,7 @@
 #include "climatology/CClimAnalysis.h"
 #include "climatology/StatsGraphPrepare.h"
 #include "output/CMergedGraph.h"
+#include "platform/text/CFormat.h"
 
 #include <algorithm>
 
@@ -105,10 +106,10 @@ void PrepareData(CMergedGraph& graph, const CClimAnalysis& analysis)
         if (first) {
             first = false;
             if (graph.m_nYear > 0) {
-                graph.m_strYear = QString::asprintf("%d", graph.m_nYear);
+                graph.m_strYear = CFormat("%d", graph.m_nYear);
             } else if (main && !main->empty()) {
                 const CPeriodStats& p = main->front();
-                graph.m_strYear = QString::asprintf("%d - %d", p.m_nFirstYear, p.m_nFirstYear + p.m_nYears - 1);
+                graph.m_strYear = CFormat("%d - %d", p.m_nFirstYear, p.m_nFirstYear + p.m_nYears - 1);
             }
             for (size_t i = 0; i < n; ++i) {
                 graph.m_periods.push_back({(*main)[i].m_dtStart.GetMonth(), (*main)[i].m_dtStart.GetDay()});

@@ -6,6 +6,7 @@
 #include "database/CSeasonBinSet.h"
 #include "database/CVantrelSet.h"
 #include "output/ReportText.h"
+#include "platform/text/CFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -51,9 +52,9 @@ void Count(Counts& t, int r, int c)
 QString ColumnHeads(const Classes& cols, const QString& middle)
 {
     const char* f = "                             |  %6.2f  |  %6.2f  |  %6.2f  |  %6.2f  |  %6.2f  |  %6.2f  |\n";
-    return QString::asprintf(f, cols.min[1], cols.min[2], cols.min[3], cols.min[4], cols.min[5], cols.min[6]) +
+    return CFormat(f, cols.min[1], cols.min[2], cols.min[3], cols.min[4], cols.min[5], cols.min[6]) +
            middle +
-           QString::asprintf(f, cols.max[1], cols.max[2], cols.max[3], cols.max[4], cols.max[5], cols.max[6]);
+           CFormat(f, cols.max[1], cols.max[2], cols.max[3], cols.max[4], cols.max[5], cols.max[6]);
 }
 
 QString Tables(Counts t, const Classes& rows)
@@ -65,7 +66,7 @@ QString Tables(Counts t, const Classes& rows)
         return QStringLiteral("  Error: No consecutive pairs found.\n\n");
     QString out = kDash96 + QLatin1Char('\n');
     for (int r = 1; r <= 6; ++r)
-        out += QString::asprintf("%7.2f - %7.2f            |%8ld  |%8ld  |%8ld  |%8ld  |%8ld  |%8ld  |\n",
+        out += CFormat("%7.2f - %7.2f            |%8ld  |%8ld  |%8ld  |%8ld  |%8ld  |%8ld  |\n",
                                  rows.min[r], rows.max[r], t[r][1], t[r][2], t[r][3], t[r][4],
                                  t[r][5], t[r][6]);
     out += kDash96 + QLatin1Char('\n');
@@ -73,7 +74,7 @@ QString Tables(Counts t, const Classes& rows)
     out += QStringLiteral("                    Conditional Probability Table (%)\n") + kDash96 + QLatin1Char('\n');
     for (int r = 1; r <= 6; ++r) {
         const double n = static_cast<double>(t[r][7]);
-        out += QString::asprintf(f, rows.min[r], rows.max[r], 100.0 * t[r][1] / n, 100.0 * t[r][2] / n,
+        out += CFormat(f, rows.min[r], rows.max[r], 100.0 * t[r][1] / n, 100.0 * t[r][2] / n,
                                  100.0 * t[r][3] / n, 100.0 * t[r][4] / n, 100.0 * t[r][5] / n,
                                  100.0 * t[r][6] / n);
     }
@@ -81,7 +82,7 @@ QString Tables(Counts t, const Classes& rows)
     out += QStringLiteral("                         Joint Probability Table (%)\n") + kDash96 + QLatin1Char('\n');
     const double all = static_cast<double>(t[7][7]);
     for (int r = 1; r <= 6; ++r)
-        out += QString::asprintf(f, rows.min[r], rows.max[r], 100.0 * t[r][1] / all,
+        out += CFormat(f, rows.min[r], rows.max[r], 100.0 * t[r][1] / all,
                                  100.0 * t[r][2] / all, 100.0 * t[r][3] / all, 100.0 * t[r][4] / all,
                                  100.0 * t[r][5] / all, 100.0 * t[r][6] / all);
     out += kDash96 + QLatin1Char('\n');
@@ -90,7 +91,7 @@ QString Tables(Counts t, const Classes& rows)
 
 QString NameOf(CClimateSet& set, int var, bool requery)
 {
-    set.m_strFilter = QString::asprintf("[VarID] = %d", var + 1);
+    set.m_strFilter = CFormat("[VarID] = %d", var + 1);
     if (requery)
         set.Requery();
     else
@@ -139,14 +140,14 @@ void CClimAnalysis::ProbabilityAnalysisReport(CSeasonBinSet* firstClasses, CSeas
     options.Open();
     rf << QStringLiteral("Vantrel Probability Analysis Report\n") << ReportPrintedLines(*this)
        << ReportHeaderBlock(*this, options);
-    rf << QString::asprintf("    %s vs ", U8(first).constData()) +
-              QString::asprintf("%s\n", U8(second).constData()) + QStringLiteral("\n") +
-              QString::asprintf("                                            %s\n", U8(second).constData()) +
+    rf << CFormat("    %s vs ", U8(first).constData()) +
+              CFormat("%s\n", U8(second).constData()) + QStringLiteral("\n") +
+              CFormat("                                            %s\n", U8(second).constData()) +
               kDash96 + QLatin1Char('\n');
     rf << ColumnHeads(cols, FitText(first, 26) +
                                 QStringLiteral("   |     -    |     -    |     -    |     -    |     -    |     -    |\n"));
     rf << Tables(t, rows);
-    rf << QString::asprintf("\n%ld data pairs used. %ld records processed.\n%s", t[7][7],
+    rf << CFormat("\n%ld data pairs used. %ld records processed.\n%s", t[7][7],
                             static_cast<long>(m_nRecordsProcessed), U8(GetReportStamp()).constData());
     QString sigList;
     FormatSIGStationList(&sigList);
@@ -215,16 +216,16 @@ void CClimAnalysis::PersistenceReport(CSeasonBinSet* classes)
     const char* suffix = " ";
     if (m_bDailyExtremes)
         suffix = m_bHighIsCritical[var] ? " - Daily Max" : " - Daily Min";
-    rf << QString::asprintf("    Variable: %s%s\n", U8(name).constData(), suffix);
+    rf << CFormat("    Variable: %s%s\n", U8(name).constData(), suffix);
     if (m_bCustomInitUsed)
         rf << QStringLiteral("(Calculated using at least one custom yearly init)\n");
     rf << QStringLiteral("\n") +
-              QString::asprintf("                                 Tomorrow's %s\n", U8(name).constData()) +
+              CFormat("                                 Tomorrow's %s\n", U8(name).constData()) +
               kDash96 + QLatin1Char('\n');
     rf << ColumnHeads(cls, QStringLiteral("   Today's                   |     -    |     -    |     -    |     -    |     -    |     -    |\n"));
     rf << Tables(t, cls);
     const long records = var >= 45 ? m_nUserVarRecords : m_nRecordsProcessed;
-    rf << QString::asprintf("\n%ld weather observations used. %ld records processed.\n%s", t[7][7],
+    rf << CFormat("\n%ld weather observations used. %ld records processed.\n%s", t[7][7],
                             records, U8(GetReportStamp()).constData());
     QString sigList;
     FormatSIGStationList(&sigList);

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void CClimAnalysis::FormatSIGStationList(QString* text)
     const QString sigText = m_pWorkingSet->m_SIGStation;
     if (sigText.trimmed().size() <= 6)
         return;
-    *text += QString::asprintf("\nStations in %s\n", U8(sigText).constData());
+    *text += CFormat("\nStations in %s\n", U8(sigText).constData());
 
     CStationInSIGSet members(m_pDatabase);
     members.m_strFilter = QStringLiteral("[SIG] = ") + SqlQuote(sigText.mid(6).trimmed());
@@ -39,12 +40,12 @@ void CClimAnalysis::FormatSIGStationList(QString* text)
         const QString name = found ? station.m_Name : QString();
         if (m_bNFDRS) {
             const QString model = found ? FormatModelCode(station) : QString();
-            *text += QString::asprintf("    %s - %s Model: %s      Weight: %.2f\n",
+            *text += CFormat("    %s - %s Model: %s      Weight: %.2f\n",
                                        U8(Fit6(members.m_StationID)).constData(),
                                        U8(FitText(name, 20)).constData(), U8(model).constData(),
                                        members.m_WeightFactor);
         } else {
-            *text += QString::asprintf("    %s - %s Weight: %.2f\n",
+            *text += CFormat("    %s - %s Weight: %.2f\n",
                                        U8(Fit6(members.m_StationID)).constData(),
                                        U8(FitText(name, 20)).constData(), members.m_WeightFactor);
         }

@@ -4,6 +4,7 @@
 #include "database/CClimateSet.h"
 #include "database/CReportOptionsSet.h"
 #include "database/CVantrelSet.h"
+#include "platform/text/CFormat.h"
 
 #include <cmath>
 #include <vector>
@@ -56,11 +57,11 @@ struct SeverityRun
         const char* suffix = " ";
         if (e.m_bDailyExtremes)
             suffix = e.m_bHighIsCritical[var] ? " - Daily Max" : " - Daily Min";
-        out += QString::asprintf("Variable: %s%s\n", U8(name).constData(), suffix);
+        out += CFormat("Variable: %s%s\n", U8(name).constData(), suffix);
         if (e.m_bCustomInitUsed)
             out += QStringLiteral("(Calculated using at least one custom yearly init)\n");
         out += QStringLiteral("\n");
-        out += QString::asprintf("    %s Values %s %.2fth Percentile Value of %.2f\n\n",
+        out += CFormat("    %s Values %s %.2fth Percentile Value of %.2f\n\n",
                                  U8(name).constData(), lessThan ? "Less Than" : "Greater Than",
                                  percentile, threshold);
         return out;
@@ -72,7 +73,7 @@ struct SeverityRun
                                      "   Begins         Value       Departure\t  Exceeded (per Year)\n");
         const QByteArray dl = U8(d);
         for (int y = 0; y < Years(); ++y) {
-            out += kDash65 + QString::asprintf("                             %d\n", FirstYear() + y) + kDash65;
+            out += kDash65 + CFormat("                             %d\n", FirstYear() + y) + kDash65;
             double cumulative = 0.0;
             int count = 0;
             for (const CPeriodStats& ps : Stats())
@@ -84,10 +85,10 @@ struct SeverityRun
                     const int m = ps.m_dtStart.GetMonth(), day = ps.m_dtStart.GetDay();
                     const int year = ps.m_nFirstYear + y;
                     out += delimited
-                               ? QString::asprintf(" %02d/%02d/%d%s%9.2f%s%12.2f%s%d\n", m, day, year,
+                               ? CFormat(" %02d/%02d/%d%s%9.2f%s%12.2f%s%d\n", m, day, year,
                                                    dl.constData(), v, dl.constData(),
                                                    std::fabs(cumulative), dl.constData(), count)
-                               : QString::asprintf(" %02d/%02d/%d   %9.2f     %12.2f           %d\n", m,
+                               : CFormat(" %02d/%02d/%d   %9.2f     %12.2f           %d\n", m,
                                                    day, year, v, std::fabs(cumulative), count);
                 }
         }
@@ -116,7 +117,7 @@ struct SeverityRun
                 b.Finalize();
         const QByteArray dl = U8(d);
         const QString sep = delimited ? d : QString();
-        auto yearLabel = [&](int y) { return QString::asprintf(" %d |", FirstYear() + y) + sep; };
+        auto yearLabel = [&](int y) { return CFormat(" %d |", FirstYear() + y) + sep; };
 
         QString out = QStringLiteral("                                    Departure Values Table\n"
                                      "                      Cumulative Departure Values by Year by Month\n") +
@@ -125,7 +126,7 @@ struct SeverityRun
             out += yearLabel(y);
             for (int m = 0; m < 12; ++m) {
                 const CStatBucket& b = table[static_cast<size_t>(y)][static_cast<size_t>(m)];
-                out += QString::asprintf("%8.2f", b.m_nCount * b.m_dMean) + sep;
+                out += CFormat("%8.2f", b.m_nCount * b.m_dMean) + sep;
             }
             out += QLatin1Char('\n');
         }
@@ -135,7 +136,7 @@ struct SeverityRun
         for (int y = 0; y < years; ++y) {
             out += yearLabel(y);
             for (int m = 0; m < 12; ++m)
-                out += QString::asprintf("%8d", table[static_cast<size_t>(y)][static_cast<size_t>(m)].m_nCount) + sep;
+                out += CFormat("%8d", table[static_cast<size_t>(y)][static_cast<size_t>(m)].m_nCount) + sep;
             out += QLatin1Char('\n');
         }
         out += QStringLiteral("\n\n                                    Average Table\n"
@@ -144,10 +145,10 @@ struct SeverityRun
         const std::vector<CStatBucket>& all = table[static_cast<size_t>(years)];
         out += QStringLiteral("Depart|") + sep;
         for (int m = 0; m < 12; ++m)
-            out += QString::asprintf("%8.2f", all[static_cast<size_t>(m)].m_dMean) + sep;
+            out += CFormat("%8.2f", all[static_cast<size_t>(m)].m_dMean) + sep;
         out += QStringLiteral("\n Days |") + sep;
         for (int m = 0; m < 12; ++m)
-            out += QString::asprintf("%8d", all[static_cast<size_t>(m)].m_nCount) + sep;
+            out += CFormat("%8d", all[static_cast<size_t>(m)].m_nCount) + sep;
         out += QLatin1Char('\n');
         out += QStringLiteral("\n\n                                Annual Ratings Table\n"
                               "                        Totals and Ratings for Departure by Year\n") +
@@ -171,11 +172,11 @@ struct SeverityRun
             const double dep = b.m_nCount * b.m_dMean;
             const long days = b.m_nCount;
             const double fd = dep / avgDeparture, fn = days / avgDays;
-            out += delimited ? QString::asprintf(" %d |%s%8.2f%s%6ld%s%7.2f%s%6.2f%s%6.2f\n",
+            out += delimited ? CFormat(" %d |%s%8.2f%s%6ld%s%7.2f%s%6.2f%s%6.2f\n",
                                                  FirstYear() + y, dl.constData(), dep, dl.constData(),
                                                  days, dl.constData(), fd, dl.constData(), fn,
                                                  dl.constData(), fd * fn)
-                             : QString::asprintf(" %d |    %8.2f    %6ld        %7.2f      %6.2f       %6.2f\n",
+                             : CFormat(" %d |    %8.2f    %6ld        %7.2f      %6.2f       %6.2f\n",
                                                  FirstYear() + y, dep, days, fd, fn, fd * fn);
         }
         return out;
@@ -184,7 +185,7 @@ struct SeverityRun
     void Write(bool summary)
     {
         CClimateSet names(e.m_pWorkingSet->m_pDatabase);
-        names.m_strFilter = QString::asprintf("[VarID] = %d", var + 1);
+        names.m_strFilter = CFormat("[VarID] = %d", var + 1);
         names.Open();
         name = names.IsEOF() ? QString() : names.m_VariableName.trimmed();
         FindThreshold();
@@ -198,7 +199,7 @@ struct SeverityRun
         d = ReportDelimiter(delimiter);
         rf << Heading(options) << (summary ? SummaryBody() : ListBody());
         const long records = var >= 45 ? e.m_nUserVarRecords : e.m_nRecordsProcessed;
-        rf << QString::asprintf("\n%ld weather observations used. %ld records processed.\n%s", n,
+        rf << CFormat("\n%ld weather observations used. %ld records processed.\n%s", n,
                                 records, U8(CClimAnalysis::GetReportStamp()).constData());
         QString sigList;
         e.FormatSIGStationList(&sigList);

@@ -13,6 +13,7 @@
 #include "output/ImageSaving.h"
 #include "platform/file/WholeFile.h"
 #include "platform/db/DbException.h"
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
 #include <QDir>
@@ -80,7 +81,7 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
         };
         int taken = 0;
         CVTLOverlaysSet overlays(m_pDatabase);
-        overlays.m_strFilter = QString::asprintf("[runID] = %d", m_nRunID);
+        overlays.m_strFilter = CFormat("[runID] = %d", m_nRunID);
         overlays.Open();
         if (overlays.IsEOF()) {
             overlays.Close();
@@ -200,7 +201,7 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
     PrepareData(setup.percentile, *this);
 
     if (!m_bAutoSave) {
-        setup.frameTitle = QString::asprintf("%s - %s", station.toUtf8().constData(), varName.toUtf8().constData())
+        setup.frameTitle = CFormat("%s - %s", station.toUtf8().constData(), varName.toUtf8().constData())
                            + " - Statistics Graph";
         CPeriodDoc* doc = hook(existingDoc, this, setup);
         return doc ? doc : existingDoc;

@@ -5,6 +5,7 @@
 #include "database/CReportOptionsSet.h"
 #include "database/CVantrelSet.h"
 #include "output/TextReport.h"
+#include "platform/text/CFormat.h"
 
 #include <array>
 #include <vector>
@@ -24,7 +25,7 @@ QString CClimAnalysis::FireDayClimoStats(int varIndex, BOOL showWindow)
         suffix = m_bHighIsCritical[varIndex] ? " - Daily Max" : " - Daily Min";
     rf << QStringLiteral("Vantrel Fire-Day Climatology Stats\n") << ReportPrintedLines(*this)
        << ReportHeaderBlock(*this, options)
-       << QString::asprintf("\nVariable: %s%s\n", U8(name).constData(), suffix);
+       << CFormat("\nVariable: %s%s\n", U8(name).constData(), suffix);
     if (m_bCustomInitUsed)
         rf << QStringLiteral("(Calculated using at least one custom yearly init)\n");
     rf << QStringLiteral("\n");
@@ -41,7 +42,7 @@ QString CClimAnalysis::FireDayClimoStats(int varIndex, BOOL showWindow)
             if (years[slot] <= 0)
                 continue;
             if (delimiter == 0)
-                head += QString::asprintf(slot == 0 ? "    %d" : "       %d", years[slot]);
+                head += CFormat(slot == 0 ? "    %d" : "       %d", years[slot]);
             else
                 head += sep + QString::number(years[slot]);
         }
@@ -91,17 +92,17 @@ QString CClimAnalysis::FireDayClimoStats(int varIndex, BOOL showWindow)
             const int day = narrowed[static_cast<size_t>(p)].m_dtStart.GetDay();
             QString line =
                 delimiter == 0
-                    ? QString::asprintf("%d/%d\t     %6.2f     %6.2f      %6.2f     %6.2f", m, day, ps.m_dMean,
+                    ? CFormat("%d/%d\t     %6.2f     %6.2f      %6.2f     %6.2f", m, day, ps.m_dMean,
                                         ps.m_dMin, ps.m_dMax, ps.m_dStdDev)
-                    : QString::asprintf("%d/%d%s%6.2f%s%6.2f%s%6.2f%s%6.2f", m, day, d.constData(), ps.m_dMean,
+                    : CFormat("%d/%d%s%6.2f%s%6.2f%s%6.2f%s%6.2f", m, day, d.constData(), ps.m_dMean,
                                         d.constData(), ps.m_dMin, d.constData(), ps.m_dMax, d.constData(),
                                         ps.m_dStdDev);
             for (int slot = 0; slot < 3; ++slot) {
                 if (years[slot] <= 0)
                     continue;
                 const double v = overlay[slot][static_cast<size_t>(p)];
-                line += delimiter == 0 ? QString::asprintf("     %6.2f", v)
-                                       : QString::asprintf("%s%6.2f", d.constData(), v);
+                line += delimiter == 0 ? CFormat("     %6.2f", v)
+                                       : CFormat("%s%6.2f", d.constData(), v);
             }
             rf << line << QStringLiteral("\n");
         }

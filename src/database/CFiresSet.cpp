@@ -3,6 +3,7 @@
 #include "database/CFireAssocSet.h"
 #include "database/CVantrelSet.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 
 CFiresSet::CFiresSet(Database* pDatabase)
     : Recordset(pDatabase)
@@ -73,11 +74,11 @@ QString CauseClause(int causeType, std::uint32_t causeFlags)
     QString clause = QStringLiteral(" and (([AgencyID] = 1 AND ([StatisticalCause]=99");
     for (int cause = 2; cause <= 20; ++cause)
         if (causeFlags & (std::uint32_t(1) << (cause - 1)))
-            clause += QString::asprintf(" OR [StatisticalCause] = %d", cause);
+            clause += CFormat(" OR [StatisticalCause] = %d", cause);
     clause += QStringLiteral(")) OR ([AgencyID] > 1 AND ([StatisticalCause]=99");
     for (int bit = 1; bit <= 19; ++bit)
         if (causeFlags & (std::uint32_t(1) << bit))
-            clause += QString::asprintf(" OR [StatisticalCause] = %d", OtherAgencyCause(bit));
+            clause += CFormat(" OR [StatisticalCause] = %d", OtherAgencyCause(bit));
     clause += QStringLiteral(")))");
     return clause;
 }

@@ -18,6 +18,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/TextCollationUpgrade.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,7 @@ QString Native(const QString& path)
 
 void Tell(const char* format, const QString& value)
 {
-    GetPrompt().Message(QString::asprintf(format, value.toUtf8().constData()));
+    GetPrompt().Message(CFormat(format, value.toUtf8().constData()));
 }
 
 void TellNotAProject(const QString& path)
@@ -92,7 +93,7 @@ bool BackUp(const QString& file, QString* pBackup = nullptr)
             *pBackup = backup;
         return true;
     }
-    GetPrompt().Message(QString::asprintf(
+    GetPrompt().Message(CFormat(
         "Error: Could not make a backup copy of the database:\n%s\n\n%s\n\n"
         "The database was not upgraded.",
         Native(backup).toUtf8().constData(), error.toUtf8().constData()));

@@ -2,6 +2,7 @@
 
 #include "database/common/DateWeatherHelpers.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 
 #include <QByteArray>
 
@@ -53,10 +54,10 @@ void CVantrelSet::BuildFilter(QString& strFilter, const QString& column, bool bY
     const char* col = colBytes.constData();
 
     if (bExclude)
-        strFilter = QString::asprintf("(Year([%s]) < %ld or Year([%s]) > %ld)", col, nStartYear,
+        strFilter = CFormat("(Year([%s]) < %ld or Year([%s]) > %ld)", col, nStartYear,
                                       col, nEndYear);
     else
-        strFilter = QString::asprintf("(Year([%s]) >= %ld and Year([%s]) <= %ld)", col, nStartYear,
+        strFilter = CFormat("(Year([%s]) >= %ld and Year([%s]) <= %ld)", col, nStartYear,
                                       col, nEndYear);
     if (bYearsOnly)
         return;
@@ -75,12 +76,12 @@ void CVantrelSet::BuildFilter(QString& strFilter, const QString& column, bool bY
     if (!wrapping) {
         if (sm == em) {
             strFilter +=
-                QString::asprintf(" and Month([%s]) = %d and Day([%s]) >= %ld and Day([%s]) <= %ld",
+                CFormat(" and Month([%s]) = %d and Day([%s]) >= %ld and Day([%s]) <= %ld",
                                   col, sm, col, sd, col, ed);
         } else {
-            strFilter += QString::asprintf(" and ((Month([%s]) > %d and Month([%s]) < %d)", col, sm,
+            strFilter += CFormat(" and ((Month([%s]) > %d and Month([%s]) < %d)", col, sm,
                                            col, em);
-            strFilter += QString::asprintf(
+            strFilter += CFormat(
                 " or (Month([%s]) = %d and Day([%s]) >= %ld) or (Month([%s]) = %d and Day([%s]) "
                 "<= %ld))",
                 col, sm, col, sd, col, em, col, ed);
@@ -89,13 +90,13 @@ void CVantrelSet::BuildFilter(QString& strFilter, const QString& column, bool bY
     }
 
     strFilter +=
-        QString::asprintf(" and ((Month([%s]) > %d or Month([%s]) < %d)", col, sm, col, em);
+        CFormat(" and ((Month([%s]) > %d or Month([%s]) < %d)", col, sm, col, em);
     if (sm == em)
         strFilter +=
-            QString::asprintf(" or (Month([%s]) = %d and Day([%s]) >= %ld or Day([%s]) <= %ld))",
+            CFormat(" or (Month([%s]) = %d and Day([%s]) >= %ld or Day([%s]) <= %ld))",
                               col, sm, col, sd, col, ed);
     else
-        strFilter += QString::asprintf(
+        strFilter += CFormat(
             " or (Month([%s]) = %d and Day([%s]) >= %ld) or (Month([%s]) = %d and Day([%s]) <= "
             "%ld))",
             col, sm, col, sd, col, em, col, ed);

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,7 +90,7 @@ long IdOrZero(const CFiresSet& f, const long& id)
 
 QString RegionUnitSubunit(const CFiresSet& f)
 {
-    return QString::asprintf("%02ld%02ld%02ld", IdOrZero(f, f.m_RegionID), IdOrZero(f, f.m_UnitID),
+    return CFormat("%02ld%02ld%02ld", IdOrZero(f, f.m_RegionID), IdOrZero(f, f.m_UnitID),
                              IdOrZero(f, f.m_SubunitID));
 }
 
@@ -289,11 +290,11 @@ QString FireDateText(const CFiresSet& fire, int dateFormat)
         return {};
     const DateTime& d = fire.m_Discovery;
     switch (dateFormat) {
-    case 1: return QString::asprintf("%02d%02d%4d", d.GetMonth(), d.GetDay(), d.GetYear());
-    case 2: return QString::asprintf("%4d%02d%02d", d.GetYear(), d.GetMonth(), d.GetDay());
-    case 3: return QString::asprintf("%02d/%02d", d.GetMonth(), d.GetDay());
-    case 4: return QString::asprintf("%02d%02d", d.GetMonth(), d.GetDay());
-    default: return QString::asprintf("%02d/%02d/%4d", d.GetMonth(), d.GetDay(), d.GetYear());
+    case 1: return CFormat("%02d%02d%4d", d.GetMonth(), d.GetDay(), d.GetYear());
+    case 2: return CFormat("%4d%02d%02d", d.GetYear(), d.GetMonth(), d.GetDay());
+    case 3: return CFormat("%02d/%02d", d.GetMonth(), d.GetDay());
+    case 4: return CFormat("%02d%02d", d.GetMonth(), d.GetDay());
+    default: return CFormat("%02d/%02d/%4d", d.GetMonth(), d.GetDay(), d.GetYear());
     }
 }
 
@@ -302,7 +303,7 @@ QString FireTimeText(const CFiresSet& fire, int timeFormat)
     if (fire.IsFieldNull(&fire.m_Discovery))
         return {};
     const DateTime& d = fire.m_Discovery;
-    return QString::asprintf(timeFormat == 1 ? "%02d%02d" : "%02d:%02d", d.GetHour(), d.GetMinute());
+    return CFormat(timeFormat == 1 ? "%02d%02d" : "%02d:%02d", d.GetHour(), d.GetMinute());
 }
 
 QString ShapefileBaseName(const QString& path)
@@ -612,7 +613,7 @@ bool WriteFireText(CFiresSet& fires, const QString& path, const FireExportChoice
                 for (const int f : choices.fields) {
                     const auto coordinate = [&](const double& v) {
                         return fires.IsFieldNull(&v) ? QStringLiteral("NA      ")
-                                                     : QString::asprintf("%8.4f", v);
+                                                     : CFormat("%8.4f", v);
                     };
                     switch (f) {
                     case 0:
@@ -634,7 +635,7 @@ bool WriteFireText(CFiresSet& fires, const QString& path, const FireExportChoice
                     case 4:
                         values << (fires.IsFieldNull(&fires.m_TotalAcres)
                                        ? QStringLiteral("0.0")
-                                       : QString::asprintf("%10.1f", fires.m_TotalAcres));
+                                       : CFormat("%10.1f", fires.m_TotalAcres));
                         break;
                     case 5:
                         values << coordinate(fires.m_Latitude);

@@ -20,6 +20,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 
 #include <QFile>
 #include <QVariant>
@@ -153,15 +154,14 @@ long LeadingInt(std::string_view s)
 
 double LeadingDouble(std::string_view s)
 {
-    if (fireimport::DecimalPointIsDot())
-        if (const std::optional<double> v = fireimport::PlainDecimal(s))
-            return *v;
+    if (const std::optional<double> v = fireimport::PlainDecimal(s))
+        return *v;
     char text[256];
     if (s.size() >= sizeof text)
-        return std::strtod(std::string(s).c_str(), nullptr);
+        return CStrtod(std::string(s).c_str(), nullptr);
     std::copy_n(s.data(), s.size(), text);
     text[s.size()] = '\0';
-    return std::strtod(text, nullptr);
+    return CStrtod(text, nullptr);
 }
 
 // The fire number's leading part: discovery day, agency, region, unit.
@@ -485,7 +485,7 @@ private:
         const int y = disc.GetYear(), m = disc.GetMonth(), d = disc.GetDay();
         disc = DateTime(y, m, d, hour, minute, 0);
         if (disc > m_now) {
-            Reject(QString::asprintf("\tRecord Number %ld, Discovery Date/Time is not valid (future): %d/%d/%04d\n",
+            Reject(CFormat("\tRecord Number %ld, Discovery Date/Time is not valid (future): %d/%d/%04d\n",
                                      n, m, d, y));
             return false;
         }
@@ -530,7 +530,7 @@ private:
             const int cy = cont.GetYear(), cm = cont.GetMonth(), cday = cont.GetDay();
             cont = DateTime(cy, cm, cday, hour, minute, 0);
             if (cont > m_now) {
-                Reject(QString::asprintf(
+                Reject(CFormat(
                     "\tRecord Number %ld, Fire Containment Date/Time is not valid (future): %d/%d/%04d\n", n, cm,
                     cday, cy));
                 return false;
@@ -945,7 +945,7 @@ private:
         const LayoutDate sd(start);
         const DateTime discovery = sd.Moment();
         // The date as the messages give it, made only for a message.
-        const auto when = [&sd] { return QString::asprintf("%d/%d/%04d", sd.month, sd.day, sd.year); };
+        const auto when = [&sd] { return CFormat("%d/%d/%04d", sd.month, sd.day, sd.year); };
         if (discovery.GetStatus() != DateTime::valid || sd.year < 1900 || discovery > m_now) {
             Reject(QStringLiteral("\tRecord Number %1, %2: %3\n").arg(n).arg(g_strImportErrors[1], when()));
             return;

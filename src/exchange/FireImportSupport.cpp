@@ -19,6 +19,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/time/DateTime.h"
+#include "platform/text/CFormat.h"
 
 #include <QFile>
 
@@ -27,7 +28,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -260,7 +260,7 @@ long ReadWhole(std::string_view text)
 double ReadReal(std::string_view text)
 {
     const std::string n = NumberText(text, true);
-    return n.empty() ? 0.0 : std::strtod(n.c_str(), nullptr);
+    return n.empty() ? 0.0 : CStrtod(n.c_str(), nullptr);
 }
 
 QString DbDate(const DateTime& d)
@@ -319,12 +319,6 @@ std::optional<double> PlainDecimal(std::string_view s)
     // Both below 2^53 and exact: the quotient is the correctly rounded value.
     const double v = static_cast<double>(mantissa) / kTens[fraction];
     return negative ? -v : v;
-}
-
-bool DecimalPointIsDot()
-{
-    const char* point = std::localeconv()->decimal_point;
-    return point && point[0] == '.' && point[1] == '\0';
 }
 
 FireStager::FireStager(Database& db) : m_insert(db, kStageAll) {}

@@ -130,7 +130,6 @@ void DbDateText(char* out, int year, int month, int day, int hour, int minute, i
 // The plain decimal at the start of s ("-12.5"), read exactly as strtod
 // reads it where the decimal point is '.'; nullopt for anything else.
 std::optional<double> PlainDecimal(std::string_view s);
-bool DecimalPointIsDot();
 
 // One row of the staging table; a null QVariant is a null column.
 struct StagedFire

@@ -1,6 +1,7 @@
 #include "exchange/FireRowText.h"
 
 #include "exchange/FireImportSupport.h"
+#include "platform/text/CFormat.h"
 
 #include <optional>
 
@@ -32,7 +33,7 @@ char* PutNumber(char* out, long value, int width)
 double QuickReal(std::string_view text)
 {
     const size_t start = text.find_first_not_of(" \t");
-    if (start != std::string_view::npos && fireimport::DecimalPointIsDot())
+    if (start != std::string_view::npos)
         if (const std::optional<double> v = fireimport::PlainDecimal(text.substr(start)))
             return *v;
     return fireimport::ReadReal(text);

@@ -9,6 +9,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/text/CFormat.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -61,7 +62,7 @@ long ReadInt(QStringView field)
 double ReadDecimal(QStringView field)
 {
     const QByteArray text = field.toLatin1();
-    return std::atof(text.constData());
+    return CAtof(text.constData());
 }
 
 QVariant Int(long v)

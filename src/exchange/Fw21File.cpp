@@ -5,6 +5,7 @@
 #include "exchange/CsvRows.h"
 #include "models/UtcDateTime.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 
 #include <QSaveFile>
 #include <QString>
@@ -33,17 +34,6 @@ const char* const kNames[kColumnCount] = {
     "DateTime", "Temperature(F)", "Temperature(C)", "RelativeHumidity(%)", "Precipitation(in)",
     "Precipitation(mm)", "WindSpeed(mph)", "WindSpeed(kph)", "WindAzimuth(degrees)",
     "SolarRadiation(W/m2)", "SnowFlag", "GustSpeed(mph)", "GustSpeed(kph)", "GustAzimuth(degrees)"};
-
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...)
-{
-    char buf[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    return buf;
-}
 
 // The longest leading decimal number: sign, digits, point, digits,
 // exponent. Nothing that fits reads 0.
@@ -78,7 +68,7 @@ double LeadingDouble(std::string_view s)
     double v = 0.0;
     const std::from_chars_result r = std::from_chars(begin, s.data() + i, v);
     if (r.ec != std::errc() || r.ptr != s.data() + i || begin != s.data())
-        v = std::strtod(std::string(s.substr(0, i)).c_str(), nullptr);
+        v = CStrtod(std::string(s.substr(0, i)).c_str(), nullptr);
     return std::isfinite(v) ? v : 0.0;
 }
 
@@ -174,20 +164,20 @@ Iso8601Fields ParseIso8601(const std::string& text)
         if (utc && !fraction)
             std::sscanf(c, "%d-%d-%dT%d:%d:%dZ", &y, &mo, &d, &h, &mi, &s);
         else if (utc)
-            std::sscanf(c, "%d-%d-%dT%d:%d:%fZ", &y, &mo, &d, &h, &mi, &fs);
+            CSscanf(c, "%d-%d-%dT%d:%d:%fZ", &y, &mo, &d, &h, &mi, &fs);
         else if (!fraction)
             std::sscanf(c, "%d-%d-%dT%d:%d:%d%3d:%d", &y, &mo, &d, &h, &mi, &s, &oh, &om);
         else
-            std::sscanf(c, "%d-%d-%dT%d:%d:%f%d%d", &y, &mo, &d, &h, &mi, &fs, &oh, &om);
+            CSscanf(c, "%d-%d-%dT%d:%d:%f%d%d", &y, &mo, &d, &h, &mi, &fs, &oh, &om);
     } else {
         if (utc && !fraction)
             std::sscanf(c, "%4d%2d%2dT%2d%2d%2dZ", &y, &mo, &d, &h, &mi, &s);
         else if (utc)
-            std::sscanf(c, "%4d%2d%2dT%2d%2d%fZ", &y, &mo, &d, &h, &mi, &fs);
+            CSscanf(c, "%4d%2d%2dT%2d%2d%fZ", &y, &mo, &d, &h, &mi, &fs);
         else if (!fraction)
             std::sscanf(c, "%4d%2d%2dT%2d%2d%2d%3d%2d", &y, &mo, &d, &h, &mi, &s, &oh, &om);
         else
-            std::sscanf(c, "%4d%2d%2dT%2d%2d%f%3d%2d", &y, &mo, &d, &h, &mi, &fs, &oh, &om);
+            CSscanf(c, "%4d%2d%2dT%2d%2d%f%3d%2d", &y, &mo, &d, &h, &mi, &fs, &oh, &om);
     }
     if (fraction)
         s = 0;
@@ -278,7 +268,7 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
     m_nSkipped = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Report(log, Printf("Error opening %s as input\n", path.c_str()));
+        Report(log, CFormatStd("Error opening %s as input\n", path.c_str()));
         return -1;
     }
     std::string data;
@@ -317,11 +307,11 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
     std::string missing;
     const auto need = [&](int c) {
         if (col[c] < 0)
-            missing += Printf("Error, field %s not found in header\n", kNames[c]);
+            missing += CFormatStd("Error, field %s not found in header\n", kNames[c]);
     };
     const auto needEither = [&](int a, int b) {
         if (col[a] < 0 && col[b] < 0)
-            missing += Printf("Error, field %s or %s not found in header\n", kNames[a], kNames[b]);
+            missing += CFormatStd("Error, field %s or %s not found in header\n", kNames[a], kNames[b]);
     };
     need(kDateTime);
     needEither(kTempF, kTempC);
@@ -353,7 +343,7 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
         split.Split(line);
         const std::vector<std::string_view>& fields = split.Fields();
         if (fields.size() < 8) {
-            Report(log, Printf("Warning, line %d has less than 8 fields, skipping record\n", lineNumber));
+            Report(log, CFormatStd("Warning, line %d has less than 8 fields, skipping record\n", lineNumber));
             ++m_nSkipped;
             continue;
         }
@@ -379,13 +369,13 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
         else
             when.assign(*field(kDateTime));
         if (when.empty()) {
-            Report(log, Printf("Error: DateTime is blank, line %d\n", lineNumber));
+            Report(log, CFormatStd("Error: DateTime is blank, line %d\n", lineNumber));
             ++m_nSkipped;
             continue;
         }
         const Iso8601Fields t = ParseIso8601(when);
         if (!t.Valid()) {
-            Report(log, Printf("Error, line %d date (%s) is invalid, skipping record\n", lineNumber,
+            Report(log, CFormatStd("Error, line %d date (%s) is invalid, skipping record\n", lineNumber,
                                when.c_str()));
             ++m_nSkipped;
             continue;
@@ -426,30 +416,30 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
         const char* w = when.c_str();
         std::string error;
         if (isBlank(tempCol))
-            error = Printf("Error: Temperature(F) is blank, line %d, DateTime: %s\n", lineNumber, w);
+            error = CFormatStd("Error: Temperature(F) is blank, line %d, DateTime: %s\n", lineNumber, w);
         else if (isBlank(kRH))
-            error = Printf("Error: RelativeHumidity(%%) is blank, line %d, DateTime: %s\n", lineNumber, w);
+            error = CFormatStd("Error: RelativeHumidity(%%) is blank, line %d, DateTime: %s\n", lineNumber, w);
         else if (isBlank(precipCol))
-            error = Printf("Error: Precipitation(in) is blank, line %d, DateTime: %s\n", lineNumber, w);
+            error = CFormatStd("Error: Precipitation(in) is blank, line %d, DateTime: %s\n", lineNumber, w);
         else if (isBlank(kSolar))
-            error = Printf("Error: SolarRadiation(W/m2) is blank, line %d, DateTime: %s\n", lineNumber, w);
+            error = CFormatStd("Error: SolarRadiation(W/m2) is blank, line %d, DateTime: %s\n", lineNumber, w);
         else if (r.temp < -76 || r.temp > 140)
-            error = Printf("Error: Bad Temperature(F) line %d, %.1f, DateTime: %s\n", lineNumber, r.temp, w);
+            error = CFormatStd("Error: Bad Temperature(F) line %d, %.1f, DateTime: %s\n", lineNumber, r.temp, w);
         else if (r.rh <= 0 || r.rh > 100)
-            error = Printf("Error: Bad RelativeHumidity(%%) line %d, %.1f, DateTime: %s\n", lineNumber, r.rh, w);
+            error = CFormatStd("Error: Bad RelativeHumidity(%%) line %d, %.1f, DateTime: %s\n", lineNumber, r.rh, w);
         else if (r.precip < 0 || r.precip > 20)
-            error = Printf("Error: Bad Precipitation(in) line %d, %.1f, DateTime: %s\n", lineNumber, r.precip, w);
+            error = CFormatStd("Error: Bad Precipitation(in) line %d, %.1f, DateTime: %s\n", lineNumber, r.precip, w);
         else if (r.solar != kFw21Missing && (r.solar < 0 || r.solar > 2000))
-            error = Printf("Error: Bad SolarRadiation(W/m2) line %d, %.1f, DateTime: %s\n", lineNumber, r.solar, w);
+            error = CFormatStd("Error: Bad SolarRadiation(W/m2) line %d, %.1f, DateTime: %s\n", lineNumber, r.solar, w);
         if (!error.empty()) {
             Report(log, error);
             ++m_nSkipped;
             continue;
         }
         if (r.ws < 0 || r.ws > 99)
-            Report(log, Printf("Warning: Bad WindSpeed(mph) line %d, %.1f, DateTime: %s\n", lineNumber, r.ws, w));
+            Report(log, CFormatStd("Warning: Bad WindSpeed(mph) line %d, %.1f, DateTime: %s\n", lineNumber, r.ws, w));
         if (r.wdir < 0 || r.wdir > 360)
-            Report(log, Printf("Warning: Bad WindAzimuth(degrees) line %d, %d, DateTime: %s\n", lineNumber, r.wdir, w));
+            Report(log, CFormatStd("Warning: Bad WindAzimuth(degrees) line %d, %d, DateTime: %s\n", lineNumber, r.wdir, w));
 
         Tm64 tm;
         tm.tm_year = r.year - 1900;
@@ -501,7 +491,7 @@ std::string Fw21Line(const CWxSet& row, int form, int offset, bool bGusts)
     std::string when;
     if (form == kBasicOffset || form == kExtendedOffset) {
         when = row.m_ObsDate.Format(form == kBasicOffset ? "%Y%m%dT%H%M%S" : "%Y-%m-%dT%H:%M:%S") +
-               Printf("%+03d:00", offset);
+               CFormatStd("%+03d:00", offset);
     } else {
         const DateTime utc = row.m_ObsDate - DateTimeSpan(offset / 24.0);
         when = utc.Format(form == kExtendedUtc ? "%Y-%m-%dT%H:%M:%SZ" : "%Y%m%dT%H%M%SZ");
@@ -510,7 +500,7 @@ std::string Fw21Line(const CWxSet& row, int form, int offset, bool bGusts)
     if (!row.IsFieldNull(&row.m_RH))
         rh = std::to_string(row.m_RH < 2 ? 1L : static_cast<long>(row.m_RH));
     const std::string precip =
-        row.IsFieldNull(&row.m_HourlyPrecip) ? std::string() : Printf("%0.3f", row.m_HourlyPrecip);
+        row.IsFieldNull(&row.m_HourlyPrecip) ? std::string() : CFormatStd("%0.3f", row.m_HourlyPrecip);
     std::string line = when + "," + whole(row.m_Temp) + "," + rh + "," + precip + "," + whole(row.m_WS) +
                        "," + whole(row.m_CORCT2) + "," + whole(row.m_SolarRadiation) + "," +
                        whole(row.m_SnowFlag);

@@ -8,6 +8,7 @@
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "platform/time/DateTime.h"
 
 #include <array>
@@ -140,13 +141,13 @@ public:
                 }
                 const long duplicates = MergeStagedFires(m_db, kFwsAgency);
                 WriteLog(log,
-                         QString::asprintf(
+                         CFormat(
                              "Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected "
                              "%ld duplicate fire records.\n\tRejected %ld records for bad data.\n",
                              m_nRecordNumber, staged - duplicates, duplicates,
                              m_dateRejected + m_otherRejected));
                 if (m_unselected > 0)
-                    WriteLog(log, QString::asprintf(
+                    WriteLog(log, CFormat(
                                       "\tRejected %ld records for unselected record type.\n",
                                       m_unselected));
             });
@@ -191,24 +192,24 @@ private:
             return result;
         };
         if (r.orgCode.empty())
-            return reject(QString::asprintf("\tRecord Number %ld, could not read UNIT\n", n), 2);
+            return reject(CFormat("\tRecord Number %ld, could not read UNIT\n", n), 2);
         if (r.fireNum.empty())
-            return reject(QString::asprintf("\tRecord Number %ld, could not read FIRENUM\n", n), 2);
+            return reject(CFormat("\tRecord Number %ld, could not read FIRENUM\n", n), 2);
         if (r.ignitionCause.empty())
-            return reject(QString::asprintf("\tRecord Number %ld, could not read IGNITIONCAUSE\n", n), 2);
+            return reject(CFormat("\tRecord Number %ld, could not read IGNITIONCAUSE\n", n), 2);
         if (r.discovery.empty())
-            return reject(QString::asprintf("\tRecord Number %ld, could not read DISCOVERYDATETIME\n", n), 2);
+            return reject(CFormat("\tRecord Number %ld, could not read DISCOVERYDATETIME\n", n), 2);
         DateTime discovery;
         if (!ParseImportDate(r.discovery, discovery))
-            return reject(QString::asprintf("\tRecord Number %ld, invalid date\n", n), -1);
+            return reject(CFormat("\tRecord Number %ld, invalid date\n", n), -1);
         if (discovery > m_now)
-            return reject(QString::asprintf("\tRecord Number %ld, Date is in the furure!\n", n), -1);
+            return reject(CFormat("\tRecord Number %ld, Date is in the furure!\n", n), -1);
         if (!(r.latitude >= -90 && r.latitude <= 90))
-            return reject(QString::asprintf("\tRecord Number %ld, invalid LATITUDE: %f\n", n, r.latitude), 2);
+            return reject(CFormat("\tRecord Number %ld, invalid LATITUDE: %f\n", n, r.latitude), 2);
         if (!(r.longitude >= -360 && r.longitude <= 360))
-            return reject(QString::asprintf("\tRecord Number %ld, invalid LONGITUDE: %f\n", n, r.longitude), 2);
+            return reject(CFormat("\tRecord Number %ld, invalid LONGITUDE: %f\n", n, r.longitude), 2);
         if (!(r.totalAcres >= 0))
-            return reject(QString::asprintf("\tRecord Number %ld, invalid TOTALACRES: %f\n", n, r.totalAcres), 2);
+            return reject(CFormat("\tRecord Number %ld, invalid TOTALACRES: %f\n", n, r.totalAcres), 2);
         const long region = RegionOf(r.orgCode);
         if (region == 0) {
             const QString key = Text(r.orgCode.substr(0, 1)) + QStringLiteral("0000");

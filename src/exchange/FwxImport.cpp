@@ -9,6 +9,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/text/CFormat.h"
 
 #include <QFile>
 
@@ -122,7 +123,7 @@ FwxRecord ParseFwxLine(const QString& line, long lineNumber, const DateTime& now
         return r;
     }
     const int yy = (y1.unicode() - '0') * 10 + (y2.unicode() - '0');
-    const int year = yy < 30 ? 2000 + yy : 1900 + yy;
+    const int year = DateTime::FullYear(yy);
     const int month = static_cast<int>(ReadInt(Field(line, 9, 2)));
     const int day = static_cast<int>(ReadInt(Field(line, 11, 2)));
     DateTime date;
@@ -176,7 +177,7 @@ FwxRecord ParseFwxLine(const QString& line, long lineNumber, const DateTime& now
     else if (IsBlank(amount) && amount.size() >= 0)
         row.Set("PPTAMT", duration > 0 ? QVariant(0.005) : QVariant());
     else if (amount.contains(QLatin1Char('.')))
-        row.Set("PPTAMT", std::atof(amount.trimmed().toLatin1().constData()));
+        row.Set("PPTAMT", CAtof(amount.trimmed().toLatin1().constData()));
     else
         row.Set("PPTAMT", ReadInt(amount) / 100.0);
     row.Set("WetFlag", YesNo(Column(line, 62)));

@@ -14,6 +14,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/text/CFormat.h"
 
 #include <QVariant>
 
@@ -190,7 +191,7 @@ bool GenericFireReader::ReadMoment(long record, const char* what, const std::str
     case GenericTime::BadMinute: return reject(name + QStringLiteral(" time is not valid (bad minute)."));
     case GenericTime::Ok: break;
     }
-    const auto mdy = [&] { return QString::asprintf("%d/%d/%04d", month, day, year); };
+    const auto mdy = [&] { return CFormat("%d/%d/%04d", month, day, year); };
     out = DateTime(year, month, day, hour, minute, 0);
     if (out.GetStatus() != DateTime::valid)
         return reject(name + QStringLiteral(" Date/Time is not valid: ") + mdy());
@@ -491,12 +492,12 @@ void GenericFireReader::WriteSummary()
 {
     if (m_job.layout.dupHandling == kDupReject)
         WriteLog(m_job.pLog,
-                 QString::asprintf("Processed %ld fire records :\n\tAppended %ld records.\n\tRejected %ld "
+                 CFormat("Processed %ld fire records :\n\tAppended %ld records.\n\tRejected %ld "
                                    "duplicate records.\n\tRejected %ld records for bad data.\n",
                                    m_job.read, m_job.appended, m_job.duplicates, m_job.badData));
     else
         WriteLog(m_job.pLog,
-                 QString::asprintf("Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld "
+                 CFormat("Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld "
                                    "existing records.\n\tRejected %ld records for bad data.\n",
                                    m_job.read, m_job.appended, m_job.updated, m_job.badData));
 }

@@ -6,6 +6,7 @@
 #include "database/CGenericWxImportSet.h"
 #include "exchange/TextLines.h"
 #include "platform/db/Database.h"
+#include "platform/text/CFormat.h"
 
 #include <QFile>
 #include <QVariant>
@@ -211,7 +212,7 @@ long GenericInt(std::string_view text)
 double GenericReal(std::string_view text)
 {
     const std::string s(text);
-    const double v = std::strtod(s.c_str(), nullptr);
+    const double v = CStrtod(s.c_str(), nullptr);
     return v == v ? v : 0.0; // no NaN
 }
 

@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/text/CFormat.h"
 
 #include <QStringList>
 
@@ -235,7 +236,7 @@ void GenericWxReader::ReadLine(const GenericFileLine& line, long record, std::ve
     case GenericTime::BadMinute: return badDate("ObsTime is not valid (bad minute)");
     case GenericTime::Ok: break;
     }
-    const QString mdy = QString::asprintf("%d/%d/%04d", month, day, year);
+    const QString mdy = CFormat("%d/%d/%04d", month, day, year);
     const DateTime when(year, month, day, hour, 0, 0);
     if (when.GetStatus() != DateTime::valid)
         return Reject(QStringLiteral("\tRecord Number %1, Date/Time is not valid: %2\n").arg(record).arg(mdy));
@@ -286,7 +287,7 @@ void GenericWxReader::ReadLine(const GenericFileLine& line, long record, std::ve
             s.Put(kSlotHourly, 0.0);
         } else if (reading < st.lastGauge) {
             s.Clear(kSlotHourly);
-            WriteLog(log, QString::asprintf("\tRecord Number %ld, Warning: Rain Gauge reading %.2f is below the last "
+            WriteLog(log, CFormat("\tRecord Number %ld, Warning: Rain Gauge reading %.2f is below the last "
                                             "reading %.2f of StationID %s: no Hourly Precip\n",
                                             record, reading, st.lastGauge, station.c_str()));
         } else {
@@ -398,7 +399,7 @@ void GenericWxReader::MergeStation(StationRows& st)
             ++m_job.appended;
         }
         if (s.Has(kSlotPPTAMT) && s.v[kSlotPPTAMT] > 2.0)
-            WriteLog(m_job.pLog, QString::asprintf("Warning: StationID %s Date: %s Precip Amount = %.2f inches "
+            WriteLog(m_job.pLog, CFormat("Warning: StationID %s Date: %s Precip Amount = %.2f inches "
                                                    "(> 2.00 inches)\n",
                                                    st.id.toLatin1().constData(),
                                                    s.when.Format("%m/%d/%Y").c_str(), s.v[kSlotPPTAMT]));
@@ -458,13 +459,13 @@ void GenericWxReader::WriteSummary()
     FILE* log = m_job.pLog;
     m_job.stations = static_cast<int>(m_list.size());
     if (m_job.layout.dupHandling == kDupReject)
-        WriteLog(log, QString::asprintf("Processed %ld weather records for %d stations:\n\tAppended %ld records.\n"
+        WriteLog(log, CFormat("Processed %ld weather records for %d stations:\n\tAppended %ld records.\n"
                                         "\tRejected %ld duplicate records.\n\tRejected %ld records for bad data.\n"
                                         "\tAdded %d new stations.\n",
                                         m_job.read, m_job.stations, m_job.appended, m_job.duplicates,
                                         m_job.badData, m_job.stationsAdded));
     else
-        WriteLog(log, QString::asprintf("Processed %ld weather records for %d stations:\n\tAppended %ld records.\n"
+        WriteLog(log, CFormat("Processed %ld weather records for %d stations:\n\tAppended %ld records.\n"
                                         "\tUpdated %ld existing records.\n\tRejected %ld records for bad data.\n"
                                         "\tAdded %d new stations.\n",
                                         m_job.read, m_job.stations, m_job.appended, m_job.updated,

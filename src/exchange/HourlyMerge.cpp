@@ -4,6 +4,7 @@
 #include "exchange/WxImportStations.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/text/CFormat.h"
 
 #include <cmath>
 #include <vector>
@@ -233,7 +234,7 @@ void HourlyMerge::AppendRow(CWxSet& staged, const QString& target6, const Resolv
 void HourlyMerge::WriteFailed(const CWxSet& staged, const DbException& e)
 {
     ++m_counts.errors;
-    WriteLog(m_pLog, QString::asprintf("ERROR: StationID %s Date: %s not written: %s\n",
+    WriteLog(m_pLog, CFormat("ERROR: StationID %s Date: %s not written: %s\n",
                                            staged.m_StationID.toUtf8().constData(),
                                            staged.m_ObsDate.Format("%m/%d/%y %H:%M").c_str(),
                                            e.m_strError.toUtf8().constData()));

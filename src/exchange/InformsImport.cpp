@@ -10,6 +10,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/Recordset.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/text/CFormat.h"
 #include "platform/time/DateTime.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ public:
                 const long duplicates = MergeStagedFires(m_db, m_agency);
                 WriteLog(
                     log,
-                    QString::asprintf(
+                    CFormat(
                         "\t%ld errors encountered\n\t%ld fires imported\n\t%d fires updated\n"
                         "\tRejected %ld duplicate fire records.\n\t%ld new FireUnits created\n",
                         m_errors, staged - duplicates, 0, duplicates,

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/text/CFormat.h"
 #include "platform/time/DateTime.h"
 
 #include <algorithm>
@@ -170,7 +171,7 @@ public:
                         break;
                     ++processed;
                     if (read == Read::Incomplete) {
-                        Reject(QString::asprintf(
+                        Reject(CFormat(
                             "\tRecord Number %ld, incomplete record at end of file\n",
                             m_nRecordNumber));
                         break;
@@ -187,7 +188,7 @@ public:
                 m_stager = nullptr;
                 const long duplicates = MergeStagedFires(m_db, m_agency);
                 WriteLog(log,
-                         QString::asprintf(
+                         CFormat(
                              "Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected "
                              "%ld duplicate fire records.\n\tRejected %ld fire records for bad "
                              "data.\n",
@@ -374,7 +375,7 @@ private:
             WriteLog(m_ctx.pLog, QStringLiteral("\tRecord Number %1, %2: %3\n")
                                      .arg(n)
                                      .arg(g_strImportErrors[1],
-                                          QString::asprintf("%d/%d/%04d", discovery.month, discovery.day,
+                                          CFormat("%d/%d/%04d", discovery.month, discovery.day,
                                                             discovery.year)));
             return -1;
         }

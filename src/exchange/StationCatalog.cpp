@@ -11,6 +11,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/time/DateTime.h"
 #include "shell/AppHelpers.h"
+#include "platform/text/CFormat.h"
 
 #include <QFile>
 #include <QStringList>
@@ -73,7 +74,7 @@ double LeadingDouble(const std::string& s, size_t pos)
         ++j;
     while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.'))
         ++j;
-    return std::atof(s.substr(i, j - i).c_str());
+    return CAtof(s.substr(i, j - i).c_str());
 }
 
 // Characters after pos, or none when the line ends.
@@ -359,11 +360,11 @@ long CatalogReader::Station(size_t start, size_t& next)
             if (lon > 0)
                 lon = -lon;
             if (lat < -90 || lat > 90)
-                Error(QString::asprintf("\tError: Invalid Latitude degrees: %f\n", lat));
+                Error(CFormat("\tError: Invalid Latitude degrees: %f\n", lat));
             else
                 Set("LatDegrees", lat);
             if (lon < -180 || lon > 180)
-                Error(QString::asprintf("\tError: Invalid Longitude degrees: %f\n", lon));
+                Error(CFormat("\tError: Invalid Longitude degrees: %f\n", lon));
             else
                 Set("LonDegrees", lon);
         }

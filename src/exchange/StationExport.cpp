@@ -5,6 +5,7 @@
 #include "exchange/ExportFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ QString StationMetadataLine(CSIGStationSet& s, const std::vector<int>& fields,
         return s.IsFieldNull(&v) ? QString() : QString::number(v);
     };
     const auto real = [&](const void* p, double v, const char* format) {
-        return s.IsFieldNull(p) ? QString() : QString::asprintf(format, v);
+        return s.IsFieldNull(p) ? QString() : CFormat(format, v);
     };
     const auto yesNo = [&](const long& v) {
         return s.IsFieldNull(&v) ? QString() : QString(v != 0 ? QStringLiteral("Y") : QStringLiteral("N"));
@@ -112,7 +113,7 @@ QString StationMetadataLine(CSIGStationSet& s, const std::vector<int>& fields,
         if (s.IsFieldNull(&d) || d.GetStatus() != DateTime::valid)
             return QString();
         const bool plain = dateFormat == 1 || dateFormat == 4;
-        return QString::asprintf(plain ? "%02d%02d" : "%02d/%02d", d.GetMonth(), d.GetDay());
+        return CFormat(plain ? "%02d%02d" : "%02d/%02d", d.GetMonth(), d.GetDay());
     };
     QStringList values;
     for (const int f : fields) {

@@ -6,6 +6,7 @@
 #include "exchange/ExportFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 
 #include <cmath>
 #include <cstdio>
@@ -59,11 +60,8 @@ std::string WxsHeader(long elevation, bool gusts)
 std::string WxsLine(int year, int month, int day, int time, int temp, int rh, double precip,
                     int windSpeed, int windDir, int cloudCover)
 {
-    char buf[160];
-    const int n = std::snprintf(buf, sizeof buf,
-                                "%4d   %2d   %2d   %04d    %4d   %4d   %8.2f   %6d  %6d  %4d", year,
-                                month, day, time, temp, rh, precip, windSpeed, windDir, cloudCover);
-    return std::string(buf, static_cast<size_t>(std::clamp(n, 0, int(sizeof buf) - 1)));
+    return CFormatStd("%4d   %2d   %2d   %04d    %4d   %4d   %8.2f   %6d  %6d  %4d", year, month,
+                      day, time, temp, rh, precip, windSpeed, windDir, cloudCover);
 }
 
 bool ExportWxsFile(CWxSet& rs, const QString& path, bool gusts, long* written, QString* error)

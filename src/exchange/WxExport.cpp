@@ -2,6 +2,7 @@
 
 #include "database/CWxSet.h"
 #include "exchange/ExportFiles.h"
+#include "platform/text/CFormat.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,10 +14,7 @@ namespace {
 template <typename... Args>
 void Put(std::string& s, const char* format, Args... args)
 {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, format, args...);
-    if (n > 0)
-        s.append(buf, static_cast<size_t>(std::min(n, int(sizeof buf) - 1)));
+    s += CFormatStd(format, args...);
 }
 
 // A long column in format, or blanks when null.
@@ -105,11 +103,11 @@ void PutFlagsAndGreenness(std::string& s, const CWxSet& row)
 QString DateText(const DateTime& d, int format)
 {
     switch (format) {
-    case 1: return QString::asprintf("%02d%02d%4d", d.GetMonth(), d.GetDay(), d.GetYear());
-    case 2: return QString::asprintf("%4d%02d%02d", d.GetYear(), d.GetMonth(), d.GetDay());
-    case 3: return QString::asprintf("%02d/%02d", d.GetMonth(), d.GetDay());
-    case 4: return QString::asprintf("%02d%02d", d.GetMonth(), d.GetDay());
-    default: return QString::asprintf("%02d/%02d/%4d", d.GetMonth(), d.GetDay(), d.GetYear());
+    case 1: return CFormat("%02d%02d%4d", d.GetMonth(), d.GetDay(), d.GetYear());
+    case 2: return CFormat("%4d%02d%02d", d.GetYear(), d.GetMonth(), d.GetDay());
+    case 3: return CFormat("%02d/%02d", d.GetMonth(), d.GetDay());
+    case 4: return CFormat("%02d%02d", d.GetMonth(), d.GetDay());
+    default: return CFormat("%02d/%02d/%4d", d.GetMonth(), d.GetDay(), d.GetYear());
     }
 }
 
@@ -126,12 +124,12 @@ QString Blanks(int n)
 
 QString LongText(const CWxSet& row, const long& v, const char* format, int blanks, long floor = LONG_MIN)
 {
-    return row.IsFieldNull(&v) ? Blanks(blanks) : QString::asprintf(format, std::max(v, floor));
+    return row.IsFieldNull(&v) ? Blanks(blanks) : CFormat(format, std::max(v, floor));
 }
 
 QString FloatText(const CWxSet& row, const void* v, double value, const char* format, int blanks)
 {
-    return row.IsFieldNull(v) ? Blanks(blanks) : QString::asprintf(format, value);
+    return row.IsFieldNull(v) ? Blanks(blanks) : CFormat(format, value);
 }
 
 } // namespace
@@ -212,13 +210,13 @@ QString WxCustomLine(const CWxSet& row, const std::vector<int>& fields, const QS
         const bool noDate = row.IsFieldNull(&row.m_ObsDate);
         switch (field) {
         case 0:
-            line += QuoteDelimited(QString::asprintf("%6.6s", row.m_StationID.toUtf8().constData()),
+            line += QuoteDelimited(CFormat("%6.6s", row.m_StationID.toUtf8().constData()),
                                    delimiter);
             break;
         case 1: line += noDate ? Blanks(DateBlanks(dateFormat)) : DateText(d, dateFormat); break;
         case 2:
             line += noDate ? Blanks(timeFormat == 1 ? 4 : 5)
-                           : QString::asprintf(timeFormat == 1 ? "%02d%02d" : "%02d:%02d",
+                           : CFormat(timeFormat == 1 ? "%02d%02d" : "%02d:%02d",
                                                d.GetHour(), d.GetMinute());
             break;
         case 3: line += QuoteDelimited(QString(QLatin1Char(TypeChar(row))), delimiter); break;

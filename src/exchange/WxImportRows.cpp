@@ -3,6 +3,7 @@
 #include "database/CWxSet.h"
 #include "exchange/WxImportStations.h"
 #include "platform/db/Database.h"
+#include "platform/text/CFormat.h"
 
 #include <QStringList>
 
@@ -167,7 +168,7 @@ bool IsTimeTaken(const DateTime& t, const DateTime& last)
 
 void LogTimeDuplicate(FILE* log, const CWxSet& row)
 {
-    WriteLog(log, QString::asprintf(
+    WriteLog(log, CFormat(
                       "ERROR: StationID %s Date: %s duplicate record rejected (time duplicate)\n",
                       row.m_StationID.toUtf8().constData(),
                       row.m_ObsDate.Format("%m/%d/%y %H:%M").c_str()));

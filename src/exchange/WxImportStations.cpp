@@ -8,6 +8,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/text/CFormat.h"
 
 #include <sqlite3.h>
 
@@ -63,7 +64,7 @@ void WriteLog(FILE* log, const QString& text)
             shown = text.left(i);
             out = &shown;
         }
-        shown += QString::asprintf("\\x%02X", static_cast<unsigned>(c));
+        shown += CFormat("\\x%02X", static_cast<unsigned>(c));
     }
     const QByteArray bytes = out->toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), log);
@@ -84,7 +85,7 @@ void WarnLargePrecip(FILE* log, CWxSet& row)
 {
     if (row.IsFieldNull(&row.m_PPTAMT) || !(row.m_PPTAMT > 2.0))
         return;
-    WriteLog(log, QString::asprintf(
+    WriteLog(log, CFormat(
                       "Warning: StationID %s Date: %s Precip Amount = %.2f inches (> 2.00 inches)\n",
                       Fmt(row.m_StationID).constData(), row.m_ObsDate.Format("%m/%d/%y %H:%M").c_str(),
                       static_cast<double>(row.m_PPTAMT)));
@@ -122,7 +123,7 @@ ResolvedStation WxStationResolver::Resolve(const QString& listed)
 
     if (!wexloId.isEmpty()) {
         const QString message =
-            QString::asprintf("WRCC stationID '%s' matches Wexlo stationID '%s - %s'.\n\nDo you want to: ",
+            CFormat("WRCC stationID '%s' matches Wexlo stationID '%s - %s'.\n\nDo you want to: ",
                               Fmt(st.key).constData(), Fmt(wexloId).constData(),
                               Fmt(wexloName).constData());
         const QString first = QStringLiteral("Import data to '%1'").arg(wexloId);

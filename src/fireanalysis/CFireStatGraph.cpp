@@ -3,6 +3,7 @@
 #include "fireanalysis/CFireStats.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -50,7 +51,7 @@ QString CFireStatGraph::CauseLine(int causeType, int causeMask)
     QString text = QStringLiteral("Cause = ");
     for (int c = 2; c <= 20; ++c) {
         if (causeMask & (1 << (c - 1)))
-            text += QString::asprintf("%d ", c);
+            text += CFormat("%d ", c);
     }
     return text;
 }
@@ -130,10 +131,10 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     write(xC, top + mT / 3 + 1, s.m_strSite, TA_CENTER | TA_BASELINE);
     const int y0 = s.m_startDate.GetYear(), y1 = s.m_endDate.GetYear();
     write(xC, top + 4 + 2 * (mT / 3),
-                     y1 > y0 ? QString::asprintf("%d - %d", y0, y1) : QString::asprintf("%d", y1),
+                     y1 > y0 ? CFormat("%d - %d", y0, y1) : CFormat("%d", y1),
                      TA_CENTER | TA_BASELINE);
     write(xC, yT + 5,
-                     QString::asprintf("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
+                     CFormat("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
                                        s.m_endDate.GetMonth(), s.m_endDate.GetDay()),
                      TA_CENTER | TA_BASELINE);
     // 5. Vertical title.
@@ -150,7 +151,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
         dc.setPen(penB);
         dc.drawLine(xL, y, xL - mL / 10, y);
         dc.setPen(QColor(Qt::black));
-        write(xL - mL / 10, y + h / 4, QString::asprintf("%d", k), TA_RIGHT | TA_BASELINE);
+        write(xL - mL / 10, y + h / 4, CFormat("%d", k), TA_RIGHT | TA_BASELINE);
     }
     // 7. Horizontal scale: labels at their own values, so curves, markers
     // and ticks agree when the axis starts below 0.
@@ -173,7 +174,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
             dc.drawLine(x, yB, x, yB + (bottom - yB) / 10);
             dc.setPen(QColor(Qt::black));
             // The label at the right end is moved in to stay whole.
-            const QString label = QString::asprintf(step < 1.0 ? "%.1f " : "%.0f ", value);
+            const QString label = CFormat(step < 1.0 ? "%.1f " : "%.0f ", value);
             const QRect box = TextInkRect(smallFont, x, yB + (bottom - yB) / 10, label, TA_CENTER | TA_TOP);
             write(x + std::min(0, right - 3 - box.right()), yB + (bottom - yB) / 10, label, TA_CENTER | TA_TOP);
         }
@@ -241,8 +242,8 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     // 14. Settings.
     dc.setPen(QColor(Qt::black));
     const int xs = left + W / 4;
-    write(xs, rows[2], QString::asprintf("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
-    write(xs, rows[1], QString::asprintf("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
+    write(xs, rows[2], CFormat("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
+    write(xs, rows[1], CFormat("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
     write(xs, rows[0], CauseLine(s.m_nCauseType, s.m_nCauseMask), TA_LEFT | TA_TOP);
 
     // 15. Stamp and model.
@@ -279,7 +280,7 @@ QString CFireStatGraph::ReadOutX(int x, int w, int h) const
     double min = 0.0, max = 1.0;
     ValueRange(min, max);
     const double value = min + double(x - xL) / (xR - xL) * (max - min);
-    return QString::asprintf(m_pStats->m_nVarID == 9 ? "%.2f" : "%.0f", value);
+    return CFormat(m_pStats->m_nVarID == 9 ? "%.2f" : "%.0f", value);
 }
 
 QString CFireStatGraph::ReadOutY(int y, int w, int h) const
@@ -291,7 +292,5 @@ QString CFireStatGraph::ReadOutY(int y, int w, int h) const
         return QStringLiteral("NA");
     // The C library's "%.0f" keeps the sign of a negated zero ("-0" on the
     // axis itself).
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f", -double(y - yB) / (yB - yT) * 100.0);
-    return QString::fromLatin1(text);
+    return CFormat("%.0f", -double(y - yB) / (yB - yT) * 100.0);
 }

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/AppHelpers.h"
 #include "shell/CVantrelApp.h"
 
@@ -101,14 +102,14 @@ double CFitClass::WriteRow(QString& out, bool wholeNumbers) const
     const bool na = m_dExpected == 0.0 || m_dExpectedNon == 0.0;
     const double chi = ChiSquare();
     const char* range = wholeNumbers ? "%5.2f -%5.2f %6.0f -%6.0f " : "%5.2f -%5.2f %6.2f -%6.2f ";
-    out += QString::asprintf(range, m_dProbLow, m_dProbHigh, m_dValueLow, m_dValueHigh);
-    out += QString::asprintf("%6ld %3.0f %6ld %6.0f %6ld %6.0f ", size, pct, long(m_nObserved), m_dExpected,
+    out += CFormat(range, m_dProbLow, m_dProbHigh, m_dValueLow, m_dValueHigh);
+    out += CFormat("%6ld %3.0f %6ld %6.0f %6ld %6.0f ", size, pct, long(m_nObserved), m_dExpected,
                              long(m_nObservedNon), m_dExpectedNon);
     if (na) {
         out += QStringLiteral("       NA\n");
         return 0.0;
     }
-    out += QString::asprintf("%9.1f\n", chi);
+    out += CFormat("%9.1f\n", chi);
     return chi;
 }
 
@@ -301,9 +302,9 @@ QString CFireStats::GetModelString(const CSIGStationSet& station) const
     const QChar first = fm.isEmpty() ? QChar() : fm.at(0).toUpper();
     const char herb = station.m_HerbAnnual ? 'A' : 'P';
     if (first >= QLatin1Char('V') && first <= QLatin1Char('Z'))
-        return QString::asprintf("%s%d%c%d", U8(fm).constData(), int(station.m_SlopeCls), herb,
+        return CFormat("%s%d%c%d", U8(fm).constData(), int(station.m_SlopeCls), herb,
                                  int(station.m_ClimateCls));
-    return QString::asprintf("%d%s%d%c%c%d", station.m_Use88 ? 8 : 7, U8(fm).constData(), int(station.m_SlopeCls),
+    return CFormat("%d%s%d%c%c%d", station.m_Use88 ? 8 : 7, U8(fm).constData(), int(station.m_SlopeCls),
                              herb, station.m_Deciduous ? 'D' : 'E', int(station.m_ClimateCls));
 }
 
@@ -324,7 +325,7 @@ void CFireStats::ReadStations(CVantrelSet* workingSet)
         const bool found = !station.IsEOF();
         const QString name = found ? station.m_Name : QString();
         const QString model = found ? GetModelString(station) : QString();
-        m_pStationLines.push_back(QString::asprintf("%-20.20s Model: %s\n", U8(name).constData(),
+        m_pStationLines.push_back(CFormat("%-20.20s Model: %s\n", U8(name).constData(),
                                                     U8(model).constData()));
         m_strModel = model;
         m_strSite = (found ? station.m_StationID : key.trimmed()) + QStringLiteral("-") + name;
@@ -339,7 +340,7 @@ void CFireStats::ReadStations(CVantrelSet* workingSet)
             openStation(station, members.m_StationID);
             const bool found = !station.IsEOF();
             const QString model = found ? GetModelString(station) : QString();
-            m_pStationLines.push_back(QString::asprintf(
+            m_pStationLines.push_back(CFormat(
                 "%6.6s - %-20.20s Model: %s      Weight: %.2f\n", U8(members.m_StationID).constData(),
                 U8(found ? station.m_Name : QString()).constData(), U8(model).constData(),
                 members.m_WeightFactor));
@@ -379,7 +380,7 @@ QString CFireStats::PercentilesTable(long delimiter) const
     default:
         return QString();
     }
-    QString out = QString::asprintf(head, U8(m_strVarName).constData());
+    QString out = CFormat(head, U8(m_strVarName).constData());
     int lo = 0, hi = 0;
     if (!m_pAllDays.empty()) {
         const auto [mn, mx] = std::minmax_element(m_pAllDays.begin(), m_pAllDays.end());
@@ -405,7 +406,7 @@ QString CFireStats::PercentilesTable(long delimiter) const
             cumulative[l] += bins[l][r];
             pct[l] = lists[l]->empty() ? 0.0 : double(cumulative[l]) / double(lists[l]->size()) * 100.0;
         }
-        out += QString::asprintf(row, lo + int(r), pct[0], pct[1], pct[2], pct[3]);
+        out += CFormat(row, lo + int(r), pct[0], pct[1], pct[2], pct[3]);
     }
     return out;
 }
@@ -422,15 +423,15 @@ QString CFireStats::PercentilesReportText()
         delimiter = options.m_Delimiter;
     const QString dbName = m_pDatabase ? m_pDatabase->GetDatabaseName() : QString();
     text += ReportPrintedOnLine(ReportPrintedOnTime());
-    text += QString::asprintf("   using database: %s\n", U8(dbName).constData()) + QStringLiteral("\n");
+    text += CFormat("   using database: %s\n", U8(dbName).constData()) + QStringLiteral("\n");
     if (haveRow && m_pWorkingSet)
         AppendReportHeader(options, &text, m_pWorkingSet);
     else
         text += QStringLiteral("\n");
     if (options.IsOpen())
         options.Close();
-    text += QString::asprintf("Variable: %s\n", U8(m_strVarName).constData());
-    text += QString::asprintf("Large Fire Day = %d acres\nMultiple Fire Day = %d fires\n", m_nLFAcres, m_nMFDFires);
+    text += CFormat("Variable: %s\n", U8(m_strVarName).constData());
+    text += CFormat("Large Fire Day = %d acres\nMultiple Fire Day = %d fires\n", m_nLFAcres, m_nMFDFires);
     text += PercentilesTable(delimiter);
     return text;
 }
@@ -455,29 +456,29 @@ void CFireStats::WriteLogisticReport(QString& out, int model, bool conditional, 
     const char* suffix = onFireDays ? " (Conditional on Fire-Day)" : "";
     const QByteArray var = U8(m_strVarShortName);
 
-    out += QString::asprintf("\n%s:%s\n", names[m], suffix);
+    out += CFormat("\n%s:%s\n", names[m], suffix);
     const bool failed = m_nFitStatus[m] != 0;
     if (failed) {
         if (m_nFitStatus[m] > 0)
-            out += QString::asprintf("    The logistic model could not be fitted (status %d: %s).\n", m_nFitStatus[m],
+            out += CFormat("    The logistic model could not be fitted (status %d: %s).\n", m_nFitStatus[m],
                                      CLogit::StatusText(m_nFitStatus[m]));
         else
             out += QStringLiteral("    No logistic model was fitted.\n");
     } else {
-        out += QString::asprintf("    P(%s) = 1 / (1 + exp(-1 * %.4f + (-1 * %.4f) * %s))\n", names[m], m_dCoef[m][0],
+        out += CFormat("    P(%s) = 1 / (1 + exp(-1 * %.4f + (-1 * %.4f) * %s))\n", names[m], m_dCoef[m][0],
                                  m_dCoef[m][1], var.constData());
     }
-    out += QString::asprintf("      Number of %s: %ld\n      Number of %ss: %ld\n", label, n, names[m], events);
+    out += CFormat("      Number of %s: %ld\n      Number of %ss: %ld\n", label, n, names[m], events);
     if (events == 0) {
-        out += QString::asprintf("Error: Zero observed %ss.\nModel for %s is invalid\n\n", names[m], names[m]);
+        out += CFormat("Error: Zero observed %ss.\nModel for %s is invalid\n\n", names[m], names[m]);
         return;
     }
     if (failed) {
-        out += QString::asprintf("Model for %s is invalid\n\n", names[m]);
+        out += CFormat("Model for %s is invalid\n\n", names[m]);
         return;
     }
-    out += QString::asprintf("Chi-Squared Goodness of Fit Tests for %s\n", names[m]);
-    out += QString::asprintf("                                   %s      %s          %s\n Prob. Range     %s Range   "
+    out += CFormat("Chi-Squared Goodness of Fit Tests for %s\n", names[m]);
+    out += CFormat("                                   %s      %s          %s\n Prob. Range     %s Range   "
                              "Days  Pct   Obs    Exp    Obs    Exp   Chi-Square\n",
                              eventHeads[m], eventHeads[m], nonHeads[m], var.constData());
     out += QString::fromLatin1(kDashes);
@@ -493,7 +494,7 @@ void CFireStats::WriteLogisticReport(QString& out, int model, bool conditional, 
     }
     out += QString::fromLatin1(kDashes);
     const double pct = obs + obsNon < 1.0 ? 0.0 : obs / (obs + obsNon) * 100.0;
-    out += QString::asprintf("                            %6ld %3.0f %6ld %6.0f %6ld %6.0f %9.1f\n", n, pct, long(obs),
+    out += CFormat("                            %6ld %3.0f %6ld %6.0f %6ld %6.0f %9.1f\n", n, pct, long(obs),
                              expected, long(obsNon), expectedNon, chi);
     out += QString::fromLatin1(kDashes);
     out += QStringLiteral("Chi Square    DF   P-Value     R(L)-Sq.\n");
@@ -502,13 +503,13 @@ void CFireStats::WriteLogisticReport(QString& out, int model, bool conditional, 
     const double r = noR ? 0.0 : (d.d0 - d.dm) / (d.d0 - d.ds);
     if (classes < 3) {
         out += noR ? QStringLiteral("     NA       NA       NA  NA\n")
-                   : QString::asprintf("     NA       NA       NA  %.2f\n", r);
+                   : CFormat("     NA       NA       NA  %.2f\n", r);
     } else {
         const int df = classes - 2;
         const double p = IncompleteGammaQ(df / 2.0, chi / 2.0);
-        const QString pText = IsGammaFailure(p) ? QStringLiteral("     NA") : QString::asprintf("%7.4f", p);
-        out += QString::asprintf("%9.1f %6.0f   ", chi, double(df)) + pText;
-        out += noR ? QStringLiteral("     NA\n") : QString::asprintf("     %.2f\n", r);
+        const QString pText = IsGammaFailure(p) ? QStringLiteral("     NA") : CFormat("%7.4f", p);
+        out += CFormat("%9.1f %6.0f   ", chi, double(df)) + pText;
+        out += noR ? QStringLiteral("     NA\n") : CFormat("     %.2f\n", r);
     }
     out += QStringLiteral("\n\n");
 }
@@ -516,15 +517,15 @@ void CFireStats::WriteLogisticReport(QString& out, int model, bool conditional, 
 QString CFireStats::AnalysisReportText(bool nelson, bool halfNelson) const
 {
     QString out = QStringLiteral("Vantrel Fires Analysis\n");
-    out += QString::asprintf("%s\nVariable: %s\n", U8(m_strSite).constData(), U8(m_strVarName).constData());
+    out += CFormat("%s\nVariable: %s\n", U8(m_strSite).constData(), U8(m_strVarName).constData());
     if (halfNelson)
         out += QStringLiteral("\tUsing 1hr and 10hr Nelson Moistures\n");
     else if (nelson)
         out += QStringLiteral("\tUsing 1hr, 10hr, 100hr and 1000hr Nelson Moistures\n");
-    out += QString::asprintf("\nModel: %s\n", U8(m_strModel).constData());
-    out += QString::asprintf(" Time Frame: %d/%d - %d/%d\n", m_startDate.GetMonth(), m_startDate.GetDay(),
+    out += CFormat("\nModel: %s\n", U8(m_strModel).constData());
+    out += CFormat(" Time Frame: %d/%d - %d/%d\n", m_startDate.GetMonth(), m_startDate.GetDay(),
                              m_endDate.GetMonth(), m_endDate.GetDay());
-    out += QString::asprintf(" Data Years: %d - %d\n", m_startDate.GetYear(), m_endDate.GetYear());
+    out += CFormat(" Data Years: %d - %d\n", m_startDate.GetYear(), m_endDate.GetYear());
     switch (m_nCauseType) {
     case 0:
         out += QStringLiteral(" Cause = All\n");
@@ -539,20 +540,20 @@ QString CFireStats::AnalysisReportText(bool nelson, bool halfNelson) const
     default:
         break;
     }
-    out += QString::asprintf(" Large Fire Day (LFD)= %d acres\n Multiple Fire Day (MFD)= %d fires\n\n", m_nLFAcres,
+    out += CFormat(" Large Fire Day (LFD)= %d acres\n Multiple Fire Day (MFD)= %d fires\n\n", m_nLFAcres,
                              m_nMFDFires);
     if (m_strSite.startsWith(QLatin1String("SIG"))) {
-        out += QString::asprintf(" Stations in %s:\n", U8(m_strSite).constData());
+        out += CFormat(" Stations in %s:\n", U8(m_strSite).constData());
         for (const QString& line : m_pStationLines)
             out += QStringLiteral(" ") + line;
     } else {
         const QString line = m_pStationLines.empty() ? QStringLiteral("\n") : m_pStationLines.front();
         out += QStringLiteral(" ") + m_strSite + QStringLiteral(" - ") + line;
     }
-    out += QString::asprintf("\n**** Created data for %ld records with missing values. ****\n  (Maximum of %d "
+    out += CFormat("\n**** Created data for %ld records with missing values. ****\n  (Maximum of %d "
                              "consecutive missing days for replacement)\n",
                              long(m_nMissingCreated), theApp.m_nMaxMissWx);
-    out += QString::asprintf("%ld fires discarded due to no/missing weather. \n", long(m_nDiscardedFires));
+    out += CFormat("%ld fires discarded due to no/missing weather. \n", long(m_nDiscardedFires));
     const bool whole = m_nVarID != 9;
     for (int model = 1; model <= 3; ++model)
         WriteLogisticReport(out, model, m_bConditional, whole);

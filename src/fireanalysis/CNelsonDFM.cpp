@@ -13,6 +13,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 
 #include <QFile>
 
@@ -289,7 +290,7 @@ void CNelsonDFM::SendProgress(int processed)
 {
     if (!m_pWorker || Cancelled())
         return;
-    m_pWorker->SetText(QString::asprintf("Processing record %d", processed));
+    m_pWorker->SetText(CFormat("Processing record %d", processed));
     m_pWorker->SetProgress(m_nRecordCount > 0 ? int(double(processed) / m_nRecordCount * 100.0) : 0);
 }
 

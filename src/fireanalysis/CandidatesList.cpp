@@ -6,6 +6,7 @@
 #include "platform/file/WholeFile.h"
 #include "platform/db/Database.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 
 #include <QFile>
 
@@ -81,11 +82,11 @@ QString Fit(const CCandidateSet& s, int k, const double& r2, const double& chi2,
 {
     const auto null = [&s](const void* f) { return s.IsFieldNull(f); };
     switch (k) {
-    case 0: return null(&r2) ? QString() : QString::asprintf("%.2f", r2);
-    case 1: return null(&chi2) ? QString() : QString::asprintf("%.2f", chi2);
-    case 2: return null(&pval) ? QString() : QString::asprintf("%.4f", pval);
+    case 0: return null(&r2) ? QString() : CFormat("%.2f", r2);
+    case 1: return null(&chi2) ? QString() : CFormat("%.2f", chi2);
+    case 2: return null(&pval) ? QString() : CFormat("%.4f", pval);
     default:
-        return null(&pmin) || null(&pmax) ? QString() : QString::asprintf("%.2f - %.2f", pmin, pmax);
+        return null(&pmin) || null(&pmax) ? QString() : CFormat("%.2f - %.2f", pmin, pmax);
     }
 }
 
@@ -93,7 +94,7 @@ QString MonthDay(const CCandidateSet& s, const DateTime& date)
 {
     if (s.IsFieldNull(&date) || date.GetStatus() != DateTime::valid)
         return QString();
-    return QString::asprintf("%d/%d", date.GetMonth(), date.GetDay());
+    return CFormat("%d/%d", date.GetMonth(), date.GetDay());
 }
 
 } // namespace
@@ -120,12 +121,12 @@ QString CellText(const CCandidateSet& s, int col)
     case 1:
         return null(&s.m_StartYear) || null(&s.m_EndYear)
                    ? QString()
-                   : QString::asprintf("%d - %d", int(s.m_StartYear), int(s.m_EndYear));
+                   : CFormat("%d - %d", int(s.m_StartYear), int(s.m_EndYear));
     case 2:
         return null(&s.m_StartMonth) || null(&s.m_StartDay) || null(&s.m_EndMonth) ||
                        null(&s.m_EndDay)
                    ? QString()
-                   : QString::asprintf("%d/%d - %d/%d", MonthNameToNumber(s.m_StartMonth.trimmed()),
+                   : CFormat("%d/%d - %d/%d", MonthNameToNumber(s.m_StartMonth.trimmed()),
                                        int(s.m_StartDay), MonthNameToNumber(s.m_EndMonth.trimmed()),
                                        int(s.m_EndDay));
     case 3: return null(&s.m_VarName) ? QString() : s.m_VarName;

@@ -3,6 +3,7 @@
 #include "database/CUserVarSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "fireanalysis/CFireStats.h"
+#include "platform/text/CFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,21 +116,21 @@ QString DecisionPointClasses::CheckClassValues(const std::vector<double>& c) con
     if (c.empty())
         return QString();
     if (!m_bDescending && haveValues && c[0] > top)
-        return QString::asprintf("ERROR: Class 1 value %.2f is greater than\n maximum observed value of %.2f.\n", c[0],
+        return CFormat("ERROR: Class 1 value %.2f is greater than\n maximum observed value of %.2f.\n", c[0],
                                  top);
     for (size_t i = 1; i < c.size(); ++i) {
         const double p = c[i - 1];
         const int cls = int(i) + 1;
         if (!m_bDescending) {
             if (c[i] <= p)
-                return QString::asprintf("ERROR: Class %d value must be greater than Class %d value.\nClass values are "
+                return CFormat("ERROR: Class %d value must be greater than Class %d value.\nClass values are "
                                          "lower limits for the class.\nClass values should increase sequentially.",
                                          cls, cls - 1);
             if (haveValues && c[i] > top)
-                return QString::asprintf("ERROR: Class %d value %.2f is greater than\n maximum observed value of %.2f.\n",
+                return CFormat("ERROR: Class %d value %.2f is greater than\n maximum observed value of %.2f.\n",
                                          cls, c[i], top);
         } else if (c[i] >= p) {
-            return QString::asprintf("ERROR: Class %d value must be less than Class %d value.\nClass values are upper "
+            return CFormat("ERROR: Class %d value must be less than Class %d value.\nClass values are upper "
                                      "limits for the class.\nClass values should decrease sequentially.",
                                      cls, cls - 1);
         }
@@ -149,16 +150,16 @@ QString DPReportHeader(const CFireStats& s)
 {
     QString h = QStringLiteral("Vantrel Decision Points\r\n");
     h += QStringLiteral("%1\r\nVariable: %2\r\n\r\n").arg(s.m_strSite, s.m_strVarName);
-    h += QString::asprintf(" Time Frame: %d/%d - %d/%d\r\n", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
+    h += CFormat(" Time Frame: %d/%d - %d/%d\r\n", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
                            s.m_endDate.GetMonth(), s.m_endDate.GetDay());
-    h += QString::asprintf(" Data Years: %d - %d\r\n", s.m_startDate.GetYear(), s.m_endDate.GetYear());
+    h += CFormat(" Data Years: %d - %d\r\n", s.m_startDate.GetYear(), s.m_endDate.GetYear());
     if (s.m_nCauseType == 0)
         h += QStringLiteral(" Cause = All\r\n");
     else if (s.m_nCauseType == 1)
         h += QStringLiteral(" Cause = Lightning\r\n");
     else if (s.m_nCauseType == 2)
         h += QStringLiteral(" Cause = Human\r\n");
-    h += QString::asprintf(" Large Fire Day = %d acres\r\n Multiple Fire Day = %d fires\r\n\r\n", s.m_nLFAcres,
+    h += CFormat(" Large Fire Day = %d acres\r\n Multiple Fire Day = %d fires\r\n\r\n", s.m_nLFAcres,
                            s.m_nMFDFires);
     if (s.m_strSite.startsWith(QLatin1String("SIG"))) {
         h += QStringLiteral(" Stations in %1:\r\n").arg(s.m_strSite);
@@ -202,19 +203,19 @@ QString DPReportBody(const DecisionPointClasses& d, bool whole)
         const char* format =
             whole ? " %d    %3.0f-%3.0f  %5ld %3.0f  %5ld %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  "
                   : " %d%5.2f-%5.2f  %5ld %3.0f  %5ld %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  ";
-        out += QString::asprintf(format, h + 1, shownLow, u, long(A), Ratio(A, d.m_nAllTotal), long(F),
+        out += CFormat(format, h + 1, shownLow, u, long(A), Ratio(A, d.m_nAllTotal), long(F),
                                  Ratio(F, d.m_nFireTotal), Ratio(F, A), long(G), Ratio(G, d.m_nLargeTotal), Ratio(G, F),
                                  Ratio(G, A), long(M), Ratio(M, d.m_nMultiTotal), Ratio(M, F), Ratio(M, A));
         // A model that could not be fitted has no probabilities.
         for (int model = 0; model < 3; ++model)
             out += s.FitFailed(model) ? QStringLiteral("   NA- NA")
-                                      : QString::asprintf("  %3.0f-%3.0f", Probability(s, model, lo),
+                                      : CFormat("  %3.0f-%3.0f", Probability(s, model, lo),
                                                           Probability(s, model, u));
         out += QStringLiteral("\r\n");
     }
     out += QStringLiteral("-----------------------*----------*--------------*------------------*----------   "
                           "------------------------\r\n");
-    out += QString::asprintf("              %6ld     %6ld         %6ld             %6ld\r\n", long(d.m_nAllTotal),
+    out += CFormat("              %6ld     %6ld         %6ld             %6ld\r\n", long(d.m_nAllTotal),
                              long(d.m_nFireTotal), long(d.m_nLargeTotal), long(d.m_nMultiTotal));
     out += QStringLiteral("Values in columns denoted by an * are displayed in the bar charts.\r\n");
     return out;
@@ -226,7 +227,7 @@ bool DPWholeNumbers(const CFireStats& s, bool positiveOnly)
         return false;
     if (s.m_nVarID > 45 && s.m_pDatabase) {
         CUserVarSet userVar(s.m_pDatabase);
-        userVar.m_strFilter = QString::asprintf("[VarID] = %d", s.m_nVarID);
+        userVar.m_strFilter = CFormat("[VarID] = %d", s.m_nVarID);
         userVar.Open();
         const bool decimals = !userVar.IsEOF() && (positiveOnly ? userVar.m_Decimals > 0 : userVar.m_Decimals != 0);
         userVar.Close();

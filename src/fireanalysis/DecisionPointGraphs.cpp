@@ -4,6 +4,7 @@
 #include "fireanalysis/DecisionPointClasses.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
 
 #include <QPainter>
 
@@ -90,11 +91,11 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
     Write(dc, l, xc, l.top + l.g / 3 + 1, s.m_strSite, TA_CENTER | TA_BASELINE);
     const int y0 = s.m_startDate.GetYear(), y1 = s.m_endDate.GetYear();
     Write(dc, l, xc, l.top + (l.g / 3) * 2 + 4,
-                     y0 < y1 ? QString::asprintf("%d - %d", y0, y1) : QString::asprintf("%d", y1),
+                     y0 < y1 ? CFormat("%d - %d", y0, y1) : CFormat("%d", y1),
                      TA_CENTER | TA_BASELINE);
     if (filterLine)
         Write(dc, l, xc, l.yTop + 5,
-                         QString::asprintf("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
+                         CFormat("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
                                            s.m_endDate.GetMonth(), s.m_endDate.GetDay()),
                          TA_CENTER | TA_BASELINE);
     dc.setFont(l.vertical);
@@ -107,15 +108,15 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.drawLine(l.x0, y, l.x0 - l.m / 10, y);
         dc.setPen(QColor(Qt::black));
-        Write(dc, l, l.x0 - l.m / 10, y + l.h / 4, QString::asprintf("%d", 10 * k), TA_RIGHT | TA_BASELINE);
+        Write(dc, l, l.x0 - l.m / 10, y + l.h / 4, CFormat("%d", 10 * k), TA_RIGHT | TA_BASELINE);
     }
 
     // Settings, stamp and model at the bottom.
     const int step = (l.h * 5) / 4;
     const int xs = l.left + l.W / 4;
     int y = l.bottom - step;
-    Write(dc, l, xs, y, QString::asprintf("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
-    Write(dc, l, xs, y - step, QString::asprintf("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
+    Write(dc, l, xs, y, CFormat("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
+    Write(dc, l, xs, y - step, CFormat("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
     Write(dc, l, xs, y - 2 * step, CauseText(s.m_nCauseType), TA_LEFT | TA_TOP);
     Write(dc, l, l.xR, y, GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
     if (!s.m_strModel.isEmpty())
@@ -136,7 +137,7 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
             dc.setPen(QColor(Qt::black));
             // The label at the right end is moved in to stay whole.
             const int y = l.yBase + (l.bottom - l.yBase) / 10;
-            const QString label = QString::asprintf(stepValue < 1.0 ? "%.1f " : "%.0f ", stepValue * j);
+            const QString label = CFormat(stepValue < 1.0 ? "%.1f " : "%.0f ", stepValue * j);
             const QRect box = TextInkRect(l.small, x, y, label, TA_CENTER | TA_TOP);
             Write(dc, l, x + std::min(0, l.right - 3 - box.right()), y, label, TA_CENTER | TA_TOP);
         }
@@ -168,7 +169,7 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.drawLine(x, l.yBase, x, l.yTop);
         dc.setPen(QColor(Qt::black));
-        const QString label = QString::asprintf("%d", c + 1);
+        const QString label = CFormat("%d", c + 1);
         const int first = d.m_bDescending ? TA_RIGHT : TA_LEFT;
         int ax = x + 1, ay = l.yTop, align = first | TA_TOP;
         for (int y = l.yTop; y < l.yBase; y += 2) {
@@ -279,7 +280,7 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.drawLine(x, p.y2, x, p.y2 + u / 25);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, x, p.y2 + u / 25, QString::asprintf("%d", c + 1), TA_CENTER | TA_TOP);
+        DrawAnchoredText(dc, x, p.y2 + u / 25, CFormat("%d", c + 1), TA_CENTER | TA_TOP);
     };
 
     for (const Panel& p : panels) {
@@ -291,7 +292,7 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
             dc.setPen(MakePen(PS_SOLID, 1, kBlack));
             dc.drawLine(p.x1 - m / 10, y, p.x1, y);
             dc.setPen(QColor(Qt::black));
-            DrawAnchoredText(dc, p.x1 - m / 10, y - textH / 2, QString::asprintf("%d", 20 * k), TA_RIGHT | TA_TOP);
+            DrawAnchoredText(dc, p.x1 - m / 10, y - textH / 2, CFormat("%d", 20 * k), TA_RIGHT | TA_TOP);
         }
         const int labelW = TextExtent(dc, QStringLiteral("100")).width();
         DrawAnchoredText(dc, p.x1 - m / 10 - labelW, (p.y1 + p.y2) / 2 - textH / 2, QStringLiteral("%"),
@@ -320,12 +321,12 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
         if (!second.isEmpty())
             DrawAnchoredText(dc, p.x1 + 1, p.y1 + 1 + textH, second, TA_LEFT | TA_TOP);
     };
-    caption(panels[1], QString::asprintf("All Days (%ld)", long(s.m_nAllDays)), QString());
-    caption(panels[2], QString::asprintf("Fire-Days (%ld)", long(s.m_nFireDays)), CauseText(s.m_nCauseType));
-    caption(panels[3], QString::asprintf("Large Fire-Days (%ld)", long(s.m_nLargeFireDays)),
-            QString::asprintf("%d Acres", s.m_nLFAcres));
-    caption(panels[4], QString::asprintf("Multi Fire-Days (%ld)", long(s.m_nMultiFireDays)),
-            QString::asprintf("%d Fires", s.m_nMFDFires));
+    caption(panels[1], CFormat("All Days (%ld)", long(s.m_nAllDays)), QString());
+    caption(panels[2], CFormat("Fire-Days (%ld)", long(s.m_nFireDays)), CauseText(s.m_nCauseType));
+    caption(panels[3], CFormat("Large Fire-Days (%ld)", long(s.m_nLargeFireDays)),
+            CFormat("%d Acres", s.m_nLFAcres));
+    caption(panels[4], CFormat("Multi Fire-Days (%ld)", long(s.m_nMultiFireDays)),
+            CFormat("%d Fires", s.m_nMFDFires));
 
     // Class ranges below the panels, then the site block left of them and the
     // stamp at the bottom right, each kept clear of what is written.
@@ -345,16 +346,16 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
         const int line = c % 3;
         const double next = c < classes - 1 ? d.m_dClassLimit[c + 1] : last;
         write(xRanges + column * headingW, yRanges + (line + 1) * (textH + 1),
-              QString::asprintf("%d %5.1f - %5.1f", c + 1, d.m_dClassLimit[c], next), TA_CENTER | TA_TOP);
+              CFormat("%d %5.1f - %5.1f", c + 1, d.m_dClassLimit[c], next), TA_CENTER | TA_TOP);
     }
     int y = row3 + u + u / 5;
     const int xSite = left + W / 6;
     QStringList site = {s.m_strSite};
     if (!s.m_strModel.isEmpty())
         site << s.m_strModel;
-    site << QString::asprintf("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(), s.m_endDate.GetMonth(),
+    site << CFormat("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(), s.m_endDate.GetMonth(),
                               s.m_endDate.GetDay())
-         << QString::asprintf("%d - %d", s.m_startDate.GetYear(), s.m_endDate.GetYear());
+         << CFormat("%d - %d", s.m_startDate.GetYear(), s.m_endDate.GetYear());
     QFont smaller = labelFont;
     smaller.setPixelSize(std::max(1, labelFont.pixelSize() * 4 / 5));
     for (const QString& line : site) {

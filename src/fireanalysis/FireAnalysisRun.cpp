@@ -10,6 +10,7 @@
 #include "fireanalysis/CLogit.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
 #include <QDir>
@@ -180,7 +181,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     // 3. The variable's climate options row.
     const int varId = int(r.options->m_VarID);
     CClimateSet climate(db);
-    climate.m_strFilter = QString::asprintf("[VarID] = %d", varId);
+    climate.m_strFilter = CFormat("[VarID] = %d", varId);
     climate.Open();
     const bool haveClimate = !climate.IsEOF();
     const QString shortName = haveClimate ? climate.m_ShortName : QStringLiteral("VAR");

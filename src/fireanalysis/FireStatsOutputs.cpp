@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 
 #include <QFile>
 
@@ -43,12 +44,12 @@ QString LargeFireDistText(const CFireStats& stats, const std::vector<int>& count
     if (!fitted)
         slope = intercept = 0.0;
 
-    QString out = QString::asprintf("coef1   %f\n", stats.m_dCoef[1][0]);
-    out += QString::asprintf("coef2   %f\n", stats.m_dCoef[1][1]);
-    out += QString::asprintf("1.0 LargeFireProbabilityFactor %lf %lf\n", slope, intercept);
+    QString out = CFormat("coef1   %f\n", stats.m_dCoef[1][0]);
+    out += CFormat("coef2   %f\n", stats.m_dCoef[1][1]);
+    out += CFormat("1.0 LargeFireProbabilityFactor %lf %lf\n", slope, intercept);
     out += QStringLiteral("NumFires  NumTimes  1.0 <reserved>\n");
     for (size_t k = 0; k < counts.size(); ++k)
-        out += QString::asprintf("%d \t%d\n", int(k + 1), counts[k]);
+        out += CFormat("%d \t%d\n", int(k + 1), counts[k]);
     out += QStringLiteral("\n\nNumFires  NumTimes  PowerLaw Table\n");
     if (!fitted && !counts.empty()) {
         out += QStringLiteral("No power law fitted: fewer than two large-fire day counts.\n");
@@ -58,7 +59,7 @@ QString LargeFireDistText(const CFireStats& stats, const std::vector<int>& count
         const double value = PowerLawValue(k, slope, intercept);
         if (!(value > 0.04))
             break;
-        out += QString::asprintf("%d \t%lf\n", k, value);
+        out += CFormat("%d \t%lf\n", k, value);
     }
     return out;
 }
@@ -75,7 +76,7 @@ QString HeaderInfoText(CVantrelSet* workingSet)
     QString text = QStringLiteral("Vantrel - Fire Analysis Header Info...\n");
     Database* db = workingSet ? workingSet->m_pDatabase : nullptr;
     text += ReportPrintedOnLine(ReportPrintedOnTime());
-    text += QString::asprintf("   using database: %s\n", U8(db ? db->GetDatabaseName() : QString()).constData());
+    text += CFormat("   using database: %s\n", U8(db ? db->GetDatabaseName() : QString()).constData());
     text += QStringLiteral("\n");
     if (db) {
         CReportOptionsSet options(db);
@@ -144,8 +145,8 @@ void AddFireAnalysisCandidate(const CFireStats& s, CVantrelSet* ws)
     c.m_FD_Type = s.m_nCauseType == 1 ? QStringLiteral("Lightning")
                                       : (s.m_nCauseType == 2 ? QStringLiteral("Human") : QStringLiteral("All"));
     const QString conditional = s.m_bConditional ? QStringLiteral(" (C)") : QString();
-    c.m_LFD_Acres = QString::asprintf("%d", s.m_nLFAcres) + conditional;
-    c.m_MFD_NumFires = QString::asprintf("%d", s.m_nMFDFires) + conditional;
+    c.m_LFD_Acres = CFormat("%d", s.m_nLFAcres) + conditional;
+    c.m_MFD_NumFires = CFormat("%d", s.m_nMFDFires) + conditional;
     struct Model
     {
         double *r2, *chi2, *pVal, *pMin, *pMax, *beta0, *beta1;

@@ -3,6 +3,7 @@
 #include "fireanalysis/CFireSummary.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
 
 #include <QPainter>
 
@@ -50,7 +51,7 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
         if (p % 20 == 0) {
             dc.setPen(MakePen(PS_SOLID, 1, kBlack));
             DrawAnchoredText(dc, g.left - 3 * g.frameWidth / 160, y - h / 2,
-                             QString::asprintf("%d", p), TA_RIGHT | TA_TOP);
+                             CFormat("%d", p), TA_RIGHT | TA_TOP);
         }
     }
     dc.setPen(MakePen(PS_SOLID, 1, kBlack));
@@ -71,7 +72,7 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
             DrawRectangle(dc, xm - u / 2, barTop, xm + u / 2, g.bottom);
             dc.setPen(MakePen(PS_SOLID, 1, kBlack));
             dc.setFont(vertical);
-            const QString text = QString::asprintf("%d", count);
+            const QString text = CFormat("%d", count);
             // Upward from the bar's top, kept inside the frame.
             const QSize extent = TextExtent(dc, text);
             int start = barTop;
@@ -93,17 +94,17 @@ QString MonthLetter(int k)
 
 QString SizeLetter(int k)
 {
-    return QString::asprintf("%c", 'A' + k);
+    return CFormat("%c", 'A' + k);
 }
 
 QString CauseNumber(int k)
 {
-    return QString::asprintf("%d", k + 1);
+    return CFormat("%d", k + 1);
 }
 
 QString FiresPerDay(int k)
 {
-    return k == 9 ? QStringLiteral("10+") : QString::asprintf("%d", k + 1);
+    return k == 9 ? QStringLiteral("10+") : CFormat("%d", k + 1);
 }
 
 } // namespace
@@ -198,9 +199,9 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
         DrawAnchoredText(dc, x, y1, total, align | TA_BASELINE);
         DrawAnchoredText(dc, x, y2, fill, align | TA_BASELINE);
     };
-    twoLines(L + 2 * Wy / 300, TA_LEFT, QString::asprintf("Fires (%ld)", m_nTotalFires),
+    twoLines(L + 2 * Wy / 300, TA_LEFT, CFormat("Fires (%ld)", m_nTotalFires),
              QStringLiteral("(Solid)"));
-    twoLines(X2 - (X2 - xR) / 20, TA_RIGHT, QString::asprintf("Acres (%.0f)", m_dTotalAcres),
+    twoLines(X2 - (X2 - xR) / 20, TA_RIGHT, CFormat("Acres (%.0f)", m_dTotalAcres),
              QStringLiteral("(Hatch)"));
 
     const int years = std::max(s.m_nYears, 1);
@@ -216,7 +217,7 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
             if (y < yT)
                 break;
             dc.drawLine(xL - 2 * Wy / 150, y, xL, y);
-            DrawAnchoredText(dc, xL - (xL - L) / 10, y - h / 2, QString::asprintf("%ld ", v),
+            DrawAnchoredText(dc, xL - (xL - L) / 10, y - h / 2, CFormat("%ld ", v),
                              TA_RIGHT | TA_TOP);
         }
         const int tx = xR + (X2 - xR) / 10;
@@ -226,7 +227,7 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
             if (y < yT)
                 break;
             dc.drawLine(tx - 1, y, xR, y);
-            DrawAnchoredText(dc, tx, y - h / 2, QString::asprintf("%.0f ", v), TA_LEFT | TA_TOP);
+            DrawAnchoredText(dc, tx, y - h / 2, CFormat("%.0f ", v), TA_LEFT | TA_TOP);
         }
     }
     const int tick = TextExtent(dc, QStringLiteral("2000")).height() / 2;
@@ -249,7 +250,7 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
         const int x = xL + b * (3 * i + 2);
         dc.drawLine(x, yB, x, yB + tick);
         if (i % m_nYearLabelStep == 0)
-            DrawAnchoredText(dc, x, yB + tick, QString::asprintf("%4d", s.m_nFirstYear + i),
+            DrawAnchoredText(dc, x, yB + tick, CFormat("%4d", s.m_nFirstYear + i),
                              TA_CENTER | TA_TOP);
     }
 
@@ -276,7 +277,7 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
                    font, vertical);
     DrawShareGraph(dc,
                    {X2, Wm, mxL, mxR, syT, syB, titleY, M, X2 + 3 * Wm / 48, 10, s.m_nFiresPerDay,
-                    s.m_nFireDays, QString::asprintf("Fires/F-Day(F-Days=%d)", s.m_nFireDays),
+                    s.m_nFireDays, CFormat("Fires/F-Day(F-Days=%d)", s.m_nFireDays),
                     &FiresPerDay},
                    font, vertical);
 

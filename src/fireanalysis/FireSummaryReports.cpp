@@ -9,6 +9,7 @@
 #include "platform/file/WholeFile.h"
 #include "platform/db/Database.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "platform/time/DateTime.h"
 
 #include <QFile>
@@ -39,7 +40,7 @@ QString WriteReport(const QString& text)
 
 QString PrintedOn()
 {
-    return QString::asprintf(
+    return CFormat(
         "   printed on: %s\n",
         DateTime::GetCurrentTime().Format("%m/%d/%Y   at  %I:%M:%S %p").c_str());
 }
@@ -64,7 +65,7 @@ std::vector<int> ListedPercentiles(const double sizes[100])
 QString WriteFireSummaryGraphData(const CFireSummary& s)
 {
     QString t = QStringLiteral("Vantrel Occurrence Summary Report\n") + PrintedOn();
-    t += QString::asprintf("   using database: %s\n",
+    t += CFormat("   using database: %s\n",
                            s.m_pDatabase ? s.m_pDatabase->GetDatabaseName().toUtf8().constData() : "");
     if (s.m_pWorkingSet) {
         CReportOptionsSet options(s.m_pWorkingSet->m_pDatabase);
@@ -72,7 +73,7 @@ QString WriteFireSummaryGraphData(const CFireSummary& s)
         AppendReportHeader(options, &t, s.m_pWorkingSet);
         options.Close();
     } else {
-        t += QString::asprintf("\nGeneral Summary\nYears: %d - %d\n", s.m_nFirstYear,
+        t += CFormat("\nGeneral Summary\nYears: %d - %d\n", s.m_nFirstYear,
                                s.m_nFirstYear + s.m_nYears - 1);
     }
     t += QStringLiteral("\nFire Associations:\n");
@@ -84,34 +85,34 @@ QString WriteFireSummaryGraphData(const CFireSummary& s)
     long fires = 0;
     double acres = 0;
     for (int i = 0; i < s.m_nYears; ++i) {
-        t += QString::asprintf("%d  %9ld  %11.1f\n", s.m_nFirstYear + i, long(s.m_pFires[size_t(i)]),
+        t += CFormat("%d  %9ld  %11.1f\n", s.m_nFirstYear + i, long(s.m_pFires[size_t(i)]),
                                s.m_pAcres[size_t(i)]);
         fires += s.m_pFires[size_t(i)];
         acres += s.m_pAcres[size_t(i)];
     }
-    t += QString::asprintf("Total%10ld %12.1f\n", fires, acres);
+    t += CFormat("Total%10ld %12.1f\n", fires, acres);
 
     t += QStringLiteral("\nMonth\t   Fires   Lightning     Human\n");
     for (int m = 0; m < 12; ++m)
-        t += QString::asprintf("%2d    %9d   %9d %9d\n", m + 1, s.m_nMonthFires[m],
+        t += CFormat("%2d    %9d   %9d %9d\n", m + 1, s.m_nMonthFires[m],
                                s.m_nMonthLightning[m], s.m_nMonthFires[m] - s.m_nMonthLightning[m]);
     t += QStringLiteral("\nSize Class\t    Fires\n");
     for (int k = 0; k < 7; ++k)
-        t += QString::asprintf("%c             %9ld\n", 'A' + k, long(s.m_nSizeClass[k]));
+        t += CFormat("%c             %9ld\n", 'A' + k, long(s.m_nSizeClass[k]));
     t += QStringLiteral("\nCause Class\t     Fires\n");
     for (int k = 0; k < 9; ++k)
-        t += QString::asprintf("%d              %9ld\n", k + 1, long(s.m_nCauseClass[k]));
+        t += CFormat("%d              %9ld\n", k + 1, long(s.m_nCauseClass[k]));
     long days = 0;
     for (int n : s.m_nFiresPerDay)
         days += n;
-    t += QString::asprintf("\nNum Fires\t   Fires per Day(%ld Fire-Days)\n", days);
+    t += CFormat("\nNum Fires\t   Fires per Day(%ld Fire-Days)\n", days);
     for (int k = 0; k < 9; ++k)
-        t += QString::asprintf("%2d              %9ld\n", k + 1, long(s.m_nFiresPerDay[k]));
-    t += QString::asprintf("%2d+             %9ld\n", 10, long(s.m_nFiresPerDay[9]));
+        t += CFormat("%2d              %9ld\n", k + 1, long(s.m_nFiresPerDay[k]));
+    t += CFormat("%2d+             %9ld\n", 10, long(s.m_nFiresPerDay[9]));
 
     t += QStringLiteral("\nFire Size Percentiles Distribution\nPercentile   Size (Acres)\n");
     for (int p : ListedPercentiles(s.m_dSizePercentile))
-        t += QString::asprintf("%3d         %9.1f\n", p, s.m_dSizePercentile[p - 1]);
+        t += CFormat("%3d         %9.1f\n", p, s.m_dSizePercentile[p - 1]);
     return WriteReport(t);
 }
 

@@ -13,6 +13,7 @@
 #include "output/ReportHeader.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,13 +79,13 @@ void CNelsonDFM::WriteNelsonReport()
             continue;
         AdvanceSticks(state);
         if (IsInAnnualWindow(month, day))
-            std::fprintf(file, "%4d/%02d/%02d %02d:%02d  %4d %4d %5.2f %6d  %5.1f %5.1f %5.1f %5.1f\n",
+            std::fputs(CFormatStd("%4d/%02d/%02d %02d:%02d  %4d %4d %5.2f %6d  %5.1f %5.1f %5.1f %5.1f\n",
                          obs.GetYear(), month, day, obs.GetHour(), obs.GetMinute(), int(wx.m_Temp),
                          int(std::max<long>(wx.m_RH, 1)), double(wx.m_HourlyPrecip),
                          int(wx.m_SolarRadiation), state.sticks[0]->MeanMoisture() * 100,
                          state.sticks[1]->MeanMoisture() * 100,
                          state.sticks[2]->MeanMoisture() * 100,
-                         state.sticks[3]->MeanMoisture() * 100);
+                         state.sticks[3]->MeanMoisture() * 100).c_str(), file);
         if (Cancelled())
             break;
         ++processed;
@@ -113,7 +114,7 @@ void CNelsonDFM::WriteComparisonReport()
                file);
 
     const int processed = WalkDailyAndHourly([&](const DailyRow& d) {
-        std::fprintf(file,
+        std::fputs(CFormatStd(
                      "%4d/%02d/%02d %02d:%02d  %4d %4d %6.2f %6.2f  %3d %3d %4d %4d   %3d %3d %4d "
                      "%4d     %4d -%4d   %4d -%4d     %4d -%4d  %4d -%4d\n",
                      d.obs.GetYear(), d.obs.GetMonth(), d.obs.GetDay(), d.obs.GetHour(),
@@ -122,7 +123,7 @@ void CNelsonDFM::WriteComparisonReport()
                      int(d.nelson[0]), int(d.nelson[1]), int(d.nelson[2]), int(d.nelson[3]),
                      d.indexes.sc, d.nelsonIndexes.sc, int(RoundHalfUp(d.indexes.erc)),
                      int(RoundHalfUp(d.nelsonIndexes.erc)), d.indexes.bi, d.nelsonIndexes.bi,
-                     d.ic, d.nelsonIC);
+                     d.ic, d.nelsonIC).c_str(), file);
     });
     if (processed == 0)
         std::fputs("\nNo usable hourly data found.\n\n", file);

@@ -14,6 +14,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
 #include <QDir>
@@ -211,7 +212,7 @@ bool CNelsonDFM::WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int, 
     if (options && m_pWorkingSet) {
         try {
             CClimateSet climate(m_pWorkingSet->m_pDatabase);
-            climate.m_strFilter = QString::asprintf("[VarID] = %d", int(options->m_VarID));
+            climate.m_strFilter = CFormat("[VarID] = %d", int(options->m_VarID));
             climate.Open();
             if (!climate.IsEOF())
                 shortName = climate.m_ShortName.trimmed();

@@ -8,6 +8,7 @@
 #include "hourly/HourlyFireDanger.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
 namespace {
@@ -37,7 +38,7 @@ const CDiurnalAnalysis::DayArray* CDiurnalAnalysis::Days(int varIndex) const
 QString CDiurnalAnalysis::GetReportStamp()
 {
     const QDateTime now = ReportNow();
-    const QString time = QString::asprintf("%02d/%02d/%04d-%02d:%02d", now.date().month(), now.date().day(),
+    const QString time = CFormat("%02d/%02d/%04d-%02d:%02d", now.date().month(), now.date().day(),
                                            now.date().year(), now.time().hour(), now.time().minute());
     return QStringLiteral("VT+5.0 build ") + theApp.m_strBuildId + QLatin1Char(' ') + time;
 }
@@ -96,8 +97,8 @@ int CDiurnalAnalysis::Run(CVantrelSet* ws, std::vector<int> varIndexes)
     if (result == 0) {
         const QString fm = st.IsEOF() ? QString() : st.m_NFDRSFM.trimmed();
         const int version = !st.IsEOF() && st.m_Use88 ? 8 : 7;
-        m_strModel = QString::asprintf("%d", version) + fm +
-                     QString::asprintf("%ld%c%c%ld", st.m_SlopeCls, st.m_HerbAnnual ? 'A' : 'P',
+        m_strModel = CFormat("%d", version) + fm +
+                     CFormat("%ld%c%c%ld", st.m_SlopeCls, st.m_HerbAnnual ? 'A' : 'P',
                                        st.m_Deciduous ? 'D' : 'E', st.m_ClimateCls);
         m_strStamp = GetReportStamp();
     }

@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 
 #include <algorithm>
 
@@ -137,8 +138,8 @@ int CDiurnalAnalysis2::QueryHourly(CVantrelSet* ws, std::vector<int> varIndexes)
     const int result = CompileHourly(st, wx);
     if (result == 0) {
         if (!st.IsEOF())
-            m_strModel = QString::asprintf("%d", st.m_Use88 ? 8 : 7) + st.m_NFDRSFM.trimmed() +
-                         QString::asprintf("%ld%c%c%ld", st.m_SlopeCls, st.m_HerbAnnual ? 'A' : 'P',
+            m_strModel = CFormat("%d", st.m_Use88 ? 8 : 7) + st.m_NFDRSFM.trimmed() +
+                         CFormat("%ld%c%c%ld", st.m_SlopeCls, st.m_HerbAnnual ? 'A' : 'P',
                                            st.m_Deciduous ? 'D' : 'E', st.m_ClimateCls);
         m_strStamp = CDiurnalAnalysis::GetReportStamp();
     }
@@ -210,7 +211,7 @@ void CDiurnalAnalysis2::EventLocatorReport(EventCriterion* rows, int rowCount, i
             line += QString::fromLatin1(kOps[row.m_nOperator]);
         if (!row.m_bPercentile) {
             threshold[r] = row.m_dValue;
-            line += QString::asprintf("%.2f\n", row.m_dValue);
+            line += CFormat("%.2f\n", row.m_dValue);
         } else {
             CStatBucket all;
             for (double v : *series[r])
@@ -222,17 +223,17 @@ void CDiurnalAnalysis2::EventLocatorReport(EventCriterion* rows, int rowCount, i
                 const long at = std::clamp(long(row.m_dValue / 100.0 * double(count)), 0L, count - 1);
                 threshold[r] = all.m_pValues[size_t(at)];
             }
-            line += QString::asprintf("%.2f Percentile (%.2f)\n", row.m_dValue, threshold[r]);
+            line += CFormat("%.2f Percentile (%.2f)\n", row.m_dValue, threshold[r]);
         }
         rf << line;
     }
 
-    QString head = QString::asprintf("\n         %d-Hour Periods\n\nDATE          ", hours);
+    QString head = CFormat("\n         %d-Hour Periods\n\nDATE          ", hours);
     for (size_t r = 0; r < n; ++r) {
         const int var = m_pVarIndexes[r];
         const QByteArray name = var >= 0 && var < 45 ? QByteArray(kVariableShortNames[var])
                                                      : rows[r].m_strVariable.toUtf8();
-        head += QString::asprintf("  %5.5s", name.constData());
+        head += CFormat("  %5.5s", name.constData());
     }
     head += QStringLiteral("\n-----------------");
     for (size_t r = 0; r < n; ++r)
@@ -307,10 +308,10 @@ void CDiurnalAnalysis2::EventLocatorReport(EventCriterion* rows, int rowCount, i
             if (!IsLeap(year) && dayIndex >= 59)
                 --dayIndex;
             const DateTime at = DateFromYearDayHour(short(year), dayIndex, hour);
-            QString line = QString::asprintf("%02d/%02d/%4d:%02d%02d", at.GetMonth(), at.GetDay(),
+            QString line = CFormat("%02d/%02d/%4d:%02d%02d", at.GetMonth(), at.GetDay(),
                                              at.GetYear(), at.GetHour(), 0);
             for (size_t r = 0; r < n; ++r)
-                line += missingRow[r] ? QStringLiteral("   NA  ") : QString::asprintf(" %6.2f", value[r]);
+                line += missingRow[r] ? QStringLiteral("   NA  ") : CFormat(" %6.2f", value[r]);
             rf << line << QStringLiteral("\n");
         } else if (missing && inWindow) {
             ++rejects;
@@ -319,8 +320,8 @@ void CDiurnalAnalysis2::EventLocatorReport(EventCriterion* rows, int rowCount, i
             ++total;
     }
 
-    rf << QString::asprintf("\n%ld hits out of %ld\n", hits, total)
-       << QString::asprintf("%ld rejects for no/missing observations\n", rejects)
+    rf << CFormat("\n%ld hits out of %ld\n", hits, total)
+       << CFormat("%ld rejects for no/missing observations\n", rejects)
        << QStringLiteral("\n") + m_strStamp + QStringLiteral("\n");
     if (!rf.Close())
         return;

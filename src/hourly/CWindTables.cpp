@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 
 #include <QFile>
 
@@ -384,38 +385,38 @@ QString WindFrequencyReport(const CWindTables& t, const QString& title, const QS
             double sum = 0.0;
             for (int s = 0; s < 16; ++s) {
                 const double v = t.Percent(s, c, p);
-                r += QString::asprintf("%5.1f", v);
+                r += CFormat("%5.1f", v);
                 sum += v;
             }
             grand += sum;
-            r += QString::asprintf(" %5.1f\n", sum);
+            r += CFormat(" %5.1f\n", sum);
         }
         r += QStringLiteral("\nTotal (%)");
         for (int s = 0; s < 16; ++s)
-            r += QString::asprintf("%5.1f", t.DirectionTotal(s, p));
-        r += QString::asprintf(" %5.1f\n", grand);
+            r += CFormat("%5.1f", t.DirectionTotal(s, p));
+        r += CFormat(" %5.1f\n", grand);
         r += QStringLiteral("\nCalm (<1) ") + QString(80, QLatin1Char(' ')) +
-             QString::asprintf("%5.1f\n", t.CalmPercent(p));
+             CFormat("%5.1f\n", t.CalmPercent(p));
         r += QStringLiteral("\nAve Speed");
         double speeds = 0.0;
         for (int s = 0; s < 16; ++s) {
             const int n = t.m_count[static_cast<size_t>(s)][10][static_cast<size_t>(p)];
             const double sum = t.m_speedSum[static_cast<size_t>(s)][static_cast<size_t>(p)];
-            r += QString::asprintf("%5.1f", n > 0 ? sum / n : 0.0);
+            r += CFormat("%5.1f", n > 0 ? sum / n : 0.0);
             speeds += sum;
         }
         const int entered = t.m_entered[static_cast<size_t>(p)];
-        r += QString::asprintf(" %5.1f\n (MPH)\n", entered > 0 ? speeds / entered : 0.0);
+        r += CFormat(" %5.1f\n (MPH)\n", entered > 0 ? speeds / entered : 0.0);
         r += t.m_options.windsType == 0   ? QStringLiteral("\nWind type: 10-minute average\n")
              : t.m_options.windsType == 1 ? QStringLiteral("\nWind type: Gusts\n")
                                           : QStringLiteral("\nWind type: Both\n");
         if (p < 6)
-            r += QString::asprintf("\n%d observation records used\n", entered);
+            r += CFormat("\n%d observation records used\n", entered);
     }
     const int possible = t.Possible();
-    r += QString::asprintf("\n%d total observations used out of a possible %d (%d%%)\n", t.m_entered[6], possible,
+    r += CFormat("\n%d total observations used out of a possible %d (%d%%)\n", t.m_entered[6], possible,
                            t.m_nDays > 0 ? Truncated(t.m_entered[6], possible) : 0);
-    r += QString::asprintf("%d days (%d w/ complete wind dirs - %d%%)\n", t.m_nDays, t.m_nCompleteDays,
+    r += CFormat("%d days (%d w/ complete wind dirs - %d%%)\n", t.m_nDays, t.m_nCompleteDays,
                            Truncated(t.m_nCompleteDays, t.m_nDays));
     return r;
 }
@@ -440,8 +441,8 @@ QString WindSpeedDirectionReport(const CWindTables& t, const QString& title, con
                         t.m_dayCount[static_cast<size_t>(d)][static_cast<size_t>(row)][static_cast<size_t>(c)];
                 speed[static_cast<size_t>(row)] += t.m_daySpeed[static_cast<size_t>(d)][static_cast<size_t>(row)];
             }
-        r += QString::asprintf("%d-Day Period Beginning %d/%d\n", length, np.startMonth, np.startDay);
-        r += QString::asprintf("                                           Wind Speed(%s), MPH\n", type);
+        r += CFormat("%d-Day Period Beginning %d/%d\n", length, np.startMonth, np.startDay);
+        r += CFormat("                                           Wind Speed(%s), MPH\n", type);
         r += QStringLiteral("          0 - 3        4 - 7        8 - 12      13 - 18      19 - 24       >24          "
                             "TOTAL     AVG\n"
                             "Dir      N   PCT      N   PCT      N   PCT      N   PCT      N   PCT      N   PCT      N "
@@ -453,21 +454,21 @@ QString WindSpeedDirectionReport(const CWindTables& t, const QString& title, con
             for (int c = 0; c < 7; ++c) {
                 const long n = count[static_cast<size_t>(row)][static_cast<size_t>(c)];
                 if (n > 0)
-                    r += QString::asprintf("   %4ld %5.1f", n, total > 0 ? double(n) / total * 100.0 : 0.0);
+                    r += CFormat("   %4ld %5.1f", n, total > 0 ? double(n) / total * 100.0 : 0.0);
                 else
                     r += QString(13, QLatin1Char(' '));
             }
             const long all = count[static_cast<size_t>(row)][6];
-            r += all > 0 ? QString::asprintf("  %5.1f\n", speed[static_cast<size_t>(row)] / all) : QStringLiteral("\n");
+            r += all > 0 ? CFormat("  %5.1f\n", speed[static_cast<size_t>(row)] / all) : QStringLiteral("\n");
             if (row == 9)
                 r += QString(101, QLatin1Char('-')) + QLatin1Char('\n');
         }
         r += QLatin1Char('\n');
     }
     const int possible = t.Possible();
-    r += QString::asprintf("\n%ld observations used out of a possible %d (%d%%)\n", t.m_nDayEntries, possible,
+    r += CFormat("\n%ld observations used out of a possible %d (%d%%)\n", t.m_nDayEntries, possible,
                            t.m_nDays > 0 ? Truncated(double(t.m_nDayEntries), possible) : 0);
-    r += QString::asprintf("%d days (%d w/ complete wind dirs - %d%%)\n", t.m_nDays, t.m_nCompleteDays,
+    r += CFormat("%d days (%d w/ complete wind dirs - %d%%)\n", t.m_nDays, t.m_nCompleteDays,
                            Truncated(t.m_nCompleteDays, t.m_nDays));
     return r;
 }
@@ -509,9 +510,9 @@ WindRoseData WindRoseDataFor(const CWindTables& t, int p, CVantrelSet& ws)
         rose.stationsText = stationID.isEmpty() ? QStringLiteral("Station: ") + id
                                                 : QStringLiteral("Station: ") + stationID + QLatin1Char(' ') + st.m_Name;
     }
-    rose.filterText = QString::asprintf("Annual filter dates:  %s %ld  thru  %s %ld", U8(ws.m_StartMonth).constData(),
+    rose.filterText = CFormat("Annual filter dates:  %s %ld  thru  %s %ld", U8(ws.m_StartMonth).constData(),
                                         ws.m_StartDay, U8(ws.m_EndMonth).constData(), ws.m_EndDay);
-    rose.yearsText = QString::asprintf("Data years:  %ld - %ld", ws.m_StartYear, ws.m_EndYear);
+    rose.yearsText = CFormat("Data years:  %ld - %ld", ws.m_StartYear, ws.m_EndYear);
     if (p < 6) {
         rose.hoursText = QString::fromLatin1(kHours[p]);
         rose.title = id + QStringLiteral(" - Wind Rose - ") + QString::fromLatin1(kTitles[p]);

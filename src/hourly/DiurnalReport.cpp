@@ -3,6 +3,7 @@
 #include "climatology/VariableTables.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -43,34 +44,34 @@ QString DiurnalReportText(const CDiurnalAnalysis& a, int v, const QString& varNa
              QStringLiteral("\r\n\r\n");
     else
         t += QStringLiteral("Station: ") + info.station + QStringLiteral("\r\n\r\n");
-    t += QString::asprintf(" Time Frame: %d/%d - %d/%d\r\n", info.startMonth, info.startDay,
+    t += CFormat(" Time Frame: %d/%d - %d/%d\r\n", info.startMonth, info.startDay,
                            info.endMonth, info.endDay);
-    t += QString::asprintf(" Data Years: %d - %d\r\n\r\n", info.startYear, info.endYear);
+    t += CFormat(" Data Years: %d - %d\r\n\r\n", info.startYear, info.endYear);
     t += v == 23 ? QStringLiteral("               Mode Values by Hour of Day by Date\r\n")
                  : QStringLiteral("                Avg Values by Hour of Day by Date\r\n");
     t += QStringLiteral("                           Hour\r\n");
     // Each hour column is a five-character number and a blank, as in the rows.
     QString header = QStringLiteral("Date ");
     for (int h = 0; h < 24; ++h)
-        header += QString::asprintf("%5d ", h);
+        header += CFormat("%5d ", h);
     t += header + QStringLiteral("\r\n") + QString(header.size(), QLatin1Char('-')) + QStringLiteral("\r\n");
 
     const CDiurnalAnalysis::DayArray* days = a.Days(v);
     const QByteArray format = QByteArray("%") + (v >= 0 && v < 100 ? kVariableFormats[v] : "") + ' ';
     for (int doy : DiurnalReportDays(info.startMonth, info.startDay, info.endMonth, info.endDay)) {
         const QDate date = QDate(2000, 1, 1).addDays(doy - 1);
-        QString row = QString::asprintf("%2d/%2d", date.month(), date.day());
+        QString row = CFormat("%2d/%2d", date.month(), date.day());
         for (int h = 0; h < 24; ++h) {
             const CStatBucket* b = days ? &(*days)[static_cast<size_t>(doy - 1)].m_hours[static_cast<size_t>(h)]
                                         : nullptr;
             if (!b || b->m_nCount < 1 || format.size() < 3)
                 row += QStringLiteral("      ");
             else
-                row += QString::asprintf(format.constData(), v == 23 ? b->m_dMode : b->m_dMean);
+                row += CFormat(format.constData(), v == 23 ? b->m_dMode : b->m_dMean);
         }
         t += row + QStringLiteral("\r\n");
     }
-    t += QString::asprintf("\r\n%ld weather observations used.\r\n", info.observations) + info.stamp +
+    t += CFormat("\r\n%ld weather observations used.\r\n", info.observations) + info.stamp +
          QStringLiteral("\r\n");
     return t;
 }
@@ -137,9 +138,9 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
     DrawAnchoredText(dc, cx, top + (T - top) / 3 + 1, info.station, TA_BASELINE | TA_CENTER);
     const int y1 = info.startYear, y2 = info.endYear;
     DrawAnchoredText(dc, cx, top + 2 * ((T - top) / 3) + 4,
-                     y1 == y2 ? QString::number(y1) : QString::asprintf("%d - %d", y1, y2), TA_BASELINE | TA_CENTER);
+                     y1 == y2 ? QString::number(y1) : CFormat("%d - %d", y1, y2), TA_BASELINE | TA_CENTER);
     DrawAnchoredText(dc, cx, T + 4,
-                     QString::asprintf("%d/%d - %d/%d", info.startMonth, info.startDay, info.endMonth, info.endDay),
+                     CFormat("%d/%d - %d/%d", info.startMonth, info.startDay, info.endMonth, info.endDay),
                      TA_BASELINE | TA_CENTER);
     DrawAnchoredText(dc, cx, B + 2 * ((bottom - B) / 3), QStringLiteral("Hour of Day"), TA_BASELINE | TA_CENTER);
 
@@ -165,9 +166,9 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
             if (y < T)
                 break;
             dc.drawLine(tickLeft, y, L, y);
-            const QString label = g.step < 1    ? QString::asprintf("%.1f ", value)
-                                  : g.step < 10 ? QString::asprintf("%.0f ", value)
-                                                : QString::asprintf("%5.0f ", value);
+            const QString label = g.step < 1    ? CFormat("%.1f ", value)
+                                  : g.step < 10 ? CFormat("%.0f ", value)
+                                                : CFormat("%5.0f ", value);
             DrawAnchoredText(dc, tickLeft, y, label, TA_BASELINE | TA_RIGHT);
         }
     }
@@ -190,7 +191,7 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
         lines << QStringLiteral("Model: ") + info.model;
         rows.push_back(4);
     }
-    lines << QString::asprintf("%ld Wx Observations", info.observations);
+    lines << CFormat("%ld Wx Observations", info.observations);
     rows.push_back(5);
     const QDateTime created = info.created.GetStatus() == DateTime::valid
                                   ? QDateTime(QDate(info.created.GetYear(), info.created.GetMonth(), info.created.GetDay()),

@@ -10,6 +10,7 @@
 #include "hourly/CDiurnalAnalysis2.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 
 const QString kDefaultEventKey = QStringLiteral("######");
 const char* const kEventOperators[5] = {"=", "<=", ">=", "<", ">"};
@@ -133,7 +134,7 @@ void SaveDailyRun(CVantrelSet* ws, const QStringList& shortNames, const std::vec
                 {QStringLiteral("Variable_Name"), r.variable},
                 {QStringLiteral("category"), category},
                 {QStringLiteral("valOp"), r.valOp},
-                {QStringLiteral("value"), QString::asprintf("%8.2f", r.value.trimmed().toDouble())},
+                {QStringLiteral("value"), CFormat("%8.2f", r.value.trimmed().toDouble())},
                 {QStringLiteral("valType"), r.valType}};
             for (const auto& v : values)
                 save.SaveOption(g_nCurrentRunID, 2, row, v[0], v[1], ws);
@@ -159,7 +160,7 @@ QString CheckEventPeriod(EventKind kind, const QString& text, int& period)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok || value < 1 || value > MaxEventPeriod(kind))
-        return QString::asprintf("Please enter an integer between 1 and %d.", MaxEventPeriod(kind));
+        return CFormat("Please enter an integer between 1 and %d.", MaxEventPeriod(kind));
     period = value;
     return QString();
 }
@@ -183,7 +184,7 @@ EventCheck CheckEventRows(Database* db, EventKind kind, const std::vector<EventG
         const EventGridRow& r = rows[i];
         const int line = int(i) + 1;
         auto fail = [&](const char* form) {
-            out.error = QString::asprintf(form, line);
+            out.error = CFormat(form, line);
             out.criteria.clear();
             out.shortNames.clear();
             return out;
@@ -258,7 +259,7 @@ EventGridRow GridRowOf(EventKind kind, const StoredEventRow& s, bool first)
     r.category = EventCategoryText(kind, s.category);
     if (s.valOp >= 0 && s.valOp < 5)
         r.valOp = QString::fromLatin1(kEventOperators[s.valOp]);
-    r.value = QString::asprintf("%.2f", s.value);
+    r.value = CFormat("%.2f", s.value);
     r.valType = s.valType != 0 ? QStringLiteral("Percentile") : QStringLiteral("Value");
     return r;
 }

@@ -7,6 +7,7 @@
 #include "models/Canadian.h"
 #include "models/NFDRS2016Model.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 #include "rating/CTarvex.h"
 #include "shell/CVantrelApp.h"
 #include "stations/CLFIengine.h"
@@ -167,7 +168,7 @@ void HourlyFireDanger::NewYear(const QString& stationID, int year)
 {
     CCustomInitSet init(m_pDb);
     init.m_strFilter = QStringLiteral("[SIG_Station]=") + SqlQuote(stationID) +
-                       QString::asprintf(" AND [Year]=%d and [Enabled] <> 0", year);
+                       CFormat(" AND [Year]=%d and [Enabled] <> 0", year);
     init.Open();
     bool nfdrsApplied = false;
     if (!init.IsEOF()) {

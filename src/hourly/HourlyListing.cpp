@@ -15,6 +15,7 @@
 #include "platform/db/SqlLexer.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/ListingOptions.h"
 
 #include <QFile>
@@ -142,11 +143,11 @@ private:
 QString DateText(int form, int year, int month, int day)
 {
     switch (form) {
-    case 1: return QString::asprintf("%02d%02d%4d", month, day, year);
-    case 2: return QString::asprintf("%4d%02d%02d", year, month, day);
-    case 3: return QString::asprintf("%02d/%02d", month, day);
-    case 4: return QString::asprintf("%02d%02d", month, day);
-    default: return QString::asprintf("%02d/%02d/%4d", month, day, year);
+    case 1: return CFormat("%02d%02d%4d", month, day, year);
+    case 2: return CFormat("%4d%02d%02d", year, month, day);
+    case 3: return CFormat("%02d/%02d", month, day);
+    case 4: return CFormat("%02d%02d", month, day);
+    default: return CFormat("%02d/%02d/%4d", month, day, year);
     }
 }
 
@@ -231,7 +232,7 @@ int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes
         else if (o.nTimeFormat == 1)
             line += QStringLiteral("Time") + d;
         for (const ListedVar& v : vars)
-            line += QString::asprintf("%5.5s", kVariableShortNames[v.index]) + d;
+            line += CFormat("%5.5s", kVariableShortNames[v.index]) + d;
         const int dashes = 12 + (o.nTimeFormat != 2 ? 6 : 0) + 6 * int(vars.size());
         rf << line << QStringLiteral("\n") << QString(dashes, QLatin1Char('-')) << QStringLiteral("\n");
     }
@@ -248,7 +249,7 @@ int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes
     }
 
     CWxSet wx(&db);
-    wx.m_strFilter = QString::asprintf("(Year([ObsDate]) >= %ld and Year([ObsDate]) <= %ld) and [StationID] = ",
+    wx.m_strFilter = CFormat("(Year([ObsDate]) >= %ld and Year([ObsDate]) <= %ld) and [StationID] = ",
                                        ws->m_StartYear, ws->m_EndYear) +
                      SqlQuote(id);
     wx.m_strSort = QStringLiteral("[ObsDate]");
@@ -278,20 +279,20 @@ int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes
         const QString dateText = DateText(o.nDateFormat, row.year, row.month, row.day);
         QString line = dateText + d;
         if (o.nTimeFormat == 0)
-            line += QString::asprintf("%02d:%02d", row.hour, row.minute) + d;
+            line += CFormat("%02d:%02d", row.hour, row.minute) + d;
         else if (o.nTimeFormat == 1)
-            line += QString::asprintf("%02d%02d", row.hour, row.minute) + d;
+            line += CFormat("%02d%02d", row.hour, row.minute) + d;
         QVariantList values;
         if (table) {
-            const QString time = o.nTimeFormat == 1 ? QString::asprintf("%02d%02d", row.hour, row.minute)
-                                                    : QString::asprintf("%02d:%02d", row.hour, row.minute);
+            const QString time = o.nTimeFormat == 1 ? CFormat("%02d%02d", row.hour, row.minute)
+                                                    : CFormat("%02d:%02d", row.hour, row.minute);
             values << rowId << dateText + QLatin1Char(' ') + time << id;
         }
         for (const ListedVar& v : vars) {
             const std::optional<double> value = HourlyVariableValue(v.index, wx, row, rating, true);
             QVariant cell;
             if (value) {
-                const QString text = QString::asprintf(v.format.constData(), *value);
+                const QString text = CFormat(v.format.constData(), *value);
                 line += text;
                 cell = text.trimmed().toDouble();
             }

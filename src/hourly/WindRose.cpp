@@ -2,6 +2,7 @@
 
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
 
 #include <QPainter>
 
@@ -129,7 +130,7 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
     // A ring label that would meet a compass label moves right along its ring.
     for (int i = 1; i <= scale.rings; ++i) {
         const int y = c - (25 * s + Trunc(i * double(spacing))) - 2 * s - i / 3;
-        const QString text = QString::asprintf("%2d%%", i * scale.step);
+        const QString text = CFormat("%2d%%", i * scale.step);
         const QRect box = TextInkRect(small, c + 15 * s, y, text, centred);
         const QRect moved = compass.ShiftRight(box, 2 * s, width - 2);
         DrawAnchoredText(dc, c + 15 * s + moved.left() - box.left(), y, text, centred);
@@ -172,7 +173,7 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
 
     dc.setPen(black);
     DrawAnchoredText(dc, c, c - 3, QStringLiteral("calm"), centred);
-    DrawAnchoredText(dc, c, c + 12 * s, QString::asprintf("%3.1f%%", 100.0 - drawn), centred);
+    DrawAnchoredText(dc, c, c + 12 * s, CFormat("%3.1f%%", 100.0 - drawn), centred);
 
     const int left = TA_BASELINE | TA_LEFT;
     DrawAnchoredText(dc, 10 * s, 15 * s, d.stationsText, left);
@@ -181,12 +182,12 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
         DrawAnchoredText(dc, 10 * s, 49 * s, d.windsText, left);
     const int days = d.windowDays, complete = d.spareCount, obs = d.roseRecords;
     DrawAnchoredText(dc, 10 * s, c + R - 9 * s,
-                     QString::asprintf("Days: %d of %d (%d%%)", complete, days,
+                     CFormat("Days: %d of %d (%d%%)", complete, days,
                                        days > 0 ? Trunc(double(complete) / days * 100) : 0),
                      left);
     const int base = obs > days * 24 ? days * 48 : days * 24;
     DrawAnchoredText(dc, 10 * s, c + R + 8 * s,
-                     QString::asprintf("Observations: %d (%d%%)", obs,
+                     CFormat("Observations: %d (%d%%)", obs,
                                        base > 0 ? Trunc(double(obs) / base * 100) : 0),
                      left);
     DrawAnchoredText(dc, 10 * s, c + R + 25 * s, d.yearsText, left);

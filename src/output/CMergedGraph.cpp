@@ -2,6 +2,7 @@
 
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -95,7 +96,7 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         if (m_bModel && !m_strModelCode.isEmpty()) {
             texts.push_back({"Model: " + m_strModelCode, 4});
         }
-        texts.push_back({QString::asprintf("%ld Wx Observations", m_nObservations), 5});
+        texts.push_back({CFormat("%ld Wx Observations", m_nObservations), 5});
         texts.push_back({GraphStamp(m_timeCreated), 6});
         const int lowest =
             TextInkRect(textFont, textRight, PB + 6 * h, texts.back().first, TA_RIGHT | TA_BOTTOM).bottom();
@@ -120,7 +121,7 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
             ++labels;
             dc.setPen(QColor(Qt::black));
             // A label at either end of the axis is moved in to stay whole.
-            const QString label = QString::asprintf("%d/%d", p.month, p.day);
+            const QString label = CFormat("%d/%d", p.month, p.day);
             const QRect box = TextInkRect(textFont, x, y, label, TA_CENTER | TA_TOP);
             int dx = std::min(0, R - 2 - box.right());
             dx = std::max(dx, L + 1 - box.left());
@@ -159,7 +160,7 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         }
     }
     {
-        const QString periods = QString::asprintf("%d Day Periods", m_nPeriodLength);
+        const QString periods = CFormat("%d Day Periods", m_nPeriodLength);
         const int y = PB + 2 * ((B - PB) / 3);
         const QRect centred = TextInkRect(titleFont, centre, y, periods, TA_CENTER | TA_BASELINE);
         LabelBoxes taken(2);
@@ -308,9 +309,9 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
                 break;
             }
             const double value = first + t * step;
-            const QString label = step < 1    ? QString::asprintf("%.2f ", value)
-                                  : step < 10 ? QString::asprintf("%.0f ", value)
-                                              : QString::asprintf("%5.0f ", value);
+            const QString label = step < 1    ? CFormat("%.2f ", value)
+                                  : step < 10 ? CFormat("%.0f ", value)
+                                              : CFormat("%5.0f ", value);
             dc.setPen(tickPen);
             dc.drawLine(labelX, y, edge, y);
             dc.setPen(QColor(Qt::black));

@@ -3,6 +3,7 @@
 #include "output/CStatsGraph.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
 
 #include <QPainter>
 
@@ -100,8 +101,8 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
     dc.setPen(QColor(Qt::black));
     dc.setFont(titleFont);
     DrawAnchoredText(dc, centre, T + (PT - T) / 2 + 1, m_strTitle, TA_CENTER | TA_BASELINE);
-    const QString years = m_nYears >= 2 ? QString::asprintf("%d - %d", m_nFirstYear, m_nFirstYear + m_nYears - 1)
-                                        : QString::asprintf("%d", m_nFirstYear);
+    const QString years = m_nYears >= 2 ? CFormat("%d - %d", m_nFirstYear, m_nFirstYear + m_nYears - 1)
+                                        : CFormat("%d", m_nFirstYear);
     DrawAnchoredText(dc, centre, T + 5 * ((PT - T) / 6) + 4, years, TA_CENTER | TA_BASELINE);
     dc.setFont(verticalFont);
     DrawAnchoredText(dc, L + lm / 3, (PT + PB) / 2, "Percentile", TA_CENTER | TA_BASELINE, 900);
@@ -118,7 +119,7 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
         dc.setPen(thinPen);
         dc.drawLine(PL, y, PL - lm / 10, y);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, PL - lm / 10, y + q, QString::asprintf("%d", 10 * k), TA_RIGHT | TA_BASELINE);
+        DrawAnchoredText(dc, PL - lm / 10, y + q, CFormat("%d", 10 * k), TA_RIGHT | TA_BASELINE);
     }
 
     if (W > 0 && H > 0) {
@@ -141,9 +142,9 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
                 break;
             }
             const double value = m_dMin + k * step;
-            const QString label = step < 1 ? QString::asprintf("%.1f ", value)
-                                  : step < 10 ? QString::asprintf("%.0f ", value)
-                                              : QString::asprintf("%5.0f ", value);
+            const QString label = step < 1 ? CFormat("%.1f ", value)
+                                  : step < 10 ? CFormat("%.0f ", value)
+                                              : CFormat("%5.0f ", value);
             dc.setPen(thinPen);
             dc.drawLine(x, PB, x, PB + (B - PB) / 10);
             dc.setPen(QColor(Qt::black));
@@ -192,11 +193,11 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
     if (m_nOptionType == 1 && !m_strModelCode.isEmpty()) {
         write(PR, PB + 4 * h - lift, "Model: " + m_strModelCode, TA_RIGHT | TA_BOTTOM);
     }
-    write(PR, PB + 5 * h - lift, QString::asprintf("%ld Wx Observations", long(m_values.size())), TA_RIGHT | TA_BOTTOM);
+    write(PR, PB + 5 * h - lift, CFormat("%ld Wx Observations", long(m_values.size())), TA_RIGHT | TA_BOTTOM);
     write(PR, PB + 6 * h - lift, stamp, TA_RIGHT | TA_BOTTOM);
     if (m_dFilterValue != -999) {
         const char* format = m_nFilterDirection == 0 ? "Filtered %d <= %.0f" : "Filtered %d >= %.0f";
-        write(L + 3, PB + 6 * h - lift, QString::asprintf(format, m_nFilteredOut, m_dFilterValue), TA_LEFT | TA_BOTTOM);
+        write(L + 3, PB + 6 * h - lift, CFormat(format, m_nFilteredOut, m_dFilterValue), TA_LEFT | TA_BOTTOM);
     }
     const int nameY = PB + 2 * ((B - PB) / 3);
     const LabelBoxes::Placed name =
@@ -217,7 +218,7 @@ QString CPercentileGraph::ReadOutX(int x, int w, int h) const
         return "NA";
     }
     const double value = double(x - lm) / (PR - lm) * (m_dMax - m_dMin) + m_dMin;
-    return QString::asprintf(IsRainOrGsi() ? "%.2f" : "%.0f", value);
+    return CFormat(IsRainOrGsi() ? "%.2f" : "%.0f", value);
 }
 
 QString CPercentileGraph::ReadOutY(int y, int w, int h) const
@@ -230,5 +231,5 @@ QString CPercentileGraph::ReadOutY(int y, int w, int h) const
     if (y > PB || y < PT || PB == PT) {
         return "NA";
     }
-    return QString::asprintf("%.0f", double(y - PB) / (PB - PT) * -100 + 0.0); // no "-0"
+    return CFormat("%.0f", double(y - PB) / (PB - PT) * -100 + 0.0); // no "-0"
 }

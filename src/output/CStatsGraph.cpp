@@ -3,6 +3,7 @@
 #include "output/GraphHelpers.h"
 #include "output/LineStyles.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -158,10 +159,10 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
     dc.setFont(titleFont);
     const int centre = PL + W / 2;
     write(centre, T + (PT - T) / 2 + 1, m_strTitle, TA_CENTER | TA_BASELINE);
-    const QString years = m_nYears >= 2 ? QString::asprintf("%d - %d", m_nFirstYear, m_nFirstYear + m_nYears - 1)
-                                        : QString::asprintf("%d", m_nFirstYear);
+    const QString years = m_nYears >= 2 ? CFormat("%d - %d", m_nFirstYear, m_nFirstYear + m_nYears - 1)
+                                        : CFormat("%d", m_nFirstYear);
     write(centre, T + 5 * ((PT - T) / 6) + 4, years, TA_CENTER | TA_BASELINE);
-    QString periods = QString::asprintf("%d Day Periods", m_nPeriodLength);
+    QString periods = CFormat("%d Day Periods", m_nPeriodLength);
     if (!m_strModelCode.isEmpty() && m_bDailyExtremes && QString("VWXYZ").contains(m_strModelCode[0])) {
         periods += m_bHighIsCritical ? " - Daily Max" : " - Daily Min";
     }
@@ -187,8 +188,8 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
     };
     std::vector<FireLegendRow> fireRows;
     if (o.m_bFireDays) fireRows.push_back({"Fire Day", 0});
-    if (o.m_bLargeFireDays) fireRows.push_back({QString::asprintf("Large Fire Day (%d+)", o.m_nLargeFireSize), 1});
-    if (o.m_bMultiFireDays) fireRows.push_back({QString::asprintf("Multi Fire Day (%d+)", o.m_nMultiFireCount), 2});
+    if (o.m_bLargeFireDays) fireRows.push_back({CFormat("Large Fire Day (%d+)", o.m_nLargeFireSize), 1});
+    if (o.m_bMultiFireDays) fireRows.push_back({CFormat("Multi Fire Day (%d+)", o.m_nMultiFireCount), 2});
     m_nObservations = 0;
     if (n > 0 && H > 0 && W > 0) {
         // Value axis, its minimum snapped to a multiple of the step.
@@ -210,9 +211,9 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
                 break;
             }
             const double value = u * step;
-            const QString label = step < 1 ? QString::asprintf("%.2f ", value)
-                                  : step < 10 ? QString::asprintf("%.0f ", value)
-                                              : QString::asprintf("%5.0f ", value);
+            const QString label = step < 1 ? CFormat("%.2f ", value)
+                                  : step < 10 ? CFormat("%.0f ", value)
+                                              : CFormat("%5.0f ", value);
             dc.setPen(thinPen);
             dc.drawLine(PL - lm / 10, y, PL, y);
             if (o.m_bHorizontalLines) {
@@ -253,7 +254,7 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
                 return;
             }
             const int y = YOf(value);
-            const QString label = QString::asprintf("%.0f%%", fraction * 100);
+            const QString label = CFormat("%.0f%%", fraction * 100);
             const int gap = std::max(2, mSize.width() / 2);
             auto crossesOther = [&](const QRect& box) {
                 return otherY != y && otherY >= box.top() && otherY <= box.bottom();
@@ -315,7 +316,7 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
                 ++labels;
                 dc.setPen(QColor(Qt::black));
                 // A label at either end of the axis is moved in to stay whole.
-                const QString label = QString::asprintf("%d/%d", p.startMonth, p.startDay);
+                const QString label = CFormat("%d/%d", p.startMonth, p.startDay);
                 const QRect box = TextInkRect(tickFont, x, y, label, TA_CENTER | TA_TOP);
                 int dx = std::min(0, R - 2 - box.right());
                 dx = std::max(dx, L + 1 - box.left());
@@ -409,8 +410,8 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
             std::vector<Row> rows = {{avgPen, "Avg"}};
             if (o.m_bMaxsLine) rows.push_back({maxsPen, "Max"});
             if (o.m_bMinsLine) rows.push_back({minsPen, "Min"});
-            if (o.m_bCP1Line) rows.push_back({cp1Pen, QString::asprintf("%.0f%%ile", o.m_dCP1 * 100)});
-            if (o.m_bCP2Line) rows.push_back({cp2Pen, QString::asprintf("%.0f%%ile", o.m_dCP2 * 100)});
+            if (o.m_bCP1Line) rows.push_back({cp1Pen, CFormat("%.0f%%ile", o.m_dCP1 * 100)});
+            if (o.m_bCP2Line) rows.push_back({cp2Pen, CFormat("%.0f%%ile", o.m_dCP2 * 100)});
             const int rCount = int(rows.size());
             int y = PB + (((6 - rCount) / 2) * (B - PB)) / 5;
             for (const Row& row : rows) {
@@ -430,7 +431,7 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
             if (o.m_nOptionType == 1 && !m_strModelCode.isEmpty()) {
                 texts.push_back({"Model: " + m_strModelCode, 4});
             }
-            texts.push_back({QString::asprintf("%ld Wx Observations", m_nObservations), 5});
+            texts.push_back({CFormat("%ld Wx Observations", m_nObservations), 5});
             texts.push_back({GraphStamp(m_timeCreated), 6});
             const int lowest = TextInkRect(tickFont, PR, PB + 6 * h, texts.back().first, TA_RIGHT | TA_BOTTOM).bottom();
             const int lift = std::max(0, lowest - (B - 2));
@@ -566,7 +567,7 @@ void CStatsGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Grap
                 }
             }
 
-            QString text = QString::asprintf("%d", ov.year);
+            QString text = CFormat("%d", ov.year);
             if (o.m_bFireDays || o.m_bLargeFireDays || o.m_bMultiFireDays) {
                 QStringList parts;
                 if (o.m_bFireDays) parts << QString::number(counts.fire);
@@ -662,7 +663,7 @@ QString CStatsGraph::ReadOutX(int x, int w, int h) const
     }
     const int i = int(std::clamp(f, 0.0, double(n - 1)));
     const Period& p = m_periods[size_t(i)];
-    return QString::asprintf("%d/%d - %d/%d", p.startMonth, p.startDay, p.endMonth, p.endDay);
+    return CFormat("%d/%d - %d/%d", p.startMonth, p.startDay, p.endMonth, p.endDay);
 }
 
 QString CStatsGraph::ReadOutY(int y, int w, int h) const
@@ -676,5 +677,5 @@ QString CStatsGraph::ReadOutY(int y, int w, int h) const
         return "NA";
     }
     const double value = m_dMin - (m_dMax - m_dMin) * (y - PB) / (PB - t);
-    return QString::asprintf(IsRainOrGsi() ? "%.2f" : "%.0f", value);
+    return CFormat(IsRainOrGsi() ? "%.2f" : "%.0f", value);
 }

@@ -3,6 +3,7 @@
 #include "output/FireDayData.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -84,8 +85,8 @@ Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom,
         Write(dc, l, cx, top + 1 + l.H10 / 3, stats->m_strSite, TA_CENTER | TA_BASELINE);
         const int first = stats->m_startDate.GetYear();
         const int last = stats->m_endDate.GetYear();
-        const QString years = last > first ? QString::asprintf("%d - %d", first, last)
-                                           : QString::asprintf("%d", first);
+        const QString years = last > first ? CFormat("%d - %d", first, last)
+                                           : CFormat("%d", first);
         Write(dc, l, cx, top + 4 + 2 * (l.H10 / 3), years, TA_CENTER | TA_BASELINE);
         l.varName = stats->m_strVarName;
     }
@@ -250,7 +251,7 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         dc.setPen(thinPen);
         dc.drawLine(l.xAxis, y, l.xAxis - l.W10 / 10, y);
         dc.setPen(QColor(Qt::black));
-        Write(dc, l, l.xAxis - l.W10 / 10, y + l.labelOffset, QString::asprintf("%.0f", value),
+        Write(dc, l, l.xAxis - l.W10 / 10, y + l.labelOffset, CFormat("%.0f", value),
               TA_RIGHT | TA_BASELINE);
     }
 
@@ -297,7 +298,7 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         if (i % every == 0) {
             dc.setPen(QColor(Qt::black));
             const double value = low + i * width;
-            Write(dc, l, centre, tick, QString::asprintf(width >= 1 ? "%.0f" : "%.1f", value),
+            Write(dc, l, centre, tick, CFormat(width >= 1 ? "%.0f" : "%.1f", value),
                   TA_CENTER | TA_TOP);
         }
     }
@@ -324,12 +325,12 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         dc.setPen(QColor(Qt::black));
         const int x = l.left + (l.right - l.left) / 4;
         y = l.bottom - textH - 1;
-        QStringList lines = {QString::asprintf("Multi = %d+", s->m_nMFDFires),
-                             QString::asprintf("Large = %d+", s->m_nLFAcres),
+        QStringList lines = {CFormat("Multi = %d+", s->m_nMFDFires),
+                             CFormat("Large = %d+", s->m_nLFAcres),
                              CauseText(s->m_nCauseType)};
         // The stored default (-1) leaves nothing out: no line for a filter that did nothing.
         if (s->m_dFilterValue != kNoFilter && s->m_nFilteredCount > 0) {
-            lines << QString::asprintf(s->m_bReversed == 0 ? "Filtered %d <= %.0f"
+            lines << CFormat(s->m_bReversed == 0 ? "Filtered %d <= %.0f"
                                                            : "Filtered %d >= %.0f",
                                        s->m_nFilteredCount, s->m_dFilterValue);
         }
@@ -356,7 +357,7 @@ QString CCumulativeBars::ReadOutX(int x, int w, int h) const
     const int step = (2 * slot) / 3 + slot / 3;
     const double first = m_pFireStats->m_pAllDays.empty() ? 0 : m_pFireStats->m_pAllDays.front();
     const double value = (step > 0 ? double(x - c.xl) / step : 0) + first - 1;
-    return QString::asprintf(m_pFireStats->m_nVarID == 9 ? "%.2f" : "%.0f", value);
+    return CFormat(m_pFireStats->m_nVarID == 9 ? "%.2f" : "%.0f", value);
 }
 
 QString CCumulativeBars::ReadOutY(int y, int w, int h) const
@@ -369,7 +370,7 @@ QString CCumulativeBars::ReadOutY(int y, int w, int h) const
         return "NA";
     }
     const double value = c.yb > c.yt ? -double(m_nMaxCount) * (y - c.yb) / (c.yb - c.yt) : 0;
-    return QString::asprintf("%.0f", value);
+    return CFormat("%.0f", value);
 }
 
 double CCumulativePcnt::Fraction(const std::vector<double>& set, double v)
@@ -413,7 +414,7 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         dc.setPen(thinPen);
         dc.drawLine(l.xAxis, y, l.xAxis - l.W10 / 10, y);
         dc.setPen(QColor(Qt::black));
-        Write(dc, l, l.xAxis - l.W10 / 10, y + l.labelOffset, QString::asprintf("%d", 10 * k),
+        Write(dc, l, l.xAxis - l.W10 / 10, y + l.labelOffset, CFormat("%d", 10 * k),
               TA_RIGHT | TA_BASELINE);
     }
 
@@ -434,7 +435,7 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         dc.drawLine(x, l.yBottom, x, tick);
         dc.setPen(QColor(Qt::black));
         // The label at the right end is moved in to stay whole.
-        const QString label = QString::asprintf(step < 1 ? "%.1f " : "%.0f ", (k0 + i) * step);
+        const QString label = CFormat(step < 1 ? "%.1f " : "%.0f ", (k0 + i) * step);
         const QRect box = TextInkRect(l.textFont, x, tick, label, TA_CENTER | TA_TOP);
         Write(dc, l, x + std::min(0, l.right - 3 - box.right()), tick, label, TA_CENTER | TA_TOP);
     }
@@ -516,8 +517,8 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         const int cx = l.left + (l.right - l.left) / 4;
         y = l.bottom - (5 * textH) / 4;
         for (const QString& line :
-             {QString::asprintf("Multi = %d+", s.m_nMFDFires),
-              QString::asprintf("Large = %d+", s.m_nLFAcres), CauseText(s.m_nCauseType)}) {
+             {CFormat("Multi = %d+", s.m_nMFDFires),
+              CFormat("Large = %d+", s.m_nLFAcres), CauseText(s.m_nCauseType)}) {
             Write(dc, l, cx, y, line, TA_LEFT | TA_TOP);
             y -= (5 * textH) / 4;
         }
@@ -539,7 +540,7 @@ QString CCumulativePcnt::ReadOutX(int x, int w, int h) const
     double low = 0, high = 1, range = 1;
     ValueRange(low, high, range);
     const double value = c.xr > c.xl ? double(x - c.xl) / (c.xr - c.xl) * range + low : low;
-    return QString::asprintf(m_pFireStats->m_nVarID == 9 ? "%.2f" : "%.0f", value);
+    return CFormat(m_pFireStats->m_nVarID == 9 ? "%.2f" : "%.0f", value);
 }
 
 QString CCumulativePcnt::ReadOutY(int y, int w, int h) const
@@ -552,5 +553,5 @@ QString CCumulativePcnt::ReadOutY(int y, int w, int h) const
         return "NA";
     }
     const double value = c.yb > c.yt ? double(y - c.yb) / (c.yb - c.yt) * -100 : 0;
-    return QString::asprintf("%.0f", value);
+    return CFormat("%.0f", value);
 }

@@ -1,5 +1,6 @@
 #include "output/GraphContext.h"
 
+#include "platform/text/CFormat.h"
 #include "platform/time/DateTime.h"
 #include "shell/CVantrelApp.h"
 
@@ -30,6 +31,6 @@ GraphDrawContext GraphDrawContext::FromPainter(const QPainter& dc)
 
 QString GraphStamp(const DateTime& created)
 {
-    return QString::asprintf("VT+%s %s %s", "5.0 build", theApp.m_strBuildId.toUtf8().constData(),
+    return CFormat("VT+%s %s %s", "5.0 build", theApp.m_strBuildId.toUtf8().constData(),
                              created.Format("%m/%d/%Y-%H:%M").c_str());
 }

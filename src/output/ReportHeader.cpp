@@ -7,6 +7,7 @@
 #include "database/CVantrelSet.h"
 #include "output/ReportText.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 
 namespace {
 
@@ -89,24 +90,24 @@ void AppendStationBlock(QString* text, const QString& stationID, const CSIGStati
     if (station.IsEOF())
         v.id = stationID;
     *text += QString::fromLatin1(kRule) + QStringLiteral("Station Details:\n");
-    *text += QString::asprintf("   %s %s   Fuel model: %s   (Use 88?: %s)\n\n",
+    *text += CFormat("   %s %s   Fuel model: %s   (Use 88?: %s)\n\n",
                                Utf8(v.id).constData(), Utf8(FitText(v.name, 20)).constData(),
                                Utf8(v.fuelModel).constData(), YesNo(v.use88));
-    *text += QString::asprintf("   Slope class: %ld   Climate class: %ld   Greenup: %s   Freeze: %s\n",
+    *text += CFormat("   Slope class: %ld   Climate class: %ld   Greenup: %s   Freeze: %s\n",
                                v.slope, v.climate, Utf8(MonthDay(v.green)).constData(),
                                Utf8(MonthDay(v.freeze)).constData());
-    *text += QString::asprintf(bSigMember ? "   Start KBDI: %3ld  Start FM1000:  %.0f  Avg. Precip: %.2f\n"
+    *text += CFormat(bSigMember ? "   Start KBDI: %3ld  Start FM1000:  %.0f  Avg. Precip: %.2f\n"
                                           : "   Start KBDI: %3ld  Start FM1000:%.0f   Avg. Precip: %.2f\n",
                                v.startKBDI, static_cast<double>(v.start1000),
                                static_cast<double>(v.avgPrecip));
-    *text += QString::asprintf("   FM1 = FM10?  %s   Herb Annual?   %s   Deciduous?  %s\n",
+    *text += CFormat("   FM1 = FM10?  %s   Herb Annual?   %s   Deciduous?  %s\n",
                                YesNo(v.fm1Eq10), YesNo(v.herbAnnual), YesNo(v.deciduous));
-    *text += QString::asprintf("   Aspect:      %s   Slope posit.:  %s   Elevation: %4ld\n",
+    *text += CFormat("   Aspect:      %s   Slope posit.:  %s   Elevation: %4ld\n",
                                Utf8(v.aspect).constData(), Utf8(v.position).constData(),
                                v.elevation);
-    *text += QString::asprintf("   Latitude:   %3.2f   ", v.lat);
+    *text += CFormat("   Latitude:   %3.2f   ", v.lat);
     *text += v.lonNull ? QStringLiteral("Longitude: NA\n")
-                       : QString::asprintf("Longitude: %3.2f\n", v.lon);
+                       : CFormat("Longitude: %3.2f\n", v.lon);
     *text += (v.stickNull || v.useStick != 0)
                  ? QStringLiteral("   Weighed Stick Moistures Used:   Yes\n")
                  : QStringLiteral("   Weighed Stick Moistures Used:   No\n");
@@ -154,7 +155,7 @@ void AppendReportHeader(const CReportOptionsSet& options, QString* text, CVantre
     if (options.m_WorkingSet)
         FormatWorkingSetHeader(text, workingSet);
     if (options.m_AnnualFilter)
-        *text += QString::asprintf("   Annual filter dates:  %s %ld  thru  %s %ld\n",
+        *text += CFormat("   Annual filter dates:  %s %ld  thru  %s %ld\n",
                                    Utf8(workingSet->m_StartMonth).constData(),
                                    workingSet->m_StartDay,
                                    Utf8(workingSet->m_EndMonth).constData(), workingSet->m_EndDay);
@@ -179,7 +180,7 @@ void FormatWorkingSetHeader(QString* text, CVantrelSet* workingSet)
         station.Close();
         *text += QStringLiteral("   Station: %1  - %2\n").arg(value, FitText(name, 20));
     }
-    *text += QString::asprintf("   Data years:  %ld - %ld\n", workingSet->m_StartYear,
+    *text += CFormat("   Data years:  %ld - %ld\n", workingSet->m_StartYear,
                                workingSet->m_EndYear);
     *text += QStringLiteral("   Analysis Period Length: %1 days\n").arg(workingSet->m_PeriodLength);
 }

@@ -7,6 +7,7 @@
 #include "database/common/TempReportFile.h"
 #include "platform/file/WholeFile.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 #include "season/CTermWeibullFit.h"
 #include "shell/AppHelpers.h"
 
@@ -104,17 +105,17 @@ QString CTermAnalysis::BuildTermReport() const
     QString text = QStringLiteral("Vantrel Term Report\n\n");
     text += QStringLiteral("Station: %1\n").arg(m_strTitle);
     text += QStringLiteral("Term Name: %1\n").arg(m_strName);
-    text += QString::asprintf("Season Start Day: %d/%d\n", m_StartDate.GetMonth(), m_StartDate.GetDay());
+    text += CFormat("Season Start Day: %d/%d\n", m_StartDate.GetMonth(), m_StartDate.GetDay());
     if (m_nDates > 0)
-        text += QString::asprintf("Data Years: %d - %d\n", m_pYears.front(), m_pYears.back());
-    text += QString::asprintf("Alpha: %lf\n", m_dAlpha);
-    text += QString::asprintf("Beta: %lf\n", m_dBeta);
-    text += QString::asprintf("R-Squared: %lf\n\n", m_dRSquared);
+        text += CFormat("Data Years: %d - %d\n", m_pYears.front(), m_pYears.back());
+    text += CFormat("Alpha: %lf\n", m_dAlpha);
+    text += CFormat("Beta: %lf\n", m_dBeta);
+    text += CFormat("R-Squared: %lf\n\n", m_dRSquared);
     text += QStringLiteral("Comment:\n") + WrapComment(m_strComment);
     text += QStringLiteral("\n\nTerm Dates\n");
     text += QStringLiteral("Year    Day    #Days    Comment\n");
     for (int i = 0; i < m_nDates; ++i) {
-        text += QString::asprintf("%d   %2d/%2d     %3d    ", m_pYears[i], m_pDates[i].GetMonth(),
+        text += CFormat("%d   %2d/%2d     %3d    ", m_pYears[i], m_pDates[i].GetMonth(),
                                   m_pDates[i].GetDay(), TermWaitingDays(m_pDates[i], m_StartDate));
         text += m_pComments[i] + QLatin1Char('\n');
     }
@@ -129,7 +130,7 @@ QString CTermAnalysis::BuildTermReport() const
                 ++day;
             const QString when = day < 365 ? DateText(m_StartDate + DateTimeSpan(day, 0, 0, 0), "%B %d")
                                            : QStringLiteral("Not achieved in 365 days");
-            text += QString::asprintf(" %0.2f          ", p) + when + QLatin1Char('\n');
+            text += CFormat(" %0.2f          ", p) + when + QLatin1Char('\n');
         }
     }
     text += QStringLiteral("\n%1\n").arg(m_strStamp);

@@ -2,6 +2,7 @@
 
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
 #include "season/CTermAnalysis.h"
 #include "season/CTermWeibullFit.h"
 
@@ -118,7 +119,7 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
     const QString years =
         term.m_pYears.empty()
             ? QString()
-            : QString::asprintf("%d - %d", term.m_pYears.front(), term.m_pYears.back());
+            : CFormat("%d - %d", term.m_pYears.front(), term.m_pYears.back());
     const auto titlesMeet = [&]() {
         const QRect title = TextInkRect(titleFont, xm, T + 1 + (H / 10) / 3, term.m_strTitle,
                                         TA_CENTER | TA_BASELINE);
@@ -147,7 +148,7 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
     for (int i = 1; i <= 10; ++i) {
         const int y = e.y1 - (i * (e.y1 - e.y0)) / 10;
         dc.drawLine(e.x0, y, tickLeft, y);
-        DrawAnchoredText(dc, tickLeft, y + charHeight / 4, QString::asprintf("%.1f", i / 10.0),
+        DrawAnchoredText(dc, tickLeft, y + charHeight / 4, CFormat("%.1f", i / 10.0),
                          TA_RIGHT | TA_BASELINE);
     }
 
@@ -165,7 +166,7 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
             dc.drawLine(x, e.y1, x, majorEnd);
             const int y = majorEnd + (labels % 2 == 1 ? charHeight : 0);
             // A label at the right end is moved in to stay whole.
-            const QString label = QString::asprintf("%d/%d", date.GetMonth(), date.GetDay());
+            const QString label = CFormat("%d/%d", date.GetMonth(), date.GetDay());
             const QRect box = TextInkRect(labelFont, x, y, label, TA_CENTER | TA_TOP);
             DrawAnchoredText(dc, x + std::min(0, R - 3 - box.right()), y, label,
                              TA_CENTER | TA_TOP);
@@ -234,5 +235,5 @@ void CTermGraphPlot::ReadOut(int x, int width, QString& date, QString& probabili
     if (x < e.x0)
         t = 0;
     date = DayText(m_pTerm->m_StartDate + DateTimeSpan(t, 0, 0, 0));
-    probability = QString::asprintf("%.2f", WeibullCdf(t, m_pTerm->m_dAlpha, m_pTerm->m_dBeta));
+    probability = CFormat("%.2f", WeibullCdf(t, m_pTerm->m_dAlpha, m_pTerm->m_dBeta));
 }

@@ -12,6 +12,7 @@
 #include "platform/file/WholeFile.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 #include "stations/CLFIengine.h"
 
@@ -133,10 +134,10 @@ int PercentileWeather::Calculate()
         return 0;
     }
 
-    m_strModelCode = QString::asprintf("%d%s%d%c%c%d", st.m_Use88 ? 8 : 7, qPrintable(st.m_NFDRSFM),
+    m_strModelCode = CFormat("%d%s%d%c%c%d", st.m_Use88 ? 8 : 7, qPrintable(st.m_NFDRSFM),
                                        int(st.m_SlopeCls), st.m_HerbAnnual ? 'A' : 'P', st.m_Deciduous ? 'D' : 'E',
                                        int(st.m_ClimateCls));
-    m_strCaption = QString::asprintf("%s - Percentile Weather for Quorra: %s - Model: ", qPrintable(ws.m_SIGStation),
+    m_strCaption = CFormat("%s - Percentile Weather for Quorra: %s - Model: ", qPrintable(ws.m_SIGStation),
                                      qPrintable(m_strVarName)) +
                    m_strModelCode;
     m_nSlopeClass = int(st.m_SlopeCls);
@@ -385,7 +386,7 @@ void PercentileWeather::Reclassify()
 void PercentileWeather::BuildFrequencyText()
 {
     const double share = m_nTotalDays < 1 ? 0.0 : double(m_nDaysWithWind) / m_nTotalDays * 100.0;
-    m_strFreqText = QString::asprintf("%s Frequency Distribution\r\n%ld Weather Days, %ld Days w/Wind (%.0f%%)\r\n"
+    m_strFreqText = CFormat("%s Frequency Distribution\r\n%ld Weather Days, %ld Days w/Wind (%.0f%%)\r\n"
                                       "Class            Range                  Freq    Relative Cumulative\r\n",
                                       qPrintable(m_strVarName), m_nTotalDays, m_nDaysWithWind, share);
     const long pooled = m_pooled.m_nCount;
@@ -397,7 +398,7 @@ void PercentileWeather::BuildFrequencyText()
         const long e = CountInBin(k);
         cumulative += e;
         const double lo = layout.m_dOrigin + layout.m_nWidth * k;
-        m_strFreqText += QString::asprintf("%4d\t%5.1f - %5.1f\t%6ld\t%5.2f\t%6.2f\r\n", k + 1, lo,
+        m_strFreqText += CFormat("%4d\t%5.1f - %5.1f\t%6ld\t%5.2f\t%6.2f\r\n", k + 1, lo,
                                            lo + layout.m_nWidth - 0.1, e, double(e) / pooled * 100.0,
                                            double(cumulative) / pooled * 100.0);
         const int u = static_cast<int>(double(cumulative) / pooled * 100.0);
@@ -424,13 +425,13 @@ QString PercentileWeather::SetLowBreak(int value)
     m_nLowBreak = value;
     if (value < 2 || value > 94)
         return QStringLiteral("ERROR: Value out of range for LOW.");
-    m_strModFrom = QString::asprintf("%d -", value + 1);
+    m_strModFrom = CFormat("%d -", value + 1);
     if (m_nModBreak <= value + 1) {
         m_nModBreak = value + 2;
-        m_strHighFrom = QString::asprintf("%d -", m_nModBreak + 1);
+        m_strHighFrom = CFormat("%d -", m_nModBreak + 1);
         if (m_nHighBreak <= m_nModBreak + 2) {
             m_nHighBreak = m_nModBreak + 2;
-            m_strExtFrom = QString::asprintf("%d", m_nHighBreak + 1);
+            m_strExtFrom = CFormat("%d", m_nHighBreak + 1);
         }
     }
     m_nPct[Low] = value;
@@ -444,10 +445,10 @@ QString PercentileWeather::SetModBreak(int value)
     m_nModBreak = value;
     if (value > 96 || value < m_nLowBreak + 2)
         return QStringLiteral("ERROR: Value out of range for MOD.");
-    m_strHighFrom = QString::asprintf("%d -", value + 1);
+    m_strHighFrom = CFormat("%d -", value + 1);
     if (m_nHighBreak <= value + 2) {
         m_nHighBreak = value + 2;
-        m_strExtFrom = QString::asprintf("%d", m_nHighBreak + 1);
+        m_strExtFrom = CFormat("%d", m_nHighBreak + 1);
     }
     RecomputePercents();
     Reclassify();
@@ -459,7 +460,7 @@ QString PercentileWeather::SetHighBreak(int value)
     m_nHighBreak = value;
     if (value > 98 || value < m_nModBreak + 2)
         return QStringLiteral("ERROR: Value out of range for HIGH.");
-    m_strExtFrom = QString::asprintf("%d", value + 1);
+    m_strExtFrom = CFormat("%d", value + 1);
     m_nPct[High] = m_nHighBreak - m_nModBreak;
     m_nPct[Ext] = 100 - m_nHighBreak;
     Reclassify();
@@ -575,31 +576,31 @@ QString PercentileWeather::ReportText() const
         if (m_bDir[code])
             wind += (wind.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(kSectorNames[code]);
     const auto four = [](const char* fmt, const auto& v) {
-        return QString::asprintf(fmt, v[Low], v[Mod], v[High], v[Ext]);
+        return CFormat(fmt, v[Low], v[Mod], v[High], v[Ext]);
     };
     const auto avgRow = [this](const char* label, int row) {
-        return QString::asprintf("%s    %7.2f   %7.2f   %7.2f   %7.2f\n", label, m_dAvg[Low][row], m_dAvg[Mod][row],
+        return CFormat("%s    %7.2f   %7.2f   %7.2f   %7.2f\n", label, m_dAvg[Low][row], m_dAvg[Mod][row],
                                  m_dAvg[High][row], m_dAvg[Ext][row]);
     };
     const QString id = ws.m_SIGStation.left(6);
     QString t = QStringLiteral("Vantrel Percentile Weather Report for Quorra\n\n");
-    t += QString::asprintf(" Station: %6.6s: %-20.20s   Variable: %s\n", qPrintable(id), qPrintable(name),
+    t += CFormat(" Station: %6.6s: %-20.20s   Variable: %s\n", qPrintable(id), qPrintable(name),
                            qPrintable(m_strVarName));
     t += QStringLiteral(" Model: ") + m_strModelCode +
          // Every year of the station's record takes part, not the working set's.
          (m_nFirstDataYear > 0
-              ? QString::asprintf("\n         Data Years: %d - %d\n", m_nFirstDataYear, m_nLastDataYear)
-              : QString::asprintf("\n         Data Years: %ld - %ld\n", long(ws.m_StartYear), long(ws.m_EndYear)));
-    t += QString::asprintf("         Date Range: %s %ld - %s %ld\n", qPrintable(ws.m_StartMonth),
+              ? CFormat("\n         Data Years: %d - %d\n", m_nFirstDataYear, m_nLastDataYear)
+              : CFormat("\n         Data Years: %ld - %ld\n", long(ws.m_StartYear), long(ws.m_EndYear)));
+    t += CFormat("         Date Range: %s %ld - %s %ld\n", qPrintable(ws.m_StartMonth),
                            long(ws.m_StartDay), qPrintable(ws.m_EndMonth), long(ws.m_EndDay));
     t += QStringLiteral("Wind Directions: ") + wind + QStringLiteral("\n\n");
     t += QStringLiteral("Percentiles, Probabilities, and Mid-Points\n");
     t += QStringLiteral("    Variable/Component Range       Low       Mod       High      Ext\n");
-    t += QString::asprintf("            Percentile Range     0 - %2d    %s %2d    %s %2d    %s - 100\n", m_nLowBreak,
+    t += CFormat("            Percentile Range     0 - %2d    %s %2d    %s %2d    %s - 100\n", m_nLowBreak,
                            qPrintable(m_strModFrom), m_nModBreak, qPrintable(m_strHighFrom), m_nHighBreak,
                            qPrintable(m_strExtFrom));
     t += four("       Climatol. Probability        %2d        %2d        %2d        %2d\n", m_nPct);
-    t += QString::asprintf("          Mid-Point %6.6s     %3d - %3d  %3d - %3d  %3d - %3d  %3d - %3d\n",
+    t += CFormat("          Mid-Point %6.6s     %3d - %3d  %3d - %3d  %3d - %3d  %3d - %3d\n",
                            qPrintable(m_strVarName), m_nMidFrom[Low], m_nMidTo[Low], m_nMidFrom[Mod], m_nMidTo[Mod],
                            m_nMidFrom[High], m_nMidTo[High], m_nMidFrom[Ext], m_nMidTo[Ext]);
     t += four("            Num Observations    %6d    %6d    %6d    %6d\n", m_nObs);
@@ -614,7 +615,7 @@ QString PercentileWeather::ReportText() const
     t += avgRow("              20' Wind Speed", AvgWind);
     t += avgRow("     1000 Hour Fuel Moisture", AvgFM1000) + QStringLiteral("\n");
     const double share = m_nTotalDays < 1 ? 0.0 : double(m_nDaysWithWind) / m_nTotalDays * 100.0;
-    t += QString::asprintf(" %ld Weather Records Used, %ld Days With Wind (%.2f%%)\n", m_nTotalDays, m_nDaysWithWind,
+    t += CFormat(" %ld Weather Records Used, %ld Days With Wind (%.2f%%)\n", m_nTotalDays, m_nDaysWithWind,
                            share);
     return t;
 }

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "season/SeasonRuns.h"
 #include "shell/CVantrelApp.h"
 
@@ -271,7 +272,7 @@ bool IsReversedIndex(int v)
 
 QString PocketCardLegend(bool bReversed, double critPct, int dataYears)
 {
-    return QString::asprintf("%s, Average, and %.0fth Percentile, based on %d years data",
+    return CFormat("%s, Average, and %.0fth Percentile, based on %d years data",
                              bReversed ? "Minimum" : "Maximum", critPct * 100.0, dataYears);
 }
 

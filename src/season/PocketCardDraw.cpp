@@ -3,6 +3,7 @@
 #include "climatology/CClimAnalysis.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/Dib.h"
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
 #include <QFontMetrics>
@@ -291,9 +292,9 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
         piece(QStringLiteral(", "), kBlack, nullptr);
         piece(QStringLiteral("Average"), kBlue, &P6);
         piece(QStringLiteral(", and "), kBlack, nullptr);
-        piece(QString::asprintf("%.0fth Percentile", card.m_dCriticalPct * 100.0), kRed, &P2);
+        piece(CFormat("%.0fth Percentile", card.m_dCriticalPct * 100.0), kRed, &P2);
         if (values.m_nDataYears >= 10) {
-            piece(QString::asprintf(", based on %d years data", values.m_nDataYears), kBlack, nullptr);
+            piece(CFormat(", based on %d years data", values.m_nDataYears), kBlack, nullptr);
         } else {
             piece(QStringLiteral(", based on "), kBlack, nullptr);
             piece(QString::number(values.m_nDataYears), kRed, nullptr);
@@ -411,7 +412,7 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
                 if (y < G1T)
                     break;
                 const QString label =
-                    step < 1 ? QString::asprintf("%.1f ", k * step) : QString::asprintf("%.0f ", k * step);
+                    step < 1 ? CFormat("%.1f ", k * step) : CFormat("%.0f ", k * step);
                 p.Line(P3, GL - GL / 10, y, GL, y);
                 p.Text(GL, y, label, kBlack, HAlign::Right);
                 p.Line(P3, GL - GL / 10, y + MY, GL, y + MY);
@@ -605,7 +606,7 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
     }
     const int y5 = y4 + p.Height() + 1;
     {
-        const int w = p.Text(x0, y5, QString::asprintf("%.0fth Percentile", card.m_dCriticalPct * 100.0), kRed);
+        const int w = p.Text(x0, y5, CFormat("%.0fth Percentile", card.m_dCriticalPct * 100.0), kRed);
         const int x5 = x0 + w + w / 7;
         const int cp = p.Height();
         double pct = card.m_dCriticalPct * 100.0;
@@ -618,13 +619,13 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
             bAbove = !((v >= 4 && v <= 7) || (v >= 16 && v <= 21));
         }
         p.Text(x5, y5,
-               QString::asprintf("-- %.0f%% of the %d days from %d - %d", pct, values.m_nValueCount,
+               CFormat("-- %.0f%% of the %d days from %d - %d", pct, values.m_nValueCount,
                                  card.m_nStartYear, card.m_nEndYear),
                kBlack);
         p.Text(x0, y5 + cp + 1,
                QStringLiteral("had an %1 %2 %3")
                    .arg(card.m_strIndexVarName, bAbove ? QStringLiteral("above") : QStringLiteral("below"),
-                        QString::asprintf("%.0f", values.m_dCritValue)),
+                        CFormat("%.0f", values.m_dCritValue)),
                kBlack);
     }
 

@@ -62,19 +62,22 @@ QString CheckBackgroundPercents(int redYellow, int yellow, int greenYellow)
     return {};
 }
 
-DateTime ParseFireDate(const QString& text)
+DateTime ParseFireDate(const QString& text, const QLocale& locale)
 {
     const QString t = text.trimmed();
-    const QLocale locale;
-    QDate date = locale.toDate(t, QLocale::ShortFormat);
-    if (!date.isValid())
-        date = locale.toDate(t, QLocale::LongFormat);
-    for (const char* format : {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd"}) {
-        if (date.isValid())
-            break;
-        date = QDate::fromString(t, QString::fromLatin1(format));
-        if (date.isValid() && QString::fromLatin1(format).endsWith(QLatin1String("/yy")) && date.year() < 1930)
-            date = date.addYears(100);
+    QDate date;
+    QString shortFull = locale.dateFormat(QLocale::ShortFormat);
+    if (!shortFull.contains(QLatin1String("yyyy")))
+        shortFull.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    for (const QString& format : {locale.dateFormat(QLocale::ShortFormat), shortFull, locale.dateFormat(QLocale::LongFormat),
+                                  QStringLiteral("M/d/yyyy"), QStringLiteral("M/d/yy"), QStringLiteral("yyyy-MM-dd")}) {
+        date = locale.toDate(t, format);
+        if (!date.isValid())
+            continue;
+        // Qt puts "yy" in the 1900s; two-digit years follow the program's rule.
+        if (format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy")))
+            date = QDate(DateTime::FullYear(date.year() % 100), date.month(), date.day());
+        break;
     }
     DateTime result;
     if (date.isValid())
@@ -84,11 +87,11 @@ DateTime ParseFireDate(const QString& text)
     return result;
 }
 
-QString FormatFireDate(const DateTime& date)
+QString FormatFireDate(const DateTime& date, const QLocale& locale)
 {
     if (date.GetStatus() != DateTime::valid)
         return {};
-    return QLocale().toString(QDate(date.GetYear(), date.GetMonth(), date.GetDay()), QLocale::ShortFormat);
+    return locale.toString(QDate(date.GetYear(), date.GetMonth(), date.GetDay()), QLocale::ShortFormat);
 }
 
 QString CheckPocketCardInput(const PocketCardInput& in)

@@ -4,6 +4,7 @@
 
 #include "platform/time/DateTime.h"
 
+#include <QLocale>
 #include <QString>
 
 class CPocketCardSet;
@@ -37,9 +38,9 @@ QString CheckPocketCardInput(const PocketCardInput& in);
 QString CheckBackgroundPercents(int redYellow, int yellow, int greenYellow);
 // A fire date as typed: the user's short and long date forms, then
 // month/day/year and ISO; an invalid date when it cannot be read.
-DateTime ParseFireDate(const QString& text);
+DateTime ParseFireDate(const QString& text, const QLocale& locale = QLocale());
 // A date for the fire grid, in the user's short form.
-QString FormatFireDate(const DateTime& date);
+QString FormatFireDate(const DateTime& date, const QLocale& locale = QLocale());
 
 // Writes the card row (and, when run saving is on, a pocket card run with
 // its vtlRunPocketCard row) in one transaction. The row must be open on the

@@ -3,6 +3,7 @@
 #include "database/CRunSave.h"
 #include "database/CSeasonBinSet.h"
 #include "platform/db/Database.h"
+#include "platform/text/CFormat.h"
 
 const QString kBinRulesMessage = QStringLiteral(
     "ERROR: One or more incorrect table entries.\nThe rules are:\nMax must be greater than Min.\n"
@@ -10,7 +11,7 @@ const QString kBinRulesMessage = QStringLiteral(
 
 QString BinRulesMessageForIndex(int index)
 {
-    return QString::asprintf("ERROR: One or more incorrect table entries\nin table for Index %d.\nThe rules are:\n"
+    return CFormat("ERROR: One or more incorrect table entries\nin table for Index %d.\nThe rules are:\n"
                              "Max must be greater than Min.\nMax must be equal to next row's Min.\n"
                              "All rows must be filled in.\n",
                              index);
@@ -54,7 +55,7 @@ SeasonBins BinsOfRow(const CSeasonBinSet& set)
 std::optional<SeasonBins> LoadSeasonBins(Database* db, int varID)
 {
     CSeasonBinSet set(db);
-    set.m_strFilter = QString::asprintf("[VarID] = %d", varID);
+    set.m_strFilter = CFormat("[VarID] = %d", varID);
     set.Open();
     if (set.IsEOF())
         return std::nullopt;
@@ -65,7 +66,7 @@ void StoreSeasonBins(Database* db, int varID, const SeasonBins& bins)
 {
     Transaction t(*db);
     CSeasonBinSet set(db);
-    set.m_strFilter = QString::asprintf("[VarID] = %d", varID);
+    set.m_strFilter = CFormat("[VarID] = %d", varID);
     set.Open();
     if (set.IsEOF()) {
         set.AddNew();
@@ -86,9 +87,9 @@ void SaveBinOptions(CRunSave& save, short reportID, const QString& prefix, const
                     CVantrelSet* pSet)
 {
     for (int k = 0; k < 6; ++k) {
-        save.SaveOption(g_nCurrentRunID, reportID, 0, prefix + QString::asprintf("Bin%dMin", k + 1),
-                        QString::asprintf("%6.2f", bins.min[k]), pSet);
-        save.SaveOption(g_nCurrentRunID, reportID, 0, prefix + QString::asprintf("Bin%dMax", k + 1),
-                        QString::asprintf("%6.2f", bins.max[k]), pSet);
+        save.SaveOption(g_nCurrentRunID, reportID, 0, prefix + CFormat("Bin%dMin", k + 1),
+                        CFormat("%6.2f", bins.min[k]), pSet);
+        save.SaveOption(g_nCurrentRunID, reportID, 0, prefix + CFormat("Bin%dMax", k + 1),
+                        CFormat("%6.2f", bins.max[k]), pSet);
     }
 }

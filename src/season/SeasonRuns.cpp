@@ -6,6 +6,7 @@
 #include "database/CVantrelSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
 #include <functional>
@@ -85,7 +86,7 @@ bool BeginRun(CRunSave& save, const QString& title, CVantrelSet* pSet)
 
 QString D2(int v)
 {
-    return QString::asprintf("%2d", v);
+    return CFormat("%2d", v);
 }
 
 } // namespace
@@ -101,7 +102,7 @@ int StepVarSortOrder(Database* db)
 QString VariableName(Database* db, int varID, bool shortName)
 {
     CClimateSet set(db);
-    set.m_strFilter = QString::asprintf("[VarID]=%d", varID);
+    set.m_strFilter = CFormat("[VarID]=%d", varID);
     set.Open();
     if (set.IsEOF())
         return QString();
@@ -134,7 +135,7 @@ void SaveSeverityRun(CVantrelSet* pSet, bool bSummary, int varID, int percentile
     if (BeginRun(save, title, pSet)) {
         const short report = bSummary ? 10 : 9;
         save.SaveOption(g_nCurrentRunID, report, 0, QStringLiteral("varID"), D2(varID), pSet);
-        save.SaveOption(g_nCurrentRunID, report, 0, QStringLiteral("cp"), QString::asprintf("%3d", percentile), pSet);
+        save.SaveOption(g_nCurrentRunID, report, 0, QStringLiteral("cp"), CFormat("%3d", percentile), pSet);
         save.SaveOption(g_nCurrentRunID, report, 0, QStringLiteral("radiobutton"),
                         bLessThan ? QStringLiteral("1") : QStringLiteral("0"), pSet);
     }
@@ -226,7 +227,7 @@ ListingStore StoreListingChoices(CVantrelSet* pSet, const QStringList& selected,
             {"checkbox_NumPerClass", D2(options.bSizeClassCount)},
             {"checkbox_NumFires", D2(options.bFireCount)},
             {"checkbox_NumLargeFires", D2(options.bLargeFireCount)},
-            {"spin_LFDAcres", QString::asprintf("%5d", options.nLargeFireAcres)},
+            {"spin_LFDAcres", CFormat("%5d", options.nLargeFireAcres)},
             {"radio_fireCause", D2(options.nFireCause)},
             {"checkbox_reportHeader", D2(options.bReportHeader)},
             {"checkbox_columnHeader", D2(options.bColumnHeader)},

@@ -4,6 +4,7 @@
 #include "database/CTermsSet.h"
 #include "platform/db/Database.h"
 #include "season/TermStorage.h"
+#include "platform/text/CFormat.h"
 
 #include <QStringList>
 
@@ -344,7 +345,7 @@ bool BuildTermFileText(Database& db, long termId, QByteArray& text, long* dateLi
     term.m_strFilter = QStringLiteral("[TermID] = %1").arg(termId);
     term.Open();
     if (term.IsEOF()) {
-        error = QString::asprintf("ERROR: No term record was found for ID %ld", termId);
+        error = CFormat("ERROR: No term record was found for ID %ld", termId);
         return false;
     }
     QString out = QString::fromLatin1(kTermFileHeader) + QLatin1Char('\n');
@@ -367,9 +368,9 @@ bool BuildTermFileText(Database& db, long termId, QByteArray& text, long* dateLi
     const bool startValid = start.GetStatus() == DateTime::valid;
     const int startMonth = startValid ? start.GetMonth() : 1;
     const int startDay = startValid ? start.GetDay() : 1;
-    out += QString::asprintf("\"%d\",\"%d\"\n", startMonth, startDay);
-    out += QString::asprintf("\"%3.1f\"\n", term.IsFieldNull(&term.m_Coeff1) ? 0.0 : term.m_Coeff1);
-    out += QString::asprintf("\"%6.4f\"\n", term.IsFieldNull(&term.m_Coeff2) ? 0.0 : term.m_Coeff2);
+    out += CFormat("\"%d\",\"%d\"\n", startMonth, startDay);
+    out += CFormat("\"%3.1f\"\n", term.IsFieldNull(&term.m_Coeff1) ? 0.0 : term.m_Coeff1);
+    out += CFormat("\"%6.4f\"\n", term.IsFieldNull(&term.m_Coeff2) ? 0.0 : term.m_Coeff2);
     term.Close();
 
     CTermDatesSet dates(&db);
@@ -381,7 +382,7 @@ bool BuildTermFileText(Database& db, long termId, QByteArray& text, long* dateLi
         const bool valid = !dates.IsFieldNull(&dates.m_Date) && dates.m_Date.GetStatus() == DateTime::valid;
         const int month = valid ? dates.m_Date.GetMonth() : startMonth;
         const int day = valid ? dates.m_Date.GetDay() : startDay;
-        out += QString::asprintf("\"%d/%d/%ld\"", month, day, dates.m_Year);
+        out += CFormat("\"%d/%d/%ld\"", month, day, dates.m_Year);
         const QString comment = WithoutQuotes(dates.m_Comment);
         if (!comment.isEmpty())
             out += QStringLiteral(",\"") + comment + QLatin1Char('"');

@@ -1,5 +1,6 @@
 #include "shell/AppHelpers.h"
 
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
 #include <QDateTime>
@@ -27,6 +28,6 @@ void DMSToDecimal(int degrees, int minutes, int seconds, double* result)
 QString BuildVersionStamp()
 {
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy-HH:mm"));
-    return QString::asprintf("VT+%s %s %s", "5.0 build", theApp.m_strBuildId.toUtf8().constData(),
+    return CFormat("VT+%s %s %s", "5.0 build", theApp.m_strBuildId.toUtf8().constData(),
                              now.toUtf8().constData());
 }

@@ -2,6 +2,7 @@
 
 #include "database/CSIGStationSet.h"
 #include "platform/file/PathParts.h"
+#include "platform/text/CFormat.h"
 
 #include <QDate>
 #include <QDir>
@@ -56,7 +57,7 @@ QString CVantrelApp::MakeBuildId(const QString& buildDate)
     for (int i = 0; i < 12; ++i)
         if (buildDate.left(3) == QLatin1String(months[i]))
             month = i + 1;
-    return QString::asprintf("%s%02d%s", buildDate.mid(7, 4).toUtf8().constData(), month,
+    return CFormat("%s%02d%s", buildDate.mid(7, 4).toUtf8().constData(), month,
                              buildDate.mid(4, 2).toUtf8().constData());
 }
 

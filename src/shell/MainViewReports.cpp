@@ -4,6 +4,7 @@
 #include "database/CRunSave.h"
 #include "database/CVTLOptsSet.h"
 #include "database/CVantrelSet.h"
+#include "platform/text/CFormat.h"
 
 #include <utility>
 
@@ -28,7 +29,7 @@ void SavePercentileWeatherRun(CVantrelSet* pSet, int varId)
     save.SaveClimateOptions(pSet);
     save.SaveFireOptions(pSet);
     save.SaveOption(g_nCurrentRunID, 13, 0, QStringLiteral("varID"),
-                    QString::asprintf("%2d", varId), pSet);
+                    CFormat("%2d", varId), pSet);
 }
 
 QString FireSummaryCaption(const QString& key)

@@ -1,6 +1,7 @@
 #include "shell/WorkingSetEdit.h"
 
 #include "database/CVantrelSet.h"
+#include "platform/text/CFormat.h"
 
 #include <algorithm>
 
@@ -58,13 +59,13 @@ QString CheckWorkingSetValues(const WorkingSetValues& v, int first, int count)
 {
     const int last = first + count - 1;
     if (v.startYear < first)
-        return QString::asprintf("Error: Start Year %d less than raw data start year of %d", v.startYear, first);
+        return CFormat("Error: Start Year %d less than raw data start year of %d", v.startYear, first);
     if (v.endYear < first)
-        return QString::asprintf("Error: End Year %d less than raw data start year of %d", v.endYear, first);
+        return CFormat("Error: End Year %d less than raw data start year of %d", v.endYear, first);
     if (v.startYear > last)
-        return QString::asprintf("Error: Start Year %d greater than raw data end year of %d", v.startYear, last);
+        return CFormat("Error: Start Year %d greater than raw data end year of %d", v.startYear, last);
     if (v.endYear > last)
-        return QString::asprintf("Error: End Year %d greater than raw data end year of %d", v.endYear, last);
+        return CFormat("Error: End Year %d greater than raw data end year of %d", v.endYear, last);
     if (v.startDay < 1)
         return QStringLiteral("Error: Start Day must be greater than zero");
     if (v.startDay > 31)

@@ -12,6 +12,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "database/UserVarTables.h"
+#include "platform/text/CFormat.h"
 
 #include <sqlite3.h>
 
@@ -251,10 +252,10 @@ QString ValidateWorkingSet(const WorkingSetCheck& f)
     if (start > end)
         return QStringLiteral("ERROR: End year can not be less then Start Year.\n\n");
     if (start < f.yearLower || start > f.yearUpper)
-        return QString::asprintf("ERROR: Start year must be from %d - %d\n\n", f.yearLower,
+        return CFormat("ERROR: Start year must be from %d - %d\n\n", f.yearLower,
                                  f.yearUpper);
     if (end < f.yearLower || end > f.yearUpper)
-        return QString::asprintf("ERROR: End year must be from %d - %d\n\n", f.yearLower,
+        return CFormat("ERROR: End year must be from %d - %d\n\n", f.yearLower,
                                  f.yearUpper);
     if (f.periodIndex < 0)
         return QStringLiteral("ERROR: Analysis period length can not be blank.\n\n");
@@ -275,16 +276,16 @@ QString ValidateWorkingSet(const WorkingSetCheck& f)
     for (const auto& s : f.stations) {
         const QByteArray id = s.id.toUtf8();
         if (s.name.trimmed().isEmpty())
-            return QString::asprintf("ERROR: No name for Station %s!", id.constData());
+            return CFormat("ERROR: No name for Station %s!", id.constData());
         if (s.fuelModel.isEmpty() || s.fuelModel.at(0) < QLatin1Char('A') ||
             s.fuelModel.at(0) > QLatin1Char('Z'))
-            return QString::asprintf("ERROR: No NFDRS fuel model for Station %s!", id.constData());
+            return CFormat("ERROR: No NFDRS fuel model for Station %s!", id.constData());
         const short slope = static_cast<short>(AtoI(s.slopeClass));
         if (slope < 1 || slope > 5)
-            return QString::asprintf("ERROR: No slope class for Station %s!", id.constData());
+            return CFormat("ERROR: No slope class for Station %s!", id.constData());
         const short climate = static_cast<short>(AtoI(s.climateClass));
         if (climate < 1 || climate > 4)
-            return QString::asprintf("ERROR: No climate class for Station %s!", id.constData());
+            return CFormat("ERROR: No climate class for Station %s!", id.constData());
     }
     return QString();
 }
@@ -359,7 +360,7 @@ QString DataYears::Caption() const
         return QStringLiteral("No Suitable Hourly Data");
     if (first < 1 || last < 1)
         return QStringLiteral("No Weather Data");
-    return QString::asprintf("Data Years (%d - %d)", first, last);
+    return CFormat("Data Years (%d - %d)", first, last);
 }
 
 DataYears FindDataYears(Database* db, const QString& entry, const QString& fuelModelOverride,
@@ -457,7 +458,7 @@ double GridValue::Number() const
     if (hasNumber)
         return number;
     const QByteArray bytes = text.toLatin1();
-    return bytes.isEmpty() ? 0.0 : std::strtod(bytes.constData(), nullptr);
+    return bytes.isEmpty() ? 0.0 : CStrtod(bytes.constData(), nullptr);
 }
 
 StationGridRow StationRowOf(const CSIGStationSet& st)

@@ -4,6 +4,7 @@
 #include "database/CSIGStationSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/CFormat.h"
 #include "shell/WorkingSetForm.h"
 
 CustomInitValues CustomInitStartValues(Database* db, const QString& station)
@@ -39,10 +40,10 @@ QString CreateCustomInits(Database* db, const QString& station, int fromYear, in
                           int currentYear, const CustomInitValues& values)
 {
     if (fromYear < kFirstInitYear || fromYear > currentYear)
-        return QString::asprintf(
+        return CFormat(
             "Invalid starting year entered. (Year must be between 1960 and %d.)", currentYear);
     if (toYear < kFirstInitYear || toYear > currentYear)
-        return QString::asprintf(
+        return CFormat(
             "Invalid ending year entered. (Year must be between 1960 and %d.)", currentYear);
     if (toYear < fromYear)
         return QStringLiteral("Invalid years. (End year cannot be earlier than start year.)");
@@ -51,7 +52,7 @@ QString CreateCustomInits(Database* db, const QString& station, int fromYear, in
                    QStringLiteral("SELECT 1 FROM vtlInit WHERE SIG_Station = ? AND [Year] = ?"),
                    {station, year})
                  .isNull())
-            return QString::asprintf(
+            return CFormat(
                 "A custom init for year %d already exists. Please enter a different year range.",
                 year);
 
@@ -84,7 +85,7 @@ QString CustomInitStationFilter(const QString& station)
 
 void OpenCustomInitYear(CCustomInitSet& set, const QString& station, int year)
 {
-    set.m_strFilter = CustomInitStationFilter(station) + QString::asprintf(" AND [Year] = %d", year);
+    set.m_strFilter = CustomInitStationFilter(station) + CFormat(" AND [Year] = %d", year);
     set.m_strSort = QStringLiteral("[Year]");
     if (set.IsOpen())
         set.Requery();

@@ -2,6 +2,7 @@
 
 #include "database/CFiresSet.h"
 #include "database/CWxSet.h"
+#include "platform/text/CFormat.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,21 +27,21 @@ QString DatePart(const Recordset& rs, const DateTime& d)
 {
     if (rs.IsFieldNull(&d) || d.GetStatus() != DateTime::valid)
         return Blanks(10);
-    return QString::asprintf("%02d/%02d/%4d", d.GetMonth(), d.GetDay(), d.GetYear());
+    return CFormat("%02d/%02d/%4d", d.GetMonth(), d.GetDay(), d.GetYear());
 }
 
 QString TimePart(const Recordset& rs, const DateTime& d)
 {
     if (rs.IsFieldNull(&d) || d.GetStatus() != DateTime::valid)
         return Blanks(5);
-    return QString::asprintf("%02d:%02d", d.GetHour(), d.GetMinute());
+    return CFormat("%02d:%02d", d.GetHour(), d.GetMinute());
 }
 
 QString Int(const Recordset& rs, const long& v, int width, long floor = LONG_MIN)
 {
     if (rs.IsFieldNull(&v))
         return Blanks(width);
-    return QString::asprintf("%*ld", width, std::max(v, floor));
+    return CFormat("%*ld", width, std::max(v, floor));
 }
 
 template <class T>
@@ -48,14 +49,14 @@ QString Fixed(const Recordset& rs, const T& v, int width, int decimals, int null
 {
     if (rs.IsFieldNull(&v))
         return Blanks(nullWidth);
-    return QString::asprintf("%*.*f", width, decimals, static_cast<double>(v));
+    return CFormat("%*.*f", width, decimals, static_cast<double>(v));
 }
 
 QString Str(const Recordset& rs, const QString& v, int width)
 {
     if (rs.IsFieldNull(&v))
         return Blanks(width);
-    return QString::asprintf("%*.*s", width, width, v.toLocal8Bit().constData());
+    return CFormat("%*.*s", width, width, v.toLocal8Bit().constData());
 }
 
 QString WxField(const CWxSet& r, int f)
@@ -108,7 +109,7 @@ QString FireField(const CFiresSet& r, int f)
     case 4:
         return r.IsFieldNull(&r.m_FireName)
                    ? Blanks(50)
-                   : QString::asprintf("%50.50s", r.m_FireName.trimmed().toLocal8Bit().constData());
+                   : CFormat("%50.50s", r.m_FireName.trimmed().toLocal8Bit().constData());
     case 5: return Str(r, r.m_FireNumber, 25);
     default: return {};
     }
@@ -116,7 +117,7 @@ QString FireField(const CFiresSet& r, int f)
 
 QString Counter(long counter)
 {
-    return counter < 0 ? QString() : QString::asprintf("%6ld ", counter);
+    return counter < 0 ? QString() : CFormat("%6ld ", counter);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/db/SqlLexer.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/time/DateTime.h"
+#include "platform/text/CFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -119,7 +120,7 @@ QString TrimRight(const QString& s)
 
 // Leading integer of the text, 0 when there is none.
 int TextToInt(const QString& s) { return std::atoi(s.toLatin1().constData()); }
-double TextToDouble(const QString& s) { return std::atof(s.toLatin1().constData()); }
+double TextToDouble(const QString& s) { return CAtof(s.toLatin1().constData()); }
 
 bool AllLettersOrDigits(const QString& s)
 {
@@ -172,7 +173,7 @@ std::vector<UserVarRow> LoadUserVars(Database& db)
         row.fullName = r.Text(2);
         row.abbrev = r.Text(3);
         row.decimals = QString::number(r.Int(4));
-        row.binSize = QString::asprintf("%.2f", static_cast<double>(static_cast<float>(r.Real(5))));
+        row.binSize = CFormat("%.2f", static_cast<double>(static_cast<float>(r.Real(5))));
         rows.push_back(row);
     }
     return rows;
@@ -411,7 +412,7 @@ bool ParseValue(const std::string& field, double& v)
 {
     const char* s = field.c_str();
     char* end = nullptr;
-    v = std::strtod(s, &end);
+    v = CStrtod(s, &end);
     return end != s && std::isfinite(v);
 }
 
@@ -811,7 +812,7 @@ QString UserBrowseCellText(const QVariant& value, bool bValueColumn)
     case QMetaType::LongLong:
     case QMetaType::Double:
     case QMetaType::Float:
-        return bValueColumn ? QString::asprintf("%.2f", value.toDouble()) : value.toString();
+        return bValueColumn ? CFormat("%.2f", value.toDouble()) : value.toString();
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("MM/dd/yy HH:mm:ss"));
     case QMetaType::QByteArray:
@@ -821,13 +822,13 @@ QString UserBrowseCellText(const QVariant& value, bool bValueColumn)
         const QString text = value.toString();
         const DateTime d = DateTime::FromDbText(text.toStdString());
         if (text.size() == 19 && d.GetStatus() == DateTime::valid)
-            return QString::asprintf("%02d/%02d/%02d %02d:%02d:%02d", d.GetMonth(), d.GetDay(),
+            return CFormat("%02d/%02d/%02d %02d:%02d:%02d", d.GetMonth(), d.GetDay(),
                                      d.GetYear() % 100, d.GetHour(), d.GetMinute(), d.GetSecond());
         if (bValueColumn) {
             bool ok = false;
             const double v = text.toDouble(&ok);
             if (ok)
-                return QString::asprintf("%.2f", v);
+                return CFormat("%.2f", v);
         }
         return text;
     }

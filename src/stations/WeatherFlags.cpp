@@ -5,6 +5,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/text/CFormat.h"
 #include "stations/StationEdits.h"
 
 #include <QHash>
@@ -120,26 +121,26 @@ QString SnowWindowFilter(const QString& station, const SnowWindow& w)
     const int sm = w.startMonth, em = w.endMonth;
     const int sd = std::max(1, std::min(w.startDay, SnowWindowMonthDays(sm)));
     const int ed = std::max(1, std::min(w.endDay, SnowWindowMonthDays(em)));
-    QString f = QString::asprintf("(Year([ObsDate]) >= %d and Year([ObsDate]) <= %d)", w.firstYear,
+    QString f = CFormat("(Year([ObsDate]) >= %d and Year([ObsDate]) <= %d)", w.firstYear,
                                   w.lastYear);
-    const QString bothEnds = QString::asprintf(
+    const QString bothEnds = CFormat(
         " or (Month([ObsDate]) = %d and Day([ObsDate]) >= %d) or (Month([ObsDate]) = %d and "
         "Day([ObsDate]) <= %d))",
         sm, sd, em, ed);
     const bool startNotAfterEnd = sm < em || (sm == em && sd <= ed);
     if (startNotAfterEnd) {
         if (sm == em)
-            f += QString::asprintf(" and Month([ObsDate]) = %d and Day([ObsDate]) >= %d and "
+            f += CFormat(" and Month([ObsDate]) = %d and Day([ObsDate]) >= %d and "
                                    "Day([ObsDate]) <= %d",
                                    sm, sd, ed);
         else
-            f += QString::asprintf(" and ((Month([ObsDate]) > %d and Month([ObsDate]) < %d)", sm,
+            f += CFormat(" and ((Month([ObsDate]) > %d and Month([ObsDate]) < %d)", sm,
                                    em) +
                  bothEnds;
     } else {
-        f += QString::asprintf(" and ((Month([ObsDate]) > %d or Month([ObsDate]) < %d)", sm, em);
+        f += CFormat(" and ((Month([ObsDate]) > %d or Month([ObsDate]) < %d)", sm, em);
         if (sm == em)
-            f += QString::asprintf(
+            f += CFormat(
                 " or (Month([ObsDate]) = %d and Day([ObsDate]) >= %d or Day([ObsDate]) <= %d))", sm,
                 sd, ed);
         else

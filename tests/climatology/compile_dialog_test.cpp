@@ -14,9 +14,10 @@ using climtest::Project;
 
 namespace {
 
-// Runs the work behind the real progress dialog, as the program does. With
-// pressCancel, Cancel is pressed once the dialog shows and the work starts
-// only after that.
+// Runs the work behind the real progress dialog, as the program does. The
+// work starts only once the dialog's title has been seen (it could end
+// before the dialog shows otherwise); with pressCancel, only once Cancel has
+// been pressed as well.
 class DialogRunner
 {
 public:
@@ -33,11 +34,14 @@ public:
         {
             const ProgressWork* work;
             bool waitForCancel;
+            std::atomic<bool> shown{false};
         } context{&work, m_pressCancel};
         CUPDialog dlg(
             nullptr,
             [](CUPDialogWorkerData* data) {
                 auto* c = static_cast<Context*>(data->m_pUserData);
+                while (!c->shown)
+                    std::this_thread::yield();
                 while (c->waitForCancel && !data->IsCancelled())
                     std::this_thread::yield();
                 return (*c->work)(*data);
@@ -49,12 +53,12 @@ public:
             if (!dlg.GetWindow())
                 return;
             m_title = dlg.GetWindow()->windowTitle();
-            if (m_pressCancel) {
-                timer.stop();
+            timer.stop();
+            if (m_pressCancel)
                 dlg.GetWindow()
                     ->findChild<QPushButton*>(QString::number(CUPDialog::kCancelId))
                     ->click();
-            }
+            context.shown = true;
         });
         timer.start();
         const int result = dlg.DoModal();

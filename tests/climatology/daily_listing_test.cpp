@@ -85,7 +85,7 @@ TEST(ClimDailyListing, FixedLayoutWithFiresOnTheLineOfTheirDate)
             "Station  DATE       Time   Temp    RH #Fires   #LgFires     #A     #B     #C     #D     #E     #F     #G    #Acres \n"
             "-----------------------------------------------------------------------------------------------------------------------\n"
             "     ST1 12/31/2003 13:00    42    52      1         0      0      1      0      0      0      0      0        1.0 \n"
-            "     ST1 01/01/2003 13:00    40    50      2         1      1      0      1      0      0      0      0       10.3 \n"
+            "     ST1 01/01/2003 13:00    40    50      2         1      1      0      1      0      0      0      0       10.2 \n"
             "     ST1 02/28/2003 13:00    41    51      0         0      0      0      0      0      0      0      0        0.0 \n"
             "     ST1 02/28/2004 13:00    43    53      1         1      0      1      0      0      0      0      0        5.0 \n"
             "     ST1 03/01/2004 13:00    44            0         0      0      0      0      0      0      0      0        0.0 \n"));
@@ -144,7 +144,7 @@ TEST(ClimDailyListing, ExportFillsAndReplacesTheTable)
               QStringLiteral("52.0;50.0;51.0;53.0;null"));
     EXPECT_EQ(Column(db, QStringLiteral("SELECT numFires || '/' || numLargeFires || '/' || numC || '/' || "
                                         "numAcres FROM DL_Output WHERE ID = 1")),
-              QStringLiteral("2/1/1/10.3"));
+              QStringLiteral("2/1/1/10.2"));
     EXPECT_EQ(Column(db, QStringLiteral("SELECT memo IS NULL FROM DL_Output ORDER BY ID")),
               QStringLiteral("0;1;1;1;1"));
     const QString memo = Column(db, QStringLiteral("SELECT memo FROM DL_Output WHERE ID = 0"));

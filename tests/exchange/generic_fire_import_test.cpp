@@ -3,7 +3,12 @@
 #include "exchange/GenericFireImport.h"
 #include "exchange/GenericWxImport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
 
 namespace {
 
@@ -260,6 +265,47 @@ TEST_F(GenericFire, NothingValidAndUnreadableFiles)
     m_job.path = m_dir.filePath(QStringLiteral("missing.csv"));
     EXPECT_EQ(ImportGenericFireFile(m_job, m_sink), 1);
     EXPECT_NE(Log().indexOf(QStringLiteral("Error opening ") + m_job.path + QStringLiteral(" as input\n")), -1);
+}
+
+// The real fire file stores the same numbers when the process's decimal
+// point is a comma, as QApplication leaves it for a German user.
+TEST_F(GenericFire, RealFileStoresTheSameNumbersUnderACommaLocale)
+{
+    const QString path = QStringLiteral("/work/shared/data/real/fires_wa_fpafod_large_generic.csv");
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "no real fire file here";
+    Exec(QStringLiteral("INSERT INTO FireRegions VALUES (6, 1, 'WA Washington')"));
+    m_job.layout.fields = {kFireRegion,  kFireUnit,       kFireNumber,        kFireName,
+                           kFireDiscoveryDate, kFireDiscoveryTime, kFireTotalAcres, kFireCause,
+                           kFireLatitude, kFireLongitude, kFireContainDate, kFireContainTime};
+    m_job.layout.dateFormat = kDateYYYYMMDD;
+    m_job.layout.timeFormat = kTimeHHMM;
+    m_job.path = path;
+    const auto import = [this] {
+        Exec(QStringLiteral("DELETE FROM Fires"));
+        ImportGenericFireFile(m_job, m_sink);
+        return Query(QStringLiteral("SELECT printf('%.1f', SUM(TotalAcres)), printf('%.6f', MIN(Latitude)), "
+                                    "printf('%.6f', MAX(Latitude)), COUNT(*) FROM Fires")) +
+               Fires("FireNumber, TotalAcres, Latitude, Longitude");
+    };
+    const std::string before = setlocale(LC_NUMERIC, nullptr);
+    setlocale(LC_NUMERIC, "C");
+    const std::string inC = import();
+    bool comma = false;
+    for (const char* name : {"", "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+        char point[8];
+        if (setlocale(LC_NUMERIC, name) && std::snprintf(point, sizeof point, "%.1f", 0.5) > 0 &&
+            std::string(point) == "0,5") {
+            comma = true;
+            break;
+        }
+    }
+    const std::string inComma = comma ? import() : std::string();
+    setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(inC.substr(0, 19), "4586275.5|45.633333") << inC.substr(0, 80);
+    if (!comma)
+        GTEST_SKIP() << "no comma-decimal locale on this machine";
+    EXPECT_EQ(inComma, inC);
 }
 
 TEST_F(GenericFire, OtherDateForms)

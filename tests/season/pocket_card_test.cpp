@@ -233,6 +233,39 @@ TEST(PocketCardInputTest, ChecksInOrder)
     }
 }
 
+TEST(PocketCardFireDate, TwoDigitYearsFollowOneRuleInEveryLocale)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const struct
+    {
+        QLocale locale;
+        const char* text;
+        int year, month, day; // year 0: not a date
+    } cases[] = {
+        {us, "7/4/02", 2002, 7, 4},     {us, "7/4/29", 2029, 7, 4},  {us, "7/4/30", 1930, 7, 4},
+        {us, "7/4/2002", 2002, 7, 4},   {de, "04.07.02", 2002, 7, 4}, {de, "04.07.2002", 2002, 7, 4},
+        {de, "7/4/02", 2002, 7, 4},     {de, "7/4/99", 1999, 7, 4},  {QLocale::c(), "2002-07-04", 2002, 7, 4},
+        {QLocale::c(), "7/4/02", 2002, 7, 4}, {us, "the fourth", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const DateTime d = ParseFireDate(QString::fromLatin1(c.text), c.locale);
+        if (c.year == 0) {
+            EXPECT_EQ(d.GetStatus(), DateTime::invalid) << c.text;
+            continue;
+        }
+        ASSERT_EQ(d.GetStatus(), DateTime::valid) << c.text;
+        EXPECT_EQ(d.GetYear() * 10000 + d.GetMonth() * 100 + d.GetDay(), c.year * 10000 + c.month * 100 + c.day)
+            << c.text << " in " << c.locale.name().toStdString();
+    }
+    // What the grid shows reads back as the same day.
+    for (const QLocale& locale : {us, de}) {
+        const DateTime shown = ParseFireDate(FormatFireDate(DateTime(2002, 7, 4, 0, 0, 0), locale), locale);
+        EXPECT_EQ(shown.GetYear() * 10000 + shown.GetMonth() * 100 + shown.GetDay(), 20020704)
+            << locale.name().toStdString();
+    }
+}
+
 TEST(PocketCardStoreTest, WritesTheCardAndARunWhenSavingIsOn)
 {
     Project p;
@@ -245,7 +278,7 @@ TEST(PocketCardStoreTest, WritesTheCardAndARunWhenSavingIsOn)
     in.indexName = QStringLiteral("Burning Index");
     in.areaName = QStringLiteral("Basin");
     in.respAgency = QStringLiteral("County");
-    in.fires[0] = {QStringLiteral("Ridge"), QLocale().toString(QDate(2002, 7, 4), QLocale::ShortFormat)};
+    in.fires[0] = {QStringLiteral("Ridge"), QStringLiteral("2002-07-04")};
     in.redYellow = 50, in.yellow = 30, in.greenYellow = 20;
     StorePocketCard(card, &ws, in);
     EXPECT_EQ(Value(p, QStringLiteral("SELECT MAX(runID) FROM vtlRuns")).toInt(), g_nCurrentRunID);

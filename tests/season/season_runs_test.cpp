@@ -106,7 +106,7 @@ TEST(SeasonRuns, PersistenceRunKeepsPaddedValuesAndFullBounds)
     const int run = g_nCurrentRunID;
     EXPECT_EQ(Options(p, run, 8),
               QStringLiteral("varID= 9;Bin1Min=  0.00;Bin1Max=  2.50;Bin2Min=  2.50;Bin2Max=  5.00;Bin3Min=  5.00;"
-                             "Bin3Max=  7.13;Bin4Min=  7.13;Bin4Max= 10.00;Bin5Min= 10.00;Bin5Max= 20.00;"
+                             "Bin3Max=  7.12;Bin4Min=  7.12;Bin4Max= 10.00;Bin5Min= 10.00;Bin5Max= 20.00;"
                              "Bin6Min= 20.00;Bin6Max= 30.00"));
     EXPECT_EQ(Value(p, QStringLiteral("SELECT Bin3Max FROM vtlSeasonBins WHERE VarID = 9")), QStringLiteral("7.125"));
     EXPECT_EQ(Value(p, QString::asprintf("SELECT Description FROM vtlRuns WHERE runID = %d", run)).left(19),

@@ -9,6 +9,7 @@
 #include "database/CRunsSet.h"
 #include "database/CVantrelSet.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/text/CFormat.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -212,7 +213,7 @@ void CBatchManageDialog::OnEditView()
     }
     Guarded([this, batchID] {
         Database* db = m_pHolder->m_pDatabase;
-        m_pBatches->m_strFilter = QString::asprintf("[batchID] = %d", batchID);
+        m_pBatches->m_strFilter = CFormat("[batchID] = %d", batchID);
         m_pBatches->Requery();
         const bool found = !m_pBatches->IsEOF();
         CRunSaveViewSet joined(db);
@@ -241,7 +242,7 @@ void CBatchManageDialog::OnDelete()
         return;
     }
     Guarded([this, batchID] {
-        m_pBatches->m_strFilter = QString::asprintf("[batchID] = %d", batchID);
+        m_pBatches->m_strFilter = CFormat("[batchID] = %d", batchID);
         m_pBatches->Requery();
         if (m_pBatches->IsEOF()) {
             Say(this, QStringLiteral("Please select a batch to delete."));

@@ -29,6 +29,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/StdCommandIds.h"
@@ -510,7 +511,7 @@ View* CBatchOutputFrame::MakeTabView(int tab)
     const auto toVariableRow = [&] {
         if (!options)
             return;
-        options->m_strFilter = QString::asprintf("[VarID] = %d", var + 1);
+        options->m_strFilter = CFormat("[VarID] = %d", var + 1);
         options->Requery();
     };
     switch (tab) {

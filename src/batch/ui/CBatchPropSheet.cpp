@@ -2,6 +2,7 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/ui/BatchUiHelpers.h"
+#include "platform/text/CFormat.h"
 #include "shell/ui/CDirDialog.h"
 
 #include <QCheckBox>
@@ -114,8 +115,8 @@ void CBatchPropSheet::PageShown(int page)
         } else {
             BatchAutoSaveOptions o;
             if (ReadBatchAutoSaveOptions(*m_pDatabase, o)) {
-                m_pWidth->setText(QString::asprintf("%ld", o.width));
-                m_pHeight->setText(QString::asprintf("%ld", o.height));
+                m_pWidth->setText(CFormat("%ld", o.width));
+                m_pHeight->setText(CFormat("%ld", o.height));
                 m_pFileType->setCurrentIndex(o.fileType >= 0 && o.fileType <= 3 ? int(o.fileType) : -1);
                 m_pFolder->setText(o.folder);
             }

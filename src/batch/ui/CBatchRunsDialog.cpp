@@ -9,6 +9,7 @@
 #include "database/CRunsSet.h"
 #include "database/CVantrelSet.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/text/CFormat.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -96,7 +97,7 @@ CBatchRunsDialog::CBatchRunsDialog(QWidget* parent, CVantrelSet* holder, CRunSav
     Guarded([this, edit] {
         if (edit) {
             CBatchSet batch(m_pHolder->m_pDatabase);
-            batch.m_strFilter = QString::asprintf("[batchID] = %d", m_nBatchID);
+            batch.m_strFilter = CFormat("[batchID] = %d", m_nBatchID);
             batch.Open();
             if (batch.IsEOF()) {
                 m_bLoaded = false;
@@ -151,7 +152,7 @@ void CBatchRunsDialog::OnCheck(long row)
             return;
         const SavedRunRow r = rows[size_t(row)];
         if (!SetRunMark(*m_pHolder->m_pDatabase, int(r.runID), !r.included)) {
-            Say(this, QString::asprintf("ERROR: The selected run ID (%d) was not found.", int(r.runID)));
+            Say(this, CFormat("ERROR: The selected run ID (%d) was not found.", int(r.runID)));
             Reload();
             return;
         }
@@ -208,7 +209,7 @@ CBatchConfirmDialog::CBatchConfirmDialog(QWidget* parent, CVantrelSet* holder, c
     QString text = edit ? QStringLiteral("Save batch information?")
                         : QStringLiteral("A new batch will be created from the selected saved runs.");
     if (hiddenMarked > 0)
-        text += QString::asprintf("\n\nSelected runs that the filter hides are included too: %d.",
+        text += CFormat("\n\nSelected runs that the filter hides are included too: %d.",
                                   hiddenMarked);
     auto* label = new QLabel(text, this);
     label->setWordWrap(true);

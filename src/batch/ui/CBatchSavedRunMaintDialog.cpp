@@ -5,6 +5,7 @@
 #include "batch/ui/SavedRunGrid.h"
 #include "database/CRunSaveViewSet.h"
 #include "database/CRunsSet.h"
+#include "platform/text/CFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,8 +119,8 @@ CBatchSavedRunMaintDialog::CBatchSavedRunMaintDialog(QWidget* parent, Database* 
         if (!m_pDatabase)
             return;
         const RunMaintenanceScheme s = ReadMaintenanceScheme(*m_pDatabase);
-        m_pNumberLimit->setText(QString::asprintf("%ld", s.value));
-        m_pLeastUsedLimit->setText(QString::asprintf("%ld", s.value));
+        m_pNumberLimit->setText(CFormat("%ld", s.value));
+        m_pLeastUsedLimit->setText(CFormat("%ld", s.value));
         SetScheme(int(s.scheme));
     });
 }
@@ -318,7 +319,7 @@ void CRunMaintenanceManual::OnOK()
             for (const int b : holding)
                 ids << QString::number(b);
             const int answer = AppMessageBox(
-                QString::asprintf("Run %d is included in the following batches:\n%s\n\nContinuing with run deletion "
+                CFormat("Run %d is included in the following batches:\n%s\n\nContinuing with run deletion "
                                   "with also delete these batches.\nContinue with deleting run %d?",
                                   run, ids.join(QStringLiteral(", ")).toUtf8().constData(), run),
                 MsgButtons::YesNoCancel, MsgIcon::Question, this);

@@ -8,6 +8,7 @@
 #include "database/CVantrelSet.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/text/CFormat.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QGridLayout>
@@ -175,13 +176,13 @@ void CRunLoadDialog::OnOK()
         }
         WaitCursor wait;
         if (!RestoreSavedRun(m_nRunID, m_pWorkingSet)) {
-            AppMessageBox(QString::asprintf("ERROR: The selected run ID (%d) was not found.", m_nRunID),
+            AppMessageBox(CFormat("ERROR: The selected run ID (%d) was not found.", m_nRunID),
                           MsgButtons::Ok, MsgIcon::None, this);
             return;
         }
         // Reports that follow print the run they came from.
         g_nCurrentRunID = m_nRunID;
-        AppMessageBox(QString::asprintf("Settings have been restored from saved run #%d.\n", m_nRunID),
+        AppMessageBox(CFormat("Settings have been restored from saved run #%d.\n", m_nRunID),
                       MsgButtons::Ok, MsgIcon::None, this);
         accept();
     });

@@ -10,6 +10,7 @@
 #include "output/ui/CPeriodDoc.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/text/CFormat.h"
 #include "platform/time/DateTimeSpan.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/CVantrelApp.h"
@@ -309,7 +310,7 @@ void CForecastDialog::OnReportsAndGraphs()
         e->m_pClimateOptions = &climate;
         CPeriodDoc* doc = nullptr;
         for (int var : choose.m_varIndexes) {
-            climate.m_strFilter = QString::asprintf("[VarID] = %d", var + 1);
+            climate.m_strFilter = CFormat("[VarID] = %d", var + 1);
             climate.Requery();
             doc = e->ShowStatsGraph(doc, var, int(climate.m_OptionType), e->m_pdOptions.m_nCompiledPeriods);
             // The first window's document owns the engine from here on.

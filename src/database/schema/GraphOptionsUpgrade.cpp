@@ -5,6 +5,7 @@
 #include "database/schema/SchemaSteps.h"
 #include "platform/db/Database.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 
 #include <QDir>
 
@@ -87,7 +88,7 @@ void CheckBatchAutoSaveDir(Database& db, const QString& projectDir)
         return;
 
     const QString newFolder = projectDir.trimmed();
-    GetPrompt().Message(QString::asprintf(
+    GetPrompt().Message(CFormat(
         "ERROR: The Batch AutoSave directory '%s' was invalid.\n\nBatch files will now be "
         "autosaved to '%s'.\n\nThis location may be changed in the Batch AutoSave options "
         "menu.\n\n",

@@ -4,6 +4,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "stations/WeatherFlags.h"
 #include "stations/ui/CSnowFlagDlg.h"
 
@@ -123,6 +124,6 @@ void CDailyObsDialog::OnApply()
         ReportDBException(DbException(failure));
         return;
     }
-    GetPrompt().Message(QString::asprintf("Set DailyObs complete for station %s",
+    GetPrompt().Message(CFormat("Set DailyObs complete for station %s",
                                           m_station->currentText().toUtf8().constData()));
 }

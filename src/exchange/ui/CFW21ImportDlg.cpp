@@ -7,6 +7,7 @@
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/GuiCall.h"
 #include "shell/CVantrelApp.h"
@@ -74,7 +75,7 @@ bool CFW21ImportDlg::OnInitDialog()
     st.m_strSort = QStringLiteral("[StationID]");
     st.Open();
     for (; !st.IsEOF(); st.MoveNext())
-        m_wndStation->addItem(QString::asprintf("%6.6s - %s", st.m_StationID.toUtf8().constData(),
+        m_wndStation->addItem(CFormat("%6.6s - %s", st.m_StationID.toUtf8().constData(),
                                                 st.m_Name.trimmed().toUtf8().constData()));
     m_wndStation->setCurrentIndex(-1);
     return true;

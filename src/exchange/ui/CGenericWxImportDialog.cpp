@@ -6,6 +6,7 @@
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/text/CFormat.h"
 #include "platform/ui/FieldPicker.h"
 #include "shell/CVantrelApp.h"
 #include "stations/ui/CSelStationDialogs.h"
@@ -23,7 +24,7 @@ namespace {
 
 QString StationLine(const QString& id, const QString& name)
 {
-    return QString::asprintf("%6.6s - %s", id.toUtf8().constData(), name.toUtf8().constData());
+    return CFormat("%6.6s - %s", id.toUtf8().constData(), name.toUtf8().constData());
 }
 
 } // namespace

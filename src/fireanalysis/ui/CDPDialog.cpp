@@ -4,6 +4,7 @@
 #include "fireanalysis/ui/CDPFrame.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -133,7 +134,7 @@ void CDPDialog::OnOK()
     const long rows = m_grid->GetNumberRows();
     std::vector<double> values;
     for (long i = 0; i < rows; ++i)
-        values.push_back(m_grid->QuickGetText(1, i).trimmed().toDouble());
+        values.push_back(TypedNumber(m_grid->QuickGetText(1, i)));
     const QString error = m_pDoc->CheckClassValues(values);
     if (!error.isEmpty()) {
         GetPrompt().Message(error);

@@ -10,6 +10,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/AppHelpers.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CMainFrame.h"
@@ -331,9 +332,9 @@ void CFireAnalysisDialog::SaveRun()
     save.SaveClimateOptions(m_pWorkingSet);
     save.SaveFireOptions(m_pWorkingSet);
     save.SaveOption(g_nCurrentRunID, 16, 0, QStringLiteral("varID"),
-                    QString::asprintf("%d", int(m_fireOptions->m_VarID)), m_pWorkingSet);
+                    CFormat("%d", int(m_fireOptions->m_VarID)), m_pWorkingSet);
     save.SaveOption(g_nCurrentRunID, 16, 0, QStringLiteral("check_conditional"),
-                    QString::asprintf("%2d", m_bConditional), m_pWorkingSet);
+                    CFormat("%2d", m_bConditional), m_pWorkingSet);
 }
 
 void CFireAnalysisDialog::OnOK()

@@ -7,6 +7,7 @@
 #include "hourly/ui/DiurnalWindows.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/text/CFormat.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FieldPicker.h"
 #include "platform/ui/MessageBox.h"
@@ -174,7 +175,7 @@ bool CDiurnalDialog::Run()
         if (!frame)
             continue;
         frame->m_nVariableIndex = v;
-        set.m_strFilter = QString::asprintf("[VarID] = %d", v + 1);
+        set.m_strFilter = CFormat("[VarID] = %d", v + 1);
         set.Requery();
         frame->m_strVariableName = set.IsEOF() ? QString() : set.m_VariableName.trimmed();
         tmpl->InitialUpdateFrame(frame, doc);

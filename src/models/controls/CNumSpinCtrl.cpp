@@ -1,6 +1,7 @@
 #include "CNumSpinCtrl.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -10,12 +11,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 #include <string>
 
 namespace {
 
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// The buddy's text always has "." whatever the process locale.
+struct CNumbers
+{
+    CNumbers() : previous(uselocale(CLocale())) {}
+    ~CNumbers() { uselocale(previous); }
+    locale_t previous;
+};
+
 std::string Format(const char* format, int precision, double value)
 {
+    const CNumbers c;
     const int size = std::snprintf(nullptr, 0, format, precision, value);
     if (size <= 0)
         return {};
@@ -27,6 +44,7 @@ std::string Format(const char* format, int precision, double value)
 
 std::string FormatGeneral(double value)
 {
+    const CNumbers c;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%g", value);
     return buffer;
@@ -36,8 +54,7 @@ std::string FormatGeneral(double value)
 
 CNumSpinCtrl::CNumSpinCtrl(QWidget* parent) : QWidget(parent)
 {
-    const lconv* lc = std::localeconv();
-    m_decimalPoint = (lc && lc->decimal_point && lc->decimal_point[0]) ? lc->decimal_point[0] : '.';
+    m_decimalPoint = '.';
 
     m_up = new QToolButton(this);
     m_up->setArrowType(Qt::UpArrow);
@@ -97,8 +114,11 @@ double CNumSpinCtrl::GetPos() const
 {
     if (!m_buddy)
         return 0.0;
-    const QByteArray text = m_buddy->text().toLocal8Bit();
-    return std::strtod(text.constData(), nullptr);
+    // "." or the user's separator, whatever the process locale.
+    QString typed = m_buddy->text();
+    typed.replace(QLocale().decimalPoint(), QLatin1String("."));
+    typed.replace(QLatin1Char(m_decimalPoint), QLatin1Char('.'));
+    return strtod_l(typed.toLatin1().constData(), nullptr, CLocale());
 }
 
 void CNumSpinCtrl::SetBuddyValue(double value)

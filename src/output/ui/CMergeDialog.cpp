@@ -12,6 +12,7 @@
 #include "platform/db/DbException.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/text/CFormat.h"
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
@@ -177,13 +178,13 @@ void CMergeDialog::OnInitDialog()
             bool found = false;
             if (var <= 44) {
                 CClimateSet climate(engine->m_pDatabase);
-                climate.m_strFilter = QString::asprintf("[VarID] = %d", var + 1);
+                climate.m_strFilter = CFormat("[VarID] = %d", var + 1);
                 climate.Open();
                 if ((found = !climate.IsEOF()))
                     name = climate.m_ShortName;
             } else {
                 CUserVarSet user(engine->m_pDatabase);
-                user.m_strFilter = QString::asprintf("[VarID] = %d", var + 1);
+                user.m_strFilter = CFormat("[VarID] = %d", var + 1);
                 user.Open();
                 if ((found = !user.IsEOF()))
                     name = user.m_Abbrev;

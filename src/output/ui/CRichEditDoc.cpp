@@ -1,6 +1,7 @@
 #include "output/ui/CRichEditDoc.h"
 
 #include "output/ui/CRichView.h"
+#include "platform/text/CFormat.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/draw/WaitCursor.h"
 
@@ -50,7 +51,7 @@ bool CRichEditDoc::OnOpenDocument(const QString& path)
     }
     if (error.isEmpty())
         return true;
-    AppMessageBox(QString::asprintf("Error: The report file could not be read:\n%s\n\n%s",
+    AppMessageBox(CFormat("Error: The report file could not be read:\n%s\n\n%s",
                                     QDir::toNativeSeparators(path).toUtf8().constData(),
                                     error.toUtf8().constData()),
                   MsgButtons::Ok, MsgIcon::Exclamation);
@@ -91,7 +92,7 @@ bool CRichEditDoc::WriteText(const QString& path)
     }
     if (error.isEmpty())
         return true;
-    AppMessageBox(QString::asprintf("Error: The report could not be saved as\n%s\n\n%s",
+    AppMessageBox(CFormat("Error: The report could not be saved as\n%s\n\n%s",
                                     QDir::toNativeSeparators(path).toUtf8().constData(),
                                     error.toUtf8().constData()),
                   MsgButtons::Ok, MsgIcon::Exclamation);

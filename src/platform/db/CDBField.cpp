@@ -1,6 +1,7 @@
 #include "platform/db/CDBField.h"
 
 #include "platform/db/Recordset.h"
+#include "platform/text/CFormat.h"
 
 #include <QByteArray>
 
@@ -254,13 +255,13 @@ QString CDBField::AsString() const
     case DBVT_UCHAR:
         return QString(QChar::fromLatin1(static_cast<char>(m_chVal)));
     case DBVT_SHORT:
-        return QString::asprintf("%hd", m_iVal);
+        return CFormat("%hd", m_iVal);
     case DBVT_LONG:
-        return QString::asprintf("%ld", m_lVal);
+        return CFormat("%ld", m_lVal);
     case DBVT_SINGLE:
-        return QString::asprintf("%f", static_cast<double>(m_fltVal));
+        return CFormat("%f", static_cast<double>(m_fltVal));
     case DBVT_DOUBLE:
-        return QString::asprintf("%f", m_dblVal);
+        return CFormat("%f", m_dblVal);
     case DBVT_DATE:
         return FormatDate(m_date);
     case DBVT_STRING:
@@ -356,7 +357,7 @@ CDBField& CDBField::SetDouble(double d)
         m_dblVal = d;
         break;
     case DBVT_STRING:
-        m_strVal = QString::asprintf("%f", d);
+        m_strVal = CFormat("%f", d);
         break;
     default:
         break;

@@ -1,4 +1,5 @@
 #include "platform/grid/GridCell.h"
+#include "platform/text/CFormat.h"
 
 #include <cstdlib>
 
@@ -16,7 +17,7 @@ double GridCell::GetNumber() const
     if (hasNumber)
         return number;
     const QByteArray bytes = text.toLatin1();
-    return bytes.isEmpty() ? 0.0 : std::strtod(bytes.constData(), nullptr);
+    return bytes.isEmpty() ? 0.0 : CStrtod(bytes.constData(), nullptr);
 }
 
 void GridCell::CopyProperties(const GridCell& from)

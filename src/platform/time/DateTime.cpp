@@ -477,7 +477,7 @@ bool DateTime::ParseDateTime(std::string_view text)
         if (sc.Digits(1, 2, month) && sc.Char('/') && sc.Digits(1, 2, day) && sc.Char('/')
             && sc.Digits(1, 4, year, &yearLen)) {
             if (yearLen <= 2)
-                year += year < 30 ? 2000 : 1900;
+                year = FullYear(year);
             read = ReadOptionalTime(sc, hour, minute, second, false);
         } else {
             sc.Reset();

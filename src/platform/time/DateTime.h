@@ -36,6 +36,9 @@ public:
     // "YYYY-MM-DD HH:MM:SS" (also the other forms ParseDateTime reads);
     // empty text gives a null date, unreadable text an invalid one.
     static DateTime FromDbText(std::string_view text);
+    // The year of a two-digit year in every reader: 00-29 are 2000-2029,
+    // 30-99 are 1930-1999.
+    static int FullYear(int twoDigitYear) { return twoDigitYear + (twoDigitYear < 30 ? 2000 : 1900); }
 
     DateTimeStatus GetStatus() const { return m_status; }
     void SetStatus(DateTimeStatus status) { m_status = status; }

@@ -4,6 +4,7 @@
 #include "database/CSeasonBinSet.h"
 #include "database/CVantrelSet.h"
 #include "platform/db/DbException.h"
+#include "platform/text/CFormat.h"
 #include "season/SeasonBins.h"
 #include "season/ui/PProbCUG.h"
 #include "season/ui/SeasonDialogSupport.h"
@@ -146,10 +147,10 @@ void CPAnalysisDialog::accept()
         if (!engine)
             return;
         CSeasonBinSet first(m_pWorkingSet->m_pDatabase);
-        first.m_strFilter = QString::asprintf("[VarID] = %d", m_nVarID1);
+        first.m_strFilter = CFormat("[VarID] = %d", m_nVarID1);
         first.Open();
         CSeasonBinSet second(m_pWorkingSet->m_pDatabase);
-        second.m_strFilter = QString::asprintf("[VarID] = %d", m_nVarID2);
+        second.m_strFilter = CFormat("[VarID] = %d", m_nVarID2);
         second.Open();
         engine->ProbabilityAnalysisReport(&first, &second, 0, 1);
     } catch (const DbException& e) {

@@ -4,6 +4,7 @@
 #include "database/CSeasonBinSet.h"
 #include "database/CVantrelSet.h"
 #include "platform/db/DbException.h"
+#include "platform/text/CFormat.h"
 #include "season/SeasonBins.h"
 #include "season/ui/PProbCUG.h"
 #include "season/ui/SeasonDialogSupport.h"
@@ -125,7 +126,7 @@ void CPProbDialog::accept()
         if (!engine)
             return;
         CSeasonBinSet classes(m_pWorkingSet->m_pDatabase);
-        classes.m_strFilter = QString::asprintf("[VarID] = %d", varID);
+        classes.m_strFilter = CFormat("[VarID] = %d", varID);
         classes.Open();
         engine->PersistenceReport(&classes);
     } catch (const DbException& e) {

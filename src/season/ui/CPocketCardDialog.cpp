@@ -5,6 +5,7 @@
 #include "database/CVantrelSet.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/draw/WaitCursor.h"
@@ -163,7 +164,7 @@ void CFireSelDialog::Fill()
         const DateTime& d = m_pFires->m_Discovery;
         auto* number = new QTableWidgetItem(QString::number(k + 1));
         auto* date = new QTableWidgetItem(
-            d.GetStatus() == DateTime::valid ? QString::asprintf("%02d/%02d/%02d", d.GetMonth(), d.GetDay(), d.GetYear() % 100)
+            d.GetStatus() == DateTime::valid ? CFormat("%02d/%02d/%02d", d.GetMonth(), d.GetDay(), d.GetYear() % 100)
                                              : QString());
         m_dates.push_back(d);
         auto* acres = new QTableWidgetItem(QString::number(m_pFires->m_TotalAcres));

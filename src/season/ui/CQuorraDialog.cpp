@@ -2,6 +2,7 @@
 
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/text/TypedNumber.h"
 #include "season/ui/SeasonDialogSupport.h"
 
 #include <QCheckBox>
@@ -247,8 +248,8 @@ bool CQuorraDialog::ReadAverages()
     std::array<std::array<double, PW::kAvgRows>, PW::kClasses> typed{};
     for (int c = 0; c < PW::kClasses; ++c) {
         for (int r = 0; r < PW::kAvgRows; ++r) {
-            bool ok = false;
-            const double v = Edit(kAvgIds[r][c])->text().trimmed().toDouble(&ok);
+            double v = 0;
+            const bool ok = ReadTypedNumber(Edit(kAvgIds[r][c])->text(), v);
             if (!ok || v < 0.0 || v > 200.0) {
                 SeasonMessage(this, QStringLiteral("ERROR: Averages must be numbers from 0 to 200.\n"));
                 Edit(kAvgIds[r][c])->setFocus();

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/text/CFormat.h"
 #include "platform/ui/MessageBox.h"
 #include "season/CTermAnalysis.h"
 #include "season/CTermWeibullFit.h"
@@ -359,7 +360,7 @@ bool CTermDatesDialog::Store(const std::vector<TermDatesData>& rows, const doubl
         const QVariant exists = m_pDatabase->QueryValue(
             QStringLiteral("SELECT COUNT(*) FROM [vtlTerm] WHERE [TermID] = ?"), {qlonglong(m_nTermID)});
         if (exists.toLongLong() == 0) {
-            AppMessageBox(QString::asprintf("ERROR: No term record was found for ID %ld", m_nTermID),
+            AppMessageBox(CFormat("ERROR: No term record was found for ID %ld", m_nTermID),
                           MsgButtons::Ok, MsgIcon::Exclamation, this);
             return false;
         }

@@ -3,6 +3,8 @@
 #include "database/CTermPercentilesSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/text/CFormat.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QHBoxLayout>
@@ -43,9 +45,7 @@ QString NumberText(double value)
 // The number a cell holds: the whole text must read as one.
 bool ReadNumber(const QString& text, double& value)
 {
-    bool ok = false;
-    value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value);
+    return ReadTypedNumber(text, value) && std::isfinite(value);
 }
 
 } // namespace
@@ -139,13 +139,13 @@ bool CTermProbabilitiesDialog::Check(std::vector<double>& values)
         QString message;
         double value = 0.0;
         if (texts[i].trimmed().isEmpty())
-            message = QString::asprintf("Error! Row %d cannot be blank!", row);
+            message = CFormat("Error! Row %d cannot be blank!", row);
         else if (!ReadNumber(texts[i], value))
-            message = QString::asprintf("Error! Row %d must be a number from 0.00 to 1.00!", row);
+            message = CFormat("Error! Row %d must be a number from 0.00 to 1.00!", row);
         else if (value < 0.0)
-            message = QString::asprintf("Error! Row %d cannot be less than 0.00!", row);
+            message = CFormat("Error! Row %d cannot be less than 0.00!", row);
         else if (value > 1.0)
-            message = QString::asprintf("Error! Row %d cannot be greater than 1.00!", row);
+            message = CFormat("Error! Row %d cannot be greater than 1.00!", row);
         if (!message.isEmpty()) {
             AppMessageBox(message, MsgButtons::Ok, MsgIcon::Exclamation, this);
             m_grid->GotoCell(0, i);

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/text/CFormat.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "season/TermFile.h"
@@ -60,7 +61,7 @@ CTermExportDialog::CTermExportDialog(QWidget* parent, Database* db, long termId)
     theApp.SetLastFolder(path);
     m_nLines = lines;
     m_strPath = path;
-    AppMessageBox(QString::asprintf("Term records export Complete!\n%ld records written to\n", lines) + path +
+    AppMessageBox(CFormat("Term records export Complete!\n%ld records written to\n", lines) + path +
                       QStringLiteral("... "),
                   MsgButtons::Ok, MsgIcon::Information, parent);
 }

@@ -1,5 +1,6 @@
 #include "shell/ui/CAboutDlg.h"
 
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppIcons.h"
 
@@ -28,7 +29,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     auto* version = new QLabel(QStringLiteral("Version 5"), this);
     version->setObjectName(QStringLiteral("1610"));
     version->setText(
-        QString::asprintf("VT+%s %s", "5.0 build", theApp.m_strBuildDate.toUtf8().constData()));
+        CFormat("VT+%s %s", "5.0 build", theApp.m_strBuildDate.toUtf8().constData()));
     auto* contacts = new QPlainTextEdit(m_strContacts, this);
     contacts->setObjectName(QStringLiteral("1061"));
     contacts->setReadOnly(true);

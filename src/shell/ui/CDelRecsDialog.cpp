@@ -3,6 +3,7 @@
 #include "models/controls/CNumSpinCtrl.h"
 #include "platform/db/DbException.h"
 #include "platform/db/Recordset.h"
+#include "platform/text/CFormat.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/draw/WaitCursor.h"
 
@@ -93,7 +94,7 @@ void CDelRecsDialog::OnOK()
     }
     if (m_nEnd > m_nRecords)
         m_nEnd = m_nRecords;
-    if (AppMessageBox(QString::asprintf("Permanently Delete records %ld thru %ld?\nWARNING: This "
+    if (AppMessageBox(CFormat("Permanently Delete records %ld thru %ld?\nWARNING: This "
                                         "action is permanent!",
                                         static_cast<long>(m_nStart), static_cast<long>(m_nEnd)),
                       MsgButtons::OkCancel, MsgIcon::None, this) != IDOK)

@@ -1,6 +1,7 @@
 #include "shell/ui/CMainFrame.h"
 
 #include "database/ProjectFiles.h"
+#include "platform/text/CFormat.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -415,7 +416,7 @@ void CMainFrame::OnDataCompact()
     // The compacted copy replaces the project only once it is whole.
     QString error;
     if (!CompactProject(path, &error))
-        AppMessageBox(QString::asprintf("Error: The database could not be compacted:\n%s\n\n%s",
+        AppMessageBox(CFormat("Error: The database could not be compacted:\n%s\n\n%s",
                                         QDir::toNativeSeparators(path).toUtf8().constData(),
                                         error.toUtf8().constData()),
                       MsgButtons::Ok, MsgIcon::Exclamation, this);
@@ -439,7 +440,7 @@ void CMainFrame::OnFileSaveAs()
         const QFileInfo from(path);
         const QFileInfo to(target);
         if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath()) {
-            AppMessageBox(QString::asprintf("Error: The project cannot be saved over itself:\n%s\n"
+            AppMessageBox(CFormat("Error: The project cannot be saved over itself:\n%s\n"
                                             "Choose another file name.",
                                             QDir::toNativeSeparators(target).toUtf8().constData()),
                           MsgButtons::Ok, MsgIcon::Exclamation, this);
@@ -453,7 +454,7 @@ void CMainFrame::OnFileSaveAs()
             } else {
                 // The chosen file is as it was; the project opens again.
                 AppMessageBox(
-                    QString::asprintf("Error: The project could not be saved as\n%s\n\n%s",
+                    CFormat("Error: The project could not be saved as\n%s\n\n%s",
                                       QDir::toNativeSeparators(target).toUtf8().constData(),
                                       error.toUtf8().constData()),
                     MsgButtons::Ok, MsgIcon::Exclamation, this);

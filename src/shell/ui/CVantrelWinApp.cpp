@@ -6,6 +6,7 @@
 #include "batch/ui/BatchWindows.h"
 #include "climatology/ui/ClimateWindows.h"
 
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
 #include "platform/ui/DocTemplate.h"
@@ -161,7 +162,7 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
     frame->show();
     if (!notAFolder.isEmpty())
         AppMessageBox(
-            QString::asprintf("Warning: The command line names the program folder, and this is not "
+            CFormat("Warning: The command line names the program folder, and this is not "
                               "a folder:\n%s\n\nThe program folder stays\n%s",
                               QDir::toNativeSeparators(notAFolder).toUtf8().constData(),
                               QDir::toNativeSeparators(theApp.m_strProgramDir).toUtf8().constData()),
@@ -206,12 +207,12 @@ void CVantrelWinApp::OnFileNew()
         WaitCursor wait;
         const QString master = theApp.m_strProgramDir + QStringLiteral("/vantrel5.vtl");
         if (IsOpenDocument(path)) {
-            AppMessageBox(QString::asprintf("Error: The file is open as a project:\n%s\nClose it "
+            AppMessageBox(CFormat("Error: The file is open as a project:\n%s\nClose it "
                                             "before replacing it with a new project.",
                                             QDir::toNativeSeparators(path).toUtf8().constData()),
                           MsgButtons::Ok, MsgIcon::Exclamation);
         } else if (!CopyFileReplacing(master, path)) {
-            AppMessageBox(QString::asprintf("Error: Could not create the new project\n%s\nfrom "
+            AppMessageBox(CFormat("Error: Could not create the new project\n%s\nfrom "
                                             "the master database\n%s",
                                             QDir::toNativeSeparators(path).toUtf8().constData(),
                                             QDir::toNativeSeparators(master).toUtf8().constData()),
@@ -239,13 +240,13 @@ void CVantrelWinApp::OnHelpContents()
 {
     const QString help = theApp.m_strProgramDir + QStringLiteral("/vtl4.chm");
     if (!QFileInfo::exists(help)) {
-        AppMessageBox(QString::asprintf("Error: Help file not found:\n%s",
+        AppMessageBox(CFormat("Error: Help file not found:\n%s",
                                         QDir::toNativeSeparators(help).toUtf8().constData()),
                       MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
-        AppMessageBox(QString::asprintf("Error: The help file could not be opened:\n%s\n\n"
+        AppMessageBox(CFormat("Error: The help file could not be opened:\n%s\n\n"
                                         "No program to show it could be started.",
                                         QDir::toNativeSeparators(help).toUtf8().constData()),
                       MsgButtons::Ok, MsgIcon::Exclamation);
@@ -255,7 +256,7 @@ void CVantrelWinApp::OnOnlineHelp()
 {
     const QUrl url(theApp.m_strHelpUrl);
     if (url.isEmpty() || !QDesktopServices::openUrl(url))
-        AppMessageBox(QString::asprintf("Error: The online help page could not be opened:\n%s\n\n"
+        AppMessageBox(CFormat("Error: The online help page could not be opened:\n%s\n\n"
                                         "No web browser could be started for it.",
                                         theApp.m_strHelpUrl.toUtf8().constData()),
                       MsgButtons::Ok, MsgIcon::Exclamation);

@@ -3,7 +3,9 @@
 #include "database/CCustomInitSet.h"
 #include "database/CVantrelSet.h"
 #include "platform/db/DbException.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/WorkingSetForm.h"
 #include "stations/CustomInits.h"
 #include "stations/ui/CustomInitDialogs.h"
@@ -51,16 +53,14 @@ bool ParseNumber(const QString& text, double& value, bool& null)
         value = 0;
         return true;
     }
-    bool ok = false;
-    value = text.toDouble(&ok);
-    return ok;
+    return ReadTypedNumber(text, value);
 }
 
 QString MonthDay(const DateTime& d, bool null)
 {
     if (null || d.GetStatus() != DateTime::valid)
         return {};
-    return QString::asprintf("%d/%d", d.GetMonth(), d.GetDay());
+    return CFormat("%d/%d", d.GetMonth(), d.GetDay());
 }
 
 } // namespace
@@ -75,7 +75,7 @@ CCustomInitsDataSource::CCustomInitsDataSource(CCustomInitSet* set, QObject* par
     year.member = &s->m_Year;
     year.readOnly = true;
     year.format = [s](const RecordsetTableModel&) {
-        return QString::asprintf("%ld", s->IsFieldNull(&s->m_Year) ? 0L : s->m_Year);
+        return CFormat("%ld", s->IsFieldNull(&s->m_Year) ? 0L : s->m_Year);
     };
     AddColumn(year);
 
@@ -213,7 +213,7 @@ void CustomInitsDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     if (auto* d = qobject_cast<QDateEdit*>(editor)) {
         const QDate picked = d->date();
         model->setData(index,
-                       QString::asprintf("2000-%02d-%02d 00:00:00", picked.month(), picked.day()),
+                       CFormat("2000-%02d-%02d 00:00:00", picked.month(), picked.day()),
                        Qt::EditRole);
         return;
     }
@@ -424,7 +424,7 @@ void CCustomInitsDialog::OnDelete()
     }
     try {
         m_pSet->m_strFilter = QStringLiteral("(") + CustomInitStationFilter(Station()) +
-                              QString::asprintf(" AND [Year] = %d)", year);
+                              CFormat(" AND [Year] = %d)", year);
         if (m_pSet->IsOpen())
             m_pSet->Requery();
         else

@@ -7,10 +7,12 @@
 #include "database/CStnTypeSet.h"
 #include "models/controls/CNumSpinCtrl.h"
 #include "platform/db/DbException.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "platform/db/SqlText.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 #include "stations/StationEdits.h"
 
@@ -68,7 +70,7 @@ CNumSpinCtrl* NumSpin(QWidget* parent, double lo, double hi, double step, int de
     auto* lay = new QHBoxLayout(box);
     lay->setContentsMargins(0, 0, 0, 0);
     auto* edit = new QLineEdit(box);
-    edit->setValidator(new QDoubleValidator(lo, hi, decimals, edit));
+    edit->setValidator(new TypedNumberValidator(lo, hi, decimals, edit));
     auto* spin = new CNumSpinCtrl(box);
     lay->addWidget(edit, 1);
     lay->addWidget(spin);
@@ -337,10 +339,10 @@ void CEditStationDialog::Load()
     if (!m_bIsNew) {
         FillCountyList();
         if (!s.IsFieldNull(&s.m_County))
-            m_county->setCurrentIndex(FindPrefix(m_county, QString::asprintf("%03ld", s.m_County)));
+            m_county->setCurrentIndex(FindPrefix(m_county, CFormat("%03ld", s.m_County)));
     }
     for (const TimeZoneInfo& z : theApp.m_TimeZones.m_zones)
-        m_timeZone->addItem(QString::asprintf("UTC %d %s-%s", z.m_nUtcOffset, z.m_strAbbrev.c_str(),
+        m_timeZone->addItem(CFormat("UTC %d %s-%s", z.m_nUtcOffset, z.m_strAbbrev.c_str(),
                                               z.m_strName.c_str()),
                             z.m_nUtcOffset);
     m_timeZone->setCurrentIndex(-1);
@@ -410,7 +412,7 @@ void CEditStationDialog::FillCountyList()
         counties.Open();
         for (; !counties.IsEOF(); counties.MoveNext())
             m_county->addItem(
-                QString::asprintf("%03ld ", counties.m_CountyID) + counties.m_CountyName);
+                CFormat("%03ld ", counties.m_CountyID) + counties.m_CountyName);
     } catch (const DbException&) {
     }
     m_county->setCurrentIndex(-1);

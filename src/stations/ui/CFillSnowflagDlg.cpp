@@ -3,6 +3,7 @@
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "stations/WeatherFlags.h"
 #include "stations/ui/CSnowFlagDlg.h"
 
@@ -69,7 +70,7 @@ void CFillSnowflagDlg::OnApply()
         return;
     const QString entry = m_station->currentText();
     const QByteArray entryText = entry.toUtf8();
-    if (GetPrompt().Question(QString::asprintf("Fill RAWS record SnowFlag values to match daily "
+    if (GetPrompt().Question(CFormat("Fill RAWS record SnowFlag values to match daily "
                                                "observation SnowFlag values for station %s? "
                                                "Warning, this process may take a long time.",
                                                entryText.constData()),
@@ -80,10 +81,10 @@ void CFillSnowflagDlg::OnApply()
                            [&](ProgressSink& sink) { updated = FillHourlySnowFlags(m_pDb, station, sink); }))
         return;
     if (updated == 0)
-        GetPrompt().Message(QString::asprintf("No records updated or changed for station %s.",
+        GetPrompt().Message(CFormat("No records updated or changed for station %s.",
                                               entryText.constData()));
     else
-        GetPrompt().Message(QString::asprintf(
+        GetPrompt().Message(CFormat(
             "Updated %ld SnowFlag values for RAWS records for station %s.  All stored calculated "
             "Dead Fuel Moistures and Fuel Temperatures for station %s have been cleared and set "
             "to NULL.",

@@ -2,6 +2,7 @@
 
 #include "database/CFiresSet.h"
 #include "platform/db/Database.h"
+#include "platform/text/TypedNumber.h"
 #include "stations/FireWxGrids.h"
 #include "stations/ui/CWthrPrintDialog.h"
 #include "stations/ui/ExportHooks.h"
@@ -84,9 +85,8 @@ void CFiresView::AddColumns(RecordsetTableModel& model, Recordset*)
         null = text.isEmpty();
         if (null)
             return true;
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        if (!ok)
+        double v = 0;
+        if (!ReadTypedNumber(text, v))
             return false;
         value = StoredFireCause(rs->IsFieldNull(&rs->m_AgencyID), rs->m_AgencyID,
                                 static_cast<int>(v));

@@ -3,6 +3,8 @@
 #include "database/CLFISet.h"
 #include "models/controls/CNumSpinCtrl.h"
 #include "platform/db/DbException.h"
+#include "platform/ui/TypedNumberValidator.h"
+#include "platform/text/TypedNumber.h"
 #include "shell/ui/BuddySpin.h"
 
 #include <QCheckBox>
@@ -109,10 +111,7 @@ CLFIPage::CLFIPage(LFIGroup group, CLFISet* set, QWidget* parent)
             spin->setFixedSize(18, edit->sizeHint().height());
             lay->addWidget(spin);
         } else {
-            auto* validator = new QDoubleValidator(edit);
-            validator->setNotation(QDoubleValidator::StandardNotation);
-            validator->setLocale(QLocale::c());
-            edit->setValidator(validator);
+            edit->setValidator(new TypedNumberValidator(edit));
             auto* spin = new CNumSpinCtrl(box);
             spin->setObjectName(QLatin1String(ctl.spin));
             spin->m_decimals = ctl.decimals;
@@ -249,9 +248,8 @@ LFIValues CLFIPage::ControlValues() const
         if (!edit)
             continue;
         const QString text = edit->text().trimmed();
-        bool ok = false;
-        const double d = text.toDouble(&ok);
-        if (ok)
+        double d = 0;
+        if (ReadTypedNumber(text, d))
             v[f] = d;
     }
     v[kLfiUseVPDAvg] = m_vpdUsage->currentIndex() == 1 ? 1.0 : 0.0;

@@ -3,6 +3,7 @@
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/WorkingSetForm.h"
 #include "shell/ui/BuddySpin.h"
 #include "stations/WeatherFlags.h"
@@ -206,7 +207,7 @@ void CSnowFlagDlg::OnApply()
     w.endDay = AtoI(m_endDay->text());
     const QString entry = m_station->currentText();
     const QByteArray entryText = entry.toUtf8();
-    const QString question = QString::asprintf(
+    const QString question = CFormat(
         "Set SnowFlag = %d for Station %s for Years %d through %d, from %s %d through %s %d?", value,
         entryText.constData(), w.firstYear, w.lastYear,
         m_startMonth->currentText().toUtf8().constData(), w.startDay,
@@ -223,7 +224,7 @@ void CSnowFlagDlg::OnApply()
         GetPrompt().Message(kNoSnowWindowRecords);
         return;
     }
-    GetPrompt().Message(QString::asprintf(
+    GetPrompt().Message(CFormat(
         "Updated SnowFlag to %d for %ld records. All stored calculated Dead Fuel Moistures and "
         "Fuel Temperatures for station %s have been cleared and set to NULL.",
         value, *count, entryText.constData()));

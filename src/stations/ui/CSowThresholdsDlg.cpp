@@ -3,6 +3,8 @@
 #include "database/CSowThresholdsSet.h"
 #include "models/controls/CNumSpinCtrl.h"
 #include "platform/db/DbException.h"
+#include "platform/ui/TypedNumberValidator.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/feedback/Prompt.h"
 #include "shell/WorkingSetForm.h"
 #include "shell/ui/BuddySpin.h"
@@ -67,10 +69,7 @@ CSowThresholdsDlg::CSowThresholdsDlg(QWidget* parent, CSowThresholdsSet* set)
         edit->setFixedWidth(80);
         lay->addWidget(edit);
         if (r.amount) {
-            auto* validator = new QDoubleValidator(edit);
-            validator->setNotation(QDoubleValidator::StandardNotation);
-            validator->setLocale(QLocale::c());
-            edit->setValidator(validator);
+            edit->setValidator(new TypedNumberValidator(edit));
             auto* spin = new CNumSpinCtrl(box);
             spin->setObjectName(QLatin1String(r.spin));
             spin->m_decimals = 2;
@@ -131,7 +130,7 @@ int CSowThresholdsDlg::exec()
 SowThresholdValues CSowThresholdsDlg::ControlValues() const
 {
     const auto i = [this](int k) { return long(AtoI(m_edits[k]->text())); };
-    const auto d = [this](int k) { return m_edits[k]->text().trimmed().toDouble(); };
+    const auto d = [this](int k) { return TypedNumber(m_edits[k]->text()); };
     SowThresholdValues v;
     v.clear = i(0);
     v.scattered = i(1);

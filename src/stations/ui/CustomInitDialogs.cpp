@@ -4,8 +4,10 @@
 #include "database/CVantrelSet.h"
 #include "models/controls/CNumSpinCtrl.h"
 #include "platform/db/DbException.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/CFormat.h"
 #include "shell/WorkingSetForm.h"
 #include "shell/ui/BuddySpin.h"
 #include "stations/CustomInits.h"
@@ -62,10 +64,7 @@ QWidget* NumSpin(QWidget* parent, const char* editId, const char* spinId, double
     lay->setSpacing(2);
     auto* edit = new QLineEdit(box);
     edit->setObjectName(QLatin1String(editId));
-    auto* validator = new QDoubleValidator(edit);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    validator->setLocale(QLocale::c());
-    edit->setValidator(validator);
+    edit->setValidator(new TypedNumberValidator(edit));
     edit->setFixedWidth(70);
     *spin = new CNumSpinCtrl(box);
     (*spin)->setObjectName(QLatin1String(spinId));
@@ -279,7 +278,7 @@ CCustomInitDeleteConfirmDialog::CCustomInitDeleteConfirmDialog(QWidget* parent,
 {
     setWindowTitle(QStringLiteral("Delete custom yearly init?"));
     setObjectName(QStringLiteral("366"));
-    auto* year_ = new QLineEdit(QString::asprintf("%d", year), this);
+    auto* year_ = new QLineEdit(CFormat("%d", year), this);
     year_->setObjectName(QStringLiteral("1504"));
     year_->setReadOnly(true);
     year_->setFixedWidth(70);

@@ -126,7 +126,7 @@ TEST_F(PocketCardSequenceTest, BadFireDateIsRefusedThenTheCardOpens)
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(Value(QStringLiteral("SELECT Fire1 IS NULL AND Fire1Date IS NULL FROM vtlPocketCard")),
                   QStringLiteral("1"));
-        dlg.m_pFires->item(0, 1)->setText(QLocale().toString(QDate(2002, 6, 4), QLocale::ShortFormat));
+        dlg.m_pFires->item(0, 1)->setText(QStringLiteral("2002-06-04"));
         dlg.accept();
         EXPECT_FALSE(dlg.isVisible());
     }));

@@ -1,0 +1,30 @@
+#include "platform/text/TypedNumber.h"
+
+#include <QLocale>
+
+bool ReadTypedNumber(const QString& text, double& value)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    value = t.toDouble(&ok);
+    if (ok)
+        return true;
+    // The user's separator, without group separators (a "." there is read above).
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1String(".") && t.count(point) == 1) {
+        QString c = t;
+        c.replace(point, QLatin1String("."));
+        value = c.toDouble(&ok);
+        if (ok)
+            return true;
+    }
+    value = 0;
+    return false;
+}
+
+double TypedNumber(const QString& text)
+{
+    double v = 0;
+    ReadTypedNumber(text, v);
+    return v;
+}
