@@ -417,7 +417,12 @@ GridCtrl::GridCtrl(QWidget* parent)
 
 GridCtrl::~GridCtrl()
 {
-    // The views go before the model and cell types they use.
+    // The views go before the model and cell types they use. An editor
+    // still open is dropped uncommitted: the owner's cell types and data
+    // source went with it.
+    m_bClosing = true;
+    m_cellTypes.clear();
+    m_pSource = &m_ownCells;
     delete m_locked;
     m_locked = nullptr;
     setModel(nullptr);
@@ -721,6 +726,8 @@ bool GridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 
 void GridCtrl::commitData(QWidget* editor)
 {
+    if (m_bClosing)
+        return;
     m_pendingChoice = QModelIndex();
     QTableView::commitData(editor);
     if (m_pendingChoice.isValid()) {

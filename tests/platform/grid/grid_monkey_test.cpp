@@ -119,11 +119,26 @@ class GridMonkey : public testing::TestWithParam<KindName>
 
 } // namespace
 
+// Found by the monkey (date cells, seed 2): the grid went while the picker it
+// had opened with F4 was still open, and the open editor was committed
+// through the date type its owner had already dropped.
+TEST(GridMonkeyCases, AGridGoesWithThePickerOfItsOwnersDateTypeOpen)
+{
+    monkey::Monkey m(QStringLiteral("grid of date cells"), 2);
+    {
+        MonkeyGrid grid(Kind::Date);
+        m.Run(&grid, 1000);
+        ASSERT_EQ(m.Actions().last(), QStringLiteral("type '7' to QDateEdit"));
+    }
+}
+
 TEST_P(GridMonkey, KeysAndClicksNeverBreakTheGrid)
 {
     for (unsigned seed : monkey::Seeds()) {
-        MonkeyGrid grid(GetParam().kind);
+        // The monkey outlives the grid, so a fault while the grid goes still
+        // prints the actions.
         monkey::Monkey m(QStringLiteral("grid of %1 cells").arg(QLatin1String(GetParam().name)), seed);
+        MonkeyGrid grid(GetParam().kind);
         m.Run(&grid, monkey::Steps());
         // The grid still holds its rows and columns.
         EXPECT_EQ(grid.GetNumberRows(), 4) << m.Replay().toStdString();
