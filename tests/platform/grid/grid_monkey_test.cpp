@@ -113,6 +113,11 @@ struct KindName
     const char* name;
 };
 
+void PrintTo(const KindName& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
 class GridMonkey : public testing::TestWithParam<KindName>
 {
 };
