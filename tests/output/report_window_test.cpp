@@ -10,7 +10,10 @@
 #include "platform/ui/PrintDialog.h"
 #include "shell/ui/CProjectDoc.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPointer>
 #include <QPrinter>
 
@@ -92,6 +95,24 @@ TEST_F(ReportWindowTest, ReportOpensInATextWindowWithItsTitle)
     EXPECT_EQ(edit->font().pointSize(), 8);
     EXPECT_EQ(edit->font().styleHint(), QFont::TypeWriter);
     EXPECT_EQ(Main()->GetShownMenu(), 130);
+}
+
+TEST_F(ReportWindowTest, KeysWithAltAreLeftToTheMenus)
+{
+    CRichDoc* doc = OpenReport("Fire-Day\n");
+    ASSERT_TRUE(doc);
+    CRichView* view = ViewOf(doc);
+    ASSERT_TRUE(view);
+    QPlainTextEdit* edit = view->GetEditCtrl();
+    edit->moveCursor(QTextCursor::Start);
+    for (int i = 0; i < 6; ++i)
+        edit->moveCursor(QTextCursor::Right);
+    QKeyEvent over(QEvent::ShortcutOverride, Qt::Key_O, Qt::AltModifier, QStringLiteral("o"));
+    QApplication::sendEvent(edit, &over);
+    EXPECT_FALSE(over.isAccepted());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_O, Qt::AltModifier, QStringLiteral("o"));
+    QApplication::sendEvent(edit, &press);
+    EXPECT_EQ(view->GetText(), QStringLiteral("Fire-Day\n"));
 }
 
 TEST_F(ReportWindowTest, ClosingDeletesTheTemporaryFileOnlyWhenTheWindowOwnsIt)

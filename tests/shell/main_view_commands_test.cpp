@@ -855,3 +855,27 @@ TEST_F(MainViewCommandsTest, BatchCommandsSpeakOnEmptyTablesAndKeepSaveOnDeactiv
     view->OnBatchCreate();
     EXPECT_EQ(dialogs, 3);
 }
+
+TEST_F(MainViewCommandsTest, ARestoredRunKeepsItsYearsThroughTheNextCommand)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    Database* db = view->m_pSet->m_pDatabase;
+    db->ExecuteSQL(QStringLiteral("INSERT INTO vtlRuns (runID) VALUES (1)"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO vtlRunDescription (runID) VALUES (1)"));
+    // The run was of the station's last year only (its data run 1990-2000).
+    GetMainViewHooks().runRunRestoreDialog = [](QWidget*, CRunSaveViewSet*, CVantrelSet* ws) {
+        ws->Edit();
+        ws->m_StartYear = 2000;
+        ws->m_EndYear = 2000;
+        ws->Update();
+        return true;
+    };
+    view->OnBatchRestoreRun();
+    EXPECT_EQ(view->m_pStartYear->text(), QStringLiteral("2000"));
+    EXPECT_EQ(view->m_pEndYear->text(), QStringLiteral("2000"));
+    // A following command writes the form back.
+    ASSERT_TRUE(view->OnFileSave());
+    EXPECT_EQ(QueryInt(db, QStringLiteral("SELECT StartYear FROM vtlDescription")), 2000);
+    EXPECT_EQ(QueryInt(db, QStringLiteral("SELECT EndYear FROM vtlDescription")), 2000);
+}

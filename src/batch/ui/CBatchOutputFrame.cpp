@@ -1,5 +1,7 @@
 #include "batch/ui/CBatchOutputFrame.h"
 
+#include "platform/ui/FileDialog.h"
+
 #include "batch/QuickBatchOutput.h"
 #include "batch/ui/CQuickBatchDialogs.h"
 #include "climatology/CClimAnalysis.h"
@@ -651,8 +653,10 @@ void CBatchOutputFrame::OnFileSave()
     if (auto* text = qobject_cast<CRichCtrlView*>(m_pReport); text && IsTextTab(tab)) {
         if (text->m_strFile.isEmpty())
             return;
+        QString chosen;
         const QString target = QFileDialog::getSaveFileName(this, QString(), theApp.m_strLastDir,
-                                                            QStringLiteral("Text Files (*.txt);;All Files (*.*)"));
+                                                            QStringLiteral("Text Files (*.txt);;All Files (*.*)"),
+                                                            &chosen);
         if (target.isEmpty())
             return;
         QFile in(text->m_strFile);
@@ -660,7 +664,7 @@ void CBatchOutputFrame::OnFileSave()
             GetPrompt().Message(QStringLiteral("Error opening input file"));
             return;
         }
-        QFile out(QFileInfo(target).suffix().isEmpty() ? target + ".txt" : target);
+        QFile out(WithChosenExtension(target, chosen, QStringLiteral("txt")));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             GetPrompt().Message(QStringLiteral("Error opening target file"));
             return;

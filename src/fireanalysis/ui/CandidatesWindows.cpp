@@ -178,22 +178,14 @@ void CCandidatesDataSource::SortDescending(int col)
     Sort(CL::SortClause(col, true));
 }
 
-CandidatesCUG::CandidatesCUG()
+CandidatesCUG::CandidatesCUG() = default;
+
+void CandidatesCUG::OnHeadingMenuStart(int col, QMenu& menu)
 {
-    QHeaderView* header = horizontalHeader();
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint& at) {
-        const int col = header->logicalIndexAt(at);
-        if (col < 0)
-            return;
-        QMenu menu(this);
-        QAction* up = menu.addAction(QStringLiteral("Sort &Ascending"));
-        QAction* down = menu.addAction(QStringLiteral("Sort &Descending"));
-        QAction* chosen = menu.exec(header->mapToGlobal(at));
-        if (chosen)
-            OnMenuCommand(col, chosen == up ? kSortAscending : kSortDescending);
-        (void)down;
-    });
+    if (col < 0)
+        return;
+    menu.addAction(QStringLiteral("Sort &Ascending"))->setData(kSortAscending);
+    menu.addAction(QStringLiteral("Sort &Descending"))->setData(kSortDescending);
 }
 
 void CandidatesCUG::OnMenuCommand(int col, int item)
@@ -293,13 +285,12 @@ void CCandidatesView::OnDataExport()
     auto* doc = qobject_cast<CCandidatesDoc*>(GetDocument());
     if (!doc || !m_pSet)
         return;
+    QString chosen;
     const QString path = QFileDialog::getSaveFileName(
-        this, QString(), theApp.m_strLastDir, QStringLiteral("Comma Seperated Values Files (*.csv)"));
+        this, QString(), theApp.m_strLastDir, QStringLiteral("Comma Seperated Values Files (*.csv)"), &chosen);
     if (path.isEmpty())
         return;
-    QString file = path;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".csv");
+    const QString file = WithChosenExtension(path, chosen, QStringLiteral("csv"));
     try {
         CL::ExportCsv(*m_pSet, file, doc->m_bFireDay, doc->m_bLargeFireDay, doc->m_bMultiFireDay);
     } catch (const DbException& e) {

@@ -56,6 +56,9 @@ public:
 protected:
     void OnSetup() override;
     bool OnEditStart(int col, long row, GridNumericEdit*& editor) override;
+    // Every column heading offers the two sort commands.
+    void OnHeadingMenuStart(int col, QMenu& menu) override;
+    void OnHeadingMenuCommand(int col, int item) override { OnMenuCommand(col, item); }
 };
 
 class CCandidatesView : public View

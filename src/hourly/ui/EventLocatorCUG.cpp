@@ -94,7 +94,8 @@ EventGridRow EventLocatorCUG::GetRow(long row) const
     r.valOp = QuickGetText(kValOp, row).trimmed();
     GridCell cell;
     GetCell(kValue, row, cell);
-    r.value = cell.hasNumber ? QString::number(cell.number, 'g', 17) : cell.text.trimmed();
+    // Exactly what the cell shows.
+    r.value = cell.DisplayText().trimmed();
     r.valType = QuickGetText(kValType, row).trimmed();
     return r;
 }

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 QFont CRichView::ReportFont()
@@ -28,6 +29,7 @@ CRichView::CRichView(QWidget* parent) : View(parent), m_pEdit(new QPlainTextEdit
 {
     m_pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_pEdit->setFont(ReportFont());
+    m_pEdit->installEventFilter(this);
     m_pEdit->setTabStopDistance(8 * QFontMetricsF(m_pEdit->font()).horizontalAdvance(QLatin1Char(' ')));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -36,6 +38,19 @@ CRichView::CRichView(QWidget* parent) : View(parent), m_pEdit(new QPlainTextEdit
 
     OnCommand(57604, [this] { OnFileSaveAs(); });
     OnCommand(57607, [this] { OnFilePrint(); });
+}
+
+bool CRichView::eventFilter(QObject* object, QEvent* event)
+{
+    if (object == m_pEdit && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const auto mods = static_cast<QKeyEvent*>(event)->modifiers();
+        if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier)) {
+            // Not taken here: a shortcut of the menus may still have it.
+            event->ignore();
+            return event->type() == QEvent::KeyPress;
+        }
+    }
+    return View::eventFilter(object, event);
 }
 
 void CRichView::OnInitialUpdate()

@@ -33,6 +33,10 @@ public:
     // "courier new", 8 points, or the nearest typewriter face.
     static QFont ReportFont();
 
+protected:
+    // Keys held with Alt belong to the menus: they never type into the text.
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
     QPlainTextEdit* m_pEdit;
 };

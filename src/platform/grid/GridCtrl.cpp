@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QPainter>
@@ -67,6 +68,7 @@ public:
             return false;
         }
         if (!open) {
+            m_combo->setProperty("vtOpened", true);
             m_combo->showPopup();
             m_typed.clear();
         }
@@ -90,6 +92,28 @@ private:
     QComboBox* m_combo;
     QAbstractItemView* m_list;
     QString m_typed;
+};
+
+// The plain in-cell editor; a numeric one keeps its own copy of the settings
+// it was built with, whatever later edits of the grid ask for.
+class CellLineEdit : public QLineEdit
+{
+public:
+    CellLineEdit(QWidget* parent, const GridNumericEdit* numeric) : QLineEdit(parent)
+    {
+        setFrame(false);
+        if (numeric) {
+            m_numeric = *numeric;
+            m_bNumeric = true;
+            setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QRegularExpression::anchoredPattern(m_numeric.Pattern())), this));
+        }
+    }
+    const GridNumericEdit* Numeric() const { return m_bNumeric ? &m_numeric : nullptr; }
+
+private:
+    GridNumericEdit m_numeric;
+    bool m_bNumeric = false;
 };
 
 } // namespace
@@ -265,6 +289,42 @@ public:
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
 
+    // Enter ends an edit of the grid's own editors at once: the cell holds
+    // its value before the key can reach a default button, and no commit is
+    // left queued for an editor the view may close first.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+                    // An open list takes the key and makes the choice.
+                    if (combo->view()->isVisible())
+                        return false;
+                    return CommitAndClose(editor);
+                }
+                if (auto* picker = qobject_cast<QDateEdit*>(editor)) {
+                    picker->interpretText();
+                    return CommitAndClose(editor);
+                }
+                if (auto* line = dynamic_cast<CellLineEdit*>(editor)) {
+                    if (!line->hasAcceptableInput())
+                        return true;
+                    return CommitAndClose(editor);
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+    bool CommitAndClose(QWidget* editor)
+    {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+        return true;
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override
     {
@@ -281,8 +341,11 @@ public:
                 emit self->commitData(combo);
                 emit self->closeEditor(combo);
             });
+            // Opened once, after the view has placed the editor; not again
+            // when keys opened it first or the editor is on its way out.
             QTimer::singleShot(0, combo, [combo] {
-                if (combo->isVisible())
+                if (combo->isVisible() && !combo->view()->isVisible() &&
+                    !combo->property("vtOpened").toBool())
                     combo->showPopup();
             });
             return combo;
@@ -293,13 +356,7 @@ public:
             picker->setCalendarPopup(true);
             return picker;
         }
-        auto* edit = new QLineEdit(parent);
-        edit->setFrame(false);
-        if (const GridNumericEdit* numeric = m_grid.m_pEditNumeric) {
-            edit->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QRegularExpression::anchoredPattern(numeric->Pattern())), edit));
-        }
-        return edit;
+        return new CellLineEdit(parent, m_grid.m_pEditNumeric);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -315,7 +372,8 @@ public:
             picker->setDate(d.isValid() ? d : QDate::currentDate());
         } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
             edit->setText(cell.DisplayText());
-            if (edit->validator() && !m_grid.m_pEditNumeric->Accepts(edit->text()))
+            const auto* line = dynamic_cast<CellLineEdit*>(edit);
+            if (line && line->Numeric() && !line->Numeric()->Accepts(edit->text()))
                 edit->clear();
         }
     }
@@ -351,11 +409,19 @@ public:
             m_grid.m_pSource->SetCell(col, row, cell);
         } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
             cell.text = edit->text();
-            if (m_grid.m_pEditNumeric) {
+            const auto* line = dynamic_cast<CellLineEdit*>(edit);
+            if (const GridNumericEdit* numeric = line ? line->Numeric() : nullptr) {
                 cell.hasNumber = !cell.text.isEmpty();
                 QString t = cell.text;
-                t.replace(m_grid.m_pEditNumeric->GetDecimalSeparator(), QLatin1Char('.'));
+                t.replace(numeric->GetDecimalSeparator(), QLatin1Char('.'));
                 cell.number = cell.hasNumber ? t.toDouble() : 0.0;
+            } else if (cell.hasNumber) {
+                // The typed text is the value now: a number the cell held
+                // follows it (a text that reads as no number drops it).
+                bool ok = false;
+                const double typed = cell.text.trimmed().toDouble(&ok);
+                cell.hasNumber = ok;
+                cell.number = ok ? typed : 0.0;
             }
             m_grid.m_pSource->SetCell(col, row, cell);
         }
@@ -413,6 +479,24 @@ GridCtrl::GridCtrl(QWidget* parent)
             &QAbstractSlider::setValue);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { RedrawAll(); });
+    for (QHeaderView* header : {horizontalHeader(), m_locked->horizontalHeader()}) {
+        header->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(header, &QHeaderView::customContextMenuRequested, this,
+                [this, header](const QPoint& at) { ShowHeadingMenu(header, at); });
+    }
+}
+
+void GridCtrl::ShowHeadingMenu(QHeaderView* header, const QPoint& at)
+{
+    const int col = header->logicalIndexAt(at);
+    if (col < 0)
+        return;
+    QMenu menu(this);
+    OnHeadingMenuStart(col, menu);
+    if (menu.isEmpty())
+        return;
+    if (QAction* chosen = menu.exec(header->mapToGlobal(at)))
+        OnHeadingMenuCommand(col, chosen->data().toInt());
 }
 
 GridCtrl::~GridCtrl()
@@ -703,7 +787,12 @@ bool GridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     }
     if (trigger != AllEditTriggers && !(editTriggers() & trigger))
         return QTableView::edit(index, trigger, event);
-    if (cell.readOnly)
+    // A cell already being edited keeps its editor as it is.
+    if (QWidget* open = indexWidget(index)) {
+        open->setFocus();
+        return true;
+    }
+    if (cell.readOnly || state() == EditingState)
         return false;
     const bool typing = trigger == AnyKeyPressed;
     if (cell.cellType == kCellTypeDropList) {
@@ -717,11 +806,27 @@ bool GridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     GridNumericEdit* numeric = nullptr;
     if (!OnEditStart(index.column(), index.row(), numeric))
         return false;
+    // The editor copies the settings while it is made, inside the call;
+    // a key that started the edit is handed on to it.
     m_pEditNumeric = numeric;
-    const bool started = QTableView::edit(index, AllEditTriggers, event);
-    if (!started)
-        m_pEditNumeric = nullptr;
+    const bool started = QTableView::edit(index, typing ? AnyKeyPressed : AllEditTriggers, event);
+    m_pEditNumeric = nullptr;
     return started;
+}
+
+const GridNumericEdit* GridCtrl::CurrentNumericEdit() const
+{
+    const auto* line = dynamic_cast<const CellLineEdit*>(indexWidget(currentIndex()));
+    return line ? line->Numeric() : nullptr;
+}
+
+void GridCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    // A click on the selected cell opens its editor inside the release,
+    // after which the view would take itself for idle.
+    if (state() != EditingState && indexWidget(currentIndex()))
+        setState(EditingState);
 }
 
 void GridCtrl::commitData(QWidget* editor)
@@ -752,7 +857,7 @@ void GridCtrl::keyPressEvent(QKeyEvent* event)
 {
     // F4 and Alt+Down open a drop list or picker, as a double click does.
     const QModelIndex current = currentIndex();
-    if (current.isValid() && state() != EditingState &&
+    if (current.isValid() && state() != EditingState && !indexWidget(current) &&
         (event->key() == Qt::Key_F4 ||
          (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)))) {
         edit(current, DoubleClicked, event);

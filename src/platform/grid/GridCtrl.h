@@ -11,6 +11,8 @@
 #include <vector>
 
 class QAbstractItemDelegate;
+class QHeaderView;
+class QMenu;
 class GridDelegate;
 class GridModel;
 
@@ -95,7 +97,8 @@ public:
     void AdjustComponentSizes();
 
     // The editor of the current edit, for the owner's notifications.
-    GridNumericEdit* CurrentNumericEdit() const { return m_pEditNumeric; }
+    // The settings of the open numeric editor, or null.
+    const GridNumericEdit* CurrentNumericEdit() const;
 
 protected:
     virtual void OnSetup() {}
@@ -103,6 +106,11 @@ protected:
     // editor settings for the cell. By default every cell but a drop list
     // edits with the plain editor.
     virtual bool OnEditStart(int col, long row, GridNumericEdit*& editor);
+    // A right click on a column heading, of a locked column or not: the
+    // owner adds its commands (each action's data is its command id); an
+    // empty menu does not show. The chosen command goes to OnHeadingMenuCommand.
+    virtual void OnHeadingMenuStart(int, QMenu&) {}
+    virtual void OnHeadingMenuCommand(int, int) {}
     // A cell type reports; the result is ignored.
     virtual int OnCellTypeNotify(long typeId, int col, long row, long msg, GridNotifyParam& param);
 
@@ -110,6 +118,7 @@ protected:
     void commitData(QWidget* editor) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
@@ -117,6 +126,7 @@ private:
     friend class GridDelegate;
     friend class GridModel;
     int LockedWidth() const;
+    void ShowHeadingMenu(QHeaderView* header, const QPoint& at);
     void UpdateLockedGeometry();
     // The date cell type's id, or -1.
     bool IsDateType(int cellType) const;
@@ -131,7 +141,8 @@ private:
     std::vector<GridCell> m_colDefaults;
     std::map<int, QAbstractItemDelegate*> m_cellTypes;
     int m_nNextCellType = kFirstRegisteredCellType;
-    GridNumericEdit* m_pEditNumeric = nullptr;
+    // The numeric settings handed to the editor being made (only during edit).
+    const GridNumericEdit* m_pEditNumeric = nullptr;
     // A drop-list choice made in the editor being committed: (col, row).
     QModelIndex m_pendingChoice;
     // Set while the grid goes: the owner's cell types and cells are gone.

@@ -36,6 +36,28 @@ QString ToQtFilter(const QString& filter)
     return names.join(QStringLiteral(";;"));
 }
 
+QString ChosenExtension(const QString& qtFilter, const QString& defExt)
+{
+    static const QRegularExpression patterns(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    static const QRegularExpression plain(QStringLiteral("^\\*\\.([A-Za-z0-9_]+)$"));
+    const QRegularExpressionMatch match = patterns.match(qtFilter);
+    const QString list = match.hasMatch() ? match.captured(1) : qtFilter;
+    for (const QString& pattern : list.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch ext = plain.match(pattern);
+        if (ext.hasMatch())
+            return ext.captured(1);
+    }
+    return defExt;
+}
+
+QString WithChosenExtension(const QString& path, const QString& qtFilter, const QString& defExt)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    const QString ext = ChosenExtension(qtFilter, defExt);
+    return ext.isEmpty() ? path : path + QLatin1Char('.') + ext;
+}
+
 QString GetFileName(const FileDialogRequest& request)
 {
     QString path;
@@ -55,18 +77,30 @@ QString GetFileName(const FileDialogRequest& request)
         }
         if (!request.bOverwritePrompt)
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        if (!request.strDefExt.isEmpty())
-            dialog.setDefaultSuffix(request.strDefExt);
+        // The dialog adds the chosen filter's extension itself, so its
+        // overwrite question is about the file really written.
+        const auto suffixFor = [&request](const QString& filter) {
+            return request.bSave ? ChosenExtension(filter, request.strDefExt) : request.strDefExt;
+        };
+        if (!request.bFolder)
+            dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, &request, suffixFor](const QString& filter) {
+                             if (!request.bFolder)
+                                 dialog.setDefaultSuffix(suffixFor(filter));
+                         });
         if (!request.strFileName.isEmpty() && !request.bFolder)
             dialog.selectFile(request.strFileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         path = dialog.selectedFiles().constFirst();
+        if (request.bSave && !request.bFolder)
+            path = WithChosenExtension(path, dialog.selectedNameFilter(), request.strDefExt);
     }
     if (path.isEmpty())
         return path;
-    if (!request.bFolder && !request.strDefExt.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + request.strDefExt;
+    if (!request.bFolder)
+        path = WithChosenExtension(path, QString(), request.strDefExt);
     return QFileInfo(path).absoluteFilePath();
 }
 

@@ -32,6 +32,13 @@ using FileDialogHook = std::function<QString(const FileDialogRequest& request)>;
 // Installs a hook (an empty one restores the real dialogs); returns the old one.
 FileDialogHook SetFileDialogHook(FileDialogHook hook);
 
+// The extension a save dialog adds to a name typed without one: the first
+// plain "*.ext" of the chosen Qt filter ("PNG Files (*.png)" gives "png"),
+// else the default extension ("All Files (*.*)" adds it).
+QString ChosenExtension(const QString& qtFilter, const QString& defExt);
+// The path with that extension when it has none.
+QString WithChosenExtension(const QString& path, const QString& qtFilter, const QString& defExt);
+
 // "A (*.a)|*.a|B (*.b;*.c)|*.b;*.c||" as Qt's "A (*.a);;B (*.b *.c)": each
 // pattern of a pair becomes one Qt matches.
 QString ToQtFilter(const QString& filter);

@@ -24,10 +24,38 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
+
+namespace {
+
+// A click leaves the cursor inside a section of the date, where a typed digit
+// makes no date and is dropped: the clicked section is selected instead, so
+// digits replace it as they do after Tab.
+class SelectSectionOnClick : public QObject
+{
+public:
+    explicit SelectSectionOnClick(QDateTimeEdit* edit) : QObject(edit), m_edit(edit)
+    {
+        edit->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, m_edit,
+                               [edit = m_edit] { edit->setSelectedSection(edit->currentSection()); });
+        }
+        return false;
+    }
+
+private:
+    QDateTimeEdit* m_edit;
+};
+
+} // namespace
 
 namespace {
 
@@ -141,6 +169,7 @@ CTermDatesDialog::CTermDatesDialog(QWidget* parent, long termId, Database* db, C
     m_pStartDay->setObjectName(QStringLiteral("1547"));
     m_pStartDay->setDisplayFormat(QStringLiteral("MM/dd"));
     m_pStartDay->setCalendarPopup(true);
+    new SelectSectionOnClick(m_pStartDay);
     auto* keyProbabilities = Button(this, 1569, "Key Probabilities");
     m_pComment = new QPlainTextEdit(this);
     m_pComment->setObjectName(QStringLiteral("1558"));
@@ -355,11 +384,25 @@ bool CTermDatesDialog::Store(const std::vector<TermDatesData>& rows, const doubl
             insert.Execute({qlonglong(m_nTermID), row.year, date, row.comment.left(kTermDateCommentWidth)});
         }
         trans.Commit();
+        m_bNewTerm = false;
         return true;
     } catch (const DbException& e) {
         ReportDBException(e);
         return false;
     }
+}
+
+void CTermDatesDialog::reject()
+{
+    if (m_bNewTerm && m_pDatabase) {
+        m_bNewTerm = false;
+        try {
+            DeleteTerm(*m_pDatabase, m_nTermID);
+        } catch (const DbException& e) {
+            ReportDBException(e);
+        }
+    }
+    QDialog::reject();
 }
 
 bool CTermDatesDialog::OnSave()

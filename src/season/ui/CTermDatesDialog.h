@@ -76,6 +76,10 @@ public:
     QSpinBox* m_pStartYear;
     QSpinBox* m_pEndYear;
     TermDatesCUG* m_grid;
+    // A term just made by New: closed without a save, it goes again.
+    bool m_bNewTerm = false;
+
+    void reject() override;
 
 private:
     // Writes the term row (with the fit's coefficients when given) and the

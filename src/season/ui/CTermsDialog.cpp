@@ -151,9 +151,9 @@ QString CTermsDialog::NewTermSigStation()
     return m_bGeneral ? ChooseTermSigStation(this, m_pDatabase) : m_strSIGStation;
 }
 
-void CTermsDialog::OpenDates(long termId)
+void CTermsDialog::OpenDates(long termId, bool newTerm)
 {
-    OpenTermDatesDialog(m_pParent, termId, m_pDatabase, m_pWorkingSet);
+    OpenTermDatesDialog(m_pParent, termId, m_pDatabase, m_pWorkingSet, newTerm);
     accept();
 }
 
@@ -166,7 +166,7 @@ void CTermsDialog::OnNew()
         return;
     const long id = CreateTerm(*m_pDatabase, sigStation);
     Refresh();
-    OpenDates(id);
+    OpenDates(id, true);
 }
 
 void CTermsDialog::OnEdit()

@@ -50,7 +50,7 @@ public:
 private:
     // The SIG or station of a new term; empty when cancelled.
     QString NewTermSigStation();
-    void OpenDates(long termId);
+    void OpenDates(long termId, bool newTerm = false);
 
     CTermsSet* m_pTerms;
     Database* m_pDatabase;

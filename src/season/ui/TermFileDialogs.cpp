@@ -69,7 +69,7 @@ long ImportTermFile(QWidget* parent, Database& db, const std::function<QString()
 {
     QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
-    request.strFilter = QString::fromLatin1(kTermFileFilter);
+    request.strFilter = QString::fromLatin1(kTermImportFilter);
     request.strDefExt = QStringLiteral("trm");
     request.pParent = parent;
     const QString path = GetFileName(request);

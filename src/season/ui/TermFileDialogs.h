@@ -9,6 +9,9 @@ class QWidget;
 
 // The filter of term file dialogs.
 inline constexpr char kTermFileFilter[] = "Quorra Term Files (*.trm)|*.trm|All Files (*.*)|*.*||";
+// The import also lists term files saved as .txt.
+inline constexpr char kTermImportFilter[] =
+    "Quorra Term Files (*.trm;*.txt)|*.trm;*.txt|All Files (*.*)|*.*||";
 
 // Exports one term to a term file chosen in a save dialog; its construction
 // does the whole export and tells the user how it went.

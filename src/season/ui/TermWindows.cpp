@@ -85,9 +85,10 @@ QString ChooseTermSigStation(QWidget* parent, Database* db)
     return dialog.m_strSelection;
 }
 
-void OpenTermDatesDialog(QWidget* parent, long termId, Database* db, CVantrelSet* workingSet)
+void OpenTermDatesDialog(QWidget* parent, long termId, Database* db, CVantrelSet* workingSet, bool newTerm)
 {
     auto* dialog = new CTermDatesDialog(parent, termId, db, workingSet);
+    dialog->m_bNewTerm = newTerm;
     dialog->show();
 }
 

@@ -23,7 +23,9 @@ bool OpenTermWindow(const QString& reportPath, std::unique_ptr<CTermAnalysis> te
                     CVantrelSet* workingSet, QWidget* parent);
 
 // Opens the modeless term dates dialog of a term.
-void OpenTermDatesDialog(QWidget* parent, long termId, Database* db, CVantrelSet* workingSet);
+// newTerm: the term was just made and goes again unless it is saved.
+void OpenTermDatesDialog(QWidget* parent, long termId, Database* db, CVantrelSet* workingSet,
+                         bool newTerm = false);
 
 // A SIG or station chosen in "Select SIG or Station"; empty when cancelled.
 QString ChooseTermSigStation(QWidget* parent, Database* db);

@@ -130,6 +130,9 @@ private:
     void ConnectReportCommands();
     void LoadSelection();
     void FormFromRow();
+    // Shows the row a restore or a batch left behind, its years as stored
+    // rather than picked from the station's data years.
+    void ShowStoredRow();
     Database* ProjectDatabase() const;
     QString ChosenEntry() const;
     // Check and store, the first steps of most commands.

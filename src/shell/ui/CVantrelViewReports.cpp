@@ -348,13 +348,8 @@ void CVantrelView::OnBatchRestoreRun()
         Message(kNoMatchingRecords);
         return;
     }
-    if (run(this, &runs, m_pSet)) {
-        m_bSkipGridStore = true;
-        FormFromRow();
-        FillSIGStationList();
-        OnSelchangeSIGStation();
-        m_bSkipGridStore = false;
-    }
+    if (run(this, &runs, m_pSet))
+        ShowStoredRow();
     runs.Close();
 }
 
@@ -390,6 +385,11 @@ void CVantrelView::OnBatchManage()
     run(this, &batches, m_pSet);
     // A batch leaves the last run's working set in the row: show it, so the
     // form does not write its old values back.
+    ShowStoredRow();
+}
+
+void CVantrelView::ShowStoredRow()
+{
     const long row = m_pSet->GetAbsolutePosition();
     if (row > 0)
         m_pSet->SetAbsolutePosition(row);
@@ -398,6 +398,12 @@ void CVantrelView::OnBatchManage()
     FillSIGStationList();
     OnSelchangeSIGStation();
     m_bSkipGridStore = false;
+    // Loading the selection picks years inside the data years; the row's
+    // own years are what was restored.
+    if (!m_pSet->IsFieldNull(&m_pSet->m_StartYear))
+        m_pStartYear->setText(QString::number(m_pSet->m_StartYear));
+    if (!m_pSet->IsFieldNull(&m_pSet->m_EndYear))
+        m_pEndYear->setText(QString::number(m_pSet->m_EndYear));
 }
 
 void CVantrelView::OnBatchSavedRunMaintenance()

@@ -12,7 +12,9 @@
 #include "platform/ui/ChildFrame.h"
 #include "shell/CVantrelApp.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -103,6 +105,41 @@ TEST_F(EventLocatorWindowsTest, HourlyDefaultsRunAndStore)
     EXPECT_EQ(rows[0].category, 3);
     m_ws->Requery();
     EXPECT_EQ(m_ws->m_PeriodLength, QStringLiteral("7"));
+}
+
+TEST_F(EventLocatorWindowsTest, AnEditedValueOfALoadedRowIsWhatRunsAndIsStored)
+{
+    CHourlyEventLocatorDlg dlg(Main(), m_ws.get());
+    m_answers.push_back(IDYES);
+    dlg.OnLoadDefaults();
+    dlg.m_grid->SetRow(0, Temp("", "Min", "70"));
+    dlg.show();
+    // The user clicks the Value cell and types 72 over the 70.00 shown.
+    dlg.m_grid->GotoCell(4, 0);
+    QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    QApplication::sendEvent(dlg.m_grid, &seven);
+    auto* editor = qobject_cast<QLineEdit*>(dlg.m_grid->indexWidget(dlg.m_grid->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    QKeyEvent two(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+    QApplication::sendEvent(editor, &two);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    EXPECT_EQ(dlg.m_grid->model()->index(0, 4).data().toString(), QStringLiteral("72"));
+    EXPECT_EQ(dlg.m_grid->GetRow(0).value, QStringLiteral("72"));
+
+    m_boxes.clear();
+    dlg.accept();
+    for (const auto& box : m_boxes)
+        ADD_FAILURE() << box.text.toStdString();
+    const std::vector<StoredEventRow> rows = ReadEventRows(&m_db, EventKind::Hourly, QStringLiteral("ST1"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0].value, 72.0);
+    // Hours 22 and 23 are 72 and more: one 2-hour window.
+    auto* frame = qobject_cast<ChildFrame*>(Main()->GetMdiArea()->subWindowList().value(0));
+    ASSERT_NE(frame, nullptr);
+    auto* view = qobject_cast<CRichView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetText().contains(QStringLiteral("\n1 hits out of 1464\n"))) << view->GetText().toStdString();
 }
 
 TEST_F(EventLocatorWindowsTest, RowWithoutOperatorIsRefusedByRunAndSetAsDefault)

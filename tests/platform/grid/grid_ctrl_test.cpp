@@ -9,6 +9,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -88,7 +92,14 @@ public:
         return 1;
     }
 
+    void OnHeadingMenuStart(int col, QMenu& menu) override
+    {
+        menu.addAction(QStringLiteral("Sort &Ascending"))->setData(100 + col);
+    }
+    void OnHeadingMenuCommand(int col, int item) override { m_headingCommands.push_back({col, item}); }
+
     QWidget* Editor() const { return indexWidget(currentIndex()); }
+    bool Editing() const { return state() == EditingState; }
     void Commit(QWidget* editor)
     {
         commitData(editor);
@@ -102,6 +113,7 @@ public:
     int m_nDate = -1;
     std::vector<int> m_starts;
     std::vector<Notice> m_notices;
+    std::vector<std::pair<int, int>> m_headingCommands;
 };
 
 void Type(QWidget* w, Qt::Key key, const QString& text)
@@ -345,4 +357,151 @@ TEST(GridCtrl, ColorButtonClickTakesTheChosenColourOrKeepsItsOwn)
     ClickCell(grid, 2, 0);
     EXPECT_EQ(offered.size(), 3u);
     SetColorDialogHook(previous);
+}
+
+namespace {
+
+// Collects Qt's warnings about editors while it lives.
+struct WarningTrap
+{
+    WarningTrap() { s_warnings.clear(); m_old = qInstallMessageHandler(&Handler); }
+    ~WarningTrap() { qInstallMessageHandler(m_old); }
+    static void Handler(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg && text.contains(QLatin1String("editor")))
+            s_warnings.push_back(text);
+    }
+    static inline QStringList s_warnings;
+    QtMessageHandler m_old = nullptr;
+};
+
+void Key(QWidget* w, Qt::Key key)
+{
+    Type(w, key, QString());
+}
+
+double CellNumber(const GridCtrl& grid, int col, long row)
+{
+    GridCell cell;
+    grid.GetCell(col, row, cell);
+    return cell.hasNumber ? cell.number : -1.0;
+}
+
+} // namespace
+
+TEST(GridCtrl, ARefusedEditLeavesTheOpenNumericEditorAsItWas)
+{
+    // Routes that ask for an edit while the cell's editor is open: a second
+    // F2, and a second click followed by F4.
+    const std::vector<std::vector<int>> routes = {{Qt::Key_F2, Qt::Key_F2}, {0, 0, Qt::Key_F4}};
+    for (const auto& route : routes) {
+        TestGrid grid;
+        grid.show();
+        grid.AppendRow();
+        grid.QuickSetNumber(2, 0, 3.0);
+        grid.GotoCell(2, 0);
+        for (const int step : route) {
+            if (step == 0)
+                ClickCell(grid, 2, 0);
+            else
+                Key(&grid, Qt::Key(step));
+        }
+        auto* line = qobject_cast<QLineEdit*>(grid.Editor());
+        ASSERT_NE(line, nullptr) << route.back();
+        ASSERT_NE(grid.CurrentNumericEdit(), nullptr);
+        EXPECT_TRUE(grid.Editing());
+        // The cell changing behind the editor refills it with its settings.
+        grid.QuickSetNumber(2, 0, 4.0);
+        line->selectAll();
+        Type(line, Qt::Key_5, QStringLiteral("5"));
+        Type(line, Qt::Key_5, QStringLiteral("5"));
+        Type(line, Qt::Key_5, QStringLiteral("5"));
+        EXPECT_EQ(line->text(), "55");
+        Key(line, Qt::Key_Return);
+        EXPECT_EQ(grid.Editor(), nullptr);
+        EXPECT_DOUBLE_EQ(CellNumber(grid, 2, 0), 55.0);
+    }
+}
+
+TEST(GridCtrl, TheKeyTypedIntoASelectedCellStartsTheEdit)
+{
+    TestGrid grid;
+    grid.show();
+    grid.AppendRow();
+    grid.QuickSetNumber(2, 0, 7.0);
+    grid.GotoCell(2, 0);
+    Type(&grid, Qt::Key_4, QStringLiteral("4"));
+    auto* line = qobject_cast<QLineEdit*>(grid.Editor());
+    ASSERT_NE(line, nullptr);
+    Type(line, Qt::Key_2, QStringLiteral("2"));
+    EXPECT_EQ(line->text(), "42");
+    Key(line, Qt::Key_Enter);
+    EXPECT_DOUBLE_EQ(CellNumber(grid, 2, 0), 42.0);
+}
+
+TEST(GridCtrl, EnterOnAClosedDropListTakesTheChoiceAtOnce)
+{
+    WarningTrap trap;
+    TestGrid grid;
+    grid.show();
+    grid.AppendRow();
+    grid.QuickSetText(1, 0, QStringLiteral("A - One"));
+    ASSERT_TRUE(grid.StartEdit(1, 0));
+    auto* combo = qobject_cast<QComboBox*>(grid.Editor());
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(1);
+    Key(combo, Qt::Key_Return);
+    // Taken before anything else runs, and the editor is gone.
+    EXPECT_EQ(grid.QuickGetText(1, 0), "B - Two");
+    EXPECT_EQ(grid.Editor(), nullptr);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid.QuickGetText(1, 0), "B - Two");
+    EXPECT_TRUE(WarningTrap::s_warnings.isEmpty()) << WarningTrap::s_warnings.join('\n').toStdString();
+}
+
+TEST(GridCtrl, KeysTypedBeforeTheDropListOpensKeepTheirPick)
+{
+    TestGrid grid;
+    grid.show();
+    grid.AppendRow();
+    grid.QuickSetText(1, 0, QStringLiteral("A - One"));
+    ASSERT_TRUE(grid.StartEdit(1, 0));
+    auto* combo = qobject_cast<QComboBox*>(grid.Editor());
+    ASSERT_NE(combo, nullptr);
+    // Typed before the delayed opening of the list has run.
+    Type(combo, Qt::Key_V, QStringLiteral("V"));
+    QApplication::processEvents();
+    ASSERT_TRUE(combo->view()->isVisible());
+    Key(combo->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.QuickGetText(1, 0), "V - Five");
+}
+
+TEST(GridCtrl, EveryColumnHeadingOffersTheOwnersMenu)
+{
+    TestGrid grid;
+    grid.show();
+    grid.AppendRow();
+    // Column 0 is locked: its heading belongs to the view over the left edge.
+    QHeaderView* locked = nullptr;
+    for (QTableView* view : grid.findChildren<QTableView*>())
+        if (view != &grid && view->isVisible())
+            locked = view->horizontalHeader();
+    ASSERT_NE(locked, nullptr);
+    const std::pair<QHeaderView*, int> clicks[] = {{locked, 0}, {grid.horizontalHeader(), 2}};
+    for (const auto& [header, col] : clicks) {
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            menu->setActiveAction(menu->actions().value(0));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+        });
+        const QPoint at(header->sectionViewportPosition(col) + 5, header->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, header->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(header->viewport(), &event);
+    }
+    EXPECT_EQ(grid.m_headingCommands, (std::vector<std::pair<int, int>>{{0, 100}, {2, 102}}));
 }

@@ -62,3 +62,32 @@ TEST(FileDialogFilter, TheDialogsFilterMatchesEveryPatternOfThePair)
 }
 
 } // namespace
+
+TEST(FileDialogFilter, ANameWithoutExtensionTakesTheChosenFiltersExtension)
+{
+    struct Case
+    {
+        const char* path;
+        const char* filter;
+        const char* defExt;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"/t/graph", "PNG Files (*.png)", "bmp", "/t/graph.png"},
+        {"/t/graph", "Bitmap Files (*.bmp)", "bmp", "/t/graph.bmp"},
+        {"/t/term", "Quorra Term Files (*.trm)", "txt", "/t/term.trm"},
+        {"/t/term", "All Files (*.*)", "txt", "/t/term.txt"},
+        {"/t/term", "All Files (*)", "txt", "/t/term.txt"},
+        {"/t/f", "Weather (*.fw9 *.fw13)", "", "/t/f.fw9"},
+        {"/t/graph.jpg", "PNG Files (*.png)", "bmp", "/t/graph.jpg"},
+        {"/t/graph", "", "bmp", "/t/graph.bmp"},
+        {"/t/graph", "", "", "/t/graph"},
+        {"", "PNG Files (*.png)", "bmp", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithChosenExtension(QString::fromLatin1(c.path), QString::fromLatin1(c.filter),
+                                      QString::fromLatin1(c.defExt)),
+                  QString::fromLatin1(c.result))
+            << c.path << " " << c.filter;
+    }
+}

@@ -16,14 +16,19 @@
 #include "shell/ui/CVantrelView.h"
 #include "shell/ui/CommandIds.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+
+#include <string>
 
 #include <functional>
 
@@ -433,4 +438,70 @@ TEST_F(TermWindowsTest, EventsBecomeANewTermWithItsDatesDialog)
     dialog->OnAddToExistingTerm();
     EXPECT_TRUE(m_boxes.back().text.contains(QStringLiteral("no event lines")));
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM vtlTerm")).toInt(), 1);
+}
+
+TEST_F(TermWindowsTest, ANewTermClosedWithoutSavingLeavesNothing)
+{
+    CVantrelView* view = OpenProject();
+    ASSERT_TRUE(view);
+    CTermDatesDialog* dates = NewTermFromTheList();
+    ASSERT_TRUE(dates);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM vtlTerm")).toInt(), 1);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dates, &esc);
+    Flush();
+    EXPECT_FALSE(Find<CTermDatesDialog>());
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM vtlTerm")).toInt(), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM vtlTermPercentiles WHERE TermID = 1")).toInt(), 0);
+
+    // Saved once, it stays.
+    dates = NewTermFromTheList();
+    ASSERT_TRUE(dates);
+    dates->m_pName->setText(QStringLiteral("Kept"));
+    ASSERT_TRUE(dates->OnSave());
+    dates->reject();
+    Flush();
+    EXPECT_EQ(Value(QStringLiteral("SELECT Name FROM vtlTerm")).toString(), QStringLiteral("Kept"));
+}
+
+TEST_F(TermWindowsTest, EnterInADayCellTakesTheDayBeforeAnythingRuns)
+{
+    {
+        Database db;
+        db.Open(m_path);
+        db.ExecuteSQL(QStringLiteral("INSERT INTO vtlTerm (TermID, SIG_Station, Name, StartDate) "
+                                     "VALUES (1, 'ST1', 'x', '1985-01-01 00:00:00')"));
+        db.ExecuteSQL(QStringLiteral("INSERT INTO vtlTermDates (TermID, Year) VALUES (1, 2003), (1, 2004)"));
+    }
+    CVantrelView* view = OpenProject();
+    ASSERT_TRUE(view);
+    auto* dates = new CTermDatesDialog(Main(), 1, ProjectDb(view), nullptr);
+    dates->show();
+    ASSERT_TRUE(dates->m_grid->StartEdit(1, 0));
+    auto* picker = qobject_cast<QDateEdit*>(dates->m_grid->indexWidget(dates->m_grid->currentIndex()));
+    ASSERT_TRUE(picker);
+    picker->setDate(QDate(2003, 5, 10));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(picker, &enter);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.toStdString();
+    EXPECT_EQ(dates->m_grid->QuickGetText(1, 0), QStringLiteral("05/10"));
+    Flush();
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.toStdString();
+    EXPECT_TRUE(Find<CTermDatesDialog>());
+
+    // The season's start day takes digits typed after a click into the month.
+    auto* line = dates->m_pStartDay->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    line->setCursorPosition(1);
+    const QPointF at(line->x() + 4, line->y() + line->height() / 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, dates->m_pStartDay->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, {});
+    QApplication::sendEvent(dates->m_pStartDay, &release);
+    QApplication::processEvents();
+    for (const char c : std::string("0415")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key(c), Qt::NoModifier, QString(QLatin1Char(c)));
+        QApplication::sendEvent(dates->m_pStartDay, &key);
+    }
+    EXPECT_EQ(dates->m_pStartDay->date().month(), 4);
+    EXPECT_EQ(dates->m_pStartDay->date().day(), 15);
 }
