@@ -12,11 +12,13 @@
 #include "monkey.h"
 #include "platform/db/Database.h"
 #include "season/ui/CPProbDialog.h"
+#include "season/ui/CTermDatesDialog.h"
 #include "season/ui/CTermProbabilitiesDialog.h"
 
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -58,6 +60,13 @@ protected:
         m_db.ExecuteSQL(QStringLiteral("INSERT INTO vtlBatch (batchID, Description, CreatedOn) "
                                        "VALUES (1, 'Batch 1', '2024/01/02-00:00:00')"),
                         {});
+        // A term with dates of three years and two key probabilities.
+        m_db.ExecuteSQL(QStringLiteral("INSERT INTO vtlTerm (TermID, SIG_Station, Name, StartDate) "
+                                       "VALUES (1, 'ST1', 'x', '1985-01-01 00:00:00')"));
+        m_db.ExecuteSQL(QStringLiteral("INSERT INTO vtlTermDates (TermID, Year, Date, Comment) VALUES "
+                                       "(1, 2008, '2008-10-01 00:00:00', 'a'), (1, 2009, NULL, ''), "
+                                       "(1, 2010, '2010-10-05 00:00:00', 'c')"));
+        m_db.ExecuteSQL(QStringLiteral("INSERT INTO vtlTermPercentiles (TermID, Percentile) VALUES (1, 0.3), (1, 0.1)"));
         m_ws = std::make_unique<CVantrelSet>(&m_db);
         m_ws->Open();
     }
@@ -122,6 +131,10 @@ const DialogCase kDialogs[] = {
      [](CMainFrame* main, Database* db, CVantrelSet*, Keep&) {
          return std::make_unique<CTermProbabilitiesDialog>(main, db, 1);
      }},
+    {"term dates",
+     [](CMainFrame* main, Database* db, CVantrelSet* ws, Keep&) {
+         return std::make_unique<CTermDatesDialog>(main, 1, db, ws);
+     }},
     {"cause codes",
      [](CMainFrame* main, Database* db, CVantrelSet*, Keep& keep) {
          return std::make_unique<CStatCauseDialog>(main, Opened<CStatCauseSet>(keep, db));
@@ -149,11 +162,18 @@ TEST_P(DialogMonkey, KeysAndClicksNeverBreakTheDialog)
         std::unique_ptr<QDialog> dialog = GetParam().make(Main(), &m_db, m_ws.get(), keep);
         // Enter and Escape close the dialog: it is shown again until the
         // actions are spent.
+        // A dialog that deletes itself on close is not ours to delete.
+        QPointer<QDialog> alive(dialog.get());
+        if (dialog->testAttribute(Qt::WA_DeleteOnClose))
+            dialog.release();
         const int steps = monkey::Steps();
-        for (int round = 0; round < 50 && m.Actions().size() < steps; ++round)
-            m.Run(dialog.get(), steps - int(m.Actions().size()));
+        for (int round = 0; round < 50 && alive && m.Actions().size() < steps; ++round)
+            m.Run(alive, steps - int(m.Actions().size()));
         m_answers.clear();
-        dialog.reset();
+        if (dialog)
+            dialog.reset();
+        else
+            delete alive.data();
         keep.clear();
         for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
             w->close();

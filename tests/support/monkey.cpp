@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -175,15 +176,19 @@ void Monkey::Run(QWidget* root, int steps)
         return true;
     });
 
+    // A window that deletes itself on close may go during any step.
+    const QPointer<QWidget> alive(root);
     root->show();
     root->activateWindow();
     QApplication::processEvents();
-    for (int i = 0; i < steps && root->isVisible(); ++i) {
+    for (int i = 0; i < steps && alive && root->isVisible(); ++i) {
         Step(root);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    if (!root->isVisible())
+    if (!alive)
+        Log(QStringLiteral("(the window closed and went)"));
+    else if (!root->isVisible())
         Log(QStringLiteral("(the window closed)"));
     SetColorDialogHook(previous);
 }
