@@ -160,15 +160,11 @@ TEST_P(DialogMonkey, KeysAndClicksNeverBreakTheDialog)
         Keep keep;
         m_answers = {IDYES, IDYES};
         std::unique_ptr<QDialog> dialog = GetParam().make(Main(), &m_db, m_ws.get(), keep);
-        // Enter and Escape close the dialog: it is shown again until the
-        // actions are spent.
         // A dialog that deletes itself on close is not ours to delete.
         QPointer<QDialog> alive(dialog.get());
         if (dialog->testAttribute(Qt::WA_DeleteOnClose))
             dialog.release();
-        const int steps = monkey::Steps();
-        for (int round = 0; round < 50 && alive && m.Actions().size() < steps; ++round)
-            m.Run(alive, steps - int(m.Actions().size()));
+        m.RunUntilSpent(alive, monkey::Steps());
         m_answers.clear();
         if (dialog)
             dialog.reset();

@@ -193,6 +193,13 @@ void Monkey::Run(QWidget* root, int steps)
     SetColorDialogHook(previous);
 }
 
+void Monkey::RunUntilSpent(QWidget* root, int steps)
+{
+    const QPointer<QWidget> alive(root);
+    for (int round = 0; round < 50 && alive && m_actions.size() < steps; ++round)
+        Run(root, steps - int(m_actions.size()));
+}
+
 void Monkey::Step(QWidget* root)
 {
     const unsigned kind = Pick(20);

@@ -35,6 +35,9 @@ public:
     // Sends steps actions to root; stops early when root closes. Any modal
     // window that opens meanwhile is closed again.
     void Run(QWidget* root, int steps);
+    // Runs until steps actions are spent, showing root again each time Enter
+    // or Escape closes it; stops when root goes.
+    void RunUntilSpent(QWidget* root, int steps);
     // The seed and the actions so far, one a line.
     QString Replay() const;
     const QStringList& Actions() const { return m_actions; }
