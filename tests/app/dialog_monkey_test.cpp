@@ -4,6 +4,7 @@
 #include "batch/ui/CBatchManageDialog.h"
 #include "batch/ui/CRunRestoreDialog.h"
 #include "database/CBatchSet.h"
+#include "database/CPocketCardSet.h"
 #include "database/CRunSaveViewSet.h"
 #include "database/CStatCauseSet.h"
 #include "database/CVantrelSet.h"
@@ -12,6 +13,7 @@
 #include "monkey.h"
 #include "platform/db/Database.h"
 #include "season/ui/CPProbDialog.h"
+#include "season/ui/CPocketCardDialog.h"
 #include "season/ui/CTermDatesDialog.h"
 #include "season/ui/CTermProbabilitiesDialog.h"
 
@@ -134,6 +136,13 @@ const DialogCase kDialogs[] = {
     {"term dates",
      [](CMainFrame* main, Database* db, CVantrelSet* ws, Keep&) {
          return std::make_unique<CTermDatesDialog>(main, 1, db, ws);
+     }},
+    {"pocket card fires",
+     [](CMainFrame* main, Database* db, CVantrelSet* ws, Keep& keep) {
+         auto card = std::make_shared<CPocketCardSet>(db);
+         card->LoadOrDefault(ws->m_SIGStation);
+         keep.push_back(card);
+         return std::make_unique<CPocketCardDialog>(main, ws, card.get());
      }},
     {"cause codes",
      [](CMainFrame* main, Database* db, CVantrelSet*, Keep& keep) {

@@ -4,6 +4,7 @@
 #include "platform/ui/ColorDialog.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -227,22 +228,25 @@ void Monkey::Step(QWidget* root)
         popup->close();
         return;
     }
-    QList<GridCtrl*> grids;
-    if (auto* self = qobject_cast<GridCtrl*>(root))
+    // The grids, and the tables and lists beside them.
+    QList<QAbstractItemView*> grids;
+    if (auto* self = qobject_cast<QAbstractItemView*>(root))
         grids << self;
-    for (GridCtrl* g : root->findChildren<GridCtrl*>())
+    for (QAbstractItemView* g : root->findChildren<QAbstractItemView*>())
         if (g->isVisible())
             grids << g;
     if (grids.isEmpty())
         return;
     const int g = int(Pick(unsigned(grids.size())));
-    GridCtrl* grid = grids[g];
+    QAbstractItemView* grid = grids[g];
+    if (!grid->model())
+        return;
     const int rows = grid->model()->rowCount(), cols = grid->model()->columnCount();
     if (rows == 0 || cols == 0)
         return;
     const int row = int(Pick(unsigned(rows))), col = int(Pick(unsigned(cols)));
     const QModelIndex index = grid->model()->index(row, col);
-    static_cast<QAbstractItemView*>(grid)->scrollTo(index);
+    grid->scrollTo(index);
     const QRect rect = grid->visualRect(index);
     if (rect.isEmpty())
         return;
