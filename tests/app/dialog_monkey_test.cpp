@@ -168,17 +168,18 @@ TEST_P(DialogMonkey, KeysAndClicksNeverBreakTheDialog)
         monkey::Monkey m(QLatin1String(GetParam().name), seed);
         Keep keep;
         m_answers = {IDYES, IDYES};
-        std::unique_ptr<QDialog> dialog = GetParam().make(Main(), &m_db, m_ws.get(), keep);
-        // A dialog that deletes itself on close is not ours to delete.
-        QPointer<QDialog> alive(dialog.get());
-        if (dialog->testAttribute(Qt::WA_DeleteOnClose))
-            dialog.release();
-        m.RunUntilSpent(alive, monkey::Steps());
-        m_answers.clear();
-        if (dialog)
-            dialog.reset();
-        else
-            delete alive.data();
+        // A dialog that deletes itself on close is not ours to delete; once
+        // gone it is made again until the actions are spent.
+        for (int round = 0; round < 50 && m.Actions().size() < monkey::Steps(); ++round) {
+            std::unique_ptr<QDialog> dialog = GetParam().make(Main(), &m_db, m_ws.get(), keep);
+            QPointer<QDialog> alive(dialog.get());
+            if (dialog->testAttribute(Qt::WA_DeleteOnClose))
+                dialog.release();
+            m.RunUntilSpent(alive, monkey::Steps());
+            m_answers.clear();
+            if (!dialog)
+                delete alive.data();
+        }
         keep.clear();
         for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
             w->close();
