@@ -142,6 +142,25 @@ TEST(BatchJob, CancelDuringTheSecondRunKeepsTheFirstAndOutputsFollowTheWorker)
     EXPECT_EQ(p.StoredStartYear(), 2001);
 }
 
+TEST(BatchJob, ARunStoppedByCancelIsDiscardedNotCalledFailed)
+{
+    BatchProject p;
+    const int r1 = p.SaveRun(2001, 2001, {{1, QStringLiteral("Stats Table")}});
+    const int r2 = p.SaveRun(2002, 2002, {{1, QStringLiteral("Stats Table")}});
+    p.Batch(4, {r1, r2});
+
+    CBatchRunList job;
+    job.m_nBatchID = 4;
+    job.m_pDatabase = p.db();
+    RecordingSink sink(50); // the cancel comes while run 2 compiles
+    BatchProgressThreadProc(sink, job);
+    EXPECT_TRUE(job.m_bCancelled);
+    ASSERT_EQ(job.m_runs.size(), 1u);
+    EXPECT_EQ(job.m_runs[0]->m_nRunID, r1);
+    EXPECT_TRUE(job.m_notes.isEmpty()) << job.m_notes.join('\n').toStdString();
+    EXPECT_EQ(sink.texts.last(), QStringLiteral("Batch job cancelled by user."));
+}
+
 TEST(BatchJob, AFailedCompileGivesNoOutputsAndIsNamed)
 {
     BatchProject p;

@@ -131,19 +131,25 @@ TEST(FireStats, ClassRules)
         EXPECT_EQ(s.m_nClasses[0], 1) << slope;
         EXPECT_EQ(s.m_dChiSquareP[0], 0.0);
     }
-    // A last class whose expected events stay below 1.0 joins the one before.
+    // A last class whose expected events stay below 1.0 joins the one before:
+    // twenty days a little above 0.45 make classes of three days, and the two
+    // days left over (0.9 expected) go into the sixth class.
     {
         std::vector<double> values, flags;
         for (int i = 0; i < 20; ++i) {
-            values.push_back(Logit(i < 19 ? 0.3 : 0.05));
+            values.push_back(Logit(0.45 + 0.001 * i));
             flags.push_back(i % 3 == 0 ? 1.0 : 0.0);
         }
         CFireStats s("BI", 20, 7, 0, 0, false, 3);
         GivenFit fit(0, 1);
         s.Compute(nullptr, true, false, 20, 20, flags.data(), values.data(), nullptr, nullptr, nullptr, nullptr,
                   &fit.logit, nullptr, nullptr);
-        const CFitClass& last = s.m_pClasses[0][size_t(s.m_nClasses[0] - 1)];
-        EXPECT_GE(last.m_dExpected, 1.0);
+        ASSERT_EQ(s.m_nClasses[0], 6);
+        for (int c = 0; c < 6; ++c)
+            EXPECT_GE(s.m_pClasses[0][size_t(c)].m_dExpected, 1.0) << c;
+        const CFitClass& last = s.m_pClasses[0][5];
+        EXPECT_EQ(last.m_nObserved + last.m_nObservedNon, 5);
+        EXPECT_NEAR(last.m_dProbHigh, 0.469, 1e-9);
     }
 }
 

@@ -56,7 +56,10 @@ double Deviance(const std::vector<double>& y, const std::vector<double>& pi)
     return 2 * d;
 }
 
-Reference Irls(const std::vector<double>& y, const std::vector<double>& x, int maxIterations, double tolerance)
+// fittedFirst: the first deviance from the first pass's fitted line instead
+// (not the program's rule; shows which data tell the two apart).
+Reference Irls(const std::vector<double>& y, const std::vector<double>& x, int maxIterations,
+               double tolerance, bool fittedFirst = false)
 {
     Reference r;
     double previous = 0;
@@ -84,7 +87,7 @@ Reference Irls(const std::vector<double>& y, const std::vector<double>& x, int m
         r.b0 = (swz - r.b1 * swx) / sw;
         std::vector<double> pi(y.size());
         for (size_t i = 0; i < y.size(); ++i)
-            pi[i] = t == 1 ? (y[i] + 0.5) / 2 : Clamp(r.b0 + r.b1 * x[i]);
+            pi[i] = t == 1 && !fittedFirst ? (y[i] + 0.5) / 2 : Clamp(r.b0 + r.b1 * x[i]);
         r.deviance = Deviance(y, pi);
         r.iterations = t;
         if (std::fabs(previous - r.deviance) < tolerance) {
@@ -130,6 +133,19 @@ TEST(Logit, FirstDevianceIsThatOfTheStartingProbabilities)
     const Reference first = Irls(kY, kX, 1, 0.01);
     EXPECT_NEAR(first.deviance, 2 * 12 * std::log(4.0 / 3.0), 1e-9);
     EXPECT_FALSE(first.converged);
+
+    // On these days a first deviance from the fitted line would stop the fit
+    // a pass earlier: the program's fit ends where the starting
+    // probabilities' rule ends it.
+    const std::vector<double> y = {0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+    const Reference rule = Irls(y, kX, 10, 0.01), other = Irls(y, kX, 10, 0.01, true);
+    ASSERT_TRUE(rule.converged);
+    ASSERT_NE(rule.iterations, other.iterations);
+    Fit fit(y, kX);
+    ASSERT_EQ(fit.logit.m_nStatus, 0);
+    EXPECT_NEAR(fit.coef[0], rule.b0, 1e-9);
+    EXPECT_NEAR(fit.coef[1], rule.b1, 1e-9);
+    EXPECT_NEAR(fit.logit.m_dDeviance, rule.deviance, 1e-9);
 }
 
 TEST(Logit, EachFailureStatusLeavesOutputsAlone)

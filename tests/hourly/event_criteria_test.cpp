@@ -4,6 +4,7 @@
 #include "database/CVantrelSet.h"
 #include "database/schema/GraphLineTables.h"
 #include "hourly/EventLocatorCriteria.h"
+#include "platform/db/DbException.h"
 
 using hourlytest::HourlyProject;
 
@@ -98,6 +99,42 @@ TEST(EventCriteria, StoredCodesOfCategoriesAndOperators)
     EXPECT_EQ(rows[2].valType, 1);
     EXPECT_EQ(rows[4].value, 0.0); // an empty cell is 0
     EXPECT_TRUE(ReadEventRows(p.db(), EventKind::Daily, QStringLiteral("AB1")).empty());
+}
+
+TEST(EventCriteria, StoringIsAllOrNothing)
+{
+    struct Case
+    {
+        EventKind kind;
+        const char* table;
+    };
+    const Case cases[] = {{EventKind::Hourly, "vtlHourlyEvents"},
+                          {EventKind::Daily, "vtlDailyEvents"}};
+    for (const Case& c : cases) {
+        HourlyProject p;
+        const EventCheck before =
+            CheckEventRows(p.db(), c.kind, {Grid("", kTemp, "Max", ">", "15", "Value")}, 1);
+        ASSERT_TRUE(before.error.isEmpty()) << before.error.toStdString();
+        StoreEventRows(p.db(), c.kind, QStringLiteral("AB1"), before.criteria, 1);
+
+        // The second new row cannot be written: the old rows stay as they were.
+        p.db()->ExecuteSQL(
+            QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON [%1] WHEN NEW.[Row] = 1 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                .arg(QLatin1String(c.table)));
+        const EventCheck after = CheckEventRows(p.db(), c.kind,
+                                                {Grid("", kTemp, "Max", ">", "12", "Value"),
+                                                 Grid("AND", kTemp, "Min", "<", "40", "Value")},
+                                                1);
+        ASSERT_TRUE(after.error.isEmpty()) << after.error.toStdString();
+        EXPECT_THROW(StoreEventRows(p.db(), c.kind, QStringLiteral("AB1"), after.criteria, 1),
+                     DbException)
+            << c.table;
+        const std::vector<StoredEventRow> rows =
+            ReadEventRows(p.db(), c.kind, QStringLiteral("AB1"));
+        ASSERT_EQ(rows.size(), 1u) << c.table;
+        EXPECT_EQ(rows[0].value, 15.0) << c.table;
+    }
 }
 
 TEST(EventCriteria, BadRowsAreRefusedWithTheirMessage)

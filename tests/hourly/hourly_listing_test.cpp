@@ -10,7 +10,7 @@ using hourlytest::HourlyProject;
 
 namespace {
 
-constexpr int kTemp = 0, kRH = 4, kF100 = 18, kFM1 = 16, kFFMC = 25, kDMC = 26;
+constexpr int kTemp = 0, kRH = 4, kF100 = 18, kFM1 = 16, kFFMC = 25, kDMC = 26, kISI = 28;
 
 ListingOptions Bare(int timeFormat = 0)
 {
@@ -236,15 +236,23 @@ TEST(HourlyListing, CanadianStepsEveryHour)
         p.Hourly(QStringLiteral("ST1"), 2010, 7, 1, h, 0, 75, 30, 10);
     p.WorkingSet(QStringLiteral("ST1"), 2010, 2010, "January", 1, "December", 31, "1");
     CDiurnalAnalysis e;
-    ASSERT_EQ(e.HourlyListing(p.ws.get(), {kFFMC, kDMC}, Bare(2), false), 0);
+    ASSERT_EQ(e.HourlyListing(p.ws.get(), {kFFMC, kDMC, kISI}, Bare(2), false), 0);
     const QStringList lines = Lines(e.m_strReportPath);
     ASSERT_EQ(lines.size(), 3);
-    // Each hour is one more day step of the codes, with the wind x 1.15.
-    Canadian c;
-    double ffmc[3], dmc[3], dc, isi, bui, fwi, dsr;
+    // Each hour is one more day step of the codes, with the wind x 1.15
+    // (the spread index shows it).
+    Canadian c, still;
+    double ffmc[3], dmc[3], dc, isi[3], bui, fwi, dsr, isiBare[3];
     for (int h = 0; h < 3; ++h) {
-        c.CalcDay(GetDayOfYear(DateTime(2010, 7, 1, 0, 0, 0)), 7, 2010, 75, 30, 10 * 1.15, 0.0, &ffmc[h], &dmc[h], &dc, &isi, &bui, &fwi, &dsr);
-        EXPECT_EQ(lines[h], QStringLiteral("07/01/2010 ") + QString::asprintf("%5.0f %5.0f ", ffmc[h], dmc[h])) << h;
+        const int day = GetDayOfYear(DateTime(2010, 7, 1, 0, 0, 0));
+        c.CalcDay(day, 7, 2010, 75, 30, 10 * 1.15, 0.0, &ffmc[h], &dmc[h], &dc, &isi[h], &bui, &fwi,
+                  &dsr);
+        double f, d;
+        still.CalcDay(day, 7, 2010, 75, 30, 10, 0.0, &f, &d, &dc, &isiBare[h], &bui, &fwi, &dsr);
+        EXPECT_EQ(lines[h], QStringLiteral("07/01/2010 ") +
+                                QString::asprintf("%5.0f %5.0f %5.0f ", ffmc[h], dmc[h], isi[h]))
+            << h;
+        EXPECT_NE(QString::asprintf("%5.0f", isi[h]), QString::asprintf("%5.0f", isiBare[h])) << h;
     }
     EXPECT_NE(dmc[0], dmc[2]);
 }

@@ -13,6 +13,7 @@
 #include "shell/ui/CProjectDoc.h"
 
 #include "grid_typing.h"
+#include "monkey.h"
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -261,4 +262,26 @@ TEST_F(MergeDialogTest, EditingCellsAndMovingOnWarnsOfNoStrayEditor)
     EXPECT_EQ(grid->QuickGetText(0, 2), "ERC");
     EXPECT_TRUE(warnings.Seen().isEmpty()) << warnings.Seen().join('\n').toStdString();
     dialog.hide();
+}
+
+TEST_F(MergeDialogTest, KeysAndClicksNeverBreakTheDialog)
+{
+    for (unsigned seed : monkey::Seeds()) {
+        monkey::Monkey m(QStringLiteral("merge dialog"), seed);
+        CSplitterFrame* graph = OpenGraph();
+        ASSERT_TRUE(graph && m_run);
+        {
+            CMergeDialog dialog(graph);
+            dialog.m_pDoc = m_run;
+            dialog.OnInitDialog();
+            m_answers.clear();
+            m.RunUntilSpent(&dialog, monkey::Steps());
+        }
+        // All but the project's window.
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
+            if (!qobject_cast<ChildFrame*>(w) || qobject_cast<ChildFrame*>(w)->GetRuntimeClassName() != "CChildFrame")
+                w->close();
+        Flush();
+        EXPECT_FALSE(m.Actions().isEmpty()) << m.Replay().toStdString();
+    }
 }

@@ -11,6 +11,7 @@
 #include "platform/draw/DrawTools.h"
 
 #include "grid_typing.h"
+#include "monkey.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -324,4 +325,25 @@ TEST_F(OverlayDialogTest, EditingCellsAndMovingOnWarnsOfNoStrayEditor)
     EXPECT_EQ(grid->QuickGetText(3, 0), "Dash");
     EXPECT_EQ(grid->QuickGetText(0, 1), "1998");
     EXPECT_TRUE(warnings.Seen().isEmpty()) << warnings.Seen().join('\n').toStdString();
+}
+
+TEST_F(OverlayDialogTest, KeysAndClicksNeverBreakTheDialog)
+{
+    for (unsigned seed : monkey::Seeds()) {
+        monkey::Monkey m(QStringLiteral("overlay dialog"), seed);
+        ASSERT_NE(OpenGraph(), nullptr);
+        QPointer<COverlayDialog> dialog;
+        // OK and Cancel close the dialog for good: it is opened again.
+        for (int round = 0; round < 50 && m.Actions().size() < monkey::Steps(); ++round) {
+            dialog = OpenDialog();
+            ASSERT_NE(dialog, nullptr) << m.Replay().toStdString();
+            dialog->OnNew();
+            m.RunUntilSpent(dialog, monkey::Steps());
+        }
+        // The dialog goes with the graph windows of its run.
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
+            w->close();
+        Flush();
+        EXPECT_TRUE(dialog.isNull()) << m.Replay().toStdString();
+    }
 }

@@ -3,6 +3,7 @@
 #include "climatology/CClimAnalysis.h"
 #include "database/CPocketCardSet.h"
 #include "database/CRunSave.h"
+#include "platform/db/DbException.h"
 #include "season/PocketCard.h"
 #include "season/PocketCardStore.h"
 
@@ -320,6 +321,31 @@ TEST(PocketCardStoreTest, WithSavingOffNoRunTableChanges)
     EXPECT_EQ(Value(p, QStringLiteral("SELECT COUNT(*) FROM vtlRunPocketCard")).toInt(), 0);
     EXPECT_EQ(Value(p, QStringLiteral("SELECT COUNT(*) FROM vtlRuns")).toInt(), 0);
     EXPECT_EQ(Value(p, QStringLiteral("SELECT [FireDangerArea] FROM vtlPocketCard")).toString(), QStringLiteral("Basin"));
+}
+
+TEST(PocketCardStoreTest, ACardThatCannotBeWrittenLeavesNoRun)
+{
+    Project p;
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE vtlOpts SET RunSaveOn = 1"), {});
+    CVantrelSet& ws =
+        p.WorkingSet(QStringLiteral("452701"), 2001, 2003, "June", 1, "June", 10, "1");
+    CPocketCardSet card(p.db());
+    card.LoadOrDefault(QStringLiteral("452701"));
+    const int runBefore = g_nCurrentRunID;
+    p.db()->ExecuteSQL(QStringLiteral("CREATE TRIGGER fail BEFORE UPDATE ON vtlPocketCard "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+                       {});
+    PocketCardInput in;
+    in.varIndex = 13;
+    in.areaName = QStringLiteral("Basin");
+    in.respAgency = QStringLiteral("County");
+    EXPECT_THROW(StorePocketCard(card, &ws, in), DbException);
+    EXPECT_EQ(g_nCurrentRunID, runBefore);
+    for (const char* table : {"vtlRuns", "vtlRunPocketCard", "vtlRunOptions"})
+        EXPECT_EQ(
+            Value(p, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(),
+            0)
+            << table;
 }
 
 TEST(PocketCardFires, FilterJoinsTheAssociationsWithTheDateClause)

@@ -79,6 +79,17 @@ TEST(TermFile, RoundTripKeepsNameCommentStartAndDates)
         EXPECT_EQ(DateAt(p.db(), id, 2002), QStringLiteral("2002-03-01 00:00:00"));
         EXPECT_EQ(p.db().QueryValue(QStringLiteral("SELECT [StartDate] FROM [vtlTerm] WHERE [TermID] = 2"), {}),
                   QStringLiteral("2009-03-01 00:00:00"));
+        // The stored row keeps each coefficient in its own column.
+        EXPECT_EQ(
+            p.db()
+                .QueryValue(QStringLiteral("SELECT [Coeff1] FROM [vtlTerm] WHERE [TermID] = 2"), {})
+                .toDouble(),
+            2.3);
+        EXPECT_EQ(
+            p.db()
+                .QueryValue(QStringLiteral("SELECT [Coeff2] FROM [vtlTerm] WHERE [TermID] = 2"), {})
+                .toDouble(),
+            0.0123);
         EXPECT_EQ(p.Count("vtlTermPercentiles", id), 5);
     }
 }

@@ -131,6 +131,18 @@ TEST(TermFit, ASingleDateKeepsTheFirstRunAndHasNoRSquared)
     fit.LevenbergMarquardt();
     const double alpha = fit.m_dFitAlpha;
     const double beta = fit.m_dFitBeta;
+    ASSERT_GT(alpha, 0.0);
+    ASSERT_GT(beta, 0.0);
+    // The later starts end elsewhere, so keeping the first run is seen.
+    int elsewhere = 0;
+    for (const double a : {2.0, 6.0, 10.0})
+        for (const double b : {0.005, 0.010, 0.015}) {
+            fit.m_dStartAlpha = a;
+            fit.m_dStartBeta = b;
+            fit.LevenbergMarquardt();
+            elsewhere += fit.m_dFitAlpha != alpha || fit.m_dFitBeta != beta;
+        }
+    ASSERT_GT(elsewhere, 0);
     fit.Fit();
     EXPECT_EQ(fit.m_dBestAlpha, alpha);
     EXPECT_EQ(fit.m_dBestBeta, beta);

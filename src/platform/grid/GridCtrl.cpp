@@ -501,7 +501,12 @@ void GridCtrl::ShowHeadingMenu(QHeaderView* header, const QPoint& at)
 
 GridCtrl::~GridCtrl()
 {
-    // The views go before the model and cell types they use.
+    // The views go before the model and cell types they use. An editor
+    // still open is dropped uncommitted: the owner's cell types and data
+    // source went with it.
+    m_bClosing = true;
+    m_cellTypes.clear();
+    m_pSource = &m_ownCells;
     delete m_locked;
     m_locked = nullptr;
     setModel(nullptr);
@@ -826,6 +831,8 @@ void GridCtrl::mouseReleaseEvent(QMouseEvent* event)
 
 void GridCtrl::commitData(QWidget* editor)
 {
+    if (m_bClosing)
+        return;
     m_pendingChoice = QModelIndex();
     QTableView::commitData(editor);
     if (m_pendingChoice.isValid()) {

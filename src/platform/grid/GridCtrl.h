@@ -145,4 +145,6 @@ private:
     const GridNumericEdit* m_pEditNumeric = nullptr;
     // A drop-list choice made in the editor being committed: (col, row).
     QModelIndex m_pendingChoice;
+    // Set while the grid goes: the owner's cell types and cells are gone.
+    bool m_bClosing = false;
 };

@@ -4,6 +4,8 @@
 #include "database/CCandidateSet.h"
 #include "fireanalysis/ui/CandidatesWindows.h"
 
+#include "monkey.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,3 +70,12 @@ TEST_F(CandidatesGrid, SwitchesHideTheirGroups)
 }
 
 } // namespace
+
+TEST_F(CandidatesGrid, KeysAndClicksNeverBreakTheGrid)
+{
+    for (unsigned seed : monkey::Seeds()) {
+        monkey::Monkey m(QStringLiteral("candidates"), seed);
+        m.RunUntilSpent(view, monkey::Steps());
+        EXPECT_EQ(view->m_grid->GetNumberRows(), 3) << m.Replay().toStdString();
+    }
+}

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -86,9 +87,40 @@ TEST(DecisionPointGraphs, ClassChartGeometryAt480By640)
     EXPECT_NE(texts.Find(QString::asprintf("%d %5.1f - %5.1f", 5, 97.0, 100.0)), nullptr);
 }
 
+// The rows of one column inside the plot (yTop 48 to the axis of width 2 on
+// yBase 384, at 640 by 480) that hold the colour.
+std::vector<int> RowsOf(const QImage& image, int x, QRgb colour)
+{
+    std::vector<int> rows;
+    for (int y = 49; y < 382; ++y)
+        if (image.pixel(x, y) == colour)
+            rows.push_back(y);
+    return rows;
+}
+
+// Every pixel of the colour in the column lies within two rows of y.
+testing::AssertionResult CurveAt(const QImage& image, int x, QRgb colour, int y)
+{
+    const std::vector<int> rows = RowsOf(image, x, colour);
+    if (rows.empty())
+        return testing::AssertionFailure() << "no curve in column " << x << ", expected at row " << y;
+    for (int r : rows)
+        if (std::abs(r - y) > 2)
+            return testing::AssertionFailure() << "column " << x << " has the curve at row " << r << ", expected " << y;
+    return testing::AssertionSuccess();
+}
+
 TEST(DecisionPointGraphs, LineGraphsScaleAndSurviveEmptySeries)
 {
+    // At 640 by 480 the plot runs from x 64 to 634 (values 0 to 100) and from
+    // y 384 (0 %) up to 48 (100 %). Class lines at 0, 40, 60, 90 and 97.
+    const QRgb black = qRgb(0, 0, 0), fire = qRgb(0, 200, 200), large = qRgb(200, 0, 200),
+               multi = qRgb(200, 0, 0);
+    const auto px = [](double value) { return 64 + int(value / 100.0 * 570); };
+    const auto py = [](double share) { return 384 - int(share * 336); };
+
     CFireStats s = Hundred(13);
+    s.m_pMultiFireDays = {20, 30, 70, 80};
     DecisionPointClasses d;
     d.m_pStats = &s;
     d.SetDefaultClasses();
@@ -96,6 +128,7 @@ TEST(DecisionPointGraphs, LineGraphsScaleAndSurviveEmptySeries)
     pcnt.m_pDoc = &d;
     TextRecorder texts;
     QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::white);
     {
         QPainter dc(&image);
         pcnt.DrawGraph(dc, 0, 0, 640, 480);
@@ -107,16 +140,64 @@ TEST(DecisionPointGraphs, LineGraphsScaleAndSurviveEmptySeries)
         EXPECT_EQ(label->anchor.x(), 64 - 6);
         EXPECT_NEAR(label->anchor.y(), 384 - (k * 336) / 10, 6) << k;
     }
-    // Values only 0 or none: no scale, and the drawing ends.
+    // Each curve is the share of its days at or below the value: all days
+    // (1..100) rise evenly, fire days (every tenth) in steps of 10 %, multi
+    // fire days (20, 30, 70, 80) in steps of 25 %.
+    EXPECT_TRUE(CurveAt(image, px(25), black, py(0.24)));
+    EXPECT_TRUE(CurveAt(image, px(75), black, py(0.74)));
+    EXPECT_TRUE(CurveAt(image, px(55), fire, py(0.4)));
+    EXPECT_TRUE(CurveAt(image, px(85), fire, py(0.7)));
+    EXPECT_TRUE(CurveAt(image, px(35), multi, py(0.25)));
+    EXPECT_TRUE(CurveAt(image, px(50), multi, py(0.25)));
+    EXPECT_TRUE(CurveAt(image, px(75), multi, py(0.5)));
+    // The large fire days (50 and 100) lie flat on the axis below 100.
+    EXPECT_TRUE(RowsOf(image, px(75), large).empty());
+    // A class line from the base to the top at each class start.
+    EXPECT_EQ(RowsOf(image, px(40), black).size(), size_t(382 - 49));
+
+    // The probability curves: the fitted logistic of each model that fits,
+    // with the observed share of each class as a marker.
+    s.m_nFitStatus[0] = 0;
+    s.m_dCoef[0][0] = -5;
+    s.m_dCoef[0][1] = 0.1; // one half at 50
+    s.m_nFitStatus[2] = 0;
+    s.m_dCoef[2][0] = -8;
+    s.m_dCoef[2][1] = 0.1; // one half at 80
+    CDPProbGraph prob;
+    prob.m_pDoc = &d;
+    image.fill(Qt::white);
+    {
+        QPainter dc(&image);
+        prob.DrawGraph(dc, 0, 0, 640, 480);
+    }
+    const auto logistic = [](double a, double b, double x) { return 1.0 / (1.0 + std::exp(-a - b * x)); };
+    for (double x : {30.0, 50.0, 70.0}) {
+        // Columns map back to values a little below x.
+        const double v = double(px(x) - 64) / 570 * 100;
+        EXPECT_TRUE(CurveAt(image, px(x), fire, py(logistic(-5, 0.1, v)))) << x;
+        const double w = double(px(x + 15) - 64) / 570 * 100;
+        EXPECT_TRUE(CurveAt(image, px(x + 15), multi, py(logistic(-8, 0.1, w)))) << x + 15;
+    }
+    // The large fire model did not fit: no curve.
+    for (double x : {30.0, 50.0, 70.0})
+        EXPECT_TRUE(RowsOf(image, px(x), large).empty()) << x;
+
+    // Values only 0 or none: no scale, no curve, and the drawing ends.
     CFireStats empty("ERC", 0, 0, 0, 0, false, 13);
+    empty.m_nFitStatus[0] = 0;
     DecisionPointClasses none;
     none.m_pStats = &empty;
-    CDPProbGraph prob;
-    prob.m_pDoc = &none;
-    QPainter dc(&image);
-    prob.DrawGraph(dc, 0, 0, 640, 480);
-    pcnt.m_pDoc = &none;
-    pcnt.DrawGraph(dc, 0, 0, 640, 480);
+    image.fill(Qt::white);
+    {
+        QPainter dc(&image);
+        prob.m_pDoc = &none;
+        prob.DrawGraph(dc, 0, 0, 640, 480);
+        pcnt.m_pDoc = &none;
+        pcnt.DrawGraph(dc, 0, 0, 640, 480);
+    }
+    for (double x : {25.0, 50.0, 75.0})
+        for (QRgb c : {fire, large, multi})
+            EXPECT_TRUE(RowsOf(image, px(x), c).empty()) << x;
 }
 
 TEST(FireStatGraphDrawing, GeometryAt640By480AndMarkers)

@@ -9,6 +9,8 @@
 #include "platform/ui/DocTemplate.h"
 #include "support/file_size_limit.h"
 
+#include "monkey.h"
+
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -206,4 +208,19 @@ TEST_F(DecisionWindowTest, FireStatsWindowHandsItsStatisticsOver)
     DocTemplate* dp = WinApp::Get()->FindTemplate(QStringLiteral("DPView"));
     ASSERT_EQ(dp->GetDocuments().size(), 1);
     EXPECT_EQ(qobject_cast<CDPDoc*>(dp->GetDocuments().first())->m_pStats, stats);
+}
+
+TEST_F(DecisionWindowTest, KeysAndClicksNeverBreakTheClassDialog)
+{
+    for (unsigned seed : monkey::Seeds()) {
+        monkey::Monkey m(QStringLiteral("decision point classes"), seed);
+        CDPFrame* frame = OpenWindow();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(frame->m_pClassDialog, nullptr);
+        m.RunUntilSpent(frame->m_pClassDialog, monkey::Steps());
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
+            w->close();
+        Flush();
+        EXPECT_FALSE(m.Actions().isEmpty()) << m.Replay().toStdString();
+    }
 }

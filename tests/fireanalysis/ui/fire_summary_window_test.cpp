@@ -4,9 +4,11 @@
 #include "fireanalysis/ui/FireSummaryWindows.h"
 #include "platform/draw/DrawTools.h"
 #include "support/layout_fonts.h"
+#include "platform/ui/FileDialog.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -106,9 +108,39 @@ TEST(FireSummaryPage, SavedImageIsAlways800By600)
     view.m_graph.m_pSummary = summary.get();
     view.m_graph.OnInitialUpdate();
     view.resize(300, 200);
-    const QImage image = view.PageImage();
-    EXPECT_EQ(image.size(), QSize(800, 600));
-    EXPECT_NE(image.pixel(400, 599), QColor(Qt::white).rgb()); // the lower frames' outline
+
+    // The page drawn at 800 by 600 on white: what the saved file must hold.
+    FireSummaryGraph page;
+    page.m_pSummary = summary.get();
+    page.OnInitialUpdate();
+    QImage drawn(800, 600, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter dc(&drawn);
+        page.DrawGraph(dc, 0, 0, 800, 600);
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("summary.png"));
+    const FileDialogHook previous = SetFileDialogHook([&](const FileDialogRequest&) { return path; });
+    view.OnFileSaveAs();
+    SetFileDialogHook(previous);
+
+    QImage saved(path);
+    ASSERT_FALSE(saved.isNull()) << "no image written to " << path.toStdString();
+    saved = saved.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(saved.size(), QSize(800, 600));
+    // The drawing is there, not just a frame: a good share of the page is ink.
+    int ink = 0;
+    for (int y = 0; y < saved.height(); ++y)
+        for (int x = 0; x < saved.width(); ++x)
+            if (saved.pixel(x, y) != QColor(Qt::white).rgb())
+                ++ink;
+    EXPECT_GT(ink, 800 * 600 / 50);
+    // Pixel for pixel the page, whatever the window's size.
+    EXPECT_TRUE(saved == drawn) << "the saved image differs from the page drawn at 800 by 600";
+    EXPECT_NE(saved.pixel(400, 599), QColor(Qt::white).rgb()); // the lower frames' outline
 }
 
 } // namespace

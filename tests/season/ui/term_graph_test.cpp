@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -70,14 +72,21 @@ TEST(TermGraph, AxisLengthNeverLeavesNothingToDivideBy)
         plot.SetTerm(term);
         plot.PrepareDays();
         EXPECT_GE(plot.m_nGraphDays, 2);
-        const QImage image = RenderToBitmap(plot, 640, 480);
-        EXPECT_EQ(image.size(), QSize(640, 480));
-        // Something other than white was drawn: the red curve.
-        bool red = false;
-        for (int y = 0; y < 480 && !red; ++y)
-            for (int x = 0; x < 640 && !red; ++x)
-                red = image.pixelColor(x, y) == QColor(200, 0, 0);
-        EXPECT_TRUE(red);
+        // Also narrower than a pixel a day.
+        for (const QSize size : {QSize(640, 480), QSize(320, 240)}) {
+            const QImage image = RenderToBitmap(plot, size.width(), size.height());
+            EXPECT_EQ(image.size(), size);
+            // The red curve runs along the axis, not squeezed into one place.
+            int left = size.width(), right = -1;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    if (image.pixelColor(x, y) == QColor(200, 0, 0)) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            EXPECT_GT(right - left, size.width() / 2)
+                << plot.m_nGraphDays << " days, width " << size.width();
+        }
     }
 }
 
