@@ -141,6 +141,7 @@ public:
 private:
     void BeginStaging(size_t lines) override;
     void ReadLine(const GenericFileLine& line, long record, std::vector<std::string>& f) override;
+    void Release() override { m_job.appended = m_job.updated = 0; } // rolled back
     void MergeStaged() override;
     void WriteSummary() override;
     // A date and time pair of the record; false (logged) when rejected.

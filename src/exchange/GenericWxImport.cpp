@@ -161,6 +161,7 @@ private:
     {
         m_insert.reset();
         m_update.reset();
+        m_job.appended = m_job.updated = 0; // rolled back
     }
     void MergeStation(StationRows& st);
     void AddStations();

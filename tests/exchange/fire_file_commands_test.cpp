@@ -3,6 +3,8 @@
 
 #include "database/CVantrelDoc.h"
 #include "database/common/TempReportFile.h"
+#include "exchange/GenericImportFormat.h"
+#include "exchange/ui/CGenericFireImportDialog.h"
 #include "exchange/ui/CImportDialog.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/ui/FileDialog.h"
@@ -129,7 +131,8 @@ TEST_F(FireFileCommands, FwsFilesEachAskForFireTypes)
     EXPECT_TRUE(m_script.Done());
     ASSERT_EQ(m_requests.size(), 1u);
     EXPECT_EQ(m_requests[0].strDefExt.toStdString(), "txt");
-    EXPECT_EQ(m_shown.toStdString(), "Import Complete.\n1 errors were encountered.\n1 new Fire Units were created.");
+    EXPECT_EQ(m_shown.toStdString(), "Import Complete.\n1 errors were encountered.\nRecords imported: 2\n"
+                                     "   a.txt: 1\n   b.txt: 0\n   c.txt: 1\n1 new Fire Units were created.");
     ASSERT_EQ(m_prompt.m_shown.size(), 1u);
     EXPECT_EQ(m_prompt.m_shown[0].text.toStdString(), "Error. Incorrect Header for FWS Short format.");
     EXPECT_EQ(Query(QStringLiteral("SELECT FireNumber FROM Fires ORDER BY rowid")), "F-1;F-3");
@@ -172,7 +175,8 @@ TEST_F(FireFileCommands, RawFilesEndInTheCompletionDialog)
     m_script.Start();
     dlg.Button(1175)->click();
     EXPECT_EQ(m_requests.at(0).strDefExt.toStdString(), "raw");
-    EXPECT_EQ(m_shown.toStdString(), "Import Complete.\n1 errors were encountered.\n1 new Fire Units were created.");
+    EXPECT_EQ(m_shown.toStdString(), "Import Complete.\n1 errors were encountered.\nRecords imported: 1\n"
+                                     "   gone.raw: 0\n   a.raw: 1\n1 new Fire Units were created.");
     EXPECT_EQ(Query(QStringLiteral("SELECT FireNumber FROM Fires")), "19990704-1-3-1203-0-001");
     EXPECT_TRUE(LogText().startsWith(QStringLiteral("Vantrel RAW Fire Data Import Log\nStarted: ")));
 }
@@ -188,11 +192,96 @@ TEST_F(FireFileCommands, InformsRefusedFirstFileStillCompletes)
     ThenDone();
     m_script.Start();
     dlg.Button(1622)->click();
-    EXPECT_EQ(m_shown.toStdString(), "Import Complete.\n1 errors were encountered.");
+    EXPECT_EQ(m_shown.toStdString(), "Import Complete.\n1 errors were encountered.\nRecords imported: 0");
     const QString log = LogText();
     EXPECT_TRUE(log.startsWith(QStringLiteral("Vantrel InFORMS Import Log\nStarted: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("Error, field FORID not found in header\n")));
     EXPECT_FALSE(log.contains(b));
+}
+
+// Each fire and generic import's completion box gives the run's total and
+// each file's count: a.* holds two records, b.* one.
+TEST_F(FireFileCommands, CompletionGivesTotalAndEachFilesCount)
+{
+    Database* db = m_doc.m_pDatabase.get();
+    GenericLayout wx;
+    wx.fields = {kWxStationID, kWxObsDate, kWxObsTime};
+    SaveGenericWxLayout(*db, wx);
+    GenericLayout fire;
+    fire.fields = {kFireNumber, kFireDiscoveryDate, kFireTotalAcres, kFireCause};
+    db->ExecuteSQL(QStringLiteral("INSERT INTO FireAgency VALUES (9, 'Custom', 0)"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO FireRegions VALUES (90, 9, '90 Own')"));
+    SaveGenericFireLayout(*db, 9, fire);
+
+    auto raw = [](const char* number) {
+        std::string record(262, ' ');
+        record.replace(0, 10, std::string("0345") + number + "  2").replace(143, 12, "199907041030");
+        return record.substr(0, 80) + "\n" + record.substr(80, 80) + "\n" + record.substr(160, 80) + "\n" +
+               record.substr(240) + "\n";
+    };
+    const std::string informsHeader =
+        "UniqueFireIdentifier,FireDiscoveryDateTime,ContainmentDateTime,ControlDateTime,IncidentName,IncidentSize,"
+        "Latitude,Longitude,FORID,RelatedIrwinIDs,Fire Cause,GACC,POOProtectingUnit,Status,IncidentTypeCategory,"
+        "Fire Cause General\n";
+    auto informs = [](const char* id) {
+        return std::string("2019-MTMTS-") + id + ",7/15/2019 2:30:00 PM,2019-07-16,,Elk,12.5,46.5,-114.25,F-" + id +
+               ",{ABC},Human,NRCC,MTMTS,Certified,WF,Arson\n";
+    };
+    const auto accept = [](QWidget* w) { Click(w, 1); };
+    const auto importWx = [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("1495"))->click(); };
+    const auto importFire = [](QWidget* w) {
+        auto* dlg = static_cast<CGenericFireImportDialog*>(w);
+        if (!dlg->m_wndUseRegion->isChecked())
+            dlg->m_wndUseRegion->click();
+        dlg->m_wndRegion->setCurrentIndex(0);
+        dlg->ImportButton()->click();
+    };
+    struct Case
+    {
+        const char* name;
+        const char* agency;
+        int button;
+        const char* ext;
+        std::string a, b;
+        std::function<void(QWidget*)> perFile; // the dialog each file shows, if any
+    };
+    const Case cases[] = {
+        {"RAW", "ZOLT", 1175, "raw", raw("001") + raw("002"), raw("003"), {}},
+        {"FWS", "DOI Agencies", 1178, "txt",
+         std::string(kFwsHeader) + "41580~x~Marsh~F-1~11~2~7/15/2005 14:30~45~-120~1\n"
+                                   "41580~x~Bog~F-2~11~2~7/16/2005 14:30~45~-120~1\n",
+         std::string(kFwsHeader) + "41580~x~Fen~F-3~11~2~7/17/2005 14:30~45~-120~1\n", accept},
+        {"InFORMS", "GACC", 1622, "csv", informsHeader + informs("1") + informs("2"), informsHeader + informs("3"), {}},
+        {"generic fire", "Custom", 1181, "csv", "G1,7/15/2005,2,1\nG2,7/16/2005,2,1\n", "G3,7/17/2005,2,1\n",
+         importFire},
+        {"generic weather", "ZOLT", 1179, "csv", "123456,7/15/2005,13\n123456,7/16/2005,13\n",
+         "123456,7/17/2005,13\n", importWx},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString a = WriteFile((std::string("a.") + c.ext).c_str(), QByteArray::fromStdString(c.a));
+        const QString b = WriteFile((std::string("b.") + c.ext).c_str(), QByteArray::fromStdString(c.b));
+        m_files = a + QLatin1Char('\n') + b;
+        m_shown.clear();
+        CImportDialog dlg(nullptr, &m_doc);
+        Choose(dlg, c.agency);
+        ModalScript script;
+        if (c.perFile) {
+            script.Then(c.perFile);
+            script.Then(c.perFile);
+        }
+        script.Then([this](QWidget* w) {
+            m_shown = w->findChild<QLabel*>(QStringLiteral("1320"))->text();
+            Click(w, 1); // removes the log
+        });
+        script.Start();
+        ASSERT_TRUE(dlg.Button(c.button)->isEnabled());
+        dlg.Button(c.button)->click();
+        EXPECT_TRUE(script.Done());
+        EXPECT_TRUE(m_shown.contains(
+            QStringLiteral("\nRecords imported: 3\n   a.%1: 2\n   b.%1: 1").arg(QLatin1String(c.ext))))
+            << m_shown.toStdString();
+    }
 }
 
 } // namespace

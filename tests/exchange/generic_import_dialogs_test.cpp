@@ -294,7 +294,8 @@ TEST_F(GenericDialogs, WeatherCommandTotalsItsFiles)
     dlg.OnGenericWeather();
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(m_requests.at(0).strDefExt.toStdString(), "GenericWx");
-    EXPECT_EQ(shown.toStdString(), "Import Complete.\n3 errors were encountered.");
+    EXPECT_EQ(shown.toStdString(),
+              "Import Complete.\n3 errors were encountered.\nRecords imported: 2\n   a.csv: 1\n   b.csv: 1");
     EXPECT_EQ(DocQuery(QStringLiteral("SELECT COUNT(*) FROM WXObs")), "2");
 
     // Cancelling the last file's dialog ends without a message.

@@ -206,7 +206,11 @@ void CGenericFireImportDialog::OnImport()
     job.defaultUnit = ChosenId(m_wndUseUnit, m_wndUnit);
     job.defaultSubunit = ChosenId(m_wndUseSubunit, m_wndSubunit);
 
-    RunImport([&](ProgressSink& sink) { return ImportGenericFireFile(job, sink); }, [&] {
+    RunImport([&](ProgressSink& sink) {
+        const long rejected = ImportGenericFireFile(job, sink);
+        m_nStored = rejected == kGenericImportCancelled ? 0 : job.appended + job.updated;
+        return rejected;
+    }, [&] {
         GenericLayout layout = job.layout;
         layout.useRegion = m_wndUseRegion->isChecked() ? 1 : 0;
         layout.useUnit = m_wndUseUnit->isChecked() ? 1 : 0;

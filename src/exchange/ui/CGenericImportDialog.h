@@ -37,6 +37,7 @@ public:
     int m_nTimeFormat = kTimeColon;
     int m_nDupHandling = kDupOverwrite;
     long m_nRejected = 0;         // of this file; negative after a cancel
+    long m_nStored = 0;           // records of this file appended or updated
     QString m_strBusyFile;        // the file, when the project was busy in another program
 
     FieldPicker* Picker() const { return m_pPicker; }

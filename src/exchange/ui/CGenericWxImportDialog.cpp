@@ -142,6 +142,10 @@ void CGenericWxImportDialog::OnImport()
     if (m_wndUseTime->isChecked())
         job.defaultTime = m_wndTime->text().left(15);
 
-    RunImport([&](ProgressSink& sink) { return ImportGenericWxFile(job, sink); },
+    RunImport([&](ProgressSink& sink) {
+        const long rejected = ImportGenericWxFile(job, sink);
+        m_nStored = rejected == kGenericImportCancelled ? 0 : job.appended + job.updated;
+        return rejected;
+    },
               [&] { SaveGenericWxLayout(*m_pDatabase, job.layout); });
 }

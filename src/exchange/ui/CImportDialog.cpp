@@ -213,9 +213,8 @@ void CImportDialog::OnFw13Files()
             WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
             message = RunOutcomeMessage(
                 paths, m_strBusyFile,
-                QStringLiteral("Import Complete.\n%1 errors were encountered.\n").arg(errors) +
-                    ImportedCountsText(m_fileCounts) +
-                    QStringLiteral("Check log file for Hourly Precip calculation notes."));
+                ImportCompleteText(errors, m_fileCounts) +
+                    QStringLiteral("\nCheck log file for Hourly Precip calculation notes."));
         } else {
             WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
             // The station being merged at the cancel is rolled back whole;
@@ -414,8 +413,7 @@ void CImportDialog::RunFireCommand(const QString& filter, const char* title, Imp
             log.WriteStamped("\nImport Completed: %s\n");
             WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
             message = RunOutcomeMessage(paths, m_strBusyFile,
-                                        QStringLiteral("Import Complete.\n%1 errors were encountered.\n").arg(errors) +
-                                            ImportedCountsText(m_fileCounts).chopped(1));
+                                        ImportCompleteText(errors, m_fileCounts));
         } else {
             // The reader or the loop has logged the cancel.
             message = QStringLiteral("Import cancelled. Some data may have been imported.\n"
@@ -505,8 +503,7 @@ void CImportDialog::OnImportFwx()
             log.WriteStamped("\nImport Completed: %s\n");
             WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
             message = RunOutcomeMessage(paths, m_strBusyFile,
-                                        QStringLiteral("Import Complete.\n%1 errors were encountered.\n").arg(errors) +
-                                            ImportedCountsText(m_fileCounts).chopped(1));
+                                        ImportCompleteText(errors, m_fileCounts));
         } else {
             WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
             message = QStringLiteral("Import cancelled. Some data may have been imported.\n"

@@ -35,14 +35,13 @@ bool OpenLog(ImportLog& log, const char* title)
 }
 
 // The completion line and message of a run that was not cancelled; extra
-// follows the count.
+// follows the counts of the files read.
 QString Completed(ImportLog& log, long errors, const QStringList& paths, const QString& busyFile,
-                  const QString& extra = QString())
+                  const std::vector<std::pair<QString, long>>& counts, const QString& extra = QString())
 {
     log.WriteStamped("\nImport Completed: %s\n");
     WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(errors));
-    return RunOutcomeMessage(paths, busyFile,
-                             QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(errors) + extra);
+    return RunOutcomeMessage(paths, busyFile, ImportCompleteText(errors, counts) + extra);
 }
 
 void BackToProjectFolder()
@@ -69,7 +68,10 @@ long CImportDialog::RunFireFilesWithProgress(const QStringList& paths, FILE* log
                 break;
             }
             sink.SetText(QStringLiteral("Importing %1").arg(QFileInfo(path).fileName()));
+            m_nImported = 0;
             const long result = GuardedFileImport(path, log, m_strBusyFile, [&] { return read(path); });
+            if (m_strBusyFile.isEmpty() && result != kFireImportCancelled)
+                m_fileCounts.emplace_back(path, m_nImported);
             if (!m_strBusyFile.isEmpty()) {
                 errors += result;
                 break;
@@ -138,6 +140,7 @@ void CImportDialog::OnImportRaw()
         this, QStringLiteral("raw"),
         QStringLiteral("Fire Record Files (*.raw)|*.raw|Text Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||"));
     m_created = {};
+    m_fileCounts.clear();
     if (!paths.isEmpty()) {
         ImportLog log;
         if (!OpenLog(log, "Vantrel RAW Fire Data Import Log\nStarted: %s\n\n"))
@@ -153,7 +156,7 @@ void CImportDialog::OnImportRaw()
                 created += QStringLiteral("\n%1 new Fire Units were created.").arg(m_created.units);
             if (m_created.subunits > 0)
                 created += QStringLiteral("\n%1 new Fire SubUnits were created.").arg(m_created.subunits);
-            message = Completed(log, errors, paths, m_strBusyFile, created);
+            message = Completed(log, errors, paths, m_strBusyFile, m_fileCounts, created);
         }
         setEnabled(true);
         log.Finish();
@@ -176,6 +179,7 @@ void CImportDialog::OnImportFwsShort()
         this, QStringLiteral("txt"),
         QStringLiteral("FWS Short Fire Record Files (*.txt)|*.txt|All Files (*.*)|*.*||"));
     m_created = {};
+    m_fileCounts.clear();
     if (!paths.isEmpty()) {
         ImportLog log;
         if (!OpenLog(log, "Vantrel FWS Short File Fire Data Import Log\nStarted: %s\n\n"))
@@ -200,7 +204,7 @@ void CImportDialog::OnImportFwsShort()
             const QString created = m_created.units > 0
                                         ? QStringLiteral("\n%1 new Fire Units were created.").arg(m_created.units)
                                         : QString();
-            message = Completed(log, errors, paths, m_strBusyFile, created);
+            message = Completed(log, errors, paths, m_strBusyFile, m_fileCounts, created);
         }
         setEnabled(true);
         log.Finish();
@@ -214,6 +218,7 @@ void CImportDialog::OnImportInforms()
     const QStringList paths = ChooseImportFiles(
         this, QStringLiteral("csv"), QStringLiteral("InFORMS Fire Files (*.csv)|*.csv|All Files (*.*)|*.*||"));
     m_created = {};
+    m_fileCounts.clear();
     if (!paths.isEmpty()) {
         ImportLog log;
         if (!OpenLog(log, "Vantrel InFORMS Import Log\nStarted: %s\n\n"))
@@ -223,7 +228,7 @@ void CImportDialog::OnImportInforms()
         const long errors = RunFireFilesWithProgress(
             paths, log.File(), [&](const QString& path) { return ImportInformsFile(path, log.File()); }, true);
         const QString message =
-            errors == kFireImportCancelled ? kCancelledMessage : Completed(log, errors, paths, m_strBusyFile);
+            errors == kFireImportCancelled ? kCancelledMessage : Completed(log, errors, paths, m_strBusyFile, m_fileCounts);
         setEnabled(true);
         log.Finish();
         ShowImportDone(this, message, log.Path());

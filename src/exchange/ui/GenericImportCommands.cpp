@@ -28,6 +28,7 @@ struct PerFileRun
     bool bAnyDone = false;
     bool bLastCancelled = false;
     QString busyFile; // the project was busy in another program at this file
+    std::vector<std::pair<QString, long>> stored; // each file ended with Import, in order
 };
 
 PerFileRun RunPerFile(const QStringList& paths, FILE* log,
@@ -48,6 +49,8 @@ PerFileRun RunPerFile(const QStringList& paths, FILE* log,
         const bool bDone = dlg->exec() == QDialog::Accepted;
         run.bLastCancelled = !bDone;
         run.bAnyDone = run.bAnyDone || bDone;
+        if (bDone && dlg->m_nRejected >= 0 && dlg->m_strBusyFile.isEmpty())
+            run.stored.emplace_back(path, dlg->m_nStored);
         if (dlg->m_nRejected < 0) {
             run.total = -1;
             break;
@@ -70,7 +73,7 @@ void FinishRun(QWidget* parent, ImportLog& log, const QStringList& paths, const 
         log.WriteStamped("\nImport Completed: %s\n");
         WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(total));
         message = RunOutcomeMessage(paths, run.busyFile,
-                                    QStringLiteral("Import Complete.\n%1 errors were encountered.").arg(total));
+                                    ImportCompleteText(total, run.stored));
     } else {
         WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
         message = QStringLiteral("Import cancelled. Some data may have been imported.\n"

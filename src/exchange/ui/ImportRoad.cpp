@@ -123,6 +123,12 @@ QString ImportedCountsText(const std::vector<std::pair<QString, long>>& files)
     return text;
 }
 
+QString ImportCompleteText(long errors, const std::vector<std::pair<QString, long>>& files)
+{
+    return (QStringLiteral("Import Complete.\n%1 errors were encountered.\n").arg(errors) + ImportedCountsText(files))
+        .chopped(1);
+}
+
 void ShowImportDone(QWidget* parent, const QString& message, const QString& logPath)
 {
     CImportDoneDialog dlg(parent);

@@ -64,6 +64,10 @@ QString RunOutcomeMessage(const QStringList& paths, const QString& busyFile, con
 // file a line "   <file name>: <count>" for each, in the order read.
 QString ImportedCountsText(const std::vector<std::pair<QString, long>>& files);
 
+// The completion summary of a run: "Import Complete.", the error count and
+// the counts of ImportedCountsText, without a closing newline.
+QString ImportCompleteText(long errors, const std::vector<std::pair<QString, long>>& files);
+
 // Shows "Import Complete" with the summary and the log.
 void ShowImportDone(QWidget* parent, const QString& message, const QString& logPath);
 
