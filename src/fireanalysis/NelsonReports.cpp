@@ -30,11 +30,12 @@ void WriteHeading(FILE* file, const CNelsonDFM& run, const char* nelsonLine)
     std::fputs(ReportPrintedOnLine(QString::fromStdString(now)).toUtf8().constData(), file);
     Database* db = run.m_pWorkingSet->m_pDatabase;
     std::fprintf(file, "   using database: %s\n", db->GetDatabaseName().toUtf8().constData());
-    std::fprintf(file,
-                 "\n   Initialization Moistures: 1hr = %.2f  10hr = %.2f  100hr = %.2f  1000hr = "
-                 "%.2f\n",
-                 run.m_dInitMoisture[0] * 100, run.m_dInitMoisture[1] * 100,
-                 run.m_dInitMoisture[2] * 100, run.m_dInitMoisture[3] * 100);
+    std::fputs(CFormatStd("\n   Initialization Moistures: 1hr = %.2f  10hr = %.2f  100hr = %.2f  1000hr = "
+                          "%.2f\n",
+                          run.m_dInitMoisture[0] * 100, run.m_dInitMoisture[1] * 100,
+                          run.m_dInitMoisture[2] * 100, run.m_dInitMoisture[3] * 100)
+                   .c_str(),
+               file);
     std::fputs("\n", file);
     CReportOptionsSet options(db);
     options.Open();

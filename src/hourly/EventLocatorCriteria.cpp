@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/TypedNumber.h"
 
 const QString kDefaultEventKey = QStringLiteral("######");
 const char* const kEventOperators[5] = {"=", "<=", ">=", "<", ">"};
@@ -231,9 +232,7 @@ EventCheck CheckEventRows(Database* db, EventKind kind, const std::vector<EventG
 
         const QString value = r.value.trimmed();
         if (!value.isEmpty()) {
-            bool ok = false;
-            c.m_dValue = value.toDouble(&ok);
-            if (!ok)
+            if (!ReadTypedNumber(value, c.m_dValue))
                 return fail("Error: Line %d, the value is not a number.");
         }
 

@@ -1,5 +1,7 @@
 #include "stations/FireWxGrids.h"
 
+#include "platform/text/TypedNumber.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -150,8 +152,8 @@ bool ParseWxCellNumber(const QString& typed, bool integer, bool rhFloor, double&
     null = text.isEmpty();
     if (null)
         return true;
-    bool ok = false;
-    double v = text.toDouble(&ok);
+    double v = 0.0;
+    const bool ok = ReadTypedNumber(text, v);
     if (!ok || !std::isfinite(v))
         return false;
     if (integer)

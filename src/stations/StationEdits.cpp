@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QHash>
 
@@ -199,8 +200,8 @@ void DeleteSIG(Database* db, const QString& name)
 QString CheckWeights(const QStringList& weights)
 {
     for (const QString& w : weights) {
-        bool ok = false;
-        const double v = w.trimmed().toDouble(&ok);
+        double v = 0.0;
+        const bool ok = ReadTypedNumber(w, v);
         if (!ok || !(v > 0.0))
             return QStringLiteral("ERROR: All weights must be greater than zero!");
     }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -318,6 +320,35 @@ TEST(NelsonSticks, StartMoisturesFromTheDailyLoop)
     EXPECT_DOUBLE_EQ(second.m_dInitMoisture[0], 0.046);
     const std::vector<std::string> expected = {"N:init", "N:annual", "N:daily 153 reinit"};
     EXPECT_EQ(q.log.rating, expected);
+}
+
+// The report writes "." under a comma-decimal C locale too.
+TEST(NelsonReport, InitialMoisturesUseAPointInEveryLocale)
+{
+    struct CommaLocale
+    {
+        ~CommaLocale() { std::setlocale(LC_NUMERIC, "C"); }
+    } restore;
+    bool comma = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+        char buf[8] = {};
+        if (std::setlocale(LC_NUMERIC, name) && std::snprintf(buf, sizeof buf, "%.1f", 0.5) > 0 &&
+            std::string(buf) == "0,5") {
+            comma = true;
+            break;
+        }
+    }
+    if (!comma)
+        GTEST_SKIP() << "no comma-decimal locale here";
+    NelsonProject p;
+    p.WorkingSet(QStringLiteral("42001"), 2010, 2010, "June", 1, "September", 30, "Daily");
+    p.Hourly(2010, 6, 2, 14, 80, 15, 900, 0.1, "O", 3, 30);
+    CNelsonDFM run(nullptr, p.Parts());
+    run.m_pWorkingSet = p.ws.get();
+    run.RunNelsonReport();
+    EXPECT_TRUE(p.report.contains(QStringLiteral(
+        "\n   Initialization Moistures: 1hr = 4.60  10hr = 7.20  100hr = 12.90  1000hr = 18.50\n")))
+        << qPrintable(p.report);
 }
 
 TEST(NelsonReport, ListsWindowHoursAndFeedsTheOthers)

@@ -6,6 +6,8 @@
 #include "hourly/EventLocatorCriteria.h"
 #include "platform/db/DbException.h"
 
+#include <QLocale>
+
 using hourlytest::HourlyProject;
 
 namespace {
@@ -186,6 +188,22 @@ TEST(EventCriteria, EmptyCategoryIsAvgOnAOnePeriodWindow)
     ASSERT_TRUE(check.error.isEmpty());
     EXPECT_EQ(check.criteria[0].m_nCategory, 0);
     EXPECT_EQ(check.criteria[0].m_dValue, 0.0);
+}
+
+// A value reads with "." or with the user's decimal separator.
+TEST(EventCriteria, ValueReadsTheUsersDecimalSeparator)
+{
+    HourlyProject p;
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German));
+    for (const char* value : {"2,5", "2.5"}) {
+        const EventCheck check =
+            CheckEventRows(p.db(), EventKind::Daily, {Grid("", kTemp, "Sum", ">=", value, "Value")}, 2);
+        EXPECT_TRUE(check.error.isEmpty()) << value;
+        ASSERT_EQ(check.criteria.size(), 1u);
+        EXPECT_EQ(check.criteria[0].m_dValue, 2.5) << value;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(EventCriteria, PeriodLengthLimits)

@@ -5,6 +5,8 @@
 #include "platform/db/SqlText.h"
 #include "stations/StationEdits.h"
 
+#include <QLocale>
+
 #include <sqlite3.h>
 
 using climtest::Project;
@@ -247,6 +249,15 @@ TEST(StationEdits, WeightsMustBeGreaterThanZero)
     EXPECT_EQ(CheckWeights({}), QString());
     for (const char* bad : {"0", "-1", "", "  ", "abc"})
         EXPECT_EQ(CheckWeights({QStringLiteral("1"), QLatin1String(bad)}), refused) << bad;
+}
+
+TEST(StationEdits, WeightsReadTheUsersDecimalSeparator)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German));
+    EXPECT_EQ(CheckWeights({QStringLiteral("0,5"), QStringLiteral("0.5")}), QString());
+    EXPECT_FALSE(CheckWeights({QStringLiteral("0,0")}).isEmpty());
+    QLocale::setDefault(before);
 }
 
 TEST(StationEdits, NextUnitIdIsTableMaxPlusOne)

@@ -1,5 +1,7 @@
 #include "hourly/ui/EventLocatorCUG.h"
 
+#include "platform/text/TypedNumber.h"
+
 #include <QHeaderView>
 
 namespace {
@@ -106,8 +108,8 @@ void EventLocatorCUG::SetRow(long row, const EventGridRow& r)
     QuickSetText(kVariable, row, r.variable);
     QuickSetText(kCategory, row, r.category);
     QuickSetText(kValOp, row, r.valOp);
-    bool ok = false;
-    const double value = r.value.toDouble(&ok);
+    double value = 0.0;
+    const bool ok = ReadTypedNumber(r.value, value);
     GridCell cell;
     GetCell(kValue, row, cell);
     cell.ClearValue();

@@ -9,6 +9,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 
@@ -139,8 +140,9 @@ double CExtCheckBox::CellValue(const QModelIndex& index)
     default:
         break;
     }
-    const QByteArray text = v.toString().toLocal8Bit();
-    return std::strtod(text.constData(), nullptr);
+    const QByteArray text = v.toString().toUtf8();
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return strtod_l(text.constData(), nullptr, cLocale); // "." whatever the locale
 }
 
 bool CExtCheckBox::OnLClicked(QAbstractItemModel* model, const QModelIndex& index,

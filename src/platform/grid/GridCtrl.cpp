@@ -2,6 +2,7 @@
 
 #include "models/controls/CExtCheckBox.h"
 #include "platform/grid/GridDateTimeType.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/ui/ColorDialog.h"
 
 #include <QAbstractItemView>
@@ -418,8 +419,8 @@ public:
             } else if (cell.hasNumber) {
                 // The typed text is the value now: a number the cell held
                 // follows it (a text that reads as no number drops it).
-                bool ok = false;
-                const double typed = cell.text.trimmed().toDouble(&ok);
+                double typed = 0.0;
+                const bool ok = ReadTypedNumber(cell.text, typed);
                 cell.hasNumber = ok;
                 cell.number = ok ? typed : 0.0;
             }

@@ -1,6 +1,7 @@
 #include "platform/grid/RecordsetTableModel.h"
 
 #include "platform/db/DbException.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -206,9 +207,7 @@ bool RecordsetTableModel::WriteCell(int col, const QString& typed)
         if (!c.parse(text, number, null))
             return false;
     } else if (!null && c.kind != FieldKind::Text && c.kind != FieldKind::Date) {
-        bool ok = false;
-        number = text.toDouble(&ok);
-        if (!ok)
+        if (!ReadTypedNumber(text, number))
             return false; // not a number: the cell keeps its value
     }
     DateTime date;

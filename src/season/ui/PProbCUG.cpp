@@ -120,18 +120,27 @@ void PProbCUG::ClearBins()
 
 double PProbCUG::TextNumber(const QString& text)
 {
+    // "." is the decimal point in every locale, with "," grouping as in C;
+    // without a "." the user's own decimal and group separators are read.
     const QLocale locale;
     QString t = text.trimmed();
-    if (!locale.groupSeparator().isEmpty())
-        t.remove(locale.groupSeparator());
     const QString currency = locale.currencySymbol();
     if (!currency.isEmpty())
         t.remove(currency);
-    if (locale.decimalPoint() != QStringLiteral("."))
-        t.replace(locale.decimalPoint(), QStringLiteral("."));
+    const QString point = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    if (point == QStringLiteral(".") || t.contains(QLatin1Char('.'))) {
+        t.remove(QLatin1Char(','));
+        if (!group.isEmpty() && group != QStringLiteral("."))
+            t.remove(group);
+    } else {
+        if (!group.isEmpty())
+            t.remove(group);
+        t.replace(point, QStringLiteral("."));
+    }
     static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
     const QRegularExpressionMatch m = number.match(t);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+    return m.hasMatch() ? QLocale::c().toDouble(m.captured(0).trimmed()) : 0.0;
 }
 
 double PProbCUG::ReadCell(int col, long row) const

@@ -6,6 +6,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/TypedNumber.h"
 #include "stations/StationEdits.h"
 #include "stations/ui/ExportHooks.h"
 #include "stations/ui/StationGrids.h"
@@ -346,7 +347,7 @@ void CWeightsDialog::OnOK()
     for (long row = 0; row < m_grid->GetNumberRows(); ++row) {
         const QString text = m_grid->QuickGetText(1, row);
         texts << text;
-        weights.emplace_back(m_grid->QuickGetText(0, row), text.toDouble());
+        weights.emplace_back(m_grid->QuickGetText(0, row), TypedNumber(text));
     }
     const QString msg = CheckWeights(texts);
     if (!msg.isEmpty()) {

@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -201,7 +202,7 @@ TEST_F(SeasonWindowsTest, PersistenceChecksStoresAndReports)
         }
         EXPECT_EQ(Value(QStringLiteral("SELECT Bin2Min FROM vtlSeasonBins WHERE VarID = 1")), binsBefore);
         TypeSteps(dlg.Grid(), 15);
-        dlg.Grid()->QuickSetText(2, 0, QStringLiteral("1,5")); // thousands separator: 15
+        dlg.Grid()->QuickSetText(2, 0, QStringLiteral("1,5.0")); // "," groups before a ".": 15
         dlg.Grid()->SetCell(1, 0, GridCell());                 // empty Min reads 0
         m_boxes.clear();
         dlg.accept();
@@ -400,8 +401,36 @@ TEST(PProbCUGKeys, TabWrapsAroundTheTable)
     EXPECT_EQ(grid.GetCurrentRow(), 0);
     // A fresh grid fails the check; a typed number with a separator reads.
     EXPECT_FALSE(CheckBins(grid.ReadBins()));
-    EXPECT_DOUBLE_EQ(PProbCUG::TextNumber(QStringLiteral("1,234.5 acres")), 1234.5);
     EXPECT_DOUBLE_EQ(PProbCUG::TextNumber(QStringLiteral("none")), 0.0);
+}
+
+// "." reads as the decimal point whatever the user's locale; the user's own
+// decimal and group separators read too.
+TEST(PProbCUGText, NumbersReadTheSameInEveryLocale)
+{
+    struct Case
+    {
+        QLocale::Language language;
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {QLocale::C, "1,234.5 acres", 1234.5}, {QLocale::German, "1,234.5 acres", 1234.5},
+        {QLocale::French, "1,234.5 acres", 1234.5}, {QLocale::C, "1,5", 15},
+        {QLocale::German, "12.5", 12.5},          {QLocale::German, "1.234", 1.234},
+        {QLocale::German, "12,5", 12.5},          {QLocale::French, "12,5", 12.5},
+        {QLocale::French, "1_234,5", 1234.5}, {QLocale::German, "-.5", -0.5},
+        {QLocale::German, "none", 0},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(c.language));
+        // "_" stands for the locale's group separator.
+        const QString text = QString::fromUtf8(c.text).replace(QLatin1Char('_'), QLocale().groupSeparator());
+        EXPECT_DOUBLE_EQ(PProbCUG::TextNumber(text), c.value)
+            << c.text << " in " << QLocale().name().toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(SeasonWindowsTest, HourlyListingRunsThroughItsHookAndStaysOpenUntilItIsWritten)
