@@ -173,8 +173,12 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
     dc.setFont(l.title);
     for (int c = 0; c < std::min(d.m_nClassCount, DecisionPointClasses::kMaxClasses); ++c) {
         const int x = l.x0 + int(d.m_dClassLimit[c] / l.V * l.X);
+        // The line starts below a title it would strike through.
+        int lineTop = l.yTop;
+        while (lineTop < l.yBase && l.boxes.Overlap(QRect(x, lineTop, 1, 1)))
+            ++lineTop;
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
-        dc.drawLine(x, l.yBase, x, l.yTop);
+        dc.drawLine(x, l.yBase, x, lineTop);
         dc.setPen(QColor(Qt::black));
         const QString label = CFormat("%d", c + 1);
         const int first = d.m_bDescending ? TA_RIGHT : TA_LEFT;
