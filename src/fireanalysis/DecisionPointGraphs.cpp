@@ -175,8 +175,10 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
         const int x = l.x0 + int(d.m_dClassLimit[c] / l.V * l.X);
         // The line starts below a title it would strike through.
         int lineTop = l.yTop;
-        while (lineTop < l.yBase && l.boxes.Overlap(QRect(x, lineTop, 1, 1)))
-            ++lineTop;
+        for (int y = l.yTop; y < l.yTop + l.D / 3; ++y) {
+            if (l.boxes.Overlap(QRect(x, y, 1, 1)))
+                lineTop = y + 1;
+        }
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.drawLine(x, l.yBase, x, lineTop);
         dc.setPen(QColor(Qt::black));
