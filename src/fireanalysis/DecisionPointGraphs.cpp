@@ -6,6 +6,7 @@
 #include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -88,13 +89,19 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
     dc.setPen(QColor(Qt::black));
     dc.setFont(l.title);
     const int xc = l.x0 + l.X / 2;
-    Write(dc, l, xc, l.top + l.g / 3 + 1, s.m_strSite, TA_CENTER | TA_BASELINE);
+    // The title lines go by the metrics of the face really drawn: in a short
+    // pane a tall face would otherwise leave the frame or touch the next line.
+    const QFontMetrics titleMetrics(l.title);
+    const int titleStep = titleMetrics.ascent() + titleMetrics.descent() + 1;
+    const int siteY = std::max(l.top + l.g / 3 + 1, l.top + 2 + titleMetrics.ascent());
+    Write(dc, l, xc, siteY, s.m_strSite, TA_CENTER | TA_BASELINE);
     const int y0 = s.m_startDate.GetYear(), y1 = s.m_endDate.GetYear();
-    Write(dc, l, xc, l.top + (l.g / 3) * 2 + 4,
+    const int yearsY = std::max(l.top + (l.g / 3) * 2 + 4, siteY + titleStep);
+    Write(dc, l, xc, yearsY,
                      y0 < y1 ? CFormat("%d - %d", y0, y1) : CFormat("%d", y1),
                      TA_CENTER | TA_BASELINE);
     if (filterLine)
-        Write(dc, l, xc, l.yTop + 5,
+        Write(dc, l, xc, std::max(l.yTop + 5, yearsY + titleStep),
                          CFormat("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
                                            s.m_endDate.GetMonth(), s.m_endDate.GetDay()),
                          TA_CENTER | TA_BASELINE);
@@ -166,8 +173,14 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
     dc.setFont(l.title);
     for (int c = 0; c < std::min(d.m_nClassCount, DecisionPointClasses::kMaxClasses); ++c) {
         const int x = l.x0 + int(d.m_dClassLimit[c] / l.V * l.X);
+        // The line starts below a title it would strike through.
+        int lineTop = l.yTop;
+        for (int y = l.yTop; y < l.yTop + l.D / 3; ++y) {
+            if (l.boxes.Overlap(QRect(x, y, 1, 1)))
+                lineTop = y + 1;
+        }
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
-        dc.drawLine(x, l.yBase, x, l.yTop);
+        dc.drawLine(x, l.yBase, x, lineTop);
         dc.setPen(QColor(Qt::black));
         const QString label = CFormat("%d", c + 1);
         const int first = d.m_bDescending ? TA_RIGHT : TA_LEFT;

@@ -277,12 +277,12 @@ TEST(DecisionPointGraphs, TextsStayApartAndInside)
          [&](QPainter& dc, const QRect& r) {
              pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
          },
-         {{640, 480}, {440, 260}, {600, 260}}},
+         {{640, 480}, {440, 260}, {600, 260}, {494, 199}}},
         {"probability",
          [&](QPainter& dc, const QRect& r) {
              prob.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
          },
-         {{640, 480}, {440, 260}, {600, 260}}},
+         {{640, 480}, {440, 260}, {600, 260}, {494, 199}}},
         {"fire probability",
          [&](QPainter& dc, const QRect& r) {
              fireStat.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
