@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QSplitter>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -53,6 +54,16 @@ QSplitter* ChildFrame::SetSplitterViews(const QList<View*>& views, Document* doc
         for (View* view : views)
             doc->AddView(view);
     return splitter;
+}
+
+void ChildFrame::SplitByHints(QSplitter* splitter)
+{
+    QList<int> sizes;
+    for (int i = 0; i < splitter->count(); ++i) {
+        const QSize hint = splitter->widget(i)->sizeHint();
+        sizes.append(std::max(0, splitter->orientation() == Qt::Horizontal ? hint.width() : hint.height()));
+    }
+    splitter->setSizes(sizes);
 }
 
 View* ChildFrame::GetActiveView() const

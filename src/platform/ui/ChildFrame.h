@@ -29,6 +29,10 @@ public:
     // Puts views side by side (or one above the other) in a splitter.
     QSplitter* SetSplitterViews(const QList<View*>& views, Document* doc,
                                 Qt::Orientation orientation = Qt::Vertical);
+    // Gives each pane of splitter its size hint along the splitter, so a
+    // drawn view gets at least its drawing's size and extra room is shared
+    // in proportion.
+    static void SplitByHints(QSplitter* splitter);
 
     QList<View*> GetViews() const { return m_views; }
     View* GetActiveView() const;
