@@ -166,9 +166,9 @@ bool CDPFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_pProb->SetDrawingSize(GraphSize(2) / 2);
     // Registers the four views with the document, then lays them out.
     QSplitter* flat = SetSplitterViews({m_pReport, m_pPcnt, m_pProb, m_pForm}, doc, Qt::Vertical);
-    m_wndSplitter = new QSplitter(Qt::Vertical);
-    m_wndSplitter2 = new QSplitter(Qt::Horizontal);
-    m_wndSplitter3 = new QSplitter(Qt::Vertical);
+    m_wndSplitter = new ViewSplitter(Qt::Vertical);
+    m_wndSplitter2 = new ViewSplitter(Qt::Horizontal);
+    m_wndSplitter3 = new ViewSplitter(Qt::Vertical);
     m_wndSplitter3->addWidget(m_pPcnt);
     m_wndSplitter3->addWidget(m_pProb);
     m_wndSplitter2->addWidget(m_wndSplitter3);

@@ -44,7 +44,7 @@ void ChildFrame::SetView(View* view, Document* doc)
 QSplitter* ChildFrame::SetSplitterViews(const QList<View*>& views, Document* doc,
                                         Qt::Orientation orientation)
 {
-    auto* splitter = new QSplitter(orientation);
+    auto* splitter = new ViewSplitter(orientation);
     for (View* view : views)
         splitter->addWidget(view);
     m_views = views;
@@ -54,6 +54,16 @@ QSplitter* ChildFrame::SetSplitterViews(const QList<View*>& views, Document* doc
         for (View* view : views)
             doc->AddView(view);
     return splitter;
+}
+
+QSize ViewSplitter::sizeHint() const
+{
+    int handles = 0;
+    for (int i = 1; i < count(); ++i)
+        if (!widget(i)->isHidden())
+            handles += handleWidth();
+    const QSize hint = QSplitter::sizeHint();
+    return orientation() == Qt::Horizontal ? hint + QSize(handles, 0) : hint + QSize(0, handles);
 }
 
 void ChildFrame::SplitByHints(QSplitter* splitter)

@@ -4,12 +4,21 @@
 
 #include <QList>
 #include <QMdiSubWindow>
+#include <QSplitter>
 
 class Database;
 class DocTemplate;
 class Document;
-class QSplitter;
 class View;
+
+// A splitter whose size hint counts its handles too, so panes given their
+// hints all get them.
+class ViewSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+    QSize sizeHint() const override;
+};
 
 // A document window in the main frame's MDI area: one view, or several in a
 // splitter. Closing it at the user's request asks its document first; the
