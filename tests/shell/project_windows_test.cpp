@@ -4,12 +4,16 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WindowListDialog.h"
 #include "shell/ui/CChildFrame.h"
 #include "shell/ui/CProjectDoc.h"
 #include "database/CFiresSet.h"
 #include "stations/ui/RecordWindows.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
 #include <QDialog>
 #include <QPushButton>
 #include <QMdiArea>
@@ -441,6 +445,53 @@ TEST_F(ProjectWindowsTest, TheWindowMenuListsTheOpenWindowsAndActivatesTheOneCho
     list = entries();
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[1]->text(), QStringLiteral("&2 Fires && Weather"));
+}
+
+TEST_F(ProjectWindowsTest, PastNineWindowsMoreWindowsListsThemAllAndActivatesTheOnePicked)
+{
+    CProjectDoc* a = Open(QStringLiteral("a.vtdb"));
+    ASSERT_TRUE(a);
+    QList<QPointer<ChildFrame>> reports;
+    for (int i = 1; i <= 8; ++i) {
+        reports << TemplateWindow("TextFile");
+        reports.last()->setWindowTitle(QStringLiteral("Report %1").arg(i));
+    }
+    const auto more = [this] {
+        QMenu* menu = ShowMenu(QStringLiteral("&Window"));
+        QAction* found = nullptr;
+        for (QAction* a : menu ? Marked(menu, "windowEntry") : QList<QAction*>())
+            if (a->objectName() == QStringLiteral("moreWindows"))
+                found = a;
+        return std::make_pair(menu ? Marked(menu, "windowEntry").size() : 0, found);
+    };
+    // Nine windows fit the menu.
+    EXPECT_EQ(more(), std::make_pair(qsizetype(9), static_cast<QAction*>(nullptr)));
+
+    reports << TemplateWindow("TextFile");
+    reports.last()->setWindowTitle(QStringLiteral("Report 9"));
+    const auto [entries, moreWindows] = more();
+    EXPECT_EQ(entries, 10); // nine windows and More Windows...
+    ASSERT_TRUE(moreWindows);
+    EXPECT_EQ(moreWindows->text(), QStringLiteral("&More Windows..."));
+
+    // The list holds all ten; the tenth, past the menu, is picked.
+    QStringList listed;
+    QTimer::singleShot(0, [&listed] {
+        auto* dialog = qobject_cast<WindowListDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QListWidget* list = dialog->GetList();
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        list->setCurrentRow(list->count() - 1);
+        dialog->accept();
+    });
+    Main()->MDIActivate(FrameOf(a));
+    moreWindows->trigger();
+    ASSERT_EQ(listed.size(), 10);
+    EXPECT_EQ(listed[0], FrameOf(a)->windowTitle());
+    EXPECT_EQ(listed[9], QStringLiteral("Report 9"));
+    EXPECT_EQ(Main()->MDIGetActive(), reports.last());
 }
 
 TEST_F(ProjectWindowsTest, ClosingTheMainWindowClosesEveryProjectAndWindow)

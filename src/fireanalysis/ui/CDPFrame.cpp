@@ -160,11 +160,15 @@ bool CDPFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_pPcnt = new CDPPcntView;
     m_pProb = new CDPProbView;
     m_pForm = new CDPFormView;
+    // Half the saved images, so the report and the three graphs fit together.
+    m_pForm->SetDrawingSize(GraphSize(0) / 2);
+    m_pPcnt->SetDrawingSize(GraphSize(1) / 2);
+    m_pProb->SetDrawingSize(GraphSize(2) / 2);
     // Registers the four views with the document, then lays them out.
     QSplitter* flat = SetSplitterViews({m_pReport, m_pPcnt, m_pProb, m_pForm}, doc, Qt::Vertical);
-    m_wndSplitter = new QSplitter(Qt::Vertical);
-    m_wndSplitter2 = new QSplitter(Qt::Horizontal);
-    m_wndSplitter3 = new QSplitter(Qt::Vertical);
+    m_wndSplitter = new ViewSplitter(Qt::Vertical);
+    m_wndSplitter2 = new ViewSplitter(Qt::Horizontal);
+    m_wndSplitter3 = new ViewSplitter(Qt::Vertical);
     m_wndSplitter3->addWidget(m_pPcnt);
     m_wndSplitter3->addWidget(m_pProb);
     m_wndSplitter2->addWidget(m_wndSplitter3);

@@ -78,10 +78,11 @@ bool CFireStatFrame::OnCreateClient(Document* doc, DocTemplate* docTemplate)
         m_pReport = new CRichView;
     }
     m_pGraph = new CFireStatGraphView;
+    m_pGraph->SetDrawingSize(QSize(kImageWidth, kImageHeight));
     m_pSplitter = SetSplitterViews({m_pReport, m_pGraph}, doc, Qt::Horizontal);
     m_pSplitter->setChildrenCollapsible(true);
     setWidget(MakeReadOutClient(m_pSplitter, m_panes, &m_pStatusBar));
-    m_pSplitter->setSizes({300, 300});
+    SplitByHints(m_pSplitter);
     resize(900, 560);
     return true;
 }

@@ -115,6 +115,8 @@ void CFireSumDoc::OnViewGraphData()
 
 CFireSumView::CFireSumView()
 {
+    // The saved image's proportions.
+    SetDrawingSize(QSize(kImageWidth, kImageHeight) * 4 / 5);
     OnCommand(StdCmd::FileSaveAs, [this] { OnFileSaveAs(); });
     OnCommand(StdCmd::FilePrint, [this] {
         QPrinter& printer = GetAppPrinter();

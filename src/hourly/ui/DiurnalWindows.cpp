@@ -196,10 +196,11 @@ bool CDiurnalFrame::OnCreateClient(Document* doc, DocTemplate*)
 {
     m_pReport = new CDiurnalFormView;
     m_pGraph = new CDiurnalGraphView;
+    m_pGraph->SetDrawingSize(QSize(kImageWidth, kImageHeight));
     m_wndSplitter = SetSplitterViews({m_pReport, m_pGraph}, doc, Qt::Horizontal);
     m_wndSplitter->setChildrenCollapsible(true);
     m_pReport->setMinimumWidth(50);
-    m_wndSplitter->setSizes({400, 400});
+    SplitByHints(m_wndSplitter);
     resize(900, 520);
     return true;
 }

@@ -174,10 +174,12 @@ bool CCumulativeFrame::OnCreateClient(Document* doc, DocTemplate*)
 {
     m_pBars = new CCumulativeBarsView;
     m_pPcnt = new CCumulativePcntView;
+    m_pBars->SetDrawingSize(QSize(kImageWidth, kImageHeight));
+    m_pPcnt->SetDrawingSize(QSize(kImageWidth, kImageHeight));
     m_pSplitter = SetSplitterViews({m_pBars, m_pPcnt}, doc, Qt::Horizontal);
     m_pSplitter->setChildrenCollapsible(true);
     setWidget(MakeReadOutClient(m_pSplitter, m_panes, &m_pStatusBar));
-    m_pSplitter->setSizes({300, 300});
+    SplitByHints(m_pSplitter);
     return true;
 }
 

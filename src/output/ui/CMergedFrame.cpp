@@ -61,6 +61,8 @@ Database* CMergedFrame::GetProjectDatabase() const
 CMergedView::CMergedView()
 {
     OnCommand(57604, [this] { OnFileSaveAs(); });
+    // The saved image's proportions.
+    SetDrawingSize(QSize(kImageWidth, kImageHeight) * 4 / 5);
 }
 
 void CMergedView::OnInitialUpdate()

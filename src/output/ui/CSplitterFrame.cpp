@@ -36,6 +36,7 @@ bool CSplitterFrame::OnCreateClient(Document* doc, DocTemplate*)
 {
     m_pGraphView = new CGraphView;
     m_pPercentileView = new CPercentileView;
+    m_pGraphView->SetDrawingSize(QSize(640, 480));
     m_pSplitter = SetSplitterViews({m_pGraphView, m_pPercentileView}, doc, Qt::Horizontal);
     m_pSplitter->setChildrenCollapsible(true);
 

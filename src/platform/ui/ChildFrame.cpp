@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QSplitter>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -43,7 +44,7 @@ void ChildFrame::SetView(View* view, Document* doc)
 QSplitter* ChildFrame::SetSplitterViews(const QList<View*>& views, Document* doc,
                                         Qt::Orientation orientation)
 {
-    auto* splitter = new QSplitter(orientation);
+    auto* splitter = new ViewSplitter(orientation);
     for (View* view : views)
         splitter->addWidget(view);
     m_views = views;
@@ -53,6 +54,26 @@ QSplitter* ChildFrame::SetSplitterViews(const QList<View*>& views, Document* doc
         for (View* view : views)
             doc->AddView(view);
     return splitter;
+}
+
+QSize ViewSplitter::sizeHint() const
+{
+    int handles = 0;
+    for (int i = 1; i < count(); ++i)
+        if (!widget(i)->isHidden())
+            handles += handleWidth();
+    const QSize hint = QSplitter::sizeHint();
+    return orientation() == Qt::Horizontal ? hint + QSize(handles, 0) : hint + QSize(0, handles);
+}
+
+void ChildFrame::SplitByHints(QSplitter* splitter)
+{
+    QList<int> sizes;
+    for (int i = 0; i < splitter->count(); ++i) {
+        const QSize hint = splitter->widget(i)->sizeHint();
+        sizes.append(std::max(0, splitter->orientation() == Qt::Horizontal ? hint.width() : hint.height()));
+    }
+    splitter->setSizes(sizes);
 }
 
 View* ChildFrame::GetActiveView() const

@@ -4,12 +4,21 @@
 
 #include <QList>
 #include <QMdiSubWindow>
+#include <QSplitter>
 
 class Database;
 class DocTemplate;
 class Document;
-class QSplitter;
 class View;
+
+// A splitter whose size hint counts its handles too, so panes given their
+// hints all get them.
+class ViewSplitter : public QSplitter
+{
+public:
+    using QSplitter::QSplitter;
+    QSize sizeHint() const override;
+};
 
 // A document window in the main frame's MDI area: one view, or several in a
 // splitter. Closing it at the user's request asks its document first; the
@@ -29,6 +38,10 @@ public:
     // Puts views side by side (or one above the other) in a splitter.
     QSplitter* SetSplitterViews(const QList<View*>& views, Document* doc,
                                 Qt::Orientation orientation = Qt::Vertical);
+    // Gives each pane of splitter its size hint along the splitter, so a
+    // drawn view gets at least its drawing's size and extra room is shared
+    // in proportion.
+    static void SplitByHints(QSplitter* splitter);
 
     QList<View*> GetViews() const { return m_views; }
     View* GetActiveView() const;

@@ -36,6 +36,7 @@ bool CTermFrame::OnCreateClient(Document* doc, DocTemplate*)
 {
     m_pReportView = new CRichView;
     m_pGraphView = new CTermGraph;
+    m_pGraphView->SetDrawingSize(QSize(640, 480));
     m_pSplitter = SetSplitterViews({m_pReportView, m_pGraphView}, doc, Qt::Horizontal);
     m_pSplitter->setChildrenCollapsible(true);
     setWidget(MakeReadOutClient(m_pSplitter, m_panes, &m_pStatusBar));
@@ -46,7 +47,7 @@ bool CTermFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_panes[4]->setMinimumWidth(2 * m_panes[4]->fontMetrics().horizontalAdvance(QStringLiteral("Probab")));
     m_pSplitter->setStretchFactor(0, 1);
     m_pSplitter->setStretchFactor(1, 1);
-    m_pSplitter->setSizes({400, 500});
+    SplitByHints(m_pSplitter);
     resize(980, 560);
     return true;
 }

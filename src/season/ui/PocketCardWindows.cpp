@@ -97,6 +97,8 @@ CPocketCardView::CPocketCardView() : m_pScroll(new QScrollArea(this)), m_pCanvas
     m_pScroll->setBackgroundRole(QPalette::Base);
     OnCommand(57604, [this] { OnFileSaveAs(); });
     OnCommand(57607, [this] { OnFilePrint(); });
+    // The whole card and the scroll area's frame, scroll bars off.
+    SetDrawingSize(QSize(kCardWidth + 4, kCardHeight + 4));
 }
 
 const CClimAnalysis* CPocketCardView::Analysis() const
@@ -111,11 +113,6 @@ void CPocketCardView::OnInitialUpdate()
 {
     View::OnInitialUpdate();
     PrepareCard();
-    if (ChildFrame* frame = GetParentFrame(); frame && !m_pEngine) {
-        // The card and the frame's borders, scroll bars off.
-        const QSize chrome = frame->size() - frame->contentsRect().size();
-        frame->resize(QSize(kCardWidth + 4, kCardHeight + 4) + chrome + QSize(0, 24));
-    }
 }
 
 void CPocketCardView::PrepareCard()

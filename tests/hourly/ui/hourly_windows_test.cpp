@@ -208,3 +208,35 @@ TEST_F(HourlyWindowsTest, SortOrderCyclesAndKeepsTheChosen)
     EXPECT_EQ(dlg.Chosen(), (std::vector<int>{0, 10}));
     theApp.m_nVarSortOrder = saved;
 }
+
+TEST_F(HourlyWindowsTest, GraphWindowsOpenAndCascadeAtLeastAtTheirDrawingsSize)
+{
+    CWindRoseDialog winds(Main(), m_ws.get());
+    winds.m_checks[6]->setChecked(false); // one rose
+    winds.accept();
+    CDiurnalDialog diurnal(Main(), m_ws.get());
+    Choose(diurnal, QStringLiteral("Temperature"));
+    diurnal.accept();
+    const QList<CDiurnalFrame*> frames = DiurnalFrames();
+    ASSERT_EQ(frames.size(), 1);
+
+    const auto drawings = [this, &frames] {
+        QList<QWidget*> views;
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
+            if (auto* frame = qobject_cast<CWindRoseFrame*>(w))
+                views << frame->GetActiveView();
+        views << frames[0]->GetGraphView();
+        return views;
+    };
+    Flush();
+    ASSERT_EQ(drawings().size(), 2);
+    for (QWidget* view : drawings())
+        EXPECT_TRUE(view->width() >= 640 && view->height() >= 480)
+            << view->metaObject()->className() << " " << view->width() << " x " << view->height();
+
+    Main()->SendCommand(57650); // Window > Cascade
+    Flush();
+    for (QWidget* view : drawings())
+        EXPECT_TRUE(view->width() >= 640 && view->height() >= 480)
+            << view->metaObject()->className() << " cascaded " << view->width() << " x " << view->height();
+}
