@@ -3,6 +3,9 @@
 
 #include "climatology/EventLocator.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <limits>
 #include <map>
 
@@ -236,4 +239,20 @@ TEST(EventLocator, ShortFiltersAndBadRequests)
         EXPECT_EQ(p.prompt.m_shown.size(), 1u) << b.name;
         EXPECT_EQ(p.ReportFiles(), before) << b.name;
     }
+}
+
+TEST(EventLocator, EachProjectsReportGoesIntoItsOwnFolder)
+{
+    ReportProject first;
+    first.WorkingSet(QStringLiteral("ST1"), 2005, 2005, "June", 1, "June", 3, "1");
+    CClimAnalysis engine(first.db());
+    climtest::Install(engine, {{kErc, June({70, 70, 70})}}, first.ws.get());
+    // The second project opened last sets the folder of new files.
+    ReportProject second;
+    ASSERT_NE(first.Folder(), second.Folder());
+    Locator locator(first);
+    locator.Run(engine, {Row("ERC", kErc, 2, 4, 60)}, 1);
+    ASSERT_FALSE(locator.m_data.path.isEmpty());
+    EXPECT_EQ(QFileInfo(locator.m_data.path).absolutePath(), QFileInfo(first.Folder()).absoluteFilePath());
+    EXPECT_TRUE(QDir(second.Folder()).entryList({QStringLiteral("VTL*.txt")}).isEmpty());
 }
