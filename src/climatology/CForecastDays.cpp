@@ -401,7 +401,7 @@ bool WriteForecastReport(CClimAnalysis& engine, ForecastReportInput input)
         engine.FormatSIGStationList(&input.sigStationList);
     input.stamp = CClimAnalysis::GetReportStamp();
     ReportFile file;
-    if (!file.Open())
+    if (!file.Open(engine.m_pDatabase))
         return false;
     file << ForecastReportText(input);
     if (!file.Close())

@@ -4,6 +4,7 @@
 #include "database/CReportOptionsSet.h"
 #include "database/CRunSave.h"
 #include "database/CVantrelSet.h"
+#include "database/ProjectFolder.h"
 #include "database/common/TempReportFile.h"
 #include "output/ReportHeader.h"
 #include "output/TextReport.h"
@@ -81,9 +82,9 @@ QString ReportDelimiter(long delimiter)
     }
 }
 
-bool ReportFile::Open()
+bool ReportFile::Open(const Database* db)
 {
-    char* name = GetTempReportFileName();
+    char* name = GetTempReportFileName(db);
     if (!name) {
         GetPrompt().Message(QStringLiteral("Error: The report file could not be created in the "
                                            "project folder."),

@@ -28,11 +28,14 @@ inline QByteArray U8(const QString& text) { return text.toUtf8(); }
 
 // A report being written: the text is gathered here and written to the
 // temporary report file by Close.
+class Database;
+
 class ReportFile
 {
 public:
-    // Reserves the temporary file; false after telling the user.
-    bool Open();
+    // Reserves the temporary file in the folder of db's project; false after
+    // telling the user.
+    bool Open(const Database* db);
     ReportFile& operator<<(const QString& text)
     {
         m_text += text;

@@ -299,7 +299,7 @@ QString CClimAnalysis::DataCountReport(int varIndex, BOOL showWindow)
     if (!ReportVariableCompiled(*this, varIndex))
         return QString();
     ReportFile rf;
-    if (!rf.Open())
+    if (!rf.Open(m_pDatabase))
         return QString();
     CReportOptionsSet options(m_pDatabase);
     options.Open();
@@ -388,7 +388,7 @@ QString SummaryReport(CClimAnalysis& e, int var, bool showWindow, double fractio
     if (!ReportVariableCompiled(e, var))
         return QString();
     ReportFile rf;
-    if (!rf.Open())
+    if (!rf.Open(e.m_pDatabase))
         return QString();
     CReportOptionsSet options(e.m_pDatabase);
     options.Open();

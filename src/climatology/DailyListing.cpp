@@ -225,7 +225,7 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
                             MsgIcon::Exclamation);
 
     ReportFile rf;
-    if (!rf.Open())
+    if (!rf.Open(m_pDatabase))
         return QString();
 
     const bool anyFireOutput = o.bFireCount || o.bLargeFireCount || o.bTotalAcres || o.bSizeClassCount;

@@ -114,7 +114,7 @@ void CClimAnalysis::EventLocatorReport(const EventCriterion* rows, int rowCount,
     }
 
     ReportFile rf;
-    if (!rf.Open())
+    if (!rf.Open(m_pDatabase))
         return;
     CReportOptionsSet options(m_pDatabase);
     options.Open();

@@ -465,7 +465,7 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
     const int binSize = std::max(1, o.binSize);
 
     ReportFile rf;
-    if (!rf.Open())
+    if (!rf.Open(m_pDatabase))
         return QString();
     CReportOptionsSet options(m_pDatabase);
     options.Open();

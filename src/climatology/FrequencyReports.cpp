@@ -133,7 +133,7 @@ QString CClimAnalysis::FrequencyReport(int varIndex, BOOL showWindow)
     if (!ReportVariableCompiled(*this, varIndex))
         return QString();
     ReportFile rf;
-    if (!rf.Open())
+    if (!rf.Open(m_pDatabase))
         return QString();
     CReportOptionsSet options(m_pDatabase);
     options.Open();
@@ -174,7 +174,7 @@ QString CClimAnalysis::PrecipFrequencyReport(int varIndex, BOOL showWindow)
     if (!ReportVariableCompiled(*this, varIndex))
         return QString();
     ReportFile rf;
-    if (!rf.Open())
+    if (!rf.Open(m_pDatabase))
         return QString();
     CReportOptionsSet options(m_pDatabase);
     options.Open();

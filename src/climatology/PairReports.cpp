@@ -134,7 +134,7 @@ void CClimAnalysis::ProbabilityAnalysisReport(CSeasonBinSet* firstClasses, CSeas
     const QString first = NameOf(names, a, false);
     const QString second = NameOf(names, b, true);
     ReportFile rf;
-    if (!rf.Open())
+    if (!rf.Open(m_pDatabase))
         return;
     CReportOptionsSet options(m_pDatabase);
     options.Open();
@@ -207,7 +207,7 @@ void CClimAnalysis::PersistenceReport(CSeasonBinSet* classes)
     CClimateSet names(m_pWorkingSet->m_pDatabase);
     const QString name = NameOf(names, var, false);
     ReportFile rf;
-    if (!rf.Open())
+    if (!rf.Open(m_pDatabase))
         return;
     CReportOptionsSet options(m_pDatabase);
     options.Open();

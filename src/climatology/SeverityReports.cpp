@@ -190,7 +190,7 @@ struct SeverityRun
         name = names.IsEOF() ? QString() : names.m_VariableName.trimmed();
         FindThreshold();
         ReportFile rf;
-        if (!rf.Open())
+        if (!rf.Open(e.m_pDatabase))
             return;
         CReportOptionsSet options(e.m_pDatabase);
         options.Open();

@@ -222,6 +222,7 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
 
 #include "database/CReportOptionsSet.h"
 #include "database/CRunSave.h"
+#include "database/ProjectFolder.h"
 #include "database/common/TempReportFile.h"
 #include "output/ReportHeader.h"
 #include "platform/db/Database.h"
@@ -232,7 +233,7 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
 
 QString WriteGraphHeaderInfo(const CClimAnalysis& analysis)
 {
-    char* name = GetTempReportFileName();
+    char* name = GetTempReportFileName(analysis.m_pDatabase);
     if (!name) {
         return {};
     }

@@ -15,7 +15,7 @@ QString CClimAnalysis::FireDayClimoStats(int varIndex, BOOL showWindow)
     if (!ReportVariableCompiled(*this, varIndex))
         return QString();
     ReportFile rf;
-    if (!rf.Open())
+    if (!rf.Open(m_pDatabase))
         return QString();
     CReportOptionsSet options(m_pDatabase);
     options.Open();

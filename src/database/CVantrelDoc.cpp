@@ -1,5 +1,7 @@
 #include "database/CVantrelDoc.h"
 
+#include "database/ProjectFolder.h"
+
 #include "batch/CQuickBatchHolder.h"
 
 #include "database/CVantrelSet.h"
@@ -175,6 +177,7 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
     if (m_host.onConnected)
         m_host.onConnected(file, m_strDbDir);
     SetTempReportFolder(m_strDbDir);
+    SetProjectFolder(m_pDatabase.get(), m_strDbDir);
     QDir::setCurrent(m_strDbDir);
 
     m_flags = SchemaFlags();

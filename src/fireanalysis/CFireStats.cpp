@@ -24,10 +24,10 @@ namespace {
 
 // Writes text into a new temporary report file; its path, or empty after a
 // message when the file could not be made or written.
-QString WriteReportFile(const QString& text)
+QString WriteReportFile(const Database* db, const QString& text)
 {
     ReportFile file;
-    if (!file.Open())
+    if (!file.Open(db))
         return QString();
     file << text;
     if (!file.Close())
@@ -438,7 +438,7 @@ QString CFireStats::PercentilesReportText()
 
 QString CFireStats::WritePercentilesReport()
 {
-    return WriteReportFile(PercentilesReportText());
+    return WriteReportFile(m_pDatabase, PercentilesReportText());
 }
 
 void CFireStats::WriteLogisticReport(QString& out, int model, bool conditional, bool wholeNumbers) const
@@ -563,6 +563,6 @@ QString CFireStats::AnalysisReportText(bool nelson, bool halfNelson) const
 
 QString CFireStats::WriteAnalysisHeader(QString& path, bool nelson, bool halfNelson)
 {
-    path = WriteReportFile(AnalysisReportText(nelson, halfNelson));
+    path = WriteReportFile(m_pDatabase, AnalysisReportText(nelson, halfNelson));
     return path;
 }

@@ -7,6 +7,7 @@
 #include "database/CVantrelSet.h"
 #include "database/CWxSet.h"
 #include "database/common/DateWeatherHelpers.h"
+#include "database/ProjectFolder.h"
 #include "database/common/TempReportFile.h"
 #include "output/TextReport.h"
 #include "platform/db/SqlText.h"
@@ -296,7 +297,7 @@ void CNelsonDFM::SendProgress(int processed)
 
 FILE* CNelsonDFM::CreateReportFile()
 {
-    char* name = GetTempReportFileName();
+    char* name = GetTempReportFileName(m_pWorkingSet ? m_pWorkingSet->m_pDatabase : nullptr);
     FILE* file = nullptr;
     if (name) {
         m_strReportFile = QString::fromUtf8(name);

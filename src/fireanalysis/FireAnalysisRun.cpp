@@ -5,6 +5,7 @@
 #include "database/CFiresSet.h"
 #include "database/CVantrelSet.h"
 #include "database/common/DateWeatherHelpers.h"
+#include "database/ProjectFolder.h"
 #include "database/common/TempReportFile.h"
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/CLogit.h"
@@ -52,9 +53,9 @@ NelsonSeriesFactory& NelsonFactory()
 
 // A new temporary report file name in the project folder; empty after a
 // message when none can be made.
-QString NewTempReportPath()
+QString NewTempReportPath(const Database* db)
 {
-    char* name = GetTempReportFileName();
+    char* name = GetTempReportFileName(db);
     if (!name) {
         GetPrompt().Message(QStringLiteral("Error: The report file could not be created in the project folder."),
                             MsgIcon::Stop);
@@ -261,7 +262,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
             return false;
         if (c.discardedFires > 0) {
             const QString discards = QDir(theApp.m_strDataDir).filePath(QStringLiteral("discards.dat"));
-            const QString target = NewTempReportPath();
+            const QString target = NewTempReportPath(db);
             if (!target.isEmpty()) {
                 QFile::remove(target);
                 if (QFile::rename(discards, target))

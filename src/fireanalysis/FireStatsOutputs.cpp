@@ -21,10 +21,10 @@ namespace {
 
 // Writes text into a new temporary report file; its path, or empty after
 // a message.
-QString WriteTempFile(const QString& text)
+QString WriteTempFile(const Database* db, const QString& text)
 {
     ReportFile file;
-    if (!file.Open())
+    if (!file.Open(db))
         return QString();
     file << text;
     return file.Close() ? file.m_strPath : QString();
@@ -68,7 +68,7 @@ QString WriteLargeFireDistFile(const CFireStats& stats, const std::vector<int>& 
 {
     QString text = LargeFireDistText(stats, counts);
     text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return WriteTempFile(text);
+    return WriteTempFile(stats.m_pDatabase, text);
 }
 
 QString HeaderInfoText(CVantrelSet* workingSet)
@@ -92,7 +92,7 @@ QString WriteHeaderInfoFile(CVantrelSet* workingSet)
 {
     const QString text = HeaderInfoText(workingSet);
     ReportFile file;
-    if (!file.Open())
+    if (!file.Open(workingSet ? workingSet->m_pDatabase : nullptr))
         return QString();
     file << text;
     return file.Close() ? file.m_strPath : QString();

@@ -3,6 +3,7 @@
 #include "climatology/ClimReportFrame.h"
 #include "database/CReportOptionsSet.h"
 #include "database/CVantrelSet.h"
+#include "database/ProjectFolder.h"
 #include "database/common/TempReportFile.h"
 #include "fireanalysis/CFireSummary.h"
 #include "output/ReportHeader.h"
@@ -20,9 +21,9 @@
 namespace {
 
 // Writes text to a new temporary report file; the path or empty.
-QString WriteReport(const QString& text)
+QString WriteReport(const QString& text, const Database* db = nullptr)
 {
-    char* name = GetTempReportFileName();
+    char* name = GetTempReportFileName(db);
     QString path = name ? QString::fromUtf8(name) : QString();
     std::free(name);
     const bool written = !path.isEmpty() && WriteWholeFile(path, text.toUtf8());
@@ -113,7 +114,7 @@ QString WriteFireSummaryGraphData(const CFireSummary& s)
     t += QStringLiteral("\nFire Size Percentiles Distribution\nPercentile   Size (Acres)\n");
     for (int p : ListedPercentiles(s.m_dSizePercentile))
         t += CFormat("%3d         %9.1f\n", p, s.m_dSizePercentile[p - 1]);
-    return WriteReport(t);
+    return WriteReport(t, s.m_pDatabase);
 }
 
 QString WriteFireSummaryClassDefinitions()

@@ -185,7 +185,7 @@ void CDiurnalAnalysis2::EventLocatorReport(EventCriterion* rows, int rowCount, i
     if (!rows || rowCount < 1 || rowCount != m_nVars || hours < 1)
         return;
     ReportFile rf;
-    if (!rf.Open())
+    if (!rf.Open(ws ? ws->m_pDatabase : nullptr))
         return;
 
     const QString dbName = ws->m_pDatabase ? ws->m_pDatabase->GetDatabaseName() : QString();

@@ -558,9 +558,9 @@ std::optional<WindsOutput> RunWindsReport(CVantrelSet& ws, const WindOptions& o)
     const QString head = WindReportHead(ws);
     const int length = std::max(ws.m_PeriodLength.trimmed().section(QLatin1Char(' '), 0, 0).toInt(), 1);
     ReportFile speed, frequency;
-    if (!speed.Open())
+    if (!speed.Open(ws.m_pDatabase))
         return std::nullopt;
-    if (!frequency.Open()) {
+    if (!frequency.Open(ws.m_pDatabase)) {
         QFile::remove(speed.m_strPath);
         return std::nullopt;
     }

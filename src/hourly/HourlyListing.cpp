@@ -199,7 +199,7 @@ int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes
     }
 
     ReportFile rf;
-    if (!rf.Open())
+    if (!rf.Open(ws->m_pDatabase))
         return 1;
     // The rating adds the station's state-of-weather options when they are
     // missing; add them now so the header states what the run uses.

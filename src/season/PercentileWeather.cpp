@@ -7,6 +7,7 @@
 #include "database/CVantrelSet.h"
 #include "database/CWxSet.h"
 #include "database/common/DateWeatherHelpers.h"
+#include "database/ProjectFolder.h"
 #include "database/common/TempReportFile.h"
 #include "output/TextReport.h"
 #include "platform/file/WholeFile.h"
@@ -622,7 +623,7 @@ QString PercentileWeather::ReportText() const
 
 bool PercentileWeather::WriteReport()
 {
-    char* name = GetTempReportFileName();
+    char* name = GetTempReportFileName(m_pWorkingSet ? m_pWorkingSet->m_pDatabase : nullptr);
     if (!name) {
         GetPrompt().Message(QStringLiteral("ERROR: The report file could not be created.\n"));
         return false;

@@ -2,6 +2,10 @@
 #include "stats_fixture.h"
 
 #include "climatology/EventLocator.h"
+#include "database/ProjectFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <limits>
 #include <map>
@@ -236,4 +240,24 @@ TEST(EventLocator, ShortFiltersAndBadRequests)
         EXPECT_EQ(p.prompt.m_shown.size(), 1u) << b.name;
         EXPECT_EQ(p.ReportFiles(), before) << b.name;
     }
+}
+
+TEST(EventLocator, EachProjectsReportGoesIntoItsOwnFolder)
+{
+    ReportProject first;
+    SetProjectFolder(first.db(), first.Folder());
+    first.WorkingSet(QStringLiteral("ST1"), 2005, 2005, "June", 1, "June", 3, "1");
+    CClimAnalysis engine(first.db());
+    climtest::Install(engine, {{kErc, June({70, 70, 70})}}, first.ws.get());
+    // The second project opened last sets the folder of new files.
+    ReportProject second;
+    SetProjectFolder(second.db(), second.Folder());
+    ASSERT_NE(first.Folder(), second.Folder());
+    Locator locator(first);
+    locator.Run(engine, {Row("ERC", kErc, 2, 4, 60)}, 1);
+    ASSERT_FALSE(locator.m_data.path.isEmpty());
+    EXPECT_EQ(QFileInfo(locator.m_data.path).absolutePath(), QFileInfo(first.Folder()).absoluteFilePath());
+    EXPECT_TRUE(QDir(second.Folder()).entryList({QStringLiteral("VTL*.txt")}).isEmpty());
+    SetProjectFolder(first.db(), QString());
+    SetProjectFolder(second.db(), QString());
 }

@@ -2,6 +2,7 @@
 
 #include "database/CSIGStationSet.h"
 #include "database/CUserVarSet.h"
+#include "database/ProjectFolder.h"
 #include "database/common/TempReportFile.h"
 #include "exchange/ui/ImportRoad.h"
 #include "platform/db/DbException.h"
@@ -284,7 +285,7 @@ void CUserImportDialog::OnImport()
             GetPrompt().Message(message);
         return;
     }
-    char* name = GetTempReportFileName();
+    char* name = GetTempReportFileName(m_pDatabase);
     FILE* log = name ? std::fopen(name, "w") : nullptr;
     const QString logPath = name ? QString::fromUtf8(name) : QString();
     std::free(name);
