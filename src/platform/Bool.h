@@ -1,5 +1,5 @@
 #pragma once
 
-// The program's old boolean: an int holding 0 or 1, kept where the Parts
-// store or pass one. Declared here once for every layer.
+// The program's old boolean: an int holding 0 or 1, kept where stored rows
+// and callers hold one. Declared here once for every layer.
 using BOOL = int;

@@ -57,12 +57,12 @@ QString FormatText(const char* text, bool left, int width, int precision)
     return s;
 }
 
-// One conversion, its spec built at run time.
-std::string One(const char* spec, ...)
+// One conversion, built at run time.
+std::string One(const char* conversion, ...)
 {
     va_list args;
-    va_start(args, spec);
-    std::string s = VFormat(spec, args);
+    va_start(args, conversion);
+    std::string s = VFormat(conversion, args);
     va_end(args);
     return s;
 }
@@ -134,9 +134,9 @@ QString CFormatV(const char* format, va_list args)
             break;
         }
         p = q + 1;
-        // The spec without '*': widths and precisions given as arguments are
+        // The conversion without '*': widths and precisions given as arguments are
         // written in as numbers.
-        std::string spec(percent, lengthStart);
+        std::string conversion(percent, lengthStart);
         if (starWidth || starPrecision) {
             std::string flags;
             for (const char* f = percent + 1; *f && std::strchr("-+ #0'", *f); ++f)
@@ -149,11 +149,11 @@ QString CFormatV(const char* format, va_list args)
                               precision);
             else
                 std::snprintf(head, sizeof head, "%%%s%d", flags.c_str(), width < 0 ? 0 : width);
-            spec = head;
+            conversion = head;
         }
-        spec += length;
-        spec += conv;
-        const char* s = spec.c_str();
+        conversion += length;
+        conversion += conv;
+        const char* s = conversion.c_str();
         switch (conv) {
         case 's':
             out += FormatText(va_arg(ap, const char*), left, width, precision);
