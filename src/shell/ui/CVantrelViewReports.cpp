@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QLineEdit>
 
 #include <functional>
 
