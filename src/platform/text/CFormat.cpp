@@ -57,16 +57,6 @@ QString FormatText(const char* text, bool left, int width, int precision)
     return s;
 }
 
-// One conversion, built at run time.
-std::string One(const char* conversion, ...)
-{
-    va_list args;
-    va_start(args, conversion);
-    std::string s = VFormat(conversion, args);
-    va_end(args);
-    return s;
-}
-
 } // namespace
 
 QString CFormatV(const char* format, va_list args)
@@ -165,26 +155,26 @@ QString CFormatV(const char* format, va_list args)
         case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': {
             std::string t;
             if (length == "ll" || length == "q" || length == "j")
-                t = One(s, va_arg(ap, long long));
+                t = CFormatStd(s, va_arg(ap, long long));
             else if (length == "l" || length == "z" || length == "t")
-                t = One(s, va_arg(ap, long));
+                t = CFormatStd(s, va_arg(ap, long));
             else
-                t = One(s, va_arg(ap, int));
+                t = CFormatStd(s, va_arg(ap, int));
             out += QString::fromLatin1(t.data(), static_cast<int>(t.size()));
             break;
         }
         case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': {
             if (length == "L") {
                 const long double v = va_arg(ap, long double);
-                out += QString::fromStdString(One(s, v));
+                out += QString::fromStdString(CFormatStd(s, v));
             } else {
                 const double v = va_arg(ap, double);
-                out += QString::fromStdString(One(s, v));
+                out += QString::fromStdString(CFormatStd(s, v));
             }
             break;
         }
         case 'p': {
-            out += QString::fromStdString(One(s, va_arg(ap, void*)));
+            out += QString::fromStdString(CFormatStd(s, va_arg(ap, void*)));
             break;
         }
         default:
