@@ -10,6 +10,7 @@
 #include "database/CStationInSIGSet.h"
 #include "database/CVantrelSet.h"
 #include "database/CWxSet.h"
+#include "database/QuickBatchRows.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "models/Canadian.h"
 #include "platform/db/Database.h"
@@ -127,7 +128,7 @@ void CQuickBatchHolder::AppendWorkingSetRow()
     m_pWorkingSet = std::make_unique<CVantrelSet>(m_pDatabase);
     m_pWorkingSet->Open();
     m_pWorkingSet->AddNew();
-    m_pWorkingSet->m_Description = QStringLiteral("Quick Batch");
+    m_pWorkingSet->m_Description = kQuickBatchDescription;
     m_pWorkingSet->m_SIGStation = m_raw.m_strID;
     m_pWorkingSet->m_StartYear = m_raw.m_nFirstYear;
     m_pWorkingSet->m_EndYear = m_raw.m_nFirstYear + m_raw.m_nYears - 1;
@@ -592,14 +593,6 @@ void CQuickBatchHolder::CompileFires()
             day.m_dMaxHumanAcres = std::max(day.m_dMaxHumanAcres, acres);
         }
     }
-}
-
-void RemoveQuickBatchRows(Database& db)
-{
-    Transaction trans(db);
-    db.ExecuteSQL(QStringLiteral("DELETE FROM [vtlDescription] WHERE [Description] = ?"),
-                  {QStringLiteral("Quick Batch")});
-    trans.Commit();
 }
 
 QString QuickBatchTitle(const QStringList& ids)

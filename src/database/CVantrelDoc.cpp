@@ -2,9 +2,8 @@
 
 #include "database/ProjectFolder.h"
 
-#include "batch/CQuickBatchHolder.h"
-
 #include "database/CVantrelSet.h"
+#include "database/QuickBatchRows.h"
 #include "database/RunMaintenance.h"
 #include "database/common/TempReportFile.h"
 #include "database/schema/EarlyTables.h"

@@ -1,11 +1,9 @@
 #include "database/StationsWithWeather.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/DbException.h"
+#include "platform/db/StatementHandle.h"
 
 #include <QHash>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -17,40 +15,14 @@ QString TrimRight(const QString& s)
     return s.left(n);
 }
 
-class Query
-{
-public:
-    Query(Database* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db->Handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            const QString err = QString::fromUtf8(sqlite3_errmsg(db->Handle()));
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            throw DbException(err);
-        }
-    }
-    ~Query() { sqlite3_finalize(m_stmt); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-    bool Next() { return sqlite3_step(m_stmt) == SQLITE_ROW; }
-    QString Text(int col) const
-    {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-        return text ? QString::fromUtf8(text) : QString();
-    }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
 } // namespace
 
 std::vector<StationWithWeather> StationsWithWeather(Database* db)
 {
     QHash<QString, QString> exact, folded;
     {
-        Query cat(db, "SELECT StationID, Name FROM WxStation ORDER BY StationID");
-        while (cat.Next()) {
+        StatementHandle cat(*db, QStringLiteral("SELECT StationID, Name FROM WxStation ORDER BY StationID"));
+        while (cat.Step()) {
             const QString id = TrimRight(cat.Text(0));
             if (!exact.contains(id))
                 exact.insert(id, cat.Text(1));
@@ -59,8 +31,8 @@ std::vector<StationWithWeather> StationsWithWeather(Database* db)
         }
     }
     std::vector<StationWithWeather> out;
-    Query wx(db, "SELECT DISTINCT StationID FROM WXObs ORDER BY StationID");
-    while (wx.Next()) {
+    StatementHandle wx(*db, QStringLiteral("SELECT DISTINCT StationID FROM WXObs ORDER BY StationID"));
+    while (wx.Step()) {
         StationWithWeather s;
         s.id = TrimRight(wx.Text(0));
         const auto it = exact.constFind(s.id);

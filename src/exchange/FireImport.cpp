@@ -18,14 +18,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/StatementHandle.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
 
 #include <QFile>
 #include <QVariant>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -413,17 +412,16 @@ private:
             m_units.push_back({units.m_UnitID, units.m_RegionID, Upper(units.m_Name)});
         m_existing.reserve(FireCount(m_db));
         std::string key;
-        ForEachRow(m_db, "SELECT rowid, RegionID, UnitID, FireNumber FROM [Fires] WHERE AgencyID = 6",
-                   [&](sqlite3_stmt* row) {
-                       if (sqlite3_column_type(row, 2) == SQLITE_NULL) // never matches a county's
-                           return;
-                       NormInto(ColumnView(row, 3), key);
-                       m_existing.push_back({static_cast<long>(sqlite3_column_int64(row, 1)),
-                                             static_cast<long>(sqlite3_column_int64(row, 2)),
-                                             static_cast<long>(sqlite3_column_int64(row, 0)), m_existingText.size(),
-                                             key.size()});
-                       m_existingText += key;
-                   });
+        StatementHandle row(m_db, QStringLiteral("SELECT rowid, RegionID, UnitID, FireNumber FROM [Fires] "
+                                                 "WHERE AgencyID = 6"));
+        while (row.Step()) {
+            if (row.IsNull(2)) // never matches a county's
+                continue;
+            NormInto(row.Bytes(3), key);
+            m_existing.push_back({static_cast<long>(row.Int(1)), static_cast<long>(row.Int(2)),
+                                  static_cast<long>(row.Int(0)), m_existingText.size(), key.size()});
+            m_existingText += key;
+        }
     }
 
     // The first unit (of region, when it is not negative) whose name begins
@@ -899,12 +897,12 @@ private:
         // A null id reads as 0.
         m_keys.Reserve(FireCount(m_db) + m_linesToRead);
         std::string key;
-        ForEachRow(m_db, "SELECT AgencyID, RegionID, UnitID, FireNumber FROM [Fires]", [&](sqlite3_stmt* row) {
-            NormInto(ColumnView(row, 3), key);
-            m_keys.Insert(static_cast<long>(sqlite3_column_int64(row, 0)),
-                          static_cast<long>(sqlite3_column_int64(row, 1)),
-                          static_cast<long>(sqlite3_column_int64(row, 2)), key);
-        });
+        StatementHandle row(m_db, QStringLiteral("SELECT AgencyID, RegionID, UnitID, FireNumber FROM [Fires]"));
+        while (row.Step()) {
+            NormInto(row.Bytes(3), key);
+            m_keys.Insert(static_cast<long>(row.Int(0)), static_cast<long>(row.Int(1)), static_cast<long>(row.Int(2)),
+                          key);
+        }
     }
 
     void ReadRecord(std::string_view line, long n)

@@ -17,13 +17,12 @@
 #include "platform/db/DdlTranslator.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/StatementHandle.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/time/DateTime.h"
 #include "platform/text/CFormat.h"
 
 #include <QFile>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -130,47 +129,9 @@ std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& pa
     return std::nullopt;
 }
 
-void ForEachRow(Database& db, const char* sql, const std::function<void(sqlite3_stmt*)>& row)
-{
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.Handle(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(db.Handle()));
-        sqlite3_finalize(stmt);
-        throw DbException(error);
-    }
-    int rc;
-    try {
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            row(stmt);
-    } catch (...) {
-        sqlite3_finalize(stmt);
-        throw;
-    }
-    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.Handle()));
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        throw DbException(error, rc);
-}
-
-std::string ColumnText(sqlite3_stmt* stmt, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
-}
-
-std::string_view ColumnView(sqlite3_stmt* stmt, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
-                : std::string_view();
-}
-
 size_t FireCount(Database& db)
 {
-    size_t n = 0;
-    ForEachRow(db, "SELECT count(*) FROM [Fires]",
-               [&](sqlite3_stmt* row) { n = static_cast<size_t>(sqlite3_column_int64(row, 0)); });
-    return n;
+    return static_cast<size_t>(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Fires]"), {}).toLongLong());
 }
 
 std::string Latin1ToUtf8(std::string_view text)
@@ -339,12 +300,12 @@ long MergeStagedFires(Database& db, long agencyId)
     // order.
     std::vector<FireValues> rows;
     // A date column's value as the set binds it; false for NULL.
-    const auto date = [](sqlite3_stmt* row, int c, FireValues& v, FireValues::Column col) {
+    const auto date = [](const StatementHandle& row, int c, FireValues& v, FireValues::Column col) {
         std::string out;
-        if (sqlite3_column_type(row, c) != SQLITE_TEXT) {
-            out = DateTime(sqlite3_column_double(row, c)).ToDbText();
+        if (!row.IsText(c)) {
+            out = DateTime(row.Double(c)).ToDbText();
         } else {
-            const std::string_view t = ColumnView(row, c);
+            const std::string_view t = row.Bytes(c);
             const auto digits = [&](size_t at) { return IsDigit(t[at]) && IsDigit(t[at + 1]); };
             const auto two = [&](size_t at) { return (t[at] - '0') * 10 + (t[at + 1] - '0'); };
             if (t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':' && t[16] == ':' &&
@@ -362,39 +323,39 @@ long MergeStagedFires(Database& db, long agencyId)
         v.SetText(col, out);
         return true;
     };
-    ForEachRow(db,
-               "SELECT [AgencyID],[RegionID],[UnitID],[SubunitID],[FireNumber],[TotalAcres],[FireName],"
-               "[StatisticalCause],[Latitude],[Longitude],[Discovery],[Contain],[StrategyMet],[FORID],[IRWINID] "
-               "FROM [vtlTempFire] ORDER BY [UnitID],[FireNumber] COLLATE BINARY",
-               [&](sqlite3_stmt* row) {
-                   FireValues& v = rows.emplace_back();
-                   for (int c = 0; c < static_cast<int>(FireValues::kColumnCount); ++c) {
-                       if (sqlite3_column_type(row, c) == SQLITE_NULL)
-                           continue;
-                       const auto col = static_cast<FireValues::Column>(c);
-                       bool present = true;
-                       switch (col) {
-                       case FireValues::kAgency: v.agency = static_cast<long>(sqlite3_column_int64(row, c)); break;
-                       case FireValues::kRegion: v.region = static_cast<long>(sqlite3_column_int64(row, c)); break;
-                       case FireValues::kUnit: v.unit = static_cast<long>(sqlite3_column_int64(row, c)); break;
-                       case FireValues::kSubunit: v.subunit = static_cast<long>(sqlite3_column_int64(row, c)); break;
-                       case FireValues::kCause: v.cause = static_cast<long>(sqlite3_column_int64(row, c)); break;
-                       case FireValues::kAcres: v.acres = sqlite3_column_double(row, c); break;
-                       case FireValues::kLat: v.lat = sqlite3_column_double(row, c); break;
-                       case FireValues::kLon: v.lon = sqlite3_column_double(row, c); break;
-                       case FireValues::kNumber:
-                       case FireValues::kName:
-                       case FireValues::kForid:
-                       case FireValues::kIrwinid: v.SetText(col, ColumnView(row, c)); break;
-                       case FireValues::kDiscovery:
-                       case FireValues::kContain:
-                       case FireValues::kMet: present = date(row, c, v, col); break;
-                       case FireValues::kColumnCount: break;
-                       }
-                       if (present)
-                           v.Set(col);
-                   }
-               });
+    StatementHandle row(db, QStringLiteral(
+        "SELECT [AgencyID],[RegionID],[UnitID],[SubunitID],[FireNumber],[TotalAcres],[FireName],"
+        "[StatisticalCause],[Latitude],[Longitude],[Discovery],[Contain],[StrategyMet],[FORID],[IRWINID] "
+        "FROM [vtlTempFire] ORDER BY [UnitID],[FireNumber] COLLATE BINARY"));
+    while (row.Step()) {
+        FireValues& v = rows.emplace_back();
+        for (int c = 0; c < static_cast<int>(FireValues::kColumnCount); ++c) {
+            if (row.IsNull(c))
+                continue;
+            const auto col = static_cast<FireValues::Column>(c);
+            bool present = true;
+            switch (col) {
+            case FireValues::kAgency: v.agency = static_cast<long>(row.Int(c)); break;
+            case FireValues::kRegion: v.region = static_cast<long>(row.Int(c)); break;
+            case FireValues::kUnit: v.unit = static_cast<long>(row.Int(c)); break;
+            case FireValues::kSubunit: v.subunit = static_cast<long>(row.Int(c)); break;
+            case FireValues::kCause: v.cause = static_cast<long>(row.Int(c)); break;
+            case FireValues::kAcres: v.acres = row.Double(c); break;
+            case FireValues::kLat: v.lat = row.Double(c); break;
+            case FireValues::kLon: v.lon = row.Double(c); break;
+            case FireValues::kNumber:
+            case FireValues::kName:
+            case FireValues::kForid:
+            case FireValues::kIrwinid: v.SetText(col, row.Bytes(c)); break;
+            case FireValues::kDiscovery:
+            case FireValues::kContain:
+            case FireValues::kMet: present = date(row, c, v, col); break;
+            case FireValues::kColumnCount: break;
+            }
+            if (present)
+                v.Set(col);
+        }
+    }
     return AppendNewFires(db, rows, agencyId);
 }
 

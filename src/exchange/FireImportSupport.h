@@ -28,7 +28,6 @@ class Database;
 class DateTime;
 class PreparedStatement;
 class ProgressSink;
-struct sqlite3_stmt;
 class NullProgressSink;
 struct FireImportContext;
 
@@ -95,15 +94,6 @@ long NotImported(FILE* log, const QString& path, long lineNumber, const QString*
 // code, plus rejected() after a database error. Nothing once committed.
 std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& path, const std::function<long()>& line,
                                       const std::function<long()>& rejected, const std::function<void()>& work);
-
-// Runs a read-only query on the connection, calling row for each row;
-// errors throw DbException.
-void ForEachRow(Database& db, const char* sql, const std::function<void(sqlite3_stmt*)>& row);
-
-// Text of a row's column as UTF-8 bytes; a null reads "". The view lasts
-// until the next step.
-std::string ColumnText(sqlite3_stmt* stmt, int column);
-std::string_view ColumnView(sqlite3_stmt* stmt, int column);
 
 // How many rows Fires holds: room to reserve.
 size_t FireCount(Database& db);

@@ -15,7 +15,6 @@
 
 #include <QFile>
 
-#include <sqlite3.h>
 
 #include <cmath>
 #include <cstring>
@@ -135,7 +134,54 @@ class StagingInsert
 {
 public:
     StagingInsert(Database& db, const QString& stationID)
-        : m_db(db), m_h(db.Handle()), m_station(stationID.toUtf8()), m_stationText(stationID)
+        : m_db(db), m_station(stationID.toUtf8()), m_stationText(stationID), m_stmt(db, InsertSql())
+    {
+    }
+
+    void Insert(const std::vector<Fw21Record>& recs, size_t i)
+    {
+        const Fw21Record& r = recs[i];
+        if (r.year < 1000 || r.year > 9998) {
+            InsertWxRow(m_db, StagedRow(recs, i, m_stationText), "vtlTempWx");
+            return;
+        }
+        const Window w = WindowOf(recs, i);
+        char date[20];
+        const int hour = StoredDate(r, date);
+        m_stmt.BindText(m_stationID, m_station.constData(), static_cast<int>(m_station.size()));
+        m_stmt.BindText(m_obsDate, date, 19);
+        m_stmt.BindInt(m_hour, hour);
+        m_stmt.BindText(m_obsType, "R", 1);
+        Whole(m_temp, r.temp);
+        Whole(m_rh, r.rh);
+        Whole(m_ws, r.ws);
+        if (r.wdir != -999) {
+            m_stmt.BindInt(m_wdir, WindDirClass(r.wdir));
+            m_stmt.BindInt(m_corct2, r.wdir);
+        } else {
+            m_stmt.BindNull(m_wdir);
+            m_stmt.BindNull(m_corct2);
+        }
+        Whole(m_gustSpd, r.gust);
+        WholeInt(m_gustDir, r.gustDir);
+        Whole(m_tmpMax, w.tMax);
+        Whole(m_tmpMin, w.tMin);
+        Whole(m_rhMax, w.hMax);
+        Whole(m_rhMin, w.hMin);
+        m_stmt.BindDouble(m_pptAmt, w.sum);
+        m_stmt.BindInt(m_pptDur, w.hours);
+        if (Missing(r.precip))
+            m_stmt.BindNull(m_hourlyPrecip);
+        else
+            m_stmt.BindDouble(m_hourlyPrecip, r.precip);
+        Whole(m_solar, r.solar);
+        WholeInt(m_snow, r.snow);
+        m_stmt.BindInt(m_wetFlag, 0);
+        m_stmt.Run();
+    }
+
+private:
+    static QString InsertSql()
     {
         std::string sql = "INSERT INTO [vtlTempWx] (";
         std::string marks;
@@ -149,65 +195,9 @@ public:
         CWXSET_COLUMNS(VTL_WX_STAGED_)
 #undef VTL_WX_STAGED_
         sql += ") VALUES (" + marks + ")";
-        const int rc = sqlite3_prepare_v2(m_h, sql.c_str(), -1, &m_stmt, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString error = QString::fromUtf8(sqlite3_errmsg(m_h));
-            sqlite3_finalize(m_stmt);
-            throw DbException(error, rc);
-        }
-    }
-    ~StagingInsert() { sqlite3_finalize(m_stmt); }
-    StagingInsert(const StagingInsert&) = delete;
-    StagingInsert& operator=(const StagingInsert&) = delete;
-
-    void Insert(const std::vector<Fw21Record>& recs, size_t i)
-    {
-        const Fw21Record& r = recs[i];
-        if (r.year < 1000 || r.year > 9998) {
-            InsertWxRow(m_db, StagedRow(recs, i, m_stationText), "vtlTempWx");
-            return;
-        }
-        const Window w = WindowOf(recs, i);
-        char date[20];
-        const int hour = StoredDate(r, date);
-        Check(sqlite3_bind_text(m_stmt, m_stationID, m_station.constData(),
-                                StoredTextLength(m_station.constData(), static_cast<int>(m_station.size())),
-                                SQLITE_STATIC));
-        Check(sqlite3_bind_text(m_stmt, m_obsDate, date, 19, SQLITE_TRANSIENT));
-        Check(sqlite3_bind_int64(m_stmt, m_hour, hour));
-        Check(sqlite3_bind_text(m_stmt, m_obsType, "R", 1, SQLITE_STATIC));
-        Whole(m_temp, r.temp);
-        Whole(m_rh, r.rh);
-        Whole(m_ws, r.ws);
-        if (r.wdir != -999) {
-            Check(sqlite3_bind_int64(m_stmt, m_wdir, WindDirClass(r.wdir)));
-            Check(sqlite3_bind_int64(m_stmt, m_corct2, r.wdir));
-        } else {
-            Check(sqlite3_bind_null(m_stmt, m_wdir));
-            Check(sqlite3_bind_null(m_stmt, m_corct2));
-        }
-        Whole(m_gustSpd, r.gust);
-        WholeInt(m_gustDir, r.gustDir);
-        Whole(m_tmpMax, w.tMax);
-        Whole(m_tmpMin, w.tMin);
-        Whole(m_rhMax, w.hMax);
-        Whole(m_rhMin, w.hMin);
-        Check(sqlite3_bind_double(m_stmt, m_pptAmt, w.sum));
-        Check(sqlite3_bind_int64(m_stmt, m_pptDur, w.hours));
-        if (Missing(r.precip))
-            Check(sqlite3_bind_null(m_stmt, m_hourlyPrecip));
-        else
-            Check(sqlite3_bind_double(m_stmt, m_hourlyPrecip, r.precip));
-        Whole(m_solar, r.solar);
-        WholeInt(m_snow, r.snow);
-        Check(sqlite3_bind_int64(m_stmt, m_wetFlag, 0));
-        const int rc = sqlite3_step(m_stmt);
-        sqlite3_reset(m_stmt);
-        if (rc != SQLITE_DONE)
-            throw DbException(QString::fromUtf8(sqlite3_errmsg(m_h)), rc);
+        return QString::fromStdString(sql);
     }
 
-private:
     static int Position(const char* column) { return WxRowValues::Index(column) + 1; }
 
     // "YYYY-MM-DD HH:00:00" of the record's hour, the next hour past half
@@ -239,26 +229,25 @@ private:
         return h;
     }
 
-    void Check(int rc) const
-    {
-        if (rc != SQLITE_OK)
-            throw DbException(QString::fromUtf8(sqlite3_errstr(rc)), rc);
-    }
     void Whole(int at, double v)
     {
-        Check(Missing(v) ? sqlite3_bind_null(m_stmt, at)
-                         : sqlite3_bind_int64(m_stmt, at, static_cast<sqlite3_int64>(std::trunc(v))));
+        if (Missing(v))
+            m_stmt.BindNull(at);
+        else
+            m_stmt.BindInt(at, static_cast<qint64>(std::trunc(v)));
     }
     void WholeInt(int at, int v)
     {
-        Check(v == -999 ? sqlite3_bind_null(m_stmt, at) : sqlite3_bind_int64(m_stmt, at, v));
+        if (v == -999)
+            m_stmt.BindNull(at);
+        else
+            m_stmt.BindInt(at, v);
     }
 
     Database& m_db;
-    sqlite3* m_h;
-    sqlite3_stmt* m_stmt = nullptr;
     const QByteArray m_station;
     const QString m_stationText;
+    PreparedStatement m_stmt;
     const int m_stationID = Position("StationID"), m_obsDate = Position("ObsDate"), m_hour = Position("Hour"),
               m_obsType = Position("ObsType"), m_temp = Position("Temp"), m_rh = Position("RH"),
               m_ws = Position("WS"), m_wdir = Position("WDir"), m_corct2 = Position("CORCT2"),

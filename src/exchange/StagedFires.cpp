@@ -3,13 +3,12 @@
 #include "database/CFiresSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/db/StatementHandle.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <QVariant>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <bit>
@@ -178,33 +177,33 @@ void FireValues::SetText(Column c, std::string_view v)
     Set(c);
 }
 
-bool FireValues::Bind(sqlite3_stmt* stmt, int i, Column c) const
+void FireValues::Bind(PreparedStatement& stmt, int i, Column c) const
 {
-    if (!Has(c))
-        return sqlite3_bind_null(stmt, i) == SQLITE_OK;
-    const auto text = [&](std::string_view s) {
-        return sqlite3_bind_text(stmt, i, s.data(), StoredTextLength(s.data(), static_cast<int>(s.size())),
-                                 SQLITE_STATIC) == SQLITE_OK;
-    };
+    if (!Has(c)) {
+        stmt.BindNull(i);
+        return;
+    }
     switch (c) {
-    case kAgency: return sqlite3_bind_int64(stmt, i, agency) == SQLITE_OK;
-    case kRegion: return sqlite3_bind_int64(stmt, i, region) == SQLITE_OK;
-    case kUnit: return sqlite3_bind_int64(stmt, i, unit) == SQLITE_OK;
-    case kSubunit: return sqlite3_bind_int64(stmt, i, subunit) == SQLITE_OK;
-    case kCause: return sqlite3_bind_int64(stmt, i, cause) == SQLITE_OK;
-    case kAcres: return sqlite3_bind_double(stmt, i, acres) == SQLITE_OK;
-    case kLat: return sqlite3_bind_double(stmt, i, lat) == SQLITE_OK;
-    case kLon: return sqlite3_bind_double(stmt, i, lon) == SQLITE_OK;
+    case kAgency: return stmt.BindInt(i, agency);
+    case kRegion: return stmt.BindInt(i, region);
+    case kUnit: return stmt.BindInt(i, unit);
+    case kSubunit: return stmt.BindInt(i, subunit);
+    case kCause: return stmt.BindInt(i, cause);
+    case kAcres: return stmt.BindDouble(i, acres);
+    case kLat: return stmt.BindDouble(i, lat);
+    case kLon: return stmt.BindDouble(i, lon);
     case kNumber:
     case kName:
     case kDiscovery:
     case kContain:
     case kMet:
     case kForid:
-    case kIrwinid: return text(Text(c));
+    case kIrwinid: {
+        const std::string_view text = Text(c);
+        return stmt.BindText(i, text.data(), static_cast<int>(text.size()));
+    }
     case kColumnCount: break;
     }
-    return false;
 }
 
 namespace {
@@ -219,44 +218,20 @@ const char* const kFireColumns[FireValues::kColumnCount] = {
 
 FireWriter::FireWriter(Database& db) : m_db(db) {}
 
-FireWriter::~FireWriter()
-{
-    for (auto& s : m_stmts)
-        sqlite3_finalize(s.second);
-}
+FireWriter::~FireWriter() = default;
 
-sqlite3_stmt* FireWriter::Prepare(const std::string& sql)
+PreparedStatement& FireWriter::Prepare(const std::string& sql)
 {
     for (const auto& s : m_stmts)
         if (s.first == sql)
-            return s.second;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db.Handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
-        SQLITE_OK) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(m_db.Handle()));
-        sqlite3_finalize(stmt);
-        throw DbException(error);
-    }
-    m_stmts.emplace_back(sql, stmt);
-    return stmt;
-}
-
-void FireWriter::Step(sqlite3_stmt* stmt)
-{
-    if (!m_ready) {
-        m_db.BeforeRawWrite(QStringLiteral("Fires"));
-        m_ready = true;
-    }
-    const int rc = sqlite3_step(stmt);
-    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db.Handle()));
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE)
-        throw DbException(error, rc);
+            return *s.second;
+    auto stmt = std::make_unique<PreparedStatement>(m_db, QString::fromStdString(sql));
+    return *m_stmts.emplace_back(sql, std::move(stmt)).second;
 }
 
 void FireWriter::Append(const FireValues& row)
 {
-    sqlite3_stmt* stmt = nullptr;
+    PreparedStatement* stmt = nullptr;
     for (const auto& a : m_appends)
         if (a.first == row.present)
             stmt = a.second;
@@ -269,28 +244,27 @@ void FireWriter::Append(const FireValues& row)
             cols += kFireColumns[c];
             marks += marks.empty() ? "?" : ",?";
         }
-        stmt = Prepare(cols.empty() ? std::string("INSERT INTO [Fires] DEFAULT VALUES")
-                                    : "INSERT INTO [Fires] (" + cols + ") VALUES (" + marks + ")");
+        stmt = &Prepare(cols.empty() ? std::string("INSERT INTO [Fires] DEFAULT VALUES")
+                                     : "INSERT INTO [Fires] (" + cols + ") VALUES (" + marks + ")");
         m_appends.emplace_back(row.present, stmt);
     }
     int i = 0;
     for (unsigned c = 0; c < FireValues::kColumnCount; ++c) {
-        if (row.Has(static_cast<FireValues::Column>(c)) && !row.Bind(stmt, ++i, static_cast<FireValues::Column>(c)))
-            throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db.Handle())));
+        if (row.Has(static_cast<FireValues::Column>(c)))
+            row.Bind(*stmt, ++i, static_cast<FireValues::Column>(c));
     }
-    Step(stmt);
+    stmt->Run();
 }
 
 void FireWriter::Run(const char* sql, const FireValues& row, const long long* extra)
 {
-    sqlite3_stmt* stmt = Prepare(sql);
+    PreparedStatement& stmt = Prepare(sql);
     int i = 0;
     for (unsigned c = FireValues::kAgency; c <= FireValues::kMet; ++c)
-        if (!row.Bind(stmt, ++i, static_cast<FireValues::Column>(c)))
-            throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db.Handle())));
-    if (extra && sqlite3_bind_int64(stmt, ++i, *extra) != SQLITE_OK)
-        throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db.Handle())));
-    Step(stmt);
+        row.Bind(stmt, ++i, static_cast<FireValues::Column>(c));
+    if (extra)
+        stmt.BindInt(++i, *extra);
+    stmt.Run();
 }
 
 namespace {
@@ -352,33 +326,19 @@ int AppendNewFires(Database& db, std::vector<FireValues>& rows, long agencyId)
     for (const long a : agencies)
         if (a != LONG_MIN)
             agencyList += (agencyList.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(a);
-    const QByteArray sql = QStringLiteral("SELECT [AgencyID],[UnitID],[FireNumber] FROM [Fires] WHERE "
-                                          "[AgencyID] IN (%1) and [UnitID] >= %2 and [UnitID] <= %3")
-                               .arg(agencyList.isEmpty() ? QStringLiteral("NULL") : agencyList)
-                               .arg(lowest)
-                               .arg(highest)
-                               .toUtf8();
+    const QString sql = QStringLiteral("SELECT [AgencyID],[UnitID],[FireNumber] FROM [Fires] WHERE "
+                                       "[AgencyID] IN (%1) and [UnitID] >= %2 and [UnitID] <= %3")
+                            .arg(agencyList.isEmpty() ? QStringLiteral("NULL") : agencyList)
+                            .arg(lowest)
+                            .arg(highest);
     {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db.Handle(), sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) !=
-            SQLITE_OK) {
-            const QString error = QString::fromUtf8(sqlite3_errmsg(db.Handle()));
-            sqlite3_finalize(stmt);
-            throw DbException(error);
-        }
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-            const size_t at = keys.Find(
-                static_cast<long>(sqlite3_column_int64(stmt, 0)), 0, static_cast<long>(sqlite3_column_int64(stmt, 1)),
-                text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 2))) : std::string_view());
+        StatementHandle held(db, sql);
+        while (held.Step()) {
+            const size_t at = keys.Find(static_cast<long>(held.Int(0)), 0, static_cast<long>(held.Int(1)),
+                                        held.Bytes(2));
             if (at != FireKeySet::npos)
                 stored[at] = 1;
         }
-        const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.Handle()));
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            throw DbException(error, rc);
     }
 
     Transaction trans(db);

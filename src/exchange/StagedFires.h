@@ -17,12 +17,13 @@ QString StagedFiresSql();
 // database error rolls every append back and reaches the caller.
 int MoveStagedFires(CFiresSet& staged, CFiresSet& fires, long agencyId);
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class Database;
-struct sqlite3_stmt;
+class PreparedStatement;
 
 // One fire's columns as the imports write them to Fires, in CFiresSet's
 // order; a column whose bit is clear in present is null. Text is UTF-8, the
@@ -56,9 +57,8 @@ struct FireValues
         return std::string_view(m_text).substr(m_at[k], m_size[k]);
     }
     void SetText(Column c, std::string_view v);
-    // Binds column c at index i of stmt, NULL when it is not present; false
-    // on an engine error.
-    bool Bind(sqlite3_stmt* stmt, int i, Column c) const;
+    // Binds column c at index i of stmt, NULL when it is not present.
+    void Bind(PreparedStatement& stmt, int i, Column c) const;
 
 private:
     static unsigned TextSlot(Column c)
@@ -95,13 +95,11 @@ public:
     void Run(const char* sql, const FireValues& row, const long long* extra = nullptr);
 
 private:
-    sqlite3_stmt* Prepare(const std::string& sql);
-    void Step(sqlite3_stmt* stmt);
+    PreparedStatement& Prepare(const std::string& sql);
 
     Database& m_db;
-    bool m_ready = false;
-    std::vector<std::pair<std::string, sqlite3_stmt*>> m_stmts; // by text
-    std::vector<std::pair<unsigned, sqlite3_stmt*>> m_appends;  // by columns
+    std::vector<std::pair<std::string, std::unique_ptr<PreparedStatement>>> m_stmts; // by text
+    std::vector<std::pair<unsigned, PreparedStatement*>> m_appends;                  // by columns
 };
 
 // MoveStagedFires over rows held in memory, in the same order and with the

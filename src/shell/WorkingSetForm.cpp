@@ -11,62 +11,48 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/StatementHandle.h"
 #include "database/UserVarTables.h"
 #include "platform/text/CFormat.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
-// A statement prepared on first use, finalised with the object.
-class Stmt
+// A lookup bound to one id, prepared on first use.
+class IdLookup
 {
 public:
-    Stmt(Database* db, QByteArray sql) : m_db(db), m_sql(std::move(sql)) {}
-    ~Stmt() { sqlite3_finalize(m_stmt); }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
+    IdLookup(Database* db, QByteArray sql) : m_db(db), m_sql(std::move(sql)) {}
 
     // Bound to id and stepped once; false when there is no row.
     bool First(const QString& id)
     {
-        if (!m_stmt && sqlite3_prepare_v2(m_db->Handle(), m_sql.constData(), -1, &m_stmt,
-                                          nullptr) != SQLITE_OK) {
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-        }
         if (!m_stmt)
-            return false;
-        sqlite3_reset(m_stmt);
-        const QByteArray bytes = id.toUtf8();
-        sqlite3_bind_text(m_stmt, 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-        return sqlite3_step(m_stmt) == SQLITE_ROW;
+            m_stmt = StatementHandle(*m_db, QString::fromUtf8(m_sql));
+        m_stmt.Rewind();
+        m_stmt.BindText(1, id);
+        return m_stmt.Step();
     }
-    bool Next() { return m_stmt && sqlite3_step(m_stmt) == SQLITE_ROW; }
-    QString Text() const
-    {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, 0));
-        return text ? QString::fromUtf8(text) : QString();
-    }
+    bool Next() { return m_stmt.Step(); }
+    QString Text() const { return m_stmt.Text(0); }
     // The year of the first row's date, or 0 when there is none.
     int YearOf(const QString& id)
     {
         if (!First(id))
             return 0;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, 0));
-        return text ? std::atoi(text) : 0;
+        return std::atoi(std::string(m_stmt.Bytes(0)).c_str());
     }
     bool Exists(const QString& id) { return First(id); }
 
 private:
     Database* m_db;
     QByteArray m_sql;
-    sqlite3_stmt* m_stmt = nullptr;
+    StatementHandle m_stmt;
 };
 
 const char* const kCompleteHourly =
@@ -109,9 +95,9 @@ struct YearLookups
         return ids;
     }
 
-    Stmt members, wxFirst, wxLast, hourlyFirst, hourlyLast, anyHourly, fuelModel;
+    IdLookup members, wxFirst, wxLast, hourlyFirst, hourlyLast, anyHourly, fuelModel;
     bool hasUserVals;
-    Stmt userFirst, userLast;
+    IdLookup userFirst, userLast;
 };
 
 QStringList MemberIds(Database* db, const QString& sigName)
@@ -316,22 +302,16 @@ SIGStationList BuildSIGStationList(Database* db, const QString& sigStation)
     }
 
     if (UserVarTablesExist(db)) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db->Handle(),
-                               "SELECT DISTINCT StationID FROM vtlUserVals ORDER BY StationID", -1,
-                               &s, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-                const QString id = QString::fromUtf8(raw ? raw : "").trimmed();
-                const bool listed = std::any_of(list.items.begin(), list.items.end(), [&](auto& i) {
-                    return i.text.startsWith(id, Qt::CaseInsensitive);
-                });
-                if (!listed)
-                    add(id + QLatin1String(" - ") + nameOf(id), 0,
-                        !id.isEmpty() && id == sigStation.trimmed());
-            }
+        StatementHandle s(*db, QStringLiteral("SELECT DISTINCT StationID FROM vtlUserVals ORDER BY StationID"));
+        while (s.Step()) {
+            const QString id = s.Text(0).trimmed();
+            const bool listed = std::any_of(list.items.begin(), list.items.end(), [&](auto& i) {
+                return i.text.startsWith(id, Qt::CaseInsensitive);
+            });
+            if (!listed)
+                add(id + QLatin1String(" - ") + nameOf(id), 0,
+                    !id.isEmpty() && id == sigStation.trimmed());
         }
-        sqlite3_finalize(s);
     }
 
     CSIGSet sigs(db);

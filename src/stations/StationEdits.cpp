@@ -5,47 +5,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/StatementHandle.h"
 #include "platform/text/TypedNumber.h"
 
 #include <QHash>
 
-#include <sqlite3.h>
-
 namespace {
-
-// A prepared read with bound text values; throws on a bad statement.
-class Query
-{
-public:
-    Query(Database* db, const char* sql, const QStringList& params = {})
-    {
-        if (sqlite3_prepare_v2(db->Handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            const QString err = QString::fromUtf8(sqlite3_errmsg(db->Handle()));
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            throw DbException(err);
-        }
-        for (int i = 0; i < params.size(); ++i) {
-            const QByteArray bytes = params[i].toUtf8();
-            sqlite3_bind_text(m_stmt, i + 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-        }
-    }
-    ~Query() { sqlite3_finalize(m_stmt); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    bool Next() { return sqlite3_step(m_stmt) == SQLITE_ROW; }
-    QString Text(int col) const
-    {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-        return text ? QString::fromUtf8(text) : QString();
-    }
-    long long Int(int col) const { return sqlite3_column_int64(m_stmt, col); }
-    bool IsNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
 
 QString TrimRight(const QString& s)
 {
@@ -74,8 +39,8 @@ std::vector<StationListRow> StationListRows(Database* db, bool showAll)
                 return rows;
             }
         }
-        Query cat(db, "SELECT StationID, Name FROM WxStation ORDER BY StationID");
-        while (cat.Next())
+        StatementHandle cat(*db, QStringLiteral("SELECT StationID, Name FROM WxStation ORDER BY StationID"));
+        while (cat.Step())
             rows.push_back({cat.Text(0), cat.Text(1)});
     } catch (const DbException&) {
     }
@@ -90,8 +55,9 @@ QString ValidateStation(Database* db, bool isNew, const QString& stationId, cons
         for (QChar c : stationId)
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
                 return QStringLiteral("ERROR: StationID must contain 6 digits.\nNo blanks or characters.");
-        Query same(db, "SELECT 1 FROM WxStation WHERE StationID = ?1", {stationId});
-        if (same.Next())
+        StatementHandle same(*db, QStringLiteral("SELECT 1 FROM WxStation WHERE StationID = ?1"));
+        same.BindText(1, stationId);
+        if (same.Step())
             return QStringLiteral("ERROR: StationID %1 already exists!\n").arg(stationId);
     }
     if (name.trimmed().isEmpty())
@@ -143,8 +109,8 @@ QString CheckNewSIGName(Database* db, const QString& typedName)
         return QStringLiteral("ERROR: SIG Name can not exceed 14 characters.\n");
     // Stored names compare as fixed-width text: case and trailing blanks
     // do not count.
-    Query same(db, "SELECT SIG FROM vtlSIGS");
-    while (same.Next())
+    StatementHandle same(*db, QStringLiteral("SELECT SIG FROM vtlSIGS"));
+    while (same.Step())
         if (TrimRight(same.Text(0)).compare(name, Qt::CaseInsensitive) == 0)
             return QStringLiteral("ERROR: SIG %1 already exists.\nSIG Name must be unique.\n")
                 .arg(name);
@@ -165,8 +131,9 @@ void SaveSIG(Database* db, bool isNew, const QString& name, const QString& descr
 
     QStringList existing;
     {
-        Query members(db, "SELECT StationID FROM vtlSIGCatalog WHERE SIG = ?1", {sig});
-        while (members.Next())
+        StatementHandle members(*db, QStringLiteral("SELECT StationID FROM vtlSIGCatalog WHERE SIG = ?1"));
+        members.BindText(1, sig);
+        while (members.Step())
             existing << TrimRight(members.Text(0));
     }
     for (const QString& id : existing) {
@@ -256,10 +223,34 @@ long NextUnitId(Database* db, UnitLevel level)
 {
     const QByteArray sql = QByteArray("SELECT MAX(") + UnitIdColumn(level) + ") FROM " +
                            UnitTable(level);
-    Query q(db, sql.constData());
-    if (!q.Next() || q.IsNull(0))
+    StatementHandle q(*db, QString::fromLatin1(sql));
+    if (!q.Step() || q.IsNull(0))
         return 1;
     return long(q.Int(0)) + 1;
+}
+
+std::vector<std::pair<long, QString>> UnitListRows(Database* db, UnitLevel level, long parentId)
+{
+    QByteArray sql = QByteArray("SELECT ") + UnitIdColumn(level) + ", Name FROM " + UnitTable(level) +
+                     " WHERE ";
+    if (level == UnitLevel::Agency)
+        sql += "Permanent = 0";
+    else
+        sql += QByteArray(UnitParentColumn(level)) + " = " + QByteArray::number(qlonglong(parentId));
+    sql += QByteArray(" ORDER BY ") + UnitIdColumn(level);
+    std::vector<std::pair<long, QString>> rows;
+    StatementHandle q(*db, QString::fromLatin1(sql));
+    while (q.Step())
+        rows.emplace_back(long(q.Int(0)), q.Text(1));
+    return rows;
+}
+
+QString UnitRowName(Database* db, UnitLevel level, long id)
+{
+    StatementHandle q(*db, QStringLiteral("SELECT Name FROM %1 WHERE %2 = ?1")
+                               .arg(QLatin1String(UnitTable(level)), QLatin1String(UnitIdColumn(level))));
+    q.BindInt(1, id);
+    return q.Step() ? q.Text(0) : QString();
 }
 
 namespace {
@@ -272,8 +263,9 @@ void DeleteBelow(Database* db, UnitLevel level, long id)
         {
             const QByteArray sql = QByteArray("SELECT ") + UnitIdColumn(child) + " FROM " +
                                    UnitTable(child) + " WHERE " + UnitParentColumn(child) + " = ?1";
-            Query q(db, sql.constData(), {QString::number(id)});
-            while (q.Next())
+            StatementHandle q(*db, QString::fromLatin1(sql));
+            q.BindInt(1, id);
+            while (q.Step())
                 ids.push_back(long(q.Int(0)));
         }
         for (long c : ids)
@@ -299,8 +291,9 @@ QString SaveAgency(Database* db, bool isNew, long id, const QString& typedName)
     if (name.isEmpty())
         return QStringLiteral("ERROR: Agency Name can not be blank!\n");
     {
-        Query same(db, "SELECT AgencyID FROM FireAgency WHERE Name = ?1", {name});
-        while (same.Next())
+        StatementHandle same(*db, QStringLiteral("SELECT AgencyID FROM FireAgency WHERE Name = ?1"));
+        same.BindText(1, name);
+        while (same.Step())
             if (isNew || same.Int(0) != id)
                 return QStringLiteral("ERROR: Agency Name '%1' already exists!\n").arg(name);
     }

@@ -66,6 +66,11 @@ const char* UnitIdColumn(UnitLevel level);
 const char* UnitParentColumn(UnitLevel level); // nullptr for agencies
 // The largest id of the level's whole table plus one; 1 when it is empty.
 long NextUnitId(Database* db, UnitLevel level);
+// The level's rows under parentId (custom agencies: Permanent = 0), by id:
+// id and stored Name. Database errors throw.
+std::vector<std::pair<long, QString>> UnitListRows(Database* db, UnitLevel level, long parentId);
+// The stored Name of a row; empty when there is none. Errors throw.
+QString UnitRowName(Database* db, UnitLevel level, long id);
 // Deletes a row and everything below it in one transaction; fire records
 // are not touched.
 void DeleteUnitCascade(Database* db, UnitLevel level, long id);

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlLexer.h"
+#include "platform/db/StatementHandle.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/time/DateTime.h"
 #include "platform/text/CFormat.h"
@@ -11,8 +12,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,88 +26,19 @@
 
 namespace {
 
-// A finished query's rows, one step at a time.
-class Rows
+// A stored date's day as yyyymmdd; -1 when the text is no date.
+int DayKey(const StatementHandle& row, int col)
 {
-public:
-    Rows(Database& db, const QString& sql, const QVariantList& params = {})
-    {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db.Handle(), text.constData(), -1, &m_stmt, nullptr) != SQLITE_OK)
-            throw DbException(QString::fromUtf8(sqlite3_errmsg(db.Handle())));
-        for (int i = 0; i < params.size(); ++i) {
-            const QByteArray v = params[i].toString().toUtf8();
-            sqlite3_bind_text(m_stmt, i + 1, v.constData(), v.size(), SQLITE_TRANSIENT);
-        }
-    }
-    ~Rows() { sqlite3_finalize(m_stmt); }
-    Rows(const Rows&) = delete;
-    Rows& operator=(const Rows&) = delete;
-
-    bool Next() { return sqlite3_step(m_stmt) == SQLITE_ROW; }
-    qint64 Int(int col) const { return sqlite3_column_int64(m_stmt, col); }
-    double Real(int col) const { return sqlite3_column_double(m_stmt, col); }
-    bool IsNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
-    std::string_view Bytes(int col) const
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-        return p ? std::string_view(p, size_t(sqlite3_column_bytes(m_stmt, col))) : std::string_view();
-    }
-    // A stored date's day as yyyymmdd; -1 when the text is no date.
-    int DayKey(int col) const
-    {
-        const std::string_view t = Bytes(col);
-        int y = 0, m = 0, d = 0;
-        if (t.size() < 10 || t[4] != '-' || t[7] != '-')
-            return -1;
-        for (int i : {0, 1, 2, 3})
-            y = y * 10 + (t[size_t(i)] - '0');
-        m = (t[5] - '0') * 10 + (t[6] - '0');
-        d = (t[8] - '0') * 10 + (t[9] - '0');
-        return y * 10000 + m * 100 + d;
-    }
-    QString Text(int col) const
-    {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col)));
-    }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-// One statement run many times with raw binds: the import's hot loops.
-class Stmt
-{
-public:
-    Stmt(Database& db, const QString& sql) : m_db(db.Handle())
-    {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), -1, &m_stmt, nullptr) != SQLITE_OK)
-            throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
-    ~Stmt() { sqlite3_finalize(m_stmt); }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
-
-    void Text(int i, const std::string& v)
-    {
-        sqlite3_bind_text(m_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    }
-    void Real(int i, double v) { sqlite3_bind_double(m_stmt, i, v); }
-    void Null(int i) { sqlite3_bind_null(m_stmt, i); }
-    void Int(int i, qint64 v) { sqlite3_bind_int64(m_stmt, i, v); }
-    void Run()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        sqlite3_reset(m_stmt);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db)), rc);
-    }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
+    const std::string_view t = row.Bytes(col);
+    int y = 0, m = 0, d = 0;
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-')
+        return -1;
+    for (int i : {0, 1, 2, 3})
+        y = y * 10 + (t[size_t(i)] - '0');
+    m = (t[5] - '0') * 10 + (t[6] - '0');
+    d = (t[8] - '0') * 10 + (t[9] - '0');
+    return y * 10000 + m * 100 + d;
+}
 
 QString TrimRight(const QString& s)
 {
@@ -130,8 +60,8 @@ bool AllLettersOrDigits(const QString& s)
 std::set<int> ValueColumns(Database& db)
 {
     std::set<int> cols;
-    Rows r(db, QStringLiteral("PRAGMA table_info([vtlUserVals])"));
-    while (r.Next()) {
+    StatementHandle r(db, QStringLiteral("PRAGMA table_info([vtlUserVals])"));
+    while (r.Step()) {
         bool ok = false;
         const int n = r.Text(1).toInt(&ok);
         if (ok)
@@ -163,17 +93,17 @@ QString UserVarLimitMessage()
 std::vector<UserVarRow> LoadUserVars(Database& db)
 {
     std::vector<UserVarRow> rows;
-    Rows r(db, QStringLiteral("SELECT VarID, UserVarID, [Variable Name], Abbrev, Decimals, "
-                              "(SELECT BinSize FROM vtlClimateOptions c WHERE c.VarID = u.VarID) "
-                              "FROM vtlUserVars u ORDER BY rowid"));
-    while (r.Next()) {
+    StatementHandle r(db, QStringLiteral("SELECT VarID, UserVarID, [Variable Name], Abbrev, Decimals, "
+                                         "(SELECT BinSize FROM vtlClimateOptions c WHERE c.VarID = u.VarID) "
+                                         "FROM vtlUserVars u ORDER BY rowid"));
+    while (r.Step()) {
         UserVarRow row;
         row.varId = QString::number(r.Int(0));
         row.userVarId = QString::number(r.Int(1));
         row.fullName = r.Text(2);
         row.abbrev = r.Text(3);
         row.decimals = QString::number(r.Int(4));
-        row.binSize = CFormat("%.2f", static_cast<double>(static_cast<float>(r.Real(5))));
+        row.binSize = CFormat("%.2f", static_cast<double>(static_cast<float>(r.Double(5))));
         rows.push_back(row);
     }
     return rows;
@@ -283,8 +213,8 @@ bool SaveUserVars(Database& db, const std::vector<UserVarRow>& rows, QString* er
         // Close the gaps deletions left, lowest first.
         std::vector<int> varIds;
         {
-            Rows r(db, QStringLiteral("SELECT VarID FROM vtlUserVars ORDER BY VarID"));
-            while (r.Next())
+            StatementHandle r(db, QStringLiteral("SELECT VarID FROM vtlUserVars ORDER BY VarID"));
+            while (r.Step())
                 varIds.push_back(static_cast<int>(r.Int(0)));
         }
         int e = kFirstUserVarID;
@@ -523,7 +453,7 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
     sink.SetText(QStringLiteral("Reading %1").arg(opt.path));
     try {
         Transaction staging(db);
-        Stmt insert(db, QStringLiteral("INSERT INTO vtlTempUser (StationID, ObsDate%1) VALUES (?, ?%2)")
+        PreparedStatement insert(db, QStringLiteral("INSERT INTO vtlTempUser (StationID, ObsDate%1) VALUES (?, ?%2)")
                             .arg(colList, marks));
         std::string line;
         std::string station;
@@ -566,6 +496,9 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
                         const std::string_view id = field.substr(0, 6);
                         station.assign(6 - id.size(), '0');
                         station.append(id);
+                        // As the id is stored: no trailing blanks.
+                        while (!station.empty() && station.back() == ' ')
+                            station.pop_back();
                         bHaveStation = true;
                     }
                 } else if (kind == kDate) {
@@ -605,10 +538,10 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
                 continue;
             }
             std::snprintf(dateText, sizeof dateText, "%04d-%02d-%02d 00:00:00", y, m, d);
-            insert.Text(1, station);
-            insert.Text(2, dateText);
+            insert.BindText(1, station.data(), static_cast<int>(station.size()));
+            insert.BindText(2, dateText, -1);
             for (size_t c = 0; c < nVars; ++c)
-                insert.Real(int(c) + 3, values[c]);
+                insert.BindDouble(int(c) + 3, values[c]);
             insert.Run();
             if (known.insert(station).second)
                 stations.push_back(station);
@@ -654,22 +587,22 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
     vals.reserve(static_cast<size_t>(res.records) * nVars);
     nulls.reserve(static_cast<size_t>(res.records) * nVars);
     try {
-        Rows r(db, QStringLiteral("SELECT StationID, ObsDate%1 FROM vtlTempUser ORDER BY rowid").arg(colList));
-        while (r.Next()) {
+        StatementHandle r(db, QStringLiteral("SELECT StationID, ObsDate%1 FROM vtlTempUser ORDER BY rowid").arg(colList));
+        while (r.Step()) {
             auto it = stationIndex.find(r.Bytes(0));
             if (it == stationIndex.end())
                 continue;
-            staged[it->second].push_back({r.DayKey(1), vals.size()});
+            staged[it->second].push_back({DayKey(r, 1), vals.size()});
             for (size_t c = 0; c < nVars; ++c) {
                 nulls.push_back(r.IsNull(int(c) + 2) ? 1 : 0);
-                vals.push_back(r.Real(int(c) + 2));
+                vals.push_back(r.Double(int(c) + 2));
             }
         }
-        Rows e(db, QStringLiteral("SELECT rowid, StationID, ObsDate FROM vtlUserVals"));
-        while (e.Next()) {
+        StatementHandle e(db, QStringLiteral("SELECT rowid, StationID, ObsDate FROM vtlUserVals"));
+        while (e.Step()) {
             auto it = stationIndex.find(e.Bytes(1));
             if (it != stationIndex.end())
-                existing[it->second].emplace(e.DayKey(2), e.Int(0));
+                existing[it->second].emplace(DayKey(e, 2), e.Int(0));
         }
     } catch (const std::exception& ex) {
         res.error = ErrorText(ex);
@@ -697,31 +630,31 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
             Transaction trans(db);
             std::unordered_map<int, qint64>& have = existing[si];
             char dateText[32];
-            Stmt update(db, QStringLiteral("UPDATE vtlUserVals SET %1 WHERE rowid = ?").arg(setList));
-            Stmt append(db, QStringLiteral("INSERT INTO vtlUserVals (StationID, ObsDate%1) VALUES (?, ?%2)")
+            PreparedStatement update(db, QStringLiteral("UPDATE vtlUserVals SET %1 WHERE rowid = ?").arg(setList));
+            PreparedStatement append(db, QStringLiteral("INSERT INTO vtlUserVals (StationID, ObsDate%1) VALUES (?, ?%2)")
                                 .arg(colList, marks));
             for (const Staged& row : staged[si]) {
                 auto it = have.find(row.day);
                 const bool bUpdate = it != have.end();
-                Stmt& st = bUpdate ? update : append;
+                PreparedStatement& st = bUpdate ? update : append;
                 const int first = bUpdate ? 1 : 3;
                 for (size_t c = 0; c < nVars; ++c) {
                     if (nulls[row.first + c])
-                        st.Null(first + int(c));
+                        st.BindNull(first + int(c));
                     else
-                        st.Real(first + int(c), vals[row.first + c]);
+                        st.BindDouble(first + int(c), vals[row.first + c]);
                 }
                 if (bUpdate) {
-                    update.Int(int(nVars) + 1, it->second);
+                    update.BindInt(int(nVars) + 1, it->second);
                     update.Run();
                     ++updated;
                 } else {
-                    append.Text(1, s);
+                    append.BindText(1, s.data(), static_cast<int>(s.size()));
                     std::snprintf(dateText, sizeof dateText, "%04d-%02d-%02d 00:00:00", row.day / 10000,
                                   row.day / 100 % 100, row.day % 100);
-                    append.Text(2, dateText);
+                    append.BindText(2, dateText, -1);
                     append.Run();
-                    have.emplace(row.day, sqlite3_last_insert_rowid(db.Handle()));
+                    have.emplace(row.day, db.LastInsertRowId());
                     ++appended;
                 }
             }

@@ -4,68 +4,23 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/StatementHandle.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/text/CFormat.h"
 #include "stations/StationEdits.h"
 
 #include <QHash>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 namespace {
 
-// A read-only query with text parameters; errors throw.
-class Query
+// The first ten characters of a stored date: its calendar day.
+QByteArray DayOf(const StatementHandle& row, int col)
 {
-public:
-    Query(Database* db, const QString& sql, const QStringList& params = {}) : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db->Handle(), sql.toUtf8().constData(), -1, &m_stmt, nullptr) !=
-            SQLITE_OK) {
-            const QString err = QString::fromUtf8(sqlite3_errmsg(db->Handle()));
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            throw DbException(err);
-        }
-        for (int i = 0; i < params.size(); ++i) {
-            const QByteArray v = params[i].toUtf8();
-            sqlite3_bind_text(m_stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        }
-    }
-    ~Query() { sqlite3_finalize(m_stmt); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    bool Next()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw DbException(QString::fromUtf8(sqlite3_errmsg(m_db->Handle())));
-        return false;
-    }
-    bool IsNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
-    qint64 Int(int col) const { return sqlite3_column_int64(m_stmt, col); }
-    QString Text(int col) const
-    {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-        return text ? QString::fromUtf8(text) : QString();
-    }
-    // The first ten characters of a stored date: its calendar day.
-    QByteArray Day(int col) const
-    {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-        return text ? QByteArray(text, std::min<int>(10, sqlite3_column_bytes(m_stmt, col)))
-                    : QByteArray();
-    }
-
-private:
-    Database* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
+    const std::string_view text = row.Bytes(col);
+    return QByteArray(text.data(), qsizetype(std::min<size_t>(10, text.size())));
+}
 
 const QString kClearMoistures =
     QStringLiteral("UPDATE WXObs SET FM_1 = NULL, FM_10 = NULL, FM_100 = NULL, FM_1000 = NULL, "
@@ -94,9 +49,9 @@ std::vector<StationEntry> WeatherStationEntries(Database* db)
 
 std::optional<std::pair<int, int>> StationDataYears(Database* db, const QString& station)
 {
-    Query q(db, QStringLiteral("SELECT MIN(ObsDate), MAX(ObsDate) FROM WXObs WHERE StationID = ?"),
-            {station});
-    if (!q.Next() || q.IsNull(0))
+    StatementHandle q(*db, QStringLiteral("SELECT MIN(ObsDate), MAX(ObsDate) FROM WXObs WHERE StationID = ?"));
+    q.BindText(1, station);
+    if (!q.Step() || q.IsNull(0))
         return std::nullopt;
     return std::make_pair(q.Text(0).left(4).toInt(), q.Text(1).left(4).toInt());
 }
@@ -154,8 +109,8 @@ std::optional<long> SetSnowFlagsByFilter(Database* db, const QString& station, i
 {
     const QString filter = SnowWindowFilter(station, window);
     {
-        Query any(db, QStringLiteral("SELECT 1 FROM WXObs WHERE ") + filter + QStringLiteral(" LIMIT 1"));
-        if (!any.Next())
+        StatementHandle any(*db, QStringLiteral("SELECT 1 FROM WXObs WHERE ") + filter + QStringLiteral(" LIMIT 1"));
+        if (!any.Step())
             return std::nullopt;
     }
     sink.SetText(QStringLiteral("Setting SnowFlag..."));
@@ -182,27 +137,25 @@ long FillHourlySnowFlags(Database* db, const QString& station, ProgressSink& sin
     // Each day's flag: that of its first daily observation that has one.
     QHash<QByteArray, qint64> dayFlags;
     {
-        Query daily(db,
-                    QStringLiteral("SELECT ObsDate, SnowFlag FROM WXObs WHERE StationID = ? AND "
-                                   "DailyObs = 1 ORDER BY ObsDate"),
-                    {station});
-        while (daily.Next())
-            if (!daily.IsNull(1) && !dayFlags.contains(daily.Day(0)))
-                dayFlags.insert(daily.Day(0), daily.Int(1));
+        StatementHandle daily(*db, QStringLiteral("SELECT ObsDate, SnowFlag FROM WXObs WHERE StationID = ? AND "
+                                                  "DailyObs = 1 ORDER BY ObsDate"));
+        daily.BindText(1, station);
+        while (daily.Step())
+            if (!daily.IsNull(1) && !dayFlags.contains(DayOf(daily, 0)))
+                dayFlags.insert(DayOf(daily, 0), daily.Int(1));
     }
 
     long updated = 0;
     if (!dayFlags.isEmpty()) {
         std::vector<std::pair<qint64, qint64>> changes; // rowid, flag
         {
-            Query all(db,
-                      QStringLiteral("SELECT rowid, ObsDate, SnowFlag, DailyObs FROM WXObs WHERE "
-                                     "StationID = ? ORDER BY ObsDate"),
-                      {station});
-            while (all.Next()) {
+            StatementHandle all(*db, QStringLiteral("SELECT rowid, ObsDate, SnowFlag, DailyObs FROM WXObs WHERE "
+                                                    "StationID = ? ORDER BY ObsDate"));
+            all.BindText(1, station);
+            while (all.Step()) {
                 if (!all.IsNull(3) && all.Int(3) == 1)
                     continue;
-                const auto it = dayFlags.constFind(all.Day(1));
+                const auto it = dayFlags.constFind(DayOf(all, 1));
                 if (it == dayFlags.constEnd())
                     continue;
                 if (all.IsNull(2) || all.Int(2) != it.value())
@@ -224,8 +177,9 @@ long FillHourlySnowFlags(Database* db, const QString& station, ProgressSink& sin
 
 std::optional<long> RegularObsHour(Database* db, const QString& station)
 {
-    Query q(db, QStringLiteral("SELECT RegSchedObs FROM WxStation WHERE StationID = ?"), {station});
-    if (!q.Next() || q.IsNull(0))
+    StatementHandle q(*db, QStringLiteral("SELECT RegSchedObs FROM WxStation WHERE StationID = ?"));
+    q.BindText(1, station);
+    if (!q.Step() || q.IsNull(0))
         return std::nullopt;
     return long(q.Int(0));
 }
@@ -237,9 +191,9 @@ void ApplyDailyObsHour(Database* db, const QString& station, int hour)
     Transaction trans(*db);
     bool store = false;
     {
-        Query row(db, QStringLiteral("SELECT RegSchedObs FROM WxStation WHERE StationID = ?"),
-                  {station});
-        store = row.Next() && (row.IsNull(0) || row.Int(0) != hour);
+        StatementHandle row(*db, QStringLiteral("SELECT RegSchedObs FROM WxStation WHERE StationID = ?"));
+        row.BindText(1, station);
+        store = row.Step() && (row.IsNull(0) || row.Int(0) != hour);
     }
     if (store)
         db->ExecuteSQL(QStringLiteral("UPDATE WxStation SET RegSchedObs = ? WHERE StationID = ?"),

@@ -633,6 +633,11 @@ int Database::GetRowsAffected() const
     return d->db ? sqlite3_changes(d->db) : 0;
 }
 
+qint64 Database::LastInsertRowId() const
+{
+    return d->db ? sqlite3_last_insert_rowid(d->db) : 0;
+}
+
 void Database::BeginTrans()
 {
     if (!d->db)
@@ -717,15 +722,9 @@ void Transaction::Commit()
 // ---- PreparedStatement -------------------------------------------------------
 
 PreparedStatement::PreparedStatement(Database& db, const QString& sql)
-    : m_db(db), m_stmt(db.d->Acquire(AdaptFunctionNames(sql).toUtf8())),
-      m_table(WrittenTable(sqlite3_sql(m_stmt))), m_bWrites(!sqlite3_stmt_readonly(m_stmt))
+    : m_db(db), m_stmt(db, sql), m_table(WrittenTable(sqlite3_sql(m_stmt))),
+      m_bWrites(!sqlite3_stmt_readonly(m_stmt))
 {
-    sqlite3_clear_bindings(m_stmt);
-}
-
-PreparedStatement::~PreparedStatement()
-{
-    m_db.d->Release(m_stmt);
 }
 
 void PreparedStatement::Execute(const QVariantList& params)
@@ -735,54 +734,43 @@ void PreparedStatement::Execute(const QVariantList& params)
                               .arg(sqlite3_bind_parameter_count(m_stmt))
                               .arg(params.size()));
     for (int i = 0; i < params.size(); ++i)
-        BindVariant(m_stmt, i + 1, params.at(i));
+        m_stmt.Bind(i + 1, params.at(i));
     Run();
 }
 
-namespace {
-
-void CheckBind(int rc)
-{
-    if (rc != SQLITE_OK)
-        throw DbException(QString::fromUtf8(sqlite3_errstr(rc)), rc);
-}
-
-} // namespace
-
 void PreparedStatement::BindNull(int i)
 {
-    CheckBind(sqlite3_bind_null(m_stmt, i));
+    m_stmt.BindNull(i);
 }
 
 void PreparedStatement::Bind(int i, const QVariant& value)
 {
-    BindVariant(m_stmt, i, value);
+    m_stmt.Bind(i, value);
 }
 
 void PreparedStatement::BindInt(int i, qint64 value)
 {
-    CheckBind(sqlite3_bind_int64(m_stmt, i, value));
+    m_stmt.BindInt(i, value);
 }
 
 void PreparedStatement::BindDouble(int i, double value)
 {
-    CheckBind(sqlite3_bind_double(m_stmt, i, value));
+    m_stmt.BindDouble(i, value);
 }
 
 void PreparedStatement::BindText(int i, const QString& value)
 {
-    const QByteArray text = value.toUtf8();
-    BindText(i, text.constData(), static_cast<int>(text.size()));
+    m_stmt.BindText(i, value);
 }
 
 void PreparedStatement::BindText(int i, const char* utf8, int bytes)
 {
-    CheckBind(sqlite3_bind_text(m_stmt, i, utf8, StoredTextLength(utf8, bytes), SQLITE_TRANSIENT));
+    m_stmt.BindText(i, utf8, bytes);
 }
 
 void PreparedStatement::ClearBindings()
 {
-    sqlite3_clear_bindings(m_stmt);
+    m_stmt.ClearBindings();
 }
 
 void PreparedStatement::Run()

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/db/StatementHandle.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 
 struct sqlite3;
-struct sqlite3_stmt;
+struct DatabaseImpl;
 class Recordset;
 
 // One open project file: an SQLite connection in serialized mode (the GUI
@@ -59,6 +61,8 @@ public:
 
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int GetRowsAffected() const;
+    // The rowid of the last row inserted on the connection.
+    qint64 LastInsertRowId() const;
     // Rows changed by every INSERT, UPDATE and DELETE since the open.
     qint64 TotalChanges() const;
 
@@ -76,12 +80,13 @@ public:
     // it keep the rows they hold, as they do for the layer's own writes.
     void BeforeRawWrite(const QString& table);
 
-    struct Impl; // the layer's own insides
+    using Impl = DatabaseImpl; // the layer's own insides
 
 private:
     std::unique_ptr<Impl> d;
     friend class Recordset;
     friend class PreparedStatement;
+    friend class StatementHandle;
 };
 
 // Text is stored without trailing blanks: the length of utf8 so cut (bytes
@@ -110,7 +115,6 @@ class PreparedStatement
 {
 public:
     PreparedStatement(Database& db, const QString& sql);
-    ~PreparedStatement();
     PreparedStatement(const PreparedStatement&) = delete;
     PreparedStatement& operator=(const PreparedStatement&) = delete;
 
@@ -130,7 +134,7 @@ public:
 
 private:
     Database& m_db;
-    sqlite3_stmt* m_stmt;
+    StatementHandle m_stmt;
     QString m_table; // the table the statement writes, for BeforeWrite
     bool m_bWrites;
 };

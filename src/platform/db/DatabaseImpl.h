@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-struct Database::Impl
+struct DatabaseImpl
 {
     sqlite3* db = nullptr;
     QString path;

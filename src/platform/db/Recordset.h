@@ -181,6 +181,7 @@ protected:
 private:
     friend class FieldExchange;
     friend class Database;
+    friend struct DatabaseImpl;
     // Reads the rest of the keys before the connection writes.
     static void FreezeCursor(Recordset* rs);
     struct Impl;

@@ -6,25 +6,12 @@
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CommandIds.h"
+#include "database/schema/EarlyTables.h"
 #include "database/schema/UserVariableTables.h"
 #include "platform/feedback/Prompt.h"
 #include "database/UserVarTables.h"
 #include "stations/ui/CUserImportDialog.h"
 #include "stations/ui/CUserVarsDialog.h"
-
-#include <sqlite3.h>
-
-namespace {
-
-bool CanQuery(Database* db, const char* sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    const bool ok = sqlite3_prepare_v2(db->Handle(), sql, -1, &stmt, nullptr) == SQLITE_OK;
-    sqlite3_finalize(stmt);
-    return ok;
-}
-
-} // namespace
 
 CProjectDoc::CProjectDoc() : m_project(theApp.GetProjectHost())
 {
@@ -53,12 +40,12 @@ CProjectDoc::CProjectDoc() : m_project(theApp.GetProjectHost())
         Database* db = GetDatabase();
         if (!db)
             return;
-        if (!CanQuery(db, "SELECT * FROM vtlUserVars")) {
+        if (!ProbeTable(*db, QStringLiteral("vtlUserVars"))) {
             if (!CreateUserVarsTable(*db)) {
                 GetPrompt().Message(QStringLiteral("Error: Could not create User Variable table."));
                 return;
             }
-        } else if (!CanQuery(db, "SELECT * FROM  vtlUserVals")) {
+        } else if (!ProbeTable(*db, QStringLiteral("vtlUserVals"))) {
             if (!CreateUserValsTable(*db)) {
                 GetPrompt().Message(QStringLiteral("Error: Could not create User Values table."));
                 return;

@@ -446,7 +446,12 @@ void CVantrelView::ShowDataYears(const QString& fuelModelOverride)
     WaitCursor wait;
     m_bHourlyDataAvailable = 0;
     const QString entry = ChosenEntry();
-    const DataYears years = FindDataYears(ProjectDatabase(), entry, fuelModelOverride);
+    DataYears years;
+    try {
+        years = FindDataYears(ProjectDatabase(), entry, fuelModelOverride);
+    } catch (const DbException& e) {
+        ReportDBException(e);
+    }
     if (!IsSIGEntry(entry) && years.hourlyAvailable)
         m_bHourlyDataAvailable = 1;
     m_pDataYears->setTitle(years.Caption());

@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <sqlite3.h>
-
 namespace {
 
 const char* LevelWord(UnitLevel level)
@@ -89,22 +87,14 @@ CUnitListDialog::CUnitListDialog(QWidget* parent, Database* db, UnitLevel level,
 void CUnitListDialog::FillList()
 {
     m_list->clear();
-    QByteArray sql = QByteArray("SELECT ") + UnitIdColumn(m_level) + ", Name FROM " +
-                     UnitTable(m_level) + " WHERE ";
-    if (m_level == UnitLevel::Agency)
-        sql += "Permanent = 0";
-    else
-        sql += QByteArray(UnitParentColumn(m_level)) + " = " + QByteArray::number(qlonglong(m_parentId));
-    sql += QByteArray(" ORDER BY ") + UnitIdColumn(m_level);
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(m_db->Handle(), sql.constData(), -1, &s, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            auto* item = new QListWidgetItem(QString::fromUtf8(text ? text : ""), m_list);
-            item->setData(Qt::UserRole, qlonglong(sqlite3_column_int64(s, 0)));
+    try {
+        for (const auto& [id, name] : UnitListRows(m_db, m_level, m_parentId)) {
+            auto* item = new QListWidgetItem(name, m_list);
+            item->setData(Qt::UserRole, qlonglong(id));
         }
+    } catch (const DbException& e) {
+        ReportDBException(e);
     }
-    sqlite3_finalize(s);
 }
 
 bool CUnitListDialog::Selected(long* id, QString* text)
@@ -205,16 +195,11 @@ CNewAgencyDialog::CNewAgencyDialog(QWidget* parent, Database* db, bool isNew, lo
     connect(box, &QDialogButtonBox::accepted, this, &CNewAgencyDialog::OnOK);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     if (!isNew) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db->Handle(), "SELECT Name FROM FireAgency WHERE AgencyID = ?1", -1,
-                               &s, nullptr) == SQLITE_OK) {
-            sqlite3_bind_int64(s, 1, agencyId);
-            if (sqlite3_step(s) == SQLITE_ROW) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-                m_name->setText(QString::fromUtf8(text ? text : ""));
-            }
+        try {
+            m_name->setText(UnitRowName(db, UnitLevel::Agency, agencyId));
+        } catch (const DbException& e) {
+            ReportDBException(e);
         }
-        sqlite3_finalize(s);
     }
 }
 
@@ -257,19 +242,13 @@ CNewUnitRowDialog::CNewUnitRowDialog(QWidget* parent, Database* db, UnitLevel le
     connect(box, &QDialogButtonBox::accepted, this, &CNewUnitRowDialog::OnOK);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     if (!isNew) {
-        const QByteArray sql = QByteArray("SELECT Name FROM ") + UnitTable(level) + " WHERE " +
-                               UnitIdColumn(level) + " = ?1";
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db->Handle(), sql.constData(), -1, &s, nullptr) == SQLITE_OK) {
-            sqlite3_bind_int64(s, 1, id);
-            if (sqlite3_step(s) == SQLITE_ROW) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-                const auto [code, name] = SplitUnitName(QString::fromUtf8(text ? text : ""));
-                m_code->setText(code);
-                m_name->setText(name);
-            }
+        try {
+            const auto [code, name] = SplitUnitName(UnitRowName(db, level, id));
+            m_code->setText(code);
+            m_name->setText(name);
+        } catch (const DbException& e) {
+            ReportDBException(e);
         }
-        sqlite3_finalize(s);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "layer_fixture.h"
 
 #include "platform/db/DbException.h"
+#include "platform/db/StatementHandle.h"
 
 namespace {
 
@@ -75,6 +76,28 @@ TEST_F(TwoPrograms, EditDuringAWriteWaitsAndThenSucceeds)
 
     EXPECT_FALSE(m_db.InTransaction());
     EXPECT_EQ(Rows(m_db), 2);
+}
+
+// A read of the other program while this one holds the file for a write
+// ends with the busy message; it does not look like a read of no rows.
+TEST_F(TwoPrograms, AReadDuringAnExclusiveWriteThrowsTheBusyMessage)
+{
+    m_db.ExecuteSQL(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {1, QStringLiteral("mine")});
+    sqlite3_busy_timeout(m_other.Handle(), 0); // no waiting in the test
+    StatementHandle rows(m_other, QStringLiteral("SELECT id FROM t"));
+    ASSERT_EQ(sqlite3_exec(m_db.Handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    try {
+        rows.Step();
+        ADD_FAILURE() << "the read went on during an exclusive write";
+    } catch (const DbException& e) {
+        EXPECT_EQ(e.m_strError, kBusy);
+    }
+
+    ASSERT_EQ(sqlite3_exec(m_db.Handle(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    rows.Rewind();
+    ASSERT_TRUE(rows.Step()); // the same statement reads once the write is over
+    EXPECT_EQ(rows.Int(0), 1);
 }
 
 } // namespace
