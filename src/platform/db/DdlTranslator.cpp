@@ -318,23 +318,15 @@ QString IndexName(const QString& table, const QString& name)
     return table + QLatin1Char('.') + name;
 }
 
+// A catalogue query with its one parameter (none when param is null).
 void ForEachRow(Database::Impl& db, const QString& sql, const QString& param,
-                const std::function<void(sqlite3_stmt*)>& row)
+                const std::function<void(const StatementHandle&)>& row)
 {
     StatementHandle stmt(&db, sql.toUtf8());
-    const QByteArray p = param.toUtf8();
-    sqlite3_bind_text(stmt, 1, p.constData(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    if (!param.isNull())
+        stmt.BindText(1, param);
+    while (stmt.Step())
         row(stmt);
-    if (rc != SQLITE_DONE)
-        db.Throw(rc);
-}
-
-QString ColumnText(sqlite3_stmt* stmt, int i)
-{
-    const unsigned char* s = sqlite3_column_text(stmt, i);
-    return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
 }
 
 struct TableColumn
@@ -352,13 +344,13 @@ std::vector<TableColumn> ReadColumns(Database::Impl& db, const QString& table)
     ForEachRow(db,
                QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk "
                               "FROM pragma_table_info(?1) ORDER BY cid"),
-               table, [&cols](sqlite3_stmt* s) {
+               table, [&cols](const StatementHandle& s) {
                    TableColumn c;
-                   c.name = ColumnText(s, 0);
-                   c.decl = ColumnText(s, 1);
-                   c.notNull = sqlite3_column_int(s, 2) != 0;
-                   c.dflt = ColumnText(s, 3);
-                   c.pk = sqlite3_column_int(s, 4);
+                   c.name = s.Text(0);
+                   c.decl = s.Text(1);
+                   c.notNull = s.Int(2) != 0;
+                   c.dflt = s.Text(3);
+                   c.pk = static_cast<int>(s.Int(4));
                    cols.push_back(c);
                });
     return cols;
@@ -370,7 +362,7 @@ bool TableExists(Database::Impl& db, const QString& table)
     ForEachRow(db,
                QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 "
                               "COLLATE NOCASE"),
-               table, [&found](sqlite3_stmt*) { found = true; });
+               table, [&found](const StatementHandle&) { found = true; });
     return found;
 }
 
@@ -382,9 +374,9 @@ QString FindIndex(Database::Impl& db, const QString& table, const QString& name)
     const QString scoped = IndexName(table, name);
     ForEachRow(db,
                QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type = 'index'"),
-               QString(), [&](sqlite3_stmt* s) {
-                   const QString index = ColumnText(s, 0);
-                   const QString owner = ColumnText(s, 1);
+               QString(), [&](const StatementHandle& s) {
+                   const QString index = s.Text(0);
+                   const QString owner = s.Text(1);
                    if (index.compare(scoped, Qt::CaseInsensitive) == 0 ||
                        (index.compare(name, Qt::CaseInsensitive) == 0 &&
                         owner.compare(table, Qt::CaseInsensitive) == 0))
@@ -497,7 +489,7 @@ void RebuildTable(Database::Impl& db, const QString& table,
     ForEachRow(db,
                QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND "
                               "tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL"),
-               table, [&indexes](sqlite3_stmt* s) { indexes << ColumnText(s, 0); });
+               table, [&indexes](const StatementHandle& s) { indexes << s.Text(0); });
 
     const QString temp = QStringLiteral("vtl_rebuild_") + table;
     const QString list = names.join(QLatin1String(", "));
