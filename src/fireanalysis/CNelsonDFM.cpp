@@ -14,6 +14,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/file/WholeFileStream.h"
 #include "platform/text/CFormat.h"
 
 #include <QFile>
@@ -298,28 +299,34 @@ void CNelsonDFM::SendProgress(int processed)
 FILE* CNelsonDFM::CreateReportFile()
 {
     char* name = GetTempReportFileName(m_pWorkingSet ? m_pWorkingSet->m_pDatabase : nullptr);
-    FILE* file = nullptr;
+    m_pReportStream.reset();
     if (name) {
         m_strReportFile = QString::fromUtf8(name);
         std::free(name);
-        file = std::fopen(QFile::encodeName(m_strReportFile).constData(), "w");
+        m_pReportStream = std::make_unique<WholeFileStream>();
+        if (!m_pReportStream->File()) {
+            m_pReportStream.reset();
+            QFile::remove(m_strReportFile);
+        }
     }
-    if (!file) {
+    if (!m_pReportStream) {
         m_strReportFile.clear();
         GetPrompt().Message(QStringLiteral("Error: The report file could not be created in the "
                                            "project folder."),
                             MsgIcon::Stop);
+        return nullptr;
     }
-    return file;
+    return m_pReportStream->File();
 }
 
 bool CNelsonDFM::CloseReportFile(FILE* file)
 {
-    const bool failed = std::ferror(file) != 0;
-    if (std::fclose(file) != 0 || failed) {
+    const std::unique_ptr<WholeFileStream> stream = std::move(m_pReportStream);
+    if (!stream || stream->File() != file || !stream->Commit(m_strReportFile)) {
         GetPrompt().Message(QStringLiteral("Error: The report file %1 could not be written.")
                                 .arg(m_strReportFile),
                             MsgIcon::Stop);
+        // The reserved name goes too: no window opens over an empty file.
         QFile::remove(m_strReportFile);
         m_strReportFile.clear();
         return false;
