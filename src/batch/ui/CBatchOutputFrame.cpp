@@ -51,7 +51,6 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -672,10 +671,18 @@ void CBatchOutputFrame::OnFileSave()
     if (auto* text = qobject_cast<CRichCtrlView*>(m_pReport); text && IsTextTab(tab)) {
         if (text->m_strFile.isEmpty())
             return;
-        QString chosen;
-        const QString target = QFileDialog::getSaveFileName(this, QString(), theApp.m_strLastDir,
-                                                            QStringLiteral("Text Files (*.txt);;All Files (*.*)"),
-                                                            &chosen);
+        // The dialog opens in the last folder; the extension of the chosen
+        // filter is added to a name typed without one.
+        const QString current = QDir::currentPath();
+        QDir::setCurrent(theApp.m_strLastDir);
+        FileDialogRequest request;
+        request.bSave = true;
+        request.strDefExt = QStringLiteral("txt");
+        request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+        request.bOverwritePrompt = true;
+        request.pParent = this;
+        const QString target = GetFileName(request);
+        QDir::setCurrent(current);
         if (target.isEmpty())
             return;
         QFile in(text->m_strFile);
@@ -684,7 +691,7 @@ void CBatchOutputFrame::OnFileSave()
             return;
         }
         // The chosen file is replaced whole or left as it was.
-        if (!WriteWholeFile(WithChosenExtension(target, chosen, QStringLiteral("txt")), in.readAll())) {
+        if (!WriteWholeFile(target, in.readAll())) {
             GetPrompt().Message(QStringLiteral("Error opening target file"));
             return;
         }
