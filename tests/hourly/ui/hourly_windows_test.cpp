@@ -10,8 +10,11 @@
 #include "platform/ui/FieldPicker.h"
 #include "platform/ui/PrintDialog.h"
 #include "shell/ui/AppPrinting.h"
+#include "support/file_size_limit.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
@@ -143,6 +146,44 @@ TEST_F(HourlyWindowsTest, DiurnalOkOpensOneWindowPerVariableInListOrder)
             temp->OnPrintGraph();
         EXPECT_GT(QFileInfo(file).size(), 0) << name;
     }
+}
+
+// The saved report replaces the chosen file whole; one the disk refuses
+// says so and leaves the chosen file as it was, with nothing beside it.
+TEST_F(HourlyWindowsTest, DiurnalReportIsSavedWholeOrNotAtAll)
+{
+    CDiurnalDialog dlg(Main(), m_ws.get());
+    Choose(dlg, QStringLiteral("Temperature"));
+    dlg.accept();
+    const QList<CDiurnalFrame*> frames = DiurnalFrames();
+    ASSERT_EQ(frames.size(), 1);
+    const QString target = Path(QStringLiteral("saved.txt"));
+    const auto contents = [&target] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const QStringList before = QDir(Path(QString())).entryList(QDir::Files);
+    m_boxes.clear();
+    m_fileAnswers.push_back(target);
+    {
+        FileSizeLimit limit(16);
+        frames[0]->OnSaveReport();
+    }
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("The report could not be saved to %1.").arg(target));
+    EXPECT_EQ(contents(), QByteArray("old"));
+    EXPECT_EQ(QDir(Path(QString())).entryList(QDir::Files), before);
+
+    m_boxes.clear();
+    m_fileAnswers.push_back(target);
+    frames[0]->OnSaveReport();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(contents(), (frames[0]->GetReportView()->GetText() + QLatin1Char('\n')).toUtf8());
 }
 
 TEST_F(HourlyWindowsTest, WindsOkOpensRoseAndBothReports)
