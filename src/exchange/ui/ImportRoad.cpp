@@ -1,6 +1,6 @@
 #include "exchange/ui/ImportRoad.h"
 
-#include "database/common/TempReportFile.h"
+#include "database/ProjectFolder.h"
 #include "exchange/ui/CImportDoneDialog.h"
 #include "exchange/ui/CImportWRCCDialog.h"
 #include "platform/db/DbException.h"
@@ -49,7 +49,7 @@ ImportLog::~ImportLog()
 
 bool ImportLog::Open(const char* title)
 {
-    char* reserved = GetTempReportFileName();
+    char* reserved = GetTempReportFileName(m_pDb);
     if (!reserved)
         return false;
     m_strPath = QString::fromUtf8(reserved);

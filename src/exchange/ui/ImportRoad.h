@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 
+class Database;
 class QWidget;
 
 // The pieces every file import of the import dialog shares: choosing the
@@ -21,11 +22,12 @@ class QWidget;
 QStringList ChooseImportFiles(QWidget* parent, const QString& defExt, const QString& filter);
 
 // The import log: written to a temporary file while the run goes on and
-// renamed onto its reserved "VTL%05d.txt" report name when it ends.
+// renamed onto its reserved "VTL%05d.txt" report name when it ends, in the
+// folder of db's project (without one, the temporary report folder).
 class ImportLog
 {
 public:
-    ImportLog() = default;
+    explicit ImportLog(const Database* db = nullptr) : m_pDb(db) {}
     ~ImportLog(); // finishes
     ImportLog(const ImportLog&) = delete;
     ImportLog& operator=(const ImportLog&) = delete;
@@ -42,6 +44,7 @@ public:
     const QString& Path() const { return m_strPath; }
 
 private:
+    const Database* m_pDb;
     QString m_strPath; // the reserved name
     QString m_strTemp;
     FILE* m_pFile = nullptr;
