@@ -241,13 +241,13 @@ TEST(TermReport, WrittenToATemporaryReportFile)
     TermProject p;
     const CTermAnalysis t = ReportTerm();
     SetTempReportFolder(p.Folder());
-    const QString path = t.WriteTermReport();
+    const QString path = t.WriteTermReport(&p.db());
     ASSERT_FALSE(path.isEmpty());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), t.BuildTermReport());
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("VTL")));
     SetTempReportFolder(p.Folder() + QStringLiteral("/missing"));
-    EXPECT_TRUE(t.WriteTermReport().isEmpty());
+    EXPECT_TRUE(t.WriteTermReport(&p.db()).isEmpty());
     SetTempReportFolder(QString());
 }

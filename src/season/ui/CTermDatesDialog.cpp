@@ -460,7 +460,7 @@ void CTermDatesDialog::OnSaveAndRun()
         ReportDBException(e);
         return;
     }
-    path = term->WriteTermReport();
+    path = term->WriteTermReport(m_pDatabase);
     if (path.isEmpty()) {
         AppMessageBox(QStringLiteral("Error: Unable to create a temporary report file for the term report."),
                       MsgButtons::Ok, MsgIcon::Exclamation, this);
