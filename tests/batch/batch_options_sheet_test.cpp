@@ -1,6 +1,7 @@
 #include "shell/ShellFixture.h"
 
 #include "batch/ui/CBatchPropSheet.h"
+#include "database/common/TempReportFile.h"
 #include "shell/ui/CProjectDoc.h"
 #include "shell/ui/CommandIds.h"
 
@@ -21,6 +22,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        // Opening the project points the report files into its folder.
+        m_reportFolder = GetTempReportFolder();
         Start();
         m_path = MakeProject(QStringLiteral("b.vtdb"));
         QDir().mkpath(Path("keep"));
@@ -29,6 +32,12 @@ protected:
         Execute(m_path, QStringLiteral("UPDATE vtlGraphOptions SET AutoSaveWidth = 800, AutoSaveHeight = 600, "
                                        "AutoSaveFileType = 2, AutoSaveLocation = '%1'")
                             .arg(m_keep));
+    }
+
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        SetTempReportFolder(m_reportFolder);
     }
 
     void OpenProject()
@@ -80,6 +89,7 @@ protected:
     }
 
     QString m_path;
+    QString m_reportFolder;
     QString m_keep;
 };
 

@@ -3,6 +3,7 @@
 #include "batch/BatchReportOutputs.h"
 #include "batch/ui/BatchWindows.h"
 #include "database/CRunSave.h"
+#include "database/common/TempReportFile.h"
 #include "batch/ui/CBatchManageDialog.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
@@ -48,6 +49,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        // Opening the project points the report files into its folder.
+        m_reportFolder = GetTempReportFolder();
         InstallPocketCardWindows();
         InstallBatchWindows();
         Start();
@@ -87,6 +90,7 @@ protected:
     void TearDown() override
     {
         ShellTest::TearDown();
+        SetTempReportFolder(m_reportFolder);
         GetMainViewHooks() = MainViewHooks();
         SetBatchReportOutput(7, {});
         SetRunDescriptionPrompt({});
@@ -149,6 +153,7 @@ protected:
     }
 
     QString m_path;
+    QString m_reportFolder;
     QString m_out;
 };
 
