@@ -398,7 +398,8 @@ CBatchOutputFrame::CBatchOutputFrame()
     OnCommand(kAddToCandidates, [this] { OnAddToCandidates(); });
     OnUpdate(kAddToCandidates, [shownTab](CmdUI& ui) {
         const int tab = shownTab();
-        ui.EnableOr(tab == 12 || tab == 13, QStringLiteral("Show the Fires Analysis Report or Fires Analysis Graph tab."));
+        ui.EnableOr(tab == 12 || tab == 13,
+                    QStringLiteral("Show the Fires Analysis Report or Fires Analysis Graph tab."));
     });
     OnCommand(kCandidates, [this] {
         if (const auto& show = GetMainViewHooks().showCandidatesView; show && m_pDoc)

@@ -339,8 +339,10 @@ void MainFrame::CascadeWindows()
         if (!area.contains(QRect(pos, size))) {
             left += step;
             pos = QPoint(left, 0);
-            if (!area.contains(QRect(pos, size)))
-                pos = QPoint(left = 0, 0);
+            if (!area.contains(QRect(pos, size))) {
+                left = 0;
+                pos = QPoint(0, 0);
+            }
         }
         w->setGeometry(QRect(pos, size));
         pos += QPoint(step, step);
