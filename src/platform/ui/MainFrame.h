@@ -79,6 +79,8 @@ public:
     void MDIActivate(QMdiSubWindow* window);
     // Every document window from the active one down the window order.
     QList<QMdiSubWindow*> GetChildWindows() const;
+    // Window > Arrange Icons: the minimized windows lined up again.
+    void ArrangeIcons();
 
     QLabel* GetMessagePane() const { return m_pMessagePane; }
     static constexpr int kToolBarIconSize = 32;
