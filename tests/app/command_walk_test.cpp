@@ -46,6 +46,7 @@
 #include "stations/ui/CRecordsetGridView.h"
 #include "stations/ui/InstallStationWindows.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -55,6 +56,8 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
+#include <QTreeView>
 #include <QTableWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -89,6 +92,10 @@ const std::map<int, const char*> kExpectedNeverEnabled = {
 // with where the user reaches them.
 const std::map<int, const char*> kOffMenu = {
     {StdCmd::FileNew, "Ctrl+N and the framework's new-file command"},
+    {StdCmd::EditCopy, "Ctrl+C in a report pane"},
+    {StdCmd::EditCut, "Ctrl+X in a report pane"},
+    {StdCmd::EditPaste, "Ctrl+V in a report pane"},
+    {32932, "Properties on the context menu of the batch window's report pane"},
 };
 
 // Commands a test cannot send: they are only checked to be there and enabled.
@@ -579,6 +586,7 @@ protected:
             return;
         }
         const QString where = QStringLiteral("window %1 (\"%2\")").arg(name, frame->windowTitle());
+        CollectHandled(frame, where);
         std::vector<Item> items = ShownItems();
         for (const Item& item : items) {
             m_seenIn[item.id].insert(where);
@@ -620,12 +628,13 @@ protected:
         WalkContextMenus(name);
     }
 
-    // The widgets of the active window that have a menu of their own.
+    // The widgets of the active window that have a menu of their own, and
+    // its views, whose frame may give them one.
     static std::vector<QWidget*> MenuOwners(ChildFrame* frame)
     {
         std::vector<QWidget*> owners;
         for (QWidget* w : frame->findChildren<QWidget*>())
-            if (w->isVisible() && w->contextMenuPolicy() == Qt::CustomContextMenu)
+            if (w->isVisible() && (w->contextMenuPolicy() == Qt::CustomContextMenu || qobject_cast<View*>(w)))
                 owners.push_back(w);
         return owners;
     }
@@ -655,12 +664,42 @@ protected:
         return header->logicalIndex(0);
     }
 
-    void OpenContextMenu(QWidget* w, bool descending = false)
+    // The n-th row of a list, or of a tree opened whole, top to bottom.
+    static QModelIndex NthRow(QAbstractItemView* items, int n)
+    {
+        QAbstractItemModel* model = items->model();
+        auto* tree = qobject_cast<QTreeView*>(items);
+        if (!tree)
+            return model->index(n, 0);
+        tree->expandAll();
+        std::vector<QModelIndex> rows;
+        std::function<void(const QModelIndex&)> add = [&](const QModelIndex& parent) {
+            for (int r = 0; r < model->rowCount(parent) && int(rows.size()) <= n; ++r) {
+                const QModelIndex child = model->index(r, 0, parent);
+                rows.push_back(child);
+                add(child);
+            }
+        };
+        add(QModelIndex());
+        return n < int(rows.size()) ? rows[n] : QModelIndex();
+    }
+
+    // Sends a context menu event to the widget as a right click does: on
+    // the row given, in a table in a column that sorting changes.
+    void OpenContextMenu(QWidget* w, bool descending = false, int row = 0)
     {
         QWidget* target = w;
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
             target = area->viewport();
         QPoint pos(target->width() / 4, target->height() / 4);
+        if (auto* items = qobject_cast<QAbstractItemView*>(w);
+            items && !qobject_cast<QHeaderView*>(w) && items->model() && items->model()->rowCount() > 0) {
+            QModelIndex at = NthRow(items, row);
+            if (auto* table = qobject_cast<QTableView*>(w))
+                at = at.siblingAtColumn(VaryingColumn(table->horizontalHeader(), descending));
+            if (at.isValid())
+                pos = items->visualRect(at).center();
+        }
         if (auto* header = qobject_cast<QHeaderView*>(w))
             pos = QPoint(header->sectionViewportPosition(VaryingColumn(header, descending)) + 5, header->height() / 2);
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
@@ -680,8 +719,15 @@ protected:
         for (size_t o = 0; o < owners.size(); ++o) {
             QPointer<QWidget> owner = owners[o];
             const QString ownerName = QString::fromLatin1(owner->metaObject()->className());
-            m_watch.AnswerMenu(-1);
-            OpenContextMenu(owner);
+            // The first row of a tree that has a menu.
+            int row = 0;
+            const bool tree = qobject_cast<QTreeView*>(owner) != nullptr;
+            for (;; ++row) {
+                m_watch.AnswerMenu(-1);
+                OpenContextMenu(owner, false, row);
+                if (m_watch.m_menuSeen || !tree || row >= 30 || !owner)
+                    break;
+            }
             const std::vector<QString> texts = m_watch.m_menuTexts;
             for (size_t i = 0; i < texts.size(); ++i) {
                 ChildFrame* current = WindowOf(name) ? WindowOf(name) : OpenWindow(name);
@@ -693,7 +739,7 @@ protected:
                     break;
                 const Seen before = Look();
                 m_watch.AnswerMenu(int(i));
-                OpenContextMenu(now[o], texts[i].contains(QStringLiteral("Descending")));
+                OpenContextMenu(now[o], texts[i].contains(QStringLiteral("Descending")), row);
                 const Seen after = Look();
                 ++m_contextItems;
                 if (after.DifferenceFrom(before).isEmpty())
@@ -704,18 +750,18 @@ protected:
         }
     }
 
-    // The commands the application, the main window and the project window
-    // (its views and document) run.
-    void CollectHandled()
+    // The commands the application, the main window and a window (its
+    // frame, views and documents) run, with where.
+    void CollectHandled(ChildFrame* frame, const QString& where)
     {
-        const auto add = [this](const CmdTarget* t) {
+        const auto add = [&](const CmdTarget* t) {
             if (t)
                 for (int id : t->GetCommandIds())
-                    m_handled.insert(id);
+                    m_handled.insert({id, where});
         };
         add(m_app.get());
         add(Main());
-        if (ChildFrame* frame = WindowOf(QStringLiteral("Vantr"))) {
+        if (frame) {
             add(frame);
             for (View* view : frame->findChildren<View*>()) {
                 add(view);
@@ -745,7 +791,7 @@ protected:
     int m_contextItems = 0;
     PrintDialogHook m_previousPrint;
     ColorDialogHook m_previousColor;
-    std::set<int> m_handled;
+    std::set<std::pair<int, QString>> m_handled;
     std::set<std::pair<int, QString>> m_sent;
     std::map<int, QString> m_text;
     std::map<int, std::set<QString>> m_seenIn;
@@ -758,7 +804,6 @@ TEST_F(CommandWalkTest, EveryCommandShowsSomethingAndIsEnabledInSomeState)
     m_path = MakeFixture();
     ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
     Flush();
-    CollectHandled();
 
     for (const auto& t : m_app->GetDocTemplates()) {
         if (!t->HasMenu() && t->GetDocName() != QLatin1String("NFDRS2016WxView"))
@@ -785,10 +830,11 @@ TEST_F(CommandWalkTest, EveryCommandShowsSomethingAndIsEnabledInSomeState)
                                            << "), is never shown enabled";
 
     // Every command the program runs is on a menu or toolbar somewhere.
-    for (int id : m_handled) {
+    for (const auto& [id, where] : m_handled) {
         if (id >= WinApp::kIdFileMruFirst && id <= WinApp::kIdFileMruLast)
             continue;
-        EXPECT_TRUE(m_seenIn.count(id) || kOffMenu.count(id)) << "command " << id << " is on no menu or toolbar";
+        EXPECT_TRUE(m_seenIn.count(id) || kOffMenu.count(id))
+            << "command " << id << ", run in " << where.toStdString() << ", is on no menu or toolbar";
     }
     for (const auto& [id, where] : kOffMenu)
         EXPECT_FALSE(m_seenIn.count(id)) << "command " << id << " is on a menu now; take it off the list (" << where
