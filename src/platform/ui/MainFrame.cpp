@@ -43,11 +43,7 @@ MainFrame::MainFrame(QWidget* parent)
     OnCommand(StdCmd::WindowCascade, [this] { CascadeWindows(); });
     OnCommand(StdCmd::WindowTileHorz, [this] { TileWindows(Qt::Vertical); });
     OnCommand(StdCmd::WindowTileVert, [this] { TileWindows(Qt::Horizontal); });
-    OnCommand(StdCmd::WindowArrange, [this] {
-        for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
-            if (w->isMinimized())
-                w->showMinimized();
-    });
+    OnCommand(StdCmd::WindowArrange, [this] { ArrangeIcons(); });
     OnCommand(StdCmd::AppExit, [this] { close(); });
 }
 
@@ -159,6 +155,30 @@ void MainFrame::UpdateToolBar()
     for (QAction* action : m_pToolBar->actions())
         if (!action->isSeparator())
             ApplyState(action, QueryCommand(action->data().toInt()));
+}
+
+void MainFrame::ArrangeIcons()
+{
+    // The icons in rows along the bottom of the area, left to right, the
+    // rows upward.
+    const int width = m_pMdiArea->viewport()->width();
+    int x = 0;
+    int y = m_pMdiArea->viewport()->height();
+    int rowHeight = 0;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList()) {
+        if (!w->isMinimized())
+            continue;
+        const QSize size = w->size();
+        if (rowHeight == 0) {
+            rowHeight = size.height();
+            y -= rowHeight;
+        } else if (x + size.width() > width) {
+            x = 0;
+            y -= rowHeight;
+        }
+        w->move(x, y);
+        x += size.width();
+    }
 }
 
 ChildFrame* MainFrame::MDIGetActive() const

@@ -82,6 +82,8 @@ public:
     // Window > Cascade: each window at its size hint, one title bar down and
     // right of the one below it, all inside the area.
     void CascadeWindows();
+    // Window > Arrange Icons: the minimized windows lined up again.
+    void ArrangeIcons();
 
     QLabel* GetMessagePane() const { return m_pMessagePane; }
     static constexpr int kToolBarIconSize = 32;
