@@ -101,7 +101,6 @@ protected:
             w->close();
         Flush();
         GetMainViewHooks() = MainViewHooks();
-        CFireAnalysisDialog::SetRunHandler({});
         ShellTest::TearDown();
     }
 
