@@ -10,7 +10,7 @@
 #include "platform/text/CFormat.h"
 #include "rating/CTarvex.h"
 #include "shell/CVantrelApp.h"
-#include "stations/CLFIengine.h"
+#include "stations/StationRating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,37 +44,14 @@ HourlyNeeds HourlyNeeds::Of(const int* indexes, int count)
 HourlyObs HourlyObs::Read(CWxSet& wx, bool useStick, bool chooseSow)
 {
     HourlyObs r;
-    const auto isNull = [&wx](const void* field) { return wx.IsFieldNull(field); };
+    static_cast<WeatherRow&>(r) = ReadWeatherRow(wx, useStick);
     r.obs = wx.m_ObsDate;
     r.year = r.obs.GetYear();
     r.month = r.obs.GetMonth();
     r.day = r.obs.GetDay();
     r.hour = r.obs.GetHour();
     r.minute = r.obs.GetMinute();
-    r.tempNull = isNull(&wx.m_Temp);
-    r.rhNull = isNull(&wx.m_RH);
-    r.tmaxNull = isNull(&wx.m_TmpMax);
-    r.tminNull = isNull(&wx.m_TmpMin);
-    r.rhmaxNull = isNull(&wx.m_RHMax);
-    r.rhminNull = isNull(&wx.m_RHMin);
-    r.temp = r.tempNull ? 0.0 : double(wx.m_Temp);
-    r.rh = r.rhNull ? 1.0 : double(std::max<long>(wx.m_RH, 1));
-    r.tmax = r.tmaxNull ? -10000.0 : double(wx.m_TmpMax);
-    r.tmin = r.tminNull ? -10000.0 : double(wx.m_TmpMin);
-    r.rhmax = r.rhmaxNull ? -10000.0 : double(wx.m_RHMax);
-    r.rhmin = r.rhminNull ? -10000.0 : double(std::max<long>(wx.m_RHMin, 1));
-    r.pptdur = isNull(&wx.m_PPTDUR) ? 0 : wx.m_PPTDUR;
-    r.pptamt = isNull(&wx.m_PPTAMT) ? 0.0 : double(wx.m_PPTAMT);
-    r.hourlyPrecip = isNull(&wx.m_HourlyPrecip) ? 0.0 : double(wx.m_HourlyPrecip);
-    r.greenHerb = isNull(&wx.m_GreenHerb) ? 0 : wx.m_GreenHerb;
-    r.greenShrub = isNull(&wx.m_GreenShrub) ? 0 : wx.m_GreenShrub;
-    r.season = isNull(&wx.m_Season) ? 0 : wx.m_Season;
-    r.ws = isNull(&wx.m_WS) ? 0.0 : double(wx.m_WS);
-    r.snowFlag = isNull(&wx.m_SnowFlag) ? 0 : wx.m_SnowFlag;
-    r.dailyObs = isNull(&wx.m_DailyObs) ? 0 : wx.m_DailyObs;
-    r.solar = isNull(&wx.m_SolarRadiation) ? 0.0 : double(wx.m_SolarRadiation);
-    r.hourColumn = isNull(&wx.m_Hour) ? -1 : wx.m_Hour;
-    r.stick = useStick && !isNull(&wx.m_OMC10) ? double(wx.m_OMC10) : -1000.0;
+    r.hourColumn = wx.IsFieldNull(&wx.m_Hour) ? -1 : wx.m_Hour;
     if (chooseSow) {
         wx.EnsureSowOptions();
         r.sow = wx.ChooseSOW();
@@ -110,37 +87,19 @@ HourlyFireDanger::HourlyFireDanger(Database* db, CSIGStationSet& st, HourlyNeeds
     m_bRun2016 = (needs.nfdrs && m_bVZ) || needs.liveFuel;
     m_bRun78 = needs.nfdrs && !m_bVZ;
     m_bUseStick = st.IsFieldNull(&st.m_UseStick) || st.m_UseStick != 0;
-    m_startKBDI = st.IsFieldNull(&st.m_StartKBDI) ? 0 : S(st.m_StartKBDI);
+    m_startKBDI = StationStartKBDI(st);
     m_greenDay = S(GetDayOfYear(st.m_GreenJulian));
     m_slope = int(std::clamp<long>(st.m_SlopeCls, 1, 5));
 
     if (needs.nfdrs || needs.liveFuel) {
-        const short freezeDay = S(GetDayOfYear(st.m_FreezeJulian));
-        if (m_bRun2016) {
-            const CLFIengine gsi(db, 0, QStringLiteral("######"), false);
-            const CLFIengine herb(db, 1, st.m_StationID, st.m_HerbAnnual != 0);
-            const CLFIengine woody(db, 2, st.m_StationID, false);
-            NFDRS2016Model& model = theApp.m_nfdrs2016;
-            model.Init(m_fuelModel, int(st.m_SlopeCls), true, true, st.m_HerbAnnual != 0,
-                       st.m_KBDIThreshold, 0, st.m_LatDegrees, st.m_AvgPrecip);
-            model.SetFuelModel(m_fuelModel);
-            ApplyLFIParams(model, gsi, herb, woody);
-            model.m_nKBDI = model.m_nPrevKBDI = model.m_nStartKBDI = m_startKBDI;
-            model.SetSCM(int(st.GetSCM(m_fuelModel)));
-            model.SetHumidMXD(st.GetMXHumid(m_fuelModel) != 0);
-        }
-        if (!m_bVZ) {
-            CTarvex& tarvex = theApp.m_tarvex;
-            tarvex.iInitialize(st.m_Use88 ? 88 : 78, S(st.m_ClimateCls), freezeDay, m_greenDay,
-                               S(std::trunc(st.m_LatDegrees)), S(st.m_HerbAnnual), S(st.m_Deciduous),
-                               S(st.m_FM1Eq10), st.m_Start1000 - 5.0, st.m_Start1000, m_startKBDI,
-                               st.m_AvgPrecip);
-            tarvex.iSetFuelModel(m_fuelModel, 0);
-            theApp.ApplyStationMXD(&st);
-            if (!st.IsFieldNull(&st.m_UseDormant) && !st.IsFieldNull(&st.m_DormantJulian) &&
-                st.m_UseDormant && st.m_DormantJulian.GetStatus() == DateTime::valid)
-                tarvex.iSetJulianShrubDormant(S(GetDayOfYear(st.m_DormantJulian)));
-        }
+        StationRatingOptions o;
+        o.fuelModel = m_fuelModel;
+        o.rating78 = {m_fuelModel, short(st.m_Use88 ? 88 : 78), m_startKBDI};
+        o.set2016 = m_bRun2016;
+        o.set78 = !m_bVZ;
+        o.gsiKey = QStringLiteral("######");
+        o.liveKey = st.m_StationID;
+        SetUpStationRating(db, st, o, theApp.m_tarvex, theApp.m_nfdrs2016);
     }
     // No injected start; the running codes start at 85, 6 and 15.
     m_canadian->m_dStartFFMC = 85.0;
