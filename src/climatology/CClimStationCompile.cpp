@@ -66,52 +66,92 @@ private:
     int m_index[13][32];
 };
 
-// The day's extremes of the built-in variables, added to their period's
-// statistics when a row of another day comes.
-class DayExtremes
+// The station's values of the requested built-in variables into their
+// period's statistics: each row's, or with daily extremes the day's highest
+// or lowest, added when a row of another day comes.
+class BuiltInStats
 {
 public:
-    DayExtremes(const std::vector<int>& builtIn, const PeriodLookup& periodOf, int periods, CStatsTable* stats)
-        : m_builtIn(builtIn), m_periodOf(periodOf), m_periods(periods), m_stats(stats)
+    BuiltInStats(CStatsTable* stats, const std::vector<DateTime>& starts, const std::vector<DateTime>& ends,
+                 int periods, bool extremes, const BYTE* highIsCritical)
+        : m_stats(stats), m_periodOf(starts, ends, periods), m_periods(periods), m_extremes(extremes),
+          m_high(highIsCritical)
     {
-        std::fill(std::begin(m_values), std::end(m_values), kNoValue);
+        for (int v = 0; v <= 44; ++v)
+            if (stats && stats->Has(v))
+                m_builtIn.push_back(v);
+        std::fill(std::begin(m_dayValues), std::end(m_dayValues), kNoValue);
     }
+    bool Wants(int v) const { return std::find(m_builtIn.begin(), m_builtIn.end(), v) != m_builtIn.end(); }
     void StartDay(const DateTime& obs, int dayOfYear, int year)
     {
         if (dayOfYear == m_dayOfYear && year == m_year)
             return;
-        Flush();
+        FlushDay();
         m_day = obs;
         m_dayOfYear = dayOfYear;
         m_year = year;
     }
-    void Keep(int v, double value, bool highIsCritical)
+    // valueOf(v) gives the row's value of variable v, or none.
+    template <class ValueOf>
+    void Add(const DateTime& obs, const ValueOf& valueOf)
     {
-        double& kept = m_values[v];
-        if (highIsCritical)
-            kept = std::max(kept, value);
-        else
-            kept = kept == kNoValue ? value : std::min(kept, value);
-    }
-    void Flush()
-    {
-        const int p = m_periodOf(m_day);
+        const int p = m_periodOf(obs);
+        if (p < 0 || p >= m_periods)
+            return;
         for (int v : m_builtIn) {
-            if (m_values[v] != kNoValue && p >= 0 && p < m_periods)
-                (*m_stats)[v][static_cast<size_t>(p)].Add(m_values[v], m_day);
-            m_values[v] = kNoValue;
+            const std::optional<double> value = valueOf(v);
+            if (!value)
+                continue;
+            double& kept = m_dayValues[v];
+            if (!m_extremes)
+                (*m_stats)[v][static_cast<size_t>(p)].Add(*value, obs);
+            else if (m_high[v])
+                kept = std::max(kept, *value);
+            else
+                kept = kept == kNoValue ? *value : std::min(kept, *value);
         }
+    }
+    void Finish()
+    {
+        if (m_extremes)
+            FlushDay();
     }
 
 private:
-    const std::vector<int>& m_builtIn;
-    const PeriodLookup& m_periodOf;
-    int m_periods;
+    void FlushDay()
+    {
+        const int p = m_periodOf(m_day);
+        for (int v : m_builtIn) {
+            if (m_dayValues[v] != kNoValue && p >= 0 && p < m_periods)
+                (*m_stats)[v][static_cast<size_t>(p)].Add(m_dayValues[v], m_day);
+            m_dayValues[v] = kNoValue;
+        }
+    }
+
     CStatsTable* m_stats;
-    double m_values[45];
+    const PeriodLookup m_periodOf;
+    const int m_periods;
+    const bool m_extremes;
+    const BYTE* m_high;
+    std::vector<int> m_builtIn;
+    double m_dayValues[45];
     DateTime m_day{0.0};
     int m_dayOfYear = 0, m_year = 0;
 };
+
+// The key of the station's live fuel rows: the SIG's where the SIG has one.
+QString LiveFuelKey(Database* db, const QString& stationID, const QString& sigName)
+{
+    if (sigName.size() > 1) {
+        CLFISet lfi(db);
+        lfi.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(sigName);
+        lfi.Open();
+        if (!lfi.IsEOF())
+            return sigName;
+    }
+    return stationID;
+}
 
 } // namespace
 
@@ -127,14 +167,6 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
     st.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(stationID);
     st.Open();
 
-    QString lfiKey = stationID;
-    if (sigName.size() > 1) {
-        CLFISet lfi(m_pDatabase);
-        lfi.m_strFilter = QStringLiteral("[SIG_Station] = ") + SqlQuote(sigName);
-        lfi.Open();
-        if (!lfi.IsEOF())
-            lfiKey = sigName;
-    }
     const QString fmText = st.m_NFDRSFM.trimmed().toUpper();
     const char fm = fmText.isEmpty() ? '\0' : fmText[0].toLatin1();
     const bool vz = IsNfdrs2016FuelModel(fmText);
@@ -151,7 +183,7 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
         o.rating78 = {forceModelG78 ? 'G' : fm, short(st.m_Use88 && !forceModelG78 ? 88 : 78), startKBDI};
         o.set2016 = run2016;
         o.set78 = run78;
-        o.gsiKey = o.liveKey = lfiKey;
+        o.gsiKey = o.liveKey = LiveFuelKey(m_pDatabase, stationID, sigName);
         o.readLiveRowsAlways = true;
         SetUpStationRating(m_pDatabase, st, o, tarvex, model);
     }
@@ -173,13 +205,8 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
     canadian.m_dStartDMC = 6.0;
     canadian.m_dStartDC = 15.0;
 
-    // The requested built-in variables, and the day buffer of daily extremes.
-    std::vector<int> builtIn;
-    for (int v = 0; v <= 44; ++v)
-        if (m_pStats && m_pStats->Has(v))
-            builtIn.push_back(v);
-    const PeriodLookup periodOf(m_pPeriodStart, m_pPeriodEnd, m_nPeriods);
-    DayExtremes dayExtremes(builtIn, periodOf, m_nPeriods, m_pStats.get());
+    BuiltInStats stats(m_pStats.get(), m_pPeriodStart, m_pPeriodEnd, m_nPeriods, m_bDailyExtremes != 0,
+                       m_bHighIsCritical);
 
     // The moistures computed from hourly records go back into the rows, in
     // one transaction for the station.
@@ -187,8 +214,7 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
     if (run2016 && recompute && !m_pDeferredWrites)
         writeBack.emplace(*m_pDatabase);
 
-    const bool needSow =
-        run78 || std::find(builtIn.begin(), builtIn.end(), 24) != builtIn.end();
+    const bool needSow = run78 || stats.Wants(24);
     // The station's enabled custom yearly initialisations, the first row of
     // each year, read once.
     const std::map<int, CustomInit> customInits = ReadCustomInits(m_pDatabase, stationID);
@@ -218,7 +244,7 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
         previous = obs;
         previousYear = date.year;
         havePrevious = true;
-        dayExtremes.StartDay(obs, date.dayOfYear, date.year);
+        stats.StartDay(obs, date.dayOfYear, date.year);
 
         const WeatherRow r = ReadWeatherRow(wx, useStick);
         long wetFlag = 0;
@@ -253,25 +279,13 @@ int CClimAnalysis::CompileStation(const QString& stationText, BYTE forceModelG78
                              &c[1], &c[2], &c[3], &c[4], &c[5], &c[6]);
         }
 
-        const int p = periodOf(obs);
-        if (p >= 0 && p < m_nPeriods) {
-            for (int v : builtIn) {
-                const std::optional<double> value = BuiltInValue(v, r, wx, out, tarvex);
-                if (!value)
-                    continue;
-                if (!m_bDailyExtremes)
-                    (*m_pStats)[v][static_cast<size_t>(p)].Add(*value, obs);
-                else
-                    dayExtremes.Keep(v, *value, m_bHighIsCritical[v]);
-            }
-        }
+        stats.Add(obs, [&](int v) { return BuiltInValue(v, r, wx, out, tarvex); });
         ++m_nRecordsProcessed;
         firstRecord = false;
         ReportRecords(false);
     }
 
-    if (m_bDailyExtremes)
-        dayExtremes.Flush();
+    stats.Finish();
     st.Close();
     if (Cancelled())
         return -1;
