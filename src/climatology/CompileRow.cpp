@@ -57,7 +57,7 @@ bool Step2016(NFDRS2016Model& model, const CWxSet& wx, const WeatherRow& r, cons
 }
 
 std::optional<double> BuiltInValue(int v, const WeatherRow& r, const CWxSet& wx, const RatedRow& out,
-                                   CTarvex& tarvex)
+                                   CTarvex& tarvex, BuiltInRules rules)
 {
     const auto unless = [](bool empty, double value) -> std::optional<double> {
         if (empty)
@@ -80,8 +80,8 @@ std::optional<double> BuiltInValue(int v, const WeatherRow& r, const CWxSet& wx,
     case 9: return column(&wx.m_PPTDUR, wx.m_PPTDUR);
     case 10: return column(&wx.m_WS, wx.m_WS);
     case 22: return column(&wx.m_SnowFlag, wx.m_SnowFlag);
-    case 23: return r.wdir;
-    case 24: return double(out.sow);
+    case 23: return rules.emptyWindDirIsZero ? r.wdir : column(&wx.m_WDir, wx.m_WDir);
+    case 24: return rules.sowAsStored ? column(&wx.m_SOW, wx.m_SOW) : double(out.sow);
     case 32: return column(&wx.m_GustDir, wx.m_GustDir);
     case 33: return column(&wx.m_GustSpd, wx.m_GustSpd);
     case 34: return column(&wx.m_SolarRadiation, wx.m_SolarRadiation);

@@ -39,10 +39,17 @@ struct RatedRow
 bool Step2016(NFDRS2016Model& model, const CWxSet& wx, const WeatherRow& r, const RowDate& date, int slope,
               bool recompute, bool extremes);
 
+// Where the readers of the built-in variables differ.
+struct BuiltInRules
+{
+    bool emptyWindDirIsZero = true; // else an empty WDir gives no value
+    bool sowAsStored = false;       // the row's SOW column, else the rated row's choice
+};
+
 // Built-in variable v (VarID - 1, 0 to 44) of the current row; none when a
 // column it needs is empty.
 std::optional<double> BuiltInValue(int v, const WeatherRow& r, const CWxSet& wx, const RatedRow& out,
-                                   CTarvex& tarvex);
+                                   CTarvex& tarvex, BuiltInRules rules = {});
 
 // The starts of a new year: the station's custom ones for the year where it
 // has them (the Canadian ones only when a calculator is given), else its own

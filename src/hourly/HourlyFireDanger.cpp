@@ -1,5 +1,6 @@
 #include "hourly/HourlyFireDanger.h"
 
+#include "climatology/CompileRow.h"
 #include "database/CCustomInitSet.h"
 #include "database/CSIGStationSet.h"
 #include "database/CWxSet.h"
@@ -237,81 +238,20 @@ void HourlyFireDanger::Step(const HourlyObs& r, const QString& stationID)
     m_bFirst = false;
 }
 
-double HourlyFireDanger::Ffwi(const HourlyObs& r) const
-{
-    return theApp.m_tarvex.iCalcFFWI(S(r.temp), S(r.rh), S(r.ws));
-}
-
 std::optional<double> HourlyVariableValue(int index, const CWxSet& wx, const HourlyObs& r,
                                           const HourlyFireDanger& rating, bool bSowAsStored)
 {
-    const auto isNull = [&wx](const void* field) { return wx.IsFieldNull(field); };
     const HourlyValues& v = rating.Values();
-    const auto column = [&](const void* field, double value) -> std::optional<double> {
-        if (isNull(field))
-            return std::nullopt;
-        return value;
-    };
-    const auto atLeast0 = [](double value) -> std::optional<double> {
-        if (value < 0)
-            return std::nullopt;
-        return value;
-    };
-    switch (index) {
-    case 0: return column(&wx.m_Temp, wx.m_Temp);
-    case 1:
-        if (r.tmaxNull || r.tminNull)
-            return std::nullopt;
-        return double(wx.m_TmpMax + wx.m_TmpMin) * 0.5;
-    case 2: return column(&wx.m_TmpMin, wx.m_TmpMin);
-    case 3: return column(&wx.m_TmpMax, wx.m_TmpMax);
-    case 4: return column(&wx.m_RH, r.rh);
-    case 5:
-        if (r.rhmaxNull || r.rhminNull)
-            return std::nullopt;
-        return (r.rhmax + r.rhmin) * 0.5;
-    case 6: return column(&wx.m_RHMin, r.rhmin);
-    case 7: return column(&wx.m_RHMax, wx.m_RHMax);
-    case 8: return column(&wx.m_PPTAMT, wx.m_PPTAMT);
-    case 9: return column(&wx.m_PPTDUR, wx.m_PPTDUR);
-    case 10: return column(&wx.m_WS, wx.m_WS);
-    case 22: return column(&wx.m_SnowFlag, wx.m_SnowFlag);
-    case 23: return column(&wx.m_WDir, wx.m_WDir);
-    case 24:
-        if (bSowAsStored)
-            return column(&wx.m_SOW, wx.m_SOW);
-        return double(r.sow);
-    case 32: return column(&wx.m_GustDir, wx.m_GustDir);
-    case 33: return column(&wx.m_GustSpd, wx.m_GustSpd);
-    case 34: return column(&wx.m_SolarRadiation, wx.m_SolarRadiation);
-    case 35: return column(&wx.m_WetFlag, wx.m_WetFlag);
-    case 36:
-        if (r.tempNull || r.rhNull)
-            return std::nullopt;
-        return CalcDewPointTemp(int(r.rh), r.temp);
-    case 37:
-        if (r.rhminNull || r.tmaxNull)
-            return std::nullopt;
-        return CalcVPD(r.rhmin, r.tmax);
-    case 38:
-        if (r.tempNull || r.rhNull || r.tminNull || r.tmaxNull)
-            return std::nullopt;
-        return CalcVPDFromDewPoint(CalcDewPointTemp(int(r.rh), r.temp),
-                                   double((wx.m_TmpMin + wx.m_TmpMax) / 2));
-    case 39: return atLeast0(v.gsi);
-    case 40: return column(&wx.m_CORCT2, wx.m_CORCT2);
-    case 41: return column(&wx.m_HourlyPrecip, wx.m_HourlyPrecip);
-    case 42: return atLeast0(v.liveHerb);
-    case 43: return atLeast0(v.liveWood);
-    case 44:
-        if (r.tempNull || r.rhNull || isNull(&wx.m_WS))
-            return std::nullopt;
-        return rating.Ffwi(r);
-    default:
-        if (index >= 11 && index <= 21)
-            return v.Nfdrs(index);
-        if (index >= 25 && index <= 31)
-            return v.canadian[index - 25];
-        return std::nullopt; // user variables have no hourly value
-    }
+    RatedRow out;
+    for (int i = 11; i <= 21; ++i)
+        out.nfdrs[i - 11] = v.Nfdrs(i);
+    out.gsi = v.gsi;
+    out.liveHerb = v.liveHerb;
+    out.liveWood = v.liveWood;
+    std::copy(std::begin(v.canadian), std::end(v.canadian), out.canadian);
+    out.sow = r.sow;
+    BuiltInRules rules;
+    rules.emptyWindDirIsZero = false;
+    rules.sowAsStored = bSowAsStored;
+    return BuiltInValue(index, r, wx, out, theApp.m_tarvex, rules);
 }

@@ -70,7 +70,6 @@ public:
     void Step(const HourlyObs& row, const QString& stationID);
 
     const HourlyValues& Values() const { return m_values; }
-    double Ffwi(const HourlyObs& row) const;
 
 private:
     void NewYear(const QString& stationID, int year);
