@@ -1,6 +1,5 @@
 #include "climatology/clim_fixture.h"
 
-#include "database/CLFISet.h"
 #include "database/CSIGStationSet.h"
 #include "database/CWxSet.h"
 #include "models/NFDRS2016Model.h"
@@ -36,14 +35,6 @@ std::unique_ptr<CSIGStationSet> OpenStation(Database* db, const QString& id)
     st->m_strFilter = QStringLiteral("[StationID] = '%1'").arg(id);
     st->Open();
     return st;
-}
-
-long LiveFuelRows(Database* db, const QString& key)
-{
-    CLFISet rs(db);
-    rs.m_strFilter = QStringLiteral("[SIG_Station] = '%1'").arg(key);
-    rs.Open();
-    return rs.GetRecordCount();
 }
 
 } // namespace
@@ -106,7 +97,9 @@ TEST(StationRating, LiveFuelRowsAreAddedOnlyWhenTheCallerReadsThem)
         CTarvex tarvex;
         NFDRS2016Model model;
         SetUpStationRating(p.db(), *st, o, tarvex, model);
-        EXPECT_EQ(LiveFuelRows(p.db(), QStringLiteral("ST1")), c.rowsAfter) << c.set2016 << c.readAlways;
+        const QVariant rows =
+            p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlLFI] WHERE [SIG_Station] = 'ST1'"), {});
+        EXPECT_EQ(rows.toLongLong(), c.rowsAfter) << c.set2016 << c.readAlways;
     }
 }
 
