@@ -19,6 +19,7 @@ class CSIGStationSet;
 class CVantrelSet;
 class CWxSet;
 class ProgressSink;
+class WholeFileStream;
 class QObject;
 
 // Nelson dead fuel moisture runs of the working set's station: four sticks
@@ -121,10 +122,12 @@ private:
     void WriteNelsonReport();
     void WriteComparisonReport();
     void ComputeFireSeries();
-    // The report file of the worker; null, after a message, when it cannot
-    // be made.
+    // The report stream of the worker, its file name reserved; null, after
+    // a message, when it cannot be made. Closing writes the file whole or,
+    // after a message, leaves none.
     FILE* CreateReportFile();
     bool CloseReportFile(FILE* file);
+    std::unique_ptr<WholeFileStream> m_pReportStream;
     void OpenReportWindow();
 
     std::vector<std::unique_ptr<NelsonStick>> MakeSticks() const;

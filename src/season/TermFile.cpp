@@ -204,7 +204,7 @@ bool ParseTermFile(const QByteArray& bytes, TermFileData& data, QString& error)
     const QStringList lines = SplitLines(bytes);
     const QString header = QString::fromLatin1(kTermFileHeader);
     if (lines.isEmpty() || lines[0].left(header.size()).compare(header, Qt::CaseInsensitive) != 0) {
-        error = QStringLiteral("File does not appear to be a version 6.00 Term file");
+        error = QStringLiteral("File does not appear to be a version 6.00 Term file\nLine 1.");
         return false;
     }
     if (const int bad = LineWithControl(lines)) {

@@ -10,17 +10,22 @@
 #include "fireanalysis/ui/FireSummaryWindows.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CRichCtrlView.h"
+#include "platform/ui/FileDialog.h"
 #include "season/ui/CPocketCardDialog.h"
 #include "season/ui/PocketCardWindows.h"
+#include "support/file_size_limit.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -373,6 +378,18 @@ TEST(QuickBatchTabs, CommandsFollowTheTab)
         EXPECT_EQ(enabled(32943), tab == 12 || tab == 13) << tab; // Add to Candidates List
         EXPECT_TRUE(enabled(32911)) << tab;                      // Working Set
         EXPECT_TRUE(enabled(32926)) << tab;                      // Fires Options
+        // A grey one names the tab that enables it.
+        const auto reason = [&w](int id) {
+            CmdUI ui(id);
+            w.frame->OnCmdMsg(id, &ui);
+            return ui.m_bEnabled ? std::string("enabled") : ui.m_strReason.toStdString();
+        };
+        if (tab != 1) {
+            EXPECT_EQ(reason(32922), "Show the Stats Graph tab.") << tab;
+            EXPECT_EQ(reason(32923), "Show the Stats Graph tab.") << tab;
+        }
+        if (tab != 12 && tab != 13)
+            EXPECT_EQ(reason(32943), "Show the Fires Analysis Report or Fires Analysis Graph tab.") << tab;
     }
 }
 
@@ -511,4 +528,51 @@ TEST(QuickBatchTabs, PocketCardPropertiesEditTheItemsCardAndRedrawIt)
         ASSERT_NE(qobject_cast<CPocketCardView*>(w.frame->ReportView()), nullptr);
         EXPECT_EQ(w.doc->Data()->m_pAnalysis->m_pocketCard.m_strAreaName, area()) << ok;
     }
+}
+
+// Save writes the shown report whole to the chosen file; one the disk
+// refuses says so and leaves the chosen file as it was, with nothing beside.
+TEST(QuickBatchSave, TheReportIsWrittenWholeOrNotAtAll)
+{
+    Project p;
+    ManyYears(p);
+    Window w(p, {QStringLiteral("ST1")});
+    w.Pick(0);
+    auto* text = qobject_cast<CRichCtrlView*>(w.frame->ReportView());
+    ASSERT_NE(text, nullptr);
+    QFile source(text->m_strFile);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray report = source.readAll();
+    ASSERT_GT(report.size(), 64);
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("saved.txt"));
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    QString answer = target;
+    const FileDialogHook previous = SetFileDialogHook([&answer](const FileDialogRequest&) { return answer; });
+    p.prompt.m_shown.clear();
+    {
+        FileSizeLimit limit(16);
+        w.frame->OnFileSave();
+    }
+    EXPECT_TRUE(Shown(p, QStringLiteral("Error opening target file")));
+    EXPECT_EQ(contents(target), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("saved.txt")});
+
+    // A name typed without an extension gets the text one.
+    p.prompt.m_shown.clear();
+    answer = dir.filePath(QStringLiteral("saved"));
+    w.frame->OnFileSave();
+    SetFileDialogHook(previous);
+    EXPECT_TRUE(p.prompt.m_shown.empty());
+    EXPECT_EQ(contents(target), report);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("saved.txt")});
 }

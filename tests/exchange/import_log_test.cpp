@@ -1,8 +1,11 @@
 #include "database/common/TempReportFile.h"
 #include "exchange/ui/ImportRoad.h"
+#include "platform/feedback/Prompt.h"
+#include "support/file_size_limit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,8 +20,8 @@ QByteArray Bytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A link (or a stale file) already under the log's part name is replaced,
-// never written through; the log ends on its reserved name.
+// A link (or a stale file) under a name beside the log is never written
+// through; the log ends on its reserved name.
 TEST(ImportLog, PartFileIsNeverWrittenThroughWhatIsAlreadyThere)
 {
     QTemporaryDir dir;
@@ -54,8 +57,42 @@ TEST(ImportLog, PartFileIsNeverWrittenThroughWhatIsAlreadyThere)
     EXPECT_EQ(Bytes(victim), QByteArray("kept\n"));
     EXPECT_TRUE(Bytes(first).startsWith("Log A ")) << Bytes(first).constData();
     EXPECT_TRUE(Bytes(second).startsWith("Log B ")) << Bytes(second).constData();
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("VTL00000.txt.part"))));
-    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("VTL00000.txt.part"))).symLinkTarget(), victim);
+    EXPECT_EQ(Bytes(stale), QByteArray("stale bytes that must not stay\n"));
+}
+
+// A log the disk refuses says so and leaves neither a cut log nor its
+// reserved name; the completion dialog then has no log to show.
+TEST(ImportLog, ARefusedWriteSaysSoAndLeavesNoLog)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString start = QDir::currentPath();
+    SetTempReportFolder(dir.path());
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(&prompt);
+    QString path;
+    {
+        ImportLog log;
+        ASSERT_TRUE(log.Open("Log %s\n"));
+        path = log.Path();
+        // More than a stream buffer, so a progressive writer has put some
+        // of it on disk before the end.
+        for (int i = 0; i < 2000; ++i)
+            std::fprintf(log.File(), "line %d of the log\n", i);
+        {
+            FileSizeLimit limit(1024);
+            EXPECT_FALSE(log.Finish());
+        }
+        EXPECT_EQ(log.Path(), QString());
+    }
+    SetTempReportFolder(QString());
+    QDir::setCurrent(start);
+
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    ASSERT_EQ(prompt.m_shown.size(), 1u);
+    EXPECT_EQ(prompt.m_shown[0].text,
+              QStringLiteral("Error: The import log file %1 could not be written.").arg(path));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -445,6 +446,87 @@ TEST(NelsonReport, UnwritableProjectFolderGivesAMessageAndNoWindow)
     EXPECT_TRUE(p.reportTitle.isEmpty());
     ASSERT_EQ(p.prompt.m_shown.size(), 1u);
     EXPECT_TRUE(p.prompt.m_shown[0].text.contains(QStringLiteral("could not be created")));
+}
+
+// The report reaches its file whole at the end: while rows are being
+// written, its reserved name holds nothing, so a run cut short (a crash, a
+// kill) leaves no cut report.
+TEST(NelsonReport, NothingReachesTheFileBeforeTheReportIsWhole)
+{
+    NelsonProject p;
+    p.WorkingSet(QStringLiteral("42001"), 2010, 2010, "January", 1, "December", 31, "Daily");
+    {
+        Transaction t(*p.db());
+        for (int row = 0; row < 240; ++row)
+            p.Hourly(2010, 6, 1 + row / 24, row % 24, 60, 20, 500, 0.0, row % 24 == 13 ? "O" : "R");
+        t.Commit();
+    }
+    class ProbingStick : public RecordingStick
+    {
+    public:
+        ProbingStick(Log* log, std::string name, std::function<void()> probe)
+            : RecordingStick(log, std::move(name), 0.1), m_probe(std::move(probe))
+        {
+        }
+        bool update(int y, int mo, int d, int h, int mi, int s, double t, double rh, double sol, double rain,
+                    double pressure, bool period) override
+        {
+            m_probe();
+            return RecordingStick::update(y, mo, d, h, mi, s, t, rh, sol, rain, pressure, period);
+        }
+
+    private:
+        std::function<void()> m_probe;
+    };
+    qint64 largest = 0;
+    const auto probe = [&] {
+        for (const QFileInfo& f : QDir(p.Folder()).entryInfoList({QStringLiteral("VTL*")}, QDir::Files))
+            largest = std::max(largest, f.size());
+    };
+    CNelsonDFM::Parts parts = p.Parts();
+    parts.makeStick = [&](double, const std::string& name) {
+        return std::make_unique<ProbingStick>(&p.log, name, probe);
+    };
+    CNelsonDFM run(nullptr, parts);
+    run.m_pWorkingSet = p.ws.get();
+    run.RunNelsonReport();
+    ASSERT_GT(p.report.size(), 16384);
+    EXPECT_EQ(largest, 0);
+}
+
+// A report the disk refuses says so, opens no window and leaves no file:
+// neither its reserved name nor a cut one.
+TEST(NelsonReport, ARefusedWriteSaysSoAndLeavesNoFile)
+{
+    for (const bool comparison : {false, true}) {
+        NelsonProject p;
+        p.WorkingSet(QStringLiteral("42001"), 2010, 2010, "June", 1, "June", 30, "Daily");
+        p.Hourly(2010, 6, 1, 13, 60, 20, 500, 0.0, "O");
+        p.Hourly(2010, 6, 2, 12, 66, 22, 600, 0.05);
+        p.Hourly(2010, 6, 2, 13, 70, 20, 700, 0.0, "O");
+        // The limit comes with the first stick, when the report is under way
+        // and the project has been written.
+        CNelsonDFM::Parts parts = p.Parts();
+        std::optional<FileSizeLimit> limit;
+        parts.makeStick = [&limit, make = parts.makeStick](double at, const std::string& name) {
+            if (!limit)
+                limit.emplace(64);
+            return make(at, name);
+        };
+        CNelsonDFM run(nullptr, parts);
+        run.m_pWorkingSet = p.ws.get();
+        if (comparison)
+            run.RunNelsonNfdrsComparison(false);
+        else
+            run.RunNelsonReport();
+        ASSERT_TRUE(limit.has_value());
+        limit.reset();
+        EXPECT_TRUE(p.reportTitle.isEmpty()) << comparison;
+        ASSERT_EQ(p.prompt.m_shown.size(), 1u) << comparison;
+        EXPECT_TRUE(p.prompt.m_shown[0].text.startsWith(QStringLiteral("Error: The report file ")));
+        EXPECT_TRUE(p.prompt.m_shown[0].text.endsWith(QStringLiteral(" could not be written.")));
+        EXPECT_EQ(QDir(p.Folder()).entryList({QStringLiteral("VTL*")}, QDir::Files), QStringList()) << comparison;
+    }
 }
 
 TEST(NelsonComparison, LinesOfDailyObservationsInTheWindow)

@@ -4,6 +4,8 @@
 #include "season/term_fixture.h"
 #include "platform/db/DbException.h"
 
+#include <QRegularExpression>
+
 using termtest::Day;
 using termtest::TermProject;
 
@@ -131,46 +133,50 @@ TEST(TermFile, BadFilesAreRefusedWithTheirLine)
     {
         QByteArray text;
         const char* message; // start of the message
+        int line;            // the line it names
     };
     const Case cases[] = {
-        {"", "File does not appear"},
-        {"\"Term\",\"\",\"Version 6.0", "File does not appear"},
-        {"\"Term\",\"\",\"Version 5.00\"\n", "File does not appear"},
-        {QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), "File does not appear"},
-        {"\"Term\",\"\",\"Version 6.00\"\n", "Error: the term file ends before line 2"},
-        {"\"Term\",\"\",\"Version 6.00\"\n\"N\"\n", "Error: the term file ends before line 3"},
-        {"\"Term\",\"\",\"Version 6.00\"\n\"N\"\n\"c\"\n", "Error: the term file ends before line 4"},
-        {head, "Error: the term file ends before line 5"},
-        {head + "\"13\",\"1\"\n\"2\"\n\"0.1\"\n", "Error: line 5 of"},
-        {head + "\"2\",\"29\"\n\"2\"\n\"0.1\"\n", "Error: line 5 of"},
-        {head + "\"3\",\"1\"\n\"x\"\n\"0.1\"\n", "Error: line 6 of"},
-        {head + "\"3\",\"1\"\n\"2\"\n", "Error: the term file ends before line 7"},
-        {head + "\"3\",\"1\"\n\"2\"\n\"0.1\"\n\"2/30/2001\"\n", "Error: line 8 of"},
-        {head + "\"3\",\"1\"\n\"2\"\n\"0.1\"\n\"4/1/2001\"\nnot a date\n", "Error: line 9 of"},
-        {head + "\"3\",\"1\"\n\"2\"\n\"0.1\"\n\"4/1/1850\"\n", "Error: line 8 of"},
-        {"\"Term\",\"\",\"Version 6.00\"\n\"" + QByteArray(41, 'n') + "\"\n\"c\"\n\"\"\n", "Error: the term name"},
+        {"", "File does not appear to be a version 6.00 Term file\n", 1},
+        {"\"Term\",\"\",\"Version 6.0", "File does not appear to be a version 6.00 Term file\n", 1},
+        {"\"Term\",\"\",\"Version 5.00\"\n", "File does not appear to be a version 6.00 Term file\n", 1},
+        {QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), "File does not appear to be a version 6.00 Term file\n", 1},
+        {"\"Term\",\"\",\"Version 6.00\"\n", "Error: the term file ends before line 2", 2},
+        {"\"Term\",\"\",\"Version 6.00\"\n\"N\"\n", "Error: the term file ends before line 3", 3},
+        {"\"Term\",\"\",\"Version 6.00\"\n\"N\"\n\"c\"\n", "Error: the term file ends before line 4", 4},
+        {head, "Error: the term file ends before line 5", 5},
+        {head + "\"13\",\"1\"\n\"2\"\n\"0.1\"\n", "Error: line 5 of", 5},
+        {head + "\"2\",\"29\"\n\"2\"\n\"0.1\"\n", "Error: line 5 of", 5},
+        {head + "\"3\",\"1\"\n\"x\"\n\"0.1\"\n", "Error: line 6 of", 6},
+        {head + "\"3\",\"1\"\n\"2\"\n", "Error: the term file ends before line 7", 7},
+        {head + "\"3\",\"1\"\n\"2\"\n\"0.1\"\n\"2/30/2001\"\n", "Error: line 8 of", 8},
+        {head + "\"3\",\"1\"\n\"2\"\n\"0.1\"\n\"4/1/2001\"\nnot a date\n", "Error: line 9 of", 9},
+        {head + "\"3\",\"1\"\n\"2\"\n\"0.1\"\n\"4/1/1850\"\n", "Error: line 8 of", 8},
+        {"\"Term\",\"\",\"Version 6.00\"\n\"" + QByteArray(41, 'n') + "\"\n\"c\"\n\"\"\n", "Error: the term name", 2},
         // A NUL or another control byte refuses the file at its line.
-        {"\"Term\",\"\",\"Version 6.00\"\n\"Na" + nul + "me\"\n\"c\"\n\"\"\n", "Error: line 2 of"},
-        {head + "\"3\",\"1\"\n" + "\"2" + nul + "garbage\"\n" + "\"0.1\"\n", "Error: line 6 of"},
-        {head + "\"3\",\"1\"\n\"2\"\n\"0.1\"\n\"4/1/2001\",\"a\x1b[2Jb\"\n", "Error: line 8 of"},
+        {"\"Term\",\"\",\"Version 6.00\"\n\"Na" + nul + "me\"\n\"c\"\n\"\"\n", "Error: line 2 of", 2},
+        {head + "\"3\",\"1\"\n" + "\"2" + nul + "garbage\"\n" + "\"0.1\"\n", "Error: line 6 of", 6},
+        {head + "\"3\",\"1\"\n\"2\"\n\"0.1\"\n\"4/1/2001\",\"a\x1b[2Jb\"\n", "Error: line 8 of", 8},
         // A coefficient is a decimal number and nothing else.
-        {head + "\"3\",\"1\"\n\"0x1p3\"\n\"0.1\"\n", "Error: line 6 of"},
-        {head + "\"3\",\"1\"\n\"2\"\n\"0X.8\"\n", "Error: line 7 of"},
-        {head + "\"3\",\"1\"\n\"inf\"\n\"0.1\"\n", "Error: line 6 of"},
-        {head + "\"3\",\"1\"\n\"2\"\n\"0.1\" x\n", "Error: line 7 of"},
-        {head + "\"3\",\"1\"\n\"1e\"\n\"0.1\"\n", "Error: line 6 of"},
+        {head + "\"3\",\"1\"\n\"0x1p3\"\n\"0.1\"\n", "Error: line 6 of", 6},
+        {head + "\"3\",\"1\"\n\"2\"\n\"0X.8\"\n", "Error: line 7 of", 7},
+        {head + "\"3\",\"1\"\n\"inf\"\n\"0.1\"\n", "Error: line 6 of", 6},
+        {head + "\"3\",\"1\"\n\"2\"\n\"0.1\" x\n", "Error: line 7 of", 7},
+        {head + "\"3\",\"1\"\n\"1e\"\n\"0.1\"\n", "Error: line 6 of", 6},
         // A comment too long names its lines.
         {"\"Term\",\"\",\"Version 6.00\"\n\"N\"\n\"" + QByteArray(6401, 'c') + "\"\n\"\"\n",
-         "Error: the comment on line 3 of"},
+         "Error: the comment on line 3 of", 3},
         {"\"Term\",\"\",\"Version 6.00\"\n\"N\"\n\"" + QByteArray(4000, 'c') + "\"\n\"" + QByteArray(4000, 'c') +
              "\"\n\"\"\n",
-         "Error: the comment on lines 3 to 4 of"},
+         "Error: the comment on lines 3 to 4 of", 3},
     };
     for (const Case& c : cases) {
         TermFileData data;
         QString error;
         EXPECT_FALSE(ParseTermFile(c.text, data, error)) << c.text.toStdString();
         EXPECT_TRUE(error.startsWith(QLatin1String(c.message))) << error.toStdString();
+        const QRegularExpression named(QStringLiteral("\\blines? %1\\b").arg(c.line),
+                                       QRegularExpression::CaseInsensitiveOption);
+        EXPECT_TRUE(named.match(error).hasMatch()) << c.line << ": " << error.toStdString();
     }
 }
 

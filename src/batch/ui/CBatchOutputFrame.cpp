@@ -51,7 +51,6 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -389,13 +388,17 @@ CBatchOutputFrame::CBatchOutputFrame()
     OnCommand(kGraphOptions, [this] { OnGraphOptions(); });
     OnCommand(kOverlays, [this] { OnOverlays(); });
     OnCommand(kProperties, [this] { OnProperties(); });
-    const auto onStatsGraph = [this](CmdUI& ui) { ui.Enable(m_pDoc && m_pDoc->Data() && m_pDoc->Data()->m_nTab == 1); };
+    const auto shownTab = [this] { return m_pDoc && m_pDoc->Data() ? m_pDoc->Data()->m_nTab : -1; };
+    const auto onStatsGraph = [shownTab](CmdUI& ui) {
+        ui.EnableOr(shownTab() == 1, QStringLiteral("Show the Stats Graph tab."));
+    };
     OnUpdate(kGraphOptions, onStatsGraph);
     OnUpdate(kOverlays, onStatsGraph);
     OnCommand(kAddToCandidates, [this] { OnAddToCandidates(); });
-    OnUpdate(kAddToCandidates, [this](CmdUI& ui) {
-        const int tab = m_pDoc && m_pDoc->Data() ? m_pDoc->Data()->m_nTab : -1;
-        ui.Enable(tab == 12 || tab == 13);
+    OnUpdate(kAddToCandidates, [shownTab](CmdUI& ui) {
+        const int tab = shownTab();
+        ui.EnableOr(tab == 12 || tab == 13,
+                    QStringLiteral("Show the Fires Analysis Report or Fires Analysis Graph tab."));
     });
     OnCommand(kCandidates, [this] {
         if (const auto& show = GetMainViewHooks().showCandidatesView; show && m_pDoc)
@@ -672,10 +675,18 @@ void CBatchOutputFrame::OnFileSave()
     if (auto* text = qobject_cast<CRichCtrlView*>(m_pReport); text && IsTextTab(tab)) {
         if (text->m_strFile.isEmpty())
             return;
-        QString chosen;
-        const QString target = QFileDialog::getSaveFileName(this, QString(), theApp.m_strLastDir,
-                                                            QStringLiteral("Text Files (*.txt);;All Files (*.*)"),
-                                                            &chosen);
+        // The dialog opens in the last folder; the extension of the chosen
+        // filter is added to a name typed without one.
+        const QString current = QDir::currentPath();
+        QDir::setCurrent(theApp.m_strLastDir);
+        FileDialogRequest request;
+        request.bSave = true;
+        request.strDefExt = QStringLiteral("txt");
+        request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+        request.bOverwritePrompt = true;
+        request.pParent = this;
+        const QString target = GetFileName(request);
+        QDir::setCurrent(current);
         if (target.isEmpty())
             return;
         QFile in(text->m_strFile);
@@ -684,7 +695,7 @@ void CBatchOutputFrame::OnFileSave()
             return;
         }
         // The chosen file is replaced whole or left as it was.
-        if (!WriteWholeFile(WithChosenExtension(target, chosen, QStringLiteral("txt")), in.readAll())) {
+        if (!WriteWholeFile(target, in.readAll())) {
             GetPrompt().Message(QStringLiteral("Error opening target file"));
             return;
         }

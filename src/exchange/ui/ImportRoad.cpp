@@ -1,9 +1,11 @@
 #include "exchange/ui/ImportRoad.h"
 
-#include "database/common/TempReportFile.h"
+#include "database/ProjectFolder.h"
 #include "exchange/ui/CImportDoneDialog.h"
 #include "exchange/ui/CImportWRCCDialog.h"
 #include "platform/db/DbException.h"
+#include "platform/feedback/Prompt.h"
+#include "platform/file/WholeFileStream.h"
 #include "platform/time/DateTime.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/GuiCall.h"
@@ -19,9 +21,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 QStringList ChooseImportFiles(QWidget* parent, const QString& defExt, const QString& filter)
 {
@@ -49,22 +48,18 @@ ImportLog::~ImportLog()
 
 bool ImportLog::Open(const char* title)
 {
-    char* reserved = GetTempReportFileName();
+    char* reserved = GetTempReportFileName(m_pDb);
     if (!reserved)
         return false;
     m_strPath = QString::fromUtf8(reserved);
     std::free(reserved);
-    m_strTemp = m_strPath + QStringLiteral(".part");
-    // Made anew and exclusively: a file or a link already under that name is
-    // never written through.
-    const QByteArray temp = QFile::encodeName(m_strTemp);
-    ::unlink(temp.constData());
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    m_pFile = ::fdopen(fd, "w");
-    if (!m_pFile) {
-        ::close(fd);
+    // The log gathers in memory and reaches its reserved name whole at the
+    // end; the file is never written through.
+    m_pStream = std::make_unique<WholeFileStream>();
+    if (!m_pStream->File()) {
+        m_pStream.reset();
+        QFile::remove(m_strPath);
+        m_strPath.clear();
         return false;
     }
     WriteStamped(title);
@@ -73,17 +68,21 @@ bool ImportLog::Open(const char* title)
 
 void ImportLog::WriteStamped(const char* format)
 {
-    WriteLog(m_pFile, QString::fromUtf8(format).replace(QStringLiteral("%s"), ImportLogTime()));
+    WriteLog(File(), QString::fromUtf8(format).replace(QStringLiteral("%s"), ImportLogTime()));
 }
 
-void ImportLog::Finish()
+bool ImportLog::Finish()
 {
-    if (!m_pFile)
-        return;
-    std::fclose(m_pFile);
-    m_pFile = nullptr;
-    // rename replaces the empty file that holds the name.
-    std::rename(QFile::encodeName(m_strTemp).constData(), QFile::encodeName(m_strPath).constData());
+    if (!m_pStream)
+        return !m_strPath.isEmpty();
+    const std::unique_ptr<WholeFileStream> stream = std::move(m_pStream);
+    if (stream->Commit(m_strPath))
+        return true;
+    QFile::remove(m_strPath);
+    GetPrompt().Message(QStringLiteral("Error: The import log file %1 could not be written.").arg(m_strPath),
+                        MsgIcon::Stop);
+    m_strPath.clear();
+    return false;
 }
 
 long GuardedFileImport(const QString& path, FILE* log, QString& busyFile, const std::function<long()>& import)
@@ -119,7 +118,7 @@ QString ImportedCountsText(const std::vector<std::pair<QString, long>>& files)
     QString text = QStringLiteral("Records imported: %1\n").arg(total);
     if (files.size() > 1)
         for (const auto& [path, count] : files)
-            text += QStringLiteral("   %1: %2\n").arg(QFileInfo(path).fileName()).arg(count);
+            text += QStringLiteral("   %1: %2\n").arg(QFileInfo(path).fileName(), QString::number(count));
     return text;
 }
 

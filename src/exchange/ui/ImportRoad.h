@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "exchange/WxImportStations.h"
+#include "platform/file/WholeFileStream.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
+class Database;
 class QWidget;
 
 // The pieces every file import of the import dialog shares: choosing the
@@ -20,12 +23,13 @@ class QWidget;
 // in the dialog's order, empty when cancelled. Updates the last-used folder.
 QStringList ChooseImportFiles(QWidget* parent, const QString& defExt, const QString& filter);
 
-// The import log: written to a temporary file while the run goes on and
-// renamed onto its reserved "VTL%05d.txt" report name when it ends.
+// The import log: gathered in memory while the run goes on and written
+// whole onto its reserved "VTL%05d.txt" report name when it ends, in the
+// folder of db's project (without one, the temporary report folder).
 class ImportLog
 {
 public:
-    ImportLog() = default;
+    explicit ImportLog(const Database* db = nullptr) : m_pDb(db) {}
     ~ImportLog(); // finishes
     ImportLog(const ImportLog&) = delete;
     ImportLog& operator=(const ImportLog&) = delete;
@@ -35,16 +39,18 @@ public:
     bool Open(const char* title);
     // Writes text with %s replaced by the current time.
     void WriteStamped(const char* format);
-    // Closes and renames onto the reserved name.
-    void Finish();
+    // Writes the log onto the reserved name. When it cannot, says so,
+    // removes the name and leaves Path() empty; false then.
+    bool Finish();
 
-    FILE* File() const { return m_pFile; }
+    FILE* File() const { return m_pStream ? m_pStream->File() : nullptr; }
+    // The log's file; empty when there is none.
     const QString& Path() const { return m_strPath; }
 
 private:
+    const Database* m_pDb;
     QString m_strPath; // the reserved name
-    QString m_strTemp;
-    FILE* m_pFile = nullptr;
+    std::unique_ptr<WholeFileStream> m_pStream;
 };
 
 // The current local time as the logs write it.

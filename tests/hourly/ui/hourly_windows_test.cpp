@@ -10,8 +10,11 @@
 #include "platform/ui/FieldPicker.h"
 #include "platform/ui/PrintDialog.h"
 #include "shell/ui/AppPrinting.h"
+#include "support/file_size_limit.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
@@ -145,6 +148,44 @@ TEST_F(HourlyWindowsTest, DiurnalOkOpensOneWindowPerVariableInListOrder)
     }
 }
 
+// The saved report replaces the chosen file whole; one the disk refuses
+// says so and leaves the chosen file as it was, with nothing beside it.
+TEST_F(HourlyWindowsTest, DiurnalReportIsSavedWholeOrNotAtAll)
+{
+    CDiurnalDialog dlg(Main(), m_ws.get());
+    Choose(dlg, QStringLiteral("Temperature"));
+    dlg.accept();
+    const QList<CDiurnalFrame*> frames = DiurnalFrames();
+    ASSERT_EQ(frames.size(), 1);
+    const QString target = Path(QStringLiteral("saved.txt"));
+    const auto contents = [&target] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const QStringList before = QDir(Path(QString())).entryList(QDir::Files);
+    m_boxes.clear();
+    m_fileAnswers.push_back(target);
+    {
+        FileSizeLimit limit(16);
+        frames[0]->OnSaveReport();
+    }
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("The report could not be saved to %1.").arg(target));
+    EXPECT_EQ(contents(), QByteArray("old"));
+    EXPECT_EQ(QDir(Path(QString())).entryList(QDir::Files), before);
+
+    m_boxes.clear();
+    m_fileAnswers.push_back(target);
+    frames[0]->OnSaveReport();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(contents(), (frames[0]->GetReportView()->GetText() + QLatin1Char('\n')).toUtf8());
+}
+
 TEST_F(HourlyWindowsTest, WindsOkOpensRoseAndBothReports)
 {
     m_db.ExecuteSQL(QStringLiteral("UPDATE [vtlOpts] SET [RunSaveOn] = 1"), {});
@@ -239,4 +280,33 @@ TEST_F(HourlyWindowsTest, GraphWindowsOpenAndCascadeAtLeastAtTheirDrawingsSize)
     for (QWidget* view : drawings())
         EXPECT_TRUE(view->width() >= 640 && view->height() >= 480)
             << view->metaObject()->className() << " cascaded " << view->width() << " x " << view->height();
+}
+
+TEST_F(HourlyWindowsTest, SplitRunRosesOpenWholeInsideTheWorkArea)
+{
+    Main()->resize(1024, 720);
+    Main()->show();
+    Flush();
+    CWindRoseDialog winds(Main(), m_ws.get());
+    winds.accept(); // every period and the split: seven roses, then a cascade
+    Flush();
+
+    const QRect area = Main()->GetMdiArea()->viewport()->rect();
+    int roses = 0;
+    for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList()) {
+        auto* frame = qobject_cast<CWindRoseFrame*>(w);
+        if (!frame)
+            continue;
+        ++roses;
+        const QString name = frame->windowTitle();
+        EXPECT_TRUE(area.contains(frame->geometry()))
+            << name.toStdString() << " at " << frame->x() << "," << frame->y() << " " << frame->width() << " x "
+            << frame->height() << " in " << area.width() << " x " << area.height();
+        // The drawing lays out whole at the saved image's proportions or wider.
+        const QWidget* view = frame->GetActiveView();
+        EXPECT_GE(view->width() * 3, view->height() * 4)
+            << name.toStdString() << " " << view->width() << " x " << view->height();
+        EXPECT_GE(view->height(), 400) << name.toStdString();
+    }
+    EXPECT_EQ(roses, 7);
 }

@@ -1,4 +1,5 @@
 #include "platform/file/WholeFile.h"
+#include "platform/file/WholeFileStream.h"
 #include "support/file_size_limit.h"
 
 #include <QDir>
@@ -7,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -77,4 +81,33 @@ TEST(WholeFile, AMissingFolderIsAFailure)
     QString reason;
     EXPECT_FALSE(WriteWholeFile(dir.filePath(QStringLiteral("no/such.txt")), "x", &reason));
     EXPECT_FALSE(reason.isEmpty());
+}
+
+// What a stream writer puts out reaches the file only at the commit, whole;
+// a refused commit leaves the old file.
+TEST(WholeFileStream, WritesTheFileAtTheCommitOnly)
+{
+    for (const bool refused : {false, true}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
+        Put(path, "old");
+        QByteArray expected;
+        WholeFileStream stream;
+        ASSERT_NE(stream.File(), nullptr);
+        for (int i = 0; i < 3000; ++i) {
+            std::fprintf(stream.File(), "line %d\n", i);
+            expected += "line " + QByteArray::number(i) + '\n';
+        }
+        EXPECT_EQ(Content(path), QByteArray("old"));
+        bool written = false;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (refused)
+                limit.emplace(2048);
+            written = stream.Commit(path);
+        }
+        EXPECT_EQ(written, !refused);
+        EXPECT_EQ(Content(path), refused ? QByteArray("old") : expected) << refused;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("log.txt")});
+    }
 }
