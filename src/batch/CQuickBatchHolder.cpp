@@ -41,6 +41,17 @@ const QString kMissingDataClause = QStringLiteral(
     "NOT([RH]) IS NULL AND NOT([PPTAMT]) IS NULL AND NOT([WS]) IS NULL AND NOT([TmpMax]) IS NULL AND "
     "NOT([TmpMin]) IS NULL AND NOT([RHMin]) IS NULL AND NOT([HourlyPrecip]) IS NULL");
 
+bool Cancelled(const ProgressSink* progress)
+{
+    return progress && progress->IsCancelled();
+}
+
+void Send(ProgressSink* progress, const QString& text)
+{
+    if (progress && !progress->IsCancelled())
+        progress->SetText(text);
+}
+
 } // namespace
 
 CQuickBatchHolder::CQuickBatchHolder(Database* db, const QString& id) : m_pDatabase(db)
@@ -56,17 +67,6 @@ CQuickBatchHolder::~CQuickBatchHolder()
     } catch (const DbException&) {
         // the row goes with the next clean-up
     }
-}
-
-bool CQuickBatchHolder::Cancelled() const
-{
-    return m_pProgress && m_pProgress->IsCancelled();
-}
-
-void CQuickBatchHolder::Send(const QString& text) const
-{
-    if (m_pProgress && !m_pProgress->IsCancelled())
-        m_pProgress->SetText(text);
 }
 
 int CQuickBatchHolder::PositionOf(int varIndex) const
@@ -144,9 +144,9 @@ void CQuickBatchHolder::AppendWorkingSetRow()
     m_raw.m_pWorkingSet = m_pWorkingSet.get();
 }
 
-bool CQuickBatchHolder::CompileStation()
+bool CQuickBatchHolder::CompileStation(ProgressSink* progress)
 {
-    Send(QStringLiteral("Reading: ") + m_raw.m_strID);
+    Send(progress, QStringLiteral("Reading: ") + m_raw.m_strID);
     try {
         FreeData();
         // One transaction for the holder: the rows its members add and
@@ -155,9 +155,9 @@ bool CQuickBatchHolder::CompileStation()
         ReadVariables();
         m_nRecords = 0;
         if (IsSIG())
-            CompileSIG();
+            CompileSIG(progress);
         else
-            CompileOneStation();
+            CompileOneStation(progress);
         AppendWorkingSetRow();
         CompileFires();
         trans.Commit();
@@ -169,7 +169,7 @@ bool CQuickBatchHolder::CompileStation()
     return true;
 }
 
-void CQuickBatchHolder::CompileOneStation()
+void CQuickBatchHolder::CompileOneStation(ProgressSink* progress)
 {
     const QString stationID = m_raw.m_strID.left(6).trimmed();
     m_raw.m_bUseDailyExtremes = theApp.m_bUseDailyExtremes;
@@ -293,7 +293,7 @@ void CQuickBatchHolder::CompileOneStation()
     double nfdrs[11] = {};
     double cfw[7] = {};
     int counter = 0;
-    for (; !wx.IsEOF() && !Cancelled(); wx.MoveNext()) {
+    for (; !wx.IsEOF() && !Cancelled(progress); wx.MoveNext()) {
         if (wx.IsFieldNull(&wx.m_Temp) || wx.IsFieldNull(&wx.m_RH) || wx.IsFieldNull(&wx.m_ObsDate) ||
             wx.m_ObsDate.GetStatus() != DateTime::valid)
             continue;
@@ -301,7 +301,7 @@ void CQuickBatchHolder::CompileOneStation()
         if (!firstRecord && (previous.m_dt > t.m_dt || std::fabs(t.m_dt - previous.m_dt) < kHalfSecond))
             continue;
         if (counter % 100 == 0)
-            Send(CFormat("Processing Record: %d", counter));
+            Send(progress, CFormat("Processing Record: %d", counter));
         const int year = t.GetYear(), month = t.GetMonth(), day = t.GetDay(), hour = t.GetHour();
         const int trueDoy = t.GetDayOfYear();
         const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -497,7 +497,7 @@ void CQuickBatchHolder::CompileOneStation()
         writeBack->Commit();
 }
 
-void CQuickBatchHolder::CompileSIG()
+void CQuickBatchHolder::CompileSIG(ProgressSink* progress)
 {
     const QString sig = m_raw.m_strID.mid(6);
     std::vector<std::unique_ptr<CQuickBatchHolder>> members;
@@ -508,8 +508,7 @@ void CQuickBatchHolder::CompileSIG()
         in.Open();
         for (; !in.IsEOF(); in.MoveNext()) {
             auto member = std::make_unique<CQuickBatchHolder>(m_pDatabase, in.m_StationID);
-            member->m_pProgress = m_pProgress;
-            if (!member->CompileStation())
+            if (!member->CompileStation(progress))
                 throw DbException(QStringLiteral("The member ") + in.m_StationID + QStringLiteral(" of ") + sig +
                                   QStringLiteral(" could not be compiled."));
             weights.push_back(in.IsFieldNull(&in.m_WeightFactor) ? 0.0 : double(in.m_WeightFactor));
