@@ -527,8 +527,8 @@ int CBatchRunList::ProduceReport(int reportID, BatchRunContext& context)
     case BatchReport::DailyListing:
         return done(ProduceDailyListing(*engine, context, m_bAutoSave != 0));
     default:
-        // Fires Analysis keeps only its options, which the run's restore
-        // has put back.
+        // Not made by a batch. Fires Analysis keeps only its options, which
+        // the run's restore has put back.
         return 0;
     }
 }
