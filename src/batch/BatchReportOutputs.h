@@ -8,6 +8,26 @@ class CRunOutput;
 class CVantrelSet;
 class Database;
 
+// The report ids under which saved runs keep their reports.
+enum class BatchReport : int {
+    Climatology = 1,
+    EventLocator = 2,
+    FireDanger = 3,
+    HourlyListings = 4,
+    DiurnalGraphs = 5,
+    Exports = 6,
+    PocketCard = 7,
+    Persistence = 8,
+    SeverityList = 9,
+    SeveritySummary = 10,
+    ProbabilityAnalysis = 11,
+    DailyListing = 12,
+    PercentileWeather = 13,
+    Winds = 14,
+    FiresSummary = 15,
+    FiresAnalysis = 16,
+};
+
 // What one saved report of a batch run is produced with.
 struct BatchReportContext
 {

@@ -1,13 +1,13 @@
 #include "batch/CBatchRunList.h"
 
 #include "batch/BatchReportOutputs.h"
+#include "batch/BatchRunContext.h"
 #include "batch/RunRestore.h"
 #include "climatology/CClimAnalysis.h"
 #include "climatology/ClimReportFrame.h"
 #include "database/CBatchRunsSet.h"
 #include "database/CBatchSet.h"
 #include "database/CClimateSet.h"
-#include "database/CDistinctRunReportsSet.h"
 #include "database/CGraphSet.h"
 #include "database/CRunPocketCardSet.h"
 #include "database/CRunSave.h"
@@ -51,37 +51,32 @@ std::vector<int> ChosenVariables(Database* db)
     return vars;
 }
 
-// Restores the run's climatology options and station parameters together.
-void RestoreClimateAndStations(int runID, CVantrelSet* ws)
+// The option rows the reports read, lent to the engine for one report.
+class LentClimateOptions
 {
-    Transaction trans(*ws->m_pDatabase);
-    CRunSave save(ws->m_pDatabase);
-    save.RestoreClimateOptions(runID, ws);
-    save.RestoreStations(runID, ws);
-    trans.Commit();
-}
+public:
+    LentClimateOptions(CClimAnalysis& engine, Database* db) : m_engine(engine), m_options(db)
+    {
+        m_options.m_strFilter = kVariableFilter;
+        m_options.m_strSort = QStringLiteral("[VarID]");
+        m_options.Open();
+        m_engine.m_pClimateOptions = &m_options;
+    }
+    ~LentClimateOptions() { m_engine.m_pClimateOptions = nullptr; }
+    LentClimateOptions(const LentClimateOptions&) = delete;
+    LentClimateOptions& operator=(const LentClimateOptions&) = delete;
 
-// A saved control value; a missing one keeps the text read last.
-QString Option(int runID, short reportID, const char* name, CVantrelSet* ws, QString& last)
-{
-    CRunSave::GetOption(runID, reportID, QString::fromLatin1(name), &last, ws);
-    return last;
-}
+    CClimateSet* Get() { return &m_options; }
 
-int OptionInt(int runID, short reportID, const char* name, CVantrelSet* ws, QString& last)
-{
-    return std::atoi(Option(runID, reportID, name, ws, last).toUtf8().constData());
-}
-
-double OptionDouble(int runID, short reportID, const char* name, CVantrelSet* ws, QString& last)
-{
-    return CAtof(Option(runID, reportID, name, ws, last).toUtf8().constData());
-}
+private:
+    CClimAnalysis& m_engine;
+    CClimateSet m_options;
+};
 
 // The saved class bounds ("<prefix>Bin1Min" .. "<prefix>Bin6Max") become
 // the variable's season bins; its row is added when missing.
-void WriteSeasonBins(CSeasonBinSet& bins, int varID, int runID, short reportID, const QString& prefix,
-                     CVantrelSet* ws, QString& last)
+void WriteSeasonBins(CSeasonBinSet& bins, int varID, BatchReport report, const QString& prefix,
+                     BatchRunContext& context)
 {
     double CSeasonBinSet::*const mins[] = {&CSeasonBinSet::m_Bin1Min, &CSeasonBinSet::m_Bin2Min,
                                            &CSeasonBinSet::m_Bin3Min, &CSeasonBinSet::m_Bin4Min,
@@ -101,12 +96,84 @@ void WriteSeasonBins(CSeasonBinSet& bins, int varID, int runID, short reportID, 
         bins.Edit();
     }
     for (int i = 0; i < 6; ++i) {
-        const QByteArray lo = (prefix + QStringLiteral("Bin%1Min").arg(i + 1)).toLatin1();
-        const QByteArray hi = (prefix + QStringLiteral("Bin%1Max").arg(i + 1)).toLatin1();
-        bins.*mins[i] = OptionDouble(runID, reportID, lo.constData(), ws, last);
-        bins.*maxs[i] = OptionDouble(runID, reportID, hi.constData(), ws, last);
+        bins.*mins[i] = context.DoubleValue(report, prefix + QStringLiteral("Bin%1Min").arg(i + 1));
+        bins.*maxs[i] = context.DoubleValue(report, prefix + QStringLiteral("Bin%1Max").arg(i + 1));
     }
     bins.Update();
+}
+
+int ProducePersistence(CClimAnalysis& engine, BatchRunContext& context)
+{
+    context.RestoreClimateAndStations();
+    const int varID = context.IntValue(BatchReport::Persistence, QStringLiteral("varID"));
+    CSeasonBinSet bins(context.GetDatabase());
+    WriteSeasonBins(bins, varID, BatchReport::Persistence, QString(), context);
+    bins.Requery();
+    engine.PersistenceReport(&bins);
+    return 1;
+}
+
+int ProduceSeverity(CClimAnalysis& engine, BatchRunContext& context, BatchReport report)
+{
+    context.RestoreClimateAndStations();
+    LentClimateOptions options(engine, context.GetDatabase());
+    const int index = context.IntValue(report, QStringLiteral("varID"));
+    const double percentile = context.DoubleValue(report, QStringLiteral("cp"));
+    const BOOL lessThan = context.IntValue(report, QStringLiteral("radiobutton")) != 0;
+    if (report == BatchReport::SeverityList)
+        engine.SeverityListReport(percentile, lessThan, index);
+    else
+        engine.SeveritySummaryReport(percentile, lessThan, index);
+    return 1;
+}
+
+int ProduceProbability(CClimAnalysis& engine, BatchRunContext& context)
+{
+    constexpr BatchReport report = BatchReport::ProbabilityAnalysis;
+    Database* db = context.GetDatabase();
+    context.RestoreClimateAndStations();
+    LentClimateOptions options(engine, db);
+    const int first = context.IntValue(report, QStringLiteral("varID1"));
+    const int second = context.IntValue(report, QStringLiteral("varID2"));
+    {
+        CSeasonBinSet bins(db);
+        WriteSeasonBins(bins, first, report, QStringLiteral("table1-"), context);
+        WriteSeasonBins(bins, second, report, QStringLiteral("table2-"), context);
+    }
+    CSeasonBinSet firstBins(db), secondBins(db);
+    firstBins.m_strFilter = CFormat("[VarID] = %d", first);
+    secondBins.m_strFilter = CFormat("[VarID] = %d", second);
+    firstBins.Open();
+    secondBins.Open();
+    engine.ProbabilityAnalysisReport(&firstBins, &secondBins, first, second);
+    return 1;
+}
+
+int ProduceDailyListing(CClimAnalysis& engine, BatchRunContext& context, bool autoSave)
+{
+    constexpr BatchReport report = BatchReport::DailyListing;
+    context.RestoreClimateAndStations();
+    LentClimateOptions options(engine, context.GetDatabase());
+    ListingOptions listing;
+    const auto flag = [&](const char* name) {
+        return static_cast<unsigned char>(context.IntValue(report, QString::fromLatin1(name)) != 0);
+    };
+    listing.bTotalAcres = flag("checkbox_TotalAcres");
+    listing.bSizeClassCount = flag("checkbox_NumPerClass");
+    listing.bFireCount = flag("checkbox_NumFires");
+    listing.bLargeFireCount = flag("checkbox_NumLargeFires");
+    listing.nLargeFireAcres = context.IntValue(report, QStringLiteral("spin_LFDAcres"));
+    listing.nFireCause = context.IntValue(report, QStringLiteral("radio_fireCause"));
+    listing.bReportHeader = flag("checkbox_reportHeader");
+    listing.bColumnHeader = flag("checkbox_columnHeader");
+    listing.bDateTimeStamp = flag("checkbox_dateStamp");
+    listing.nDateFormat = context.IntValue(report, QStringLiteral("radio_DateFormat"));
+    listing.nTimeFormat = context.IntValue(report, QStringLiteral("radio_TimeFormat"));
+    // These two count as off when the run does not hold them.
+    listing.bStationIdEachRecord = context.Switch(report, QStringLiteral("checkbox_StnPerRecord"));
+    const bool exportToTable = context.Switch(report, QStringLiteral("checkbox_ExportToDB"));
+    engine.DailyListingReport(listing, autoSave ? 0 : 1, exportToTable ? 1 : 0);
+    return 1;
 }
 
 QString TrimSeparators(QString folder)
@@ -121,16 +188,16 @@ QString TrimSeparators(QString folder)
 QString NothingMadeReason(int reportID)
 {
     const QString name = BatchReportName(reportID);
-    switch (reportID) {
-    case 1:
+    switch (static_cast<BatchReport>(reportID)) {
+    case BatchReport::Climatology:
         return QStringLiteral("its Climatology run chose no table, graph or listing");
-    case 7:
+    case BatchReport::PocketCard:
         return QStringLiteral("no pocket card was saved with it");
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
+    case BatchReport::Persistence:
+    case BatchReport::SeverityList:
+    case BatchReport::SeveritySummary:
+    case BatchReport::ProbabilityAnalysis:
+    case BatchReport::DailyListing:
         return QStringLiteral("its %1 report gave no output").arg(name);
     default:
         // Saved runs of these keep their settings, which Restore brings back.
@@ -160,11 +227,6 @@ CBatchRunList::~CBatchRunList()
         m_runs.pop_back();
 }
 
-bool CBatchRunList::Cancelled() const
-{
-    return m_pProgress && m_pProgress->IsCancelled();
-}
-
 QString CBatchRunList::OutputFolder(Database* db)
 {
     QString folder;
@@ -187,17 +249,17 @@ QString CBatchRunList::OutputFolder(Database* db)
 
 bool BatchProgressThreadProc(ProgressSink& sink, CBatchRunList& job)
 {
-    job.m_pProgress = &sink;
     if (!sink.IsCancelled()) {
         sink.SetText(QStringLiteral("Initializing.."));
         sink.SetProgress(0);
     }
-    job.CompileRuns();
+    job.CompileRuns(&sink);
     return true;
 }
 
-void CBatchRunList::CompileRuns()
+void CBatchRunList::CompileRuns(ProgressSink* progress)
 {
+    const auto cancelled = [progress] { return progress && progress->IsCancelled(); };
     Database* db = m_pDatabase;
     CBatchRunsSet members(db);
     members.m_strFilter = CFormat("[batchID]=%d", m_nBatchID);
@@ -208,9 +270,9 @@ void CBatchRunList::CompileRuns()
     members.Close();
     const double n = static_cast<double>(runIDs.size());
 
-    for (size_t i = 0; i < runIDs.size() && !Cancelled(); ++i) {
-        if (m_pProgress)
-            m_pProgress->SetProgress(static_cast<int>(static_cast<double>(i) / n * 100.0));
+    for (size_t i = 0; i < runIDs.size() && !cancelled(); ++i) {
+        if (progress)
+            progress->SetProgress(static_cast<int>(static_cast<double>(i) / n * 100.0));
         const int runID = runIDs[i];
         try {
             CVantrelSet ws(db);
@@ -220,14 +282,14 @@ void CBatchRunList::CompileRuns()
                 continue;
             }
             auto engine = std::make_unique<CClimAnalysis>(db);
-            engine->m_pProgress = m_pProgress;
+            engine->m_pProgress = progress;
             engine->m_nRunID = runID;
             const std::vector<int> vars = ChosenVariables(db);
             // A run without variables still makes its other reports.
             const int result = vars.empty() ? 0 : engine->Compile(vars, &ws);
             engine->m_pWorkingSet = nullptr;
             engine->m_pProgress = nullptr;
-            if (Cancelled())
+            if (cancelled())
                 break; // the run under way is discarded
             if (result != 0) {
                 m_notes << CFormat("Run %d: the compile failed; it gives no reports.", runID);
@@ -240,15 +302,15 @@ void CBatchRunList::CompileRuns()
         }
     }
 
-    if (Cancelled()) {
+    if (cancelled()) {
         m_bCancelled = true;
-        if (m_pProgress)
-            m_pProgress->SetText(QStringLiteral("Batch job cancelled by user."));
-    } else if (m_pProgress) {
+        if (progress)
+            progress->SetText(QStringLiteral("Batch job cancelled by user."));
+    } else if (progress) {
         // The reports follow on the GUI thread; their count is told then.
-        m_pProgress->SetText(CFormat("Batch job complete, %d of %d runs compiled.",
+        progress->SetText(CFormat("Batch job complete, %d of %d runs compiled.",
                                                int(m_runs.size()), int(runIDs.size())));
-        m_pProgress->SetProgress(100);
+        progress->SetProgress(100);
     }
 }
 
@@ -305,6 +367,16 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
         ws->Open();
         CVantrelSet* pSet = ws.get();
         engine->m_pWorkingSet = pSet;
+        struct LentWorkingSet
+        {
+            CClimAnalysis* engine;
+            bool lent;
+            ~LentWorkingSet()
+            {
+                if (lent)
+                    engine->m_pWorkingSet = nullptr; // before ws goes
+            }
+        } lent{engine, m_bAutoSave != 0};
         if (!m_bAutoSave) {
             engine->m_bOwnsWorkingSet = 1;
             ws.release();
@@ -316,20 +388,11 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
             save.RestoreFireOptions(run.m_nRunID, pSet);
             trans.Commit();
         }
-
-        CDistinctRunReportsSet ids(db);
-        ids.Open(Recordset::dynaset,
-                 CFormat("SELECT DISTINCT vtlRunOptions.reportID FROM vtlRunOptions "
-                                   "WHERE vtlRunOptions.runID = %d",
-                                   run.m_nRunID));
-        std::vector<int> reportIDs;
-        for (; !ids.IsEOF(); ids.MoveNext())
-            reportIDs.push_back(int(ids.m_reportID));
-        ids.Close();
+        BatchRunContext context(run, pSet);
+        const std::vector<int>& reportIDs = context.ReportIDs();
 
         m_written.clear();
         m_strRunFolder.clear();
-        QString last;
         QStringList nothing; // why a report of the run gave nothing
         for (const int reportID : reportIDs) {
             int made = 0;
@@ -353,18 +416,16 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
                 }
                 m_strStaging = staging.path();
                 engine->m_strAutoSaveDir = m_strStaging + QLatin1Char('/');
-                made = CheckedReport(reportID, run, pSet, last);
+                made = CheckedReport(reportID, context);
                 m_strStaging.clear();
             } else {
-                made = CheckedReport(reportID, run, pSet, last);
+                made = CheckedReport(reportID, context);
             }
             count += made;
             // A refused write has its own note.
             if (made == 0 && ReportWriteFailures() == failedBefore)
                 nothing << NothingMadeReason(reportID);
         }
-        if (m_bAutoSave)
-            engine->m_pWorkingSet = nullptr; // ws goes now
         // A run that wrote nothing leaves no empty folders behind.
         if (m_bAutoSave && !m_strRunFolder.isEmpty() && QDir(m_strRunFolder).isEmpty()) {
             QDir().rmdir(m_strRunFolder);
@@ -379,8 +440,6 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
     } catch (const DbException& e) {
         ReportDBException(e);
         m_notes << CFormat("Run %d: a database error stopped its reports.", run.m_nRunID);
-        if (m_bAutoSave && engine)
-            engine->m_pWorkingSet = nullptr;
     }
     return count;
 }
@@ -410,149 +469,66 @@ int CBatchRunList::CollectFiles(const CRunOutput& run, const QString& rename)
     return count;
 }
 
-int CBatchRunList::CheckedReport(int reportID, CRunOutput& run, CVantrelSet* ws, QString& last)
+int CBatchRunList::CheckedReport(int reportID, BatchRunContext& context)
 {
     const int failedBefore = ReportWriteFailures();
-    int made = ProduceReport(reportID, run, ws, last);
+    int made = ProduceReport(reportID, context);
     const int failed = ReportWriteFailures() - failedBefore;
     if (failed > 0) {
         // Files count what arrived; windows were counted one per report.
         if (!m_bAutoSave)
             made = std::max(0, made - failed);
-        m_notes << CFormat("Run %d: %d report files could not be written.", run.m_nRunID, failed);
+        m_notes << CFormat("Run %d: %d report files could not be written.", context.RunID(), failed);
     }
     return made;
 }
 
-int CBatchRunList::ProduceReport(int reportID, CRunOutput& run, CVantrelSet* ws, QString& last)
+int CBatchRunList::ProduceReport(int reportID, BatchRunContext& context)
 {
+    CRunOutput& run = context.Run();
     CClimAnalysis* engine = run.Engine();
-    Database* db = m_pDatabase;
-    const int runID = run.m_nRunID;
-    const short id = static_cast<short>(reportID);
     // Windows count one per report; files count what arrived.
-    const auto done = [&](const QString& rename = QString()) {
-        return m_bAutoSave ? CollectFiles(run, rename) : 1;
-    };
-    const auto climateOptions = [&] {
-        auto set = std::make_unique<CClimateSet>(db);
-        set->m_strFilter = kVariableFilter;
-        set->m_strSort = QStringLiteral("[VarID]");
-        set->Open();
-        engine->m_pClimateOptions = set.get();
-        return set;
-    };
-    struct ClearOptions
-    {
-        CClimAnalysis* e;
-        ~ClearOptions() { e->m_pClimateOptions = nullptr; }
-    } clear{engine};
+    const auto done = [&](int made) { return m_bAutoSave ? CollectFiles(run, QString()) : made; };
 
-    switch (reportID) {
-    case 1: {
-        RestoreClimateAndStations(runID, ws);
-        auto options = climateOptions();
+    switch (static_cast<BatchReport>(reportID)) {
+    case BatchReport::Climatology: {
+        context.RestoreClimateAndStations();
+        LentClimateOptions options(*engine, m_pDatabase);
         CRunOutput::CollectFiles collect;
         if (m_bAutoSave)
             collect = [this, &run](const QString& rename) { return CollectFiles(run, rename); };
-        return run.RunClimatologyReports(options.get(), collect);
+        return run.RunClimatologyReports(options.Get(), collect);
     }
-    case 7: {
-        CRunPocketCardSet card(db);
-        card.m_strFilter = CFormat("[runID] = %d", runID);
+    case BatchReport::PocketCard: {
+        CRunPocketCardSet card(m_pDatabase);
+        card.m_strFilter = CFormat("[runID] = %d", context.RunID());
         card.Open();
         if (card.IsEOF())
             return 0;
         card.Close();
-        const BatchReportOutput& output = GetBatchReportOutput(7);
+        const BatchReportOutput& output = GetBatchReportOutput(reportID);
         if (!output) {
             m_notes << CFormat("Run %d: the pocket card was skipped; the pocket card window "
-                                         "could not be opened.",
-                                         runID);
+                               "could not be opened.",
+                               context.RunID());
             return 0;
         }
-        BatchReportContext context{run, ws, db, m_bAutoSave != 0, m_strImageType, m_nImageWidth,
-                                   m_nImageHeight};
-        const int made = output(context);
-        return m_bAutoSave ? done() : made;
+        BatchReportContext reportContext{run,           context.WorkingSet(), m_pDatabase, m_bAutoSave != 0,
+                                         m_strImageType, m_nImageWidth,       m_nImageHeight};
+        return done(output(reportContext));
     }
-    case 8: {
-        RestoreClimateAndStations(runID, ws);
-        const int varID = OptionInt(runID, id, "varID", ws, last);
-        CSeasonBinSet bins(db);
-        WriteSeasonBins(bins, varID, runID, id, QString(), ws, last);
-        bins.Requery();
-        engine->PersistenceReport(&bins);
-        return done();
-    }
-    case 9:
-    case 10: {
-        RestoreClimateAndStations(runID, ws);
-        auto options = climateOptions();
-        const int index = OptionInt(runID, id, "varID", ws, last);
-        const double percentile = OptionDouble(runID, id, "cp", ws, last);
-        const BOOL lessThan = OptionInt(runID, id, "radiobutton", ws, last) != 0;
-        if (reportID == 9)
-            engine->SeverityListReport(percentile, lessThan, index);
-        else
-            engine->SeveritySummaryReport(percentile, lessThan, index);
-        return done();
-    }
-    case 11: {
-        RestoreClimateAndStations(runID, ws);
-        auto options = climateOptions();
-        const int first = OptionInt(runID, id, "varID1", ws, last);
-        const int second = OptionInt(runID, id, "varID2", ws, last);
-        {
-            CSeasonBinSet bins(db);
-            WriteSeasonBins(bins, first, runID, id, QStringLiteral("table1-"), ws, last);
-            WriteSeasonBins(bins, second, runID, id, QStringLiteral("table2-"), ws, last);
-        }
-        CSeasonBinSet firstBins(db), secondBins(db);
-        firstBins.m_strFilter = CFormat("[VarID] = %d", first);
-        secondBins.m_strFilter = CFormat("[VarID] = %d", second);
-        firstBins.Open();
-        secondBins.Open();
-        engine->ProbabilityAnalysisReport(&firstBins, &secondBins, first, second);
-        return done();
-    }
-    case 12: {
-        RestoreClimateAndStations(runID, ws);
-        auto options = climateOptions();
-        ListingOptions listing;
-        const auto flag = [&](const char* name) {
-            return static_cast<unsigned char>(OptionInt(runID, id, name, ws, last) != 0);
-        };
-        listing.bTotalAcres = flag("checkbox_TotalAcres");
-        listing.bSizeClassCount = flag("checkbox_NumPerClass");
-        listing.bFireCount = flag("checkbox_NumFires");
-        listing.bLargeFireCount = flag("checkbox_NumLargeFires");
-        listing.nLargeFireAcres = OptionInt(runID, id, "spin_LFDAcres", ws, last);
-        listing.nFireCause = OptionInt(runID, id, "radio_fireCause", ws, last);
-        listing.bReportHeader = flag("checkbox_reportHeader");
-        listing.bColumnHeader = flag("checkbox_columnHeader");
-        listing.bDateTimeStamp = flag("checkbox_dateStamp");
-        listing.nDateFormat = OptionInt(runID, id, "radio_DateFormat", ws, last);
-        listing.nTimeFormat = OptionInt(runID, id, "radio_TimeFormat", ws, last);
-        // These two count as off when the run does not hold them.
-        QString value;
-        listing.bStationIdEachRecord =
-            CRunSave::GetOption(runID, id, QStringLiteral("checkbox_StnPerRecord"), &value, ws) &&
-            std::atoi(value.toUtf8().constData()) != 0;
-        value.clear();
-        const bool exportToTable =
-            CRunSave::GetOption(runID, id, QStringLiteral("checkbox_ExportToDB"), &value, ws) &&
-            std::atoi(value.toUtf8().constData()) != 0;
-        engine->DailyListingReport(listing, m_bAutoSave ? 0 : 1, exportToTable ? 1 : 0);
-        return done();
-    }
-    case 16: {
-        Transaction trans(*db);
-        CRunSave(db).RestoreFireOptions(runID, ws);
-        trans.Commit();
-        return 0;
-    }
+    case BatchReport::Persistence:
+        return done(ProducePersistence(*engine, context));
+    case BatchReport::SeverityList:
+    case BatchReport::SeveritySummary:
+        return done(ProduceSeverity(*engine, context, static_cast<BatchReport>(reportID)));
+    case BatchReport::ProbabilityAnalysis:
+        return done(ProduceProbability(*engine, context));
+    case BatchReport::DailyListing:
+        return done(ProduceDailyListing(*engine, context, m_bAutoSave != 0));
     default:
+        // Not made by a batch. Fires Analysis keeps only its options, which
+        // the run's restore has put back.
         return 0;
     }
 }
@@ -608,7 +584,6 @@ int RunBatch(CBatchSet& batches, int batchID, Database* db, bool autoSave)
     // cancel: the outputs never overlap the compile.
     RunWithProgress(QStringLiteral("Please Wait.."),
                     [&job](ProgressSink& sink) { return BatchProgressThreadProc(sink, job); });
-    job.m_pProgress = nullptr;
     if (autoSave) {
         const int count = job.SaveOutputs();
         GetPrompt().Message(AutoSaveCompleteMessage(count, CBatchRunList::OutputFolder(db), batchID, job.m_notes));

@@ -9,11 +9,10 @@
 #include <memory>
 #include <vector>
 
+class BatchRunContext;
 class CBatchSet;
-class CVantrelSet;
 class Database;
 class ProgressSink;
-struct BatchReportContext;
 
 // A batch job: the compiled saved runs of one batch, then their reports as
 // windows (ShowOutputs) or as files under Batch<id>/Run<id> of the
@@ -30,9 +29,9 @@ public:
     CBatchRunList& operator=(const CBatchRunList&) = delete;
 
     // Restores and compiles each saved run of the batch in vtlBatchRuns
-    // order, until the sink asks to stop. A run whose restore or compile
-    // failed is left out and named in m_notes.
-    void CompileRuns();
+    // order, until the sink (may be null) asks to stop. A run whose restore
+    // or compile failed is left out and named in m_notes.
+    void CompileRuns(ProgressSink* progress);
     // Windows of each compiled run's saved reports; returns the outputs
     // made.
     int ShowOutputs();
@@ -45,7 +44,6 @@ public:
 
     std::vector<std::unique_ptr<CRunOutput>> m_runs;
     int m_nBatchID = -1;
-    ProgressSink* m_pProgress = nullptr; // not owned; set by the worker
     Database* m_pDatabase = nullptr;
     int m_bAutoSave = 0;
     bool m_bCancelled = false;
@@ -54,12 +52,11 @@ public:
     QStringList m_notes;
 
 private:
-    bool Cancelled() const;
     int ProduceRun(CRunOutput& run);
-    int ProduceReport(int reportID, CRunOutput& run, CVantrelSet* workingSet, QString& lastValue);
+    int ProduceReport(int reportID, BatchRunContext& context);
     // ProduceReport, less the reports whose files could not be written,
     // which are noted.
-    int CheckedReport(int reportID, CRunOutput& run, CVantrelSet* workingSet, QString& lastValue);
+    int CheckedReport(int reportID, BatchRunContext& context);
     // Auto-save: moves what the last report wrote into the run folder.
     int CollectFiles(const CRunOutput& run, const QString& rename);
 

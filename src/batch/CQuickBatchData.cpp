@@ -21,14 +21,11 @@ bool CQuickBatchData::CompileData(ProgressSink* progress)
     bool failed = false;
     for (int i = 0; i < m_ids.size() && !cancelled(); ++i) {
         auto holder = std::make_unique<CQuickBatchHolder>(m_pDatabase, m_ids[i]);
-        holder->m_pProgress = progress;
-        failed = !holder->CompileStation() || failed;
+        failed = !holder->CompileStation(progress) || failed;
         m_holders.push_back(std::move(holder));
         if (progress && !cancelled())
             progress->SetProgress(int(double(m_holders.size()) / double(m_ids.size()) * 100.0));
     }
-    for (auto& holder : m_holders)
-        holder->m_pProgress = nullptr;
     if (cancelled() || failed || m_holders.empty())
         return false;
     if (progress) {

@@ -46,6 +46,17 @@ const QString kMissingDataClause = QStringLiteral(
     "NOT([RH]) IS NULL AND NOT([PPTAMT]) IS NULL AND NOT([WS]) IS NULL AND NOT([TmpMax]) IS NULL AND "
     "NOT([TmpMin]) IS NULL AND NOT([RHMin]) IS NULL AND NOT([HourlyPrecip]) IS NULL");
 
+bool Cancelled(const ProgressSink* progress)
+{
+    return progress && progress->IsCancelled();
+}
+
+void Send(ProgressSink* progress, const QString& text)
+{
+    if (progress && !progress->IsCancelled())
+        progress->SetText(text);
+}
+
 } // namespace
 
 CQuickBatchHolder::CQuickBatchHolder(Database* db, const QString& id) : m_pDatabase(db)
@@ -61,17 +72,6 @@ CQuickBatchHolder::~CQuickBatchHolder()
     } catch (const DbException&) {
         // the row goes with the next clean-up
     }
-}
-
-bool CQuickBatchHolder::Cancelled() const
-{
-    return m_pProgress && m_pProgress->IsCancelled();
-}
-
-void CQuickBatchHolder::Send(const QString& text) const
-{
-    if (m_pProgress && !m_pProgress->IsCancelled())
-        m_pProgress->SetText(text);
 }
 
 int CQuickBatchHolder::PositionOf(int varIndex) const
@@ -149,9 +149,9 @@ void CQuickBatchHolder::AppendWorkingSetRow()
     m_raw.m_pWorkingSet = m_pWorkingSet.get();
 }
 
-bool CQuickBatchHolder::CompileStation()
+bool CQuickBatchHolder::CompileStation(ProgressSink* progress)
 {
-    Send(QStringLiteral("Reading: ") + m_raw.m_strID);
+    Send(progress, QStringLiteral("Reading: ") + m_raw.m_strID);
     try {
         FreeData();
         // One transaction for the holder: the rows its members add and
@@ -160,9 +160,9 @@ bool CQuickBatchHolder::CompileStation()
         ReadVariables();
         m_nRecords = 0;
         if (IsSIG())
-            CompileSIG();
+            CompileSIG(progress);
         else
-            CompileOneStation();
+            CompileOneStation(progress);
         AppendWorkingSetRow();
         CompileFires();
         trans.Commit();
@@ -241,7 +241,7 @@ struct CQuickBatchHolder::StationRun
     short startKBDI = 0;
 };
 
-void CQuickBatchHolder::CompileOneStation()
+void CQuickBatchHolder::CompileOneStation(ProgressSink* progress)
 {
     const QString stationID = m_raw.m_strID.left(6).trimmed();
     m_raw.m_bUseDailyExtremes = theApp.m_bUseDailyExtremes;
@@ -294,12 +294,13 @@ void CQuickBatchHolder::CompileOneStation()
     wx.Open();
     if (!wx.IsEOF())
         wx.EnsureSowOptions(); // one station: its options once
-    m_nRecords = CompileRows(run, wx, inits);
+    m_nRecords = CompileRows(run, wx, inits, progress);
     if (writeBack)
         writeBack->Commit();
 }
 
-int CQuickBatchHolder::CompileRows(StationRun& run, CWxSet& wx, const std::map<int, CustomInit>& inits)
+int CQuickBatchHolder::CompileRows(StationRun& run, CWxSet& wx, const std::map<int, CustomInit>& inits,
+                                   ProgressSink* progress)
 {
     const bool extremes = run.extremes;
     const int years = run.years;
@@ -331,7 +332,7 @@ int CQuickBatchHolder::CompileRows(StationRun& run, CWxSet& wx, const std::map<i
     DateTime previous;
     int previousYear = 0, currentDoy = -1, currentYear = -1;
     int counter = 0;
-    for (; !wx.IsEOF() && !Cancelled(); wx.MoveNext()) {
+    for (; !wx.IsEOF() && !Cancelled(progress); wx.MoveNext()) {
         if (wx.IsFieldNull(&wx.m_Temp) || wx.IsFieldNull(&wx.m_RH) || wx.IsFieldNull(&wx.m_ObsDate) ||
             wx.m_ObsDate.GetStatus() != DateTime::valid)
             continue;
@@ -339,7 +340,7 @@ int CQuickBatchHolder::CompileRows(StationRun& run, CWxSet& wx, const std::map<i
         if (!firstRecord && (previous.m_dt > t.m_dt || std::fabs(t.m_dt - previous.m_dt) < kHalfSecond))
             continue;
         if (counter % 100 == 0)
-            Send(CFormat("Processing Record: %d", counter));
+            Send(progress, CFormat("Processing Record: %d", counter));
         const RowDate date{t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetDayOfYear()};
         const int year = date.year;
         const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -400,7 +401,7 @@ int CQuickBatchHolder::CompileRows(StationRun& run, CWxSet& wx, const std::map<i
     return counter;
 }
 
-void CQuickBatchHolder::CompileSIG()
+void CQuickBatchHolder::CompileSIG(ProgressSink* progress)
 {
     const QString sig = m_raw.m_strID.mid(6);
     std::vector<std::unique_ptr<CQuickBatchHolder>> members;
@@ -411,8 +412,7 @@ void CQuickBatchHolder::CompileSIG()
         in.Open();
         for (; !in.IsEOF(); in.MoveNext()) {
             auto member = std::make_unique<CQuickBatchHolder>(m_pDatabase, in.m_StationID);
-            member->m_pProgress = m_pProgress;
-            if (!member->CompileStation())
+            if (!member->CompileStation(progress))
                 throw DbException(QStringLiteral("The member ") + in.m_StationID + QStringLiteral(" of ") + sig +
                                   QStringLiteral(" could not be compiled."));
             weights.push_back(in.IsFieldNull(&in.m_WeightFactor) ? 0.0 : double(in.m_WeightFactor));

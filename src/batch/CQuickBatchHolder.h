@@ -29,9 +29,10 @@ public:
     CQuickBatchHolder& operator=(const CQuickBatchHolder&) = delete;
 
     // Frees what was held, compiles the station or SIG, appends the
-    // working-set row and tallies the fires. False when a database error
-    // stopped it (shown; nothing of a station's write-back stays).
-    bool CompileStation();
+    // working-set row and tallies the fires, telling the sink (may be null)
+    // how far it got. False when a database error stopped it (shown;
+    // nothing of a station's write-back stays).
+    bool CompileStation(ProgressSink* progress = nullptr);
     // Rebuilds the day fire tallies from the holder's working-set row.
     void CompileFires();
     // Deletes the working-set row and every value; the id stays.
@@ -42,21 +43,18 @@ public:
     CVantrelSet* WorkingSet() const { return m_pWorkingSet.get(); }
     bool IsSIG() const { return m_raw.m_strID.size() > 6; }
 
-    ProgressSink* m_pProgress = nullptr; // not owned
     // Records that reached the rating step, for the progress text.
     int m_nRecords = 0;
 
 private:
-    bool Cancelled() const;
-    void Send(const QString& text) const;
     void ReadVariables();
     void AllocateValues(int firstYear, int years);
     void AppendWorkingSetRow();
     struct StationRun;
-    void CompileOneStation();
+    void CompileOneStation(ProgressSink* progress);
     // Walks the station's rows into the raw values; the rows rated.
-    int CompileRows(StationRun& run, CWxSet& wx, const std::map<int, CustomInit>& inits);
-    void CompileSIG();
+    int CompileRows(StationRun& run, CWxSet& wx, const std::map<int, CustomInit>& inits, ProgressSink* progress);
+    void CompileSIG(ProgressSink* progress);
     // The request position of a variable index (VarID - 1), -1 when the
     // options have no row for it.
     int PositionOf(int varIndex) const;

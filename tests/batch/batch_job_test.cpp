@@ -394,3 +394,107 @@ TEST(RunRestore, FilterTextsAreLiteralSubstrings)
     EXPECT_EQ(ids(QStringLiteral("sig"), QString(), false), QList<int>{3});
     EXPECT_EQ(ids(QStringLiteral("ST"), QStringLiteral("brien"), true), (QList<int>{4, 1}));
 }
+
+namespace {
+
+// Saves named values of one report of a run.
+void SaveControls(BatchProject& p, int run, int reportID, const QList<QPair<QString, QString>>& values)
+{
+    CRunSave save(p.db());
+    for (const auto& [name, value] : values)
+        save.SaveOption(run, short(reportID), 0, name, value, p.ws.get());
+}
+
+// The six class bounds of a persistence or probability table.
+QList<QPair<QString, QString>> Bins(const QString& prefix, std::initializer_list<double> steps)
+{
+    const std::vector<double> s(steps);
+    QList<QPair<QString, QString>> out;
+    for (int i = 0; i < 6; ++i) {
+        out.append({prefix + QStringLiteral("Bin%1Min").arg(i + 1), QString::number(s[size_t(i)], 'f', 2)});
+        out.append({prefix + QStringLiteral("Bin%1Max").arg(i + 1), QString::number(s[size_t(i) + 1], 'f', 2)});
+    }
+    return out;
+}
+
+QString ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
+}
+
+} // namespace
+
+// Two runs of one batch with the season reports, each with its own saved
+// values and climatology options: every report is written from its own
+// run's values.
+TEST(BatchJob, SeasonReportsOfTwoRunsUseEachRunsSavedValues)
+{
+    BatchProject p;
+    const QString out = p.Folder() + QStringLiteral("/out");
+    QDir().mkpath(out);
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlGraphOptions] SET [AutoSaveLocation] = ?"), {out});
+    struct RunValues
+    {
+        int first, last;
+        const char* cp;
+        const char* lessThan;
+        const char* severity; // what the severity reports say of them
+        double top;           // the highest class bound
+        int listed;           // the VarID of the daily listing
+        const char* column;   // its column heading
+    };
+    const RunValues values[] = {
+        {2001, 2003, " 90", "0", "Greater Than 90.00th Percentile", 80.0, 1, "Time  Temp #Fires"},
+        {2002, 2003, " 75", "1", "Less Than 75.00th Percentile", 90.0, 5, "Time    RH #Fires"}};
+    std::vector<int> runs;
+    for (const RunValues& v : values) {
+        p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = "
+                                          "CASE WHEN [VarID] = ? THEN 1 ELSE 0 END"),
+                           {v.listed});
+        const int run = p.SaveRun(v.first, v.last,
+                                  {{1, QStringLiteral("Period Mins")}, {5, QStringLiteral("Period Mins")}}, 8,
+                                  {{QStringLiteral("varID"), QStringLiteral(" 1")}});
+        SaveControls(p, run, 8, Bins(QString(), {0, 60, 65, 70, 72, 75, v.top}));
+        for (const int report : {9, 10})
+            SaveControls(p, run, report,
+                         {{QStringLiteral("varID"), QStringLiteral(" 0")},
+                          {QStringLiteral("cp"), QString::fromLatin1(v.cp)},
+                          {QStringLiteral("radiobutton"), QString::fromLatin1(v.lessThan)}});
+        SaveControls(p, run, 11, {{QStringLiteral("varID1"), QStringLiteral(" 0")}});
+        SaveControls(p, run, 11, Bins(QStringLiteral("table1-"), {0, 60, 65, 70, 72, 75, v.top}));
+        SaveControls(p, run, 11, {{QStringLiteral("varID2"), QStringLiteral(" 1")}});
+        SaveControls(p, run, 11, Bins(QStringLiteral("table2-"), {0, 10, 20, 30, 40, 50, 100}));
+        SaveControls(p, run, 12,
+                     {{QStringLiteral("checkbox_reportHeader"), QStringLiteral(" 1")},
+                      {QStringLiteral("checkbox_columnHeader"), QStringLiteral(" 1")},
+                      {QStringLiteral("radio_DateFormat"), QStringLiteral(" 1")}});
+        runs.push_back(run);
+    }
+    // The project's own options differ from both runs'.
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 0"));
+    p.Batch(6, {runs[0], runs[1]});
+    CBatchSet batches(p.db());
+    batches.Open();
+    EXPECT_EQ(RunBatch(batches, 6, p.db(), true), 10);
+
+    for (size_t k = 0; k < runs.size(); ++k) {
+        const QString folder = out + QStringLiteral("/Batch6/Run%1").arg(runs[k]);
+        EXPECT_EQ(Files(folder),
+                  QStringList({QStringLiteral("DailyListing.txt"), QStringLiteral("PersistenceProbability.txt"),
+                               QStringLiteral("ProbabilityAnalysis.txt"), QStringLiteral("Severity List.txt"),
+                               QStringLiteral("SeveritySummary.txt")}));
+        const auto text = [&](const char* name) { return ReadFile(QDir(folder).filePath(QString::fromLatin1(name))); };
+        const RunValues& v = values[k];
+        const QString severity = QString::fromLatin1(v.severity);
+        EXPECT_TRUE(text("PersistenceProbability.txt").contains(QStringLiteral("|  %1  |\n").arg(v.top, 6, 'f', 2)))
+            << k;
+        EXPECT_TRUE(text("ProbabilityAnalysis.txt").contains(QStringLiteral("75.00 - %1").arg(v.top, 7, 'f', 2))) << k;
+        EXPECT_TRUE(text("Severity List.txt").contains(severity)) << k;
+        EXPECT_TRUE(text("SeveritySummary.txt").contains(severity)) << k;
+        // The listing's column is the run's own climatology choice.
+        EXPECT_TRUE(text("DailyListing.txt").contains(QString::fromLatin1(v.column))) << k;
+        for (const char* name : {"PersistenceProbability.txt", "Severity List.txt", "DailyListing.txt"})
+            EXPECT_TRUE(text(name).contains(QStringLiteral("(from run # %1)").arg(runs[k]))) << k << name;
+    }
+}

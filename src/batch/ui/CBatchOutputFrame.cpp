@@ -52,10 +52,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QPlainTextEdit>
@@ -63,7 +61,6 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,9 +79,6 @@ enum Command {
     kAddToCandidates = 32943,
     kCandidates = 32945,
 };
-
-enum NodeRole { kTypeRole = Qt::UserRole, kHolderRole, kVarRole };
-enum NodeType { kHeading = 0, kItem = 1, kVariable = 2 };
 
 bool IsTextTab(int tab)
 {
@@ -155,226 +149,12 @@ QImage PaneImage(View* pane, int width, int height)
 
 } // namespace
 
-// ---------------------------------------------------------------- document
-
-CQuickBatch::CQuickBatch() = default;
-
-CQuickBatch::~CQuickBatch()
-{
-    WaitCursor wait;
-    m_pFireStats.reset();
-    m_pFireSummary.reset();
-    try {
-        m_pData.reset(); // every holder's working-set row goes
-    } catch (const DbException& e) {
-        ReportDBException(e);
-    }
-}
-
-bool CQuickBatch::OnNewDocument()
-{
-    if (!Document::OnNewDocument())
-        return false;
-    SetTitle(QStringLiteral("Interactive Batch"));
-    return true;
-}
-
-void CQuickBatch::Setup(Database* db, CVantrelSet* projectWorkingSet, const QStringList& ids)
-{
-    m_pDatabase = db;
-    m_pData = std::make_unique<CQuickBatchData>(db, projectWorkingSet, ids);
-}
-
-void CQuickBatch::RebuildAnalysis(CQuickBatchHolder* holder)
-{
-    // An overlay dialog on the old engine goes with it.
-    if (m_pData->m_pAnalysis && m_pFrame)
-        for (COverlayDialog* dialog : m_pFrame->findChildren<COverlayDialog*>())
-            delete dialog;
-    m_pFireStats.reset();
-    m_pFireSummary.reset();
-    m_pData->RebuildAnalysis(holder);
-}
-
-void CQuickBatch::Select(CQuickBatchHolder* holder, int variable)
-{
-    m_pFireStats.reset();
-    m_pFireSummary.reset();
-    if (holder && holder != m_pData->m_pCurrent) {
-        m_pData->m_pCurrent = holder;
-        RebuildAnalysis(holder);
-    }
-    m_pData->m_nVariable = variable;
-    if (m_pFrame)
-        m_pFrame->ShowTab(m_pData->m_nTab);
-}
-
-void CQuickBatch::RunFiresAnalysis()
-{
-    m_pFireStats.reset();
-    CQuickBatchHolder* holder = m_pData->m_pCurrent;
-    if (!m_pData->m_pAnalysis || !holder || !holder->WorkingSet())
-        return;
-    m_pFireStats =
-        RunQuickBatchFires(*m_pDatabase, *m_pData->m_pAnalysis, *holder->WorkingSet(), m_pData->m_nVariable);
-}
-
-void CQuickBatch::RunFireSummary()
-{
-    m_pFireSummary.reset();
-    CQuickBatchHolder* holder = m_pData->m_pCurrent;
-    if (!holder || !holder->WorkingSet())
-        return;
-    auto summary = std::make_unique<CFireSummary>();
-    summary->Run(m_pDatabase, holder->WorkingSet());
-    if (summary->m_nYears >= 1)
-        m_pFireSummary = std::move(summary);
-}
-
-QString NoFireSummaryText(const QString& site)
-{
-    return QStringLiteral("No fires to summarize: %1 has no associated fires within the working set's data "
-                          "years and annual filter.\n\n"
-                          "Import fires under Data > Import and associate them with the station or SIG under "
-                          "Fires > Associations.")
-        .arg(site.isEmpty() ? QStringLiteral("the chosen SIG/Station") : site);
-}
-
-// ---------------------------------------------------------------- tree
-
-CBatchOutputTreeView::CBatchOutputTreeView()
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pTree = new QTreeWidget;
-    m_pTree->setHeaderHidden(true);
-    m_pTree->setRootIsDecorated(true);
-    m_pTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    layout->addWidget(m_pTree);
-    connect(m_pTree, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* node) { OnNodeClicked(node, false, QCursor::pos()); });
-    connect(m_pTree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (QTreeWidgetItem* node = m_pTree->itemAt(pos))
-            OnNodeClicked(node, true, m_pTree->viewport()->mapToGlobal(pos));
-    });
-}
-
-void CBatchOutputTreeView::OnInitialUpdate()
-{
-    auto* doc = qobject_cast<CQuickBatch*>(GetDocument());
-    if (!doc || !doc->Data())
-        return;
-    CQuickBatchData& data = *doc->Data();
-    m_pTree->clear();
-    const auto bold = [](QTreeWidgetItem* node) {
-        QFont font = node->font(0);
-        font.setBold(true);
-        node->setFont(0, font);
-    };
-    const QIcon itemIcon(QStringLiteral(":/icons/stations.svg"));
-    const QIcon varIcon(QStringLiteral(":/icons/view-daily.svg"));
-    auto* root = new QTreeWidgetItem(m_pTree, {QStringLiteral("SIG/Station")});
-    root->setData(0, kTypeRole, kHeading);
-    bold(root);
-    bool expanded = false;
-    for (const auto& holder : data.m_holders) {
-        const CRawClim& raw = holder->Raw();
-        const QString text = raw.m_strID.size() > 6 ? raw.m_strID : raw.m_strID + " - " + raw.m_strName;
-        auto* item = new QTreeWidgetItem(root, {text});
-        item->setData(0, kTypeRole, kItem);
-        item->setData(0, kHolderRole, QVariant::fromValue<void*>(holder.get()));
-        item->setIcon(0, itemIcon);
-        bold(item);
-        QTreeWidgetItem* groups[3];
-        const char* names[3] = {"Weather", "NFDRS", "CFFDRS"};
-        for (int g = 0; g < 3; ++g) {
-            groups[g] = new QTreeWidgetItem(item, {QString::fromLatin1(names[g])});
-            groups[g]->setData(0, kTypeRole, kHeading);
-            bold(groups[g]);
-        }
-        std::vector<QuickBatchVariable> vars;
-        try {
-            vars = QuickBatchVariables(*doc->m_pDatabase, raw.m_nVarIDs);
-        } catch (const DbException& e) {
-            ReportDBException(e);
-        }
-        for (const QuickBatchVariable& var : vars) {
-            auto* node = new QTreeWidgetItem(groups[var.group], {var.name});
-            node->setData(0, kTypeRole, kVariable);
-            node->setData(0, kHolderRole, QVariant::fromValue<void*>(holder.get()));
-            node->setData(0, kVarRole, var.varIndex);
-            node->setIcon(0, varIcon);
-        }
-        if (!expanded && data.m_nVariable < int(raw.m_nVarIDs.size())) {
-            root->setExpanded(true);
-            item->setExpanded(true);
-            expanded = true;
-        }
-        if (holder.get() == data.m_pCurrent)
-            for (QTreeWidgetItemIterator it(item); *it && (*it == item || (*it)->parent() != root); ++it)
-                if ((*it)->data(0, kTypeRole).toInt() == kVariable
-                    && (*it)->data(0, kVarRole).toInt() == data.m_nVariable)
-                    m_pTree->setCurrentItem(*it);
-    }
-    doc->Select(data.m_pCurrent, data.m_nVariable);
-}
-
-void CBatchOutputTreeView::OnNodeClicked(QTreeWidgetItem* node, bool right, const QPoint& globalPos)
-{
-    auto* doc = qobject_cast<CQuickBatch*>(GetDocument());
-    if (!doc || !doc->Data() || !node)
-        return;
-    const int type = node->data(0, kTypeRole).toInt();
-    auto* holder = static_cast<CQuickBatchHolder*>(node->data(0, kHolderRole).value<void*>());
-    CQuickBatchData& data = *doc->Data();
-    if (type == kItem) {
-        if (holder != data.m_pCurrent)
-            doc->Select(holder, data.m_nVariable);
-        if (right) {
-            m_pTree->setCurrentItem(node);
-            auto* frame = qobject_cast<CBatchOutputFrame*>(GetParentFrame());
-            if (!frame)
-                return;
-            QMenu menu;
-            menu.addAction(QStringLiteral("Edit"), frame, [frame] { frame->OnEditSIGStation(); });
-            menu.addAction(QStringLiteral("Working Set"), frame, [frame] { frame->OnWorkingSet(); });
-            menu.addAction(QStringLiteral("Fire Associations"), frame, [frame] { frame->OnFireAssociations(); });
-            menu.exec(globalPos);
-        }
-    } else if (type == kVariable && !right) {
-        doc->Select(holder, node->data(0, kVarRole).toInt());
-    }
-}
-
-// ---------------------------------------------------------------- tabs
+// ---------------------------------------------------------------- frame
 
 const char* const CBatchOutputFrame::kTabNames[14] = {
     "Stats Table",   "Stats Graph",   "Stats Listing",          "Percentiles Graph",     "Daily Frequencies",
     "Data Count",    "Pocket Card",   "Daily Listing",          "Fires Summary",         "Fires Percentiles",
     "Fires Percentile Graph", "Cumulative Fires", "Fires Analysis Report", "Fires Analysis Graph"};
-
-CBatchOutputTabView::CBatchOutputTabView()
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pTabs = new QTabBar;
-    m_pTabs->setExpanding(false);
-    m_pTabs->setUsesScrollButtons(true);
-    for (const char* name : CBatchOutputFrame::kTabNames)
-        m_pTabs->addTab(QString::fromLatin1(name));
-    layout->addWidget(m_pTabs);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(m_pTabs, &QTabBar::currentChanged, this, [this](int tab) {
-        auto* doc = qobject_cast<CQuickBatch*>(GetDocument());
-        if (!doc || !doc->Data() || tab < 0)
-            return;
-        doc->Data()->m_nTab = tab;
-        if (doc->m_pFrame)
-            doc->m_pFrame->ShowTab(tab);
-    });
-}
-
-// ---------------------------------------------------------------- frame
 
 CBatchOutputFrame::CBatchOutputFrame()
 {
@@ -762,12 +542,10 @@ void CBatchOutputFrame::OnWorkingSet()
         const auto startDay = ws->m_StartDay, endDay = ws->m_EndDay;
         const QString period = ws->m_PeriodLength;
         const int result = RunWithProgress(QStringLiteral("Please Wait.."), [holder](ProgressSink& sink) {
-            holder->m_pProgress = &sink;
             sink.SetText(QStringLiteral("Initializing.."));
             sink.SetProgress(0);
-            return holder->CompileStation();
+            return holder->CompileStation(&sink);
         });
-        holder->m_pProgress = nullptr;
         if (result == kProgressDone && holder->WorkingSet()) {
             CVantrelSet* row = holder->WorkingSet();
             row->Edit();
@@ -875,7 +653,6 @@ void CBatchOutputFrame::OnEditSIGStation()
         if (!accepted)
             return;
         WaitCursor wait;
-        holder->m_pProgress = nullptr;
         holder->CompileStation();
         m_pDoc->RebuildAnalysis(holder);
         m_pDoc->Select(holder, data->m_nVariable);
