@@ -594,14 +594,6 @@ void CQuickBatchHolder::CompileFires()
     }
 }
 
-void RemoveQuickBatchRows(Database& db)
-{
-    Transaction trans(db);
-    db.ExecuteSQL(QStringLiteral("DELETE FROM [vtlDescription] WHERE [Description] = ?"),
-                  {QStringLiteral("Quick Batch")});
-    trans.Commit();
-}
-
 QString QuickBatchTitle(const QStringList& ids)
 {
     return QStringLiteral("Interactive Batch - ") + ids.join(QLatin1Char(','));

@@ -63,10 +63,6 @@ private:
     std::array<unsigned char, 104> m_bHigh{};
 };
 
-// "Quick Batch" working-set rows left behind by an interactive batch that
-// did not end (the holders delete their own rows when they are freed).
-void RemoveQuickBatchRows(Database& db);
-
 // The interactive batch window's title: "Interactive Batch - " and the ids
 // joined by ",".
 QString QuickBatchTitle(const QStringList& ids);

@@ -1,9 +1,6 @@
 #include "database/CVantrelDoc.h"
 
 #include "database/ProjectFolder.h"
-
-#include "batch/CQuickBatchHolder.h"
-
 #include "database/CVantrelSet.h"
 #include "database/RunMaintenance.h"
 #include "database/common/TempReportFile.h"

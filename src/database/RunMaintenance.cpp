@@ -174,3 +174,11 @@ void DeleteRatingStateFiles(const QString& projectDir)
     for (const QString& name : files)
         dir.remove(name);
 }
+
+void RemoveQuickBatchRows(Database& db)
+{
+    Transaction trans(db);
+    db.ExecuteSQL(QStringLiteral("DELETE FROM [vtlDescription] WHERE [Description] = ?"),
+                  {QStringLiteral("Quick Batch")});
+    trans.Commit();
+}

@@ -38,3 +38,7 @@ void WriteOptionsOnClose(Database& db, const ProgramOptions& options, int bRunSa
 // Deletes every rating state file ("*.nfd") of the project folder; a file
 // that cannot be removed stays. An empty folder name deletes nothing.
 void DeleteRatingStateFiles(const QString& projectDir);
+
+// "Quick Batch" working-set rows left behind by an interactive batch that
+// did not end (the holders delete their own rows when they are freed).
+void RemoveQuickBatchRows(Database& db);

@@ -4,6 +4,7 @@
 #include "batch/CQuickBatchHolder.h"
 #include "climatology/CClimAnalysis.h"
 #include "database/CVantrelSet.h"
+#include "database/RunMaintenance.h"
 
 using climtest::Project;
 

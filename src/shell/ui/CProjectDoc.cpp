@@ -6,11 +6,10 @@
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CommandIds.h"
+#include "shell/ui/MainViewHooks.h"
 #include "database/schema/UserVariableTables.h"
 #include "platform/feedback/Prompt.h"
 #include "database/UserVarTables.h"
-#include "stations/ui/CUserImportDialog.h"
-#include "stations/ui/CUserVarsDialog.h"
 
 #include <sqlite3.h>
 
@@ -48,10 +47,14 @@ CProjectDoc::CProjectDoc() : m_project(theApp.GetProjectHost())
         }
     });
 
+    // The user variable dialogs are the stations part's: grey until installed.
+    OnUpdate(Cmd::UserVarsManage, [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runUserVarsDialog)); });
+    OnUpdate(Cmd::UserVarsImport, [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runUserImportDialog)); });
+
     // Data > User Variables > Manage: makes the tables when missing.
     OnCommand(Cmd::UserVarsManage, [this] {
         Database* db = GetDatabase();
-        if (!db)
+        if (!db || !GetMainViewHooks().runUserVarsDialog)
             return;
         if (!CanQuery(db, "SELECT * FROM vtlUserVars")) {
             if (!CreateUserVarsTable(*db)) {
@@ -64,22 +67,18 @@ CProjectDoc::CProjectDoc() : m_project(theApp.GetProjectHost())
                 return;
             }
         }
-        CUserVarsDialog dlg;
-        dlg.m_pDatabase = db;
-        dlg.exec();
+        GetMainViewHooks().runUserVarsDialog(db);
     });
     OnCommand(Cmd::UserVarsImport, [this] {
         Database* db = GetDatabase();
-        if (!db)
+        if (!db || !GetMainViewHooks().runUserImportDialog)
             return;
         if (!UserVarTablesExist(db)) {
             GetPrompt().Message(QStringLiteral(
                 "No User Variables Defined.\nSelect \"Data - User Variables - Manage\""));
             return;
         }
-        CUserImportDialog dlg;
-        dlg.m_pDatabase = db;
-        dlg.exec();
+        GetMainViewHooks().runUserImportDialog(db);
     });
 }
 
