@@ -48,8 +48,10 @@ CProjectDoc::CProjectDoc() : m_project(theApp.GetProjectHost())
     });
 
     // The user variable dialogs are the stations part's: grey until installed.
-    OnUpdate(Cmd::UserVarsManage, [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runUserVarsDialog)); });
-    OnUpdate(Cmd::UserVarsImport, [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runUserImportDialog)); });
+    OnUpdate(Cmd::UserVarsManage,
+             [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runUserVarsDialog)); });
+    OnUpdate(Cmd::UserVarsImport,
+             [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runUserImportDialog)); });
 
     // Data > User Variables > Manage: makes the tables when missing.
     OnCommand(Cmd::UserVarsManage, [this] {

@@ -51,7 +51,8 @@ struct MainViewHooks
     std::function<bool(QWidget* parent, CVantrelSet* workingSet, FriskExportOptions& options)>
         runFriskExportDialog;
     // The export itself, once its dialog gave the options.
-    std::function<void(CVantrelSet& workingSet, const FriskExportOptions& options)> runFireRiskExport;
+    std::function<void(CVantrelSet& workingSet, const FriskExportOptions& options)>
+        runFireRiskExport;
 
     // Weather > Season Reports > Daily Listing, first step: the output
     // variable dialog (bDaily 1 = daily listing, 0 = hourly listing); true on
