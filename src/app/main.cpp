@@ -1,18 +1,5 @@
-#include "batch/ui/BatchWindows.h"
-#include "climatology/ui/CForecastDialog.h"
-#include "exchange/ui/InstallExportWindows.h"
-#include "season/ui/TermWindows.h"
-#include "season/ui/SeasonWindows.h"
-#include "hourly/ui/EventLocatorWindows.h"
-#include "season/ui/PocketCardWindows.h"
-#include "hourly/ui/HourlyWindows.h"
-#include "fireanalysis/ui/FireAnalysisWindows.h"
-#include "fireanalysis/ui/CandidatesWindows.h"
-#include "fireanalysis/ui/CauseCodeDialogs.h"
-#include "fireanalysis/ui/FireSummaryWindows.h"
-#include "fireanalysis/ui/InstallNelsonWindows.h"
+#include "app/ProgramWiring.h"
 #include "shell/ui/CVantrelWinApp.h"
-#include "stations/ui/InstallStationWindows.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -26,21 +13,8 @@ int main(int argc, char** argv)
     // reports keep the C decimal point.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
-    CVantrelWinApp framework;
-    InstallStationWindows();
-    InstallForecastWindows();
-    InstallExportWindows();
-    InstallTermWindows();
-    InstallSeasonWindows();
-    InstallPocketCardWindows();
-    InstallHourlyWindows();
-    InstallBatchWindows();
-    InstallFireAnalysisWindows();
-    InstallNelsonWindows();
-    InstallFireSummaryWindows();
-    InstallCauseCodeWindows();
-    InstallCandidatesWindows();
-    InstallEventLocatorWindows();
+    CVantrelWinApp framework(ProgramWiring());
+    InstallSubsystemWindows();
 
     // Everything after the program name is the program folder.
     QStringList args = QApplication::arguments();

@@ -3,7 +3,7 @@
 #include "CKetrion2App.h"
 #include "ControlIds.h"
 
-#include "models/controls/CNumSpinCtrl.h"
+#include "platform/controls/CNumSpinCtrl.h"
 #include "platform/text/CFormat.h"
 
 #include <QCloseEvent>

@@ -8,7 +8,7 @@
 #include "FuelModelNames.h"
 #include "IndexCalculation.h"
 
-#include "models/controls/CNumSpinCtrl.h"
+#include "platform/controls/CNumSpinCtrl.h"
 #include "platform/text/CFormat.h"
 
 #include <QAction>

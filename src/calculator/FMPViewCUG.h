@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/controls/CExtCheckBox.h"
+#include "platform/controls/CExtCheckBox.h"
 
 #include <QStandardItemModel>
 #include <QTableView>

@@ -1,7 +1,6 @@
 #include "database/CVantrelDoc.h"
 
 #include "database/ProjectFolder.h"
-
 #include "database/CVantrelSet.h"
 #include "database/QuickBatchRows.h"
 #include "database/RunMaintenance.h"

@@ -160,20 +160,7 @@ protected:
     {
         ShellTest::SetUp();
         // As the program starts.
-        InstallStationWindows();
-        InstallForecastWindows();
-        InstallExportWindows();
-        InstallTermWindows();
-        InstallSeasonWindows();
-        InstallPocketCardWindows();
-        InstallHourlyWindows();
-        InstallBatchWindows();
-        InstallFireAnalysisWindows();
-        InstallNelsonWindows();
-        InstallFireSummaryWindows();
-        InstallCauseCodeWindows();
-        InstallCandidatesWindows();
-        InstallEventLocatorWindows();
+        InstallSubsystemWindows();
         Start();
         // Long work runs here, without its progress window.
         SetProgressRunner({});

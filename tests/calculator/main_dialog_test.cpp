@@ -5,7 +5,7 @@
 #include "calculator/CKBDIDIalog.h"
 #include "calculator/CKetrion2Dlg.h"
 #include "calculator/FMPViewCUG.h"
-#include "models/controls/CNumSpinCtrl.h"
+#include "platform/controls/CNumSpinCtrl.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "calculator/CFMParamsDlg.h"
 #include "calculator/FMPViewCUG.h"
-#include "models/controls/CExtCheckBox.h"
+#include "platform/controls/CExtCheckBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

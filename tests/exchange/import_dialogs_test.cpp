@@ -5,7 +5,7 @@
 #include "database/common/TempReportFile.h"
 #include "exchange/ui/CFireFilterDialog.h"
 #include "exchange/ui/CImportDialog.h"
-#include "exchange/ui/CImportDoneDialog.h"
+#include "stations/ui/CImportDoneDialog.h"
 #include "exchange/ui/CImportWRCCDialog.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/feedback/Prompt.h"

@@ -3,6 +3,7 @@
 // A started main program in a temporary program folder: its own settings
 // file, message boxes and file dialogs answered from scripts, and everything
 // put back afterwards.
+#include "app/ProgramWiring.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/ui/FileDialog.h"
@@ -63,7 +64,7 @@ protected:
             m_fileAnswers.pop_front();
             return answer;
         });
-        m_app = std::make_unique<CVantrelWinApp>();
+        m_app = std::make_unique<CVantrelWinApp>(ProgramWiring());
     }
 
     void TearDown() override

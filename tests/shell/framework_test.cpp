@@ -4,7 +4,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"
-#include "shell/ui/DocTemplates.h"
+#include "app/DocTemplates.h"
 
 #include <QAction>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "models/controls/CNumSpinCtrl.h"
+#include "platform/controls/CNumSpinCtrl.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ColorDialog.h"
 #include "shell/ui/CAboutDlg.h"

@@ -21,7 +21,7 @@ TEST_F(StartupTest, TheProgramFolderComesFromTheCommandLineWithoutOneTrailingSep
         EXPECT_EQ(theApp.m_strStartDir, m_startDir);
         EXPECT_EQ(QDir::current(), QDir(Path("bin")));
         delete m_app->m_pMainWnd;
-        m_app = std::make_unique<CVantrelWinApp>();
+        m_app = std::make_unique<CVantrelWinApp>(ProgramWiring());
         QDir::setCurrent(m_startDir);
     }
 }

@@ -1,6 +1,6 @@
 #include "climatology/clim_fixture.h"
 
-#include "fireanalysis/ui/CYearsPage.h"
+#include "stations/ui/CYearsPage.h"
 #include "stations/ui/CFireQuerySheet.h"
 
 #include <QListWidget>

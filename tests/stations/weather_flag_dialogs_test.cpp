@@ -1,6 +1,6 @@
 #include "climatology/clim_fixture.h"
 
-#include "exchange/ui/CDailyObsDialog.h"
+#include "stations/ui/CDailyObsDialog.h"
 #include "stations/ui/CFillSnowflagDlg.h"
 #include "stations/ui/CSnowFlagDlg.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "batch/SavedRunList.h"
-#include "models/controls/CExtCheckBox.h"
+#include "platform/controls/CExtCheckBox.h"
 #include "platform/grid/GridCtrl.h"
 
 #include <functional>

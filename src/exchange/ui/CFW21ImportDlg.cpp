@@ -4,6 +4,7 @@
 #include "database/CVantrelDoc.h"
 #include "exchange/Fw21Import.h"
 #include "exchange/ui/ImportRoad.h"
+#include "stations/ui/CImportDoneDialog.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"

@@ -14,6 +14,7 @@
 #include "exchange/ImportAgencies.h"
 #include "exchange/ui/CFireFilterDialog.h"
 #include "exchange/ui/ImportRoad.h"
+#include "stations/ui/CImportDoneDialog.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "shell/CVantrelApp.h"

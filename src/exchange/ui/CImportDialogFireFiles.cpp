@@ -9,6 +9,7 @@
 #include "exchange/WxImportStations.h"
 #include "exchange/ui/CFireFilterDialog.h"
 #include "exchange/ui/ImportRoad.h"
+#include "stations/ui/CImportDoneDialog.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"

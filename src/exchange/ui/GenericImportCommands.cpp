@@ -6,6 +6,7 @@
 #include "exchange/ui/CGenericWxImportDialog.h"
 #include "exchange/ui/CImportDialog.h"
 #include "exchange/ui/ImportRoad.h"
+#include "stations/ui/CImportDoneDialog.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"

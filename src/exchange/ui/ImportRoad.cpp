@@ -1,7 +1,6 @@
 #include "exchange/ui/ImportRoad.h"
 
 #include "database/ProjectFolder.h"
-#include "exchange/ui/CImportDoneDialog.h"
 #include "exchange/ui/CImportWRCCDialog.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
@@ -126,14 +125,6 @@ QString ImportCompleteText(long errors, const std::vector<std::pair<QString, lon
 {
     return (QStringLiteral("Import Complete.\n%1 errors were encountered.\n").arg(errors) + ImportedCountsText(files))
         .chopped(1);
-}
-
-void ShowImportDone(QWidget* parent, const QString& message, const QString& logPath)
-{
-    CImportDoneDialog dlg(parent);
-    dlg.m_strText = message;
-    dlg.m_strLogPath = logPath;
-    dlg.exec();
 }
 
 WrccChooser::Choice GuiWrccChooser::Choose(const QString& message, const QString& first,

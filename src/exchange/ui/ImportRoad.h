@@ -74,9 +74,6 @@ QString ImportedCountsText(const std::vector<std::pair<QString, long>>& files);
 // the counts of ImportedCountsText, without a closing newline.
 QString ImportCompleteText(long errors, const std::vector<std::pair<QString, long>>& files);
 
-// Shows "Import Complete" with the summary and the log.
-void ShowImportDone(QWidget* parent, const QString& message, const QString& logPath);
-
 // Asks the WRCC question on the GUI thread, from any thread.
 class GuiWrccChooser : public WrccChooser
 {

@@ -1,6 +1,6 @@
 #include "platform/grid/GridCtrl.h"
 
-#include "models/controls/CExtCheckBox.h"
+#include "platform/controls/CExtCheckBox.h"
 #include "platform/grid/GridDateTimeType.h"
 #include "platform/text/TypedNumber.h"
 #include "platform/ui/ColorDialog.h"

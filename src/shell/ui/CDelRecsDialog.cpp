@@ -1,6 +1,6 @@
 #include "shell/ui/CDelRecsDialog.h"
 
-#include "models/controls/CNumSpinCtrl.h"
+#include "platform/controls/CNumSpinCtrl.h"
 #include "platform/db/DbException.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/CFormat.h"

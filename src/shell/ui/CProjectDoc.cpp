@@ -7,11 +7,10 @@
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CommandIds.h"
 #include "database/schema/EarlyTables.h"
+#include "shell/ui/MainViewHooks.h"
 #include "database/schema/UserVariableTables.h"
 #include "platform/feedback/Prompt.h"
 #include "database/UserVarTables.h"
-#include "stations/ui/CUserImportDialog.h"
-#include "stations/ui/CUserVarsDialog.h"
 
 CProjectDoc::CProjectDoc() : m_project(theApp.GetProjectHost())
 {
@@ -35,10 +34,16 @@ CProjectDoc::CProjectDoc() : m_project(theApp.GetProjectHost())
         }
     });
 
+    // The user variable dialogs are the stations part's: grey until installed.
+    OnUpdate(Cmd::UserVarsManage,
+             [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runUserVarsDialog)); });
+    OnUpdate(Cmd::UserVarsImport,
+             [](CmdUI& ui) { ui.Enable(bool(GetMainViewHooks().runUserImportDialog)); });
+
     // Data > User Variables > Manage: makes the tables when missing.
     OnCommand(Cmd::UserVarsManage, [this] {
         Database* db = GetDatabase();
-        if (!db)
+        if (!db || !GetMainViewHooks().runUserVarsDialog)
             return;
         if (!ProbeTable(*db, QStringLiteral("vtlUserVars"))) {
             if (!CreateUserVarsTable(*db)) {
@@ -51,22 +56,18 @@ CProjectDoc::CProjectDoc() : m_project(theApp.GetProjectHost())
                 return;
             }
         }
-        CUserVarsDialog dlg;
-        dlg.m_pDatabase = db;
-        dlg.exec();
+        GetMainViewHooks().runUserVarsDialog(db);
     });
     OnCommand(Cmd::UserVarsImport, [this] {
         Database* db = GetDatabase();
-        if (!db)
+        if (!db || !GetMainViewHooks().runUserImportDialog)
             return;
         if (!UserVarTablesExist(db)) {
             GetPrompt().Message(QStringLiteral(
                 "No User Variables Defined.\nSelect \"Data - User Variables - Manage\""));
             return;
         }
-        CUserImportDialog dlg;
-        dlg.m_pDatabase = db;
-        dlg.exec();
+        GetMainViewHooks().runUserImportDialog(db);
     });
 }
 

@@ -12,7 +12,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/ui/WinApp.h"
 #include "shell/CVantrelApp.h"
-#include "climatology/FireRiskExport.h"
+#include "shell/FriskExportOptions.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "shell/ui/BuddySpin.h"
 #include "shell/ui/CMainFrame.h"
@@ -211,7 +211,7 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
         return h.runListingDialog && h.showDailyListing && HasClimCompiler();
     });
     hooked(Cmd::FireRiskExport, &CVantrelView::OnFireRiskExport,
-           [](const MainViewHooks& h) { return bool(h.runFriskExportDialog); });
+           [](const MainViewHooks& h) { return h.runFriskExportDialog && h.runFireRiskExport; });
     hooked(Cmd::DataStations, &CVantrelView::OnStations,
            [](const MainViewHooks& h) { return bool(h.runStationsDialog); });
     hooked(Cmd::DataAgencies, &CVantrelView::OnAgencies,
@@ -640,8 +640,8 @@ void CVantrelView::OnFireDangerProjections()
 
 void CVantrelView::OnFireRiskExport()
 {
-    const auto& run = GetMainViewHooks().runFriskExportDialog;
-    if (!run || !CheckAndStore())
+    const MainViewHooks& hooks = GetMainViewHooks();
+    if (!hooks.runFriskExportDialog || !hooks.runFireRiskExport || !CheckAndStore())
         return;
     FriskExportOptions options;
     options.startYear = int(m_pSet->m_StartYear);
@@ -650,9 +650,9 @@ void CVantrelView::OnFireRiskExport()
     options.startDay = int(m_pSet->m_StartDay);
     options.endMonth = MonthNameToNumber(m_pSet->m_EndMonth);
     options.endDay = int(m_pSet->m_EndDay);
-    if (!run(this, m_pSet, options))
+    if (!hooks.runFriskExportDialog(this, m_pSet, options))
         return;
-    RunFireRiskExport(*m_pSet, options);
+    hooks.runFireRiskExport(*m_pSet, options);
 }
 
 void CVantrelView::OnStations()

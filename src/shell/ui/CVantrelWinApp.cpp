@@ -2,10 +2,6 @@
 // application's own commands.
 #include "shell/ui/CVantrelWinApp.h"
 
-#include "climatology/CClimCompiler.h"
-#include "batch/ui/BatchWindows.h"
-#include "climatology/ui/ClimateWindows.h"
-
 #include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
@@ -16,16 +12,12 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/ui/WinApp.h"
-#include "output/ui/GraphWindows.h"
-#include "output/ui/ReportWindows.h"
 #include "shell/ui/AppIcons.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CAboutDlg.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CUPDialog.h"
 #include "shell/ui/CommandIds.h"
-#include "shell/ui/DocTemplates.h"
-#include "shell/ui/SubsystemHooks.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -35,6 +27,8 @@
 #include <QPageSetupDialog>
 #include <QSaveFile>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -95,13 +89,12 @@ const int kPocketCardReadOrder[CVantrelApp::kPocketCardDibs] = {1, 0, 3, 2, 4, 5
 
 } // namespace
 
-CVantrelWinApp::CVantrelWinApp() = default;
+CVantrelWinApp::CVantrelWinApp(AppWiring wiring) : m_wiring(std::move(wiring)) {}
 
 BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
 {
     InstallGuiReporters();
     SetProgressRunner(&RunBehindProgressDialog);
-    CClimCompiler::Install();
 
     SetRegistryKey(QStringLiteral("Vantrel5"));
     LoadStdProfileSettings(4);
@@ -116,7 +109,8 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
     OnCommand(Cmd::OnlineHelp, [this] { OnOnlineHelp(); });
     OnCommand(StdCmd::AppAbout, [this] { OnAppAbout(); });
 
-    RegisterDocTemplates(*this);
+    if (m_wiring.onStart)
+        m_wiring.onStart(*this);
     // Every window without an icon of its own shows the program's.
     QApplication::setWindowIcon(ProgramIcon());
 
@@ -126,11 +120,8 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
         return 0;
     }
     frame->setAttribute(Qt::WA_DeleteOnClose);
-    InstallReportWindows(*frame);
-    InstallSubsystemHooks();
-    InstallGraphWindows(*frame);
-    InstallClimatologyWindows(*frame);
-    InstallBatchSheet(*frame);
+    if (m_wiring.onMainFrame)
+        m_wiring.onMainFrame(*frame);
     m_pMainWnd = frame;
 
     theApp.m_strStartDir = QDir::currentPath();

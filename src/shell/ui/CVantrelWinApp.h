@@ -5,14 +5,27 @@
 
 #include <QString>
 
+#include <functional>
+
+class CMainFrame;
+
+// What the program's composition root adds at start-up: onStart the engines
+// and document templates, before the main window exists; onMainFrame the
+// windows and hooks that hang on the new main window.
+struct AppWiring
+{
+    std::function<void(WinApp& app)> onStart;
+    std::function<void(CMainFrame& frame)> onMainFrame;
+};
+
 // The window side of the main program: start-up, exit and the application's
 // own commands, over the framework's WinApp (documents, main window, recent
 // files). The engine part is theApp (shell/CVantrelApp.h). The program makes
-// one in main(); tests make their own.
+// one in main() with its wiring; tests make their own.
 class CVantrelWinApp : public WinApp
 {
 public:
-    CVantrelWinApp();
+    explicit CVantrelWinApp(AppWiring wiring = {});
 
     // Takes the command-line text after the program name (empty when none):
     // the program folder.
@@ -27,4 +40,7 @@ public:
     void OnHelpContents();
     void OnOnlineHelp();
     void OnAppAbout();
+
+private:
+    AppWiring m_wiring;
 };

@@ -50,6 +50,9 @@ struct MainViewHooks
     // on OK with the options filled in.
     std::function<bool(QWidget* parent, CVantrelSet* workingSet, FriskExportOptions& options)>
         runFriskExportDialog;
+    // The export itself, once its dialog gave the options.
+    std::function<void(CVantrelSet& workingSet, const FriskExportOptions& options)>
+        runFireRiskExport;
 
     // Weather > Season Reports > Daily Listing, first step: the output
     // variable dialog (bDaily 1 = daily listing, 0 = hourly listing); true on
@@ -187,6 +190,10 @@ struct MainViewHooks
     std::function<void(QWidget* parent, Database* db)> runSnowFlagDialog;
     std::function<void(QWidget* parent, Database* db)> runFillSnowFlagDialog;
     std::function<void(QWidget* parent, Database* db)> runDailyObsDialog;
+    // Data > User Variables > Manage and > Import: the two dialogs on the
+    // project connection, once its user variable tables exist.
+    std::function<void(Database* db)> runUserVarsDialog;
+    std::function<void(Database* db)> runUserImportDialog;
 };
 
 MainViewHooks& GetMainViewHooks();

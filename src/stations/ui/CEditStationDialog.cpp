@@ -5,7 +5,7 @@
 #include "database/CSIGStationSet.h"
 #include "database/CStateSet.h"
 #include "database/CStnTypeSet.h"
-#include "models/controls/CNumSpinCtrl.h"
+#include "platform/controls/CNumSpinCtrl.h"
 #include "platform/db/DbException.h"
 #include "platform/ui/TypedNumberValidator.h"
 #include "platform/db/SqlText.h"

@@ -6,7 +6,7 @@
 #include "database/CFireUnitSet.h"
 #include "database/CFiresSet.h"
 #include "database/CVantrelSet.h"
-#include "fireanalysis/ui/CYearsPage.h"
+#include "stations/ui/CYearsPage.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"

@@ -1,7 +1,7 @@
 #include "stations/ui/CSowThresholdsDlg.h"
 
 #include "database/CSowThresholdsSet.h"
-#include "models/controls/CNumSpinCtrl.h"
+#include "platform/controls/CNumSpinCtrl.h"
 #include "platform/db/DbException.h"
 #include "platform/ui/TypedNumberValidator.h"
 #include "platform/text/TypedNumber.h"

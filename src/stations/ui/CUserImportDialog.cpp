@@ -4,7 +4,7 @@
 #include "database/CUserVarSet.h"
 #include "database/ProjectFolder.h"
 #include "database/common/TempReportFile.h"
-#include "exchange/ui/ImportRoad.h"
+#include "stations/ui/CImportDoneDialog.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"

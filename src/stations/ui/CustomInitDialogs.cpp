@@ -2,7 +2,7 @@
 
 #include "database/CCustomInitSet.h"
 #include "database/CVantrelSet.h"
-#include "models/controls/CNumSpinCtrl.h"
+#include "platform/controls/CNumSpinCtrl.h"
 #include "platform/db/DbException.h"
 #include "platform/ui/TypedNumberValidator.h"
 #include "platform/db/SqlText.h"

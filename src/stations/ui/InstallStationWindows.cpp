@@ -10,7 +10,7 @@
 #include "stations/ui/CStationdialog.h"
 #include "stations/ui/CUserBrowseDialog.h"
 #include "platform/db/CODBCRecordset.h"
-#include "exchange/ui/CDailyObsDialog.h"
+#include "stations/ui/CDailyObsDialog.h"
 #include "platform/db/DbException.h"
 #include "stations/ui/CCustomInitsDialog.h"
 #include "stations/ui/CFillSnowflagDlg.h"

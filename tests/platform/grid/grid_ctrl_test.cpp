@@ -1,4 +1,4 @@
-#include "models/controls/CExtCheckBox.h"
+#include "platform/controls/CExtCheckBox.h"
 #include "platform/grid/GridCtrl.h"
 #include "platform/grid/GridDateTimeType.h"
 #include "platform/ui/ColorDialog.h"

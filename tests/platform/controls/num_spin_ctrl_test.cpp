@@ -1,4 +1,4 @@
-#include "models/controls/CNumSpinCtrl.h"
+#include "platform/controls/CNumSpinCtrl.h"
 
 #include <QLineEdit>
 #include <QToolButton>

@@ -1,4 +1,4 @@
-#include "exchange/ui/CImportDoneDialog.h"
+#include "stations/ui/CImportDoneDialog.h"
 
 #include "platform/draw/WaitCursor.h"
 #include "shell/ui/CRichDialog.h"
@@ -60,4 +60,12 @@ void CImportDoneDialog::OnClose()
     if (!m_strLogPath.isEmpty())
         QFile::remove(m_strLogPath);
     accept();
+}
+
+void ShowImportDone(QWidget* parent, const QString& message, const QString& logPath)
+{
+    CImportDoneDialog dlg(parent);
+    dlg.m_strText = message;
+    dlg.m_strLogPath = logPath;
+    dlg.exec();
 }

@@ -26,3 +26,6 @@ protected:
 private:
     QLabel* m_pText;
 };
+
+// Shows "Import Complete" with the summary and the log.
+void ShowImportDone(QWidget* parent, const QString& message, const QString& logPath);

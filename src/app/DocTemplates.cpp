@@ -1,4 +1,4 @@
-#include "shell/ui/DocTemplates.h"
+#include "app/DocTemplates.h"
 
 #include "batch/ui/CBatchOutputFrame.h"
 #include "climatology/ui/CClimDoc.h"

@@ -1,4 +1,4 @@
-#include "exchange/ui/CDailyObsDialog.h"
+#include "stations/ui/CDailyObsDialog.h"
 
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"

@@ -1,4 +1,4 @@
-#include "models/controls/CExtCheckBox.h"
+#include "platform/controls/CExtCheckBox.h"
 
 #include <QApplication>
 #include <QGuiApplication>

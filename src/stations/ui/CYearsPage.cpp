@@ -1,4 +1,4 @@
-#include "fireanalysis/ui/CYearsPage.h"
+#include "stations/ui/CYearsPage.h"
 
 #include <QDate>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "CExtCheckBox.h"
+#include "platform/controls/CExtCheckBox.h"
 
 #include <QAbstractItemView>
 #include <QGuiApplication>

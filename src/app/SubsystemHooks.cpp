@@ -1,9 +1,12 @@
-#include "shell/ui/SubsystemHooks.h"
+#include "app/SubsystemHooks.h"
 
+#include "climatology/FireRiskExport.h"
 #include "exchange/ui/CImportDialog.h"
 #include "platform/ui/View.h"
 #include "shell/ui/CProjectDoc.h"
 #include "shell/ui/MainViewHooks.h"
+#include "stations/ui/CUserImportDialog.h"
+#include "stations/ui/CUserVarsDialog.h"
 
 namespace {
 
@@ -22,5 +25,18 @@ void InstallSubsystemHooks()
     hooks.runImportDialog = [](QWidget* parent, Database*) {
         if (CProjectDoc* doc = ProjectOf(parent))
             RunImportDialog(parent, doc->Project());
+    };
+    hooks.runFireRiskExport = [](CVantrelSet& workingSet, const FriskExportOptions& options) {
+        RunFireRiskExport(workingSet, options);
+    };
+    hooks.runUserVarsDialog = [](Database* db) {
+        CUserVarsDialog dlg;
+        dlg.m_pDatabase = db;
+        dlg.exec();
+    };
+    hooks.runUserImportDialog = [](Database* db) {
+        CUserImportDialog dlg;
+        dlg.m_pDatabase = db;
+        dlg.exec();
     };
 }

@@ -1,4 +1,4 @@
-#include "CNumSpinCtrl.h"
+#include "platform/controls/CNumSpinCtrl.h"
 
 #include <QLineEdit>
 #include <QLocale>
