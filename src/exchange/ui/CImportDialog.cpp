@@ -231,8 +231,6 @@ void CImportDialog::OnFw13Files()
         log.Finish();
         ShowImportDone(this, message, log.Path());
     }
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
 }
 
 int CImportDialog::RunImportWithProgress(const QStringList& paths, FILE* log, int& errorTotal,
@@ -423,8 +421,6 @@ void CImportDialog::RunFireCommand(const QString& filter, const char* title, Imp
         log.Finish();
         ShowImportDone(this, message, log.Path());
     }
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
 }
 
 void CImportDialog::OnNasfFiles()
@@ -513,8 +509,6 @@ void CImportDialog::OnImportFwx()
         log.Finish();
         ShowImportDone(this, message, log.Path());
     }
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
 }
 
 bool CImportDialog::FwxWorkerProc(CUPDialogWorkerData* worker)
@@ -597,6 +591,4 @@ void CImportDialog::OnStationCatalogs()
                                              .arg(errors)),
                        log.Path());
     }
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
 }

@@ -44,12 +44,6 @@ QString Completed(ImportLog& log, long errors, const QStringList& paths, const Q
     return RunOutcomeMessage(paths, busyFile, ImportCompleteText(errors, counts) + extra);
 }
 
-void BackToProjectFolder()
-{
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
-}
-
 } // namespace
 
 long CImportDialog::RunFireFilesWithProgress(const QStringList& paths, FILE* log,
@@ -144,7 +138,7 @@ void CImportDialog::OnImportRaw()
     if (!paths.isEmpty()) {
         ImportLog log;
         if (!OpenLog(log, "Vantrel RAW Fire Data Import Log\nStarted: %s\n\n"))
-            return BackToProjectFolder();
+            return;
         setEnabled(false);
         m_strBusyFile.clear();
         const long errors = RunFireFilesWithProgress(
@@ -162,7 +156,6 @@ void CImportDialog::OnImportRaw()
         log.Finish();
         ShowImportDone(this, message, log.Path());
     }
-    BackToProjectFolder();
 }
 
 void CImportDialog::OnImportFwsShort()
@@ -183,7 +176,7 @@ void CImportDialog::OnImportFwsShort()
     if (!paths.isEmpty()) {
         ImportLog log;
         if (!OpenLog(log, "Vantrel FWS Short File Fire Data Import Log\nStarted: %s\n\n"))
-            return BackToProjectFolder();
+            return;
         setEnabled(false);
         m_strBusyFile.clear();
         long errors = 0;
@@ -210,7 +203,6 @@ void CImportDialog::OnImportFwsShort()
         log.Finish();
         ShowImportDone(this, message, log.Path());
     }
-    BackToProjectFolder();
 }
 
 void CImportDialog::OnImportInforms()
@@ -222,7 +214,7 @@ void CImportDialog::OnImportInforms()
     if (!paths.isEmpty()) {
         ImportLog log;
         if (!OpenLog(log, "Vantrel InFORMS Import Log\nStarted: %s\n\n"))
-            return BackToProjectFolder();
+            return;
         setEnabled(false);
         m_strBusyFile.clear();
         const long errors = RunFireFilesWithProgress(
@@ -233,5 +225,4 @@ void CImportDialog::OnImportInforms()
         log.Finish();
         ShowImportDone(this, message, log.Path());
     }
-    BackToProjectFolder();
 }
