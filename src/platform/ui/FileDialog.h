@@ -20,7 +20,7 @@ struct FileDialogRequest
     QString strFilter;    // "|"-separated pairs
     QString strDefExt;    // without the dot
     QString strFileName;  // initial name
-    QString strFolder;    // where the dialog opens; empty or missing: the current folder
+    QString strFolder;    // where the dialog opens; empty or missing: the working folder
     bool bOverwritePrompt = false;
     QWidget* pParent = nullptr;
 };
