@@ -21,7 +21,7 @@
 namespace {
 
 // Writes text to a new temporary report file; the path or empty.
-QString WriteReport(const QString& text, const Database* db = nullptr)
+QString WriteReport(const QString& text, const Database* db)
 {
     char* name = GetTempReportFileName(db);
     QString path = name ? QString::fromUtf8(name) : QString();
@@ -117,7 +117,7 @@ QString WriteFireSummaryGraphData(const CFireSummary& s)
     return WriteReport(t, s.m_pDatabase);
 }
 
-QString WriteFireSummaryClassDefinitions()
+QString WriteFireSummaryClassDefinitions(const Database* db)
 {
     QString t = QStringLiteral("Vantrel Fire Size and Cause Class Definitions\n") + PrintedOn();
     t += QStringLiteral(
@@ -127,5 +127,5 @@ QString WriteFireSummaryClassDefinitions()
         "\n\nCause Classes:\n\t1 - Lightning\n\t2 - Equipment Use\n\t3 - Smoking\n\t4 - "
         "Campfire\n\t5 - Debris Burning\n\t6 - Railroad\n\t7 - Arson\n\t8 - Children\n\t9 - "
         "Miscellaneous\n\n");
-    return WriteReport(t);
+    return WriteReport(t, db);
 }

@@ -4,7 +4,7 @@
 #include "database/CTermDatesSet.h"
 #include "database/CTermPercentilesSet.h"
 #include "database/CTermsSet.h"
-#include "database/common/TempReportFile.h"
+#include "database/ProjectFolder.h"
 #include "platform/file/WholeFile.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
@@ -137,9 +137,9 @@ QString CTermAnalysis::BuildTermReport() const
     return text;
 }
 
-QString CTermAnalysis::WriteTermReport() const
+QString CTermAnalysis::WriteTermReport(const Database* db) const
 {
-    char* name = GetTempReportFileName();
+    char* name = GetTempReportFileName(db);
     if (!name)
         return QString();
     const QString path = QString::fromUtf8(name);

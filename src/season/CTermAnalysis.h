@@ -7,6 +7,7 @@
 #include <vector>
 
 class CTermDatesSet;
+class Database;
 class CTermsSet;
 
 // Waiting time of a term date: days from the start day (0) to the date's
@@ -25,9 +26,10 @@ public:
 
     // The report text.
     QString BuildTermReport() const;
-    // Writes the report into a new temporary report file and returns its
-    // path; empty when no file could be made (nothing is written then).
-    QString WriteTermReport() const;
+    // Writes the report into a new temporary report file in the folder of
+    // db's project and returns its path; empty when no file could be made
+    // (nothing is written then).
+    QString WriteTermReport(const Database* db) const;
 
     QString m_strTitle;
     long m_nTermID = 0;

@@ -378,6 +378,18 @@ TEST(QuickBatchTabs, CommandsFollowTheTab)
         EXPECT_EQ(enabled(32943), tab == 12 || tab == 13) << tab; // Add to Candidates List
         EXPECT_TRUE(enabled(32911)) << tab;                      // Working Set
         EXPECT_TRUE(enabled(32926)) << tab;                      // Fires Options
+        // A grey one names the tab that enables it.
+        const auto reason = [&w](int id) {
+            CmdUI ui(id);
+            w.frame->OnCmdMsg(id, &ui);
+            return ui.m_bEnabled ? std::string("enabled") : ui.m_strReason.toStdString();
+        };
+        if (tab != 1) {
+            EXPECT_EQ(reason(32922), "Show the Stats Graph tab.") << tab;
+            EXPECT_EQ(reason(32923), "Show the Stats Graph tab.") << tab;
+        }
+        if (tab != 12 && tab != 13)
+            EXPECT_EQ(reason(32943), "Show the Fires Analysis Report or Fires Analysis Graph tab.") << tab;
     }
 }
 

@@ -16,7 +16,7 @@ using climtest::ReportProject;
 namespace {
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-constexpr int kTemp = 0, kErc = 12;
+constexpr int kTemp = 0, kRain = 8, kErc = 12;
 
 EventCriterion Row(const char* name, int var, int category, int op, double value, int join = 0,
                    int percentile = 0)
@@ -260,4 +260,32 @@ TEST(EventLocator, EachProjectsReportGoesIntoItsOwnFolder)
     EXPECT_TRUE(QDir(second.Folder()).entryList({QStringLiteral("VTL*.txt")}).isEmpty());
     SetProjectFolder(first.db(), QString());
     SetProjectFolder(second.db(), QString());
+}
+
+TEST(EventLocator, CompiledYearsCountEachDayOnceAtTheEndsOfTheFilter)
+{
+    // Two years of daily records from 1 January to 12 December, the rest of
+    // December missing; 2012 is a leap year.
+    ReportProject p;
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    const std::map<QString, double> rain = {
+        {QStringLiteral("2011-01-01"), 2.5}, {QStringLiteral("2012-12-11"), 1.0}, {QStringLiteral("2012-12-12"), 1.0}};
+    p.db()->BeginTrans();
+    for (int y = 2011; y <= 2012; ++y)
+        for (QDate d(y, 1, 1); d <= QDate(y, 12, 12); d = d.addDays(1)) {
+            const auto it = rain.find(d.toString(Qt::ISODate));
+            p.Daily(QStringLiteral("ST1"), y, d.month(), d.day(), 60, 30, 5, it == rain.end() ? 0.0 : it->second);
+        }
+    p.db()->CommitTrans();
+    CVantrelSet& ws = p.WorkingSet(QStringLiteral("ST1"), 2011, 2012, "January", 1, "December", 31, "1");
+    CClimAnalysis engine(p.db());
+    ASSERT_EQ(engine.CompileWithProgress({kRain}, &ws), 1);
+    Locator locator(p);
+    // The first window of 2011 is a hit and skips 2 January; the hit on
+    // 11-12 December 2012 skips the window over 12 and 13 December. Every
+    // other window reaching past 12 December is a reject.
+    ExpectLines(locator.Listing(engine, {Row("Precipitation Amount", kRain, 1, 2, 2.0)}, 2),
+                QStringLiteral("01/01/2011    2.50\n"
+                               "12/11/2012    2.00\n"
+                               "\n2 hits out of 726\n37 rejects for no/missing observations"));
 }

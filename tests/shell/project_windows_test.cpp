@@ -495,6 +495,76 @@ TEST_F(ProjectWindowsTest, PastNineWindowsMoreWindowsListsThemAllAndActivatesThe
     EXPECT_EQ(Main()->MDIGetActive(), reports.last());
 }
 
+TEST_F(ProjectWindowsTest, AnActiveWindowPastTheNinthIsListedNinthAndCheckedAndChosenInMoreWindows)
+{
+    CProjectDoc* a = Open(QStringLiteral("a.vtdb"));
+    ASSERT_TRUE(a);
+    QList<QPointer<ChildFrame>> reports;
+    for (int i = 1; i <= 10; ++i) {
+        reports << TemplateWindow("TextFile");
+        reports.last()->setWindowTitle(QStringLiteral("Report %1").arg(i));
+    }
+    // The windows in the menu: texts, and which one carries the mark.
+    struct Listed
+    {
+        QStringList texts;
+        QStringList checked;
+        QAction* more = nullptr;
+    };
+    const auto listed = [this] {
+        Listed l;
+        QMenu* menu = ShowMenu(QStringLiteral("&Window"));
+        for (QAction* e : menu ? Marked(menu, "windowEntry") : QList<QAction*>()) {
+            if (e->objectName() == QStringLiteral("moreWindows")) {
+                l.more = e;
+                continue;
+            }
+            l.texts << e->text();
+            if (e->isChecked())
+                l.checked << e->text();
+        }
+        return l;
+    };
+
+    struct Case
+    {
+        int active; // index into reports; -1 the project window
+        QString ninth;
+        QString checked;
+    };
+    const Case cases[] = {
+        {9, QStringLiteral("&9 Report 10"), QStringLiteral("&9 Report 10")},   // the eleventh window
+        {8, QStringLiteral("&9 Report 9"), QStringLiteral("&9 Report 9")},     // the tenth
+        {7, QStringLiteral("&9 Report 8"), QStringLiteral("&9 Report 8")},     // the ninth, in its own place
+        {1, QStringLiteral("&9 Report 8"), QStringLiteral("&3 Report 2")},
+    };
+    for (const Case& c : cases) {
+        Main()->MDIActivate(reports[c.active]);
+        const Listed l = listed();
+        ASSERT_EQ(l.texts.size(), 9) << c.active;
+        EXPECT_EQ(l.texts[8].toStdString(), c.ninth.toStdString()) << c.active;
+        EXPECT_EQ(l.checked.join(QLatin1Char('|')).toStdString(), c.checked.toStdString()) << c.active;
+        EXPECT_TRUE(l.more);
+    }
+
+    // More Windows... opens with the active window chosen, past the menu too.
+    Main()->MDIActivate(reports[9]);
+    QAction* more = listed().more;
+    ASSERT_TRUE(more);
+    QString chosen;
+    QTimer::singleShot(0, [&chosen] {
+        auto* dialog = qobject_cast<WindowListDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (QListWidgetItem* item = dialog->GetList()->currentItem())
+            chosen = item->text();
+        dialog->reject();
+    });
+    more->trigger();
+    EXPECT_EQ(chosen.toStdString(), "Report 10");
+    EXPECT_EQ(Main()->MDIGetActive(), reports[9]);
+}
+
 TEST_F(ProjectWindowsTest, ClosingTheMainWindowClosesEveryProjectAndWindow)
 {
     CProjectDoc* a = Open(QStringLiteral("a.vtdb"));

@@ -96,6 +96,25 @@ TEST_F(WeatherWindow, RangeDeleteRecountsAndSortRequeries)
     EXPECT_EQ(Cell(view.Model(), 0, 4).toString(), "70");
 }
 
+TEST_F(WeatherWindow, CommandsOnTheRowsSayWhyTheyAreGreyWithoutRows)
+{
+    const auto state = [this](int id) {
+        CmdUI ui(id);
+        view.OnCmdMsg(id, &ui);
+        return ui;
+    };
+    for (int id : {RecCmd::DataPrint, RecCmd::DataDeleteRecords}) {
+        EXPECT_TRUE(state(id).m_bEnabled) << id;
+        EXPECT_TRUE(state(id).m_strReason.isEmpty()) << id;
+    }
+    view.DeleteRecords(1, 99);
+    ASSERT_EQ(view.Model()->rowCount(), 0);
+    for (int id : {RecCmd::DataPrint, RecCmd::DataDeleteRecords}) {
+        EXPECT_FALSE(state(id).m_bEnabled) << id;
+        EXPECT_EQ(state(id).m_strReason.toStdString(), "No records are listed in this window.") << id;
+    }
+}
+
 TEST(FiresWindow, CauseShownAndStoredInTheAgencysNumbering)
 {
     Project p;

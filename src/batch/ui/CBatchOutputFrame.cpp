@@ -388,13 +388,17 @@ CBatchOutputFrame::CBatchOutputFrame()
     OnCommand(kGraphOptions, [this] { OnGraphOptions(); });
     OnCommand(kOverlays, [this] { OnOverlays(); });
     OnCommand(kProperties, [this] { OnProperties(); });
-    const auto onStatsGraph = [this](CmdUI& ui) { ui.Enable(m_pDoc && m_pDoc->Data() && m_pDoc->Data()->m_nTab == 1); };
+    const auto shownTab = [this] { return m_pDoc && m_pDoc->Data() ? m_pDoc->Data()->m_nTab : -1; };
+    const auto onStatsGraph = [shownTab](CmdUI& ui) {
+        ui.EnableOr(shownTab() == 1, QStringLiteral("Show the Stats Graph tab."));
+    };
     OnUpdate(kGraphOptions, onStatsGraph);
     OnUpdate(kOverlays, onStatsGraph);
     OnCommand(kAddToCandidates, [this] { OnAddToCandidates(); });
-    OnUpdate(kAddToCandidates, [this](CmdUI& ui) {
-        const int tab = m_pDoc && m_pDoc->Data() ? m_pDoc->Data()->m_nTab : -1;
-        ui.Enable(tab == 12 || tab == 13);
+    OnUpdate(kAddToCandidates, [shownTab](CmdUI& ui) {
+        const int tab = shownTab();
+        ui.EnableOr(tab == 12 || tab == 13,
+                    QStringLiteral("Show the Fires Analysis Report or Fires Analysis Graph tab."));
     });
     OnCommand(kCandidates, [this] {
         if (const auto& show = GetMainViewHooks().showCandidatesView; show && m_pDoc)

@@ -128,7 +128,7 @@ void CFW21ImportDlg::OnImport()
         MsgButtons::YesNoCancel);
     if (answer == IDCANCEL)
         return;
-    ImportLog log;
+    ImportLog log(m_pDoc->m_pDatabase.get());
     if (!log.Open("Vantrel FW21 (CSV) Weather File Import Log\nStarted: %s\n\n")) {
         prompt.Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
         return;

@@ -195,7 +195,7 @@ void CImportDialog::OnFw13Files()
                        "All Files (*.*)|*.*||"));
     if (!paths.isEmpty()) {
         QString message;
-        ImportLog log;
+        ImportLog log(m_pDoc->m_pDatabase.get());
         {
             WaitCursor wait;
             if (!log.Open("Vantrel FW9/FW13 Weather File Import Log\nStarted: %s\n\n")) {
@@ -395,7 +395,7 @@ void CImportDialog::RunFireCommand(const QString& filter, const char* title, Imp
 {
     const QStringList paths = ChooseImportFiles(this, QString(), filter);
     if (!paths.isEmpty() && (!ready || ready())) {
-        ImportLog log;
+        ImportLog log(m_pDoc->m_pDatabase.get());
         {
             WaitCursor wait;
             if (!log.Open(title)) {
@@ -481,7 +481,7 @@ void CImportDialog::OnImportFwx()
         QStringLiteral("Fire Weather Transfer Files (*.fwx)|*.fwx|Text Files (*.txt;*.csv)|*.txt;*.csv|"
                        "All Files (*.*)|*.*||"));
     if (!paths.isEmpty()) {
-        ImportLog log;
+        ImportLog log(m_pDoc->m_pDatabase.get());
         {
             WaitCursor wait;
             if (!log.Open("Vantrel FWX Weather Transfer File Import Log\nStarted: %s\n\n")) {
@@ -563,7 +563,7 @@ void CImportDialog::OnStationCatalogs()
         QStringLiteral("Station Catalog Files (*.txt;*.csv;*.htm;*.html)|*.txt;*.csv;*.htm;*.html|"
                        "All Files (*.*)|*.*||"));
     if (!paths.isEmpty()) {
-        ImportLog log;
+        ImportLog log(m_pDoc->m_pDatabase.get());
         long errors = 0;
         m_strBusyFile.clear();
         {

@@ -136,7 +136,7 @@ void CImportDialog::OnImportRaw()
     m_created = {};
     m_fileCounts.clear();
     if (!paths.isEmpty()) {
-        ImportLog log;
+        ImportLog log(m_pDoc->m_pDatabase.get());
         if (!OpenLog(log, "Vantrel RAW Fire Data Import Log\nStarted: %s\n\n"))
             return;
         setEnabled(false);
@@ -174,7 +174,7 @@ void CImportDialog::OnImportFwsShort()
     m_created = {};
     m_fileCounts.clear();
     if (!paths.isEmpty()) {
-        ImportLog log;
+        ImportLog log(m_pDoc->m_pDatabase.get());
         if (!OpenLog(log, "Vantrel FWS Short File Fire Data Import Log\nStarted: %s\n\n"))
             return;
         setEnabled(false);
@@ -212,7 +212,7 @@ void CImportDialog::OnImportInforms()
     m_created = {};
     m_fileCounts.clear();
     if (!paths.isEmpty()) {
-        ImportLog log;
+        ImportLog log(m_pDoc->m_pDatabase.get());
         if (!OpenLog(log, "Vantrel InFORMS Import Log\nStarted: %s\n\n"))
             return;
         setEnabled(false);

@@ -91,7 +91,7 @@ void CImportDialog::OnGenericWeather()
         this, QStringLiteral("GenericWx"),
         QStringLiteral("Generic Weather Import Text Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||"));
     if (!paths.isEmpty()) {
-        ImportLog log;
+        ImportLog log(m_pDoc->m_pDatabase.get());
         if (!log.Open("Vantrel Generic Weather File Import Log\nStarted: %s\n\n")) {
             GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
             return;
@@ -121,7 +121,7 @@ void CImportDialog::OnGenericFire()
         this, QString(),
         QStringLiteral("Generic Fire Import Text Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||"));
     if (!paths.isEmpty()) {
-        ImportLog log;
+        ImportLog log(m_pDoc->m_pDatabase.get());
         if (!log.Open("Vantrel Generic Fire Import Log\nStarted: %s\n\n")) {
             GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
             return;

@@ -1,6 +1,6 @@
 #include "exchange/ui/ImportRoad.h"
 
-#include "database/common/TempReportFile.h"
+#include "database/ProjectFolder.h"
 #include "exchange/ui/CImportDoneDialog.h"
 #include "exchange/ui/CImportWRCCDialog.h"
 #include "platform/db/DbException.h"
@@ -47,7 +47,7 @@ ImportLog::~ImportLog()
 
 bool ImportLog::Open(const char* title)
 {
-    char* reserved = GetTempReportFileName();
+    char* reserved = GetTempReportFileName(m_pDb);
     if (!reserved)
         return false;
     m_strPath = QString::fromUtf8(reserved);
@@ -117,7 +117,7 @@ QString ImportedCountsText(const std::vector<std::pair<QString, long>>& files)
     QString text = QStringLiteral("Records imported: %1\n").arg(total);
     if (files.size() > 1)
         for (const auto& [path, count] : files)
-            text += QStringLiteral("   %1: %2\n").arg(QFileInfo(path).fileName()).arg(count);
+            text += QStringLiteral("   %1: %2\n").arg(QFileInfo(path).fileName(), QString::number(count));
     return text;
 }
 

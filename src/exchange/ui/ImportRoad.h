@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class Database;
 class QWidget;
 
 // The pieces every file import of the import dialog shares: choosing the
@@ -23,11 +24,12 @@ class QWidget;
 QStringList ChooseImportFiles(QWidget* parent, const QString& defExt, const QString& filter);
 
 // The import log: gathered in memory while the run goes on and written
-// whole onto its reserved "VTL%05d.txt" report name when it ends.
+// whole onto its reserved "VTL%05d.txt" report name when it ends, in the
+// folder of db's project (without one, the temporary report folder).
 class ImportLog
 {
 public:
-    ImportLog() = default;
+    explicit ImportLog(const Database* db = nullptr) : m_pDb(db) {}
     ~ImportLog(); // finishes
     ImportLog(const ImportLog&) = delete;
     ImportLog& operator=(const ImportLog&) = delete;
@@ -46,6 +48,7 @@ public:
     const QString& Path() const { return m_strPath; }
 
 private:
+    const Database* m_pDb;
     QString m_strPath; // the reserved name
     std::unique_ptr<WholeFileStream> m_pStream;
 };

@@ -96,7 +96,7 @@ Database* CFireSumDoc::GetProjectDatabase() const
 
 void CFireSumDoc::OnViewClassDefinitions()
 {
-    const QString path = WriteFireSummaryClassDefinitions();
+    const QString path = WriteFireSummaryClassDefinitions(GetProjectDatabase());
     if (!path.isEmpty())
         OpenTextReport(path, QStringLiteral("Fire Size and Cause Class Definitions"), true);
 }

@@ -89,7 +89,7 @@ void CWindRoseDialog::accept()
         OpenWindRoseWindow(rose);
     if (o.split)
         if (CMainFrame* main = CMainFrame::Get())
-            main->GetMdiArea()->cascadeSubWindows();
+            main->CascadeWindows();
     const QString id = m_pSet->m_SIGStation;
     OpenTextReport(out->speedPath, id + QStringLiteral(" - Wind Speed vs Wind Direction"), true);
     OpenTextReport(out->frequencyPath, id + QStringLiteral(" - Wind Frequency Table"), true);

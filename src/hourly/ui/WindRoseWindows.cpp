@@ -74,15 +74,6 @@ const WindRoseData* CWindRoseView::Data() const
     return doc ? &doc->m_data : nullptr;
 }
 
-void CWindRoseView::OnInitialUpdate()
-{
-    View::OnInitialUpdate();
-    if (ChildFrame* frame = GetParentFrame()) {
-        frame->move(5, 5);
-        frame->resize(frame->sizeHint());
-    }
-}
-
 void CWindRoseView::OnDraw(QPainter& dc)
 {
     const QRect r = rect().normalized();

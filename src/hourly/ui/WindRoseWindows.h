@@ -27,7 +27,6 @@ class CWindRoseView : public View
 public:
     CWindRoseView();
 
-    void OnInitialUpdate() override;
     void OnDraw(QPainter& dc) override;
     void OnFileSaveAs();
     void OnFilePrint();

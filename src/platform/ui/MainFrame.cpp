@@ -20,7 +20,10 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
 
 MainFrame::MainFrame(QWidget* parent)
     : QMainWindow(parent), m_pMdiArea(new QMdiArea(this)), m_pToolBar(new QToolBar(this)),
@@ -37,14 +40,10 @@ MainFrame::MainFrame(QWidget* parent)
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &MainFrame::OnIdle);
 
-    OnCommand(StdCmd::WindowCascade, [this] { m_pMdiArea->cascadeSubWindows(); });
+    OnCommand(StdCmd::WindowCascade, [this] { CascadeWindows(); });
     OnCommand(StdCmd::WindowTileHorz, [this] { TileWindows(Qt::Vertical); });
     OnCommand(StdCmd::WindowTileVert, [this] { TileWindows(Qt::Horizontal); });
-    OnCommand(StdCmd::WindowArrange, [this] {
-        for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
-            if (w->isMinimized())
-                w->showMinimized();
-    });
+    OnCommand(StdCmd::WindowArrange, [this] { ArrangeIcons(); });
     OnCommand(StdCmd::AppExit, [this] { close(); });
 }
 
@@ -156,6 +155,30 @@ void MainFrame::UpdateToolBar()
     for (QAction* action : m_pToolBar->actions())
         if (!action->isSeparator())
             ApplyState(action, QueryCommand(action->data().toInt()));
+}
+
+void MainFrame::ArrangeIcons()
+{
+    // The icons in rows along the bottom of the area, left to right, the
+    // rows upward.
+    const int width = m_pMdiArea->viewport()->width();
+    int x = 0;
+    int y = m_pMdiArea->viewport()->height();
+    int rowHeight = 0;
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList()) {
+        if (!w->isMinimized())
+            continue;
+        const QSize size = w->size();
+        if (rowHeight == 0) {
+            rowHeight = size.height();
+            y -= rowHeight;
+        } else if (x + size.width() > width) {
+            x = 0;
+            y -= rowHeight;
+        }
+        w->move(x, y);
+        x += size.width();
+    }
 }
 
 ChildFrame* MainFrame::MDIGetActive() const
@@ -292,6 +315,9 @@ void MainFrame::FillWindowList(QMenu* menu, QAction* marker)
     }
     marker->setVisible(!windows.isEmpty());
     QMdiSubWindow* active = m_pMdiArea->currentSubWindow();
+    // The active window is always listed: past the last entry it takes it.
+    if (windows.indexOf(active) >= kMaxWindowEntries)
+        windows[kMaxWindowEntries - 1] = active;
     for (int i = 0; i < windows.size() && i < kMaxWindowEntries; ++i) {
         QMdiSubWindow* w = windows[i];
         QString title = w->windowTitle();
@@ -311,6 +337,35 @@ void MainFrame::FillWindowList(QMenu* menu, QAction* marker)
         more->setProperty("windowEntry", true);
         connect(more, &QAction::triggered, this, [this] { OnMoreWindows(); });
         menu->addAction(more);
+    }
+}
+
+void MainFrame::CascadeWindows()
+{
+    const QRect area = m_pMdiArea->viewport()->rect();
+    const int step = std::max(8, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    // Bottom of the stack first, so the window on top stays in front; each
+    // at its own size within the area, a new run begins one step right of
+    // the last where the next would leave the area.
+    int left = 0;
+    QPoint pos(0, 0);
+    for (QMdiSubWindow* w : m_pMdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        auto* frame = qobject_cast<ChildFrame*>(w);
+        if (w->isHidden() || w->isMinimized() || (frame && frame->IsDestroyed()))
+            continue;
+        if (w->isMaximized())
+            w->showNormal();
+        const QSize size = w->sizeHint().expandedTo(w->minimumSizeHint()).boundedTo(area.size());
+        if (!area.contains(QRect(pos, size))) {
+            left += step;
+            pos = QPoint(left, 0);
+            if (!area.contains(QRect(pos, size))) {
+                left = 0;
+                pos = QPoint(0, 0);
+            }
+        }
+        w->setGeometry(QRect(pos, size));
+        pos += QPoint(step, step);
     }
 }
 

@@ -79,6 +79,11 @@ public:
     void MDIActivate(QMdiSubWindow* window);
     // Every document window from the active one down the window order.
     QList<QMdiSubWindow*> GetChildWindows() const;
+    // Window > Cascade: each window at its size hint, one title bar down and
+    // right of the one below it, all inside the area.
+    void CascadeWindows();
+    // Window > Arrange Icons: the minimized windows lined up again.
+    void ArrangeIcons();
 
     QLabel* GetMessagePane() const { return m_pMessagePane; }
     static constexpr int kToolBarIconSize = 32;

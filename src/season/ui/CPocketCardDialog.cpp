@@ -167,7 +167,8 @@ void CFireSelDialog::Fill()
             d.GetStatus() == DateTime::valid ? CFormat("%02d/%02d/%02d", d.GetMonth(), d.GetDay(), d.GetYear() % 100)
                                              : QString());
         m_dates.push_back(d);
-        auto* acres = new QTableWidgetItem(QString::number(m_pFires->m_TotalAcres));
+        // Whole digits: large fires must not turn into exponents.
+        auto* acres = new QTableWidgetItem(QString::number(m_pFires->m_TotalAcres, 'g', 15));
         acres->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_pGrid->setItem(k, 0, number);
         m_pGrid->setItem(k, 1, date);

@@ -200,7 +200,9 @@ CMainFrame::CMainFrame()
     OnCommand(Cmd::WindowCloseAll, [this] { OnWindowCloseAll(); });
     OnCommand(Cmd::DataCompact, [this] { OnDataCompact(); });
     OnCommand(Cmd::FileSaveProjectAs, [this] { OnFileSaveAs(); });
-    const auto onProject = [this](CmdUI& ui) { ui.Enable(!ActiveProjectPath().isEmpty()); };
+    const auto onProject = [this](CmdUI& ui) {
+        ui.EnableOr(!ActiveProjectPath().isEmpty(), QStringLiteral("Open a project, or activate its window."));
+    };
     OnUpdate(Cmd::DataCompact, onProject);
     OnUpdate(Cmd::FileSaveProjectAs, onProject);
 
@@ -212,7 +214,13 @@ CMainFrame::CMainFrame()
     OnCommand(Cmd::BatchAutosaveOptions,
               [this] { OpenSheet(m_pBatchSheet, m_pBatchSheetDb, m_fnMakeBatchSheet, 1); });
     const auto sheetUpdate = [this](const SheetMaker& make) {
-        return [this, &make](CmdUI& ui) { ui.Enable(make && SheetCommandEnabled()); };
+        return [this, &make](CmdUI& ui) {
+            if (!make)
+                ui.Enable(false);
+            else
+                ui.EnableOr(SheetCommandEnabled(),
+                            QStringLiteral("Activate a project window or a statistics graph window."));
+        };
     };
     OnUpdate(Cmd::GraphOptions, sheetUpdate(m_fnMakeGraphSheet));
     OnUpdate(Cmd::ReportOptions, sheetUpdate(m_fnMakeReportSheet));
@@ -230,8 +238,11 @@ CMainFrame::CMainFrame()
                 run(this, db);
         });
         OnUpdate(id, [this, runner](CmdUI& ui) {
-            ui.Enable(static_cast<bool>(GetMainViewHooks().*runner) &&
-                      ActiveWindowDatabase() != nullptr);
+            if (!(GetMainViewHooks().*runner))
+                ui.Enable(false);
+            else
+                ui.EnableOr(ActiveWindowDatabase() != nullptr,
+                            QStringLiteral("Open a project, or activate one of its windows."));
         });
     };
     flagCommand(Cmd::SnowFlagByFilter, &MainViewHooks::runSnowFlagDialog);

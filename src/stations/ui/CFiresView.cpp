@@ -31,7 +31,7 @@ CFiresView::CFiresView(QWidget* parent) : CRecordsetGridView(parent)
         dlg.exec();
         Grid()->viewport()->update();
     });
-    CmdTarget::OnUpdate(RecCmd::DataPrint, [this](CmdUI& ui) { ui.Enable(GetRowCount() > 0); });
+    CmdTarget::OnUpdate(RecCmd::DataPrint, [this](CmdUI& ui) { EnableWithRows(ui); });
     OnCommand(RecCmd::DataExport, [this] {
         if (const auto& run = GetRecordExportHooks().exportFires; run && m_pSet) {
             run(this, m_pSet, m_pWorkingSet);
@@ -39,7 +39,8 @@ CFiresView::CFiresView(QWidget* parent) : CRecordsetGridView(parent)
         }
     });
     CmdTarget::OnUpdate(RecCmd::DataExport, [this](CmdUI& ui) {
-        ui.Enable(GetRowCount() > 0 && GetRecordExportHooks().exportFires);
+        if (GetRecordExportHooks().exportFires)
+            EnableWithRows(ui);
     });
 }
 

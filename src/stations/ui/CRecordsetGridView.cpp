@@ -49,9 +49,14 @@ CRecordsetGridView::CRecordsetGridView(QWidget* parent)
                 ShowSortMenu(m_pGrid->horizontalHeader()->mapToGlobal(pos),
                              m_pGrid->horizontalHeader()->logicalIndexAt(pos));
             });
-    const auto withRows = [this](CmdUI& ui) { ui.Enable(GetRowCount() > 0); };
+    const auto withRows = [this](CmdUI& ui) { EnableWithRows(ui); };
     OnCommand(RecCmd::DataDeleteRecords, [this] { OnDeleteRecords(); });
     CmdTarget::OnUpdate(RecCmd::DataDeleteRecords, withRows);
+}
+
+void CRecordsetGridView::EnableWithRows(CmdUI& ui) const
+{
+    ui.EnableOr(GetRowCount() > 0, QStringLiteral("No records are listed in this window."));
 }
 
 void CRecordsetGridView::AttachRecordset(Recordset* rs, int lockedColumns)

@@ -57,6 +57,8 @@ protected:
     void AttachRecordset(Recordset* rs, int lockedColumns);
     virtual void AddColumns(RecordsetTableModel& model, Recordset* rs) = 0;
     virtual QString SortString(int col, bool ascending) const = 0;
+    // Enables a command on the listed records, or says why it is grey.
+    void EnableWithRows(CmdUI& ui) const;
     void OnDeleteRecords();
 
 private:

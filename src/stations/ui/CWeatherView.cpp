@@ -96,7 +96,7 @@ CWeatherView::CWeatherView(QWidget* parent) : CRecordsetGridView(parent)
         dlg.exec();
         Grid()->viewport()->update();
     });
-    CmdTarget::OnUpdate(RecCmd::DataPrint, [this](CmdUI& ui) { ui.Enable(GetRowCount() > 0); });
+    CmdTarget::OnUpdate(RecCmd::DataPrint, [this](CmdUI& ui) { EnableWithRows(ui); });
     OnCommand(RecCmd::DataExport, [this] {
         if (const auto& run = GetRecordExportHooks().exportWeather; run && m_pSet) {
             run(this, m_pSet);
@@ -104,7 +104,8 @@ CWeatherView::CWeatherView(QWidget* parent) : CRecordsetGridView(parent)
         }
     });
     CmdTarget::OnUpdate(RecCmd::DataExport, [this](CmdUI& ui) {
-        ui.Enable(GetRowCount() > 0 && GetRecordExportHooks().exportWeather);
+        if (GetRecordExportHooks().exportWeather)
+            EnableWithRows(ui);
     });
 }
 

@@ -281,3 +281,32 @@ TEST_F(HourlyWindowsTest, GraphWindowsOpenAndCascadeAtLeastAtTheirDrawingsSize)
         EXPECT_TRUE(view->width() >= 640 && view->height() >= 480)
             << view->metaObject()->className() << " cascaded " << view->width() << " x " << view->height();
 }
+
+TEST_F(HourlyWindowsTest, SplitRunRosesOpenWholeInsideTheWorkArea)
+{
+    Main()->resize(1024, 720);
+    Main()->show();
+    Flush();
+    CWindRoseDialog winds(Main(), m_ws.get());
+    winds.accept(); // every period and the split: seven roses, then a cascade
+    Flush();
+
+    const QRect area = Main()->GetMdiArea()->viewport()->rect();
+    int roses = 0;
+    for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList()) {
+        auto* frame = qobject_cast<CWindRoseFrame*>(w);
+        if (!frame)
+            continue;
+        ++roses;
+        const QString name = frame->windowTitle();
+        EXPECT_TRUE(area.contains(frame->geometry()))
+            << name.toStdString() << " at " << frame->x() << "," << frame->y() << " " << frame->width() << " x "
+            << frame->height() << " in " << area.width() << " x " << area.height();
+        // The drawing lays out whole at the saved image's proportions or wider.
+        const QWidget* view = frame->GetActiveView();
+        EXPECT_GE(view->width() * 3, view->height() * 4)
+            << name.toStdString() << " " << view->width() << " x " << view->height();
+        EXPECT_GE(view->height(), 400) << name.toStdString();
+    }
+    EXPECT_EQ(roses, 7);
+}
