@@ -150,8 +150,8 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
     if (!CheckFile(path))
         return false;
 
-    // The open changes the current folder: from here on the name must not
-    // depend on it.
+    // The name is kept whole, so its folder is the project folder whatever
+    // folder a relative name was given from.
     const QString file = QFileInfo(path).absoluteFilePath();
     m_pMainSet.reset(); // it must not outlive the connection it was built on
     if (!Connect(file))
@@ -176,7 +176,6 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
         m_host.onConnected(file, m_strDbDir);
     SetTempReportFolder(m_strDbDir);
     SetProjectFolder(m_pDatabase.get(), m_strDbDir);
-    QDir::setCurrent(m_strDbDir);
 
     m_flags = SchemaFlags();
     TableProbes probes;

@@ -7,6 +7,7 @@
 #include "database/CSIGStationSet.h"
 #include "database/CStationInSIGSet.h"
 #include "database/CVantrelSet.h"
+#include "database/ProjectFolder.h"
 #include "database/common/ConstantTables.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
@@ -15,6 +16,7 @@
 #include "season/SeasonRuns.h"
 #include "shell/CVantrelApp.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -45,11 +47,11 @@ int ExtraDirection(int varID)
     return 1;
 }
 
-// Reads the locator bitmap; anything that cannot be used is reported and
-// gives no bitmap.
-DibHandle ReadAreaBitmap(const QString& path)
+// Reads the locator bitmap, a relative name from the project folder;
+// anything that cannot be used is reported and gives no bitmap.
+DibHandle ReadAreaBitmap(const QString& path, const QString& projectFolder)
 {
-    const QFileInfo info(path);
+    const QFileInfo info(QDir(projectFolder), path);
     if (!info.isFile()) {
         GetPrompt().Message(QStringLiteral("File Not Found!\n%1\n\nThe card is drawn without the area locator.")
                                 .arg(path),
@@ -64,7 +66,7 @@ DibHandle ReadAreaBitmap(const QString& path)
                             MsgIcon::Exclamation);
         return nullptr;
     }
-    DibHandle dib = ReadDIBFile(path.toLocal8Bit().constData());
+    DibHandle dib = ReadDIBFile(info.filePath().toLocal8Bit().constData());
     if (dib && static_cast<qint64>(dib->Width()) * std::abs(dib->Height()) > kMaxAreaBitmapPixels) {
         GetPrompt().Message(QStringLiteral("The area locator bitmap is too large (%1 x %2 pixels):\n%3\n\n"
                                            "The card is drawn without it.")
@@ -173,7 +175,7 @@ template <class Row> void FillCard(CClimAnalysis& engine, const Row& row, int v)
     card.m_strStamp = CClimAnalysis::GetReportStamp();
     card.m_nDIBWidth = card.m_nDIBHeight = 0;
     if (!card.m_strAreaBitmap.isEmpty()) {
-        card.m_hAreaDIB = ReadAreaBitmap(card.m_strAreaBitmap);
+        card.m_hAreaDIB = ReadAreaBitmap(card.m_strAreaBitmap, ProjectFolderOf(db));
         if (card.m_hAreaDIB) {
             card.m_nDIBWidth = card.m_hAreaDIB->Width();
             card.m_nDIBHeight = std::abs(card.m_hAreaDIB->Height());

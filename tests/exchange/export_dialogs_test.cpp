@@ -8,6 +8,7 @@
 #include "exchange/ui/CTarnwickDialog.h"
 #include "exchange/ui/CWxExportDialog.h"
 #include "exchange/ui/InstallExportWindows.h"
+#include "shell/CVantrelApp.h"
 #include "shell/ui/MainViewHooks.h"
 #include "stations/ui/ExportHooks.h"
 #include "output/TextReport.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -371,6 +373,42 @@ TEST_F(ExportDialogs, StreamDialogChecksWritesAndShows)
     EXPECT_FALSE(opened[0].second);
     EXPECT_TRUE(ReadAll(m_file).contains("RAWS_WINDS: Ave\r\n"));
     SetTextReportOpener(previous);
+}
+
+// The working folder is never changed: the browse dialog opens in the project
+// folder and a name typed without a folder is written there.
+TEST_F(ExportDialogs, StreamDialogKeepsItsFilesInTheProjectFolder)
+{
+    const TextReportOpener previous =
+        SetTextReportOpener([](const QString&, const QString&, bool) { return true; });
+    const QString savedDataDir = theApp.m_strDataDir;
+    const QString project = Path("project");
+    const QString working = Path("working");
+    ASSERT_TRUE(QDir().mkpath(project));
+    ASSERT_TRUE(QDir().mkpath(working));
+    const QString startDir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working));
+    theApp.m_strDataDir = project;
+
+    CVantrelSet ws(&m_db);
+    exporttest::WholeYear(ws, "100001", 2023);
+    AddObs("2023-07-01 12:00:00", {{"Temp", 70}, {"RH", 20}});
+    CTarnwickDialog dlg(nullptr, &ws, &m_db);
+    m_file.clear(); // the browse dialog is cancelled
+    Button(&dlg, "1622")->click();
+    dlg.m_wndPath->setText(QStringLiteral("typed.wxs"));
+    dlg.OnOK();
+    const QString afterDir = QDir::currentPath();
+    QDir::setCurrent(startDir);
+    theApp.m_strDataDir = savedDataDir;
+    SetTextReportOpener(previous);
+
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].strFolder, project);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(ReadAll(project + QStringLiteral("/typed.wxs")).contains("RAWS_WINDS: Ave\r\n"));
+    EXPECT_FALSE(QFile::exists(working + QStringLiteral("/typed.wxs")));
+    EXPECT_EQ(afterDir, working);
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(CompactSaveAsTest, SaveAsWritesTheCopyAndOpensItInsteadOfTheProject)
         QVariant(QStringLiteral("Stored set")));
     EXPECT_EQ(theApp.m_strLastDir, Path("other"));
     EXPECT_EQ(theApp.m_strDataDir, Path("other"));
-    EXPECT_EQ(QDir::current(), QDir(Path("other")));
+    EXPECT_EQ(QDir::currentPath(), m_startDir);
     EXPECT_TRUE(QFile::exists(m_project));
 }
 

@@ -115,7 +115,7 @@ TEST_F(FirstUseTest, AProjectFileAsTheArgumentKeepsTheProgramsOwnFolder)
     const QString project = MakeProject(QStringLiteral("p.vtdb"));
     ASSERT_TRUE(m_app->InitInstance(project));
     EXPECT_EQ(theApp.m_strProgramDir, QCoreApplication::applicationDirPath());
-    EXPECT_EQ(QDir::current(), QDir(QCoreApplication::applicationDirPath()));
+    EXPECT_EQ(QDir::currentPath(), m_startDir);
     bool told = false;
     for (const ShownBox& box : m_boxes)
         if (box.text.contains(QStringLiteral("names the program folder")) &&

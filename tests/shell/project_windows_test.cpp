@@ -234,7 +234,7 @@ TEST_F(ProjectWindowsTest, OpeningAnAccessFileSaysSoAndOpensNothing)
     EXPECT_TRUE(m_app->GetRecentFiles().isEmpty());
 }
 
-TEST_F(ProjectWindowsTest, FileOpenOpensAProjectAndLeavesTheProgramFolderCurrent)
+TEST_F(ProjectWindowsTest, FileOpenOpensAProjectAndLeavesTheWorkingFolderAlone)
 {
     const QString project = MakeProject(QStringLiteral("p.vtdb"));
     m_fileAnswers.push_back(project);
@@ -242,10 +242,11 @@ TEST_F(ProjectWindowsTest, FileOpenOpensAProjectAndLeavesTheProgramFolderCurrent
     ASSERT_EQ(m_requests.size(), 1u);
     EXPECT_EQ(ToQtFilter(m_requests[0].strFilter),
               QStringLiteral("Vantrel Projects (*.vtdb);;All Files (*.*)"));
+    EXPECT_EQ(m_requests[0].strFolder, theApp.m_strProgramDir); // the last folder at start
     ASSERT_EQ(m_app->GetOpenDocuments().size(), 1);
     EXPECT_EQ(m_app->GetOpenDocuments()[0]->GetPathName(), project);
     EXPECT_EQ(m_app->GetRecentFiles(), QStringList{project});
-    EXPECT_EQ(QDir::current(), QDir(theApp.m_strProgramDir));
+    EXPECT_EQ(QDir::currentPath(), m_startDir);
     EXPECT_EQ(theApp.m_strLastDir, m_tmp.path());
     EXPECT_EQ(theApp.m_strDataDir, m_tmp.path());
 
@@ -294,7 +295,7 @@ TEST_F(FileNewTest, MakesAProjectFromTheMasterAndOpensIt)
     EXPECT_EQ(WorkingSetOf(Path("new.vtdb")), QStringLiteral("From master"));
     ASSERT_EQ(m_app->GetOpenDocuments().size(), 1);
     EXPECT_EQ(m_app->GetOpenDocuments()[0]->GetPathName(), Path("new.vtdb"));
-    EXPECT_EQ(QDir::current(), QDir(m_tmp.path())); // the new project's folder
+    EXPECT_EQ(QDir::currentPath(), m_startDir);
     EXPECT_TRUE(m_boxes.empty());
 }
 

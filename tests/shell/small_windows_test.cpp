@@ -117,7 +117,8 @@ TEST_F(SmallWindowsTest, LogViewerShowsTheLogAndSavesTheSameBytes)
     EXPECT_TRUE(m_requests[0].bOverwritePrompt);
     EXPECT_EQ(Bytes(Path("out/copy.txt")), log);
     EXPECT_EQ(theApp.m_strLastDir, Path("out"));
-    EXPECT_EQ(QDir::current(), QDir(theApp.m_strDataDir));
+    EXPECT_EQ(m_requests[0].strFolder, m_tmp.path());
+    EXPECT_EQ(QDir::currentPath(), m_startDir);
 }
 
 TEST_F(SmallWindowsTest, LogViewerOfAMissingLogIsEmpty)

@@ -19,7 +19,7 @@ TEST_F(StartupTest, TheProgramFolderComesFromTheCommandLineWithoutOneTrailingSep
         EXPECT_EQ(theApp.m_strProgramDir, Path("bin") + QString::fromUtf8(c.expectedSuffix));
         EXPECT_EQ(theApp.m_strLastDir, theApp.m_strProgramDir);
         EXPECT_EQ(theApp.m_strStartDir, m_startDir);
-        EXPECT_EQ(QDir::current(), QDir(Path("bin")));
+        EXPECT_EQ(QDir::currentPath(), m_startDir);
         delete m_app->m_pMainWnd;
         m_app = std::make_unique<CVantrelWinApp>(ProgramWiring());
         QDir::setCurrent(m_startDir);

@@ -457,16 +457,14 @@ void CBatchOutputFrame::OnFileSave()
             return;
         // The dialog opens in the last folder; the extension of the chosen
         // filter is added to a name typed without one.
-        const QString current = QDir::currentPath();
-        QDir::setCurrent(theApp.m_strLastDir);
         FileDialogRequest request;
+        request.strFolder = theApp.m_strLastDir;
         request.bSave = true;
         request.strDefExt = QStringLiteral("txt");
         request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
         request.bOverwritePrompt = true;
         request.pParent = this;
         const QString target = GetFileName(request);
-        QDir::setCurrent(current);
         if (target.isEmpty())
             return;
         QFile in(text->m_strFile);
@@ -507,7 +505,7 @@ void CBatchOutputFrame::OnFilePrint()
         return;
     SetLandscapePrinting();
     QPrinter& printer = GetAppPrinter();
-    if (!ExecPrintDialog(printer, this))
+    if (!ExecPrintDialog(printer, this, theApp.m_strDataDir))
         return;
     QPainter dc;
     if (dc.begin(&printer)) {

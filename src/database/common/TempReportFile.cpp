@@ -34,11 +34,6 @@ QString GetTempReportFolder()
 
 char* GetTempReportFileName(const QString& folder)
 {
-    if (!folder.isEmpty())
-        QDir::setCurrent(folder);
-
-    // Reserve in the named folder itself, not in whatever folder is current,
-    // so the name checked is the name returned.
     QByteArray dir = folder.isEmpty() ? QFile::encodeName(QDir::currentPath())
                                       : QFile::encodeName(folder);
     if (!dir.endsWith('/'))

@@ -8,6 +8,7 @@
 #include "platform/text/CFormat.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace SchemaSteps;
 
@@ -23,19 +24,6 @@ const AutoSaveColumn kAutoSaveColumns[] = {
     {"AutoSave", "YESNO NOT NULL"},    {"AutoSaveWidth", "INTEGER"},
     {"AutoSaveHeight", "INTEGER"},     {"AutoSaveFileType", "INTEGER"},
     {"AutoSaveLocation", "CHAR(255)"},
-};
-
-// Puts the current folder back however the check ends.
-class CurrentFolderGuard
-{
-public:
-    CurrentFolderGuard() : m_folder(QDir::currentPath()) {}
-    ~CurrentFolderGuard() { QDir::setCurrent(m_folder); }
-    CurrentFolderGuard(const CurrentFolderGuard&) = delete;
-    CurrentFolderGuard& operator=(const CurrentFolderGuard&) = delete;
-
-private:
-    QString m_folder;
 };
 
 } // namespace
@@ -82,10 +70,13 @@ void CheckBatchAutoSaveDir(Database& db, const QString& projectDir)
     }
     folder = folder.trimmed();
 
-    CurrentFolderGuard keep;
-    // An empty name never names a folder.
-    if (!folder.isEmpty() && QDir::setCurrent(folder))
-        return;
+    // An empty name never names a folder; a relative one is taken from the
+    // project folder. The folder must be one that can be entered.
+    if (!folder.isEmpty()) {
+        const QFileInfo info(QDir(projectDir), folder);
+        if (info.isDir() && info.isExecutable())
+            return;
+    }
 
     const QString newFolder = projectDir.trimmed();
     GetPrompt().Message(CFormat(

@@ -12,8 +12,7 @@ struct SchemaFlags;
 // A database error while writing them is thrown (DbException).
 void UpgradeGraphOptionsTable(Database& db, SchemaFlags& flags);
 
-// Makes sure batch runs can enter the stored auto-save folder (relative to
-// the current folder, which the open has made the project folder). When it
-// cannot be entered the user is told and the project folder is stored in its
-// place. The current folder is the same afterwards. Throws DbException.
+// Makes sure batch runs can enter the stored auto-save folder (a relative
+// one is taken from projectDir). When it cannot be entered the user is told
+// and the project folder is stored in its place. Throws DbException.
 void CheckBatchAutoSaveDir(Database& db, const QString& projectDir);

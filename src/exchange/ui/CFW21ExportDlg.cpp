@@ -68,7 +68,7 @@ void CFW21ExportDlg::SetFile(const QString& path)
 
 void CFW21ExportDlg::OnBrowse()
 {
-    const QString path = AskSavePath(this, QStringLiteral("fw21"), QStringLiteral("Fire Weather Files (*.fw21)|*.fw21|All Files (*.*)|*.*||"));
+    const QString path = AskSavePath(this, theApp.m_strDataDir, QStringLiteral("fw21"), QStringLiteral("Fire Weather Files (*.fw21)|*.fw21|All Files (*.*)|*.*||"));
     if (!path.isEmpty()) {
         SetFile(path);
         theApp.SetLastFolder(path);

@@ -98,9 +98,8 @@ void CFW21ImportDlg::SetFile(const QString& path)
 
 void CFW21ImportDlg::OnBrowse()
 {
-    if (!theApp.m_strLastDir.isEmpty())
-        QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
+    request.strFolder = theApp.m_strLastDir;
     request.strDefExt = QStringLiteral("fw21");
     request.strFilter =
         QStringLiteral("Fire Weather 21 Files (*.fw21;*.csv)|*.fw21;*.csv|All Files (*.*)|*.*||");
@@ -110,8 +109,6 @@ void CFW21ImportDlg::OnBrowse()
         SetFile(path);
         theApp.SetLastFolder(path);
     }
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
 }
 
 void CFW21ImportDlg::OnImport()

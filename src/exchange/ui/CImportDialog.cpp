@@ -232,8 +232,6 @@ void CImportDialog::OnFw13Files()
         log.Finish();
         ShowImportDone(this, message, log.Path());
     }
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
 }
 
 int CImportDialog::RunImportWithProgress(const QStringList& paths, FILE* log, int& errorTotal,
@@ -424,8 +422,6 @@ void CImportDialog::RunFireCommand(const QString& filter, const char* title, Imp
         log.Finish();
         ShowImportDone(this, message, log.Path());
     }
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
 }
 
 void CImportDialog::OnNasfFiles()
@@ -514,8 +510,6 @@ void CImportDialog::OnImportFwx()
         log.Finish();
         ShowImportDone(this, message, log.Path());
     }
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
 }
 
 bool CImportDialog::FwxWorkerProc(CUPDialogWorkerData* worker)
@@ -598,6 +592,4 @@ void CImportDialog::OnStationCatalogs()
                                              .arg(errors)),
                        log.Path());
     }
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
 }

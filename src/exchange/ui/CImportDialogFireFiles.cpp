@@ -45,12 +45,6 @@ QString Completed(ImportLog& log, long errors, const QStringList& paths, const Q
     return RunOutcomeMessage(paths, busyFile, ImportCompleteText(errors, counts) + extra);
 }
 
-void BackToProjectFolder()
-{
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
-}
-
 } // namespace
 
 long CImportDialog::RunFireFilesWithProgress(const QStringList& paths, FILE* log,
@@ -145,7 +139,7 @@ void CImportDialog::OnImportRaw()
     if (!paths.isEmpty()) {
         ImportLog log(m_pDoc->m_pDatabase.get());
         if (!OpenLog(log, "Vantrel RAW Fire Data Import Log\nStarted: %s\n\n"))
-            return BackToProjectFolder();
+            return;
         setEnabled(false);
         m_strBusyFile.clear();
         const long errors = RunFireFilesWithProgress(
@@ -163,7 +157,6 @@ void CImportDialog::OnImportRaw()
         log.Finish();
         ShowImportDone(this, message, log.Path());
     }
-    BackToProjectFolder();
 }
 
 void CImportDialog::OnImportFwsShort()
@@ -184,7 +177,7 @@ void CImportDialog::OnImportFwsShort()
     if (!paths.isEmpty()) {
         ImportLog log(m_pDoc->m_pDatabase.get());
         if (!OpenLog(log, "Vantrel FWS Short File Fire Data Import Log\nStarted: %s\n\n"))
-            return BackToProjectFolder();
+            return;
         setEnabled(false);
         m_strBusyFile.clear();
         long errors = 0;
@@ -211,7 +204,6 @@ void CImportDialog::OnImportFwsShort()
         log.Finish();
         ShowImportDone(this, message, log.Path());
     }
-    BackToProjectFolder();
 }
 
 void CImportDialog::OnImportInforms()
@@ -223,7 +215,7 @@ void CImportDialog::OnImportInforms()
     if (!paths.isEmpty()) {
         ImportLog log(m_pDoc->m_pDatabase.get());
         if (!OpenLog(log, "Vantrel InFORMS Import Log\nStarted: %s\n\n"))
-            return BackToProjectFolder();
+            return;
         setEnabled(false);
         m_strBusyFile.clear();
         const long errors = RunFireFilesWithProgress(
@@ -234,5 +226,4 @@ void CImportDialog::OnImportInforms()
         log.Finish();
         ShowImportDone(this, message, log.Path());
     }
-    BackToProjectFolder();
 }

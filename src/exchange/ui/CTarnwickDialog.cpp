@@ -8,8 +8,10 @@
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
+#include "shell/CVantrelApp.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -59,7 +61,7 @@ CTarnwickDialog::~CTarnwickDialog() = default;
 
 void CTarnwickDialog::OnBrowse()
 {
-    const QString path = AskSavePath(this, QStringLiteral("wxs"), QStringLiteral("Glimfen / Tarnwick Weather Stream (*.wxs)|*.wxs|All Files (*.*)|*.*||"));
+    const QString path = AskSavePath(this, theApp.m_strDataDir, QStringLiteral("wxs"), QStringLiteral("Glimfen / Tarnwick Weather Stream (*.wxs)|*.wxs|All Files (*.*)|*.*||"));
     if (!path.isEmpty())
         m_wndPath->setText(path);
 }
@@ -71,6 +73,9 @@ void CTarnwickDialog::OnOK()
         GetPrompt().Message(QStringLiteral("ERROR: WXS file name is blank."));
         return;
     }
+    // A name typed without a folder is written in the project folder.
+    if (QDir::isRelativePath(m_strPath) && !theApp.m_strDataDir.isEmpty())
+        m_strPath = QDir(theApp.m_strDataDir).filePath(m_strPath);
     QString error;
     bool ok = false;
     try {

@@ -170,8 +170,6 @@ void CWxExportDialog::OnOK()
                 CFW21ExportDlg dlg(this, m_pWxSet);
                 dlg.exec();
             }
-            if (!theApp.m_strDataDir.isEmpty())
-                QDir::setCurrent(theApp.m_strDataDir);
             done = 1;
         } else {
             done = ExportFw9();

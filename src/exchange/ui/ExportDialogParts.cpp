@@ -17,14 +17,14 @@
 
 QString AskExportPath(QWidget* parent, const QString& defExt, const QString& filter)
 {
-    if (!theApp.m_strLastDir.isEmpty())
-        QDir::setCurrent(theApp.m_strLastDir);
-    return AskSavePath(parent, defExt, filter);
+    return AskSavePath(parent, theApp.m_strLastDir, defExt, filter);
 }
 
-QString AskSavePath(QWidget* parent, const QString& defExt, const QString& filter)
+QString AskSavePath(QWidget* parent, const QString& folder, const QString& defExt,
+                    const QString& filter)
 {
     FileDialogRequest request;
+    request.strFolder = folder;
     request.bSave = true;
     request.bOverwritePrompt = true;
     request.strDefExt = defExt;
@@ -35,8 +35,6 @@ QString AskSavePath(QWidget* parent, const QString& defExt, const QString& filte
 
 void FinishExport(const QString& path)
 {
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
     theApp.SetLastFolder(path);
 }
 

@@ -16,12 +16,13 @@ class QWidget;
 
 // Pieces the export dialogs share.
 
-// A save dialog with an overwrite prompt; empty when cancelled.
-QString AskSavePath(QWidget* parent, const QString& defExt, const QString& filter);
+// A save dialog opened in folder, with an overwrite prompt; empty when
+// cancelled.
+QString AskSavePath(QWidget* parent, const QString& folder, const QString& defExt,
+                    const QString& filter);
 // The same, opened in the last-used folder.
 QString AskExportPath(QWidget* parent, const QString& defExt, const QString& filter);
-// After an export: the project folder current again, the file's folder the
-// last-used one.
+// After an export: the file's folder the last-used one.
 void FinishExport(const QString& path);
 // Asks for the file (kept in *pPath) and writes it with the wait cursor up;
 // a failure, a database error among them, is shown. True once written, the

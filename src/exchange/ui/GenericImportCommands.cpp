@@ -109,8 +109,6 @@ void CImportDialog::OnGenericWeather()
         else
             FinishRun(this, log, paths, run);
     }
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
 }
 
 void CImportDialog::OnGenericFire()
@@ -141,6 +139,4 @@ void CImportDialog::OnGenericFire()
         else
             log.Finish();
     }
-    if (!theApp.m_strDataDir.isEmpty())
-        QDir::setCurrent(theApp.m_strDataDir);
 }

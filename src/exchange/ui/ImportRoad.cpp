@@ -23,9 +23,8 @@
 
 QStringList ChooseImportFiles(QWidget* parent, const QString& defExt, const QString& filter)
 {
-    if (!theApp.m_strLastDir.isEmpty())
-        QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
+    request.strFolder = theApp.m_strLastDir;
     request.strDefExt = defExt;
     request.strFilter = filter;
     request.pParent = parent;

@@ -144,7 +144,7 @@ void CDPFrame::OnPrintActivePane()
         return;
     }
     QPrinter& printer = GetAppPrinter();
-    if (m_pReport && ExecPrintDialog(printer, this))
+    if (m_pReport && ExecPrintDialog(printer, this, theApp.m_strDataDir))
         m_pReport->GetEditCtrl()->print(&printer);
 }
 
@@ -208,8 +208,8 @@ void CDPFrame::OnClassDefinitions()
 
 void CDPFrame::OnSaveReport()
 {
-    QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
+    request.strFolder = theApp.m_strLastDir;
     request.bSave = true;
     request.strDefExt = QStringLiteral("txt");
     request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
@@ -220,7 +220,6 @@ void CDPFrame::OnSaveReport()
         m_pReport->SaveReport(path);
         theApp.SetLastFolder(path);
     }
-    QDir::setCurrent(theApp.m_strDataDir);
 }
 
 QImage CDPFrame::GraphImage(int graph)
@@ -261,7 +260,7 @@ void CDPFrame::OnPrintGraph(int graph)
 {
     SetLandscapePrinting();
     QPrinter& printer = GetAppPrinter();
-    if (ExecPrintDialog(printer, this))
+    if (ExecPrintDialog(printer, this, theApp.m_strDataDir))
         PrintGraph(graph, printer);
 }
 

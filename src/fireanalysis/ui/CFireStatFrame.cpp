@@ -10,6 +10,7 @@
 #include "platform/feedback/Prompt.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/PrintDialog.h"
+#include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 
 #include <QLabel>
@@ -137,7 +138,7 @@ void CFireStatFrame::OnFilePrintGraph()
         return;
     SetLandscapePrinting();
     QPrinter& printer = GetAppPrinter();
-    if (ExecPrintDialog(printer, this))
+    if (ExecPrintDialog(printer, this, theApp.m_strDataDir))
         PrintGraph(printer);
 }
 

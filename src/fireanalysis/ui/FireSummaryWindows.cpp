@@ -12,6 +12,7 @@
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/StdCommandIds.h"
 #include "platform/ui/WinApp.h"
+#include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/MainViewHooks.h"
 
@@ -120,7 +121,7 @@ CFireSumView::CFireSumView()
     OnCommand(StdCmd::FileSaveAs, [this] { OnFileSaveAs(); });
     OnCommand(StdCmd::FilePrint, [this] {
         QPrinter& printer = GetAppPrinter();
-        if (ExecPrintDialog(printer, this))
+        if (ExecPrintDialog(printer, this, theApp.m_strDataDir))
             Print(printer);
     });
 }

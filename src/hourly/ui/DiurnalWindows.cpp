@@ -113,9 +113,7 @@ int CDiurnalFormView::PrintTo(QPrinter& printer)
 void CDiurnalFormView::PrintReport()
 {
     QPrinter& printer = GetAppPrinter();
-    QDir::setCurrent(theApp.m_strLastDir);
-    const bool ok = ExecPrintDialog(printer, this);
-    QDir::setCurrent(theApp.m_strDataDir);
+    const bool ok = ExecPrintDialog(printer, this, theApp.m_strLastDir);
     if (ok && PrintTo(printer) == 0)
         AppMessageBox(QStringLiteral("Couldn't print document."));
 }
@@ -229,8 +227,8 @@ void CDiurnalFrame::OnSaveGraph()
 
 void CDiurnalFrame::OnSaveReport()
 {
-    QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
+    request.strFolder = theApp.m_strLastDir;
     request.bSave = true;
     request.strDefExt = QStringLiteral("txt");
     request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
@@ -242,16 +240,13 @@ void CDiurnalFrame::OnSaveReport()
             AppMessageBox(QStringLiteral("The report could not be saved to ") + path + QLatin1Char('.'));
         theApp.SetLastFolder(path);
     }
-    QDir::setCurrent(theApp.m_strDataDir);
 }
 
 void CDiurnalFrame::OnPrintGraph()
 {
     QPrinter& printer = GetAppPrinter();
     printer.setPageOrientation(QPageLayout::Landscape);
-    QDir::setCurrent(theApp.m_strLastDir);
-    const bool ok = ExecPrintDialog(printer, this);
-    QDir::setCurrent(theApp.m_strDataDir);
+    const bool ok = ExecPrintDialog(printer, this, theApp.m_strLastDir);
     if (!ok)
         return;
     QPainter dc;

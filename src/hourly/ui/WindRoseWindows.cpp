@@ -102,9 +102,7 @@ void CWindRoseView::OnFileSaveAs()
 void CWindRoseView::OnFilePrint()
 {
     QPrinter& printer = GetAppPrinter();
-    QDir::setCurrent(theApp.m_strLastDir);
-    const bool ok = ExecPrintDialog(printer, this);
-    QDir::setCurrent(theApp.m_strDataDir);
+    const bool ok = ExecPrintDialog(printer, this, theApp.m_strLastDir);
     const WindRoseData* data = Data();
     if (!ok || !data)
         return;

@@ -8,6 +8,7 @@
 #include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "platform/ui/PrintDialog.h"
+#include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CMainFrame.h"
 
@@ -243,7 +244,7 @@ void CCumulativeFrame::OnFilePrint(int column)
 {
     QPrinter& printer = GetAppPrinter();
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (ExecPrintDialog(printer, this)) {
+    if (ExecPrintDialog(printer, this, theApp.m_strDataDir)) {
         PrintPane(column, printer);
     }
 }

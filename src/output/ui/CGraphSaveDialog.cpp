@@ -64,8 +64,8 @@ void SaveGraphImage(QWidget* parent, const std::function<QImage(int width, int h
 void SaveGraphImageOfSize(QWidget* parent, int width, int height,
                           const std::function<QImage(int width, int height)>& render)
 {
-    QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
+    request.strFolder = theApp.m_strLastDir;
     request.bSave = true;
     request.strDefExt = theApp.GetImageExt();
     request.strFilter = theApp.GetImageFilter();
@@ -77,5 +77,4 @@ void SaveGraphImageOfSize(QWidget* parent, int width, int height,
         theApp.SetLastFolder(path);
         theApp.SetImageFormat(QFileInfo(path).suffix());
     }
-    QDir::setCurrent(theApp.m_strDataDir);
 }

@@ -10,6 +10,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WinApp.h"
+#include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 
 #include <QPainter>
@@ -48,7 +49,7 @@ void CMergedFrame::PrintGraph(QPrinter& printer)
 void CMergedFrame::OnFilePrint()
 {
     QPrinter& printer = GetAppPrinter();
-    if (ExecPrintDialog(printer, this))
+    if (ExecPrintDialog(printer, this, theApp.m_strDataDir))
         PrintGraph(printer);
 }
 

@@ -52,9 +52,7 @@ void CRichCtrlView::LoadTextFile(const QString& path)
 void CRichCtrlView::PrintText()
 {
     QPrinter& printer = GetAppPrinter();
-    QDir::setCurrent(theApp.m_strLastDir);
-    const bool bPrint = ExecPrintDialog(printer, this);
-    QDir::setCurrent(theApp.m_strDataDir);
+    const bool bPrint = ExecPrintDialog(printer, this, theApp.m_strLastDir);
     if (!bPrint)
         return;
     WaitCursor wait;

@@ -74,8 +74,8 @@ void CRichView::SetText(const QString& text)
 
 void CRichView::OnFileSaveAs()
 {
-    QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
+    request.strFolder = theApp.m_strLastDir;
     request.bSave = true;
     request.strDefExt = QStringLiteral("txt");
     request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
@@ -87,16 +87,13 @@ void CRichView::OnFileSaveAs()
             doc->OnSaveDocument(path);
         theApp.SetLastFolder(path);
     }
-    QDir::setCurrent(theApp.m_strDataDir);
 }
 
 void CRichView::OnFilePrint()
 {
     QPrinter& printer = GetAppPrinter();
     // A PDF file is chosen where file dialogs open.
-    QDir::setCurrent(theApp.m_strLastDir);
-    const bool bPrint = ExecPrintDialog(printer, this);
-    QDir::setCurrent(theApp.m_strDataDir);
+    const bool bPrint = ExecPrintDialog(printer, this, theApp.m_strLastDir);
     if (!bPrint)
         return;
     WaitCursor wait;

@@ -9,6 +9,7 @@
 #include "output/ui/CPercentileView.h"
 #include "output/ui/CPeriodDoc.h"
 #include "platform/ui/PrintDialog.h"
+#include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 
 #include <QLabel>
@@ -131,7 +132,7 @@ void CSplitterFrame::OnFilePrint(int column)
     // Landscape also when there is no printer to ask (printing to a file).
     QPrinter& printer = GetAppPrinter();
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (ExecPrintDialog(printer, this)) {
+    if (ExecPrintDialog(printer, this, theApp.m_strDataDir)) {
         PrintPane(column, printer);
     }
 }

@@ -10,6 +10,13 @@ namespace {
 
 FileDialogHook g_hook;
 
+QString StartFolder(const FileDialogRequest& request)
+{
+    if (!request.strFolder.isEmpty() && QFileInfo(request.strFolder).isDir())
+        return QFileInfo(request.strFolder).absoluteFilePath();
+    return QDir::currentPath();
+}
+
 } // namespace
 
 QString ToQtFilter(const QString& filter)
@@ -60,11 +67,12 @@ QString WithChosenExtension(const QString& path, const QString& qtFilter, const 
 
 QString GetFileName(const FileDialogRequest& request)
 {
+    const QString folder = StartFolder(request);
     QString path;
     if (g_hook) {
         path = g_hook(request);
     } else {
-        QFileDialog dialog(request.pParent, request.strTitle, QDir::currentPath(),
+        QFileDialog dialog(request.pParent, request.strTitle, folder,
                            ToQtFilter(request.strFilter));
         dialog.setAcceptMode(request.bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.bFolder ? QFileDialog::Directory
@@ -73,7 +81,7 @@ QString GetFileName(const FileDialogRequest& request)
         if (request.bFolder) {
             dialog.setOption(QFileDialog::ShowDirsOnly);
             if (!request.strFileName.isEmpty())
-                dialog.setDirectory(request.strFileName);
+                dialog.setDirectory(QFileInfo(QDir(folder), request.strFileName).absoluteFilePath());
         }
         if (!request.bOverwritePrompt)
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -101,18 +109,19 @@ QString GetFileName(const FileDialogRequest& request)
         return path;
     if (!request.bFolder)
         path = WithChosenExtension(path, QString(), request.strDefExt);
-    return QFileInfo(path).absoluteFilePath();
+    return QFileInfo(QDir(folder), path).absoluteFilePath();
 }
 
 QStringList GetFileNames(const FileDialogRequest& request)
 {
+    const QString folder = StartFolder(request);
     QStringList paths;
     if (g_hook) {
         const QString answer = g_hook(request);
         if (!answer.isEmpty())
             paths = answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     } else {
-        QFileDialog dialog(request.pParent, request.strTitle, QDir::currentPath(),
+        QFileDialog dialog(request.pParent, request.strTitle, folder,
                            ToQtFilter(request.strFilter));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -123,7 +132,7 @@ QStringList GetFileNames(const FileDialogRequest& request)
         paths = dialog.selectedFiles();
     }
     for (QString& path : paths)
-        path = QFileInfo(path).absoluteFilePath();
+        path = QFileInfo(QDir(folder), path).absoluteFilePath();
     return paths;
 }
 

@@ -8,9 +8,10 @@
 class QWidget;
 
 // File dialogs with the program's filter strings ("Text Files (*.txt)|*.txt|
-// All Files (*.*)|*.*||"). Both open in the current folder unless a name
+// All Files (*.*)|*.*||"). Both open in the request's folder unless a name
 // with a folder is given, add the default extension to a name without one,
-// and return the chosen path or an empty text. Tests replace the dialogs.
+// and return the chosen path, a relative one taken from that folder, or an
+// empty text. Tests replace the dialogs.
 struct FileDialogRequest
 {
     bool bSave = false;
@@ -19,6 +20,7 @@ struct FileDialogRequest
     QString strFilter;    // "|"-separated pairs
     QString strDefExt;    // without the dot
     QString strFileName;  // initial name
+    QString strFolder;    // where the dialog opens; empty or missing: the working folder
     bool bOverwritePrompt = false;
     QWidget* pParent = nullptr;
 };

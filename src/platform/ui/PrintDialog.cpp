@@ -12,7 +12,7 @@ PrintDialogHook g_hook;
 
 } // namespace
 
-bool ExecPrintDialog(QPrinter& printer, QWidget* parent)
+bool ExecPrintDialog(QPrinter& printer, QWidget* parent, const QString& folder)
 {
     if (g_hook)
         return g_hook(printer);
@@ -24,6 +24,7 @@ bool ExecPrintDialog(QPrinter& printer, QWidget* parent)
         request.strDefExt = QStringLiteral("pdf");
         request.bOverwritePrompt = true;
         request.pParent = parent;
+        request.strFolder = folder;
         const QString path = GetFileName(request);
         if (path.isEmpty())
             return false;

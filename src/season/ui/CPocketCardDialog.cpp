@@ -415,8 +415,8 @@ PocketCardInput CPocketCardDialog::Input() const
 
 void CPocketCardDialog::OnBrowse()
 {
-    QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
+    request.strFolder = theApp.m_strLastDir;
     request.strFilter = QStringLiteral("Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*||");
     request.pParent = this;
     const QString path = GetFileName(request);
@@ -424,7 +424,6 @@ void CPocketCardDialog::OnBrowse()
         m_pBitmap->setText(QDir::toNativeSeparators(path));
         theApp.SetLastFolder(path);
     }
-    QDir::setCurrent(theApp.m_strDataDir);
 }
 
 void CPocketCardDialog::OnSortOrder()

@@ -6,6 +6,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/PrintDialog.h"
 #include "season/ui/CTermGraph.h"
+#include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 
 #include <QFrame>
@@ -91,6 +92,6 @@ void CTermFrame::OnPrintGraph()
 {
     QPrinter& printer = GetAppPrinter();
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (ExecPrintDialog(printer, this))
+    if (ExecPrintDialog(printer, this, theApp.m_strDataDir))
         PrintGraph(printer);
 }

@@ -148,9 +148,7 @@ void CPocketCardView::OnFilePrint()
     QPrinter& printer = GetAppPrinter();
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setFromTo(1, 1);
-    QDir::setCurrent(theApp.m_strLastDir);
-    const bool ok = ExecPrintDialog(printer, this);
-    QDir::setCurrent(theApp.m_strDataDir);
+    const bool ok = ExecPrintDialog(printer, this, theApp.m_strLastDir);
     if (!ok)
         return;
     QPainter dc;

@@ -34,25 +34,22 @@ CTermExportDialog::CTermExportDialog(QWidget* parent, Database* db, long termId)
         return;
     }
 
-    QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
+    request.strFolder = theApp.m_strLastDir;
     request.bSave = true;
     request.strFilter = QString::fromLatin1(kTermFileFilter);
     request.strDefExt = QStringLiteral("txt");
     request.bOverwritePrompt = true;
     request.pParent = parent;
     const QString path = GetFileName(request);
-    if (path.isEmpty()) {
-        QDir::setCurrent(theApp.m_strDataDir);
+    if (path.isEmpty())
         return;
-    }
     bool written = false;
     {
         WaitCursor wait;
         QSaveFile file(path);
         written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
     }
-    QDir::setCurrent(theApp.m_strDataDir);
     if (!written) {
         AppMessageBox(QStringLiteral("ERROR: Unable to create output file:\n%1").arg(path), MsgButtons::Ok,
                       MsgIcon::Exclamation, parent);
@@ -68,13 +65,12 @@ CTermExportDialog::CTermExportDialog(QWidget* parent, Database* db, long termId)
 
 long ImportTermFile(QWidget* parent, Database& db, const std::function<QString()>& chooseSigStation)
 {
-    QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
+    request.strFolder = theApp.m_strLastDir;
     request.strFilter = QString::fromLatin1(kTermImportFilter);
     request.strDefExt = QStringLiteral("trm");
     request.pParent = parent;
     const QString path = GetFileName(request);
-    QDir::setCurrent(theApp.m_strDataDir);
     if (path.isEmpty())
         return 0;
     QFile file(path);

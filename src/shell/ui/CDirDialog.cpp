@@ -1,6 +1,7 @@
 #include "shell/ui/CDirDialog.h"
 
 #include "platform/ui/FileDialog.h"
+#include "shell/CVantrelApp.h"
 
 #include <QFileInfo>
 
@@ -12,6 +13,8 @@ bool CDirDialog::DoBrowse()
     request.bFolder = true;
     request.strTitle = m_strTitle.isEmpty() ? QStringLiteral("Open") : m_strTitle;
     request.strFileName = !m_strInitDir.isEmpty() ? m_strInitDir : m_strRoot;
+    // Relative names and an empty one are taken from the project folder.
+    request.strFolder = theApp.m_strDataDir;
     const QString path = GetFileName(request);
     if (path.isEmpty())
         return false;

@@ -439,8 +439,8 @@ void CMainFrame::OnFileSaveAs()
     const QString path = ActiveProjectPath();
     if (path.isEmpty())
         return;
-    QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
+    request.strFolder = theApp.m_strLastDir;
     request.bSave = true;
     request.strDefExt = QStringLiteral("vtdb");
     request.strFilter = QStringLiteral("Vantrel Files (*.vtdb)|*.vtdb||");
@@ -473,5 +473,4 @@ void CMainFrame::OnFileSaveAs()
             }
         }
     }
-    QDir::setCurrent(theApp.m_strDataDir);
 }

@@ -62,7 +62,7 @@ int CRichDialog::exec()
 void CRichDialog::OnPrint()
 {
     QPrinter& printer = GetAppPrinter();
-    if (!ExecPrintDialog(printer, this))
+    if (!ExecPrintDialog(printer, this, theApp.m_strDataDir))
         return;
     WaitCursor wait;
     PrintTo(printer);
@@ -85,8 +85,8 @@ void CRichDialog::OnSaveAs()
 {
     if (m_strFile.isEmpty())
         return;
-    QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
+    request.strFolder = theApp.m_strLastDir;
     request.bSave = true;
     request.strDefExt = QStringLiteral("txt");
     request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
@@ -103,5 +103,4 @@ void CRichDialog::OnSaveAs()
             theApp.SetLastFolder(path);
         }
     }
-    QDir::setCurrent(theApp.m_strDataDir);
 }

@@ -559,9 +559,10 @@ void CVantrelView::OnDataSIGs()
 
 void CVantrelView::OnWeatherKetrion()
 {
-    // From the program folder, not from wherever the program was started.
+    // From the program folder, not from wherever the program was started; it
+    // keeps its settings file in the project folder it is started in.
     const QString path = theApp.m_strProgramDir + QStringLiteral("/ketrion2");
-    if (!QProcess::startDetached(path, {}))
+    if (!QProcess::startDetached(path, {}, theApp.m_strDataDir))
         AppMessageBox(QStringLiteral("Error launching the Ketrion."), MsgButtons::Ok, MsgIcon::None,
                       this);
 }

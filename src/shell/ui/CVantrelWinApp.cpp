@@ -139,11 +139,12 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
         else
             notAFolder = commandLine;
     }
-    QDir::setCurrent(theApp.m_strProgramDir);
     theApp.m_strLastDir = theApp.m_strProgramDir;
 
+    const QDir programDir(theApp.m_strProgramDir);
     for (const int index : kPocketCardReadOrder) {
-        theApp.m_hPocketCardDib[index] = ReadDIBFile(kPocketCardFiles[index]);
+        theApp.m_hPocketCardDib[index] = ReadDIBFile(
+            programDir.filePath(QLatin1String(kPocketCardFiles[index])).toUtf8().constData());
         theApp.m_rcPocketCardDib[index] =
             theApp.m_hPocketCardDib[index] ? QRect(0, 0, theApp.m_hPocketCardDib[index]->Width(),
                                                    theApp.m_hPocketCardDib[index]->Height())
@@ -185,8 +186,8 @@ void CVantrelWinApp::AddToRecentFileList(const QString& path)
 
 void CVantrelWinApp::OnFileNew()
 {
-    QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
+    request.strFolder = theApp.m_strLastDir;
     request.bSave = true;
     request.strTitle = QStringLiteral("New Vantrel Database");
     request.strFilter = QStringLiteral("Vantrel Files (*.vtdb)|*.vtdb||");
@@ -213,18 +214,16 @@ void CVantrelWinApp::OnFileNew()
                 project->OpenDocumentFile(path);
         }
     }
-    QDir::setCurrent(theApp.m_strDataDir);
 }
 
 void CVantrelWinApp::OnFileOpen()
 {
-    QDir::setCurrent(theApp.m_strLastDir);
     FileDialogRequest request;
+    request.strFolder = theApp.m_strLastDir;
     request.strFilter = QStringLiteral("Vantrel Projects (*.vtdb)|*.vtdb|All Files (*.*)|*||");
     const QString path = GetFileName(request);
     if (!path.isEmpty())
         OpenDocumentFile(path);
-    QDir::setCurrent(theApp.m_strProgramDir);
 }
 
 void CVantrelWinApp::OnHelpContents()

@@ -189,7 +189,7 @@ void CUserImportDialog::OnInitDialog()
 void CUserImportDialog::OnBrowse()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(), QStringLiteral("Ascii Text Files (*.txt *.asc);;All Files (*)"));
+        this, QString(), ProjectFolderOf(m_pDatabase), QStringLiteral("Ascii Text Files (*.txt *.asc);;All Files (*)"));
     if (!path.isEmpty())
         m_pPath->setText(path);
 }

@@ -6,6 +6,7 @@
 #include "platform/feedback/Prompt.h"
 #include "platform/ui/FieldPicker.h"
 #include "platform/ui/PrintDialog.h"
+#include "shell/CVantrelApp.h"
 #include "stations/ListingLines.h"
 
 #include <QCheckBox>
@@ -50,7 +51,7 @@ void CWthrPrintDialog::accept()
         return;
     }
     QPrinter printer;
-    if (!ExecPrintDialog(printer, this)) {
+    if (!ExecPrintDialog(printer, this, theApp.m_strDataDir)) {
         reject(); // nothing printed
         return;
     }

@@ -61,8 +61,8 @@ TEST_F(TempReportFileTest, FirstFreeNameIsReserved)
         ASSERT_NE(path, nullptr);
         EXPECT_EQ(QString::fromUtf8(path.get()), dir.filePath(c.expected));
         EXPECT_TRUE(QFileInfo(path.get()).isFile());
-        EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(),
-                  QFileInfo(dir.path()).canonicalFilePath());
+        // The working folder is left alone: a worker may be reading by it.
+        EXPECT_EQ(QDir::currentPath(), m_savedCwd);
     }
 }
 

@@ -197,6 +197,9 @@ TEST_F(OpenOptionsTest, AutoSaveFolderThatCannotBeEnteredBecomesTheProjectFolder
 {
     const QString project = QDir(m_dir.path()).absolutePath();
     ASSERT_TRUE(QDir(project).mkdir(QStringLiteral("out")));
+    // Relative names come from the project folder, never from the working one.
+    const QString working = project + QStringLiteral("/working");
+    ASSERT_TRUE(QDir().mkpath(working + QStringLiteral("/only-here")));
     struct Case
     {
         QVariant stored;
@@ -207,6 +210,7 @@ TEST_F(OpenOptionsTest, AutoSaveFolderThatCannotBeEnteredBecomesTheProjectFolder
         {QStringLiteral("out"), true},
         {QStringLiteral("  ") + project + QStringLiteral("/out  "), true},
         {project + QStringLiteral("/missing"), false},
+        {QStringLiteral("only-here"), false},
         {QStringLiteral(""), false},
         {QVariant(), false},
     };
@@ -218,12 +222,12 @@ TEST_F(OpenOptionsTest, AutoSaveFolderThatCannotBeEnteredBecomesTheProjectFolder
         UpgradeGraphOptionsTable(p.db, flags);
         p.db.ExecuteSQL(QStringLiteral("UPDATE [vtlGraphOptions] SET [AutoSaveLocation]=?"),
                         {c.stored});
-        ASSERT_TRUE(QDir::setCurrent(project));
+        ASSERT_TRUE(QDir::setCurrent(working));
         m_prompt.m_shown.clear();
 
         CheckBatchAutoSaveDir(p.db, project);
 
-        EXPECT_EQ(QDir::currentPath(), project);
+        EXPECT_EQ(QDir::currentPath(), working);
         const QVariant stored =
             Value(p.db, QStringLiteral("SELECT [AutoSaveLocation] FROM [vtlGraphOptions]"));
         if (c.valid) {

@@ -97,7 +97,7 @@ TEST_F(OpenProjectTest, OlderProjectAcceptedIsBackedUpFirstThenUpgraded)
     EXPECT_EQ(doc.m_strDbDir, QDir(m_dir.path()).absolutePath());
     EXPECT_EQ(theApp.m_strDataDir, doc.m_strDbDir);
     EXPECT_EQ(theApp.m_strLastDir, doc.m_strDbDir);
-    EXPECT_EQ(QDir::currentPath(), doc.m_strDbDir);
+    EXPECT_EQ(QDir::currentPath(), m_startDir);
     EXPECT_EQ(theApp.m_pOptionsOwner, &doc);
     EXPECT_EQ(doc.m_bRunSaveOn, 0); // a new options table saves no runs
     ASSERT_NE(doc.m_pMainSet, nullptr);

@@ -91,3 +91,50 @@ TEST(FileDialogFilter, ANameWithoutExtensionTakesTheChosenFiltersExtension)
             << c.path << " " << c.filter;
     }
 }
+
+// A relative answer is taken from the request's folder, not from the working
+// folder, which no dialog changes; a folder that is not there falls back to
+// the working one.
+TEST(FileDialogFolder, RelativeAnswersComeFromTheRequestsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString start = QDir(dir.path()).filePath(QStringLiteral("start"));
+    ASSERT_TRUE(QDir().mkpath(start));
+    const QString working = QDir::currentPath();
+    struct Case
+    {
+        QString folder;
+        QString answer;
+        QString chosen;    // one file, the default extension added
+        QString chosenAll; // several files, taken as they are
+    };
+    const Case cases[] = {
+        {start, QStringLiteral("report"), start + QStringLiteral("/report.txt"),
+         start + QStringLiteral("/report")},
+        {start, QStringLiteral("sub/a.txt"), start + QStringLiteral("/sub/a.txt"),
+         start + QStringLiteral("/sub/a.txt")},
+        {start, dir.filePath(QStringLiteral("b.txt")), dir.filePath(QStringLiteral("b.txt")),
+         dir.filePath(QStringLiteral("b.txt"))},
+        {dir.filePath(QStringLiteral("missing")), QStringLiteral("c.txt"),
+         QDir(working).filePath(QStringLiteral("c.txt")), QDir(working).filePath(QStringLiteral("c.txt"))},
+        {QString(), QStringLiteral("d.txt"), QDir(working).filePath(QStringLiteral("d.txt")),
+         QDir(working).filePath(QStringLiteral("d.txt"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        const FileDialogHook previous =
+            SetFileDialogHook([&c](const FileDialogRequest&) { return c.answer; });
+        FileDialogRequest request;
+        request.bSave = true;
+        request.strDefExt = QStringLiteral("txt");
+        request.strFolder = c.folder;
+        const QString one = GetFileName(request);
+        request.bSave = false;
+        const QStringList several = GetFileNames(request);
+        SetFileDialogHook(previous);
+        EXPECT_EQ(one, c.chosen);
+        EXPECT_EQ(several, QStringList{c.chosenAll});
+        EXPECT_EQ(QDir::currentPath(), working);
+    }
+}

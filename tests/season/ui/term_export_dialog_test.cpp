@@ -77,6 +77,7 @@ TEST_F(TermExportTest, ExportOfTheListsRowWritesItsFileAndTellsWhere)
     EXPECT_TRUE(m_requests[0].bOverwritePrompt);
     EXPECT_EQ(m_requests[0].strFilter, QStringLiteral("Quorra Term Files (*.trm)|*.trm|All Files (*.*)|*.*||"));
     EXPECT_EQ(m_requests[0].strDefExt, QStringLiteral("txt"));
+    EXPECT_EQ(m_requests[0].strFolder, m_tmp.path()); // the project's, opened last
     EXPECT_EQ(Bytes(file).toStdString(), std::string(kGreenFile));
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text.toStdString(),
@@ -84,7 +85,7 @@ TEST_F(TermExportTest, ExportOfTheListsRowWritesItsFileAndTellsWhere)
     EXPECT_EQ(m_boxes[0].icon, MsgIcon::Information);
     // The next file dialog opens where this one ended; the list stays open.
     EXPECT_EQ(QDir(theApp.m_strLastDir), QDir(Path("out")));
-    EXPECT_EQ(QDir::current(), QDir(theApp.m_strDataDir));
+    EXPECT_EQ(QDir::currentPath(), m_startDir);
     EXPECT_TRUE(list.isVisible());
 }
 
@@ -120,6 +121,6 @@ TEST_F(TermExportTest, RefusalsWriteNothingAndSayWhy)
             EXPECT_TRUE(m_boxes.empty()) << c.what;
         }
         EXPECT_FALSE(QDir(Path("missing")).exists()) << c.what;
-        EXPECT_EQ(QDir::current(), QDir(theApp.m_strDataDir)) << c.what;
+        EXPECT_EQ(QDir::currentPath(), m_startDir) << c.what;
     }
 }
