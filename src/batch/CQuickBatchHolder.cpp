@@ -17,6 +17,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/text/CFormat.h"
+#include "platform/time/FixedCalendar.h"
 #include "shell/CVantrelApp.h"
 #include "stations/CLFIengine.h"
 
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr double kNoValue = -999.0;
-constexpr double kHalfSecond = 5.787037037037037e-6; // days
 constexpr int kBuiltIn = 45;
 
 short S(double v)

@@ -15,6 +15,7 @@
 #include "platform/feedback/ProgressSink.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
+#include "platform/time/FixedCalendar.h"
 #include "rating/StateFilePath.h"
 #include "shell/CVantrelApp.h"
 #include "platform/feedback/Prompt.h"
@@ -48,7 +49,6 @@ int UsableCores()
 }
 
 constexpr double kNoValue = -999.0;
-constexpr double kHalfSecond = 5.787037e-6; // days
 
 // The station id of a title "id - name" (or of a bare id).
 QString StationIdOf(const QString& title)
