@@ -56,7 +56,9 @@ void EnsureMenus()
     });
 }
 
-bool RunFromDialog(QWidget* dialog, const FireAnalysisRequest& request)
+} // namespace
+
+bool RunFireAnalysisFromDialog(QWidget* dialog, const FireAnalysisRequest& request)
 {
     std::unique_ptr<FireAnalysisSeries> series;
     if (request.nelson) {
@@ -95,19 +97,6 @@ bool RunFromDialog(QWidget* dialog, const FireAnalysisRequest& request)
     if (!done)
         return false;
     return OpenFireAnalysisWindows(std::move(result), request);
-}
-
-} // namespace
-
-void SetCandidatesRefresher(std::function<void(Database*)> refresher)
-{
-    Refresher() = std::move(refresher);
-}
-
-void RefreshCandidates(Database* db)
-{
-    if (Refresher())
-        Refresher()(db);
 }
 
 bool OpenDecisionPoints(CFireStats* stats)
@@ -201,7 +190,6 @@ bool OpenFireAnalysisWindows(FireAnalysisResult&& result, const FireAnalysisRequ
 void InstallFireAnalysisWindows()
 {
     MainViewHooks& hooks = GetMainViewHooks();
-    CFireAnalysisDialog::SetRunHandler(&RunFromDialog);
     hooks.runFireAnalysis = [](QWidget* parent, CVantrelSet* workingSet, int nelson, int half) {
         if (nelson && !GetNelsonSeriesFactory())
             return;
