@@ -9,6 +9,7 @@
 #include "database/common/DateWeatherHelpers.h"
 #include "platform/db/Database.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/time/FixedCalendar.h"
 #include "shell/CVantrelApp.h"
 
 #include <QDir>
@@ -26,7 +27,6 @@ namespace {
 constexpr int kFirstYear = 1991;
 constexpr int kYears = 30;
 constexpr int kVariables = 45;
-constexpr int kFirstDayIndex[13] = {0, 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
 
 QString ProgramDir()
 {
@@ -128,7 +128,7 @@ void BM_BareAddAndCompute(benchmark::State& state)
                     last = 29;
                 for (int day = periods.m_pPeriodStart[k].GetDay(); day <= last; ++day) {
                     const DateTime date(year, month, day, 13, 0, 0);
-                    const int index = kFirstDayIndex[month] + day - 1;
+                    const int index = kFixedMonthStart[month] + day - 1;
                     for (int v = 0; v < kVariables; ++v)
                         stats[v][k].Add(double(p.raw.m_pValues[v][y][index]), date);
                     ++days;

@@ -21,6 +21,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/text/CFormat.h"
+#include "platform/time/FixedCalendar.h"
 #include "shell/CVantrelApp.h"
 #include "stations/StationRating.h"
 #include "stations/WeatherRow.h"
@@ -33,7 +34,6 @@
 namespace {
 
 constexpr double kNoValue = -999.0;
-constexpr double kHalfSecond = 5.787037037037037e-6; // days
 constexpr int kBuiltIn = 45;
 
 short S(double v)

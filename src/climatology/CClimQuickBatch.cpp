@@ -11,13 +11,11 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
+#include "platform/time/FixedCalendar.h"
 
 #include <algorithm>
 
 namespace {
-
-// 0-based index of a month's first day on the 366-day calendar.
-constexpr int kFirstDayIndex[13] = {0, 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
 
 void Fail(const QString& text)
 {
@@ -126,8 +124,8 @@ bool CClimAnalysis::CompileQuickBatch(CRawClim* raw, bool allRawYears)
                 for (int p = 0; p < m_nPeriods; ++p) {
                     const DateTime& ps = m_pPeriodStart[static_cast<size_t>(p)];
                     const DateTime& pe = m_pPeriodEnd[static_cast<size_t>(p)];
-                    int from = kFirstDayIndex[ps.GetMonth()] + ps.GetDay() - 1;
-                    int to = kFirstDayIndex[pe.GetMonth()] + pe.GetDay() - 1;
+                    int from = kFixedMonthStart[ps.GetMonth()] + ps.GetDay() - 1;
+                    int to = kFixedMonthStart[pe.GetMonth()] + pe.GetDay() - 1;
                     // February 29 counts with the 28th.
                     if (pe.GetMonth() == 2 && pe.GetDay() == 28)
                         ++to;
@@ -216,7 +214,7 @@ void CClimAnalysis::AddQuickBatchValues(CRawClim* raw)
                 if (month == 2)
                     endDay = endDay >= 28 ? (leap ? 29 : 28) : endDay;
                 for (int day = startDay; day <= endDay; ++day) {
-                    const int index = kFirstDayIndex[month] + day - 1;
+                    const int index = kFixedMonthStart[month] + day - 1;
                     bool any = false;
                     for (int m = 0; m < vars && !any; ++m) {
                         const float* row = rows[static_cast<size_t>(m)];

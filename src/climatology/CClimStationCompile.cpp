@@ -10,6 +10,7 @@
 #include "models/NFDRS2016Model.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
+#include "platform/time/FixedCalendar.h"
 #include "rating/CTarvex.h"
 #include "rating/StateFilePath.h"
 #include "shell/CVantrelApp.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr double kNoValue = -999.0;
-constexpr double kHalfSecond = 5.787037e-6; // days
 
 // The station id of a title "id - name" (or of a bare id).
 QString StationIdOf(const QString& title)

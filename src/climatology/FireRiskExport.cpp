@@ -14,6 +14,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
+#include "platform/time/FixedCalendar.h"
 #include "shell/ReportCommand.h"
 
 #include <QDate>
@@ -36,7 +37,6 @@ constexpr int kDraws = 100000;
 // Draws above the maximum speed are thrown away; a cell gives up after this
 // many, keeping what it has.
 constexpr long kMaxRejected = 20L * kDraws;
-constexpr double kHalfSecond = 0.5 / 86400.0;
 
 const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
+#include "platform/time/FixedCalendar.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -32,7 +33,6 @@ long long WholeHours(const DateTime& prev, const DateTime& cur)
     const DateTimeSpan span = cur - prev;
     if (span.GetStatus() != DateTimeSpan::valid)
         return 0;
-    constexpr double kHalfSecond = 0.5 / 86400.0;
     double days = span.GetTotalDays();
     days += days < 0 ? -kHalfSecond : kHalfSecond;
     return static_cast<long long>(std::trunc(days * 24.0));

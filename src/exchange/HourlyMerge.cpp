@@ -5,15 +5,10 @@
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/text/CFormat.h"
+#include "platform/time/FixedCalendar.h"
 
 #include <cmath>
 #include <vector>
-
-namespace {
-
-constexpr double kHalfSecond = 5.787037037037037e-6;
-
-} // namespace
 
 ThrottledText::ThrottledText(ProgressSink& sink) : m_sink(sink)
 {

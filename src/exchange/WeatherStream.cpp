@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
+#include "platform/time/FixedCalendar.h"
 
 #include <cmath>
 #include <cstdio>
@@ -147,7 +148,7 @@ bool WriteWorkingSetStream(CWxSet& rs, const QString& stationID, const QString& 
                     continue;
                 const DateTime& d = rs.m_ObsDate;
                 // Not later than the last written (within half a second): a repeat.
-                if (bAny && d.m_dt - last.m_dt < 0.5 / 86400.0)
+                if (bAny && d.m_dt - last.m_dt < kHalfSecond)
                     continue;
                 const long& spd = gusts ? rs.m_GustSpd : rs.m_WS;
                 const long& dir = gusts ? rs.m_GustDir : rs.m_CORCT2;

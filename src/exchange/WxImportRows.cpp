@@ -4,6 +4,7 @@
 #include "exchange/WxImportStations.h"
 #include "platform/db/Database.h"
 #include "platform/text/CFormat.h"
+#include "platform/time/FixedCalendar.h"
 
 #include <QStringList>
 
@@ -14,8 +15,6 @@
 #include <unordered_map>
 
 namespace {
-
-constexpr double kHalfSecond = 5.787037037037037e-6;
 
 #define VTL_WX_NAME_(kind, member, column, def) column,
 const char* const kColumns[] = {CWXSET_COLUMNS(VTL_WX_NAME_)};

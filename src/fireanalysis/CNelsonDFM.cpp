@@ -16,6 +16,7 @@
 #include "platform/feedback/Prompt.h"
 #include "platform/file/WholeFileStream.h"
 #include "platform/text/CFormat.h"
+#include "platform/time/FixedCalendar.h"
 #include "stations/StationRating.h"
 #include "stations/WeatherRow.h"
 
@@ -250,10 +251,9 @@ bool CNelsonDFM::IsInAnnualWindow(int month, int day) const
 {
     if (!m_pWorkingSet)
         return false;
-    return NelsonRun::InWindow(MonthNameToNumber(m_pWorkingSet->m_StartMonth),
-                               int(m_pWorkingSet->m_StartDay),
-                               MonthNameToNumber(m_pWorkingSet->m_EndMonth),
-                               int(m_pWorkingSet->m_EndDay), month, day);
+    return InAnnualWindow(MonthNameToNumber(m_pWorkingSet->m_StartMonth), int(m_pWorkingSet->m_StartDay),
+                          MonthNameToNumber(m_pWorkingSet->m_EndMonth), int(m_pWorkingSet->m_EndDay), month,
+                          day);
 }
 
 int CNelsonDFM::RunWorker(const std::function<void()>& body)

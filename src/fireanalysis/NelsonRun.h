@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/time/DateTime.h"
+#include "platform/time/FixedCalendar.h"
 
 #include <cmath>
 
 // Small rules shared by the Nelson run's row loops.
 namespace NelsonRun {
-
-constexpr double kHalfSecond = 5.787037037037037e-06; // days
 
 // Skips rows that do not move forward: earlier than the last accepted row,
 // or within half a second of it. The first row is always accepted.
@@ -35,18 +34,6 @@ inline int GapHours(double previous, double current)
     double days = current - previous;
     days += days >= 0 ? kHalfSecond : -kHalfSecond;
     return static_cast<int>(std::trunc(days * 24.0));
-}
-
-// The annual window from (startMonth, startDay) to (endMonth, endDay), both
-// included; a start after the end wraps over the new year.
-inline bool InWindow(int startMonth, int startDay, int endMonth, int endDay, int month, int day)
-{
-    const int start = startMonth * 100 + startDay;
-    const int end = endMonth * 100 + endDay;
-    const int at = month * 100 + day;
-    if (start <= end)
-        return at >= start && at <= end;
-    return at >= start || at <= end;
 }
 
 } // namespace NelsonRun

@@ -14,6 +14,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
+#include "platform/time/FixedCalendar.h"
 
 #include <QFile>
 
@@ -26,8 +27,7 @@ constexpr short kWindsReport = 14;
 // First day index (fixed 366-day calendar) of each month.
 int FixedDayIndex(int month, int day)
 {
-    static const int kStart[13] = {0, 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
-    return kStart[std::clamp(month, 1, 12)] + day - 1;
+    return kFixedMonthStart[std::clamp(month, 1, 12)] + day - 1;
 }
 
 const char* const kPeriodLines[6] = {

@@ -9,6 +9,7 @@
 #include "models/NFDRS2016Model.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
+#include "platform/time/FixedCalendar.h"
 #include "rating/CTarvex.h"
 #include "shell/CVantrelApp.h"
 #include "stations/StationRating.h"
@@ -17,8 +18,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kHalfSecond = 0.5 / 86400.0;
 
 short S(double v)
 {

@@ -14,6 +14,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
+#include "platform/time/FixedCalendar.h"
 #include "shell/CVantrelApp.h"
 #include "stations/StationRating.h"
 #include "stations/WeatherRow.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr double kHalfSecond = 5.787037e-6; // days
 constexpr double kNoOverride = -999.0;
 
 const QString kNoWeather =
@@ -235,11 +235,8 @@ bool PercentileWeather::ReadDays(CWxSet& wx, const CSIGStationSet& st, bool vz, 
 {
     const CVantrelSet& ws = *m_pWorkingSet;
     const int sm = MonthNameToNumber(ws.m_StartMonth), em = MonthNameToNumber(ws.m_EndMonth);
-    const int start = sm * 100 + int(ws.m_StartDay), end = em * 100 + int(ws.m_EndDay);
-    const bool wraps = start > end;
     const auto inWindow = [&](int month, int day) {
-        const int md = month * 100 + day;
-        return wraps ? (md >= start || md <= end) : (md >= start && md <= end);
+        return InAnnualWindow(sm, int(ws.m_StartDay), em, int(ws.m_EndDay), month, day);
     };
     const bool useStick = st.IsFieldNull(&st.m_UseStick) || st.m_UseStick != 0;
     const int slope = std::clamp<long>(st.m_SlopeCls, 1, 5);

@@ -9,20 +9,10 @@
 #include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
-#include <functional>
 
 const QString kAnyOptionType = QStringLiteral("[OptionType] >= 0");
 const QString kListedOptionTypes =
     QStringLiteral("[OptionType] = 0 Or [OptionType] = 1 Or [OptionType] = 3 Or [OptionType] = 4");
-
-QString VariableSort(int order)
-{
-    if (order == 1)
-        return QStringLiteral("[Variable Name]");
-    if (order == 2)
-        return QStringLiteral("[OptionType],[VarID]");
-    return QStringLiteral("[VarID]");
-}
 
 std::vector<SeasonVariable> ReadVariables(Database* db, const QString& filter, int order)
 {
@@ -36,25 +26,7 @@ std::vector<SeasonVariable> ReadVariables(Database* db, const QString& filter, i
     return out;
 }
 
-int NextSortOrder(int order)
-{
-    if (order < 0 || order > 2)
-        order = 0;
-    return (order + 1) % 3;
-}
-
 namespace {
-
-void WriteOpts(Database* db, const std::function<void(CVTLOptsSet&)>& fn)
-{
-    CVTLOptsSet opts(db);
-    opts.Open();
-    if (opts.IsEOF())
-        return;
-    opts.Edit();
-    fn(opts);
-    opts.Update();
-}
 
 // Restores the run number when the saving is rolled back.
 class RunNumberGuard
@@ -90,14 +62,6 @@ QString D2(int v)
 }
 
 } // namespace
-
-int StepVarSortOrder(Database* db)
-{
-    theApp.m_nVarSortOrder = NextSortOrder(theApp.m_nVarSortOrder);
-    const int order = theApp.m_nVarSortOrder;
-    WriteOpts(db, [order](CVTLOptsSet& o) { o.m_VarSortOrder = order; });
-    return order;
-}
 
 QString VariableName(Database* db, int varID, bool shortName)
 {

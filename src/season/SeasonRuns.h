@@ -5,6 +5,7 @@
 // choices.
 
 #include "season/SeasonBins.h"
+#include "shell/AppHelpers.h"
 #include "shell/ListingOptions.h"
 
 #include <QString>
@@ -27,14 +28,7 @@ extern const QString kAnyOptionType;
 // Option types 0, 1, 3 and 4 (the fill after a re-sort).
 extern const QString kListedOptionTypes;
 
-// ORDER BY of a variable sort order: 1 by name, 2 by group, else by VarID.
-QString VariableSort(int order);
 std::vector<SeasonVariable> ReadVariables(Database* db, const QString& filter, int order);
-// 0 -> 1 -> 2 -> 0; anything else counts as 0.
-int NextSortOrder(int order);
-// Steps the program's sort order and writes it into vtlOpts when it has a
-// row; returns the new order.
-int StepVarSortOrder(Database* db);
 // [Variable Name] (or [ShortName]) of a VarID; empty when it has no row.
 QString VariableName(Database* db, int varID, bool shortName = false);
 

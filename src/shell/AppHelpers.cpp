@@ -1,5 +1,6 @@
 #include "shell/AppHelpers.h"
 
+#include "database/CVTLOptsSet.h"
 #include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
@@ -15,6 +16,38 @@ QString GetSortOrderText(int order)
     default:
         return QStringLiteral("Current variable sort order: ID (vtlClimateOptions table)");
     }
+}
+
+QString VariableSort(int order)
+{
+    if (order == 1)
+        return QStringLiteral("[Variable Name]");
+    if (order == 2)
+        return QStringLiteral("[OptionType],[VarID]");
+    return QStringLiteral("[VarID]");
+}
+
+int NextSortOrder(int order)
+{
+    if (order < 0 || order > 2)
+        order = 0;
+    return (order + 1) % 3;
+}
+
+int StepVarSortOrder(Database* db)
+{
+    theApp.m_nVarSortOrder = NextSortOrder(theApp.m_nVarSortOrder);
+    const int order = theApp.m_nVarSortOrder;
+    if (!db)
+        return order;
+    CVTLOptsSet opts(db);
+    opts.Open();
+    if (!opts.IsEOF()) {
+        opts.Edit();
+        opts.m_VarSortOrder = order;
+        opts.Update();
+    }
+    return order;
 }
 
 void DMSToDecimal(int degrees, int minutes, int seconds, double* result)

@@ -226,7 +226,7 @@ TEST(NelsonRules, WindowWrapsOverNewYear)
         {7, 5, 7, 5, 7, 5, true},    {7, 5, 7, 5, 7, 6, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NelsonRun::InWindow(c.sm, c.sd, c.em, c.ed, c.m, c.d), c.in)
+        EXPECT_EQ(InAnnualWindow(c.sm, c.sd, c.em, c.ed, c.m, c.d), c.in)
             << c.sm << "/" << c.sd << "-" << c.em << "/" << c.ed << " at " << c.m << "/" << c.d;
 }
 

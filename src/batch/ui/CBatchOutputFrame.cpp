@@ -47,6 +47,8 @@
 #include "stations/ui/CEditStationDialog.h"
 #include "stations/ui/CFireQuerySheet.h"
 #include "stations/ui/CSIGSDialog.h"
+#include "shell/ui/ReportTextFile.h"
+#include "shell/ui/StdMenus.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -62,6 +64,9 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+using Menu::Item;
+using Menu::Popup;
 
 namespace {
 
@@ -455,16 +460,7 @@ void CBatchOutputFrame::OnFileSave()
     if (auto* text = qobject_cast<CRichCtrlView*>(m_pReport); text && IsTextTab(tab)) {
         if (text->m_strFile.isEmpty())
             return;
-        // The dialog opens in the last folder; the extension of the chosen
-        // filter is added to a name typed without one.
-        FileDialogRequest request;
-        request.strFolder = theApp.m_strLastDir;
-        request.bSave = true;
-        request.strDefExt = QStringLiteral("txt");
-        request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
-        request.bOverwritePrompt = true;
-        request.pParent = this;
-        const QString target = GetFileName(request);
+        const QString target = AskReportTextPath(this);
         if (target.isEmpty())
             return;
         QFile in(text->m_strFile);
@@ -705,16 +701,6 @@ void CBatchOutputFrame::OnProperties()
 
 namespace {
 
-MenuItem Cmd(int id, const char* text)
-{
-    return {id, QString::fromUtf8(text), {}};
-}
-
-MenuItem Popup(const char* text, std::vector<MenuItem> items)
-{
-    return {0, QString::fromUtf8(text), std::move(items)};
-}
-
 } // namespace
 
 void InstallBatchOutputWindows(CMainFrame& mainFrame)
@@ -722,15 +708,12 @@ void InstallBatchOutputWindows(CMainFrame& mainFrame)
     CMainFrame* frame = &mainFrame;
     const MenuItem sep = MenuItem::Separator();
     frame->SetMenu(329, {
-        Popup("&File", {Cmd(kSave, "&Save"), Cmd(kPrint, "&Print"), sep, Cmd(kClose, "&Close")}),
-        Popup("&Data", {Cmd(kEditSIGStation, "&Edit SIG/Station"), Cmd(kWorkingSet, "&Working Set"), sep,
-                        Cmd(kFireAssociations, "Fire &Associations"), Cmd(kFiresOptions, "Fires &Options"), sep,
-                        Cmd(kGraphOptions, "&Graph Options"), Cmd(kOverlays, "O&verlays"), sep,
-                        Cmd(kAddToCandidates, "Add to &Candidates List")}),
-        Popup("&Window",
-              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
-               Cmd(57649, "&Arrange Icons"),
-               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
-        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+        Popup("&File", {Item(kSave, "&Save"), Item(kPrint, "&Print"), sep, Item(kClose, "&Close")}),
+        Popup("&Data", {Item(kEditSIGStation, "&Edit SIG/Station"), Item(kWorkingSet, "&Working Set"), sep,
+                        Item(kFireAssociations, "Fire &Associations"), Item(kFiresOptions, "Fires &Options"), sep,
+                        Item(kGraphOptions, "&Graph Options"), Item(kOverlays, "O&verlays"), sep,
+                        Item(kAddToCandidates, "Add to &Candidates List")}),
+        StdWindowMenu(),
+        StdHelpMenu(),
     });
 }

@@ -4,6 +4,7 @@
 #include "batch/RunRestore.h"
 #include "batch/ui/BatchUiHelpers.h"
 #include "batch/ui/SavedRunGrid.h"
+#include "batch/ui/SavedRunPicker.h"
 #include "database/CBatchSet.h"
 #include "database/CRunSaveViewSet.h"
 #include "database/CRunsSet.h"
@@ -40,24 +41,14 @@ CBatchRunsDialog::CBatchRunsDialog(QWidget* parent, CVantrelSet* holder, CRunSav
     m_pDescription->setMaxLength(100);
     descLayout->addWidget(m_pDescription);
 
-    auto* filter = new QGroupBox(QStringLiteral("Filter list by:"), this);
-    auto* filterLayout = new QGridLayout(filter);
-    filterLayout->addWidget(new QLabel(QStringLiteral("SIG/Sta:"), filter), 0, 0);
-    m_pSigFilter = new QLineEdit(filter);
-    m_pSigFilter->setObjectName(QStringLiteral("1459"));
-    filterLayout->addWidget(m_pSigFilter, 0, 1);
-    filterLayout->addWidget(new QLabel(QStringLiteral("Description:"), filter), 1, 0);
-    m_pDescFilter = new QLineEdit(filter);
-    m_pDescFilter->setObjectName(QStringLiteral("1460"));
-    filterLayout->addWidget(m_pDescFilter, 1, 1);
-    auto* filterButton = Button(filter, "Filter list", 5);
-    filterButton->setAutoDefault(!edit);
-    filterButton->setDefault(!edit);
-    filterLayout->addWidget(filterButton, 0, 2, 2, 1);
+    const SavedRunFilterBox filter = MakeSavedRunFilterBox(this, 5, !edit);
+    m_pSigFilter = filter.sig;
+    m_pDescFilter = filter.desc;
+    auto* filterButton = filter.button;
 
     auto* top = new QHBoxLayout;
     top->addWidget(descBox, 1);
-    top->addWidget(filter, 1);
+    top->addWidget(filter.box, 1);
 
     m_pGrid = new SavedRunGrid(QStringLiteral("Include?"), false, {50, 60, 60, 65, 87, 370, 120, 120}, this);
     m_pGrid->setObjectName(QStringLiteral("1039"));
@@ -125,12 +116,7 @@ void CBatchRunsDialog::OnReverseSort()
 void CBatchRunsDialog::OnFilterList()
 {
     Guarded([this] {
-        m_pJoined->Close();
-        m_pJoined->Open(Recordset::dynaset, RunListSql(m_pSigFilter->text(), m_pDescFilter->text(), m_bReverse != 0));
-        if (m_pJoined->IsEOF()) {
-            m_pJoined->Close();
-            m_pJoined->Open(Recordset::dynaset, RunListSql(QString(), QString(), m_bReverse != 0));
-        }
+        OpenSavedRuns(*m_pJoined, m_pSigFilter->text(), m_pDescFilter->text(), m_bReverse != 0);
         Reload();
     });
 }

@@ -3,6 +3,7 @@
 #include "batch/RunRestore.h"
 #include "batch/ui/BatchUiHelpers.h"
 #include "batch/ui/SavedRunGrid.h"
+#include "batch/ui/SavedRunPicker.h"
 #include "database/CRunSave.h"
 #include "database/CRunSaveViewSet.h"
 #include "database/CVantrelSet.h"
@@ -37,24 +38,14 @@ CRunRestoreDialog::CRunRestoreDialog(QWidget* parent, CRunSaveViewSet* runs, CVa
     selectLayout->addWidget(m_pRunID);
     selectLayout->addStretch();
 
-    auto* filter = new QGroupBox(QStringLiteral("Filter list by:"), this);
-    auto* filterLayout = new QGridLayout(filter);
-    filterLayout->addWidget(new QLabel(QStringLiteral("SIG/Sta:"), filter), 0, 0);
-    m_pSigFilter = new QLineEdit(filter);
-    m_pSigFilter->setObjectName(QStringLiteral("1459"));
-    filterLayout->addWidget(m_pSigFilter, 0, 1);
-    filterLayout->addWidget(new QLabel(QStringLiteral("Description:"), filter), 1, 0);
-    m_pDescFilter = new QLineEdit(filter);
-    m_pDescFilter->setObjectName(QStringLiteral("1460"));
-    filterLayout->addWidget(m_pDescFilter, 1, 1);
-    auto* filterButton = new QPushButton(QStringLiteral("Filter list"), filter);
-    filterButton->setObjectName(QStringLiteral("3"));
-    filterButton->setDefault(true);
-    filterLayout->addWidget(filterButton, 0, 2, 2, 1);
+    const SavedRunFilterBox filter = MakeSavedRunFilterBox(this, 3, true);
+    m_pSigFilter = filter.sig;
+    m_pDescFilter = filter.desc;
+    auto* filterButton = filter.button;
 
     auto* top = new QHBoxLayout;
     top->addWidget(select, 1);
-    top->addWidget(filter, 2);
+    top->addWidget(filter.box, 2);
 
     m_pGrid = new SavedRunGrid(QString(), false, {60, 60, 65, 87, 370, 120, 120}, this);
     m_pGrid->setObjectName(QStringLiteral("1039"));
@@ -102,15 +93,7 @@ void CRunRestoreDialog::OnReverseSort()
 void CRunRestoreDialog::OnFilterList()
 {
     batchui::Guarded([this] {
-        const QString sig = m_pSigFilter->text();
-        const QString desc = m_pDescFilter->text();
-        m_pRuns->Close();
-        m_pRuns->Open(Recordset::dynaset, RunListSql(sig, desc, m_bReverse != 0));
-        // A filter that matches nothing shows every run again.
-        if (m_pRuns->IsEOF()) {
-            m_pRuns->Close();
-            m_pRuns->Open(Recordset::dynaset, RunListSql(QString(), QString(), m_bReverse != 0));
-        }
+        OpenSavedRuns(*m_pRuns, m_pSigFilter->text(), m_pDescFilter->text(), m_bReverse != 0);
         m_pGrid->SetRows(ReadSavedRuns(*m_pRuns));
     });
 }

@@ -5,7 +5,6 @@
 #include "climatology/ui/ClimateCUG.h"
 #include "database/CClimateSet.h"
 #include "database/CRunSave.h"
-#include "database/CVTLOptsSet.h"
 #include "database/CVantrelSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "platform/db/Database.h"
@@ -30,15 +29,6 @@ namespace {
 
 const QString kVisibleTypes =
     QStringLiteral("[OptionType] = 0 Or [OptionType] = 1 Or [OptionType] = 3 Or [OptionType] = 4");
-
-QString SortFor(int order)
-{
-    if (order == 1)
-        return QStringLiteral("[Variable Name]");
-    if (order == 2)
-        return QStringLiteral("[OptionType],[VarID]");
-    return QStringLiteral("[VarID]");
-}
 
 long CellNumber(const ClimateCUG& grid, int col, long row)
 {
@@ -146,7 +136,7 @@ void CClimateView::OnInitialUpdate()
     m_pGrid->Setup();
     try {
         m_pClimateSet = std::make_unique<CClimateSet>(m_pSet->m_pDatabase);
-        m_pClimateSet->m_strSort = SortFor(theApp.m_nVarSortOrder);
+        m_pClimateSet->m_strSort = VariableSort(theApp.m_nVarSortOrder);
         m_pClimateSet->m_strFilter = kVisibleTypes;
         m_pClimateSet->Open();
     } catch (const DbException& e) {
@@ -289,27 +279,15 @@ void CClimateView::OnClearAll()
 void CClimateView::ApplySort()
 {
     if (m_pClimateSet)
-        m_pClimateSet->m_strSort = SortFor(theApp.m_nVarSortOrder);
+        m_pClimateSet->m_strSort = VariableSort(theApp.m_nVarSortOrder);
 }
 
 void CClimateView::OnCycleSortOrder()
 {
-    int order = theApp.m_nVarSortOrder;
-    if (order < 0 || order > 2)
-        order = 0;
-    theApp.m_nVarSortOrder = (order + 1) % 3;
-    if (m_pSet && m_pSet->m_pDatabase) {
-        try {
-            CVTLOptsSet opts(m_pSet->m_pDatabase);
-            opts.Open();
-            if (!opts.IsEOF()) {
-                opts.Edit();
-                opts.m_VarSortOrder = theApp.m_nVarSortOrder;
-                opts.Update();
-            }
-        } catch (const DbException& e) {
-            ReportDBException(e);
-        }
+    try {
+        StepVarSortOrder(m_pSet ? m_pSet->m_pDatabase : nullptr);
+    } catch (const DbException& e) {
+        ReportDBException(e);
     }
     ApplySort();
     FillGrid();

@@ -15,6 +15,8 @@
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/ReportTextFile.h"
+#include "shell/ui/StdMenus.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,17 +27,10 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+using Menu::Item;
+using Menu::Popup;
+
 namespace {
-
-MenuItem Cmd(int id, const char* text)
-{
-    return {id, QString::fromUtf8(text), {}};
-}
-
-MenuItem Popup(const char* text, std::vector<MenuItem> items)
-{
-    return {0, QString::fromUtf8(text), std::move(items)};
-}
 
 QSize GraphSize(int graph)
 {
@@ -208,14 +203,7 @@ void CDPFrame::OnClassDefinitions()
 
 void CDPFrame::OnSaveReport()
 {
-    FileDialogRequest request;
-    request.strFolder = theApp.m_strLastDir;
-    request.bSave = true;
-    request.strDefExt = QStringLiteral("txt");
-    request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
-    request.bOverwritePrompt = true;
-    request.pParent = this;
-    const QString path = GetFileName(request);
+    const QString path = AskReportTextPath(this);
     if (!path.isEmpty() && m_pReport) {
         m_pReport->SaveReport(path);
         theApp.SetLastFolder(path);
@@ -273,16 +261,15 @@ void InstallDecisionPointMenu()
     frame->SetMenu(
         102, {
                  Popup("&File",
-                       {Popup("&Save", {Cmd(32884, "&Report"),
-                                        Popup("&Graph", {Cmd(32849, "&Percentiles"), Cmd(32850, "P&robabilities"),
-                                                         Cmd(32851, "&Class Percentages")})}),
-                        Popup("&Print", {Cmd(57607, "&Report\tCtrl+P"),
-                                         Popup("&Graph", {Cmd(32846, "&Percentiles"), Cmd(32847, "P&robabilities"),
-                                                          Cmd(32848, "&Class Percentages")})}),
-                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
-                 Popup("&Tools", {Cmd(32868, "Class &Definitions")}),
-                 Popup("&Window", {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"),
-                                   Cmd(57652, "Tile &Vertical"), Cmd(57649, "&Arrange Icons")}),
-                 Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+                       {Popup("&Save", {Item(32884, "&Report"),
+                                        Popup("&Graph", {Item(32849, "&Percentiles"), Item(32850, "P&robabilities"),
+                                                         Item(32851, "&Class Percentages")})}),
+                        Popup("&Print", {Item(StdCmd::FilePrint, "&Report\tCtrl+P"),
+                                         Popup("&Graph", {Item(32846, "&Percentiles"), Item(32847, "P&robabilities"),
+                                                          Item(32848, "&Class Percentages")})}),
+                        Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
+                 Popup("&Tools", {Item(32868, "Class &Definitions")}),
+                 StdWindowMenu(WindowMenuItems::Arrange),
+                 StdHelpMenu(),
              });
 }

@@ -3,7 +3,6 @@
 #include "database/CClimateSet.h"
 #include "database/CFireOptionsSet.h"
 #include "database/CRunSave.h"
-#include "database/CVTLOptsSet.h"
 #include "database/CVantrelSet.h"
 #include "fireanalysis/FireAnalysisRun.h"
 #include "fireanalysis/FireOptions.h"
@@ -15,6 +14,7 @@
 #include "shell/AppHelpers.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/VariableOrderButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,18 +35,6 @@ template <class W> W* Named(W* widget, const char* id)
 {
     widget->setObjectName(QLatin1String(id));
     return widget;
-}
-
-const char* SortFor(int order)
-{
-    switch (order) {
-    case 1:
-        return "[Variable Name]";
-    case 2:
-        return "[OptionType],[VarID]";
-    default:
-        return "[VarID]";
-    }
 }
 
 } // namespace
@@ -149,9 +137,9 @@ CFireAnalysisDialog::CFireAnalysisDialog(QWidget* parent, CVantrelSet* workingSe
     for (QRadioButton* b : {m_pCumulative, m_pProbability, m_pBoth})
         typeLayout->addWidget(b);
 
-    m_pSortOrder = Named(new QPushButton(QStringLiteral("Analysis Variable"), this), "32991");
-    m_pSortOrder->setAutoDefault(false);
-    connect(m_pSortOrder, &QPushButton::clicked, this, &CFireAnalysisDialog::OnSortOrder);
+    auto* order = new VariableOrderButton(QStringLiteral("Analysis Variable"), this);
+    order->onStep = [this] { OnSortOrder(); };
+    m_pSortOrder = order;
     m_pVariable = Named(new QComboBox(this), "1040");
     m_pVariable->setMinimumContentsLength(24);
 
@@ -231,7 +219,7 @@ void CFireAnalysisDialog::FillVariables()
     CClimateSet climate(m_pWorkingSet->m_pDatabase);
     climate.m_strFilter =
         QStringLiteral("[OptionType] = 0 Or [OptionType] = 1 Or [OptionType] = 3 Or [OptionType] = 4");
-    climate.m_strSort = QLatin1String(SortFor(theApp.m_nVarSortOrder));
+    climate.m_strSort = VariableSort(theApp.m_nVarSortOrder);
     climate.Open();
     for (; !climate.IsEOF(); climate.MoveNext()) {
         const int varId = int(climate.m_VarID);
@@ -255,18 +243,7 @@ void CFireAnalysisDialog::OnMore()
 void CFireAnalysisDialog::OnSortOrder()
 {
     try {
-        int order = theApp.m_nVarSortOrder;
-        if (order < 0 || order > 2)
-            order = 0;
-        theApp.m_nVarSortOrder = (order + 1) % 3;
-        CVTLOptsSet opts(m_pWorkingSet->m_pDatabase);
-        opts.Open();
-        if (!opts.IsEOF()) {
-            opts.Edit();
-            opts.m_VarSortOrder = theApp.m_nVarSortOrder;
-            opts.Update();
-        }
-        opts.Close();
+        StepVarSortOrder(m_pWorkingSet->m_pDatabase);
         FillVariables();
         if (CMainFrame* main = CMainFrame::Get())
             main->SetStatusText(GetSortOrderText(theApp.m_nVarSortOrder));

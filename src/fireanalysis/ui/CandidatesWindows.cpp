@@ -12,6 +12,7 @@
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CDelRecsDialog.h"
 #include "shell/ui/MainViewHooks.h"
+#include "shell/ui/StdMenus.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -25,35 +26,25 @@
 
 namespace CL = CandidatesList;
 
+using Menu::Item;
+using Menu::Popup;
+
 namespace {
 
 constexpr int kViewFireDay = 32980, kViewLargeFireDay = 32981, kViewMultiFireDay = 32982;
 constexpr int kDataExport = 32774, kDataDelete = 32972;
 constexpr int kSortAscending = 32864, kSortDescending = 32865;
 
-MenuItem Cmd(int id, const char* text)
-{
-    return {id, QString::fromUtf8(text), {}};
-}
-
-MenuItem Popup(const char* text, std::vector<MenuItem> items)
-{
-    return {0, QString::fromUtf8(text), std::move(items)};
-}
-
 void SetCandidatesMenu(MainFrame& frame)
 {
     const MenuItem sep = MenuItem::Separator();
     frame.SetMenu(395, {
-        Popup("&File", {Cmd(StdCmd::FileClose, "&Close"), sep, Cmd(StdCmd::AppExit, "E&xit Vantrel")}),
-        Popup("&View", {Cmd(kViewFireDay, "&Fire Day"), Cmd(kViewLargeFireDay, "&Large Fire Day"),
-                        Cmd(kViewMultiFireDay, "&Multiple Fire Day")}),
-        Popup("&Data", {Cmd(kDataExport, "E&xport"), Cmd(kDataDelete, "&Delete Records")}),
-        Popup("&Window",
-              {Cmd(StdCmd::WindowCascade, "&Cascade"), Cmd(StdCmd::WindowTileHorz, "Tile &Horizontal"),
-               Cmd(StdCmd::WindowTileVert, "Tile &Vertical"), Cmd(StdCmd::WindowArrange, "&Arrange Icons"),
-               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
-        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(StdCmd::AppAbout, "&About Vantrel...")}),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), sep, Item(StdCmd::AppExit, "E&xit Vantrel")}),
+        Popup("&View", {Item(kViewFireDay, "&Fire Day"), Item(kViewLargeFireDay, "&Large Fire Day"),
+                        Item(kViewMultiFireDay, "&Multiple Fire Day")}),
+        Popup("&Data", {Item(kDataExport, "E&xport"), Item(kDataDelete, "&Delete Records")}),
+        StdWindowMenu(),
+        StdHelpMenu(),
     });
 }
 

@@ -18,34 +18,21 @@
 #include "platform/ui/WinApp.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/MainViewHooks.h"
+#include "shell/ui/StdMenus.h"
 
 #include <QFile>
 
 #include <memory>
 
+using Menu::Item;
+using Menu::Popup;
+
 namespace {
 
-MenuItem Cmd(int id, const char* text)
+std::function<void(Database*)>& Refresher()
 {
-    return {id, QString::fromUtf8(text), {}};
-}
-
-MenuItem Popup(const char* text, std::vector<MenuItem> items)
-{
-    return {0, QString::fromUtf8(text), std::move(items)};
-}
-
-MenuItem WindowMenu()
-{
-    return Popup("&Window", {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
-                             Cmd(57649, "&Arrange Icons"),
-                             Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})});
-}
-
-MenuItem HelpMenu()
-{
-    const MenuItem sep = MenuItem::Separator();
-    return Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")});
+    static std::function<void(Database*)> refresher;
+    return refresher;
 }
 
 // The window menus, set once the main frame exists.
@@ -58,14 +45,14 @@ void EnsureMenus()
     done = true;
     const MenuItem sep = MenuItem::Separator();
     frame->SetMenu(208, {
-        Popup("&File", {Popup("&Save", {Cmd(57604, "&Report"), Cmd(32827, "&Graph")}),
-                        Popup("&Print", {Cmd(32869, "&Report\tCtrl+P"), Cmd(32825, "&Graph")}),
-                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
-        Popup("&View", {Cmd(32867, "Discarded &Fires"), Cmd(32845, "&Decision Points"),
-                        Cmd(32971, "Emberlot &Large Fire Dist File")}),
-        Popup("Options", {Cmd(32894, "View &header info..."), Cmd(32943, "Add To &Candidates List")}),
-        WindowMenu(),
-        HelpMenu(),
+        Popup("&File", {Popup("&Save", {Item(StdCmd::FileSaveAs, "&Report"), Item(32827, "&Graph")}),
+                        Popup("&Print", {Item(32869, "&Report\tCtrl+P"), Item(32825, "&Graph")}),
+                        Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
+        Popup("&View", {Item(32867, "Discarded &Fires"), Item(Cmd::DecisionPoints, "&Decision Points"),
+                        Item(32971, "Emberlot &Large Fire Dist File")}),
+        Popup("Options", {Item(32894, "View &header info..."), Item(Cmd::AddToCandidates, "Add To &Candidates List")}),
+        StdWindowMenu(),
+        StdHelpMenu(),
     });
 }
 

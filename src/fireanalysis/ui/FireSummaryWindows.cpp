@@ -15,36 +15,27 @@
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/MainViewHooks.h"
+#include "shell/ui/StdMenus.h"
 
 #include <QPainter>
 #include <QPrinter>
+
+using Menu::Item;
+using Menu::Popup;
 
 namespace {
 
 constexpr int kImageWidth = 800, kImageHeight = 600;
 
-MenuItem Cmd(int id, const char* text)
-{
-    return {id, QString::fromUtf8(text), {}};
-}
-
-MenuItem Popup(const char* text, std::vector<MenuItem> items)
-{
-    return {0, QString::fromUtf8(text), std::move(items)};
-}
-
 void SetSummaryMenu(MainFrame& frame)
 {
     const MenuItem sep = MenuItem::Separator();
     frame.SetMenu(204, {
-        Popup("&File", {Cmd(StdCmd::FileSaveAs, "Save &As..."), Cmd(StdCmd::FilePrint, "&Print...\tCtrl+P"),
-                        Cmd(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Cmd(StdCmd::AppExit, "E&xit Vantrel")}),
-        Popup("&Options", {Cmd(32953, "View Class &Definitions..."), Cmd(32896, "View &Graph Data")}),
-        Popup("&Window",
-              {Cmd(StdCmd::WindowCascade, "&Cascade"), Cmd(StdCmd::WindowTileHorz, "Tile &Horizontal"),
-               Cmd(StdCmd::WindowTileVert, "Tile &Vertical"), Cmd(StdCmd::WindowArrange, "&Arrange Icons"),
-               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
-        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(StdCmd::AppAbout, "&About Vantrel...")}),
+        Popup("&File", {Item(StdCmd::FileSaveAs, "Save &As..."), Item(StdCmd::FilePrint, "&Print...\tCtrl+P"),
+                        Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit Vantrel")}),
+        Popup("&Options", {Item(32953, "View Class &Definitions..."), Item(32896, "View &Graph Data")}),
+        StdWindowMenu(),
+        StdHelpMenu(),
     });
 }
 

@@ -1,7 +1,6 @@
 #include "hourly/ui/CDiurnalDialog.h"
 
 #include "database/CClimateSet.h"
-#include "database/CVTLOptsSet.h"
 #include "database/CVantrelSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "hourly/ui/DiurnalWindows.h"
@@ -15,6 +14,7 @@
 #include "shell/AppHelpers.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/VariableOrderButton.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -27,14 +27,6 @@ namespace {
 
 const char kVariableTypes[] = "[OptionType] = 0 Or [OptionType] = 1 Or [OptionType] = 3 Or [OptionType] = 4";
 
-QString SortFor(int order)
-{
-    if (order == 1)
-        return QStringLiteral("[Variable Name]");
-    if (order == 2)
-        return QStringLiteral("[OptionType],[VarID]");
-    return QStringLiteral("[VarID]");
-}
 
 } // namespace
 
@@ -44,11 +36,9 @@ CDiurnalDialog::CDiurnalDialog(QWidget* parent, CVantrelSet* workingSet)
     setObjectName(QStringLiteral("262"));
     setWindowTitle(QStringLiteral("Generate Diurnal Graphs"));
     auto* layout = new QVBoxLayout(this);
-    auto* sortButton = new QPushButton(QStringLiteral("Available Variables"), this);
-    sortButton->setObjectName(QStringLiteral("32991"));
-    sortButton->setAutoDefault(false);
+    auto* sortButton = new VariableOrderButton(QStringLiteral("Available Variables"), this);
     sortButton->setToolTip(QStringLiteral("Change the order of the variables"));
-    connect(sortButton, &QPushButton::clicked, this, [this] { OnCycleSortOrder(); });
+    sortButton->onStep = [this] { OnCycleSortOrder(); };
     // The sort button stands where the picker's first heading was.
     for (QLabel* label : m_pPicker->findChildren<QLabel*>()) {
         if (label->text() == QStringLiteral("Available Fields"))
@@ -81,7 +71,7 @@ void CDiurnalDialog::FillAvailable()
     m_pPicker->m_available->clear();
     CClimateSet set(m_pSet->m_pDatabase);
     set.m_strFilter = QString::fromLatin1(kVariableTypes);
-    set.m_strSort = SortFor(theApp.m_nVarSortOrder);
+    set.m_strSort = VariableSort(theApp.m_nVarSortOrder);
     set.Open();
     for (; !set.IsEOF(); set.MoveNext()) {
         const QString name = set.m_VariableName.trimmed();
@@ -100,18 +90,8 @@ std::vector<int> CDiurnalDialog::Chosen() const
 
 void CDiurnalDialog::OnCycleSortOrder()
 {
-    int order = theApp.m_nVarSortOrder;
-    if (order < 0 || order > 2)
-        order = 0;
-    theApp.m_nVarSortOrder = (order + 1) % 3;
     try {
-        CVTLOptsSet opts(m_pSet->m_pDatabase);
-        opts.Open();
-        if (!opts.IsEOF()) {
-            opts.Edit();
-            opts.m_VarSortOrder = theApp.m_nVarSortOrder;
-            opts.Update();
-        }
+        StepVarSortOrder(m_pSet->m_pDatabase);
         FillAvailable();
     } catch (const DbException& e) {
         ReportDBException(e);

@@ -13,6 +13,8 @@
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/ReportTextFile.h"
+#include "shell/ui/StdMenus.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,19 +25,12 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+using Menu::Item;
+using Menu::Popup;
+
 namespace {
 
 constexpr int kImageWidth = 640, kImageHeight = 480;
-
-MenuItem Cmd(int id, const char* text)
-{
-    return {id, QString::fromUtf8(text), {}};
-}
-
-MenuItem Popup(const char* text, std::vector<MenuItem> items)
-{
-    return {0, QString::fromUtf8(text), std::move(items)};
-}
 
 void InstallDiurnalMenu()
 {
@@ -46,14 +41,11 @@ void InstallDiurnalMenu()
     installed = true;
     const MenuItem sep = MenuItem::Separator();
     frame->SetMenu(263, {
-        Popup("&File", {Popup("&Print", {Cmd(57607, "&Report\tCtrl+P"), Cmd(32860, "&Graph")}),
-                        Popup("&Save", {Cmd(32889, "&Report"), Cmd(32827, "&Graph")}),
-                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
-        Popup("&Window",
-              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
-               Cmd(57649, "&Arrange Icons"),
-               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
-        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+        Popup("&File", {Popup("&Print", {Item(StdCmd::FilePrint, "&Report\tCtrl+P"), Item(32860, "&Graph")}),
+                        Popup("&Save", {Item(32889, "&Report"), Item(32827, "&Graph")}),
+                        Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
+        StdWindowMenu(),
+        StdHelpMenu(),
     });
 }
 
@@ -227,14 +219,7 @@ void CDiurnalFrame::OnSaveGraph()
 
 void CDiurnalFrame::OnSaveReport()
 {
-    FileDialogRequest request;
-    request.strFolder = theApp.m_strLastDir;
-    request.bSave = true;
-    request.strDefExt = QStringLiteral("txt");
-    request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
-    request.bOverwritePrompt = true;
-    request.pParent = this;
-    const QString path = GetFileName(request);
+    const QString path = AskReportTextPath(this);
     if (!path.isEmpty()) {
         if (!WriteWholeFile(path, (m_pReport->GetText() + QLatin1Char('\n')).toUtf8()))
             AppMessageBox(QStringLiteral("The report could not be saved to ") + path + QLatin1Char('.'));

@@ -10,22 +10,16 @@
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CommandIds.h"
+#include "shell/ui/StdMenus.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QPrinter>
 
+using Menu::Item;
+using Menu::Popup;
+
 namespace {
-
-MenuItem Item(int id, const char* text)
-{
-    return {id, QString::fromUtf8(text), {}};
-}
-
-MenuItem Popup(const char* text, std::vector<MenuItem> items)
-{
-    return {0, QString::fromUtf8(text), std::move(items)};
-}
 
 void InstallRoseMenu()
 {
@@ -36,14 +30,12 @@ void InstallRoseMenu()
     installed = true;
     const MenuItem sep = MenuItem::Separator();
     frame->SetMenu(333, {
-        Popup("&File", {Item(57602, "&Close"), Item(57604, "Save &As..."), Item(57607, "&Print..."),
-                        Item(57606, "P&rint Setup..."), sep, Item(57665, "E&xit")}),
-        Popup("&Window",
-              {Item(57650, "&Cascade"), Item(57651, "Tile &Horizontal"), Item(57652, "Tile &Vertical"),
-               Item(57649, "&Arrange Icons"),
-               Popup("C&lose All", {Item(32779, "&Reports and Graphs"), Item(32780, "&Windows")})}),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Item(StdCmd::FileSaveAs, "Save &As..."),
+                        Item(StdCmd::FilePrint, "&Print..."),
+                        Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
+        StdWindowMenu(),
         Popup("&Options", {Item(Cmd::WindRoseGraphOptions, "&Graph Options")}),
-        Popup("&Help", {Item(32804, "&Online Help"), sep, Item(57664, "&About Vantrel...")}),
+        StdHelpMenu(),
     });
 }
 

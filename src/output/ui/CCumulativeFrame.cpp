@@ -11,6 +11,7 @@
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/StdMenus.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,6 +20,9 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+using Menu::Item;
+using Menu::Popup;
 
 namespace {
 
@@ -57,16 +61,6 @@ void Maximize(View& view, QMouseEvent* event)
         frame->MaximizePane(&view);
     }
     event->accept();
-}
-
-MenuItem Cmd(int id, const char* text)
-{
-    return {id, QString::fromUtf8(text), {}};
-}
-
-MenuItem Popup(const char* text, std::vector<MenuItem> items)
-{
-    return {0, QString::fromUtf8(text), std::move(items)};
 }
 
 } // namespace
@@ -253,15 +247,12 @@ void InstallCumulativeWindows(CMainFrame& frame)
 {
     const MenuItem sep = MenuItem::Separator();
     frame.SetMenu(209, {
-        Popup("&File", {Popup("&Save", {Cmd(32843, "&Bars"), Cmd(32842, "&Percentiles")}),
-                        Cmd(32870, "&Export Percentiles"),
-                        Popup("&Print", {Cmd(32829, "&Bars"), Cmd(32825, "&Percentiles")}),
-                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
-        Popup("Options", {Cmd(32894, "View Header Info...")}),
-        Popup("&Window",
-              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
-               Cmd(57649, "&Arrange Icons"),
-               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
-        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+        Popup("&File", {Popup("&Save", {Item(32843, "&Bars"), Item(32842, "&Percentiles")}),
+                        Item(32870, "&Export Percentiles"),
+                        Popup("&Print", {Item(32829, "&Bars"), Item(32825, "&Percentiles")}),
+                        Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
+        Popup("Options", {Item(32894, "View Header Info...")}),
+        StdWindowMenu(),
+        StdHelpMenu(),
     });
 }

@@ -7,6 +7,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
+#include "shell/ui/ReportTextFile.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -74,14 +75,7 @@ void CRichView::SetText(const QString& text)
 
 void CRichView::OnFileSaveAs()
 {
-    FileDialogRequest request;
-    request.strFolder = theApp.m_strLastDir;
-    request.bSave = true;
-    request.strDefExt = QStringLiteral("txt");
-    request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
-    request.bOverwritePrompt = true;
-    request.pParent = this;
-    const QString path = GetFileName(request);
+    const QString path = AskReportTextPath(this);
     if (!path.isEmpty()) {
         if (auto* doc = qobject_cast<CRichEditDoc*>(GetDocument()))
             doc->OnSaveDocument(path);

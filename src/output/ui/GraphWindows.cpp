@@ -11,36 +11,28 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/WinApp.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/StdMenus.h"
+
+using Menu::Item;
+using Menu::Popup;
 
 namespace {
-
-MenuItem Cmd(int id, const char* text)
-{
-    return {id, QString::fromUtf8(text), {}};
-}
-
-MenuItem Popup(const char* text, std::vector<MenuItem> items)
-{
-    return {0, QString::fromUtf8(text), std::move(items)};
-}
 
 MenuLayout GraphViewMenu()
 {
     const MenuItem sep = MenuItem::Separator();
     return {
-        Popup("&File", {Cmd(57602, "&Close"),
-                        Popup("&Save...", {Cmd(32915, "&Graph"), Cmd(32916, "&Percentiles")}),
-                        Popup("&Print", {Cmd(32825, "&Graph"), Cmd(32829, "&Percentiles")}),
-                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"),
+                        Popup("&Save...", {Item(32915, "&Graph"), Item(32916, "&Percentiles")}),
+                        Popup("&Print", {Item(32825, "&Graph"), Item(32829, "&Percentiles")}),
+                        Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
         Popup("&Options",
-              {Popup("Graph &Type", {Cmd(32787, "&Statistical Bars"), Cmd(32788, "&Line at Average")}),
-               Cmd(32789, "&Overlays..."), Cmd(32883, "&Merge"), Cmd(32819, "&Graph Options"), sep,
-               Cmd(32894, "View Header Info..."), Cmd(32896, "Export Graph Data")}),
-        Popup("&Window",
-              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
-               Cmd(57649, "&Arrange Icons"),
-               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
-        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+              {Popup("Graph &Type", {Item(32787, "&Statistical Bars"), Item(32788, "&Line at Average")}),
+               Item(Cmd::Overlays, "&Overlays..."), Item(32883, "&Merge"), Item(Cmd::GraphOptions, "&Graph Options"),
+               sep,
+               Item(32894, "View Header Info..."), Item(32896, "Export Graph Data")}),
+        StdWindowMenu(),
+        StdHelpMenu(),
     };
 }
 
@@ -84,12 +76,11 @@ void InstallGraphWindows(CMainFrame& frame)
     InstallCumulativeWindows(frame);
     const MenuItem sep = MenuItem::Separator();
     frame.SetMenu(315, {
-        Popup("&File", {Cmd(57602, "&Close"), Cmd(57604, "Save &As..."), Cmd(57607, "&Print...\tCtrl+P"),
-                        Cmd(57606, "P&rint Setup..."), sep, Cmd(57665, "E&xit")}),
-        Popup("&Options", {Cmd(32819, "&Graph Options")}),
-        Popup("&Window",
-              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
-               Cmd(57649, "&Arrange Icons")}),
-        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Item(StdCmd::FileSaveAs, "Save &As..."),
+                        Item(StdCmd::FilePrint, "&Print...\tCtrl+P"),
+                        Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
+        Popup("&Options", {Item(Cmd::GraphOptions, "&Graph Options")}),
+        StdWindowMenu(WindowMenuItems::Arrange),
+        StdHelpMenu(),
     });
 }

@@ -7,32 +7,24 @@
 #include "platform/ui/GuiCall.h"
 #include "platform/ui/WinApp.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/StdMenus.h"
+
+using Menu::Item;
+using Menu::Popup;
 
 namespace {
-
-MenuItem Cmd(int id, const char* text)
-{
-    return {id, QString::fromUtf8(text), {}};
-}
-
-MenuItem Popup(const char* text, std::vector<MenuItem> items)
-{
-    return {0, QString::fromUtf8(text), std::move(items)};
-}
 
 MenuLayout TextFileMenu()
 {
     const MenuItem sep = MenuItem::Separator();
     return {
-        Popup("&File", {Cmd(57602, "&Close"), Cmd(57604, "Save &As..."), sep,
-                        Cmd(57607, "&Print...\tCtrl+P"), Cmd(57606, "P&rint Setup..."), sep,
-                        Cmd(57665, "E&xit")}),
-        Popup("&Window",
-              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
-               Cmd(57649, "&Arrange Icons"),
-               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
-        Popup("&Options", {Cmd(32819, "&Graph Options")}),
-        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Item(StdCmd::FileSaveAs, "Save &As..."), sep,
+                        Item(StdCmd::FilePrint, "&Print...\tCtrl+P"),
+                        Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep,
+                        Item(StdCmd::AppExit, "E&xit")}),
+        StdWindowMenu(),
+        Popup("&Options", {Item(Cmd::GraphOptions, "&Graph Options")}),
+        StdHelpMenu(),
     };
 }
 

@@ -9,6 +9,7 @@
 #include "shell/CVantrelApp.h"
 #include "shell/MainViewCommands.h"
 #include "shell/ui/MainViewHooks.h"
+#include "shell/ui/VariableOrderButton.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -133,7 +134,10 @@ CListingDialog::CListingDialog(QWidget* parent, CVantrelSet* workingSet, int bDa
     main->addLayout(left);
 
     auto* lists = new QGridLayout;
-    lists->addWidget(button(kSort, "Available Variables"), 0, 0);
+    auto* sort = new VariableOrderButton(QStringLiteral("Available Variables"), this, kSort);
+    sort->onStep = [this] { OnSortOrder(); };
+    remember(kSort, sort);
+    lists->addWidget(sort, 0, 0);
     lists->addWidget(new QLabel(QStringLiteral("Selected Variables"), this), 0, 2);
     m_pAvailable = new QListWidget(this);
     remember(1024, m_pAvailable);
@@ -173,13 +177,6 @@ CListingDialog::CListingDialog(QWidget* parent, CVantrelSet* workingSet, int bDa
     connect(Button(kRemoveAll), &QPushButton::clicked, this, [this] { MoveAll(m_pSelected, m_pAvailable); });
     for (int id : {kUp, kDown, kTop, kBottom})
         connect(Button(id), &QPushButton::clicked, this, [this, id] { Reorder(id); });
-    connect(Button(kSort), &QPushButton::clicked, this, [this] {
-        try {
-            OnSortOrder();
-        } catch (const DbException& e) {
-            ReportDBException(e);
-        }
-    });
 
     if (!bDaily)
         for (int id : {1422, 1423, 1409, 1410, 1411, 1369, 1387, 1370})

@@ -9,6 +9,7 @@
 #include "season/ui/PProbCUG.h"
 #include "season/ui/SeasonDialogSupport.h"
 #include "shell/CVantrelApp.h"
+#include "shell/ui/VariableOrderButton.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -33,9 +34,10 @@ CPAnalysisDialog::CPAnalysisDialog(QWidget* parent, CVantrelSet* workingSet)
     auto* columns = new QGridLayout;
     auto make = [&](int index, QPushButton*& sort, QComboBox*& combo, PProbCUG*& grid) {
         const int col = index - 1;
-        sort = new QPushButton(QStringLiteral("Index %1:").arg(index), this);
-        sort->setObjectName(index == 1 ? QStringLiteral("32991") : QStringLiteral("32996"));
-        sort->setAutoDefault(false);
+        auto* order =
+            new VariableOrderButton(QStringLiteral("Index %1:").arg(index), this, index == 1 ? 32991 : 32996);
+        order->onStep = [this] { OnSortOrder(); };
+        sort = order;
         combo = new QComboBox(this);
         combo->setObjectName(index == 1 ? QStringLiteral("1040") : QStringLiteral("1095"));
         combo->setMinimumWidth(220);
@@ -48,13 +50,6 @@ CPAnalysisDialog::CPAnalysisDialog(QWidget* parent, CVantrelSet* workingSet)
         grid->setObjectName(index == 1 ? QStringLiteral("1039") : QStringLiteral("1041"));
         grid->setMinimumWidth(300);
         columns->addWidget(grid, 2, col);
-        connect(sort, &QPushButton::clicked, this, [this] {
-            try {
-                OnSortOrder();
-            } catch (const DbException& e) {
-                ReportDBException(e);
-            }
-        });
         connect(combo, &QComboBox::currentIndexChanged, this, [this, index] { OnSelchangeIndex(index); });
     };
     make(1, m_pSort1, m_pCombo1, m_pGrid1);

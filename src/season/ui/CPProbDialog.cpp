@@ -9,6 +9,7 @@
 #include "season/ui/PProbCUG.h"
 #include "season/ui/SeasonDialogSupport.h"
 #include "shell/CVantrelApp.h"
+#include "shell/ui/VariableOrderButton.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,9 +25,7 @@ CPProbDialog::CPProbDialog(QWidget* parent, CVantrelSet* workingSet)
     setObjectName(QStringLiteral("dialog160"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    m_pSort = new QPushButton(QStringLiteral("Index:"), this);
-    m_pSort->setObjectName(QStringLiteral("32991"));
-    m_pSort->setAutoDefault(false);
+    m_pSort = new VariableOrderButton(QStringLiteral("Index:"), this);
     m_pCombo = new QComboBox(this);
     m_pCombo->setObjectName(QStringLiteral("1040"));
     m_pCombo->setMinimumWidth(240);
@@ -42,13 +41,7 @@ CPProbDialog::CPProbDialog(QWidget* parent, CVantrelSet* workingSet)
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPProbDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPProbDialog::reject);
-    connect(m_pSort, &QPushButton::clicked, this, [this] {
-        try {
-            OnSortOrder();
-        } catch (const DbException& e) {
-            ReportDBException(e);
-        }
-    });
+    m_pSort->onStep = [this] { OnSortOrder(); };
     connect(m_pCombo, &QComboBox::currentIndexChanged, this, [this] { OnSelchangeIndex(); });
     resize(420, 10);
     OnInitDialog();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ui/VariableOrderButton.h"
+
 #include <QDialog>
 
 class CVantrelSet;
@@ -32,6 +34,6 @@ private:
     CVantrelSet* m_pWorkingSet;
     PProbCUG* m_pGrid = nullptr;
     QComboBox* m_pCombo = nullptr;
-    QPushButton* m_pSort = nullptr;
+    VariableOrderButton* m_pSort = nullptr;
     int m_nLoadedVarID = 0; // VarID whose classes the grid shows; 0 none
 };

@@ -11,6 +11,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "season/ui/SeasonDialogSupport.h"
 #include "shell/CVantrelApp.h"
+#include "shell/ui/VariableOrderButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -195,10 +196,10 @@ CPocketCardDialog::CPocketCardDialog(QWidget* parent, CVantrelSet* workingSet, C
     connect(browse, &QPushButton::clicked, this, &CPocketCardDialog::OnBrowse);
     m_pIndex = new QComboBox(this);
     m_pIndex->setObjectName(QStringLiteral("1103"));
-    auto* sort = new QPushButton(QStringLiteral("Fire Danger Index:"), this);
-    sort->setObjectName(QStringLiteral("32991"));
+    auto* sort = new VariableOrderButton(QStringLiteral("Fire Danger Index:"), this);
+    sort->setAutoDefault(true);
     sort->setToolTip(QStringLiteral("Change the order of the variable lists"));
-    connect(sort, &QPushButton::clicked, this, &CPocketCardDialog::OnSortOrder);
+    sort->onStep = [this] { OnSortOrder(); };
 
     const int startYear = workingSet ? static_cast<int>(workingSet->m_StartYear) : 1900;
     const int endYear = workingSet ? std::max(startYear, static_cast<int>(workingSet->m_EndYear)) : 2100;

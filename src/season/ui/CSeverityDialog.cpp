@@ -7,6 +7,7 @@
 #include "season/ui/SeasonDialogSupport.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ReportCommand.h"
+#include "shell/ui/VariableOrderButton.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -26,9 +27,7 @@ CSeverityDialog::CSeverityDialog(QWidget* parent, CVantrelSet* workingSet, int b
                             : QStringLiteral("Seasonal Severity List"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    m_pSort = new QPushButton(QStringLiteral("Index:"), this);
-    m_pSort->setObjectName(QStringLiteral("32991"));
-    m_pSort->setAutoDefault(false);
+    m_pSort = new VariableOrderButton(QStringLiteral("Index:"), this);
     m_pCombo = new QComboBox(this);
     m_pCombo->setObjectName(QStringLiteral("1040"));
     m_pCombo->setMinimumWidth(240);
@@ -56,13 +55,9 @@ CSeverityDialog::CSeverityDialog(QWidget* parent, CVantrelSet* workingSet, int b
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CSeverityDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CSeverityDialog::reject);
-    connect(m_pSort, &QPushButton::clicked, this, [this] {
-        try {
-            FillVariableCombo(m_pCombo, StepSortOrder(m_pWorkingSet->m_pDatabase, kListedOptionTypes));
-        } catch (const DbException& e) {
-            ReportDBException(e);
-        }
-    });
+    m_pSort->onStep = [this] {
+        FillVariableCombo(m_pCombo, StepSortOrder(m_pWorkingSet->m_pDatabase, kListedOptionTypes));
+    };
     if (m_pWorkingSet) {
         try {
             FillVariableCombo(m_pCombo,

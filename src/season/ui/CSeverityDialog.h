@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ui/VariableOrderButton.h"
+
 #include <QDialog>
 
 class CVantrelSet;
@@ -33,5 +35,5 @@ private:
     QSpinBox* m_pSpin = nullptr;
     QRadioButton* m_pGreater = nullptr;
     QRadioButton* m_pLess = nullptr;
-    QPushButton* m_pSort = nullptr;
+    VariableOrderButton* m_pSort = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "shell/ui/AppPrinting.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/MainViewHooks.h"
+#include "shell/ui/StdMenus.h"
 
 #include <QDir>
 #include <QPainter>
@@ -24,17 +25,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using Menu::Item;
+using Menu::Popup;
+
 namespace {
-
-MenuItem Cmd(int id, const char* text)
-{
-    return {id, QString::fromUtf8(text), {}};
-}
-
-MenuItem Popup(const char* text, std::vector<MenuItem> items)
-{
-    return {0, QString::fromUtf8(text), std::move(items)};
-}
 
 void InstallCardMenu()
 {
@@ -45,14 +39,12 @@ void InstallCardMenu()
     installed = true;
     const MenuItem sep = MenuItem::Separator();
     frame->SetMenu(184, {
-        Popup("&File", {Cmd(57602, "&Close"), Cmd(57604, "Save &As..."),
-                        Popup("&Print", {Cmd(57607, "&Report\tCtrl+P")}), Cmd(57606, "P&rint Setup..."), sep,
-                        Cmd(57665, "E&xit")}),
-        Popup("&Window",
-              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
-               Cmd(57649, "&Arrange Icons"),
-               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
-        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Item(StdCmd::FileSaveAs, "Save &As..."),
+                        Popup("&Print", {Item(StdCmd::FilePrint, "&Report\tCtrl+P")}),
+                        Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep,
+                        Item(StdCmd::AppExit, "E&xit")}),
+        StdWindowMenu(),
+        StdHelpMenu(),
     });
 }
 

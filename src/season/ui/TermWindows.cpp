@@ -16,39 +16,30 @@
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/MainViewHooks.h"
 #include "stations/ui/CSelStationDialogs.h"
+#include "shell/ui/StdMenus.h"
 
 #include <QFile>
 
+using Menu::Item;
+using Menu::Popup;
+
 namespace {
-
-MenuItem Cmd(int id, const char* text)
-{
-    return {id, QString::fromLatin1(text), {}};
-}
-
-MenuItem Popup(const char* text, std::vector<MenuItem> items)
-{
-    return {0, QString::fromLatin1(text), std::move(items)};
-}
 
 MenuLayout TermMenu()
 {
     const MenuItem sep = MenuItem::Separator();
     return {
-        Popup("&File", {Cmd(57602, "&Close"),
-                        Popup("&Save", {Cmd(57604, "&Report"), Cmd(32827, "&Graph")}),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"),
+                        Popup("&Save", {Item(StdCmd::FileSaveAs, "&Report"), Item(32827, "&Graph")}),
                         sep,
-                        Popup("&Print", {Cmd(32869, "&Report\tCtrl+P"), Cmd(32825, "&Graph")}),
-                        Cmd(57606, "P&rint Setup..."),
+                        Popup("&Print", {Item(32869, "&Report\tCtrl+P"), Item(32825, "&Graph")}),
+                        Item(StdCmd::FilePrintSetup, "P&rint Setup..."),
                         sep,
-                        Cmd(57665, "E&xit")}),
-        Popup("&Term", {Cmd(32958, "&New Term"), Cmd(32956, "&Edit Term"), Cmd(32959, "&Copy Term"),
-                        Cmd(32992, "E&xport Term")}),
-        Popup("&Window",
-              {Cmd(57650, "&Cascade"), Cmd(57651, "Tile &Horizontal"), Cmd(57652, "Tile &Vertical"),
-               Cmd(57649, "&Arrange Icons"),
-               Popup("C&lose All", {Cmd(32779, "&Reports and Graphs"), Cmd(32780, "&Windows")})}),
-        Popup("&Help", {Cmd(32804, "&Online Help"), sep, Cmd(57664, "&About Vantrel...")}),
+                        Item(StdCmd::AppExit, "E&xit")}),
+        Popup("&Term", {Item(32958, "&New Term"), Item(32956, "&Edit Term"), Item(32959, "&Copy Term"),
+                        Item(32992, "E&xport Term")}),
+        StdWindowMenu(),
+        StdHelpMenu(),
     };
 }
 

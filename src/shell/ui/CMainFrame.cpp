@@ -15,6 +15,7 @@
 #include "shell/ui/CCompactDialog.h"
 #include "shell/ui/CommandIds.h"
 #include "shell/ui/MainViewHooks.h"
+#include "shell/ui/StdMenus.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,17 +23,10 @@
 #include <QMdiArea>
 #include <QStatusBar>
 
+using Menu::Item;
+using Menu::Popup;
+
 namespace {
-
-MenuItem Item(int id, const char* text)
-{
-    return {id, QString::fromUtf8(text), {}};
-}
-
-MenuItem Popup(const char* text, std::vector<MenuItem> items)
-{
-    return {0, QString::fromUtf8(text), std::move(items)};
-}
 
 const MenuItem kSep = MenuItem::Separator();
 const MenuItem kRecentFiles = {WinApp::kIdFileMruFirst, QString(), {}};
@@ -44,8 +38,7 @@ MenuLayout MainMenu()
               {Item(Cmd::FileNew, "&New\tCtrl+N"), Item(StdCmd::FileOpen, "&Open...\tCtrl+O"), kSep,
                Item(StdCmd::FilePrintSetup, "P&rint Setup..."), kSep, kRecentFiles, kSep,
                Item(StdCmd::AppExit, "E&xit Vantrel")}),
-        Popup("&Help", {Item(Cmd::HelpContents, "&Contents"), Item(Cmd::OnlineHelp, "&Online Help"), kSep,
-                        Item(StdCmd::AppAbout, "&About Vantrel...")}),
+        StdHelpMenu(HelpMenuItems::Contents),
     };
 }
 
@@ -122,14 +115,8 @@ MenuLayout ProjectMenu()
                Item(Cmd::BatchEnableRunSaving, "&Enable Run Saving"),
                Popup("Batch/Run Options", {Item(Cmd::BatchGeneralOptions, "&General Batch Options"),
                                            Item(Cmd::BatchAutosaveOptions, "&Autosave Options")})}),
-        Popup("&Window", {Item(StdCmd::WindowCascade, "&Cascade"),
-                          Item(StdCmd::WindowTileHorz, "Tile &Horizontal"),
-                          Item(StdCmd::WindowTileVert, "Tile &Vertical"),
-                          Item(StdCmd::WindowArrange, "&Arrange Icons"),
-                          Popup("C&lose All", {Item(Cmd::WindowCloseReports, "&Reports and Graphs"),
-                                               Item(Cmd::WindowCloseAll, "&Windows")})}),
-        Popup("&Help", {Item(Cmd::HelpContents, "&Contents"), Item(Cmd::OnlineHelp, "&Online Help"), kSep,
-                        Item(StdCmd::AppAbout, "&About Vantrel...")}),
+        StdWindowMenu(),
+        StdHelpMenu(HelpMenuItems::Contents),
     };
 }
 
@@ -141,9 +128,7 @@ MenuLayout RecordsMenu()
                         Item(StdCmd::AppExit, "E&xit Vantrel")}),
         Popup("&Data", {Item(32774, "&Export..."), Item(32971, "&Print..."),
                         Item(32972, "&Delete Records...")}),
-        Popup("&Window", {Item(StdCmd::WindowCascade, "&Cascade"),
-                          Item(StdCmd::WindowTileHorz, "Tile &Horizontal"),
-                          Item(StdCmd::WindowTileVert, "Tile &Vertical")}),
+        StdWindowMenu(WindowMenuItems::Tile),
     };
 }
 

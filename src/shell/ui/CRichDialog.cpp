@@ -6,6 +6,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
+#include "shell/ui/ReportTextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,14 +86,7 @@ void CRichDialog::OnSaveAs()
 {
     if (m_strFile.isEmpty())
         return;
-    FileDialogRequest request;
-    request.strFolder = theApp.m_strLastDir;
-    request.bSave = true;
-    request.strDefExt = QStringLiteral("txt");
-    request.strFilter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
-    request.bOverwritePrompt = true;
-    request.pParent = this;
-    const QString path = GetFileName(request);
+    const QString path = AskReportTextPath(this);
     if (!path.isEmpty()) {
         WaitCursor wait;
         QFile in(m_strFile);

@@ -1,0 +1,40 @@
+#include "shell/ui/StdMenus.h"
+
+using Menu::Item;
+using Menu::Popup;
+
+MenuItem Menu::Item(int id, const char* text)
+{
+    return {id, QString::fromUtf8(text), {}};
+}
+
+MenuItem Menu::Popup(const char* text, std::vector<MenuItem> items)
+{
+    return {0, QString::fromUtf8(text), std::move(items)};
+}
+
+MenuItem StdWindowMenu(WindowMenuItems items)
+{
+    std::vector<MenuItem> menu = {Item(StdCmd::WindowCascade, "&Cascade"),
+                                  Item(StdCmd::WindowTileHorz, "Tile &Horizontal"),
+                                  Item(StdCmd::WindowTileVert, "Tile &Vertical")};
+    if (items != WindowMenuItems::Tile)
+        menu.push_back(Item(StdCmd::WindowArrange, "&Arrange Icons"));
+    if (items == WindowMenuItems::CloseAll)
+        menu.push_back(Popup("C&lose All", {Item(Cmd::WindowCloseReports, "&Reports and Graphs"),
+                                           Item(Cmd::WindowCloseAll, "&Windows")}));
+    return Popup("&Window", std::move(menu));
+}
+
+MenuItem StdHelpMenu(HelpMenuItems items)
+{
+    std::vector<MenuItem> menu;
+    if (items == HelpMenuItems::Contents)
+        menu.push_back(Item(Cmd::HelpContents, "&Contents"));
+    if (items != HelpMenuItems::About) {
+        menu.push_back(Item(Cmd::OnlineHelp, "&Online Help"));
+        menu.push_back(MenuItem::Separator());
+    }
+    menu.push_back(Item(StdCmd::AppAbout, "&About Vantrel..."));
+    return Popup("&Help", std::move(menu));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/ui/MainFrame.h"
+#include "shell/ui/CommandIds.h"
+
+#include <vector>
+
+namespace Menu {
+// A command item and a popup of a menu layout.
+MenuItem Item(int id, const char* text);
+MenuItem Popup(const char* text, std::vector<MenuItem> items);
+} // namespace Menu
+
+// What the "&Window" menu holds after Cascade, Tile Horizontal and Tile
+// Vertical: nothing more, Arrange Icons, or Arrange Icons and "C&lose All".
+enum class WindowMenuItems { Tile, Arrange, CloseAll };
+MenuItem StdWindowMenu(WindowMenuItems items = WindowMenuItems::CloseAll);
+
+// What the "&Help" menu holds: About alone, Online Help and About, or
+// Contents, Online Help and About.
+enum class HelpMenuItems { About, OnlineHelp, Contents };
+MenuItem StdHelpMenu(HelpMenuItems items = HelpMenuItems::OnlineHelp);
