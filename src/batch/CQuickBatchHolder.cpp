@@ -1,6 +1,7 @@
 #include "batch/CQuickBatchHolder.h"
 
 #include "climatology/CClimAnalysis.h"
+#include "climatology/CompileRow.h"
 #include "climatology/CustomYearInits.h"
 #include "database/CClimateSet.h"
 #include "database/CCustomInitSet.h"
@@ -12,13 +13,16 @@
 #include "database/CWxSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "models/Canadian.h"
+#include "models/NFDRS2016Model.h"
+#include "rating/CTarvex.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
-#include "stations/CLFIengine.h"
+#include "stations/StationRating.h"
+#include "stations/WeatherRow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +173,73 @@ bool CQuickBatchHolder::CompileStation()
     return true;
 }
 
+namespace {
+
+// The rows a station's compile reads, and whether the 2016 model
+// recomputes their moistures.
+struct StationRows
+{
+    QString filter;
+    bool recompute = false;
+};
+
+// The window of complete hourly records; without one a V to Z station reads
+// its daily rows and keeps their stored moistures.
+StationRows ChooseRows(Database* db, const QString& stationID, bool vz, bool extremes)
+{
+    DateTime first, last;
+    CVantrelSet probe(db);
+    const bool window = probe.GetHourlyRadiationRange(stationID, first, last) &&
+                        first.GetStatus() == DateTime::valid && last.GetStatus() == DateTime::valid;
+    StationRows rows;
+    rows.recompute = vz && theApp.m_bForceNFDRS4Recompute != 0 && window;
+    const QString idClause = QStringLiteral("[StationID] = ") + SqlQuote(stationID);
+    const QString dateClause = window ? QStringLiteral(" AND [ObsDate] >= ") + SqlDate(first) +
+                                            QStringLiteral(" AND [ObsDate] <= ") + SqlDate(last)
+                                      : QString();
+    if (vz && window && !rows.recompute) {
+        CWxSet ends(db);
+        ends.m_strFilter = idClause + QStringLiteral(" AND [DailyObs] = 1") + dateClause;
+        ends.m_strSort = QStringLiteral("[ObsDate]");
+        ends.Open();
+        rows.recompute = !StoredMoisturesUsableAtEnds(ends);
+    }
+    if (!vz || !window)
+        rows.filter = idClause + QStringLiteral(" AND [DailyObs] = 1");
+    else if (rows.recompute || extremes)
+        rows.filter = idClause + dateClause + kMissingDataClause;
+    else
+        rows.filter = idClause + QStringLiteral(" AND [DailyObs] = 1") + dateClause + kMissingDataClause;
+    return rows;
+}
+
+// The first year and the count of years of the rows, from the index, so the
+// rows are walked once.
+void DataYears(Database* db, const QString& filter, int& firstYear, int& years)
+{
+    firstYear = years = 0;
+    const QString where = QStringLiteral(" FROM [WXObs] WHERE ") + filter;
+    const QVariant lo = db->QueryValue(QStringLiteral("SELECT MIN([ObsDate])") + where, {});
+    const QVariant hi = db->QueryValue(QStringLiteral("SELECT MAX([ObsDate])") + where, {});
+    if (!lo.isNull() && !hi.isNull()) {
+        firstYear = lo.toString().left(4).toInt();
+        years = hi.toString().left(4).toInt() - firstYear + 1;
+    }
+}
+
+} // namespace
+
+// One station's compile: what was decided before its rows are walked.
+struct CQuickBatchHolder::StationRun
+{
+    CSIGStationSet& st;
+    CTarvex& tarvex;
+    NFDRS2016Model& model;
+    bool vz = false, recompute = false, extremes = false, useStick = false;
+    int slope = 1, firstYear = 0, years = 0;
+    short startKBDI = 0;
+};
+
 void CQuickBatchHolder::CompileOneStation()
 {
     const QString stationID = m_raw.m_strID.left(6).trimmed();
@@ -186,87 +257,56 @@ void CQuickBatchHolder::CompileOneStation()
     const QString fmText = st.m_NFDRSFM.trimmed().toUpper();
     const char fm = fmText.isEmpty() ? 'G' : fmText[0].toLatin1();
     const bool vz = IsNfdrs2016FuelModel(fmText);
-
-    // The window of complete hourly records; without one a V to Z station
-    // reads its daily rows and keeps their stored moistures.
-    DateTime first, last;
-    CVantrelSet probe(m_pDatabase);
-    const bool window = probe.GetHourlyRadiationRange(stationID, first, last) &&
-                        first.GetStatus() == DateTime::valid && last.GetStatus() == DateTime::valid;
-    bool recompute = vz && theApp.m_bForceNFDRS4Recompute != 0 && window;
-    const QString idClause = QStringLiteral("[StationID] = ") + SqlQuote(stationID);
-    const QString dateClause = window ? QStringLiteral(" AND [ObsDate] >= ") + SqlDate(first) +
-                                            QStringLiteral(" AND [ObsDate] <= ") + SqlDate(last)
-                                      : QString();
-    if (vz && window && !recompute) {
-        CWxSet ends(m_pDatabase);
-        ends.m_strFilter = idClause + QStringLiteral(" AND [DailyObs] = 1") + dateClause;
-        ends.m_strSort = QStringLiteral("[ObsDate]");
-        ends.Open();
-        recompute = !StoredMoisturesUsableAtEnds(ends);
-    }
-
+    const StationRows rows = ChooseRows(m_pDatabase, stationID, vz, extremes);
     CWxSet wx(m_pDatabase);
     wx.m_strSort = QStringLiteral("[ObsDate]");
-    if (!vz || !window)
-        wx.m_strFilter = idClause + QStringLiteral(" AND [DailyObs] = 1");
-    else if (recompute || extremes)
-        wx.m_strFilter = idClause + dateClause + kMissingDataClause;
-    else
-        wx.m_strFilter = idClause + QStringLiteral(" AND [DailyObs] = 1") + dateClause + kMissingDataClause;
-    // The years from the index, so the rows are walked once.
+    wx.m_strFilter = rows.filter;
     int firstYear = 0, years = 0;
-    {
-        const QString where = QStringLiteral(" FROM [WXObs] WHERE ") + wx.m_strFilter;
-        const QVariant lo = m_pDatabase->QueryValue(QStringLiteral("SELECT MIN([ObsDate])") + where, {});
-        const QVariant hi = m_pDatabase->QueryValue(QStringLiteral("SELECT MAX([ObsDate])") + where, {});
-        if (!lo.isNull() && !hi.isNull()) {
-            firstYear = lo.toString().left(4).toInt();
-            years = hi.toString().left(4).toInt() - firstYear + 1;
-        }
-    }
+    DataYears(m_pDatabase, wx.m_strFilter, firstYear, years);
     AllocateValues(firstYear, years);
     if (years <= 0)
         return;
 
-    const CLFIengine lfiGsi(m_pDatabase, 0, stationID, false);
-    const CLFIengine lfiHerb(m_pDatabase, 1, stationID, st.m_HerbAnnual != 0);
-    const CLFIengine lfiWoody(m_pDatabase, 2, stationID, false);
-    const short startKBDI = st.IsFieldNull(&st.m_StartKBDI) ? 0 : S(st.m_StartKBDI);
-    const int slope = std::clamp<long>(st.m_SlopeCls, 1, 5);
-    CTarvex& tarvex = theApp.m_tarvex;
-    NFDRS2016Model& model = theApp.m_nfdrs2016;
+    StationRun run{st, theApp.m_tarvex, theApp.m_nfdrs2016};
+    run.vz = vz;
+    run.recompute = rows.recompute;
+    run.extremes = extremes;
+    run.useStick = st.IsFieldNull(&st.m_UseStick) || st.m_UseStick != 0;
+    run.slope = std::clamp<long>(st.m_SlopeCls, 1, 5);
+    run.firstYear = firstYear;
+    run.years = years;
+    run.startKBDI = StationStartKBDI(st);
+    StationRatingOptions o;
+    o.fuelModel = fm;
+    o.rating78 = {fm, short(st.m_Use88 ? 88 : 78), run.startKBDI};
+    o.set2016 = true; // for every fuel model
+    o.set78 = !vz;
+    o.gsiKey = o.liveKey = stationID;
+    SetUpStationRating(m_pDatabase, st, o, run.tarvex, run.model);
 
-    model.Init(fm, int(st.m_SlopeCls), true, true, st.m_HerbAnnual != 0, st.m_KBDIThreshold, 0, st.m_LatDegrees,
-               st.m_AvgPrecip);
-    model.SetFuelModel(fm);
-    ApplyLFIParams(model, lfiGsi, lfiHerb, lfiWoody);
-    model.m_nKBDI = model.m_nPrevKBDI = model.m_nStartKBDI = startKBDI;
-    model.SetSCM(int(st.GetSCM(fm)));
-    model.SetHumidMXD(st.GetMXHumid(fm) != 0);
-    if (!vz) {
-        tarvex.iInitialize(st.m_Use88 ? 88 : 78, S(st.m_ClimateCls), S(GetDayOfYear(st.m_FreezeJulian)),
-                           S(GetDayOfYear(st.m_GreenJulian)), S(std::trunc(st.m_LatDegrees)), S(st.m_HerbAnnual),
-                           S(st.m_Deciduous), S(st.m_FM1Eq10), st.m_Start1000 - 5.0, st.m_Start1000, startKBDI,
-                           st.m_AvgPrecip);
-        tarvex.iSetFuelModel(fm, 0);
-        theApp.ApplyStationMXD(&st);
-        if (!st.IsFieldNull(&st.m_UseDormant) && !st.IsFieldNull(&st.m_DormantJulian) && st.m_UseDormant &&
-            st.m_DormantJulian.GetStatus() == DateTime::valid)
-            tarvex.iSetJulianShrubDormant(S(GetDayOfYear(st.m_DormantJulian)));
-    }
-    const bool useStick = st.IsFieldNull(&st.m_UseStick) || st.m_UseStick != 0;
+    const std::map<int, CustomInit> inits = ReadCustomInits(m_pDatabase, stationID);
+    // The moistures recomputed go back into the rows in one transaction;
+    // an error rolls them back and stops the compile.
+    std::optional<Transaction> writeBack;
+    if (run.recompute)
+        writeBack.emplace(*m_pDatabase);
+    wx.Open();
+    if (!wx.IsEOF())
+        wx.EnsureSowOptions(); // one station: its options once
+    m_nRecords = CompileRows(run, wx, inits);
+    if (writeBack)
+        writeBack->Commit();
+}
+
+int CQuickBatchHolder::CompileRows(StationRun& run, CWxSet& wx, const std::map<int, CustomInit>& inits)
+{
+    const bool extremes = run.extremes;
+    const int years = run.years;
     Canadian canadian;
     canadian.m_dStartFFMC = 85.0;
     canadian.m_dStartDMC = 6.0;
     canadian.m_dStartDC = 15.0;
-    const std::map<int, CustomInit> inits = ReadCustomInits(m_pDatabase, stationID);
-
-    // The moistures recomputed go back into the rows in one transaction;
-    // an error rolls them back and stops the compile.
-    std::optional<Transaction> writeBack;
-    if (recompute)
-        writeBack.emplace(*m_pDatabase);
+    const short greenDay = S(GetDayOfYear(run.st.m_GreenJulian));
 
     double pending[100];
     std::fill(std::begin(pending), std::end(pending), kNoValue);
@@ -284,14 +324,11 @@ void CQuickBatchHolder::CompileOneStation()
         }
     };
 
-    bool firstRecord = true, haveCanadian = false;
+    RatedRow out;
+    out.haveCanadian = false; // until the first daily row
+    bool firstRecord = true;
     DateTime previous;
     int previousYear = 0, currentDoy = -1, currentYear = -1;
-    wx.Open();
-    if (!wx.IsEOF())
-        wx.EnsureSowOptions(); // one station: its options once
-    double nfdrs[11] = {};
-    double cfw[7] = {};
     int counter = 0;
     for (; !wx.IsEOF() && !Cancelled(); wx.MoveNext()) {
         if (wx.IsFieldNull(&wx.m_Temp) || wx.IsFieldNull(&wx.m_RH) || wx.IsFieldNull(&wx.m_ObsDate) ||
@@ -302,199 +339,64 @@ void CQuickBatchHolder::CompileOneStation()
             continue;
         if (counter % 100 == 0)
             Send(CFormat("Processing Record: %d", counter));
-        const int year = t.GetYear(), month = t.GetMonth(), day = t.GetDay(), hour = t.GetHour();
-        const int trueDoy = t.GetDayOfYear();
+        const RowDate date{t.GetYear(), t.GetMonth(), t.GetDay(), t.GetHour(), t.GetDayOfYear()};
+        const int year = date.year;
         const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-        const int fixedDoy = trueDoy + (!leap && month >= 3 ? 1 : 0); // GetDayOfYear, once decomposed
-        if (firstRecord || year != previousYear) {
-            const auto found = inits.find(year);
-            bool applied = false;
-            if (found != inits.end()) {
-                if (found->second.nfdrs) {
-                    tarvex.iSetAnnualInit(found->second.greenDay, found->second.start1000, found->second.startKBDI);
-                    applied = true;
-                }
-                if (found->second.canadian) {
-                    canadian.m_nStartJulian = found->second.startUpDay;
-                    canadian.m_nStartYear = year;
-                    canadian.m_dStartFFMC = found->second.ffmc;
-                    canadian.m_dStartDMC = found->second.dmc;
-                    canadian.m_dStartDC = found->second.dc;
-                }
-            }
-            if (!applied)
-                tarvex.iSetAnnualInit(S(GetDayOfYear(st.m_GreenJulian)), st.m_Start1000, startKBDI);
-        }
+        const int fixedDoy = date.dayOfYear + (!leap && date.month >= 3 ? 1 : 0); // GetDayOfYear, once decomposed
+        if (firstRecord || year != previousYear)
+            ApplyYearStart(inits, year, run.tarvex, &canadian, greenDay, run.st.m_Start1000, run.startKBDI);
         if (fixedDoy != currentDoy || year != currentYear) {
             if (extremes && currentYear >= 0)
                 flush();
             currentDoy = fixedDoy;
             currentYear = year;
-            dayYearSlot = year - firstYear;
+            dayYearSlot = year - run.firstYear;
             daySlot = fixedDoy - 1;
         }
         previous = t;
         previousYear = year;
 
-        const auto isNull = [&wx](const void* f) { return wx.IsFieldNull(f); };
-        const bool tmaxNull = isNull(&wx.m_TmpMax), tminNull = isNull(&wx.m_TmpMin);
-        const bool rhmaxNull = isNull(&wx.m_RHMax), rhminNull = isNull(&wx.m_RHMin);
-        const double temp = wx.m_Temp;
-        const double rh = std::max<long>(wx.m_RH, 1);
-        const double tmax = tmaxNull ? -10000.0 : wx.m_TmpMax;
-        const double tmin = tminNull ? -10000.0 : wx.m_TmpMin;
-        const double rhmax = rhmaxNull ? -10000.0 : wx.m_RHMax;
-        const double rhmin = rhminNull ? -10000.0 : std::max<long>(wx.m_RHMin, 1);
-        const double solar = isNull(&wx.m_SolarRadiation) ? 0.0 : wx.m_SolarRadiation;
-        const double hourlyPrecip = isNull(&wx.m_HourlyPrecip) ? 0.0 : wx.m_HourlyPrecip;
-        const double ppt = isNull(&wx.m_PPTAMT) ? 0.0 : wx.m_PPTAMT;
-        const long pptdur = isNull(&wx.m_PPTDUR) ? 0 : wx.m_PPTDUR;
-        const double ws = isNull(&wx.m_WS) ? 0.0 : wx.m_WS;
-        const double wdir = isNull(&wx.m_WDir) ? 0.0 : wx.m_WDir;
-        const long snowFlag = isNull(&wx.m_SnowFlag) ? 0 : wx.m_SnowFlag;
-        const long dailyObs = isNull(&wx.m_DailyObs) ? 0 : wx.m_DailyObs;
-        const double stick = useStick && !isNull(&wx.m_OMC10) ? wx.m_OMC10 : -1000.0;
-        const long sow = wx.ChooseSOW();
+        const WeatherRow r = ReadWeatherRow(wx, run.useStick);
+        out.sow = wx.ChooseSOW();
         const long wetFlag = wx.ChooseWetFlag();
-
         // The 2016 model, for every fuel model.
-        const bool snow = snowFlag != 0;
-        if (recompute) {
-            model.UpdateHourly(year, month, day, hour, trueDoy, temp, tmin, tmax, rh, rhmin, hourlyPrecip, ppt,
-                               solar, ws, snow, dailyObs ? hour : -1);
-        } else {
-            if (dailyObs)
-                model.UpdateDaily(year, month, day, trueDoy, temp, tmin, tmax, rh, rhmin, ppt, ws, wx.m_FM_1,
-                                  wx.m_FM_10, wx.m_FM_100, wx.m_FM_1000, wx.m_FuelTemperature, snow);
-            if (extremes) {
-                model.SetMoistures(wx.m_FM_1, wx.m_FM_10, wx.m_FM_100, wx.m_FM_1000, wx.m_MCWood, wx.m_MCHerb,
-                                   wx.m_FuelTemperature);
-                double sc, erc, bi, ic;
-                model.CalcIndexes(int(ws), slope, &sc, &erc, &bi, &ic, kNoValue, kNoValue);
-            }
-        }
-        const double modelValues[11] = {std::max(model.m_dSC, 0.0), std::max(model.m_dERC, 0.0),
-                                        std::max(model.m_dBI, 0.0), double(model.m_nKBDI),
-                                        model.m_dIC,                model.m_dMC1,
-                                        model.m_dMC10,              model.m_dMC100,
-                                        model.m_dMC1000,            model.m_dMCHerb,
-                                        model.m_dMCWood};
-        std::copy(std::begin(modelValues), std::end(modelValues), nfdrs);
-        const double gsi = model.m_dGSI, liveHerb = model.m_dMCHerb, liveWood = model.m_dMCWood;
-        if (recompute) {
-            wx.Edit();
-            wx.m_FM_1 = model.m_dMC1;
-            wx.m_FM_10 = model.m_dMC10;
-            wx.m_FM_100 = model.m_dMC100;
-            wx.m_FM_1000 = model.m_dMC1000;
-            wx.m_FuelTemperature = model.m_dFuelTemp;
-            wx.m_MCHerb = static_cast<float>(model.m_dMCHerb);
-            wx.m_MCWood = static_cast<float>(model.m_dMCWood);
-            wx.Update();
-            if (!extremes && hour != st.m_RegSchedObs) {
+        Step2016(run.model, wx, r, date, run.slope, run.recompute, extremes);
+        out.Take2016(run.model);
+        if (run.recompute) {
+            WriteMoistures(wx, ModelMoistures::Of(run.model));
+            if (!extremes && date.hour != run.st.m_RegSchedObs) {
                 ++counter;
                 firstRecord = false;
                 continue;
             }
         }
-        if (!vz && dailyObs) {
-            double mc1, mc10, mc100, mc1000, mcHerb, mcWood, greenPct, x1000;
-            int stage, wetOut, kbdi;
-            tarvex.iCalcMoistWetFlagSnowFlag(firstRecord ? 1 : 0, S(temp), S(rh), S(tmax), S(rhmax), S(tmin),
-                                             S(rhmin), S(pptdur), ppt, S(sow), stick, S(fixedDoy), S(year), 0, 0,
-                                             S(isNull(&wx.m_GreenHerb) ? 0 : wx.m_GreenHerb),
-                                             S(isNull(&wx.m_GreenShrub) ? 0 : wx.m_GreenShrub),
-                                             S(isNull(&wx.m_Season) ? 0 : wx.m_Season), int(wetFlag), int(snowFlag),
-                                             &mc1, &mc10, &mc100, &mc1000, &mcHerb, &mcWood, &stage, &greenPct,
-                                             &x1000, &wetOut, &kbdi);
-            double ros, erc, flame;
-            int sc, fireClass, bi, ic;
-            tarvex.iCalcIndexes(S(ws), S(slope), &ros, &sc, &erc, &flame, &fireClass, &bi);
-            tarvex.iCalcIC(S(temp), S(sow), mc1, sc, &ic);
-            const double values[11] = {double(sc), erc,  double(bi), double(kbdi), double(ic), mc1,
-                                       mc10,       mc100, mc1000,    mcHerb,       mcWood};
-            std::copy(std::begin(values), std::end(values), nfdrs);
-        }
-        if (dailyObs) {
-            canadian.CalcDay(fixedDoy, month, year, temp, rh, ws * 1.15, ppt, &cfw[0], &cfw[1], &cfw[2], &cfw[3],
-                             &cfw[4], &cfw[5], &cfw[6]);
-            haveCanadian = true;
+        if (!run.vz && r.dailyObs)
+            out.Take78(RateDay78(run.tarvex, r, firstRecord, out.sow, wetFlag, fixedDoy, year, run.slope));
+        if (r.dailyObs) {
+            double* c = out.canadian;
+            canadian.CalcDay(fixedDoy, date.month, year, r.temp, r.rh, r.ws * 1.15, r.pptamt, &c[0], &c[1], &c[2],
+                             &c[3], &c[4], &c[5], &c[6]);
+            out.haveCanadian = true;
         }
 
-        const int ys = year - firstYear, slot = fixedDoy - 1;
-        const auto put = [&](int v, double value) {
+        const int ys = year - run.firstYear, slot = fixedDoy - 1;
+        for (int v = 0; v < kBuiltIn; ++v) {
+            const std::optional<double> value = BuiltInValue(v, r, wx, out, run.tarvex);
+            if (!value)
+                continue;
             if (!extremes)
-                store(v, ys, slot, value);
+                store(v, ys, slot, *value);
             else if (m_bHigh[size_t(v + 1)])
-                pending[v] = std::max(pending[v], value);
+                pending[v] = std::max(pending[v], *value);
             else
-                pending[v] = pending[v] == kNoValue ? value : std::min(pending[v], value);
-        };
-        put(0, temp);
-        if (!tmaxNull && !tminNull)
-            put(1, 0.5 * (tmax + tmin));
-        if (!tminNull)
-            put(2, tmin);
-        if (!tmaxNull)
-            put(3, tmax);
-        put(4, rh);
-        if (!rhminNull && !rhmaxNull)
-            put(5, 0.5 * (rhmin + rhmax));
-        if (!rhminNull)
-            put(6, rhmin);
-        if (!rhmaxNull)
-            put(7, rhmax);
-        if (!isNull(&wx.m_PPTAMT))
-            put(8, wx.m_PPTAMT);
-        if (!isNull(&wx.m_PPTDUR))
-            put(9, wx.m_PPTDUR);
-        if (!isNull(&wx.m_WS))
-            put(10, wx.m_WS);
-        for (int v = 11; v <= 21; ++v)
-            put(v, nfdrs[v - 11]);
-        if (!isNull(&wx.m_SnowFlag))
-            put(22, wx.m_SnowFlag);
-        put(23, wdir);
-        put(24, sow);
-        if (haveCanadian) {
-            // FFMC, DMC, DC, ISI, BUI, FWI, DSR
-            for (int v = 25; v <= 31; ++v)
-                put(v, cfw[v - 25]);
+                pending[v] = pending[v] == kNoValue ? *value : std::min(pending[v], *value);
         }
-        if (!isNull(&wx.m_GustDir))
-            put(32, wx.m_GustDir);
-        if (!isNull(&wx.m_GustSpd))
-            put(33, wx.m_GustSpd);
-        if (!isNull(&wx.m_SolarRadiation))
-            put(34, wx.m_SolarRadiation);
-        if (!isNull(&wx.m_WetFlag))
-            put(35, wx.m_WetFlag);
-        put(36, CalcDewPointTemp(int(rh), temp));
-        if (!rhminNull && !tmaxNull)
-            put(37, CalcVPD(rhmin, tmax));
-        if (!tminNull && !tmaxNull)
-            put(38, CalcVPDFromDewPoint(CalcDewPointTemp(int(rh), temp), double((wx.m_TmpMin + wx.m_TmpMax) / 2)));
-        if (gsi >= 0)
-            put(39, gsi);
-        if (!isNull(&wx.m_CORCT2))
-            put(40, wx.m_CORCT2);
-        if (!isNull(&wx.m_HourlyPrecip))
-            put(41, wx.m_HourlyPrecip);
-        if (liveHerb >= 0)
-            put(42, liveHerb);
-        if (liveWood >= 0)
-            put(43, liveWood);
-        if (!isNull(&wx.m_WS))
-            put(44, tarvex.iCalcFFWI(S(temp), S(rh), S(wx.m_WS)));
-
         ++counter;
         firstRecord = false;
     }
     if (extremes && currentYear >= 0)
         flush();
-    m_nRecords = counter;
-    if (writeBack)
-        writeBack->Commit();
+    return counter;
 }
 
 void CQuickBatchHolder::CompileSIG()

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "climatology/CRawClim.h"
+#include "climatology/CustomYearInits.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <memory>
 
 class CClimateSet;
 class CVantrelSet;
+class CWxSet;
 class Database;
 class ProgressSink;
 
@@ -49,7 +52,10 @@ private:
     void ReadVariables();
     void AllocateValues(int firstYear, int years);
     void AppendWorkingSetRow();
+    struct StationRun;
     void CompileOneStation();
+    // Walks the station's rows into the raw values; the rows rated.
+    int CompileRows(StationRun& run, CWxSet& wx, const std::map<int, CustomInit>& inits);
     void CompileSIG();
     // The request position of a variable index (VarID - 1), -1 when the
     // options have no row for it.

@@ -8,6 +8,7 @@
 #include "platform/time/DateTime.h"
 #include "shell/FriskExportOptions.h"
 #include "shell/ListingOptions.h"
+#include "stations/WeatherRow.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class Canadian;
 class CClimateSet;
 class CFireOptionsSet;
 class CRawClim;
@@ -237,8 +239,7 @@ public:
     struct MoistureWrite
     {
         qint64 row;
-        double fm1, fm10, fm100, fm1000, fuelTemp;
-        float herb, wood;
+        ModelMoistures moistures;
     };
 
 private:
@@ -249,6 +250,17 @@ private:
                                   const QString& sigText);
     // Compiles one member into its own statistics on this engine's connection.
     void CompileMember(SigMember& member, BYTE forceModelG78, const QString& sigText);
+    // Adds the SOW options and live fuel rows the members' compiles would
+    // add, so the workers only read; false when the compile must run
+    // serially instead.
+    bool AddMissingRowsForWorkers(const std::vector<SigMember>& members, const QString& sigText,
+                                  bool inTransaction);
+    // Writes a worker's held moistures of one member in one transaction.
+    void WriteDeferredMoistures(SigMember& member);
+    // After a station's rows: its user variables, the statistics, the
+    // rating object's state file and the Canadian end state.
+    void FinishStation(const QString& stationID, bool saveRatingState, CTarvex& tarvex,
+                       const Canadian& canadian);
     bool Cancelled() const;
     // Widens first..last to the years of the station's daily rows.
     void WidenByDailyRows(const QString& stationID, int& first, int& last);

@@ -186,32 +186,24 @@ private:
     std::map<std::string, QString> m_statements;
 };
 
-} // namespace
-
-QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWindow, BOOL exportToTable)
+// The listing's variables in [Daily List] order; ones the engine did not
+// compile are named in a warning and left out.
+std::vector<ListedVar> ListedVariables(CClimAnalysis& e)
 {
-    if (!m_pWorkingSet || !m_pStats || m_pVarIndexes.empty() || !m_pStats->Has(m_pVarIndexes[0]) ||
-        m_nPeriods <= 0) {
-        GetPrompt().Message(QStringLiteral("Error: No compiled values to list."), MsgIcon::Stop);
-        return QString();
-    }
-
-    // Listing variables, in [Daily List] order; ones the engine did not
-    // compile are left out.
     std::vector<ListedVar> vars;
     QStringList missing;
     {
-        CClimateSet catalogue(m_pDatabase);
+        CClimateSet catalogue(e.m_pDatabase);
         catalogue.m_strFilter = QStringLiteral("[OptionType] >= 0 AND [Daily List] > 0");
         catalogue.m_strSort = QStringLiteral("[Daily List]");
         catalogue.Open();
         for (; !catalogue.IsEOF() && vars.size() < 100; catalogue.MoveNext()) {
             const int index = catalogue.m_VarID - 1;
             bool compiled = false;
-            for (int v : m_pVarIndexes)
+            for (int v : e.m_pVarIndexes)
                 compiled = compiled || v == index;
-            if (!compiled || !m_pStats->Has(index) ||
-                static_cast<int>((*m_pStats)[index].size()) < m_nPeriods) {
+            if (!compiled || !e.m_pStats->Has(index) ||
+                static_cast<int>((*e.m_pStats)[index].size()) < e.m_nPeriods) {
                 missing << catalogue.m_VariableName.trimmed();
                 continue;
             }
@@ -223,6 +215,253 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
                                            "out of the Daily Listing:\n") +
                                 missing.join(QLatin1Char('\n')),
                             MsgIcon::Exclamation);
+    return vars;
+}
+
+// Each variable's heading and number format: a user variable's from its
+// definition, the others' from the tables.
+void SetHeadingsAndFormats(Database* db, std::vector<ListedVar>& vars)
+{
+    for (ListedVar& v : vars) {
+        if (v.index >= 45) {
+            CUserVarSet user(db);
+            user.m_strFilter = CFormat("[VarID] = %d", v.index + 1);
+            user.Open();
+            const QString abbrev = user.IsEOF() ? QString() : user.m_Abbrev.trimmed();
+            v.heading = CFormat("%5.5s", U8(abbrev.left(5)).constData());
+            v.format = CFormat("%%5.%ldf ", user.IsEOF() ? 0L : long(user.m_Decimals));
+        } else {
+            v.heading = QString::fromLatin1(kVariableShortNames[v.index]);
+            v.format = QStringLiteral("%") + QString::fromLatin1(kVariableFormats[v.index]) +
+                       QLatin1Char(' ');
+        }
+    }
+}
+
+// The column headings and the rule of dashes under them.
+QString ColumnHeader(const ListingOptions& o, const std::vector<ListedVar>& vars, const QString& d, bool sig)
+{
+    QString line;
+    if (o.bStationIdEachRecord)
+        line += sig ? QStringLiteral("SIG Name            ") + d : QStringLiteral("Station ") + d;
+    line += (o.nDateFormat == 0   ? QStringLiteral("DATE      ")
+             : o.nDateFormat <= 2 ? QStringLiteral("DATE    ")
+                                  : QStringLiteral("DATE ")) +
+            d;
+    if (o.nTimeFormat == 0)
+        line += QStringLiteral("Time ") + d;
+    else if (o.nTimeFormat == 1)
+        line += QStringLiteral("Time") + d;
+    for (const ListedVar& v : vars)
+        line += v.heading + d;
+    if (o.bFireCount)
+        line += QStringLiteral("#Fires  ") + d;
+    if (o.bLargeFireCount)
+        line += QStringLiteral("#LgFires") + d;
+    if (o.bSizeClassCount)
+        for (char c = 'A'; c <= 'G'; ++c)
+            line += QStringLiteral("    #") + QLatin1Char(c) + d;
+    if (o.bTotalAcres)
+        line += QStringLiteral("   #Acres") + d;
+    line += QLatin1Char('\n');
+    int dashes = 12;
+    if (o.bStationIdEachRecord)
+        dashes += sig ? 20 : 7;
+    if (o.nTimeFormat != 2)
+        dashes += 6;
+    dashes += 6 * static_cast<int>(vars.size());
+    dashes += (o.bFireCount ? 7 : 0) + (o.bLargeFireCount ? 9 : 0) + (o.bSizeClassCount ? 56 : 0) +
+              (o.bTotalAcres ? 10 : 0);
+    return line + QString(dashes, QLatin1Char('-')) + QStringLiteral("\n");
+}
+
+// A variable's table column is its heading; a repeated one (names compare
+// without case) gets no column.
+void NameTableColumns(std::vector<ListedVar>& vars)
+{
+    QStringList used;
+    for (ListedVar& v : vars) {
+        const QString name = v.heading.trimmed();
+        if (name.isEmpty() || used.contains(name, Qt::CaseInsensitive))
+            continue;
+        used << name;
+        v.column = name;
+    }
+}
+
+QString DateText(const ListingOptions& o, int year, int month, int day)
+{
+    switch (o.nDateFormat) {
+    case 1: return CFormat("%02d%02d%4d", month, day, year);
+    case 2: return CFormat("%4d%02d%02d", year, month, day);
+    case 3: return CFormat("%02d/%02d", month, day);
+    case 4: return CFormat("%02d%02d", month, day);
+    default: return CFormat("%02d/%02d/%4d", month, day, year);
+    }
+}
+
+// The time of a row; a blank when the listing shows none.
+QString TimeText(const ListingOptions& o, const DateTime& start)
+{
+    const int hour = start.GetHour(), minute = start.GetMinute();
+    if (o.nTimeFormat == 0)
+        return CFormat("%02d:%02d", hour, minute);
+    if (o.nTimeFormat == 1)
+        return CFormat("%02d%02d", hour, minute);
+    return QStringLiteral(" ");
+}
+
+// A day's fire columns, on the line and among the table values.
+void AppendFires(const ListingOptions& o, const DayFires& f, const QString& d, const QByteArray& dl, QString& line,
+                 QVariantList& values)
+{
+    if (o.bFireCount) {
+        line += CFormat("%6d%s", f.fires, dl.constData());
+        values << f.fires;
+    }
+    if (o.bLargeFireCount) {
+        line += CFormat("%9d%s", f.large, dl.constData());
+        values << f.large;
+    }
+    if (o.bSizeClassCount)
+        for (int c = 0; c < 7; ++c) {
+            line += CFormat("%6d%s", f.classes[c], dl.constData());
+            values << f.classes[c];
+        }
+    if (o.bTotalAcres) {
+        const QString acres = CFormat("%10.1f", f.acres);
+        line += acres + d;
+        values << acres.trimmed().toDouble();
+    }
+}
+
+// The columns after [StationID] of a table row's statement: the variables
+// its key marks, the fire columns, and the memo when its last mark is set.
+QStringList TableColumns(const std::string& key, const std::vector<ListedVar>& vars, const ListingOptions& o)
+{
+    QStringList columns;
+    for (size_t vi = 0; vi < vars.size(); ++vi)
+        if (key[vi] == '1')
+            columns << QuoteIdentifier(vars[vi].column);
+    if (o.bFireCount)
+        columns << QStringLiteral("[numFires]");
+    if (o.bLargeFireCount)
+        columns << QStringLiteral("[numLargeFires]");
+    if (o.bSizeClassCount)
+        for (char c = 'A'; c <= 'G'; ++c)
+            columns << QStringLiteral("[num%1]").arg(QLatin1Char(c));
+    if (o.bTotalAcres)
+        columns << QStringLiteral("[numAcres]");
+    if (key.back() == '1')
+        columns << QStringLiteral("[Memo]");
+    return columns;
+}
+
+// What every row of one listing shares.
+struct ListingRows
+{
+    CClimAnalysis& e;
+    const ListingOptions& o;
+    const std::vector<ListedVar>& vars;
+    const std::map<DayKey, DayFires>& fireDays;
+    bool anyFireOutput;
+    QString d;
+    QByteArray dl;
+    bool delimited;
+    QString id;
+    bool sig;
+    ListingTable* table; // null unless exported
+    QString memo;        // goes with the first table row
+    int rowId = 0;
+
+    // The row of one period of one year, when any variable has a value
+    // there: to the report and, when exported, to the table.
+    void Write(ReportFile& rf, int y, int p);
+};
+
+void ListingRows::Write(ReportFile& rf, int y, int p)
+{
+    const CPeriodStats& at = (*e.m_pStats)[e.m_pVarIndexes[0]][static_cast<size_t>(p)];
+    const int year = at.m_nFirstYear + y;
+    const int month = at.m_dtStart.GetMonth(), day = at.m_dtStart.GetDay();
+    auto bucket = [&](const ListedVar& v) -> const CStatBucket* {
+        const CPeriodStats& ps = (*e.m_pStats)[v.index][static_cast<size_t>(p)];
+        const int k = year - ps.m_nFirstYear;
+        if (k < 0 || k >= ps.m_nYears)
+            return nullptr;
+        const CStatBucket& b = ps.m_pBuckets[static_cast<size_t>(k)];
+        return b.m_nCount > 0 ? &b : nullptr;
+    };
+    bool anyValue = false;
+    for (const ListedVar& v : vars)
+        anyValue = anyValue || bucket(v);
+    if (!anyValue)
+        return;
+
+    QString line;
+    if (o.bStationIdEachRecord)
+        line += sig ? CFormat("%-20s%s", U8(id).constData(), dl.constData())
+                    : CFormat("  %6s%s", U8(id).constData(), dl.constData());
+    const QString dateText = DateText(o, year, month, day);
+    line += dateText + d;
+    const QString timeText = TimeText(o, at.m_dtStart);
+    if (o.nTimeFormat == 0 || o.nTimeFormat == 1)
+        line += timeText + d;
+
+    // The table row: which variables have a column value (the key of
+    // its statement), their values after ID and ObsDate.
+    std::string key;
+    QVariantList values;
+    if (table) {
+        key.assign(vars.size() + 1, '0');
+        values << rowId << QVariant() << id;
+    }
+    for (size_t vi = 0; vi < vars.size(); ++vi) {
+        const ListedVar& v = vars[vi];
+        const CStatBucket* b = bucket(v);
+        if (!b) {
+            line += delimited ? d : QStringLiteral("      ");
+            continue;
+        }
+        const QString text = CFormat(U8(v.format).constData(), b->m_dMean);
+        line += delimited ? text + d : text;
+        if (table && !v.column.isEmpty()) {
+            key[vi] = '1';
+            values << text.trimmed().toDouble();
+        }
+    }
+    if (anyFireOutput) {
+        DayFires none;
+        const auto found = fireDays.find(KeyOf(year, month, day));
+        AppendFires(o, found == fireDays.end() ? none : found->second, d, dl, line, values);
+    }
+    line += QLatin1Char('\n');
+    rf << line;
+    if (table) {
+        values[1] = (dateText + QLatin1Char(' ') + timeText).trimmed();
+        if (rowId == 0) {
+            key.back() = '1';
+            values << memo;
+        }
+        QStringList columns{QStringLiteral("[StationID]")};
+        if (!key.empty() && !table->Knows(key))
+            columns += TableColumns(key, vars, o);
+        table->Insert(key, columns, values);
+    }
+    ++rowId;
+}
+
+} // namespace
+
+QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWindow, BOOL exportToTable)
+{
+    if (!m_pWorkingSet || !m_pStats || m_pVarIndexes.empty() || !m_pStats->Has(m_pVarIndexes[0]) ||
+        m_nPeriods <= 0) {
+        GetPrompt().Message(QStringLiteral("Error: No compiled values to list."), MsgIcon::Stop);
+        return QString();
+    }
+
+    std::vector<ListedVar> vars = ListedVariables(*this);
 
     ReportFile rf;
     if (!rf.Open(m_pDatabase))
@@ -241,9 +480,7 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
     CReportOptionsSet options(m_pDatabase);
     options.Open();
     const long delimiter = options.IsEOF() ? 0 : options.m_Delimiter;
-    const bool delimited = delimiter > 0;
     const QString d = ReportDelimiter(delimiter);
-    const QByteArray dl = U8(d);
     const QString id = m_pWorkingSet->m_SIGStation.trimmed();
     const bool sig = id.size() > 6;
 
@@ -264,69 +501,14 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
         rf << printed << header << fireHeading << QStringLiteral("\n");
     }
 
-    // Headings and formats.
-    for (ListedVar& v : vars) {
-        if (v.index >= 45) {
-            CUserVarSet user(m_pDatabase);
-            user.m_strFilter = CFormat("[VarID] = %d", v.index + 1);
-            user.Open();
-            const QString abbrev = user.IsEOF() ? QString() : user.m_Abbrev.trimmed();
-            v.heading = CFormat("%5.5s", U8(abbrev.left(5)).constData());
-            v.format = CFormat("%%5.%ldf ", user.IsEOF() ? 0L : long(user.m_Decimals));
-        } else {
-            v.heading = QString::fromLatin1(kVariableShortNames[v.index]);
-            v.format = QStringLiteral("%") + QString::fromLatin1(kVariableFormats[v.index]) +
-                       QLatin1Char(' ');
-        }
-    }
-
-    if (o.bColumnHeader) {
-        QString line;
-        if (o.bStationIdEachRecord)
-            line += sig ? QStringLiteral("SIG Name            ") + d : QStringLiteral("Station ") + d;
-        line += (o.nDateFormat == 0   ? QStringLiteral("DATE      ")
-                 : o.nDateFormat <= 2 ? QStringLiteral("DATE    ")
-                                      : QStringLiteral("DATE ")) +
-                d;
-        if (o.nTimeFormat == 0)
-            line += QStringLiteral("Time ") + d;
-        else if (o.nTimeFormat == 1)
-            line += QStringLiteral("Time") + d;
-        for (const ListedVar& v : vars)
-            line += v.heading + d;
-        if (o.bFireCount)
-            line += QStringLiteral("#Fires  ") + d;
-        if (o.bLargeFireCount)
-            line += QStringLiteral("#LgFires") + d;
-        if (o.bSizeClassCount)
-            for (char c = 'A'; c <= 'G'; ++c)
-                line += QStringLiteral("    #") + QLatin1Char(c) + d;
-        if (o.bTotalAcres)
-            line += QStringLiteral("   #Acres") + d;
-        line += QLatin1Char('\n');
-        int dashes = 12;
-        if (o.bStationIdEachRecord)
-            dashes += sig ? 20 : 7;
-        if (o.nTimeFormat != 2)
-            dashes += 6;
-        dashes += 6 * static_cast<int>(vars.size());
-        dashes += (o.bFireCount ? 7 : 0) + (o.bLargeFireCount ? 9 : 0) + (o.bSizeClassCount ? 56 : 0) +
-                  (o.bTotalAcres ? 10 : 0);
-        rf << line << QString(dashes, QLatin1Char('-')) << QStringLiteral("\n");
-    }
+    SetHeadingsAndFormats(m_pDatabase, vars);
+    if (o.bColumnHeader)
+        rf << ColumnHeader(o, vars, d, sig);
 
     std::unique_ptr<ListingTable> table;
     QString memo;
     if (exportToTable) {
-        // A repeated column name (names compare without case) gets no column.
-        QStringList used;
-        for (ListedVar& v : vars) {
-            const QString name = v.heading.trimmed();
-            if (name.isEmpty() || used.contains(name, Qt::CaseInsensitive))
-                continue;
-            used << name;
-            v.column = name;
-        }
+        NameTableColumns(vars);
         table = std::make_unique<ListingTable>(*this);
         table->Rebuild(vars, o);
         memo = QStringLiteral("Vantrel Daily Listing Report\nDaily Listing of Selected Values\n\nSIG/Station: ") +
@@ -335,125 +517,11 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
                                  m_pWorkingSet->m_PeriodLength.trimmed().section(QLatin1Char(' '), 0, 0).toInt());
     }
 
-    const std::vector<CPeriodStats>& dates = (*m_pStats)[m_pVarIndexes[0]];
-    const int years = dates.front().m_nYears;
-    int rowId = 0;
-    for (int y = 0; y < years; ++y) {
-        for (int p = 0; p < m_nPeriods; ++p) {
-            const CPeriodStats& at = dates[static_cast<size_t>(p)];
-            const int year = at.m_nFirstYear + y;
-            const int month = at.m_dtStart.GetMonth(), day = at.m_dtStart.GetDay();
-            auto bucket = [&](const ListedVar& v) -> const CStatBucket* {
-                const CPeriodStats& ps = (*m_pStats)[v.index][static_cast<size_t>(p)];
-                const int k = year - ps.m_nFirstYear;
-                if (k < 0 || k >= ps.m_nYears)
-                    return nullptr;
-                const CStatBucket& b = ps.m_pBuckets[static_cast<size_t>(k)];
-                return b.m_nCount > 0 ? &b : nullptr;
-            };
-            bool anyValue = false;
-            for (const ListedVar& v : vars)
-                anyValue = anyValue || bucket(v);
-            if (!anyValue)
-                continue;
-
-            QString line;
-            if (o.bStationIdEachRecord)
-                line += sig ? CFormat("%-20s%s", U8(id).constData(), dl.constData())
-                            : CFormat("  %6s%s", U8(id).constData(), dl.constData());
-            QString dateText;
-            switch (o.nDateFormat) {
-            case 1: dateText = CFormat("%02d%02d%4d", month, day, year); break;
-            case 2: dateText = CFormat("%4d%02d%02d", year, month, day); break;
-            case 3: dateText = CFormat("%02d/%02d", month, day); break;
-            case 4: dateText = CFormat("%02d%02d", month, day); break;
-            default: dateText = CFormat("%02d/%02d/%4d", month, day, year); break;
-            }
-            line += dateText + d;
-            QString timeText = QStringLiteral(" ");
-            const int hour = at.m_dtStart.GetHour(), minute = at.m_dtStart.GetMinute();
-            if (o.nTimeFormat == 0)
-                timeText = CFormat("%02d:%02d", hour, minute);
-            else if (o.nTimeFormat == 1)
-                timeText = CFormat("%02d%02d", hour, minute);
-            if (o.nTimeFormat == 0 || o.nTimeFormat == 1)
-                line += timeText + d;
-
-            // The table row: which variables have a column value (the key of
-            // its statement), their values after ID and ObsDate.
-            std::string key;
-            QVariantList values;
-            if (table) {
-                key.assign(vars.size() + 1, '0');
-                values << rowId << QVariant() << id;
-            }
-            for (size_t vi = 0; vi < vars.size(); ++vi) {
-                const ListedVar& v = vars[vi];
-                const CStatBucket* b = bucket(v);
-                if (!b) {
-                    line += delimited ? d : QStringLiteral("      ");
-                    continue;
-                }
-                const QString text = CFormat(U8(v.format).constData(), b->m_dMean);
-                line += delimited ? text + d : text;
-                if (table && !v.column.isEmpty()) {
-                    key[vi] = '1';
-                    values << text.trimmed().toDouble();
-                }
-            }
-            if (anyFireOutput) {
-                DayFires none;
-                const auto found = fireDays.find(KeyOf(year, month, day));
-                const DayFires& f = found == fireDays.end() ? none : found->second;
-                if (o.bFireCount) {
-                    line += CFormat("%6d%s", f.fires, dl.constData());
-                    values << f.fires;
-                }
-                if (o.bLargeFireCount) {
-                    line += CFormat("%9d%s", f.large, dl.constData());
-                    values << f.large;
-                }
-                if (o.bSizeClassCount)
-                    for (int c = 0; c < 7; ++c) {
-                        line += CFormat("%6d%s", f.classes[c], dl.constData());
-                        values << f.classes[c];
-                    }
-                if (o.bTotalAcres) {
-                    const QString acres = CFormat("%10.1f", f.acres);
-                    line += acres + d;
-                    values << acres.trimmed().toDouble();
-                }
-            }
-            line += QLatin1Char('\n');
-            rf << line;
-            if (table) {
-                values[1] = (dateText + QLatin1Char(' ') + timeText).trimmed();
-                if (rowId == 0) {
-                    key.back() = '1';
-                    values << memo;
-                }
-                QStringList columns{QStringLiteral("[StationID]")};
-                if (!key.empty() && !table->Knows(key)) {
-                    for (size_t vi = 0; vi < vars.size(); ++vi)
-                        if (key[vi] == '1')
-                            columns << QuoteIdentifier(vars[vi].column);
-                    if (o.bFireCount)
-                        columns << QStringLiteral("[numFires]");
-                    if (o.bLargeFireCount)
-                        columns << QStringLiteral("[numLargeFires]");
-                    if (o.bSizeClassCount)
-                        for (char c = 'A'; c <= 'G'; ++c)
-                            columns << QStringLiteral("[num%1]").arg(QLatin1Char(c));
-                    if (o.bTotalAcres)
-                        columns << QStringLiteral("[numAcres]");
-                    if (key.back() == '1')
-                        columns << QStringLiteral("[Memo]");
-                }
-                table->Insert(key, columns, values);
-            }
-            ++rowId;
-        }
-    }
+    ListingRows rows{*this, o, vars, fireDays, anyFireOutput, d, U8(d), delimiter > 0, id, sig, table.get(), memo};
+    const int years = (*m_pStats)[m_pVarIndexes[0]].front().m_nYears;
+    for (int y = 0; y < years; ++y)
+        for (int p = 0; p < m_nPeriods; ++p)
+            rows.Write(rf, y, p);
     bool exported = false;
     if (table) {
         table->Finish();

@@ -107,7 +107,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     const QFont axisFont = MakeFont({QStringLiteral("helvetica"), mL / 4, mT / 4, 700, 900});
     const QFont smallFont = MakeFont({QStringLiteral("helvetica"), mT / 3, mL / 10, 400, 0});
 
-    // 1. Background and outline.
+    // White page in a black frame.
     dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
     dc.setPen(Qt::NoPen);
     dc.drawRect(QRect(left, top, W, H));
@@ -115,7 +115,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     dc.setBrush(Qt::NoBrush);
     dc.drawPolyline(QPolygon({QPoint(left, top), QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1),
                               QPoint(right - 1, top), QPoint(left, top)}));
-    // 3. Axes.
+    // The value axis along the bottom, the probability axis on the left.
     dc.drawPolyline(QPolygon({QPoint(xR, yB), QPoint(xL, yB), QPoint(xL, yT)}));
 
     // Every text is kept, so that the variable's name keeps clear of them.
@@ -125,7 +125,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
         boxes.Add(TextInkRect(dc.font(), x, y, text, align, escapement));
     };
 
-    // 4. Titles.
+    // Site, years and the annual window.
     dc.setPen(QColor(Qt::black));
     dc.setFont(titleFont);
     write(xC, top + mT / 3 + 1, s.m_strSite, TA_CENTER | TA_BASELINE);
@@ -137,13 +137,13 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
                      CFormat("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
                                        s.m_endDate.GetMonth(), s.m_endDate.GetDay()),
                      TA_CENTER | TA_BASELINE);
-    // 5. Vertical title.
+    // What the left axis measures.
     dc.setFont(axisFont);
     write(left + mL / 3, (yB + yT) / 2,
                      s.m_bConditional ? QStringLiteral("Conditional Probability") : QStringLiteral("Probability"),
                      TA_CENTER | TA_BASELINE, 900);
 
-    // 6. Vertical scale in percent.
+    // Left axis ticks, 10 to 100 percent.
     dc.setFont(smallFont);
     const int h = TextExtent(dc, QStringLiteral("M")).height();
     for (int k = 10; k <= 100; k += 10) {
@@ -153,7 +153,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
         dc.setPen(QColor(Qt::black));
         write(xL - mL / 10, y + h / 4, CFormat("%d", k), TA_RIGHT | TA_BASELINE);
     }
-    // 7. Horizontal scale: labels at their own values, so curves, markers
+    // Value axis ticks: labels at their own values, so curves, markers
     // and ticks agree when the axis starts below 0.
     const double step = GetAxisTickStep(R);
     int k0 = 0;
@@ -180,7 +180,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
         }
     }
 
-    // 9 to 12. Curves and class markers of the three models.
+    // Each model's fitted curve, then the observed share of its classes.
     const int colours[3] = {kFireColour, kLargeColour, kMultiColour};
     const Marker markers[3] = {Marker::Circle, Marker::Square, Marker::Diamond};
     const int onLarge[] = {2 * w, 2 * w};
@@ -216,7 +216,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
         dc.setBrush(Qt::NoBrush);
     }
 
-    // 13. Legend, bottom up: multi, large, fire day.
+    // Legend, bottom up: multi, large, fire day.
     dc.setFont(smallFont);
     const int c = TextExtent(dc, QStringLiteral("M")).height();
     const int sRow = (5 * c) / 4;
@@ -239,14 +239,14 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
         dc.setBrush(Qt::NoBrush);
     }
 
-    // 14. Settings.
+    // The fire definitions and causes behind the run.
     dc.setPen(QColor(Qt::black));
     const int xs = left + W / 4;
     write(xs, rows[2], CFormat("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
     write(xs, rows[1], CFormat("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
     write(xs, rows[0], CauseLine(s.m_nCauseType, s.m_nCauseMask), TA_LEFT | TA_TOP);
 
-    // 15. Stamp and model.
+    // When the run was made, and the model of its variable.
     write(xR, rows[2], GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
     if (!s.m_strModel.isEmpty())
         write(xR, rows[2] - sRow, QStringLiteral("Model: ") + s.m_strModel, TA_RIGHT | TA_TOP);

@@ -16,6 +16,8 @@
 #include "platform/feedback/Prompt.h"
 #include "platform/file/WholeFileStream.h"
 #include "platform/text/CFormat.h"
+#include "stations/StationRating.h"
+#include "stations/WeatherRow.h"
 
 #include <QFile>
 
@@ -162,14 +164,12 @@ bool CNelsonDFM::PrepareRun(RunKind kind)
 void CNelsonDFM::InitRating(NelsonRating& rating, const CSIGStationSet& st, short kbdiStart) const
 {
     const QString fm = st.m_NFDRSFM.trimmed();
-    rating.iInitialize(st.m_Use88 != 0 ? 88 : 78, S(st.m_ClimateCls), 0, 0,
-                       S(std::trunc(st.m_LatDegrees)), S(st.m_HerbAnnual), S(st.m_Deciduous),
-                       S(st.m_FM1Eq10), st.m_Start1000 - 5.0, st.m_Start1000, kbdiStart,
-                       st.m_AvgPrecip);
-    rating.iSetFuelModel(fm.isEmpty() ? 0 : S(fm[0].toLatin1()), 0);
-    if (!st.IsFieldNull(&st.m_UseDormant) && !st.IsFieldNull(&st.m_DormantJulian) &&
-        st.m_UseDormant != 0 && st.m_DormantJulian.GetStatus() == DateTime::valid)
-        rating.iSetJulianShrubDormant(S(GetDayOfYear(st.m_DormantJulian)));
+    Rating78Args args;
+    args.fuelModel = fm.isEmpty() ? '\0' : fm[0].toLatin1();
+    args.version = st.m_Use88 != 0 ? 88 : 78;
+    args.startKBDI = kbdiStart;
+    args.seasonDays = false;
+    InitStationRating78(rating, st, args);
 }
 
 void CNelsonDFM::YearlyInit(const std::vector<NelsonRating*>& ratings, const CSIGStationSet& st,
@@ -195,22 +195,13 @@ NelsonRating::Moistures CNelsonDFM::DailyStep(NelsonRating& rating, bool reinit,
                                               bool useStick) const
 {
     CWxSet& wx = *m_pWxSet;
-    const auto orNull = [&wx](const void* field, double value, double null) {
-        return wx.IsFieldNull(field) ? null : value;
-    };
     wx.EnsureSowOptions();
     const DateTime obs = wx.m_ObsDate;
+    const WeatherRow r = ReadWeatherRow(wx, useStick);
     return rating.iCalcMoistWetFlagSnowFlag(
-        reinit ? 1 : 0, S(wx.m_Temp), S(std::max<long>(wx.m_RH, 1)),
-        S(orNull(&wx.m_TmpMax, wx.m_TmpMax, -10000)), S(orNull(&wx.m_RHMax, wx.m_RHMax, -10000)),
-        S(orNull(&wx.m_TmpMin, wx.m_TmpMin, -10000)),
-        S(orNull(&wx.m_RHMin, std::max<long>(wx.m_RHMin, 1), -10000)),
-        S(orNull(&wx.m_PPTDUR, wx.m_PPTDUR, 0)), orNull(&wx.m_PPTAMT, wx.m_PPTAMT, 0.0),
-        S(wx.ChooseSOW()),
-        useStick && !wx.IsFieldNull(&wx.m_OMC10) ? double(wx.m_OMC10) : -1000.0,
-        S(GetDayOfYear(obs)), S(obs.GetYear()), 0, 0, S(orNull(&wx.m_GreenHerb, wx.m_GreenHerb, 0)),
-        S(orNull(&wx.m_GreenShrub, wx.m_GreenShrub, 0)), S(orNull(&wx.m_Season, wx.m_Season, 0)),
-        int(wx.ChooseWetFlag()), int(orNull(&wx.m_SnowFlag, wx.m_SnowFlag, 0)));
+        reinit ? 1 : 0, S(r.temp), S(r.rh), S(r.tmax), S(r.rhmax), S(r.tmin), S(r.rhmin), S(r.pptdur),
+        r.pptamt, S(wx.ChooseSOW()), r.stick, S(GetDayOfYear(obs)), S(obs.GetYear()), 0, 0,
+        S(r.greenHerb), S(r.greenShrub), S(r.season), int(wx.ChooseWetFlag()), int(r.snowFlag));
 }
 
 std::vector<std::unique_ptr<NelsonStick>> CNelsonDFM::MakeSticks() const

@@ -164,12 +164,12 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
             status(QString::fromLatin1(text));
     };
 
-    // 1. Day periods.
+    // The compile works on one-day periods.
     ws->Edit();
     ws->m_PeriodLength = QStringLiteral("1");
     ws->Update();
 
-    // 2. Fires.
+    // The fires of the selected causes; none refuses the run.
     CFiresSet fires(db);
     if (!fires.OpenForWorkingSet(ws, r.causeType, std::uint32_t(r.causeMask))) {
         if (fires.IsOpen())
@@ -179,7 +179,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
         return false;
     }
 
-    // 3. The variable's climate options row.
+    // The variable's names and whether its report shows the model.
     const int varId = int(r.options->m_VarID);
     CClimateSet climate(db);
     climate.m_strFilter = CFormat("[VarID] = %d", varId);
@@ -188,11 +188,11 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     const QString shortName = haveClimate ? climate.m_ShortName : QStringLiteral("VAR");
     const bool showModel = haveClimate && climate.m_OptionType == 1;
 
-    // 4. Compile.
+    // The daily values of the variable.
     if (!series.Compile(ws, varId, unsigned(r.causeMask)))
         return false;
 
-    // 6, 7. Counts and series.
+    // Day counts, then the fire flags and values of each analysis day.
     say("Preparing Analysis...");
     CClimAnalysis::FireDayCounts c;
     if (!series.Count(fires, *r.options, c))
@@ -206,11 +206,11 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     const std::vector<double> largeFlags = Sized(v.largeFlags, s), largeValues = Sized(v.largeValues, s);
     const std::vector<double> multiFlags = Sized(v.multipleFlags, s), multiValues = Sized(v.multipleValues, s);
 
-    // 8. Large-fire day counts.
+    // How many days had one, two, ... large fires.
     result.largeFireDayCounts = CountLargeFireDays(fires, r.options->m_LFAcres, r.causeType, r.causeMask);
     fires.Close();
 
-    // 9. Fits.
+    // Logistic fits of fire, large-fire and multiple-fire days on the value.
     CLogit fits[3];
     double coef[3][2] = {}, stdErr[3][2] = {}, ratio[3][2] = {}, pValue[3][2] = {};
     if (r.probability) {
@@ -255,7 +255,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     }
     climate.Close();
 
-    // 14. The report, and the discards under a name of their own.
+    // The report, and the discards under a name of their own.
     if (r.probability) {
         result.probability->WriteAnalysisHeader(result.reportPath, r.nelson, r.halfNelson);
         if (result.reportPath.isEmpty())

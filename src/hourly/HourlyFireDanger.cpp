@@ -1,5 +1,6 @@
 #include "hourly/HourlyFireDanger.h"
 
+#include "climatology/CompileRow.h"
 #include "database/CCustomInitSet.h"
 #include "database/CSIGStationSet.h"
 #include "database/CWxSet.h"
@@ -10,7 +11,7 @@
 #include "platform/text/CFormat.h"
 #include "rating/CTarvex.h"
 #include "shell/CVantrelApp.h"
-#include "stations/CLFIengine.h"
+#include "stations/StationRating.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,37 +45,14 @@ HourlyNeeds HourlyNeeds::Of(const int* indexes, int count)
 HourlyObs HourlyObs::Read(CWxSet& wx, bool useStick, bool chooseSow)
 {
     HourlyObs r;
-    const auto isNull = [&wx](const void* field) { return wx.IsFieldNull(field); };
+    static_cast<WeatherRow&>(r) = ReadWeatherRow(wx, useStick);
     r.obs = wx.m_ObsDate;
     r.year = r.obs.GetYear();
     r.month = r.obs.GetMonth();
     r.day = r.obs.GetDay();
     r.hour = r.obs.GetHour();
     r.minute = r.obs.GetMinute();
-    r.tempNull = isNull(&wx.m_Temp);
-    r.rhNull = isNull(&wx.m_RH);
-    r.tmaxNull = isNull(&wx.m_TmpMax);
-    r.tminNull = isNull(&wx.m_TmpMin);
-    r.rhmaxNull = isNull(&wx.m_RHMax);
-    r.rhminNull = isNull(&wx.m_RHMin);
-    r.temp = r.tempNull ? 0.0 : double(wx.m_Temp);
-    r.rh = r.rhNull ? 1.0 : double(std::max<long>(wx.m_RH, 1));
-    r.tmax = r.tmaxNull ? -10000.0 : double(wx.m_TmpMax);
-    r.tmin = r.tminNull ? -10000.0 : double(wx.m_TmpMin);
-    r.rhmax = r.rhmaxNull ? -10000.0 : double(wx.m_RHMax);
-    r.rhmin = r.rhminNull ? -10000.0 : double(std::max<long>(wx.m_RHMin, 1));
-    r.pptdur = isNull(&wx.m_PPTDUR) ? 0 : wx.m_PPTDUR;
-    r.pptamt = isNull(&wx.m_PPTAMT) ? 0.0 : double(wx.m_PPTAMT);
-    r.hourlyPrecip = isNull(&wx.m_HourlyPrecip) ? 0.0 : double(wx.m_HourlyPrecip);
-    r.greenHerb = isNull(&wx.m_GreenHerb) ? 0 : wx.m_GreenHerb;
-    r.greenShrub = isNull(&wx.m_GreenShrub) ? 0 : wx.m_GreenShrub;
-    r.season = isNull(&wx.m_Season) ? 0 : wx.m_Season;
-    r.ws = isNull(&wx.m_WS) ? 0.0 : double(wx.m_WS);
-    r.snowFlag = isNull(&wx.m_SnowFlag) ? 0 : wx.m_SnowFlag;
-    r.dailyObs = isNull(&wx.m_DailyObs) ? 0 : wx.m_DailyObs;
-    r.solar = isNull(&wx.m_SolarRadiation) ? 0.0 : double(wx.m_SolarRadiation);
-    r.hourColumn = isNull(&wx.m_Hour) ? -1 : wx.m_Hour;
-    r.stick = useStick && !isNull(&wx.m_OMC10) ? double(wx.m_OMC10) : -1000.0;
+    r.hourColumn = wx.IsFieldNull(&wx.m_Hour) ? -1 : wx.m_Hour;
     if (chooseSow) {
         wx.EnsureSowOptions();
         r.sow = wx.ChooseSOW();
@@ -110,37 +88,19 @@ HourlyFireDanger::HourlyFireDanger(Database* db, CSIGStationSet& st, HourlyNeeds
     m_bRun2016 = (needs.nfdrs && m_bVZ) || needs.liveFuel;
     m_bRun78 = needs.nfdrs && !m_bVZ;
     m_bUseStick = st.IsFieldNull(&st.m_UseStick) || st.m_UseStick != 0;
-    m_startKBDI = st.IsFieldNull(&st.m_StartKBDI) ? 0 : S(st.m_StartKBDI);
+    m_startKBDI = StationStartKBDI(st);
     m_greenDay = S(GetDayOfYear(st.m_GreenJulian));
     m_slope = int(std::clamp<long>(st.m_SlopeCls, 1, 5));
 
     if (needs.nfdrs || needs.liveFuel) {
-        const short freezeDay = S(GetDayOfYear(st.m_FreezeJulian));
-        if (m_bRun2016) {
-            const CLFIengine gsi(db, 0, QStringLiteral("######"), false);
-            const CLFIengine herb(db, 1, st.m_StationID, st.m_HerbAnnual != 0);
-            const CLFIengine woody(db, 2, st.m_StationID, false);
-            NFDRS2016Model& model = theApp.m_nfdrs2016;
-            model.Init(m_fuelModel, int(st.m_SlopeCls), true, true, st.m_HerbAnnual != 0,
-                       st.m_KBDIThreshold, 0, st.m_LatDegrees, st.m_AvgPrecip);
-            model.SetFuelModel(m_fuelModel);
-            ApplyLFIParams(model, gsi, herb, woody);
-            model.m_nKBDI = model.m_nPrevKBDI = model.m_nStartKBDI = m_startKBDI;
-            model.SetSCM(int(st.GetSCM(m_fuelModel)));
-            model.SetHumidMXD(st.GetMXHumid(m_fuelModel) != 0);
-        }
-        if (!m_bVZ) {
-            CTarvex& tarvex = theApp.m_tarvex;
-            tarvex.iInitialize(st.m_Use88 ? 88 : 78, S(st.m_ClimateCls), freezeDay, m_greenDay,
-                               S(std::trunc(st.m_LatDegrees)), S(st.m_HerbAnnual), S(st.m_Deciduous),
-                               S(st.m_FM1Eq10), st.m_Start1000 - 5.0, st.m_Start1000, m_startKBDI,
-                               st.m_AvgPrecip);
-            tarvex.iSetFuelModel(m_fuelModel, 0);
-            theApp.ApplyStationMXD(&st);
-            if (!st.IsFieldNull(&st.m_UseDormant) && !st.IsFieldNull(&st.m_DormantJulian) &&
-                st.m_UseDormant && st.m_DormantJulian.GetStatus() == DateTime::valid)
-                tarvex.iSetJulianShrubDormant(S(GetDayOfYear(st.m_DormantJulian)));
-        }
+        StationRatingOptions o;
+        o.fuelModel = m_fuelModel;
+        o.rating78 = {m_fuelModel, short(st.m_Use88 ? 88 : 78), m_startKBDI};
+        o.set2016 = m_bRun2016;
+        o.set78 = !m_bVZ;
+        o.gsiKey = QStringLiteral("######");
+        o.liveKey = st.m_StationID;
+        SetUpStationRating(db, st, o, theApp.m_tarvex, theApp.m_nfdrs2016);
     }
     // No injected start; the running codes start at 85, 6 and 15.
     m_canadian->m_dStartFFMC = 85.0;
@@ -278,81 +238,20 @@ void HourlyFireDanger::Step(const HourlyObs& r, const QString& stationID)
     m_bFirst = false;
 }
 
-double HourlyFireDanger::Ffwi(const HourlyObs& r) const
-{
-    return theApp.m_tarvex.iCalcFFWI(S(r.temp), S(r.rh), S(r.ws));
-}
-
 std::optional<double> HourlyVariableValue(int index, const CWxSet& wx, const HourlyObs& r,
                                           const HourlyFireDanger& rating, bool bSowAsStored)
 {
-    const auto isNull = [&wx](const void* field) { return wx.IsFieldNull(field); };
     const HourlyValues& v = rating.Values();
-    const auto column = [&](const void* field, double value) -> std::optional<double> {
-        if (isNull(field))
-            return std::nullopt;
-        return value;
-    };
-    const auto atLeast0 = [](double value) -> std::optional<double> {
-        if (value < 0)
-            return std::nullopt;
-        return value;
-    };
-    switch (index) {
-    case 0: return column(&wx.m_Temp, wx.m_Temp);
-    case 1:
-        if (r.tmaxNull || r.tminNull)
-            return std::nullopt;
-        return double(wx.m_TmpMax + wx.m_TmpMin) * 0.5;
-    case 2: return column(&wx.m_TmpMin, wx.m_TmpMin);
-    case 3: return column(&wx.m_TmpMax, wx.m_TmpMax);
-    case 4: return column(&wx.m_RH, r.rh);
-    case 5:
-        if (r.rhmaxNull || r.rhminNull)
-            return std::nullopt;
-        return (r.rhmax + r.rhmin) * 0.5;
-    case 6: return column(&wx.m_RHMin, r.rhmin);
-    case 7: return column(&wx.m_RHMax, wx.m_RHMax);
-    case 8: return column(&wx.m_PPTAMT, wx.m_PPTAMT);
-    case 9: return column(&wx.m_PPTDUR, wx.m_PPTDUR);
-    case 10: return column(&wx.m_WS, wx.m_WS);
-    case 22: return column(&wx.m_SnowFlag, wx.m_SnowFlag);
-    case 23: return column(&wx.m_WDir, wx.m_WDir);
-    case 24:
-        if (bSowAsStored)
-            return column(&wx.m_SOW, wx.m_SOW);
-        return double(r.sow);
-    case 32: return column(&wx.m_GustDir, wx.m_GustDir);
-    case 33: return column(&wx.m_GustSpd, wx.m_GustSpd);
-    case 34: return column(&wx.m_SolarRadiation, wx.m_SolarRadiation);
-    case 35: return column(&wx.m_WetFlag, wx.m_WetFlag);
-    case 36:
-        if (r.tempNull || r.rhNull)
-            return std::nullopt;
-        return CalcDewPointTemp(int(r.rh), r.temp);
-    case 37:
-        if (r.rhminNull || r.tmaxNull)
-            return std::nullopt;
-        return CalcVPD(r.rhmin, r.tmax);
-    case 38:
-        if (r.tempNull || r.rhNull || r.tminNull || r.tmaxNull)
-            return std::nullopt;
-        return CalcVPDFromDewPoint(CalcDewPointTemp(int(r.rh), r.temp),
-                                   double((wx.m_TmpMin + wx.m_TmpMax) / 2));
-    case 39: return atLeast0(v.gsi);
-    case 40: return column(&wx.m_CORCT2, wx.m_CORCT2);
-    case 41: return column(&wx.m_HourlyPrecip, wx.m_HourlyPrecip);
-    case 42: return atLeast0(v.liveHerb);
-    case 43: return atLeast0(v.liveWood);
-    case 44:
-        if (r.tempNull || r.rhNull || isNull(&wx.m_WS))
-            return std::nullopt;
-        return rating.Ffwi(r);
-    default:
-        if (index >= 11 && index <= 21)
-            return v.Nfdrs(index);
-        if (index >= 25 && index <= 31)
-            return v.canadian[index - 25];
-        return std::nullopt; // user variables have no hourly value
-    }
+    RatedRow out;
+    for (int i = 11; i <= 21; ++i)
+        out.nfdrs[i - 11] = v.Nfdrs(i);
+    out.gsi = v.gsi;
+    out.liveHerb = v.liveHerb;
+    out.liveWood = v.liveWood;
+    std::copy(std::begin(v.canadian), std::end(v.canadian), out.canadian);
+    out.sow = r.sow;
+    BuiltInRules rules;
+    rules.emptyWindDirIsZero = false;
+    rules.sowAsStored = bSowAsStored;
+    return BuiltInValue(index, r, wx, out, theApp.m_tarvex, rules);
 }

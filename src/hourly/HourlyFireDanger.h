@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/time/DateTime.h"
+#include "stations/WeatherRow.h"
 
 #include <QString>
 
@@ -23,15 +24,10 @@ struct HourlyNeeds
 };
 
 // One accepted WXObs row, with the stand-ins for its null columns.
-struct HourlyObs
+struct HourlyObs : WeatherRow
 {
     DateTime obs;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    bool tempNull = true, rhNull = true, tmaxNull = true, tminNull = true;
-    bool rhmaxNull = true, rhminNull = true;
-    double temp = 0, rh = 1, tmax = -10000, tmin = -10000, rhmax = -10000, rhmin = -10000;
-    double pptamt = 0, hourlyPrecip = 0, solar = 0, ws = 0, stick = -1000.0;
-    long pptdur = 0, greenHerb = 0, greenShrub = 0, season = 0, snowFlag = 0, dailyObs = 0;
     long hourColumn = 0; // [Hour]
     long sow = 0, wetFlag = 0; // by the station's SOW options
 
@@ -74,7 +70,6 @@ public:
     void Step(const HourlyObs& row, const QString& stationID);
 
     const HourlyValues& Values() const { return m_values; }
-    double Ffwi(const HourlyObs& row) const;
 
 private:
     void NewYear(const QString& stationID, int year);

@@ -120,6 +120,21 @@ public:
     long m_nObservations = 0;
 
 private:
+    struct Frame;
+    QString DrawTitles(Frame& f, int centre);
+    void DrawPlot(Frame& f);
+    void DrawValueAxis(Frame& f);
+    void DrawOverallLines(Frame& f);
+    void DrawPeriodTick(Frame& f, int i, int x);
+    void DrawBars(Frame& f);
+    void DrawLines(Frame& f);
+    void DrawCornerTexts(Frame& f);
+    void DrawLegendEntry(Frame& f, int k, const std::vector<int>& pattern, int colour, bool roundEnds, int w,
+                         const QString& text);
+    void DrawOverlay(Frame& f, int slot, int legendIndex);
+    void DrawFireLegend(Frame& f);
+    void DrawProjection(Frame& f, int legendIndex);
+
     int m_PB = 0, m_H = 0;
 };
 

@@ -1,6 +1,10 @@
 #include "CTarvex.h"
 #include "RatingState.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -208,9 +212,30 @@ short CTarvex::SaveState(const char* path)
 {
     if (!m_pState || !path)
         return -1;
-    FILE* f = std::fopen(path, "w");
-    if (!f)
-        return -1;
+    // A regular file (or none) is replaced whole: the lines go to a fresh
+    // name beside it, renamed over it once every byte is on disk. Anything
+    // else at the path (a device, a pipe) is written as it is.
+    struct stat st {};
+    const bool replace = ::lstat(path, &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+    std::string temp;
+    FILE* f = nullptr;
+    if (replace) {
+        temp = std::string(path) + ".XXXXXX";
+        const int fd = ::mkstemp(temp.data());
+        if (fd < 0)
+            return -1;
+        ::fchmod(fd, S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644);
+        f = ::fdopen(fd, "w");
+        if (!f) {
+            ::close(fd);
+            std::remove(temp.c_str());
+            return -1;
+        }
+    } else {
+        f = std::fopen(path, "w");
+        if (!f)
+            return -1;
+    }
     bool ok = true;
     const RatingState& s = *m_pState;
     VisitStateLines(s, [&](const auto& value) {
@@ -222,8 +247,16 @@ short CTarvex::SaveState(const char* path)
     });
     if (std::fflush(f) != 0 || std::ferror(f))
         ok = false;
+    if (replace && ok && ::fsync(::fileno(f)) != 0)
+        ok = false;
     if (std::fclose(f) != 0)
         ok = false;
+    if (replace) {
+        if (ok && std::rename(temp.c_str(), path) != 0)
+            ok = false;
+        if (!ok)
+            std::remove(temp.c_str());
+    }
     return ok ? 0 : -1;
 }
 

@@ -15,7 +15,8 @@
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
-#include "stations/CLFIengine.h"
+#include "stations/StationRating.h"
+#include "stations/WeatherRow.h"
 
 #include <QFile>
 
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -60,6 +62,92 @@ struct AnnualInit
     double start1000 = 0.0;
 };
 
+// The station's enabled yearly starts that give all three values, the first
+// of each year.
+std::map<int, AnnualInit> ReadAnnualInits(Database* db, const QString& stationID)
+{
+    std::map<int, AnnualInit> inits;
+    CCustomInitSet init(db);
+    init.m_strFilter = QStringLiteral("[SIG_Station]=") + SqlQuote(stationID) + QStringLiteral(" AND [Enabled] <> 0");
+    init.Open();
+    for (; !init.IsEOF(); init.MoveNext()) {
+        if (init.IsFieldNull(&init.m_Year) || inits.count(int(init.m_Year)) || init.IsFieldNull(&init.m_GreenJulian) ||
+            init.IsFieldNull(&init.m_StartKBDI) || init.IsFieldNull(&init.m_Start1000))
+            continue;
+        inits[int(init.m_Year)] = {S(GetDayOfYear(init.m_GreenJulian)), S(init.m_StartKBDI), init.m_Start1000};
+    }
+    return inits;
+}
+
+// The indexes of a rated day beside its moistures.
+struct DayIndexes
+{
+    double sc = 0.0, erc = 0.0, bi = 0.0, ic = 0.0;
+};
+
+// The 1978/1988 rating of a day at the observation hour.
+DayIndexes Rate78(CTarvex& tarvex, CWxSet& wx, const WeatherRow& r, const DateTime& obs, bool first, int slope,
+                  QuorraObs& o)
+{
+    wx.EnsureSowOptions();
+    const long sow = wx.ChooseSOW();
+    const long wetFlag = wx.ChooseWetFlag();
+    const Rating78Day d = RateDay78(tarvex, r, first, sow, wetFlag, GetDayOfYear(obs), obs.GetYear(), slope);
+    o.fm1 = d.mc1;
+    o.fm10 = d.mc10;
+    o.fm100 = d.mc100;
+    o.fm1000 = d.mc1000;
+    o.herb = d.mcHerb;
+    o.woody = d.mcWood;
+    o.kbdi = d.kbdi;
+    return {double(d.sc), d.erc, double(d.bi), double(d.ic)};
+}
+
+// The 2016 model's values after its last step.
+DayIndexes Values2016(const NFDRS2016Model& model, QuorraObs& o)
+{
+    o.fm1 = model.m_dMC1;
+    o.fm10 = model.m_dMC10;
+    o.fm100 = model.m_dMC100;
+    o.fm1000 = model.m_dMC1000;
+    o.herb = model.m_dMCHerb;
+    o.woody = model.m_dMCWood;
+    o.kbdi = model.m_nKBDI;
+    return {model.m_dSC, model.m_dERC, model.m_dBI, model.m_dIC};
+}
+
+// The analysed variable's value of the day; none when its column is empty.
+std::optional<double> VariableValue(int varID, const WeatherRow& r, const QuorraObs& o, const DayIndexes& d)
+{
+    const auto unless = [](bool empty, double value) -> std::optional<double> {
+        if (empty)
+            return std::nullopt;
+        return value;
+    };
+    switch (varID) {
+    case 1: return r.temp;
+    case 2: return unless(r.tmaxNull || r.tminNull, (r.tmax + r.tmin) * 0.5);
+    case 3: return unless(r.tminNull, r.tmin);
+    case 4: return unless(r.tmaxNull, r.tmax);
+    case 5: return r.rh;
+    case 6: return unless(r.rhminNull || r.rhmaxNull, (r.rhmin + r.rhmax) * 0.5);
+    case 7: return unless(r.rhminNull, r.rhmin);
+    case 8: return unless(r.rhmaxNull, r.rhmax);
+    case 12: return d.sc;
+    case 13: return d.erc;
+    case 14: return d.bi;
+    case 15: return o.kbdi;
+    case 16: return d.ic;
+    case 17: return o.fm1;
+    case 18: return o.fm10;
+    case 19: return o.fm100;
+    case 20: return o.fm1000;
+    case 21: return o.herb;
+    case 22: return o.woody;
+    default: return std::nullopt;
+    }
+}
+
 } // namespace
 
 PercentileWeather::PercentileWeather(CVantrelSet* workingSet, int varID)
@@ -71,31 +159,13 @@ void PercentileWeather::SetUpRating(const CSIGStationSet& st, bool bNfdrs2016)
 {
     const QString fmText = st.m_NFDRSFM.trimmed().toUpper();
     const char fm = fmText.isEmpty() ? '\0' : fmText[0].toLatin1();
-    if (bNfdrs2016) {
-        NFDRS2016Model& model = theApp.m_nfdrs2016;
-        model.Init(fm, int(st.m_SlopeCls), true, true, st.m_HerbAnnual != 0, st.m_KBDIThreshold, 0, st.m_LatDegrees,
-                   st.m_AvgPrecip);
-        model.SetFuelModel(fm);
-        const CLFIengine gsi(st.m_pDatabase, 0, m_strStationID, false);
-        const CLFIengine herb(st.m_pDatabase, 1, m_strStationID, st.m_HerbAnnual != 0);
-        const CLFIengine woody(st.m_pDatabase, 2, m_strStationID, false);
-        ApplyLFIParams(model, gsi, herb, woody);
-        model.m_nKBDI = model.m_nPrevKBDI = model.m_nStartKBDI = int(st.m_StartKBDI);
-        model.SetSCM(int(st.GetSCM(fm)));
-        model.SetHumidMXD(st.GetMXHumid(fm) != 0);
-        return;
-    }
-    CTarvex& tarvex = theApp.m_tarvex;
-    const short startKBDI = st.IsFieldNull(&st.m_StartKBDI) ? 0 : S(st.m_StartKBDI);
-    tarvex.iInitialize(st.m_Use88 ? 88 : 78, S(st.m_ClimateCls), S(GetDayOfYear(st.m_FreezeJulian)),
-                       S(GetDayOfYear(st.m_GreenJulian)), S(std::trunc(st.m_LatDegrees)), S(st.m_HerbAnnual),
-                       S(st.m_Deciduous), S(st.m_FM1Eq10), st.m_Start1000 - 5.0, st.m_Start1000, startKBDI,
-                       st.m_AvgPrecip);
-    tarvex.iSetFuelModel(fm, 0);
-    theApp.ApplyStationMXD(const_cast<CSIGStationSet*>(&st));
-    if (!st.IsFieldNull(&st.m_UseDormant) && st.m_UseDormant != 0 && !st.IsFieldNull(&st.m_DormantJulian) &&
-        st.m_DormantJulian.GetStatus() == DateTime::valid)
-        tarvex.iSetJulianShrubDormant(S(GetDayOfYear(st.m_DormantJulian)));
+    StationRatingOptions o;
+    o.fuelModel = fm;
+    o.rating78 = {fm, short(st.m_Use88 ? 88 : 78), StationStartKBDI(st)};
+    o.set2016 = bNfdrs2016;
+    o.set78 = !bNfdrs2016;
+    o.gsiKey = o.liveKey = m_strStationID;
+    SetUpStationRating(st.m_pDatabase, st, o, theApp.m_tarvex, theApp.m_nfdrs2016);
 }
 
 int PercentileWeather::Calculate()
@@ -103,13 +173,6 @@ int PercentileWeather::Calculate()
     CVantrelSet& ws = *m_pWorkingSet;
     Database* db = ws.m_pDatabase;
     m_strStationID = ws.m_SIGStation.left(6).trimmed();
-    const int sm = MonthNameToNumber(ws.m_StartMonth), em = MonthNameToNumber(ws.m_EndMonth);
-    const int start = sm * 100 + int(ws.m_StartDay), end = em * 100 + int(ws.m_EndDay);
-    const bool wraps = start > end;
-    const auto inWindow = [&](int month, int day) {
-        const int md = month * 100 + day;
-        return wraps ? (md >= start || md <= end) : (md >= start && md <= end);
-    };
 
     CSIGStationSet st(db);
     st.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(m_strStationID);
@@ -148,28 +211,42 @@ int PercentileWeather::Calculate()
         recompute = !StoredMoisturesUsableAtEnds(wx);
     wx.MoveFirst();
     SetUpRating(st, vz);
-    const bool useStick = st.IsFieldNull(&st.m_UseStick) || st.m_UseStick != 0;
-    const int slope = std::clamp<long>(st.m_SlopeCls, 1, 5);
-    const short startKBDI = st.IsFieldNull(&st.m_StartKBDI) ? 0 : S(st.m_StartKBDI);
+    std::array<std::vector<QuorraObs>, kSectors> sectors;
+    if (!ReadDays(wx, st, vz, recompute, sectors))
+        return 0;
 
-    std::map<int, AnnualInit> inits;
-    {
-        CCustomInitSet init(db);
-        init.m_strFilter = QStringLiteral("[SIG_Station]=") + SqlQuote(m_strStationID) +
-                           QStringLiteral(" AND [Enabled] <> 0");
-        init.Open();
-        for (; !init.IsEOF(); init.MoveNext()) {
-            if (init.IsFieldNull(&init.m_Year) || inits.count(int(init.m_Year)) ||
-                init.IsFieldNull(&init.m_GreenJulian) || init.IsFieldNull(&init.m_StartKBDI) ||
-                init.IsFieldNull(&init.m_Start1000))
-                continue;
-            inits[int(init.m_Year)] = {S(GetDayOfYear(init.m_GreenJulian)), S(init.m_StartKBDI), init.m_Start1000};
+    double minimum = 10000000.0, maximum = -10000000.0;
+    for (auto& list : sectors) {
+        // Ascending; equal values keep their order of arrival.
+        std::stable_sort(list.begin(), list.end(),
+                         [](const QuorraObs& a, const QuorraObs& b) { return a.value < b.value; });
+        if (!list.empty()) {
+            minimum = std::min(minimum, list.front().value);
+            maximum = std::max(maximum, list.back().value);
         }
     }
+    for (int s = 0; s < kSectors; ++s)
+        m_tables[s].Fill(minimum, maximum, sectors[s]);
+    return 1;
+}
 
+bool PercentileWeather::ReadDays(CWxSet& wx, const CSIGStationSet& st, bool vz, bool recompute,
+                                 std::array<std::vector<QuorraObs>, kSectors>& sectors)
+{
+    const CVantrelSet& ws = *m_pWorkingSet;
+    const int sm = MonthNameToNumber(ws.m_StartMonth), em = MonthNameToNumber(ws.m_EndMonth);
+    const int start = sm * 100 + int(ws.m_StartDay), end = em * 100 + int(ws.m_EndDay);
+    const bool wraps = start > end;
+    const auto inWindow = [&](int month, int day) {
+        const int md = month * 100 + day;
+        return wraps ? (md >= start || md <= end) : (md >= start && md <= end);
+    };
+    const bool useStick = st.IsFieldNull(&st.m_UseStick) || st.m_UseStick != 0;
+    const int slope = std::clamp<long>(st.m_SlopeCls, 1, 5);
+    const short startKBDI = StationStartKBDI(st);
+    const std::map<int, AnnualInit> inits = ReadAnnualInits(wx.m_pDatabase, m_strStationID);
     CTarvex& tarvex = theApp.m_tarvex;
     NFDRS2016Model& model = theApp.m_nfdrs2016;
-    std::array<std::vector<QuorraObs>, kSectors> sectors;
     m_nTotalDays = 0;
     m_nFirstDataYear = m_nLastDataYear = 0;
     bool reachedHour = false, firstRated = true, haveYear = false;
@@ -177,8 +254,7 @@ int PercentileWeather::Calculate()
     int previousYear = 0;
 
     for (; !wx.IsEOF(); wx.MoveNext()) {
-        const auto isNull = [&wx](const void* f) { return wx.IsFieldNull(f); };
-        if (isNull(&wx.m_Temp) || isNull(&wx.m_RH) || isNull(&wx.m_ObsDate))
+        if (wx.IsFieldNull(&wx.m_Temp) || wx.IsFieldNull(&wx.m_RH) || wx.IsFieldNull(&wx.m_ObsDate))
             continue;
         const DateTime obs = wx.m_ObsDate;
         if (reachedHour && obs.m_dt - previous.m_dt < kHalfSecond)
@@ -194,35 +270,16 @@ int PercentileWeather::Calculate()
             previousYear = year;
         }
 
-        const double temp = wx.m_Temp;
-        const bool tmaxNull = isNull(&wx.m_TmpMax), tminNull = isNull(&wx.m_TmpMin);
-        const bool rhmaxNull = isNull(&wx.m_RHMax), rhminNull = isNull(&wx.m_RHMin);
-        const double tmax = tmaxNull ? -10000.0 : wx.m_TmpMax;
-        const double tmin = tminNull ? -10000.0 : wx.m_TmpMin;
-        const double rhmax = rhmaxNull ? -10000.0 : wx.m_RHMax;
-        const double rh = std::max<long>(wx.m_RH, 1);
-        const double rhmin = rhminNull ? -10000.0 : std::max<long>(wx.m_RHMin, 1);
-        const long pptdur = isNull(&wx.m_PPTDUR) ? 0 : wx.m_PPTDUR;
-        const double pptamt = isNull(&wx.m_PPTAMT) ? 0.0 : wx.m_PPTAMT;
-        const long greenHerb = isNull(&wx.m_GreenHerb) ? 0 : wx.m_GreenHerb;
-        const long greenShrub = isNull(&wx.m_GreenShrub) ? 0 : wx.m_GreenShrub;
-        const long season = isNull(&wx.m_Season) ? 0 : wx.m_Season;
-        const double windSpeed = isNull(&wx.m_WS) ? 0.0 : wx.m_WS;
-        const long wdir = isNull(&wx.m_WDir) ? 0 : wx.m_WDir;
-        const long snow = isNull(&wx.m_SnowFlag) ? 0 : wx.m_SnowFlag;
-        const double hourlyPrecip = isNull(&wx.m_HourlyPrecip) ? 0.0 : wx.m_HourlyPrecip;
-        const double stick = useStick && !isNull(&wx.m_OMC10) ? wx.m_OMC10 : -1000.0;
-        const long dailyObs = isNull(&wx.m_DailyObs) ? 0 : wx.m_DailyObs;
-        const double solar = isNull(&wx.m_SolarRadiation) ? 0.0 : wx.m_SolarRadiation;
-        const int doy = obs.GetDayOfYear();
-
+        const WeatherRow r = ReadWeatherRow(wx, useStick);
         if (vz) {
             if (recompute)
-                model.UpdateHourly(year, month, day, hour, doy, temp, tmin, tmax, rh, rhmin, hourlyPrecip, pptamt,
-                                   solar, windSpeed, snow != 0, dailyObs ? hour : -1);
-            else if (dailyObs)
-                model.UpdateDaily(year, month, day, doy, temp, tmin, tmax, rh, rhmin, pptamt, windSpeed, wx.m_FM_1,
-                                  wx.m_FM_10, wx.m_FM_100, wx.m_FM_1000, wx.m_FuelTemperature, snow != 0);
+                model.UpdateHourly(year, month, day, hour, obs.GetDayOfYear(), r.temp, r.tmin, r.tmax, r.rh, r.rhmin,
+                                   r.hourlyPrecip, r.pptamt, r.solar, r.ws, r.snowFlag != 0,
+                                   r.dailyObs ? hour : -1);
+            else if (r.dailyObs)
+                model.UpdateDaily(year, month, day, obs.GetDayOfYear(), r.temp, r.tmin, r.tmax, r.rh, r.rhmin,
+                                  r.pptamt, r.ws, wx.m_FM_1, wx.m_FM_10, wx.m_FM_100, wx.m_FM_1000,
+                                  wx.m_FuelTemperature, r.snowFlag != 0);
             else
                 continue;
         }
@@ -232,72 +289,29 @@ int PercentileWeather::Calculate()
         previous = obs;
 
         QuorraObs o;
-        double sc = 0.0, erc = 0.0, bi = 0.0, ic = 0.0;
+        DayIndexes d;
         if (!vz) {
-            wx.EnsureSowOptions();
-            const long sow = wx.ChooseSOW();
-            const long wetFlag = wx.ChooseWetFlag();
-            double x1000, greenPct;
-            int stage, wetOut, kbdi;
-            tarvex.iCalcMoistWetFlagSnowFlag(firstRated ? 1 : 0, S(temp), S(rh), S(tmax), S(rhmax), S(tmin), S(rhmin),
-                                             S(pptdur), pptamt, S(sow), stick, S(GetDayOfYear(obs)), S(year), 0, 0,
-                                             S(greenHerb), S(greenShrub), S(season), int(wetFlag), int(snow), &o.fm1,
-                                             &o.fm10, &o.fm100, &o.fm1000, &o.herb, &o.woody, &stage, &greenPct,
-                                             &x1000, &wetOut, &kbdi);
+            d = Rate78(tarvex, wx, r, obs, firstRated, slope, o);
             firstRated = false;
-            double ros, flame;
-            int isc, fireClass, ibi, iic;
-            tarvex.iCalcIndexes(S(windSpeed), S(slope), &ros, &isc, &erc, &flame, &fireClass, &ibi);
-            tarvex.iCalcIC(S(temp), S(sow), o.fm1, isc, &iic);
-            sc = isc;
-            bi = ibi;
-            ic = iic;
-            o.kbdi = kbdi;
         } else {
-            o.fm1 = model.m_dMC1;
-            o.fm10 = model.m_dMC10;
-            o.fm100 = model.m_dMC100;
-            o.fm1000 = model.m_dMC1000;
-            o.herb = model.m_dMCHerb;
-            o.woody = model.m_dMCWood;
-            o.kbdi = model.m_nKBDI;
-            sc = model.m_dSC;
-            erc = model.m_dERC;
-            bi = model.m_dBI;
-            ic = model.m_dIC;
+            d = Values2016(model, o);
         }
-        o.wind = windSpeed;
+        o.wind = r.ws;
 
+        const long wdir = long(r.wdir);
         if (wdir < 0 || wdir > kSectors || !inWindow(month, day))
             continue;
-        bool skip = false;
+        // Rain and wind count only where their column has a value.
+        std::optional<double> value;
         switch (m_nVarID) {
-        case 1: o.value = temp; break;
-        case 2: skip = tmaxNull || tminNull; o.value = (tmax + tmin) * 0.5; break;
-        case 3: skip = tminNull; o.value = tmin; break;
-        case 4: skip = tmaxNull; o.value = tmax; break;
-        case 5: o.value = rh; break;
-        case 6: skip = rhminNull || rhmaxNull; o.value = (rhmin + rhmax) * 0.5; break;
-        case 7: skip = rhminNull; o.value = rhmin; break;
-        case 8: skip = rhmaxNull; o.value = rhmax; break;
-        case 9: skip = isNull(&wx.m_PPTAMT); o.value = pptamt; break;
-        case 10: skip = isNull(&wx.m_PPTDUR); o.value = pptdur; break;
-        case 11: skip = isNull(&wx.m_WS); o.value = windSpeed; break;
-        case 12: o.value = sc; break;
-        case 13: o.value = erc; break;
-        case 14: o.value = bi; break;
-        case 15: o.value = o.kbdi; break;
-        case 16: o.value = ic; break;
-        case 17: o.value = o.fm1; break;
-        case 18: o.value = o.fm10; break;
-        case 19: o.value = o.fm100; break;
-        case 20: o.value = o.fm1000; break;
-        case 21: o.value = o.herb; break;
-        case 22: o.value = o.woody; break;
-        default: skip = true; break;
+        case 9: value = wx.IsFieldNull(&wx.m_PPTAMT) ? std::nullopt : std::optional<double>(r.pptamt); break;
+        case 10: value = wx.IsFieldNull(&wx.m_PPTDUR) ? std::nullopt : std::optional<double>(r.pptdur); break;
+        case 11: value = wx.IsFieldNull(&wx.m_WS) ? std::nullopt : std::optional<double>(r.ws); break;
+        default: value = VariableValue(m_nVarID, r, o, d); break;
         }
-        if (skip)
+        if (!value)
             continue;
+        o.value = *value;
         if (wdir >= 1)
             sectors[wdir - 1].push_back(o);
         if (m_nTotalDays == 0)
@@ -305,26 +319,13 @@ int PercentileWeather::Calculate()
         m_nLastDataYear = year;
         ++m_nTotalDays;
     }
-
-    double minimum = 10000000.0, maximum = -10000000.0;
-    for (auto& list : sectors) {
-        // Ascending; equal values keep their order of arrival.
-        std::stable_sort(list.begin(), list.end(),
-                         [](const QuorraObs& a, const QuorraObs& b) { return a.value < b.value; });
-        if (!list.empty()) {
-            minimum = std::min(minimum, list.front().value);
-            maximum = std::max(maximum, list.back().value);
-        }
-    }
     if (m_nTotalDays == 0) {
         GetPrompt().Message(QStringLiteral("ERROR: No observations of the analysis variable at station %1 "
                                            "within the working set's dates.\n")
                                 .arg(m_strStationID));
-        return 0;
+        return false;
     }
-    for (int s = 0; s < kSectors; ++s)
-        m_tables[s].Fill(minimum, maximum, sectors[s]);
-    return 1;
+    return true;
 }
 
 int PercentileWeather::ClassOf(double value) const

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class CSIGStationSet;
 class CVantrelSet;
@@ -91,6 +92,10 @@ public:
 private:
     // The rating object or the 2016 model set up for the station.
     void SetUpRating(const CSIGStationSet& station, bool bNfdrs2016);
+    // Rates the station's rows and keeps the days of the analysed variable
+    // by wind sector; false after a message when no day was kept.
+    bool ReadDays(CWxSet& wx, const CSIGStationSet& st, bool vz, bool recompute,
+                  std::array<std::vector<QuorraObs>, kSectors>& sectors);
     void RecomputePercents();
     QString m_strFuelModel;
 };

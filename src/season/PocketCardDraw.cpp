@@ -203,111 +203,142 @@ void DrawAsterisk(QPainter& dc, int x, int y, int size)
     dc.setPen(old);
 }
 
-void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, const PocketCardValues& values)
+namespace {
+
+// One drawing of a card: its quadrants and charts, fonts, pens, and the
+// value scale shared by both charts.
+struct Card
 {
-    if (R <= 0 || B <= 0)
-        return;
-    const CPocketCardOptions& card = engine.m_pocketCard;
-    const int v = card.m_nIndexVar;
-    const bool bReversed = IsReversedIndex(v);
-    static const std::vector<CPeriodStats> kNone;
-    const std::vector<CPeriodStats>& stats = engine.m_pStats && engine.m_pStats->Has(v) ? (*engine.m_pStats)[v] : kNone;
-    const std::vector<CPeriodStats>& ytd =
-        card.m_pYearStats && card.m_pYearStats->Has(v) ? (*card.m_pYearStats)[v] : kNone;
-    const int periods = std::min(card.m_nPeriods, static_cast<int>(stats.size()));
+    Card(QPainter& painter, int r, int b, const CClimAnalysis& e, const PocketCardValues& vals)
+        : dc(painter), p(painter), engine(e), card(e.m_pocketCard), values(vals), R(r), B(b),
+          v(card.m_nIndexVar), bReversed(IsReversedIndex(v)),
+          stats(e.m_pStats && e.m_pStats->Has(v) ? (*e.m_pStats)[v] : None()),
+          ytd(card.m_pYearStats && card.m_pYearStats->Has(v) ? (*card.m_pYearStats)[v] : None()),
+          periods(std::min(card.m_nPeriods, static_cast<int>(stats.size()))), MX(R / 2), MY(B / 2), W(MX),
+          W2(R - MX), H(MY), H2(B - MY), GL(W / 9), GR(8 * (W / 9)), G1T(H / 7), G1B(6 * (H / 7)),
+          G2T(MY + H2 / 7), G2B(MY + 6 * (H2 / 7)), F1(CardFont(painter.device(), H / 20, W / 45, 700)),
+          F2(CardFont(painter.device(), H / 20, W / 65, 700)), F3(CardFont(painter.device(), H / 25, W / 80, 700)),
+          F4(CardFont(painter.device(), H / 25, W / 80, 400)),
+          F6(CardFont(painter.device(), H / 25, W / 80, 400, true)), P1(Pen(kBlack, 1, Qt::DotLine)),
+          P2(Pen(kRed, 1, Qt::DashLine)), P3(Pen(kBlack, 1)), P4(Pen(kBlack, 2)), P5(Pen(kDarkRed, 1)),
+          P6(Pen(kBlue, 1))
+    {
+        x = [this](int i) { return static_cast<int>(i * dx + GL); };
+        y1 = [this](double value) { return static_cast<int>(G1B - (value - vmin) / range * (G1B - G1T)); };
+        y2 = [this](double value) { return static_cast<int>(G2B - (value - vmin) / range * (G2B - G2T)); };
+    }
 
-    dc.save();
-    dc.setRenderHint(QPainter::Antialiasing, false);
-    dc.setBackgroundMode(Qt::TransparentMode);
-    CardPainter p(dc);
+    static const std::vector<CPeriodStats>& None()
+    {
+        static const std::vector<CPeriodStats> none;
+        return none;
+    }
 
-    const int MX = R / 2, MY = B / 2, W = MX, W2 = R - MX, H = MY, H2 = B - MY;
-    const int GL = W / 9, GR = 8 * (W / 9);
-    const int G1T = H / 7, G1B = 6 * (H / 7);
-    const int G2T = MY + H2 / 7, G2B = MY + 6 * (H2 / 7);
+    QPainter& dc;
+    CardPainter p;
+    const CClimAnalysis& engine;
+    const CPocketCardOptions& card;
+    const PocketCardValues& values;
+    const int R, B;
+    const int v;
+    const bool bReversed;
+    const std::vector<CPeriodStats>& stats;
+    const std::vector<CPeriodStats>& ytd;
+    const int periods;
+    const int MX, MY, W, W2, H, H2;
+    const int GL, GR, G1T, G1B, G2T, G2B;
+    const QFont F1, F2, F3, F4, F6;
+    const QPen P1, P2, P3, P4, P5, P6;
 
-    QPaintDevice* device = dc.device();
-    const QFont F1 = CardFont(device, H / 20, W / 45, 700);
-    const QFont F2 = CardFont(device, H / 20, W / 65, 700);
-    const QFont F3 = CardFont(device, H / 25, W / 80, 700);
-    const QFont F4 = CardFont(device, H / 25, W / 80, 400);
-    const QFont F6 = CardFont(device, H / 25, W / 80, 400, true);
-    const QPen P1 = Pen(kBlack, 1, Qt::DotLine);
-    const QPen P2 = Pen(kRed, 1, Qt::DashLine);
-    const QPen P3 = Pen(kBlack, 1);
-    const QPen P4 = Pen(kBlack, 2);
-    const QPen P5 = Pen(kDarkRed, 1);
-    const QPen P6 = Pen(kBlue, 1);
+    // The value scale of both charts, set by SetScale.
+    double vmax = 1.0, vmin = 0.0, range = 0.0, dx = 0.0;
+    std::function<int(int)> x;
+    std::function<int(double)> y1, y2;
+};
 
-    // Frame and quadrants.
+// The frame, the quadrant lines, both charts' bands and outlines, and the
+// texts along their sides.
+void DrawFrameAndCharts(Card& c)
+{
+    QPainter& dc = c.dc;
+    CardPainter& p = c.p;
+    const int R = c.R, B = c.B, MX = c.MX, MY = c.MY, W = c.W, H = c.H, H2 = c.H2;
+    const int GL = c.GL, GR = c.GR, G1T = c.G1T, G1B = c.G1B, G2T = c.G2T, G2B = c.G2B;
     dc.fillRect(QRect(0, 0, R, B), Qt::white);
-    dc.setPen(P3);
+    dc.setPen(c.P3);
     dc.setBrush(Qt::NoBrush);
     dc.drawPolyline(QPolygon({QPoint(0, 0), QPoint(0, B - 1), QPoint(R - 1, B - 1), QPoint(R - 1, 0), QPoint(0, 0)}));
-    p.Line(P1, 0, MY, R, MY);
-    p.Line(P1, MX, 0, MX, B);
+    p.Line(c.P1, 0, MY, R, MY);
+    p.Line(c.P1, MX, 0, MX, B);
 
     // Chart backgrounds and outlines.
-    PaintBands(dc, card, bReversed, GL, GR, G1T, G1B);
-    PaintBands(dc, card, bReversed, GL, GR, G2T, G2B);
-    dc.setPen(P3);
+    PaintBands(dc, c.card, c.bReversed, GL, GR, G1T, G1B);
+    PaintBands(dc, c.card, c.bReversed, GL, GR, G2T, G2B);
+    dc.setPen(c.P3);
     dc.drawPolyline(QPolygon({QPoint(GL, G1T), QPoint(GR, G1T), QPoint(GR, G1B), QPoint(GL, G1B), QPoint(GL, G1T)}));
     dc.drawPolyline(QPolygon({QPoint(GL, G2T), QPoint(GR, G2T), QPoint(GR, G2B), QPoint(GL, G2B), QPoint(GL, G2T)}));
 
     // Axis titles and danger labels.
-    p.SetFont(F4);
-    p.UpText(W / 30, H / 2, card.m_strIndexVarName);
-    p.UpText(W / 30, MY + H2 / 2, card.m_strIndexVarName);
-    {
-        const int x = GR + W / 30;
-        const int y5 = 5 * (H / 7);
-        const QString lower = values.m_bHigherIsWorse ? QStringLiteral("Moderate") : QStringLiteral("Extreme");
-        const QString upper = values.m_bHigherIsWorse ? QStringLiteral("Extreme") : QStringLiteral("Moderate");
-        // Turned text is centred on its point; its baseline sits x + ascent/2
-        // so that the letters stand beside the chart.
-        const int xb = x + p.Metrics().ascent() / 2;
-        p.UpText(xb, y5, lower);
-        p.UpText(xb, MY + y5, lower);
-        p.UpText(xb, y5 / 3, upper);
-        p.UpText(xb, MY + y5 / 3, upper);
-    }
+    p.SetFont(c.F4);
+    p.UpText(W / 30, H / 2, c.card.m_strIndexVarName);
+    p.UpText(W / 30, MY + H2 / 2, c.card.m_strIndexVarName);
+    const int x = GR + W / 30;
+    const int y5 = 5 * (H / 7);
+    const QString lower = c.values.m_bHigherIsWorse ? QStringLiteral("Moderate") : QStringLiteral("Extreme");
+    const QString upper = c.values.m_bHigherIsWorse ? QStringLiteral("Extreme") : QStringLiteral("Moderate");
+    // Turned text is centred on its point; its baseline sits x + ascent/2
+    // so that the letters stand beside the chart.
+    const int xb = x + p.Metrics().ascent() / 2;
+    p.UpText(xb, y5, lower);
+    p.UpText(xb, MY + y5, lower);
+    p.UpText(xb, y5 / 3, upper);
+    p.UpText(xb, MY + y5 / 3, upper);
+}
 
-    // Title and legend.
-    p.SetFont(F1);
-    p.Text(W / 2, H / 16, QStringLiteral("FIRE DANGER -- %1").arg(card.m_strAreaName), kBlack, HAlign::Center);
+// The card's title and the legend of the upper chart's lines.
+void DrawTitleAndLegend(Card& c)
+{
+    CardPainter& p = c.p;
+    const int W = c.W, H = c.H;
+    p.SetFont(c.F1);
+    p.Text(W / 2, H / 16, QStringLiteral("FIRE DANGER -- %1").arg(c.card.m_strAreaName), kBlack, HAlign::Center);
     const int yL = H / 16 + p.Height();
-    p.SetFont(F4);
-    {
-        const QString legend = PocketCardLegend(bReversed, card.m_dCriticalPct, values.m_nDataYears);
-        const int c0 = p.Height();
-        int x = W / 2 - p.Width(legend) / 2;
-        const int u = yL + c0 / 4;
-        auto piece = [&](const QString& s, const QColor& colour, const QPen* underline) {
-            const int w = p.Text(x, yL, s, colour);
-            if (underline)
-                p.Line(*underline, x, u, x + w, u);
-            x += w;
-        };
-        piece(bReversed ? QStringLiteral("Minimum") : QStringLiteral("Maximum"), kBlack, &P3);
-        piece(QStringLiteral(", "), kBlack, nullptr);
-        piece(QStringLiteral("Average"), kBlue, &P6);
-        piece(QStringLiteral(", and "), kBlack, nullptr);
-        piece(CFormat("%.0fth Percentile", card.m_dCriticalPct * 100.0), kRed, &P2);
-        if (values.m_nDataYears >= 10) {
-            piece(CFormat(", based on %d years data", values.m_nDataYears), kBlack, nullptr);
-        } else {
-            piece(QStringLiteral(", based on "), kBlack, nullptr);
-            piece(QString::number(values.m_nDataYears), kRed, nullptr);
-            piece(QStringLiteral(" years data"), kBlack, nullptr);
-        }
+    p.SetFont(c.F4);
+    const QString legend = PocketCardLegend(c.bReversed, c.card.m_dCriticalPct, c.values.m_nDataYears);
+    const int c0 = p.Height();
+    int x = W / 2 - p.Width(legend) / 2;
+    const int u = yL + c0 / 4;
+    auto piece = [&](const QString& s, const QColor& colour, const QPen* underline) {
+        const int w = p.Text(x, yL, s, colour);
+        if (underline)
+            p.Line(*underline, x, u, x + w, u);
+        x += w;
+    };
+    piece(c.bReversed ? QStringLiteral("Minimum") : QStringLiteral("Maximum"), kBlack, &c.P3);
+    piece(QStringLiteral(", "), kBlack, nullptr);
+    piece(QStringLiteral("Average"), kBlue, &c.P6);
+    piece(QStringLiteral(", and "), kBlack, nullptr);
+    piece(CFormat("%.0fth Percentile", c.card.m_dCriticalPct * 100.0), kRed, &c.P2);
+    if (c.values.m_nDataYears >= 10) {
+        piece(CFormat(", based on %d years data", c.values.m_nDataYears), kBlack, nullptr);
+    } else {
+        piece(QStringLiteral(", based on "), kBlack, nullptr);
+        piece(QString::number(c.values.m_nDataYears), kRed, nullptr);
+        piece(QStringLiteral(" years data"), kBlack, nullptr);
     }
+}
 
-    // Years to remember.
-    p.SetFont(F1);
+// The lower chart's heading: the years to remember, underlined in their
+// lines' colours, then the fuel model at the bottom.
+void DrawYearsToRemember(Card& c)
+{
+    CardPainter& p = c.p;
+    const int W = c.W, H2 = c.H2;
+    p.SetFont(c.F1);
     {
         const QString caption = QStringLiteral("Years to Remember:");
         int x = W / 2 - p.Width(caption + QStringLiteral(" 0000  0000")) / 2;
-        const int y = MY + H2 / 10;
+        const int y = c.MY + H2 / 10;
         const int blanks = p.Width(QStringLiteral("  "));
         x += p.Text(x, y, caption, kBlack) + blanks;
         auto year = [&](int value, const QColor& colour, const QPen& pen) {
@@ -317,61 +348,63 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
             p.Line(pen, x, uy, x + w, uy);
             return w;
         };
-        int w = year(card.m_nYear1, kBlue, P6);
-        if (card.m_nYear2 != card.m_nYear1) {
+        int w = year(c.card.m_nYear1, kBlue, c.P6);
+        if (c.card.m_nYear2 != c.card.m_nYear1) {
             x += w + blanks;
-            w = year(card.m_nYear2, kDarkRed, P5);
+            w = year(c.card.m_nYear2, kDarkRed, c.P5);
         }
-        if (!ytd.empty()) {
+        if (!c.ytd.empty()) {
             x += w + blanks;
-            year(ytd.front().m_nFirstYear, kBlack, P4);
+            year(c.ytd.front().m_nFirstYear, kBlack, c.P4);
         }
     }
-    if (!card.m_strModelCode.isEmpty())
-        p.Text(W / 2, B - H2 / 30, QStringLiteral("Fuel Model: %1").arg(card.m_strModelCode), kBlack, HAlign::Center);
+    if (!c.card.m_strModelCode.isEmpty())
+        p.Text(W / 2, c.B - H2 / 30, QStringLiteral("Fuel Model: %1").arg(c.card.m_strModelCode), kBlack,
+               HAlign::Center);
+}
 
-    // Scale.
-    double vmax = 1.0, vmin = 0.0;
-    for (int i = 0; i < periods; ++i) {
-        const CPeriodStats& s = stats[static_cast<size_t>(i)];
+// The value range of both charts: every period's extremes and the year to
+// date, from 0 at least, with a tenth of room on top.
+void SetScale(Card& c)
+{
+    for (int i = 0; i < c.periods; ++i) {
+        const CPeriodStats& s = c.stats[static_cast<size_t>(i)];
         if (s.m_nCount > 0) {
-            vmax = std::max(vmax, s.m_dMax);
-            vmin = std::min(vmin, s.m_dMin);
+            c.vmax = std::max(c.vmax, s.m_dMax);
+            c.vmin = std::min(c.vmin, s.m_dMin);
         }
     }
-    for (const CPeriodStats& s : ytd) {
+    for (const CPeriodStats& s : c.ytd) {
         if (s.m_nCount > 0) {
-            vmax = std::max(vmax, s.m_dMax);
-            vmin = std::min(vmin, s.m_dMin);
+            c.vmax = std::max(c.vmax, s.m_dMax);
+            c.vmin = std::min(c.vmin, s.m_dMin);
         }
     }
-    vmax *= 1.1;
-    const double range = vmax - vmin;
-    const double dx = periods >= 2 ? static_cast<double>(GR - GL) / (periods - 1) : (GR - GL) / 2;
-    const std::function<int(int)> x = [&](int i) { return static_cast<int>(i * dx + GL); };
-    const std::function<int(double)> y1 = [&](double value) {
-        return static_cast<int>(G1B - (value - vmin) / range * (G1B - G1T));
-    };
-    const std::function<int(double)> y2 = [&](double value) {
-        return static_cast<int>(G2B - (value - vmin) / range * (G2B - G2T));
-    };
+    c.vmax *= 1.1;
+    c.range = c.vmax - c.vmin;
+    c.dx = c.periods >= 2 ? static_cast<double>(c.GR - c.GL) / (c.periods - 1) : (c.GR - c.GL) / 2;
+}
 
-    // Critical value line.
-    {
-        const int yc = y1(values.m_dCritValue);
-        p.Line(P2, GL, yc, GR, yc);
-        p.Line(P2, GL, yc + MY, GR, yc + MY);
-    }
+// The critical value line on both charts; the extreme and mean of every
+// period above; the years to remember and the year to date below.
+void DrawCurves(Card& c)
+{
+    QPainter& dc = c.dc;
+    const std::vector<CPeriodStats>& stats = c.stats;
+    const std::vector<CPeriodStats>& ytd = c.ytd;
+    const int periods = c.periods;
+    const int yc = c.y1(c.values.m_dCritValue);
+    c.p.Line(c.P2, c.GL, yc, c.GR, yc);
+    c.p.Line(c.P2, c.GL, yc + c.MY, c.GR, yc + c.MY);
 
-    // Upper chart: extreme and mean of every period.
-    DrawCurve(dc, P3, periods, x, y1, [&](int i, double& value) {
+    DrawCurve(dc, c.P3, periods, c.x, c.y1, [&](int i, double& value) {
         const CPeriodStats& s = stats[static_cast<size_t>(i)];
         if (s.m_nCount <= 0)
             return false;
-        value = bReversed ? s.m_dMin : s.m_dMax;
+        value = c.bReversed ? s.m_dMin : s.m_dMax;
         return true;
     });
-    DrawCurve(dc, P6, periods, x, y1, [&](int i, double& value) {
+    DrawCurve(dc, c.P6, periods, c.x, c.y1, [&](int i, double& value) {
         const CPeriodStats& s = stats[static_cast<size_t>(i)];
         if (s.m_nCount <= 0)
             return false;
@@ -379,17 +412,16 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
         return true;
     });
 
-    // Lower chart: the years to remember and the year to date.
     if (!stats.empty()) {
-        DrawCurve(dc, P6, periods, x, y2,
-                  [&](int i, double& value) { return YearMean(stats, i, card.m_nYear1, value); });
-        if (card.m_nYear2 != card.m_nYear1)
-            DrawCurve(dc, P5, periods, x, y2,
-                      [&](int i, double& value) { return YearMean(stats, i, card.m_nYear2, value); });
+        DrawCurve(dc, c.P6, periods, c.x, c.y2,
+                  [&](int i, double& value) { return YearMean(stats, i, c.card.m_nYear1, value); });
+        if (c.card.m_nYear2 != c.card.m_nYear1)
+            DrawCurve(dc, c.P5, periods, c.x, c.y2,
+                      [&](int i, double& value) { return YearMean(stats, i, c.card.m_nYear2, value); });
     }
     if (!ytd.empty()) {
         const int periodsYtd = std::min(periods, static_cast<int>(ytd.size()));
-        DrawCurve(dc, P4, periodsYtd, x, y2, [&](int i, double& value) {
+        DrawCurve(dc, c.P4, periodsYtd, c.x, c.y2, [&](int i, double& value) {
             const CPeriodStats& s = ytd[static_cast<size_t>(i)];
             if (s.m_nCount <= 0)
                 return false;
@@ -397,34 +429,37 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
             return true;
         });
     }
+}
 
-    // Value axis of both charts.
-    p.SetFont(F4);
-    dc.setPen(P3);
-    {
-        const double step = GetAxisTickStep(range);
-        if (step > 0) {
-            int k = 0;
-            while (vmin < k * step)
-                --k;
-            for (int j = 0;; ++j, ++k) {
-                const int y = G1B - static_cast<int>(j * step / range * (G1B - G1T));
-                if (y < G1T)
-                    break;
-                const QString label =
-                    step < 1 ? CFormat("%.1f ", k * step) : CFormat("%.0f ", k * step);
-                p.Line(P3, GL - GL / 10, y, GL, y);
-                p.Text(GL, y, label, kBlack, HAlign::Right);
-                p.Line(P3, GL - GL / 10, y + MY, GL, y + MY);
-                p.Text(GL, y + MY, label, kBlack, HAlign::Right);
-            }
+// The value axis of both charts, then the month of every period that
+// starts one below them.
+void DrawAxes(Card& c)
+{
+    CardPainter& p = c.p;
+    const int GL = c.GL, G1T = c.G1T, G1B = c.G1B, G2B = c.G2B, MY = c.MY;
+    p.SetFont(c.F4);
+    c.dc.setPen(c.P3);
+    const double step = GetAxisTickStep(c.range);
+    if (step > 0) {
+        int k = 0;
+        while (c.vmin < k * step)
+            --k;
+        for (int j = 0;; ++j, ++k) {
+            const int y = G1B - static_cast<int>(j * step / c.range * (G1B - G1T));
+            if (y < G1T)
+                break;
+            const QString label = step < 1 ? CFormat("%.1f ", k * step) : CFormat("%.0f ", k * step);
+            p.Line(c.P3, GL - GL / 10, y, GL, y);
+            p.Text(GL, y, label, kBlack, HAlign::Right);
+            p.Line(c.P3, GL - GL / 10, y + MY, GL, y + MY);
+            p.Text(GL, y + MY, label, kBlack, HAlign::Right);
         }
     }
 
-    // Month axis.
-    p.SetFont(F2);
-    for (int i = 0; i < periods && i < static_cast<int>(engine.m_pPeriodStart.size()); ++i) {
-        const DateTime& start = engine.m_pPeriodStart[static_cast<size_t>(i)];
+    p.SetFont(c.F2);
+    const std::vector<DateTime>& starts = c.engine.m_pPeriodStart;
+    for (int i = 0; i < c.periods && i < static_cast<int>(starts.size()); ++i) {
+        const DateTime& start = starts[static_cast<size_t>(i)];
         if (i != 0 && start.GetDay() != 1)
             continue;
         const int month = start.GetMonth();
@@ -432,84 +467,97 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
             continue;
         const QString label = QString::fromLatin1(kMonths[month - 1]);
         const HAlign h = (i == 0 && start.GetDay() >= 10) ? HAlign::Right : HAlign::Left;
-        p.Text(x(i), G1B + 4, label, kBlack, h, VAlign::Top);
-        p.Text(x(i), G2B + 4, label, kBlack, h, VAlign::Top);
-        p.Line(P3, x(i), G1B, x(i), G1B + 4);
-        p.Line(P3, x(i), G2B, x(i), G2B + 4);
+        const int x = c.x(i);
+        p.Text(x, G1B + 4, label, kBlack, h, VAlign::Top);
+        p.Text(x, G2B + 4, label, kBlack, h, VAlign::Top);
+        p.Line(c.P3, x, G1B, x, G1B + 4);
+        p.Line(c.P3, x, G2B, x, G2B + 4);
     }
+}
 
-    // Past fires.
-    p.SetFont(F1);
+// The past fires on the lower chart: a marker on the period of each fire's
+// date at its value, and its name beside it.
+void DrawPastFires(Card& c)
+{
+    const CPocketCardOptions& card = c.card;
+    const CClimAnalysis& engine = c.engine;
+    const int G2T = c.G2T, G2B = c.G2B;
+    c.p.SetFont(c.F1);
+    const QString* names[3] = {&card.m_strFire1, &card.m_strFire2, &card.m_strFire3};
+    const DateTime* dates[3] = {&card.m_dateFire1, &card.m_dateFire2, &card.m_dateFire3};
+    const double fireValues[3] = {card.m_dFire1Value, card.m_dFire2Value, card.m_dFire3Value};
+    struct FireMark
     {
-        const QString* names[3] = {&card.m_strFire1, &card.m_strFire2, &card.m_strFire3};
-        const DateTime* dates[3] = {&card.m_dateFire1, &card.m_dateFire2, &card.m_dateFire3};
-        const double fireValues[3] = {card.m_dFire1Value, card.m_dFire2Value, card.m_dFire3Value};
-        struct FireMark
-        {
-            QPoint at;
-            const QString* name;
-        };
-        std::vector<FireMark> marks;
-        const int size = (G2B - G2T) / 32;
-        for (int n = 0; n < 3; ++n) {
-            if (names[n]->trimmed().isEmpty() || dates[n]->GetStatus() != DateTime::valid)
+        QPoint at;
+        const QString* name;
+    };
+    std::vector<FireMark> marks;
+    const int size = (G2B - G2T) / 32;
+    for (int n = 0; n < 3; ++n) {
+        if (names[n]->trimmed().isEmpty() || dates[n]->GetStatus() != DateTime::valid)
+            continue;
+        const int month = dates[n]->GetMonth();
+        const int day = dates[n]->GetDay();
+        for (int i = 0; i < c.periods && i < static_cast<int>(engine.m_pPeriodStart.size()) &&
+                        i < static_cast<int>(engine.m_pPeriodEnd.size());
+             ++i) {
+            const DateTime& start = engine.m_pPeriodStart[static_cast<size_t>(i)];
+            const DateTime& end = engine.m_pPeriodEnd[static_cast<size_t>(i)];
+            if (start.GetMonth() != month || start.GetDay() > day || end.GetDay() < day)
                 continue;
-            const int month = dates[n]->GetMonth();
-            const int day = dates[n]->GetDay();
-            for (int i = 0; i < periods && i < static_cast<int>(engine.m_pPeriodStart.size()) &&
-                            i < static_cast<int>(engine.m_pPeriodEnd.size());
-                 ++i) {
-                const DateTime& start = engine.m_pPeriodStart[static_cast<size_t>(i)];
-                const DateTime& end = engine.m_pPeriodEnd[static_cast<size_t>(i)];
-                if (start.GetMonth() != month || start.GetDay() > day || end.GetDay() < day)
-                    continue;
-                const int fy = y2(fireValues[n]);
-                // A fire on a day of a year without values has no place on
-                // the chart.
-                if (fy < G2T || fy > G2B)
-                    break;
-                marks.push_back({QPoint(x(i), fy), names[n]});
+            const int fy = c.y2(fireValues[n]);
+            // A fire on a day of a year without values has no place on
+            // the chart.
+            if (fy < G2T || fy > G2B)
+                break;
+            marks.push_back({QPoint(c.x(i), fy), names[n]});
+            break;
+        }
+    }
+    // Each name beside its own marker: above, below, right or left of
+    // it, a line further out when those are taken, clear of every
+    // marker and of the names placed before, inside the chart.
+    std::vector<QRect> taken;
+    for (const FireMark& m : marks) {
+        DrawAsterisk(c.dc, m.at.x(), m.at.y(), size);
+        taken.push_back(QRect(m.at - QPoint(size + 1, size + 1), QSize(2 * size + 3, 2 * size + 3)));
+    }
+    const QRect chart(QPoint(c.GL + 1, G2T + 1), QPoint(c.GR - 1, G2B - 1));
+    const QFontMetrics fm = c.p.Metrics();
+    for (const FireMark& m : marks) {
+        const int w = fm.horizontalAdvance(*m.name), h = fm.height(), gap = std::max(2, size / 2);
+        const int cx = m.at.x(), cy = m.at.y();
+        std::vector<QRect> candidates;
+        for (int out = 0; out < 3; ++out) {
+            const int extra = out * (h + gap);
+            candidates.push_back(QRect(cx - w / 2, cy - size - gap - extra - h, w, h));
+            candidates.push_back(QRect(cx - w / 2, cy + size + gap + extra, w, h));
+            candidates.push_back(QRect(cx + size + gap + extra, cy - h / 2, w, h));
+            candidates.push_back(QRect(cx - size - gap - extra - w, cy - h / 2, w, h));
+        }
+        QRect label = candidates.front();
+        for (const QRect& candidate : candidates) {
+            const bool clear = std::none_of(taken.begin(), taken.end(),
+                                            [&](const QRect& other) { return other.intersects(candidate); });
+            if (clear && chart.contains(candidate)) {
+                label = candidate;
                 break;
             }
         }
-        // Each name beside its own marker: above, below, right or left of
-        // it, a line further out when those are taken, clear of every
-        // marker and of the names placed before, inside the chart.
-        std::vector<QRect> taken;
-        for (const FireMark& m : marks) {
-            DrawAsterisk(dc, m.at.x(), m.at.y(), size);
-            taken.push_back(QRect(m.at - QPoint(size + 1, size + 1), QSize(2 * size + 3, 2 * size + 3)));
-        }
-        const QRect chart(QPoint(GL + 1, G2T + 1), QPoint(GR - 1, G2B - 1));
-        const QFontMetrics fm = p.Metrics();
-        for (const FireMark& m : marks) {
-            const int w = fm.horizontalAdvance(*m.name), h = fm.height(), gap = std::max(2, size / 2);
-            const int cx = m.at.x(), cy = m.at.y();
-            std::vector<QRect> candidates;
-            for (int out = 0; out < 3; ++out) {
-                const int extra = out * (h + gap);
-                candidates.push_back(QRect(cx - w / 2, cy - size - gap - extra - h, w, h));
-                candidates.push_back(QRect(cx - w / 2, cy + size + gap + extra, w, h));
-                candidates.push_back(QRect(cx + size + gap + extra, cy - h / 2, w, h));
-                candidates.push_back(QRect(cx - size - gap - extra - w, cy - h / 2, w, h));
-            }
-            QRect label = candidates.front();
-            for (const QRect& candidate : candidates) {
-                const bool clear = std::none_of(taken.begin(), taken.end(),
-                                                [&](const QRect& other) { return other.intersects(candidate); });
-                if (clear && chart.contains(candidate)) {
-                    label = candidate;
-                    break;
-                }
-            }
-            taken.push_back(label.adjusted(-1, -1, 1, 1));
-            p.Text(label.left(), label.top(), *m.name, kBlack, HAlign::Left, VAlign::Top);
-        }
+        taken.push_back(label.adjusted(-1, -1, 1, 1));
+        c.p.Text(label.left(), label.top(), *m.name, kBlack, HAlign::Left, VAlign::Top);
     }
+}
 
-    // Right half, upper quadrant.
-    const int x0 = MX + W2 / 9;
-    p.SetFont(F1);
+// The upper right quadrant's head: the area's heading and bullet lines, and
+// its picture. Returns the bottom of the bullets' last line, 0 without any.
+int DrawArea(Card& c)
+{
+    QPainter& dc = c.dc;
+    CardPainter& p = c.p;
+    const CPocketCardOptions& card = c.card;
+    const int MX = c.MX, W2 = c.W2, H = c.H;
+    p.SetFont(c.F1);
     p.Text(MX + W2 / 12, H / 17, QStringLiteral("Fire Danger Area:"), kBlack);
     int ya = H / 17 + p.Height();
     const int areaDescent = p.Metrics().descent();
@@ -517,31 +565,31 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
     const QString lines[3] = {card.m_strLine1, card.m_strLine2, card.m_strLine3};
     if (!lines[0].isEmpty() || !lines[1].isEmpty() || !lines[2].isEmpty()) {
         const int xa = MX + W2 / 10;
-        p.SetFont(F4);
-        const int c = p.Height();
+        p.SetFont(c.F4);
+        const int ch = p.Height();
         // The first line's letters stay below the heading's.
-        ya = std::max(ya, H / 17 + areaDescent + p.Metrics().ascent() + 1 + c / 2 - c / 4);
+        ya = std::max(ya, H / 17 + areaDescent + p.Metrics().ascent() + 1 + ch / 2 - ch / 4);
         for (const QString& line : lines) {
             if (line.isEmpty())
                 continue;
-            ya -= c / 2;
-            dc.setPen(P3);
+            ya -= ch / 2;
+            dc.setPen(c.P3);
             dc.setBrush(Qt::black);
-            dc.drawEllipse(QRect(QPoint(xa - c / 4, ya - c / 4), QPoint(xa + c / 4, ya + c / 4)));
+            dc.drawEllipse(QRect(QPoint(xa - ch / 4, ya - ch / 4), QPoint(xa + ch / 4, ya + ch / 4)));
             dc.setBrush(Qt::NoBrush);
-            p.Text(xa + c, ya + c / 4, line, kBlack);
-            ya += 3 * c / 2;
+            p.Text(xa + ch, ya + ch / 4, line, kBlack);
+            ya += 3 * ch / 2;
         }
-        ya -= c / 2;
-        bulletsBottom = ya + c / 4 + p.Metrics().descent();
+        ya -= ch / 2;
+        bulletsBottom = ya + ch / 4 + p.Metrics().descent();
         if (card.m_bNWCGStd)
-            p.Text(xa + c, ya + c / 4, QStringLiteral("* Meets NWCG Wx Station Standards"), kBlack);
+            p.Text(xa + ch, ya + ch / 4, QStringLiteral("* Meets NWCG Wx Station Standards"), kBlack);
         else
-            p.Text(xa + c, ya + c / 4, QStringLiteral("* Does NOT Meet NWCG Wx Station Standards"), kRed);
+            p.Text(xa + ch, ya + ch / 4, QStringLiteral("* Does NOT Meet NWCG Wx Station Standards"), kRed);
     }
 
     if (card.m_hAreaDIB && card.m_nDIBWidth > 0 && card.m_nDIBHeight > 0) {
-        QRect target(QPoint(MX + 2 * (W2 / 3), 1), QPoint(R - 1, 2 * (H / 7)));
+        QRect target(QPoint(MX + 2 * (W2 / 3), 1), QPoint(c.R - 1, 2 * (H / 7)));
         const double a = static_cast<double>(card.m_nDIBHeight) / card.m_nDIBWidth;
         const double t = static_cast<double>(target.height()) / target.width();
         if (t > a)
@@ -550,13 +598,23 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
             target.setRight(target.left() + static_cast<int>(target.height() / a));
         PaintDIB(dc, target, card.m_hAreaDIB.get(), QRect(0, 0, card.m_nDIBWidth, card.m_nDIBHeight));
     }
+    return bulletsBottom;
+}
 
-    p.SetFont(F1);
+// What the danger levels and the chart lines mean, below the area's bullets.
+void DrawInterpretation(Card& c, int bulletsBottom)
+{
+    CardPainter& p = c.p;
+    const CPocketCardOptions& card = c.card;
+    const PocketCardValues& values = c.values;
+    const int H = c.H, v = c.v;
+    const int x0 = c.MX + c.W2 / 9;
+    p.SetFont(c.F1);
     // The heading keeps clear of the bullets above it when the fonts run tall.
     const int yInterp = std::max(2 * (H / 7), bulletsBottom + p.Metrics().ascent() + 2);
     const int headingAscent = p.Metrics().ascent();
-    p.Text(MX + W2 / 12, yInterp, QStringLiteral("Fire Danger Interpretation:"), kBlack);
-    p.SetFont(F4);
+    p.Text(c.MX + c.W2 / 12, yInterp, QStringLiteral("Fire Danger Interpretation:"), kBlack);
+    p.SetFont(c.F4);
     const int s = (H / 5) / 4;
     {
         const struct
@@ -584,8 +642,8 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
             y3 = std::max(yInterp + 3 * s + cModerate, y3 - (last - limit));
     }
     {
-        const int w = p.Text(x0, y3, bReversed ? QStringLiteral("Minimum") : QStringLiteral("Maximum"), kBlack);
-        const char* extreme = bReversed ? "Lowest" : "Highest";
+        const int w = p.Text(x0, y3, c.bReversed ? QStringLiteral("Minimum") : QStringLiteral("Maximum"), kBlack);
+        const char* extreme = c.bReversed ? "Lowest" : "Highest";
         const QString text = card.m_nPeriodLength < 2
                                  ? QStringLiteral("-- %1 %2 by day").arg(QLatin1String(extreme), card.m_strIndexVarName)
                                  : QStringLiteral("-- %1 %2 by %3 day period")
@@ -593,9 +651,9 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
                                        .arg(card.m_nPeriodLength);
         p.Text(x0 + w + w / 7, y3, text, kBlack);
     }
-    const int c = p.Height();
-    p.Text(x0, y3 + c + 1, QStringLiteral("for %1 - %2").arg(card.m_nStartYear).arg(card.m_nEndYear), kBlack);
-    const int y4 = y3 + 2 * (c + 1);
+    const int ch = p.Height();
+    p.Text(x0, y3 + ch + 1, QStringLiteral("for %1 - %2").arg(card.m_nStartYear).arg(card.m_nEndYear), kBlack);
+    const int y4 = y3 + 2 * (ch + 1);
     {
         const int w = p.Text(x0, y4, QStringLiteral("Average"), kBlue);
         p.Text(x0 + w + w / 7, y4,
@@ -605,74 +663,83 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
                kBlack);
     }
     const int y5 = y4 + p.Height() + 1;
-    {
-        const int w = p.Text(x0, y5, CFormat("%.0fth Percentile", card.m_dCriticalPct * 100.0), kRed);
-        const int x5 = x0 + w + w / 7;
-        const int cp = p.Height();
-        double pct = card.m_dCriticalPct * 100.0;
-        bool bAbove = true;
-        if (values.m_bCritAbove) {
-            bAbove = *values.m_bCritAbove;
-            pct = bAbove ? (1.0 - card.m_dCriticalPct) * 100.0 : card.m_dCriticalPct * 100.0;
-        } else {
-            pct = card.m_dCriticalPct < 0.5 ? card.m_dCriticalPct * 100.0 : (1.0 - card.m_dCriticalPct) * 100.0;
-            bAbove = !((v >= 4 && v <= 7) || (v >= 16 && v <= 21));
-        }
-        p.Text(x5, y5,
-               CFormat("-- %.0f%% of the %d days from %d - %d", pct, values.m_nValueCount,
-                                 card.m_nStartYear, card.m_nEndYear),
-               kBlack);
-        p.Text(x0, y5 + cp + 1,
-               QStringLiteral("had an %1 %2 %3")
-                   .arg(card.m_strIndexVarName, bAbove ? QStringLiteral("above") : QStringLiteral("below"),
-                        CFormat("%.0f", values.m_dCritValue)),
-               kBlack);
+    const int w = p.Text(x0, y5, CFormat("%.0fth Percentile", card.m_dCriticalPct * 100.0), kRed);
+    const int x5 = x0 + w + w / 7;
+    const int cp = p.Height();
+    double pct = card.m_dCriticalPct * 100.0;
+    bool bAbove = true;
+    if (values.m_bCritAbove) {
+        bAbove = *values.m_bCritAbove;
+        pct = bAbove ? (1.0 - card.m_dCriticalPct) * 100.0 : card.m_dCriticalPct * 100.0;
+    } else {
+        pct = card.m_dCriticalPct < 0.5 ? card.m_dCriticalPct * 100.0 : (1.0 - card.m_dCriticalPct) * 100.0;
+        bAbove = !((v >= 4 && v <= 7) || (v >= 16 && v <= 21));
     }
+    p.Text(x5, y5,
+           CFormat("-- %.0f%% of the %d days from %d - %d", pct, values.m_nValueCount, card.m_nStartYear,
+                   card.m_nEndYear),
+           kBlack);
+    p.Text(x0, y5 + cp + 1,
+           QStringLiteral("had an %1 %2 %3")
+               .arg(card.m_strIndexVarName, bAbove ? QStringLiteral("above") : QStringLiteral("below"),
+                    CFormat("%.0f", values.m_dCritValue)),
+           kBlack);
+}
 
-    // Local thresholds.
-    p.SetFont(F1);
-    {
-        const int yt = 4 * (H / 5);
-        const int w = p.Text(MX + W2 / 12, yt, QStringLiteral("Local Thresholds - Watch out:"), kBlack);
-        p.SetFont(F4);
-        p.Text(MX + W2 / 12 + w + w / 28, yt, QStringLiteral("Combinations"), kBlack);
-        const int ct = p.Height();
-        const int yA = yt + 1 + ct;
-        p.Text(x0, yA, QStringLiteral("of any of these factors can greatly increase fire behavior:"), kBlack);
-        const int yb = yA + ct + 1;
-        p.SetFont(F3);
-        int xt = x0 + p.Text(x0, yb, QStringLiteral("20' Wind Speed"), kBlack);
-        p.SetFont(F4);
-        xt += p.Text(xt, yb, QStringLiteral(" over %1 mph, ").arg(card.m_nWindSpeed), kBlack);
-        p.SetFont(F3);
-        const QString rh = QStringLiteral("RH ");
-        const int wRh = p.Text(xt, yb, rh, kBlack);
-        const int yc = yb + p.Height() + 1;
-        p.SetFont(F4);
-        p.Text(xt + wRh, yb, QStringLiteral(" less than %1%").arg(card.m_nRH), kBlack);
-        p.SetFont(F3);
-        xt = x0 + p.Text(x0, yc, QStringLiteral("Temperature"), kBlack);
-        p.SetFont(F4);
-        xt += p.Text(xt, yc, QStringLiteral(" over %1").arg(card.m_nTemp), kBlack);
-        if (!card.m_strExtraVar.isEmpty()) {
-            xt += p.Text(xt, yc, QStringLiteral(", "), kBlack);
-            p.SetFont(F3);
-            xt += p.Text(xt, yc, card.m_strExtraVar, kBlack);
-            p.SetFont(F4);
-            const char* direction = card.m_nExtraVarKind == 0 ? "less than" : card.m_nExtraVarKind == 1 ? "over" : "near";
-            p.Text(xt, yc, QStringLiteral(" %1 %2").arg(QLatin1String(direction)).arg(card.m_nLiveFM), kBlack);
-        }
+// The weather thresholds to watch, at the foot of the upper right quadrant.
+void DrawThresholds(Card& c)
+{
+    CardPainter& p = c.p;
+    const CPocketCardOptions& card = c.card;
+    const int x0 = c.MX + c.W2 / 9;
+    p.SetFont(c.F1);
+    const int yt = 4 * (c.H / 5);
+    const int w = p.Text(c.MX + c.W2 / 12, yt, QStringLiteral("Local Thresholds - Watch out:"), kBlack);
+    p.SetFont(c.F4);
+    p.Text(c.MX + c.W2 / 12 + w + w / 28, yt, QStringLiteral("Combinations"), kBlack);
+    const int ct = p.Height();
+    const int yA = yt + 1 + ct;
+    p.Text(x0, yA, QStringLiteral("of any of these factors can greatly increase fire behavior:"), kBlack);
+    const int yb = yA + ct + 1;
+    p.SetFont(c.F3);
+    int xt = x0 + p.Text(x0, yb, QStringLiteral("20' Wind Speed"), kBlack);
+    p.SetFont(c.F4);
+    xt += p.Text(xt, yb, QStringLiteral(" over %1 mph, ").arg(card.m_nWindSpeed), kBlack);
+    p.SetFont(c.F3);
+    const QString rh = QStringLiteral("RH ");
+    const int wRh = p.Text(xt, yb, rh, kBlack);
+    const int yc = yb + p.Height() + 1;
+    p.SetFont(c.F4);
+    p.Text(xt + wRh, yb, QStringLiteral(" less than %1%").arg(card.m_nRH), kBlack);
+    p.SetFont(c.F3);
+    xt = x0 + p.Text(x0, yc, QStringLiteral("Temperature"), kBlack);
+    p.SetFont(c.F4);
+    xt += p.Text(xt, yc, QStringLiteral(" over %1").arg(card.m_nTemp), kBlack);
+    if (!card.m_strExtraVar.isEmpty()) {
+        xt += p.Text(xt, yc, QStringLiteral(", "), kBlack);
+        p.SetFont(c.F3);
+        xt += p.Text(xt, yc, card.m_strExtraVar, kBlack);
+        p.SetFont(c.F4);
+        const char* direction = card.m_nExtraVarKind == 0 ? "less than" : card.m_nExtraVarKind == 1 ? "over" : "near";
+        p.Text(xt, yc, QStringLiteral(" %1 %2").arg(QLatin1String(direction)).arg(card.m_nLiveFM), kBlack);
     }
+}
 
-    // Right half, lower quadrant: reminders.
-    const int xr = MX + W2 / 16;
-    const int yr = MY + H2 / 12;
-    p.SetFont(F1);
+// The lower right quadrant's checked reminders. Returns the bottom of the
+// last check box.
+int DrawReminders(Card& c)
+{
+    QPainter& dc = c.dc;
+    CardPainter& p = c.p;
+    const PocketCardValues& values = c.values;
+    const int xr = c.MX + c.W2 / 16;
+    const int yr = c.MY + c.H2 / 12;
+    p.SetFont(c.F1);
     p.Text(xr, yr, QStringLiteral("Remember what Fire Danger tells you:"), kBlack);
     const int rememberDescent = p.Metrics().descent();
-    p.SetFont(F4);
+    p.SetFont(c.F4);
     const int ch = p.Height();
-    QRect q(QPoint(xr, yr + 1), QPoint(xr + W2 / 40, yr + H2 / 25));
+    QRect q(QPoint(xr, yr + 1), QPoint(xr + c.W2 / 40, yr + c.H2 / 25));
     // The first reminder's letters stay below the heading's.
     q.translate(0, std::max(0, rememberDescent + p.Metrics().ascent() + 1 - (q.bottom() - yr)));
     const int xc = 2 * q.right() - q.left();
@@ -681,7 +748,7 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
     auto check = [&] {
         const DibHandle& dib = theApp.m_hPocketCardDib[kCheck];
         if (!dib || !PaintDIB(dc, q, dib.get(), theApp.m_rcPocketCardDib[kCheck])) {
-            dc.setPen(P3);
+            dc.setPen(c.P3);
             dc.drawRect(q.adjusted(0, 0, -1, -1));
             dc.drawLine(q.left() + 1, q.center().y(), q.center().x(), q.bottom() - 1);
             dc.drawLine(q.center().x(), q.bottom() - 1, q.right() - 1, q.top() + 1);
@@ -712,34 +779,69 @@ void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, con
     q.translate(0, 2 * ch + 1);
     check();
     p.Text(xt1, q.bottom(), QStringLiteral("Listen to weather forecasts -- especially WIND."), kBlack);
+    return q.bottom();
+}
 
-    // Footer, drawn before the past experience so that the text stops above it.
-    p.SetFont(F1);
+// The footer, then the past experience text in the room between the
+// reminders and it.
+void DrawFooterAndPastExperience(Card& c, int remindersBottom)
+{
+    QPainter& dc = c.dc;
+    CardPainter& p = c.p;
+    const CPocketCardOptions& card = c.card;
+    const int R = c.R, B = c.B, W2 = c.W2;
+    p.SetFont(c.F1);
     const int e = p.Height();
-    p.SetFont(F3);
+    p.SetFont(c.F3);
     p.Text(R - W2 / 40, B - 1, QStringLiteral("Design by NWCG Fire Danger Working Team"), kBlack, HAlign::Right,
            VAlign::Bottom);
     int yf = B - 1 - e;
-    p.SetFont(F6);
-    const int xs = MX + W2 / 40;
+    p.SetFont(c.F6);
+    const int xs = c.MX + W2 / 40;
     const int xd = xs + p.Text(xs, yf, card.m_strStamp + QLatin1Char(' '), kBlack, HAlign::Left, VAlign::Bottom);
     const QString database =
         p.Metrics().elidedText(card.m_strDatabase, Qt::ElideMiddle, std::max(0, R - xd - 8 - p.Width(QStringLiteral("()"))));
     p.Text(xd, yf, QStringLiteral("(%1)").arg(database), kBlack, HAlign::Left, VAlign::Bottom);
     yf -= p.Height();
-    p.SetFont(F4);
+    p.SetFont(c.F4);
     p.Text(xs, yf, QStringLiteral("Responsible Agency: %1").arg(card.m_strRespAgency), kBlack, HAlign::Left,
            VAlign::Bottom);
     const int footerTop = yf - p.Height();
 
-    // Past experience.
-    p.SetFont(F1);
-    const int yp = q.bottom() + H2 / 12;
+    const int xr = c.MX + W2 / 16;
+    p.SetFont(c.F1);
+    const int yp = remindersBottom + c.H2 / 12;
     p.Text(xr, yp, QStringLiteral("Past Experience:"), kBlack);
-    p.SetFont(F4);
+    p.SetFont(c.F4);
     const QRect box(QPoint(xr, yp + e / 2), QPoint(R - W2 / 40, std::max(yp + e / 2, footerTop)));
     dc.setPen(kBlack);
     dc.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, card.m_strPastExperience);
+}
+
+} // namespace
+
+void DrawPocketCard(QPainter& dc, int R, int B, const CClimAnalysis& engine, const PocketCardValues& values)
+{
+    if (R <= 0 || B <= 0)
+        return;
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setBackgroundMode(Qt::TransparentMode);
+    Card c(dc, R, B, engine, values);
+
+    // Left half: the charts.
+    DrawFrameAndCharts(c);
+    DrawTitleAndLegend(c);
+    DrawYearsToRemember(c);
+    SetScale(c);
+    DrawCurves(c);
+    DrawAxes(c);
+    DrawPastFires(c);
+
+    // Right half.
+    DrawInterpretation(c, DrawArea(c));
+    DrawThresholds(c);
+    DrawFooterAndPastExperience(c, DrawReminders(c));
 
     dc.restore();
 }

@@ -1,5 +1,6 @@
 #include "season/TermStorage.h"
 
+#include "database/CTermPercentilesSet.h"
 #include "database/CTermsSet.h"
 #include "platform/db/Database.h"
 
@@ -103,4 +104,52 @@ long CreateTerm(Database& db, const QString& sigStation)
     InitTermPercentiles(db, id);
     trans.Commit();
     return id;
+}
+
+bool StoreTermDates(Database& db, long termId, const QString& name, const QString& comment,
+                    const DateTime& startDate, const std::vector<TermDatesData>& rows, const double* coeffs)
+{
+    Transaction trans(db);
+    const QVariant exists =
+        db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlTerm] WHERE [TermID] = ?"), {qlonglong(termId)});
+    if (exists.toLongLong() == 0)
+        return false;
+    const QString start = QString::fromStdString(startDate.ToDbText());
+    if (coeffs)
+        db.ExecuteSQL(QStringLiteral("UPDATE [vtlTerm] SET [Name] = ?, [Comment] = ?, [StartDate] = ?, "
+                                     "[Coeff1] = ?, [Coeff2] = ?, [Coeff3] = ? WHERE [TermID] = ?"),
+                      {name, comment, start, coeffs[0], coeffs[1], coeffs[2], qlonglong(termId)});
+    else
+        db.ExecuteSQL(QStringLiteral("UPDATE [vtlTerm] SET [Name] = ?, [Comment] = ?, [StartDate] = ? WHERE [TermID] = ?"),
+                      {name, comment, start, qlonglong(termId)});
+    db.ExecuteSQL(QStringLiteral("DELETE FROM [vtlTermDates] WHERE [TermID] = ?"), {qlonglong(termId)});
+    PreparedStatement insert(db, QStringLiteral("INSERT INTO [vtlTermDates] ([TermID],[Year],[Date],"
+                                                "[Comment]) VALUES (?,?,?,?)"));
+    for (const TermDatesData& row : rows)
+        insert.Execute({qlonglong(termId), row.year, DateParam(row.date), row.comment.left(kTermDateCommentWidth)});
+    trans.Commit();
+    return true;
+}
+
+std::vector<double> ReadTermPercentiles(Database& db, long termId, bool sorted)
+{
+    std::vector<double> values;
+    CTermPercentilesSet set(&db);
+    set.m_strFilter = QStringLiteral("[TermID] = %1").arg(termId);
+    if (sorted)
+        set.m_strSort = QStringLiteral("[Percentile]");
+    set.Open();
+    for (; !set.IsEOF(); set.MoveNext())
+        values.push_back(set.m_Percentile);
+    return values;
+}
+
+void StoreTermPercentiles(Database& db, long termId, const std::vector<double>& values)
+{
+    Transaction trans(db);
+    DeleteTermPercentiles(db, termId);
+    PreparedStatement insert(db, QStringLiteral("INSERT INTO [vtlTermPercentiles] ([TermID],[Percentile]) VALUES (?,?)"));
+    for (double v : values)
+        insert.Execute({qlonglong(termId), v});
+    trans.Commit();
 }

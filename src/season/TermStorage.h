@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class Database;
 
 // Stored terms: vtlTerm rows, their vtlTermDates rows and their key
@@ -30,6 +32,28 @@ long AddTermRow(Database& db, const QString& sigStation, const DateTime& startDa
 // The term list's New: a term of the SIG or station starting January 1,
 // 1985, with the default key probabilities, in one transaction.
 long CreateTerm(Database& db, const QString& sigStation);
+
+// One row of a term's dates list.
+struct TermDatesData
+{
+    int year = 0;
+    DateTime date; // null when the row has no date
+    QString comment;
+};
+
+// Writes a term's name, comment and start date (with the fit's three
+// coefficients when given) and replaces its dates by rows, in one
+// transaction. False, with nothing written, when no term has the id.
+bool StoreTermDates(Database& db, long termId, const QString& name, const QString& comment,
+                    const DateTime& startDate, const std::vector<TermDatesData>& rows,
+                    const double* coeffs = nullptr);
+
+// The key probabilities of a term (-1: the defaults), in stored order or
+// sorted.
+std::vector<double> ReadTermPercentiles(Database& db, long termId, bool sorted);
+// Replaces the key probabilities of a term (-1: the defaults), in one
+// transaction.
+void StoreTermPercentiles(Database& db, long termId, const std::vector<double>& values);
 
 // Column widths of the term tables.
 constexpr int kTermNameWidth = 40;

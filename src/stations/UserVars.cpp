@@ -444,52 +444,59 @@ void AddMissingStation(Database& db, const QString& id)
     rs.Close();
 }
 
-} // namespace
-
-bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, ProgressSink& sink,
-                      UserImportResult& res)
+// One import's shared state: what was asked, the variables' columns, and
+// the stations met in the file.
+struct UserImport
 {
-    res = UserImportResult();
-    res.error = CheckUserImport(opt);
-    if (!res.error.isEmpty())
-        return false;
+    Database& db;
+    const UserImportOptions& opt;
+    FILE* log;
+    ProgressSink& sink;
+    UserImportResult& res;
+    std::vector<int> varCols{}; // the variables in column order
+    size_t nVars = 0;
+    QString colList{}; // ", [id]" for each variable
+    QString marks{};   // ", ?" for each variable
+    // Station ids as stored, in the order of their first line.
+    std::vector<std::string> stations{};
+};
+
+// How the file's lines are cut into fields.
+struct LineFormat
+{
+    enum FieldKind { kStation, kDate, kValue };
+    std::vector<FieldKind> kinds;
+    std::string delims;
+};
+
+// One accepted line.
+struct ImportLine
+{
+    std::string station;
+    std::vector<double> values;
+    int y = 0, m = 0, d = 0;
+};
+
+// Opens the file; false, with the error set, when it is no readable file.
+bool OpenImportFile(const QString& path, std::ifstream& in, double& fileSize, UserImportResult& res)
+{
     // A folder opens as a stream and reads as an empty file: not a file.
-    std::ifstream in;
-    if (QFileInfo(opt.path).isFile())
-        in.open(opt.path.toLocal8Bit().constData(), std::ios::binary);
+    if (QFileInfo(path).isFile())
+        in.open(path.toLocal8Bit().constData(), std::ios::binary);
     if (!in.is_open() || !in) {
-        res.error = QStringLiteral("Error opening file:\n%1").arg(opt.path);
+        res.error = QStringLiteral("Error opening file:\n%1").arg(path);
         return false;
     }
     in.seekg(0, std::ios::end);
-    const double fileSize = std::max<double>(1.0, static_cast<double>(in.tellg()));
+    fileSize = std::max<double>(1.0, static_cast<double>(in.tellg()));
     in.seekg(0, std::ios::beg);
+    return true;
+}
 
-    // The variables in column order.
-    std::vector<int> varCols;
-    for (const QString& f : opt.fields)
-        if (f != QLatin1String("StationID") && f != QLatin1String("ObsDate"))
-            varCols.push_back(f.toInt());
-    const size_t nVars = varCols.size();
-
-    try {
-        try {
-            db.ExecuteSQL(QStringLiteral("DROP TABLE vtlTempUser"));
-        } catch (const DbException&) {
-        }
-        db.ExecuteSQL(QStringLiteral("SELECT * INTO vtlTempUser FROM vtlUserVals WHERE 1 = 0"));
-    } catch (const std::exception& ex) {
-        res.error = ErrorText(ex);
-        return false;
-    }
-
-    QString colList;
-    QString marks;
-    for (int c : varCols) {
-        colList += QStringLiteral(", [%1]").arg(c);
-        marks += QStringLiteral(", ?");
-    }
-
+void LogImportStart(const UserImport& run)
+{
+    const UserImportOptions& opt = run.opt;
+    FILE* log = run.log;
     Log(log, QStringLiteral("Vantrel User Variable Import Log\nStarted: %1")
                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy 'at' HH:mm:ss"))));
     Log(log, QStringLiteral("\n***************************************************\nImporting %1")
@@ -500,35 +507,103 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
     for (const QString& c : opt.captions)
         Log(log, c + QLatin1Char(' '));
     Log(log, QStringLiteral("\n"));
+}
 
-    // Station ids as stored, in the order of their first line.
-    std::vector<std::string> stations;
-    std::set<std::string> known;
-    const std::string single = opt.station.toStdString();
-    if (opt.bSingleStation) {
-        stations.push_back(single);
-        known.insert(single);
+// Line r's fields in the order of the list. False, after logging why, when
+// the line is rejected.
+bool ReadImportLine(UserImport& run, const LineFormat& format, const std::string& line, long r, ImportLine& out)
+{
+    const UserImportOptions& opt = run.opt;
+    UserImportResult& res = run.res;
+    bool bHaveStation = opt.bSingleStation;
+    bool bHaveDate = false;
+    bool bBadNumber = false;
+    std::string_view date;
+    const std::string& delims = format.delims;
+    out.values.clear();
+    size_t i = 0;
+    for (LineFormat::FieldKind kind : format.kinds) {
+        while (i < line.size() && delims.find(line[i]) != std::string::npos)
+            ++i;
+        if (i >= line.size())
+            break;
+        size_t j = i;
+        while (j < line.size() && delims.find(line[j]) == std::string::npos)
+            ++j;
+        const std::string_view field(line.data() + i, j - i);
+        i = j;
+        if (kind == LineFormat::kStation) {
+            if (!opt.bSingleStation) {
+                const std::string_view id = field.substr(0, 6);
+                out.station.assign(6 - id.size(), '0');
+                out.station.append(id);
+                bHaveStation = true;
+            }
+        } else if (kind == LineFormat::kDate) {
+            date = field;
+            bHaveDate = true;
+        } else {
+            double v = 0;
+            if (!ParseValue(std::string(field), v))
+                bBadNumber = true;
+            out.values.push_back(v);
+        }
     }
-    std::string delims;
+    bool bReject = false;
+    if (out.values.size() < run.nVars) {
+        Log(run.log, QStringLiteral("\nError line %1: Too few number of variables.").arg(r));
+        ++res.errors;
+        bReject = true;
+    }
+    if (!bHaveDate || !ParseDate(date, opt.dateForm, out.y, out.m, out.d)) {
+        Log(run.log, QStringLiteral("\nError: Invalid Date line %1").arg(r));
+        ++res.errors;
+        bReject = true;
+    }
+    if (!bReject && !bHaveStation) {
+        Log(run.log, QStringLiteral("\nError line %1: Missing StationID.").arg(r));
+        ++res.errors;
+        bReject = true;
+    }
+    if (!bReject && bBadNumber) {
+        Log(run.log, QStringLiteral("\nError line %1: Invalid number.").arg(r));
+        ++res.errors;
+        bReject = true;
+    }
+    return !bReject;
+}
+
+// Stages the accepted lines in vtlTempUser and adds the stations the
+// project lacks, in one transaction. False when cancelled or on an error
+// (set and logged); the staging then rolls back.
+bool StageImportFile(UserImport& run, std::ifstream& in, double fileSize)
+{
+    const UserImportOptions& opt = run.opt;
+    UserImportResult& res = run.res;
+    Database& db = run.db;
+    std::set<std::string> known;
+    ImportLine parsed;
+    if (opt.bSingleStation) {
+        parsed.station = opt.station.toStdString();
+        run.stations.push_back(parsed.station);
+        known.insert(parsed.station);
+    }
+    LineFormat format;
     for (char c : {',', ' ', '\t', ';'})
         if (opt.delimiters.contains(QLatin1Char(c)))
-            delims += c;
-    enum FieldKind { kStation, kDate, kValue };
-    std::vector<FieldKind> kinds;
+            format.delims += c;
     for (const QString& f : opt.fields)
-        kinds.push_back(f == QLatin1String("StationID") ? kStation
-                        : f == QLatin1String("ObsDate") ? kDate
-                                                         : kValue);
+        format.kinds.push_back(f == QLatin1String("StationID") ? LineFormat::kStation
+                               : f == QLatin1String("ObsDate") ? LineFormat::kDate
+                                                                : LineFormat::kValue);
 
-    sink.SetText(QStringLiteral("Reading %1").arg(opt.path));
+    run.sink.SetText(QStringLiteral("Reading %1").arg(opt.path));
     try {
         Transaction staging(db);
         Stmt insert(db, QStringLiteral("INSERT INTO vtlTempUser (StationID, ObsDate%1) VALUES (?, ?%2)")
-                            .arg(colList, marks));
+                            .arg(run.colList, run.marks));
         std::string line;
-        std::string station;
-        std::vector<double> values;
-        values.reserve(nVars);
+        parsed.values.reserve(run.nVars);
         char dateText[32];
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r')
@@ -536,109 +611,47 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
             ++res.records;
             const long r = res.records;
             if ((r & 1023) == 0) {
-                if (sink.IsCancelled()) {
+                if (run.sink.IsCancelled()) {
                     res.bCancelled = true;
                     return false; // the staging rolls back
                 }
-                sink.SetProgress(static_cast<int>(50.0 * static_cast<double>(in.tellg()) / fileSize));
+                run.sink.SetProgress(static_cast<int>(50.0 * static_cast<double>(in.tellg()) / fileSize));
             }
-            // Walk the fields in the order of the list.
-            bool bHaveStation = opt.bSingleStation;
-            bool bHaveDate = false;
-            bool bBadNumber = false;
-            std::string_view date;
-            if (opt.bSingleStation)
-                station = single;
-            values.clear();
-            size_t i = 0;
-            for (FieldKind kind : kinds) {
-                while (i < line.size() && delims.find(line[i]) != std::string::npos)
-                    ++i;
-                if (i >= line.size())
-                    break;
-                size_t j = i;
-                while (j < line.size() && delims.find(line[j]) == std::string::npos)
-                    ++j;
-                const std::string_view field(line.data() + i, j - i);
-                i = j;
-                if (kind == kStation) {
-                    if (!opt.bSingleStation) {
-                        const std::string_view id = field.substr(0, 6);
-                        station.assign(6 - id.size(), '0');
-                        station.append(id);
-                        bHaveStation = true;
-                    }
-                } else if (kind == kDate) {
-                    date = field;
-                    bHaveDate = true;
-                } else {
-                    double v = 0;
-                    if (!ParseValue(std::string(field), v))
-                        bBadNumber = true;
-                    values.push_back(v);
-                }
-            }
-            bool bReject = false;
-            if (values.size() < nVars) {
-                Log(log, QStringLiteral("\nError line %1: Too few number of variables.").arg(r));
-                ++res.errors;
-                bReject = true;
-            }
-            int y = 0, m = 0, d = 0;
-            if (!bHaveDate || !ParseDate(date, opt.dateForm, y, m, d)) {
-                Log(log, QStringLiteral("\nError: Invalid Date line %1").arg(r));
-                ++res.errors;
-                bReject = true;
-            }
-            if (!bReject && !bHaveStation) {
-                Log(log, QStringLiteral("\nError line %1: Missing StationID.").arg(r));
-                ++res.errors;
-                bReject = true;
-            }
-            if (!bReject && bBadNumber) {
-                Log(log, QStringLiteral("\nError line %1: Invalid number.").arg(r));
-                ++res.errors;
-                bReject = true;
-            }
-            if (bReject) {
+            if (!ReadImportLine(run, format, line, r, parsed)) {
                 ++res.rejected;
                 continue;
             }
-            std::snprintf(dateText, sizeof dateText, "%04d-%02d-%02d 00:00:00", y, m, d);
-            insert.Text(1, station);
+            std::snprintf(dateText, sizeof dateText, "%04d-%02d-%02d 00:00:00", parsed.y, parsed.m, parsed.d);
+            insert.Text(1, parsed.station);
             insert.Text(2, dateText);
-            for (size_t c = 0; c < nVars; ++c)
-                insert.Real(int(c) + 3, values[c]);
+            for (size_t c = 0; c < run.nVars; ++c)
+                insert.Real(int(c) + 3, parsed.values[c]);
             insert.Run();
-            if (known.insert(station).second)
-                stations.push_back(station);
+            if (known.insert(parsed.station).second)
+                run.stations.push_back(parsed.station);
         }
 
-        for (const std::string& s : stations) {
+        for (const std::string& s : run.stations) {
             const QString id = QString::fromStdString(s);
             if (Exists(db, QStringLiteral("SELECT 1 FROM WxStation WHERE StationID = ?"), {id}))
                 continue;
             AddMissingStation(db, id);
-            Log(log, QStringLiteral("Added Station: %1\n").arg(id));
+            Log(run.log, QStringLiteral("Added Station: %1\n").arg(id));
             ++res.newStations;
         }
         staging.Commit();
     } catch (const std::exception& ex) {
         res.error = ErrorText(ex);
-        Log(log, QStringLiteral("\nError: %1").arg(res.error));
+        Log(run.log, QStringLiteral("\nError: %1").arg(res.error));
         return false;
     }
-    res.stations = static_cast<int>(stations.size());
+    return true;
+}
 
-    // The merge cannot be stopped half way.
-    sink.EnableCancel(false);
-    QString setList;
-    for (int c : varCols)
-        setList += QStringLiteral("%1[%2] = COALESCE(?, [%2])")
-                       .arg(setList.isEmpty() ? QString() : QStringLiteral(", "))
-                       .arg(c);
-    // One pass over each table: the staged rows by station in file order,
-    // and the rows the stations hold already.
+// The staged rows by station in file order, and the rows the stations
+// hold already: one pass over each table.
+struct MergeRows
+{
     struct Staged
     {
         int day;      // yyyymmdd
@@ -646,105 +659,106 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
     };
     std::vector<double> vals;
     std::vector<char> nulls;
+    std::vector<std::vector<Staged>> staged;                 // by station
+    std::vector<std::unordered_map<int, qint64>> existing;   // by station: day to rowid
+};
+
+// False, with the error set and logged, when the tables cannot be read.
+bool ReadMergeRows(UserImport& run, MergeRows& rows)
+{
+    Database& db = run.db;
+    const size_t nVars = run.nVars;
     std::map<std::string, size_t, std::less<>> stationIndex;
-    for (size_t i = 0; i < stations.size(); ++i)
-        stationIndex.emplace(stations[i], i);
-    std::vector<std::vector<Staged>> staged(stations.size());
-    std::vector<std::unordered_map<int, qint64>> existing(stations.size());
-    vals.reserve(static_cast<size_t>(res.records) * nVars);
-    nulls.reserve(static_cast<size_t>(res.records) * nVars);
+    for (size_t i = 0; i < run.stations.size(); ++i)
+        stationIndex.emplace(run.stations[i], i);
+    rows.staged.resize(run.stations.size());
+    rows.existing.resize(run.stations.size());
+    rows.vals.reserve(static_cast<size_t>(run.res.records) * nVars);
+    rows.nulls.reserve(static_cast<size_t>(run.res.records) * nVars);
     try {
-        Rows r(db, QStringLiteral("SELECT StationID, ObsDate%1 FROM vtlTempUser ORDER BY rowid").arg(colList));
+        Rows r(db, QStringLiteral("SELECT StationID, ObsDate%1 FROM vtlTempUser ORDER BY rowid").arg(run.colList));
         while (r.Next()) {
             auto it = stationIndex.find(r.Bytes(0));
             if (it == stationIndex.end())
                 continue;
-            staged[it->second].push_back({r.DayKey(1), vals.size()});
+            rows.staged[it->second].push_back({r.DayKey(1), rows.vals.size()});
             for (size_t c = 0; c < nVars; ++c) {
-                nulls.push_back(r.IsNull(int(c) + 2) ? 1 : 0);
-                vals.push_back(r.Real(int(c) + 2));
+                rows.nulls.push_back(r.IsNull(int(c) + 2) ? 1 : 0);
+                rows.vals.push_back(r.Real(int(c) + 2));
             }
         }
         Rows e(db, QStringLiteral("SELECT rowid, StationID, ObsDate FROM vtlUserVals"));
         while (e.Next()) {
             auto it = stationIndex.find(e.Bytes(1));
             if (it != stationIndex.end())
-                existing[it->second].emplace(e.DayKey(2), e.Int(0));
+                rows.existing[it->second].emplace(e.DayKey(2), e.Int(0));
         }
     } catch (const std::exception& ex) {
-        res.error = ErrorText(ex);
-        Log(log, QStringLiteral("\nError: %1").arg(res.error));
+        run.res.error = ErrorText(ex);
+        Log(run.log, QStringLiteral("\nError: %1").arg(run.res.error));
         return false;
     }
+    return true;
+}
 
-    // Each station's merge stands or falls alone (a savepoint); the one
-    // outer commit saves a disk flush per station.
-    std::optional<Transaction> outer;
+// Station si's staged rows: a day it holds is updated where the file has a
+// value, a new day appended. The station stands or falls alone (a
+// savepoint); a failure is counted and logged.
+void MergeStation(UserImport& run, MergeRows& rows, size_t si, const QString& setList)
+{
+    Database& db = run.db;
+    UserImportResult& res = run.res;
+    const size_t nVars = run.nVars;
+    const std::string& s = run.stations[si];
+    const QString id = QString::fromStdString(s);
+    run.sink.SetText(QStringLiteral("Merging station %1").arg(id));
+    run.sink.SetProgress(50 + static_cast<int>(50 * si / run.stations.size()));
+    long updated = 0;
+    long appended = 0;
     try {
-        outer.emplace(db);
-    } catch (const std::exception& ex) {
-        res.error = ErrorText(ex);
-        return false;
-    }
-    for (size_t si = 0; si < stations.size(); ++si) {
-        const std::string& s = stations[si];
-        const QString id = QString::fromStdString(s);
-        sink.SetText(QStringLiteral("Merging station %1").arg(id));
-        sink.SetProgress(50 + static_cast<int>(50 * si / stations.size()));
-        long updated = 0;
-        long appended = 0;
-        try {
-            Transaction trans(db);
-            std::unordered_map<int, qint64>& have = existing[si];
-            char dateText[32];
-            Stmt update(db, QStringLiteral("UPDATE vtlUserVals SET %1 WHERE rowid = ?").arg(setList));
-            Stmt append(db, QStringLiteral("INSERT INTO vtlUserVals (StationID, ObsDate%1) VALUES (?, ?%2)")
-                                .arg(colList, marks));
-            for (const Staged& row : staged[si]) {
-                auto it = have.find(row.day);
-                const bool bUpdate = it != have.end();
-                Stmt& st = bUpdate ? update : append;
-                const int first = bUpdate ? 1 : 3;
-                for (size_t c = 0; c < nVars; ++c) {
-                    if (nulls[row.first + c])
-                        st.Null(first + int(c));
-                    else
-                        st.Real(first + int(c), vals[row.first + c]);
-                }
-                if (bUpdate) {
-                    update.Int(int(nVars) + 1, it->second);
-                    update.Run();
-                    ++updated;
-                } else {
-                    append.Text(1, s);
-                    std::snprintf(dateText, sizeof dateText, "%04d-%02d-%02d 00:00:00", row.day / 10000,
-                                  row.day / 100 % 100, row.day % 100);
-                    append.Text(2, dateText);
-                    append.Run();
-                    have.emplace(row.day, sqlite3_last_insert_rowid(db.Handle()));
-                    ++appended;
-                }
+        Transaction trans(db);
+        std::unordered_map<int, qint64>& have = rows.existing[si];
+        char dateText[32];
+        Stmt update(db, QStringLiteral("UPDATE vtlUserVals SET %1 WHERE rowid = ?").arg(setList));
+        Stmt append(db, QStringLiteral("INSERT INTO vtlUserVals (StationID, ObsDate%1) VALUES (?, ?%2)")
+                            .arg(run.colList, run.marks));
+        for (const MergeRows::Staged& row : rows.staged[si]) {
+            auto it = have.find(row.day);
+            const bool bUpdate = it != have.end();
+            Stmt& st = bUpdate ? update : append;
+            const int first = bUpdate ? 1 : 3;
+            for (size_t c = 0; c < nVars; ++c) {
+                if (rows.nulls[row.first + c])
+                    st.Null(first + int(c));
+                else
+                    st.Real(first + int(c), rows.vals[row.first + c]);
             }
-            trans.Commit();
-            res.updated += updated;
-            res.appended += appended;
-        } catch (const std::exception& ex) {
-            ++res.failedStations;
-            Log(log, QStringLiteral("\nError: the values of station %1 could not be merged: %2")
-                         .arg(id, ErrorText(ex)));
+            if (bUpdate) {
+                update.Int(int(nVars) + 1, it->second);
+                update.Run();
+                ++updated;
+            } else {
+                append.Text(1, s);
+                std::snprintf(dateText, sizeof dateText, "%04d-%02d-%02d 00:00:00", row.day / 10000,
+                              row.day / 100 % 100, row.day % 100);
+                append.Text(2, dateText);
+                append.Run();
+                have.emplace(row.day, sqlite3_last_insert_rowid(db.Handle()));
+                ++appended;
+            }
         }
-    }
-    try {
-        // The staging table goes with the import that made it.
-        db.ExecuteSQL(QStringLiteral("DROP TABLE vtlTempUser"));
-        outer->Commit();
+        trans.Commit();
+        res.updated += updated;
+        res.appended += appended;
     } catch (const std::exception& ex) {
-        res.error = ErrorText(ex);
-        Log(log, QStringLiteral("\nError: %1").arg(res.error));
-        return false;
+        ++res.failedStations;
+        Log(run.log, QStringLiteral("\nError: the values of station %1 could not be merged: %2")
+                         .arg(id, ErrorText(ex)));
     }
-    sink.SetProgress(100);
+}
 
+void LogImportSummary(FILE* log, const UserImportResult& res)
+{
     Log(log, QStringLiteral("\n\nProcessed %1 user records for %2 stations:\n\tUpdated %3 records.\n\t"
                             "Appended %4 records.\n\tRejected %5 records.\n\tAdded %6 new stations.\n\n"
                             "Be sure to fill in metadata for any new stations\n")
@@ -757,6 +771,81 @@ bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, Pro
     if (res.failedStations)
         Log(log, QStringLiteral("\n%1 stations could not be merged; their values were not imported.\n")
                      .arg(res.failedStations));
+}
+
+} // namespace
+
+bool ImportUserValues(Database& db, const UserImportOptions& opt, FILE* log, ProgressSink& sink,
+                      UserImportResult& res)
+{
+    res = UserImportResult();
+    res.error = CheckUserImport(opt);
+    if (!res.error.isEmpty())
+        return false;
+    std::ifstream in;
+    double fileSize = 1.0;
+    if (!OpenImportFile(opt.path, in, fileSize, res))
+        return false;
+
+    UserImport run{db, opt, log, sink, res};
+    for (const QString& f : opt.fields)
+        if (f != QLatin1String("StationID") && f != QLatin1String("ObsDate"))
+            run.varCols.push_back(f.toInt());
+    run.nVars = run.varCols.size();
+
+    try {
+        try {
+            db.ExecuteSQL(QStringLiteral("DROP TABLE vtlTempUser"));
+        } catch (const DbException&) {
+        }
+        db.ExecuteSQL(QStringLiteral("SELECT * INTO vtlTempUser FROM vtlUserVals WHERE 1 = 0"));
+    } catch (const std::exception& ex) {
+        res.error = ErrorText(ex);
+        return false;
+    }
+
+    for (int c : run.varCols) {
+        run.colList += QStringLiteral(", [%1]").arg(c);
+        run.marks += QStringLiteral(", ?");
+    }
+    LogImportStart(run);
+    if (!StageImportFile(run, in, fileSize))
+        return false;
+    res.stations = static_cast<int>(run.stations.size());
+
+    // The merge cannot be stopped half way.
+    sink.EnableCancel(false);
+    QString setList;
+    for (int c : run.varCols)
+        setList += QStringLiteral("%1[%2] = COALESCE(?, [%2])")
+                       .arg(setList.isEmpty() ? QString() : QStringLiteral(", "))
+                       .arg(c);
+    MergeRows rows;
+    if (!ReadMergeRows(run, rows))
+        return false;
+
+    // Each station's merge stands or falls alone; the one outer commit saves
+    // a disk flush per station.
+    std::optional<Transaction> outer;
+    try {
+        outer.emplace(db);
+    } catch (const std::exception& ex) {
+        res.error = ErrorText(ex);
+        return false;
+    }
+    for (size_t si = 0; si < run.stations.size(); ++si)
+        MergeStation(run, rows, si, setList);
+    try {
+        // The staging table goes with the import that made it.
+        db.ExecuteSQL(QStringLiteral("DROP TABLE vtlTempUser"));
+        outer->Commit();
+    } catch (const std::exception& ex) {
+        res.error = ErrorText(ex);
+        Log(log, QStringLiteral("\nError: %1").arg(res.error));
+        return false;
+    }
+    sink.SetProgress(100);
+    LogImportSummary(log, res);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "rating/CTarvex.h"
 #include "rating/RatingState.h"
 #include "rating/StateFilePath.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -454,6 +455,34 @@ TEST_F(StateFile, FailedWriteIsReported)
         GTEST_SKIP() << "no /dev/full";
     CTarvex t;
     EXPECT_EQ(t.SaveState("/dev/full"), -1);
+}
+
+// A refused write keeps the state saved before whole and leaves nothing
+// beside it; a link at the name is replaced, not written through.
+TEST_F(StateFile, RefusedWriteKeepsTheOldStateAndALinkIsNotFollowed)
+{
+    const std::string p = SavedState("kept.nfd");
+    const std::string before = ReadAll(p);
+    {
+        CTarvex t;
+        FillByLine(*t.State());
+        t.State()->m_dTonsToLbFt2 = 0.5;
+        FileSizeLimit limit(64);
+        EXPECT_EQ(t.SaveState(p.c_str()), -1);
+    }
+    EXPECT_EQ(ReadAll(p), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+
+    const std::string target = Path("elsewhere.txt");
+    std::ofstream(target) << "untouched\n";
+    const std::string link = Path("linked.nfd");
+    fs::create_symlink(target, link);
+    CTarvex t;
+    FillByLine(*t.State());
+    ASSERT_EQ(t.SaveState(link.c_str()), 0);
+    EXPECT_EQ(ReadAll(target), "untouched\n");
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(ReadLines(link).size(), 86u);
 }
 
 TEST_F(StateFile, PathHelperBuildsSixCharacterNames)

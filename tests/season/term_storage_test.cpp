@@ -63,6 +63,59 @@ TEST(TermStorage, DefaultProbabilitiesOnlyForATermWithout)
     EXPECT_EQ(p.Count("vtlTermPercentiles", -1), 5);
 }
 
+TEST(TermStorage, StoredDatesReplaceTheOldOnesAndKeepCoefficientsUnlessGiven)
+{
+    TermProject p;
+    p.Term(3, QStringLiteral("ST0001"), QStringLiteral("old"), Day(1985, 1, 1), QString(), 1.5, 0.5, 0.25);
+    p.Date(3, 1999, Day(1999, 5, 5));
+    p.Date(4, 1999, Day(1999, 6, 6));
+    DateTime none;
+    none.SetStatus(DateTime::null);
+    const std::vector<TermDatesData> rows = {
+        {2001, DateTime(2001, 4, 2, 0, 0, 0), QString(200, QLatin1Char('c'))},
+        {2002, none, QStringLiteral("none")},
+    };
+    const auto value = [&](const char* sql) { return p.db().QueryValue(QLatin1String(sql), {}); };
+
+    ASSERT_TRUE(StoreTermDates(p.db(), 3, QStringLiteral("Green-up"), QStringLiteral("note"),
+                               DateTime(1985, 3, 1, 0, 0, 0), rows));
+    EXPECT_EQ(value("SELECT [Name] || '|' || [Comment] || '|' || [StartDate] FROM [vtlTerm] WHERE [TermID] = 3")
+                  .toString(),
+              QStringLiteral("Green-up|note|1985-03-01 00:00:00"));
+    EXPECT_DOUBLE_EQ(value("SELECT [Coeff1] FROM [vtlTerm] WHERE [TermID] = 3").toDouble(), 1.5);
+    EXPECT_EQ(p.Count("vtlTermDates", 3), 2);
+    EXPECT_EQ(p.Count("vtlTermDates", 4), 1);
+    EXPECT_EQ(value("SELECT [Date] FROM [vtlTermDates] WHERE [TermID] = 3 AND [Year] = 2001").toString(),
+              QStringLiteral("2001-04-02 00:00:00"));
+    EXPECT_EQ(value("SELECT length([Comment]) FROM [vtlTermDates] WHERE [TermID] = 3 AND [Year] = 2001").toInt(),
+              kTermDateCommentWidth);
+    EXPECT_TRUE(value("SELECT [Date] FROM [vtlTermDates] WHERE [TermID] = 3 AND [Year] = 2002").isNull());
+
+    const double coeffs[3] = {2.5, 0.01, 0.9};
+    ASSERT_TRUE(StoreTermDates(p.db(), 3, QStringLiteral("Green-up"), QString(), DateTime(1985, 3, 1, 0, 0, 0),
+                               {rows[1]}, coeffs));
+    EXPECT_DOUBLE_EQ(value("SELECT [Coeff3] FROM [vtlTerm] WHERE [TermID] = 3").toDouble(), 0.9);
+    EXPECT_EQ(p.Count("vtlTermDates", 3), 1);
+
+    // No term of that id: nothing is written.
+    EXPECT_FALSE(StoreTermDates(p.db(), 9, QStringLiteral("x"), QString(), DateTime(1985, 1, 1, 0, 0, 0), rows));
+    EXPECT_EQ(p.Count("vtlTermDates", 9), 0);
+    EXPECT_EQ(p.Count("vtlTerm", 9), 0);
+}
+
+TEST(TermStorage, StoredProbabilitiesReadBackInTheirOrder)
+{
+    TermProject p;
+    p.Percentile(5, 0.7);
+    StoreTermPercentiles(p.db(), 5, {0.9, 0.1, 0.5});
+    EXPECT_EQ(ReadTermPercentiles(p.db(), 5, false), (std::vector<double>{0.9, 0.1, 0.5}));
+    EXPECT_EQ(ReadTermPercentiles(p.db(), 5, true), (std::vector<double>{0.1, 0.5, 0.9}));
+    // The defaults are a term of their own.
+    StoreTermPercentiles(p.db(), -1, {0.3});
+    EXPECT_EQ(ReadTermPercentiles(p.db(), -1, false), (std::vector<double>{0.3}));
+    EXPECT_EQ(p.Count("vtlTermPercentiles", 5), 3);
+}
+
 TEST(TermStorage, WaitingDaysCountAcrossTheYearEnd)
 {
     struct Case

@@ -6,8 +6,9 @@
 #include "database/CVTLOptsSet.h"
 #include "database/CVantrelSet.h"
 #include "fireanalysis/FireAnalysisRun.h"
+#include "fireanalysis/FireOptions.h"
+#include "fireanalysis/ui/FireAnalysisWindows.h"
 #include "platform/db/DbException.h"
-#include "platform/db/SqlText.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
@@ -29,12 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-CFireAnalysisDialog::RunHandler& Runner()
-{
-    static CFireAnalysisDialog::RunHandler handler;
-    return handler;
-}
 
 template <class W> W* Named(W* widget, const char* id)
 {
@@ -122,37 +117,13 @@ void CFireCauseFilterDialog::accept()
     QDialog::accept();
 }
 
-void CFireAnalysisDialog::SetRunHandler(RunHandler handler)
-{
-    Runner() = std::move(handler);
-}
-
 CFireAnalysisDialog::CFireAnalysisDialog(QWidget* parent, CVantrelSet* workingSet, int nelson, int halfNelson)
     : QDialog(parent), m_pWorkingSet(workingSet), m_bNelson(nelson), m_bHalfNelson(halfNelson)
 {
     setObjectName(QStringLiteral("205"));
     setWindowTitle(QStringLiteral("Fire Analysis Options"));
 
-    m_fireOptions = std::make_unique<CFireOptionsSet>(workingSet->m_pDatabase);
-    m_fireOptions->m_strFilter = QStringLiteral("[SIG/Station] = ") + SqlQuote(workingSet->m_SIGStation);
-    m_fireOptions->Open();
-    if (m_fireOptions->IsEOF()) {
-        m_fireOptions->AddNew();
-        m_fireOptions->m_SIGStation = workingSet->m_SIGStation;
-        m_fireOptions->m_Lightning = 0;
-        m_fireOptions->m_Human = 0;
-        m_fireOptions->m_All = 1;
-        m_fireOptions->m_Cumulative = 0;
-        m_fireOptions->m_Probability = 0;
-        m_fireOptions->m_Both = 1;
-        m_fireOptions->m_LFAcres = 10;
-        m_fireOptions->m_MFDFires = 5;
-        m_fireOptions->m_CauseFlag = 1022;
-        m_fireOptions->m_VarID = 1;
-        m_fireOptions->m_Conditional = 1;
-        m_fireOptions->Update();
-        m_fireOptions->Requery();
-    }
+    m_fireOptions = OpenFireOptions(workingSet->m_pDatabase, workingSet->m_SIGStation);
     m_nCauseMask = int(m_fireOptions->m_CauseFlag);
 
     auto* cause = new QGroupBox(QStringLiteral("Fire Cause"), this);
@@ -358,7 +329,7 @@ void CFireAnalysisDialog::OnOK()
         request.cumulative = !m_fireOptions->m_Probability;
         request.nelson = m_bNelson != 0;
         request.halfNelson = m_bHalfNelson != 0;
-        if (Runner() && Runner()(this, request))
+        if (RunFireAnalysisFromDialog(this, request))
             accept();
     } catch (const DbException& e) {
         ReportDBException(e);

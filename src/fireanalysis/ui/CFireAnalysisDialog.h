@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 class CFireOptionsSet;
@@ -12,7 +11,6 @@ class QComboBox;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-struct FireAnalysisRequest;
 
 // Dialog 401 "Fire Cause Codes": the human causes 2 to 10 of a cause mask.
 class CFireCauseFilterDialog : public QDialog
@@ -49,11 +47,6 @@ public:
     void OnOK();
     void OnMore();
     void OnSortOrder();
-
-    // The run behind OK, from the stored options: true when it opened its
-    // windows. Installed by the fire analysis windows.
-    using RunHandler = std::function<bool(QWidget* dialog, const FireAnalysisRequest& request)>;
-    static void SetRunHandler(RunHandler handler);
 
     std::unique_ptr<CFireOptionsSet> m_fireOptions;
     CVantrelSet* m_pWorkingSet = nullptr; // not owned

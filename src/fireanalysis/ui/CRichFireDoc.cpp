@@ -3,6 +3,7 @@
 #include "database/CVantrelSet.h"
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/FireStatsOutputs.h"
+#include "fireanalysis/ui/CandidatesWindows.h"
 #include "fireanalysis/ui/FireAnalysisWindows.h"
 #include "output/TextReport.h"
 #include "platform/db/DbException.h"
@@ -50,7 +51,8 @@ void CRichFireDoc::OnAddToCandidates()
         return;
     try {
         AddFireAnalysisCandidate(*m_pStats, m_pWorkingSet);
-        RefreshCandidates(m_pWorkingSet->m_pDatabase);
+        // The new candidate shows in an open list.
+        RefreshCandidatesWindow(m_pWorkingSet->m_pDatabase);
     } catch (const DbException& e) {
         ReportDBException(e);
     }

@@ -2,7 +2,6 @@
 
 #include "database/CCandidateSet.h"
 #include "fireanalysis/CandidatesList.h"
-#include "fireanalysis/ui/FireAnalysisWindows.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/ui/DocTemplate.h"
@@ -443,8 +442,6 @@ bool RefreshCandidatesWindow(Database* db)
 
 void InstallCandidatesWindows()
 {
-    // A candidate added from a fire analysis window shows in the open list.
-    SetCandidatesRefresher([](Database* db) { RefreshCandidatesWindow(db); });
     GetMainViewHooks().showCandidatesView = [](Database* db) {
         try {
             if (!RefreshCandidatesWindow(db))

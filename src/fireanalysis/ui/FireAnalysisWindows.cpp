@@ -25,12 +25,6 @@
 
 namespace {
 
-std::function<void(Database*)>& Refresher()
-{
-    static std::function<void(Database*)> refresher;
-    return refresher;
-}
-
 MenuItem Cmd(int id, const char* text)
 {
     return {id, QString::fromUtf8(text), {}};
@@ -75,7 +69,9 @@ void EnsureMenus()
     });
 }
 
-bool RunFromDialog(QWidget* dialog, const FireAnalysisRequest& request)
+} // namespace
+
+bool RunFireAnalysisFromDialog(QWidget* dialog, const FireAnalysisRequest& request)
 {
     std::unique_ptr<FireAnalysisSeries> series;
     if (request.nelson) {
@@ -114,19 +110,6 @@ bool RunFromDialog(QWidget* dialog, const FireAnalysisRequest& request)
     if (!done)
         return false;
     return OpenFireAnalysisWindows(std::move(result), request);
-}
-
-} // namespace
-
-void SetCandidatesRefresher(std::function<void(Database*)> refresher)
-{
-    Refresher() = std::move(refresher);
-}
-
-void RefreshCandidates(Database* db)
-{
-    if (Refresher())
-        Refresher()(db);
 }
 
 bool OpenDecisionPoints(CFireStats* stats)
@@ -220,7 +203,6 @@ bool OpenFireAnalysisWindows(FireAnalysisResult&& result, const FireAnalysisRequ
 void InstallFireAnalysisWindows()
 {
     MainViewHooks& hooks = GetMainViewHooks();
-    CFireAnalysisDialog::SetRunHandler(&RunFromDialog);
     hooks.runFireAnalysis = [](QWidget* parent, CVantrelSet* workingSet, int nelson, int half) {
         if (nelson && !GetNelsonSeriesFactory())
             return;

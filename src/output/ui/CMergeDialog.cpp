@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QtGlobal>
 
 namespace {
 
@@ -252,9 +253,10 @@ void CMergeDialog::FillGrid()
         m_pGrid->QuickSetText(kWidth, k, QString::number(width));
         m_pGrid->QuickSetText(kStyle, k, LineStyleName(style));
     };
+    // Both callers pass their frame: anything else is a fault of the code,
+    // logged rather than shown.
     if (!m_pParent) {
-        AppMessageBox(QStringLiteral("Oooops no parent CWnd for CMergeDialog...."), MsgButtons::Ok,
-                      MsgIcon::Exclamation, this);
+        qWarning("CMergeDialog: no frame to take the variables from");
         return;
     }
     if (auto* graph = qobject_cast<CSplitterFrame*>(m_pParent)) {
@@ -271,8 +273,7 @@ void CMergeDialog::FillGrid()
             fill(k, slot.variable, slot.colour, slot.width, slot.style);
         }
     } else {
-        AppMessageBox(QStringLiteral("Oooops unrecognized parent CWnd for CMergeDialog...."), MsgButtons::Ok,
-                      MsgIcon::Exclamation, this);
+        qWarning("CMergeDialog: a frame that is neither a graph nor a merged graph");
     }
     m_pGrid->RedrawAll();
 }

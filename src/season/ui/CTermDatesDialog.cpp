@@ -356,34 +356,11 @@ bool CTermDatesDialog::Store(const std::vector<TermDatesData>& rows, const doubl
     }
     try {
         WaitCursor wait;
-        Transaction trans(*m_pDatabase);
-        const QVariant exists = m_pDatabase->QueryValue(
-            QStringLiteral("SELECT COUNT(*) FROM [vtlTerm] WHERE [TermID] = ?"), {qlonglong(m_nTermID)});
-        if (exists.toLongLong() == 0) {
+        if (!StoreTermDates(*m_pDatabase, m_nTermID, name, comment, StartDate(), rows, coeffs)) {
             AppMessageBox(CFormat("ERROR: No term record was found for ID %ld", m_nTermID),
                           MsgButtons::Ok, MsgIcon::Exclamation, this);
             return false;
         }
-        const QString start = QString::fromStdString(StartDate().ToDbText());
-        if (coeffs)
-            m_pDatabase->ExecuteSQL(QStringLiteral("UPDATE [vtlTerm] SET [Name] = ?, [Comment] = ?, [StartDate] = ?, "
-                                                   "[Coeff1] = ?, [Coeff2] = ?, [Coeff3] = ? WHERE [TermID] = ?"),
-                                    {name, comment, start, coeffs[0], coeffs[1], coeffs[2], qlonglong(m_nTermID)});
-        else
-            m_pDatabase->ExecuteSQL(
-                QStringLiteral("UPDATE [vtlTerm] SET [Name] = ?, [Comment] = ?, [StartDate] = ? WHERE [TermID] = ?"),
-                {name, comment, start, qlonglong(m_nTermID)});
-        m_pDatabase->ExecuteSQL(QStringLiteral("DELETE FROM [vtlTermDates] WHERE [TermID] = ?"),
-                                {qlonglong(m_nTermID)});
-        PreparedStatement insert(*m_pDatabase, QStringLiteral("INSERT INTO [vtlTermDates] ([TermID],[Year],[Date],"
-                                                              "[Comment]) VALUES (?,?,?,?)"));
-        for (const TermDatesData& row : rows) {
-            const QVariant date = row.date.GetStatus() == DateTime::valid
-                                      ? QVariant(QString::fromStdString(row.date.ToDbText()))
-                                      : QVariant();
-            insert.Execute({qlonglong(m_nTermID), row.year, date, row.comment.left(kTermDateCommentWidth)});
-        }
-        trans.Commit();
         m_bNewTerm = false;
         return true;
     } catch (const DbException& e) {

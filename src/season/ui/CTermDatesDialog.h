@@ -3,6 +3,7 @@
 #include "platform/grid/GridCtrl.h"
 #include "platform/grid/GridDateTimeType.h"
 #include "platform/time/DateTime.h"
+#include "season/TermStorage.h"
 
 #include <QDialog>
 
@@ -36,14 +37,6 @@ protected:
 
 private:
     GridDateTimeType m_dateType;
-};
-
-// One row of the dates list.
-struct TermDatesData
-{
-    int year = 0;
-    DateTime date; // null when the row has no date
-    QString comment;
 };
 
 // "Edit Term Data": one term's name, start day, comment and dates, stored by
@@ -82,8 +75,8 @@ public:
     void reject() override;
 
 private:
-    // Writes the term row (with the fit's coefficients when given) and the
-    // rows in one transaction; false after a message.
+    // Stores the term (with the fit's coefficients when given) and the rows;
+    // false after a message.
     bool Store(const std::vector<TermDatesData>& rows, const double* coeffs);
     DateTime StartDate() const;
 

@@ -1,11 +1,11 @@
 #include "season/ui/CTermProbabilitiesDialog.h"
 
-#include "database/CTermPercentilesSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/text/CFormat.h"
 #include "platform/text/TypedNumber.h"
 #include "platform/ui/MessageBox.h"
+#include "season/TermStorage.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -22,19 +22,6 @@ QPushButton* Button(QWidget* parent, int id, const char* text)
     b->setObjectName(QString::number(id));
     b->setAutoDefault(false);
     return b;
-}
-
-std::vector<double> ReadPercentiles(Database* db, long termId, bool sorted)
-{
-    std::vector<double> values;
-    CTermPercentilesSet set(db);
-    set.m_strFilter = QStringLiteral("[TermID] = %1").arg(termId);
-    if (sorted)
-        set.m_strSort = QStringLiteral("[Percentile]");
-    set.Open();
-    for (; !set.IsEOF(); set.MoveNext())
-        values.push_back(set.m_Percentile);
-    return values;
 }
 
 QString NumberText(double value)
@@ -120,14 +107,7 @@ CTermProbabilitiesDialog::CTermProbabilitiesDialog(QWidget* parent, Database* db
     connect(load, &QPushButton::clicked, this, &CTermProbabilitiesDialog::OnLoadDefaults);
     connect(setDefaults, &QPushButton::clicked, this, &CTermProbabilitiesDialog::OnSetAsDefaults);
 
-    try {
-        QStringList texts;
-        for (double v : ReadPercentiles(m_pDatabase, m_nTermID, true))
-            texts << NumberText(v);
-        m_grid->SetTexts(texts);
-    } catch (const DbException& e) {
-        ReportDBException(e);
-    }
+    ShowPercentiles(m_nTermID, true);
 }
 
 bool CTermProbabilitiesDialog::Check(std::vector<double>& values)
@@ -161,14 +141,7 @@ bool CTermProbabilitiesDialog::Store(long termId, const std::vector<double>& val
     if (!m_pDatabase)
         return false;
     try {
-        Transaction trans(*m_pDatabase);
-        m_pDatabase->ExecuteSQL(QStringLiteral("DELETE FROM [vtlTermPercentiles] WHERE [TermID] = ?"),
-                                {qlonglong(termId)});
-        PreparedStatement insert(*m_pDatabase,
-                                 QStringLiteral("INSERT INTO [vtlTermPercentiles] ([TermID],[Percentile]) VALUES (?,?)"));
-        for (double v : values)
-            insert.Execute({qlonglong(termId), v});
-        trans.Commit();
+        StoreTermPercentiles(*m_pDatabase, termId, values);
         return true;
     } catch (const DbException& e) {
         ReportDBException(e);
@@ -192,9 +165,16 @@ void CTermProbabilitiesDialog::OnSetAsDefaults()
 
 void CTermProbabilitiesDialog::OnLoadDefaults()
 {
+    ShowPercentiles(-1, false);
+}
+
+void CTermProbabilitiesDialog::ShowPercentiles(long termId, bool sorted)
+{
+    if (!m_pDatabase)
+        return;
     try {
         QStringList texts;
-        for (double v : ReadPercentiles(m_pDatabase, -1, false))
+        for (double v : ReadTermPercentiles(*m_pDatabase, termId, sorted))
             texts << NumberText(v);
         m_grid->SetTexts(texts);
     } catch (const DbException& e) {

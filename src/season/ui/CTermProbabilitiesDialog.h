@@ -47,9 +47,11 @@ public:
     TermProbabilitiesCUG* Grid() const { return m_grid; }
 
 private:
-    // Replaces the rows of termId by values, in one transaction.
+    // Replaces the rows of termId by values; false after a message.
     bool Store(long termId, const std::vector<double>& values);
     void Sort(bool ascending);
+    // The grid from the stored values of termId.
+    void ShowPercentiles(long termId, bool sorted);
 
     Database* m_pDatabase;
     long m_nTermID;

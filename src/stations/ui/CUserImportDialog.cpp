@@ -8,10 +8,12 @@
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/file/WholeFileStream.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -285,11 +287,15 @@ void CUserImportDialog::OnImport()
             GetPrompt().Message(message);
         return;
     }
+    // The log gathers in memory and reaches its reserved name whole.
     char* name = GetTempReportFileName(m_pDatabase);
-    FILE* log = name ? std::fopen(name, "w") : nullptr;
-    const QString logPath = name ? QString::fromUtf8(name) : QString();
+    QString logPath = name ? QString::fromUtf8(name) : QString();
     std::free(name);
-    if (!log) {
+    WholeFileStream logStream;
+    FILE* log = logStream.File();
+    if (logPath.isEmpty() || !log) {
+        if (!logPath.isEmpty())
+            QFile::remove(logPath);
         GetPrompt().Message(QStringLiteral("Error: the import log could not be created.\nNothing was "
                                            "imported."),
                             MsgIcon::Stop);
@@ -302,8 +308,13 @@ void CUserImportDialog::OnImport()
         ok = ImportUserValues(*m_pDatabase, opt, log, sink, result);
         return ok;
     });
-    std::fclose(log);
     setEnabled(true);
+    if (!logStream.Commit(logPath)) {
+        QFile::remove(logPath);
+        GetPrompt().Message(QStringLiteral("Error: The import log file %1 could not be written.").arg(logPath),
+                            MsgIcon::Stop);
+        logPath.clear();
+    }
     if (!ok) {
         if (!result.error.isEmpty())
             GetPrompt().Message(result.error, MsgIcon::Stop);

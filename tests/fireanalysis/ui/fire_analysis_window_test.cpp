@@ -4,7 +4,9 @@
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/ui/CFireAnalysisDialog.h"
 #include "fireanalysis/ui/CFireStatFrame.h"
+#include "database/CCandidateSet.h"
 #include "fireanalysis/ui/CRichFireDoc.h"
+#include "fireanalysis/ui/CandidatesWindows.h"
 #include "fireanalysis/ui/FireAnalysisWindows.h"
 #include "fireanalysis/ui/InstallNelsonWindows.h"
 #include "fireanalysis/FireAnalysisRun.h"
@@ -101,7 +103,6 @@ protected:
             w->close();
         Flush();
         GetMainViewHooks() = MainViewHooks();
-        CFireAnalysisDialog::SetRunHandler({});
         ShellTest::TearDown();
     }
 
@@ -249,6 +250,30 @@ TEST_F(FireAnalysisWindowTest, PlainRunOpensReportGraphAndCumulativeWindows)
     Flush();
     EXPECT_FALSE(QFile::exists(reportFile));
     EXPECT_FALSE(QFile::exists(discards));
+}
+
+TEST_F(FireAnalysisWindowTest, AddingACandidateShowsInTheOpenCandidatesList)
+{
+    InstallCandidatesWindows();
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(RunCommand(&TwoFiresNotConditional));
+    auto* doc = FindDoc<CRichFireDoc>("FireStats");
+    ASSERT_NE(doc, nullptr);
+
+    view->OnFireBusinessCandidates();
+    Flush();
+    auto* list = FindDoc<CCandidatesDoc>("CandidatesView");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_pSet->GetRecordCount(), 0);
+    Main()->GetMdiArea()->setActiveSubWindow(doc->GetFrames().value(0));
+
+    doc->OnAddToCandidates();
+    Flush();
+    EXPECT_EQ(list->m_pSet->GetRecordCount(), 1);
+    // The list comes to the front.
+    ASSERT_FALSE(list->GetFrames().isEmpty());
+    EXPECT_EQ(Main()->GetMdiArea()->activeSubWindow(), list->GetFrames().first());
 }
 
 TEST_F(FireAnalysisWindowTest, CumulativeOnlyKeepsTheDiscardsFile)
