@@ -53,6 +53,8 @@ protected:
 
 private:
     void BuildControls();
+    // The range and blank checks run as inputs are typed and left.
+    void ConnectInputChecks();
     void OnInitDialog();
     void ReadControls();  // list texts and check flags into the members
     void WriteControls(); // and back

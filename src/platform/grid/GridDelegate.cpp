@@ -1,0 +1,298 @@
+#include "platform/grid/GridDelegate.h"
+
+#include "platform/grid/GridCtrl.h"
+#include "platform/grid/GridModel.h"
+#include "platform/text/TypedNumber.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QStyleOptionButton>
+#include <QTimer>
+
+namespace {
+
+QDate ToQDate(const DateTime& d)
+{
+    return d.GetStatus() == DateTime::valid ? QDate(d.GetYear(), d.GetMonth(), d.GetDay())
+                                            : QDate();
+}
+
+// Typing in a drop list's editor: the keys typed since its list opened pick
+// the first item that begins with them ("2012" picks 2012, not the first
+// item beginning with "2"); a key that would match nothing is refused. Enter
+// or a click makes the choice; Backspace takes back a key.
+class DropListTyping : public QObject
+{
+public:
+    // The list (and its popup) exist before the filters go in.
+    explicit DropListTyping(QComboBox* combo)
+        : QObject(combo), m_combo(combo), m_list(combo->view())
+    {
+        combo->installEventFilter(this);
+        m_list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        QAbstractItemView* list = m_list;
+        if (object == list && event->type() == QEvent::Show)
+            m_typed.clear();
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool open = list->isVisible();
+        const QString text = key->text();
+        const bool typed = !text.isEmpty() && text.at(0).isPrint() && key->key() != Qt::Key_Space;
+        if (!typed) {
+            if (open && key->key() == Qt::Key_Backspace) {
+                m_typed.chop(1);
+                Pick(m_typed);
+                return true;
+            }
+            // Keys sent to the closed box's place go to its open list.
+            if (open && object == m_combo && key->key() != Qt::Key_Escape) {
+                QKeyEvent copy(key->type(), key->key(), key->modifiers(), text);
+                QApplication::sendEvent(list, &copy);
+                return true;
+            }
+            return false;
+        }
+        if (!open) {
+            m_combo->setProperty("vtOpened", true);
+            m_combo->showPopup();
+            m_typed.clear();
+        }
+        if (Pick(m_typed + text))
+            m_typed += text;
+        else
+            QApplication::beep();
+        return true;
+    }
+
+private:
+    bool Pick(const QString& typed)
+    {
+        const int row = typed.isEmpty() ? m_combo->currentIndex()
+                                        : m_combo->findText(typed, Qt::MatchStartsWith);
+        if (row < 0)
+            return false;
+        m_list->setCurrentIndex(m_combo->model()->index(row, m_combo->modelColumn()));
+        return true;
+    }
+
+    QComboBox* m_combo;
+    QAbstractItemView* m_list;
+    QString m_typed;
+};
+
+} // namespace
+
+CellLineEdit::CellLineEdit(QWidget* parent, const GridNumericEdit* numeric) : QLineEdit(parent)
+{
+    setFrame(false);
+    if (numeric) {
+        m_numeric = *numeric;
+        m_bNumeric = true;
+        setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QRegularExpression::anchoredPattern(m_numeric.Pattern())), this));
+    }
+}
+
+GridDelegate::GridDelegate(GridCtrl& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+QAbstractItemDelegate* GridDelegate::Registered(const QModelIndex& index, GridCell* pCell) const
+{
+    GridCell cell;
+    m_grid.GetColDefault(index.column(), cell);
+    if (pCell)
+        *pCell = cell;
+    if (m_grid.IsDateType(cell.cellType))
+        return nullptr;
+    return m_grid.GetCellType(cell.cellType);
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const
+{
+    GridCell cell;
+    if (QAbstractItemDelegate* type = Registered(index, &cell)) {
+        type->paint(painter, option, index);
+        return;
+    }
+    if (cell.cellType == kCellTypeColorButton) {
+        // The colour fills the button, selected or not.
+        GridCell value;
+        m_grid.GetCell(index.column(), index.row(), value);
+        QStyleOptionButton button;
+        button.rect = option.rect;
+        button.palette = option.palette;
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        m_grid.style()->drawControl(QStyle::CE_PushButtonBevel, &button, painter);
+        if (value.backColor.isValid())
+            painter->fillRect(option.rect.adjusted(3, 3, -3, -3), value.backColor);
+        return;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+    const bool button = cell.cellType == kCellTypeDropList || m_grid.IsDateType(cell.cellType);
+    if (button && !cell.readOnly && (!cell.buttonOnlyCurrent || index == m_grid.currentIndex())) {
+        QStyleOption arrow;
+        const int side = qMin(option.rect.height(), 14);
+        arrow.rect = QRect(option.rect.right() - side,
+                           option.rect.top() + (option.rect.height() - side) / 2, side, side);
+        arrow.palette = option.palette;
+        arrow.state = QStyle::State_Enabled;
+        m_grid.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter);
+    }
+}
+
+bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                               const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (QAbstractItemDelegate* type = Registered(index))
+        return type->editorEvent(event, model, option, index);
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+// Enter ends an edit of the grid's own editors at once: the cell holds
+// its value before the key can reach a default button, and no commit is
+// left queued for an editor the view may close first.
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+                // An open list takes the key and makes the choice.
+                if (combo->view()->isVisible())
+                    return false;
+                return CommitAndClose(editor);
+            }
+            if (auto* picker = qobject_cast<QDateEdit*>(editor)) {
+                picker->interpretText();
+                return CommitAndClose(editor);
+            }
+            if (auto* line = dynamic_cast<CellLineEdit*>(editor)) {
+                if (!line->hasAcceptableInput())
+                    return true;
+                return CommitAndClose(editor);
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+bool GridDelegate::CommitAndClose(QWidget* editor)
+{
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    return true;
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    GridCell cell;
+    if (QAbstractItemDelegate* type = Registered(index, &cell))
+        return type->createEditor(parent, option, index);
+    if (cell.cellType == kCellTypeDropList) {
+        auto* combo = new QComboBox(parent);
+        combo->addItems(cell.choices.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+        new DropListTyping(combo);
+        // A choice ends the edit at once.
+        QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
+            auto* self = const_cast<GridDelegate*>(this);
+            emit self->commitData(combo);
+            emit self->closeEditor(combo);
+        });
+        // Opened once, after the view has placed the editor; not again
+        // when keys opened it first or the editor is on its way out.
+        QTimer::singleShot(0, combo, [combo] {
+            if (combo->isVisible() && !combo->view()->isVisible() &&
+                !combo->property("vtOpened").toBool())
+                combo->showPopup();
+        });
+        return combo;
+    }
+    if (m_grid.IsDateType(cell.cellType)) {
+        auto* picker = new QDateEdit(parent);
+        picker->setDisplayFormat(QStringLiteral("MM/dd"));
+        picker->setCalendarPopup(true);
+        return picker;
+    }
+    return new CellLineEdit(parent, m_grid.m_pEditNumeric);
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    GridCell cell;
+    if (QAbstractItemDelegate* type = Registered(index))
+        return type->setEditorData(editor, index);
+    m_grid.GetCell(index.column(), index.row(), cell);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentIndex(combo->findText(cell.text));
+    } else if (auto* picker = qobject_cast<QDateEdit*>(editor)) {
+        const QDate d = ToQDate(cell.date);
+        picker->setDate(d.isValid() ? d : QDate::currentDate());
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setText(cell.DisplayText());
+        const auto* line = dynamic_cast<CellLineEdit*>(edit);
+        if (line && line->Numeric() && !line->Numeric()->Accepts(edit->text()))
+            edit->clear();
+    }
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const
+{
+    if (QAbstractItemDelegate* type = Registered(index))
+        return type->setModelData(editor, model, index);
+    const int col = index.column();
+    const int row = index.row();
+    GridCell cell;
+    m_grid.GetCell(col, row, cell);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (combo->currentIndex() < 0)
+            return;
+        cell.text = combo->currentText();
+        m_grid.m_pSource->SetCell(col, row, cell);
+        m_grid.m_pendingChoice = index;
+    } else if (auto* picker = qobject_cast<QDateEdit*>(editor)) {
+        const QDate d = picker->date();
+        DateTime picked;
+        const DateTime& old = cell.date;
+        const bool hasTime = old.GetStatus() == DateTime::valid;
+        picked.SetDateTime(d.year(), d.month(), d.day(), hasTime ? old.GetHour() : 0,
+                           hasTime ? old.GetMinute() : 0, hasTime ? old.GetSecond() : 0);
+        GridNotifyParam param;
+        param.date = picked;
+        m_grid.OnCellTypeNotify(cell.cellType, col, row, kNotifyDateDisplayText, param);
+        cell.date = picked;
+        cell.text =
+            param.text.isEmpty() ? QString::fromStdString(picked.Format("%m/%d/%Y")) : param.text;
+        m_grid.m_pSource->SetCell(col, row, cell);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        cell.text = edit->text();
+        const auto* line = dynamic_cast<CellLineEdit*>(edit);
+        if (const GridNumericEdit* numeric = line ? line->Numeric() : nullptr) {
+            cell.hasNumber = !cell.text.isEmpty();
+            QString t = cell.text;
+            t.replace(numeric->GetDecimalSeparator(), QLatin1Char('.'));
+            cell.number = cell.hasNumber ? t.toDouble() : 0.0;
+        } else if (cell.hasNumber) {
+            // The typed text is the value now: a number the cell held
+            // follows it (a text that reads as no number drops it).
+            double typed = 0.0;
+            const bool ok = ReadTypedNumber(cell.text, typed);
+            cell.hasNumber = ok;
+            cell.number = ok ? typed : 0.0;
+        }
+        m_grid.m_pSource->SetCell(col, row, cell);
+    }
+    static_cast<GridModel*>(model)->CellChanged(col, row);
+}
