@@ -10,6 +10,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/FileNumbers.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -119,6 +121,87 @@ QString ErrorLine(long lineNumber, const char* reason, long value)
         .arg(lineNumber)
         .arg(QLatin1String(reason))
         .arg(value);
+}
+
+// The numeric fields of a record past its date: a field that is not blank
+// must hold a number, or the record is refused rather than read as 0.
+struct NumberField
+{
+    int first;
+    int width;
+    bool bDecimal;
+    const char* name;
+};
+
+constexpr NumberField kNumberFields[] = {
+    {18, 2, false, "Hour"},
+    {20, 2, false, "Minutes"},
+    {23, 1, false, "State of Weather"},
+    {24, 3, false, "Temperature"},
+    {27, 3, false, "Moisture"},
+    {30, 3, false, "Wind Direction"},
+    {33, 3, false, "Wind Speed"},
+    {36, 2, true, "10-Hour Fuel Moisture"},
+    {38, 3, false, "Maximum Temperature"},
+    {41, 3, false, "Minimum Temperature"},
+    {44, 3, false, "Maximum RH"},
+    {47, 3, false, "Minimum RH"},
+    {50, 2, false, "Precipitation Duration"},
+    {52, 5, true, "Precipitation Amount"},
+    {58, 2, false, "Herbaceous Greenness"},
+    {60, 2, false, "Shrub Greenness"},
+    {65, 4, false, "Solar Radiation"},
+    {69, 3, false, "Gust Direction"},
+    {72, 3, false, "Gust Speed"},
+};
+
+// Fields that hold amounts, which cannot be negative.
+bool IsAmount(const NumberField& f)
+{
+    return f.first == 50 || f.first == 52;
+}
+
+QString BadFieldLine(long lineNumber, const char* what, const NumberField& f, QStringView text)
+{
+    return QStringLiteral("\tError: Line Number %1, %2 %3 (columns %4-%5): '%6'\n")
+        .arg(lineNumber)
+        .arg(QLatin1String(what), QLatin1String(f.name))
+        .arg(f.first)
+        .arg(f.first + f.width - 1)
+        .arg(text.toString());
+}
+
+// The log line of the first field that does not read, or is a negative
+// amount; empty when every field reads.
+QString BadNumberField(const QString& line, long lineNumber)
+{
+    for (const NumberField& f : kNumberFields) {
+        const QStringView field = Field(line, f.first, f.width);
+        if (IsBlank(field, f.width))
+            continue;
+        const QByteArray text = field.toLatin1();
+        const std::string_view view(text.constData(), static_cast<size_t>(text.size()));
+        double value = 0;
+        long long whole = 0;
+        const bool bRead = f.bDecimal ? ReadPlainNumber(view, value) : ReadPlainInteger(view, whole);
+        if (!bRead)
+            return BadFieldLine(lineNumber, "Invalid number in", f, field);
+        if (IsAmount(f) && (f.bDecimal ? value : static_cast<double>(whole)) < 0)
+            return BadFieldLine(lineNumber, "Negative value in", f, field);
+    }
+    return QString();
+}
+
+// Year, month and day read as whole numbers; false when one does not.
+bool DateFieldsRead(const QString& line)
+{
+    long long v = 0;
+    for (const auto& [first, width] : {std::pair{10, 4}, std::pair{14, 2}, std::pair{16, 2}}) {
+        const QByteArray text = Field(line, first, width).toLatin1();
+        if (!ReadPlainInteger(std::string_view(text.constData(), static_cast<size_t>(text.size())), v))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -321,8 +404,8 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
     const int month = static_cast<int>(ReadInt(Field(line, 14, 2)));
     const int day = static_cast<int>(ReadInt(Field(line, 16, 2)));
     DateTime date;
-    const bool bValid = date.SetDate(year, month, day) == 0 && date.GetStatus() == DateTime::valid &&
-                        year >= 1900;
+    const bool bValid = DateFieldsRead(line) && date.SetDate(year, month, day) == 0 &&
+                        date.GetStatus() == DateTime::valid && year >= 1900;
     if (!bValid || (date > now && !bEnableFuture)) {
         r.bBadDate = true;
         r.logLine = QStringLiteral("\tError: Line Number %1, Invalid date: %2/%3/%4\n")
@@ -337,6 +420,11 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
 
     const long hour = ReadInt(Field(line, 18, 2));
     const long minutes = ReadInt(Field(line, 20, 2));
+    const QString badNumber = BadNumberField(line, lineNumber);
+    if (!badNumber.isEmpty()) {
+        r.logLine = badNumber;
+        return r;
+    }
     if (hour > 23) {
         r.logLine = ErrorLine(lineNumber, "Invalid Hour in RAWS record", hour);
         return r;

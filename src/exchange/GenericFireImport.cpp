@@ -15,12 +15,14 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/FileNumbers.h"
 
 #include <QVariant>
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -295,6 +297,11 @@ void GenericFireReader::ReadLine(const GenericFileLine& line, long record, std::
         return;
     }
     std::string_view text = line.text;
+    // A NUL would cut the fire's name or number short unseen.
+    if (HasControlCharacter(text)) {
+        Reject(QStringLiteral("\tError: Line Number %1, Invalid character (not text) in record\n").arg(line.number));
+        return;
+    }
     if (m_job.layout.delimiter == kDelimComma && text.find('"') != std::string_view::npos) {
         m_quoted.assign(text);
         ProtectQuotedCommas(m_quoted);
@@ -308,6 +315,20 @@ void GenericFireReader::ReadLine(const GenericFileLine& line, long record, std::
     }
     const auto reject = [&](const char* what) {
         Reject(QStringLiteral("\tRecord Number %1, %2\n").arg(record).arg(QLatin1String(what)));
+    };
+    // A number field that is not a plain decimal number in its range.
+    const auto badNumber = [&](const char* what, const std::string& field) {
+        Reject(QStringLiteral("\tRecord Number %1, Line Number %2, Invalid field: %3 '%4'.\n")
+                   .arg(record)
+                   .arg(line.number)
+                   .arg(QLatin1String(what), Q(field)));
+    };
+    const auto readNumber = [&](int index, double low, double high, QVariant& out) {
+        double v = 0;
+        if (!ReadPlainNumber(f[index], v) || v < low || v > high)
+            return false;
+        out = v;
+        return true;
     };
     const std::string_view number = TrimmedView(f[kFireNumber]);
     if (number.empty())
@@ -329,23 +350,25 @@ void GenericFireReader::ReadLine(const GenericFileLine& line, long record, std::
     s.key = NumberKey(number);
     if (f[kFireTotalAcres].empty())
         return reject("Missing required field: Total Acres.");
-    s.values[Staged::kAcres] = GenericReal(f[kFireTotalAcres]);
+    if (!readNumber(kFireTotalAcres, 0.0, HUGE_VAL, s.values[Staged::kAcres]))
+        return badNumber("Total Acres", f[kFireTotalAcres]);
     if (!f[kFireName].empty()) {
         QString name = Q(std::string_view(f[kFireName]).substr(0, kMaxFireName));
         s.values[Staged::kName] = name.replace(QLatin1Char(';'), QLatin1Char(','));
     }
     if (f[kFireCause].empty())
         return reject("Missing required field: Statistical Cause.");
-    const long cause = GenericInt(f[kFireCause]);
-    if (cause < 1 || cause > 9)
+    long long cause = 0;
+    if (!ReadPlainInteger(f[kFireCause], cause) || cause < 1 || cause > 9)
         return Reject(QStringLiteral("\tRecord Number %1, Invalid field: Statistical Cause '%2'.\n")
                           .arg(record)
                           .arg(Q(f[kFireCause])));
-    s.values[Staged::kCause] = Id(cause);
-    if (!f[kFireLatitude].empty())
-        s.values[Staged::kLat] = GenericReal(f[kFireLatitude]);
-    if (!f[kFireLongitude].empty())
-        s.values[Staged::kLon] = GenericReal(f[kFireLongitude]);
+    s.values[Staged::kCause] = Id(static_cast<long>(cause));
+    if (!TrimmedView(f[kFireLatitude]).empty() && !readNumber(kFireLatitude, -90.0, 90.0, s.values[Staged::kLat]))
+        return badNumber("Latitude", f[kFireLatitude]);
+    if (!TrimmedView(f[kFireLongitude]).empty() &&
+        !readNumber(kFireLongitude, -180.0, 180.0, s.values[Staged::kLon]))
+        return badNumber("Longitude", f[kFireLongitude]);
     DateTime when;
     if (!f[kFireContainDate].empty()) {
         if (!ReadMoment(record, "Contain", f[kFireContainDate], f[kFireContainTime], false, when))

@@ -12,6 +12,7 @@
 #include "platform/time/DateTime.h"
 #include "shell/AppHelpers.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/FileNumbers.h"
 
 #include <QFile>
 #include <QStringList>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -62,19 +64,16 @@ long LeadingLong(const std::string& s, size_t pos)
     return std::strtol(s.c_str() + pos, nullptr, 10);
 }
 
-double LeadingDouble(const std::string& s, size_t pos)
+// The word that starts after the blanks from pos on.
+std::string_view WordAt(const std::string& s, size_t pos)
 {
-    if (pos >= s.size())
-        return 0.0;
     size_t i = pos;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
         ++i;
     size_t j = i;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+    while (j < s.size() && s[j] != ' ' && s[j] != '\t' && s[j] != '\r' && s[j] != '\n')
         ++j;
-    while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.'))
-        ++j;
-    return CAtof(s.substr(i, j - i).c_str());
+    return std::string_view(s).substr(std::min(i, s.size()), j - std::min(i, s.size()));
 }
 
 // Characters after pos, or none when the line ends.
@@ -151,26 +150,39 @@ public:
     }
 
     // One station block from line start; returns its errors and sets next
-    // to where the reading stopped.
+    // to where the reading stopped. A block with an error is refused whole.
     long Station(size_t start, size_t& next);
+    bool Written() const { return m_bWritten; }
 
 private:
-    // The first line from start that begins with prefix; sets m_pos after it.
+    // The first line from start that begins with prefix; sets m_pos after it
+    // and m_line to its number. Without one, m_line stays where it was.
     const std::string* Find(size_t start, const char* prefix)
     {
         for (size_t i = start; i < m_lines.size(); ++i) {
             if (m_lines[i].compare(0, std::strlen(prefix), prefix) == 0) {
                 m_pos = i + 1;
+                m_line = static_cast<long>(i + 1);
                 return &m_lines[i];
             }
         }
         m_pos = m_lines.size();
+        m_line = m_stationLine;
         return nullptr;
     }
+    // An error entry naming the line it is about (for a missing line, the
+    // block's "Station:" line): the number goes after its "Error: ".
     void Error(const QString& text)
     {
-        WriteLog(m_log, text);
+        WriteLog(m_log, WithLine(text, m_line));
         ++m_errors;
+    }
+    static QString WithLine(QString text, long line)
+    {
+        const qsizetype at = text.indexOf(QLatin1String("Error: "));
+        if (at >= 0)
+            text.insert(at + 7, QStringLiteral("Line Number %1, ").arg(line));
+        return text;
     }
     void Set(const char* column, const QVariant& v) { m_values[column] = v; }
     void FuelModel(const std::string& line);
@@ -181,8 +193,11 @@ private:
     FILE* m_log;
     bool m_bHumid;
     size_t m_pos = 0;
+    long m_line = 0;        // number of the line an error is about
+    long m_stationLine = 0; // the block's "Station:" line
     long m_errors = 0;
     std::map<std::string, QVariant> m_values;
+    bool m_bWritten = false;
 };
 
 void CatalogReader::FuelModel(const std::string& raw)
@@ -268,21 +283,25 @@ long CatalogReader::Station(size_t start, size_t& next)
 {
     m_errors = 0;
     m_values.clear();
+    m_bWritten = false;
+    // Until the "Station:" line is found, errors name the marker line.
+    m_stationLine = static_cast<long>(start);
     const std::string* line = Find(start, "Station:");
     if (!line) {
         next = m_pos;
-        WriteLog(m_log, QStringLiteral("\tError: Could not find StationID line\n\t%1\n\tFile does not appear to "
-                                       "be a station catalog.\n")
-                            .arg(m_path));
+        Error(QStringLiteral("\tError: Could not find StationID line\n\t%1\n\tFile does not appear to "
+                             "be a station catalog.\n")
+                  .arg(m_path));
         return 1;
     }
+    m_stationLine = m_line;
     next = m_pos;
     const std::string id = After(*line, 9, 6);
     bool bValid = id.size() == 6;
     for (char c : id)
         bValid = bValid && std::isalnum(static_cast<unsigned char>(c));
     if (!bValid) {
-        WriteLog(m_log, QStringLiteral("\tError: \tStationID '%1' is invalid.\n").arg(Q(id)));
+        Error(QStringLiteral("\tError: \tStationID '%1' is invalid.\n").arg(Q(id)));
         return 1;
     }
     const QString stationID = Q(id);
@@ -406,8 +425,10 @@ long CatalogReader::Station(size_t start, size_t& next)
         const size_t elev = LabelAt(*line, "Elev:", 1);
         if (elev == std::string::npos)
             Error(QStringLiteral("\tError: Missing Elevation field in line:\n\t%1\n").arg(Q(*line)));
+        else if (long long e = 0; ReadPlainInteger(WordAt(*line, elev), e))
+            Set("Elevation", static_cast<qlonglong>(e));
         else
-            Set("Elevation", static_cast<qlonglong>(LeadingLong(*line, elev)));
+            Error(QStringLiteral("\tError: Invalid Elevation in line:\n\t%1\n").arg(Q(*line)));
         const size_t asp = LabelAt(*line, "Asp:", 1);
         if (asp == std::string::npos) {
             Error(QStringLiteral("\tError: Missing Aspect field in line:\n\t%1\n").arg(Q(*line)));
@@ -421,8 +442,10 @@ long CatalogReader::Station(size_t start, size_t& next)
         const size_t prec = LabelAt(*line, "Ann Prec:", 1);
         if (prec == std::string::npos)
             Error(QStringLiteral("\tError: Missing Annual Precip field in line:\n\t%1\n").arg(Q(*line)));
+        else if (double p = 0; ReadPlainNumber(WordAt(*line, prec), p) && p >= 0)
+            Set("AvgPrecip", p);
         else
-            Set("AvgPrecip", LeadingDouble(*line, prec));
+            Error(QStringLiteral("\tError: Invalid Annual Precip in line:\n\t%1\n").arg(Q(*line)));
     }
 
     if (!(line = Find(start, "   Wind Spd code:"))) {
@@ -431,8 +454,10 @@ long CatalogReader::Station(size_t start, size_t& next)
         const size_t kbdi = LabelAt(*line, "KBDI:", 1);
         if (kbdi == std::string::npos)
             Error(QStringLiteral("\tError: Missing Start KBDI field in line:\n\t%1\n").arg(Q(*line)));
+        else if (long long k = 0; ReadPlainInteger(WordAt(*line, kbdi), k) && k >= 0 && k <= 800)
+            Set("StartKBDI", static_cast<qlonglong>(k));
         else
-            Set("StartKBDI", static_cast<qlonglong>(LeadingLong(*line, kbdi)));
+            Error(QStringLiteral("\tError: Invalid Start KBDI in line:\n\t%1\n").arg(Q(*line)));
         const size_t oneTen = LabelAt(*line, "One/Ten Fl:", 2);
         if (oneTen == std::string::npos)
             Error(QStringLiteral("\tError: Missing FM1 equals FM10 field in line:\n\t%1\n").arg(Q(*line)));
@@ -444,6 +469,7 @@ long CatalogReader::Station(size_t start, size_t& next)
         Error(QStringLiteral("\tError: Could not find fuel model section.\n"));
     } else if (m_pos < m_lines.size()) {
         const std::string& fuel = m_lines[m_pos++];
+        m_line = static_cast<long>(m_pos);
         if (LeadingLong(fuel, 0) != 1)
             Error(QStringLiteral("\tError: Fuel model line 1 appears invalid.\n"));
         else
@@ -460,6 +486,10 @@ long CatalogReader::Station(size_t start, size_t& next)
     for (const char* h : {"MX_Humid_V", "MX_Humid_W", "MX_Humid_X", "MX_Humid_Y", "MX_Humid_Z"})
         Set(h, m_bHumid ? 1 : 0);
 
+    if (m_errors > 0) {
+        WriteLog(m_log, QStringLiteral("\tRefused station %1\n\t%2 errors encountered.\n").arg(stationID).arg(m_errors));
+        return m_errors;
+    }
     const bool bExists = StationExists(m_db, stationID);
     QStringList names;
     QVariantList values;
@@ -485,6 +515,7 @@ long CatalogReader::Station(size_t start, size_t& next)
     WriteLog(m_log, QStringLiteral("\t%1 station %2\n\t%3 errors encountered.\n")
                         .arg(bExists ? QStringLiteral("Updated") : QStringLiteral("Appended"), stationID,
                              QString::number(m_errors)));
+    m_bWritten = true;
     return m_errors;
 }
 
@@ -521,7 +552,8 @@ long ImportStationCatalog(Database& db, const QString& path, FILE* log, bool bHu
         lastMarker = key;
         size_t next = i + 1;
         errors += reader.Station(i + 1, next);
-        ++count;
+        if (reader.Written())
+            ++count;
         i = std::max(next, i + 1);
     }
     trans.Commit();

@@ -5,16 +5,16 @@
 #include "platform/db/Database.h"
 #include "season/TermStorage.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/FileNumbers.h"
 
 #include <QStringList>
 
-#include <charconv>
-#include <cmath>
+#include <string_view>
 
 namespace {
 
 constexpr int kFirstYear = 1900;
-constexpr int kLastYear = 3000;
+constexpr int kLastYear = kLastRecordYear;
 
 QString WithoutQuotes(QString text)
 {
@@ -90,54 +90,17 @@ bool ReadDate(const QString& text, DateTime& date)
     return date.GetStatus() == DateTime::valid;
 }
 
-// "\"number\"" as a finite double: a plain decimal number (sign, digits, an
-// optional point and exponent), blanks allowed around it inside the quotes.
-// Read the same whatever the locale.
+// "\"number\"" as a finite double: a plain decimal number, blanks allowed
+// around it inside the quotes.
 bool ReadCoefficient(const QString& line, double& value)
 {
-    const QByteArray text = CutLineEnd(line).toUtf8();
+    QByteArray text = CutLineEnd(line).toUtf8();
     if (!text.startsWith('"'))
         return false;
-    qsizetype i = 1;
-    const auto skipBlanks = [&] {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-            ++i;
-    };
-    const auto digits = [&] {
-        const qsizetype from = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i;
-        return i - from;
-    };
-    skipBlanks();
-    const qsizetype begin = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    qsizetype count = digits();
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        count += digits();
-    }
-    if (count == 0)
-        return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        if (digits() == 0)
-            return false;
-    }
-    const qsizetype end = i;
-    skipBlanks();
-    if (i < text.size() && text[i] == '"')
-        ++i;
-    if (i != text.size())
-        return false;
-    // from_chars takes no leading '+'.
-    const char* first = text.constData() + begin + (text[begin] == '+' ? 1 : 0);
-    const char* last = text.constData() + end;
-    const auto r = std::from_chars(first, last, value, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == last && std::isfinite(value);
+    text.remove(0, 1);
+    if (text.endsWith('"'))
+        text.chop(1);
+    return ReadPlainNumber(std::string_view(text.constData(), static_cast<size_t>(text.size())), value);
 }
 
 // The number of the first line holding a control character (a tab and the
@@ -145,11 +108,8 @@ bool ReadCoefficient(const QString& line, double& value)
 int LineWithControl(const QStringList& lines)
 {
     for (int n = 0; n < lines.size(); ++n) {
-        const QString text = CutLineEnd(lines[n]);
-        for (const QChar c : text) {
-            if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7f)
-                return n + 1;
-        }
+        if (HasControlCharacter(CutLineEnd(lines[n])))
+            return n + 1;
     }
     return 0;
 }
@@ -217,9 +177,10 @@ bool ParseTermFile(const QByteArray& bytes, TermFileData& data, QString& error)
         return false;
     }
     {
+        // Only the enclosing quotes go: a quote inside the name is its own.
         QString name = CutLineEnd(lines[next].mid(1));
         name.chop(1);
-        data.name = WithoutQuotes(name);
+        data.name = name;
         if (data.name.size() > kTermNameWidth) {
             error = QStringLiteral("Error: the term name on line 2 of the term file is longer than %1 "
                                    "characters.")
@@ -349,7 +310,8 @@ bool BuildTermFileText(Database& db, long termId, QByteArray& text, long* dateLi
         return false;
     }
     QString out = QString::fromLatin1(kTermFileHeader) + QLatin1Char('\n');
-    out += term.m_Name.isEmpty() ? QStringLiteral("\"Term\"\n") : Quoted(term.m_Name);
+    out += term.m_Name.isEmpty() ? QStringLiteral("\"Term\"\n")
+                                 : QLatin1Char('"') + term.m_Name + QStringLiteral("\"\n");
 
     // A quoted empty line ends the comment, so blank lines inside it are
     // written as a blank and blank lines at its end are left out.

@@ -9,6 +9,7 @@
 #include "platform/feedback/ProgressSink.h"
 #include "platform/time/DateTime.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/FileNumbers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -104,7 +105,7 @@ bool ParseDate(std::string_view text, UserDateForm form, int& y, int& m, int& d)
              DigitsToInt(text.substr(4, 2), m) && DigitsToInt(text.substr(6, 2), d);
         break;
     }
-    return ok && y >= 100 && QDate::isValid(y, m, d);
+    return ok && y >= 100 && y <= kLastRecordYear && QDate::isValid(y, m, d);
 }
 
 } // namespace
@@ -125,10 +126,7 @@ void Log(FILE* log, const QString& text)
 
 bool ParseValue(const std::string& field, double& v)
 {
-    const char* s = field.c_str();
-    char* end = nullptr;
-    v = CStrtod(s, &end);
-    return end != s && std::isfinite(v);
+    return ReadPlainNumber(field, v);
 }
 
 void AddMissingStation(Database& db, const QString& id)

@@ -33,7 +33,7 @@ TEST(TermFile, WritesTheLinesOfATerm)
     ASSERT_TRUE(BuildTermFileText(p.db(), 3, text, &lines, error));
     EXPECT_EQ(lines, 2);
     EXPECT_EQ(QString::fromUtf8(text), QStringLiteral("\"Term\",\"\",\"Version 6.00\"\n"
-                                                      "\"Green up\"\n"
+                                                      "\"Green \"up\"\"\n"
                                                       "\"line one\"\n"
                                                       "\"line two\"\n"
                                                       "\"\"\n"
@@ -59,6 +59,8 @@ TEST(TermFile, RoundTripKeepsNameCommentStartAndDates)
         {"Curing", "one\r\ntwo\n", "Curing", "one\ntwo"},
         // A blank line inside the comment must not end it early.
         {"Curing", "one\n\nthree", "Curing", "one\n \nthree"},
+        // Quotes inside the name are the name's own.
+        {"12\" \"rain\"", "", "12\" \"rain\"", ""},
     };
     for (const Case& c : cases) {
         TermProject p;

@@ -262,6 +262,11 @@ TEST(UserImport, DateForms)
         {"20200115", UserDateForm::YYYYMMDD, true, 2020, 1, 15},
         {"20200115", UserDateForm::MMDDYYYY, false, 0, 0, 0},
         {"2020011", UserDateForm::YYYYMMDD, false, 0, 0, 0},
+        // The last year a stored date may have is 3000, as for term dates.
+        {"12/31/3000", UserDateForm::Slashed, true, 3000, 12, 31},
+        {"01/01/3001", UserDateForm::Slashed, false, 0, 0, 0},
+        {"30010101", UserDateForm::YYYYMMDD, false, 0, 0, 0},
+        {"01019999", UserDateForm::MMDDYYYY, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         int y = 0, m = 0, d = 0;
@@ -334,11 +339,13 @@ TEST(UserImport, BadLinesAreRejectedWithTheirNumbers)
                             "12345,01/16/2020,4\r\n"         // 4 too few
                             "12345,01/17/2020,x,3\r\n"       // 5 not a number
                             "12345,13/01/2020,1,2\r\n"       // 6 bad date
-                            "12345,01/15/2020,2.5,7\r\n";    // 7 same day again: updates
+                            "12345,01/15/2020,2.5,7\r\n"     // 7 same day again: updates
+                            "12345,01/18/2020,0x1p3,1\r\n"   // 8 not a plain number
+                            "12345,01/19/2020,2.5abc,1\r\n"; // 9 a number and more
     auto r = p.Run(text, o, &log);
-    EXPECT_EQ(r.records, 7);
-    EXPECT_EQ(r.rejected, 5);
-    EXPECT_EQ(r.errors, 6); // the blank line has two
+    EXPECT_EQ(r.records, 9);
+    EXPECT_EQ(r.rejected, 7);
+    EXPECT_EQ(r.errors, 8); // the blank line has two
     EXPECT_EQ(r.appended, 1);
     EXPECT_EQ(r.updated, 1);
     EXPECT_EQ(r.newStations, 0);
@@ -347,7 +354,8 @@ TEST(UserImport, BadLinesAreRejectedWithTheirNumbers)
     EXPECT_EQ(p.Count(QStringLiteral("SELECT COUNT(*) FROM vtlUserVals")), 1);
     for (const char* line : {"\nError: Invalid Date line 1", "\nError line 3: Too few number of variables.",
                              "\nError: Invalid Date line 3", "\nError line 4: Too few number of variables.",
-                             "\nError line 5: Invalid number.", "\nError: Invalid Date line 6"})
+                             "\nError line 5: Invalid number.", "\nError: Invalid Date line 6",
+                             "\nError line 8: Invalid number.", "\nError line 9: Invalid number."})
         EXPECT_TRUE(log.contains(QLatin1String(line))) << line;
 }
 
