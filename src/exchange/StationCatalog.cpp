@@ -163,6 +163,9 @@ private:
             if (m_lines[i].compare(0, std::strlen(prefix), prefix) == 0) {
                 m_pos = i + 1;
                 m_line = static_cast<long>(i + 1);
+                // A NUL would cut a name short unseen.
+                if (HasControlCharacter(std::string_view(Bare(m_lines[i]))))
+                    Error(QStringLiteral("\tError: Invalid character (not text) in line.\n"));
                 return &m_lines[i];
             }
         }

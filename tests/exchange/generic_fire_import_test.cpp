@@ -319,3 +319,51 @@ TEST_F(GenericFire, OtherDateForms)
 }
 
 } // namespace
+
+// Numbers that do not read, or lie out of their range, and control
+// characters refuse the record with its line named; nothing of it is stored.
+TEST_F(GenericFire, BadNumbersRefusedWithTheirLineAndNothingStored)
+{
+    m_job.layout.fields = {kFireRegion, kFireNumber, kFireDiscoveryDate, kFireTotalAcres, kFireCause,
+                           kFireName,   kFireLatitude, kFireLongitude};
+    const std::string good = "05,A1,7/15/2005,10.5,1,Ridge,45.5,-120.25\n";
+    const struct
+    {
+        std::string line;
+        std::string logPart; // empty: the record is kept
+        const char* stored;  // TotalAcres|FireName|Latitude|Longitude of the kept record
+    } cases[] = {
+        {"05,A2,7/15/2005,nan,1,Ridge,45.5,-120", "\tRecord Number 2, Line Number 2, Invalid field: Total Acres 'nan'.\n", ""},
+        {"05,A2,7/15/2005,1e999,1,Ridge,45.5,-120", "Line Number 2, Invalid field: Total Acres '1e999'.", ""},
+        {"05,A2,7/15/2005,0x1p3,1,Ridge,45.5,-120", "Line Number 2, Invalid field: Total Acres '0x1p3'.", ""},
+        {"05,A2,7/15/2005,-5.5,1,Ridge,45.5,-120", "Line Number 2, Invalid field: Total Acres '-5.5'.", ""},
+        {"05,A2,7/15/2005,12 acres,1,Ridge,45.5,-120", "Line Number 2, Invalid field: Total Acres '12 acres'.", ""},
+        {"05,A2,7/15/2005,5,1,Ridge,999,-120", "Line Number 2, Invalid field: Latitude '999'.", ""},
+        {"05,A2,7/15/2005,5,1,Ridge,45.5,-999", "Line Number 2, Invalid field: Longitude '-999'.", ""},
+        {"05,A2,7/15/2005,5,1,Ridge,inf,-120", "Line Number 2, Invalid field: Latitude 'inf'.", ""},
+        {"05,A2,7/15/2005,5,2x,Ridge,45.5,-120", "Record Number 2, Invalid field: Statistical Cause '2x'.", ""},
+        {std::string("05,A2,7/15/2005,5,1,Ri") + '\0' + "dge,45.5,-120",
+         "\tError: Line Number 2, Invalid character (not text) in record\n", ""},
+        // Plain numbers, and empty latitude and longitude, are kept.
+        {"05,A2,7/15/2005,1e3,1,Ridge,-90,180", "", "1000.0|Ridge|-90.0|180.0"},
+        {"05,A2,7/15/2005, 7 ,1,,,", "", "7.0|NULL|NULL|NULL"},
+    };
+    for (const auto& c : cases) {
+        Exec(QStringLiteral("DELETE FROM Fires"));
+        // Written with its size: a line may hold a NUL.
+        m_job.path = WriteFile("fires.csv", QByteArray::fromStdString(good + c.line + "\n"));
+        const long rejected = ImportGenericFireFile(m_job, m_sink);
+        const QString log = Log();
+        if (!c.logPart.empty()) {
+            EXPECT_EQ(rejected, 1) << c.logPart;
+            EXPECT_TRUE(log.contains(QString::fromStdString(c.logPart))) << c.logPart << "\n" << log.toStdString();
+            EXPECT_EQ(Query(QStringLiteral("SELECT group_concat(FireNumber) FROM Fires")), "A1") << c.logPart;
+        } else {
+            EXPECT_EQ(rejected, 0) << c.line << "\n" << log.toStdString();
+            EXPECT_EQ(Query(QStringLiteral("SELECT TotalAcres, FireName, Latitude, Longitude FROM Fires "
+                                           "WHERE FireNumber = 'A2'")),
+                      c.stored)
+                << c.line;
+        }
+    }
+}

@@ -153,6 +153,8 @@ TEST_F(StationCatalog, RefusedBlocksStoreNothingAndNameTheirLines)
         {with("Elev: 7020", "Elev: 70x0"), "\tError: Line Number 6, Invalid Elevation in line:\n"},
         {with("KBDI: 100", "KBDI: 9999"), "\tError: Line Number 7, Invalid Start KBDI in line:\n"},
         {with("8G     15-MAR", "8G     15-XYZ"), "\tError: Line Number 9, Invalid greenup date: 15-XYZ-19\n"},
+        {with("Pine Ridge", std::string("Pine") + '\0' + "Ridge"),
+         "\tError: Line Number 2, Invalid character (not text) in line.\n"},
     };
     EXPECT_EQ(Run(Block().Text()), 0) << Log().toStdString();
     const std::string stored = Row();
