@@ -150,7 +150,8 @@ public:
     }
 
     // One station block from line start; returns its errors and sets next
-    // to where the reading stopped. A block with an error is refused whole.
+    // to where the reading stopped. Only a bad id or a line that is not text
+    // leaves the block unwritten; other errors drop just their value.
     long Station(size_t start, size_t& next);
     bool Written() const { return m_bWritten; }
 
@@ -164,8 +165,10 @@ private:
                 m_pos = i + 1;
                 m_line = static_cast<long>(i + 1);
                 // A NUL would cut a name short unseen.
-                if (HasControlCharacter(std::string_view(Bare(m_lines[i]))))
+                if (HasControlCharacter(std::string_view(Bare(m_lines[i])))) {
                     Error(QStringLiteral("\tError: Invalid character (not text) in line.\n"));
+                    m_bNotText = true;
+                }
                 return &m_lines[i];
             }
         }
@@ -201,6 +204,7 @@ private:
     long m_errors = 0;
     std::map<std::string, QVariant> m_values;
     bool m_bWritten = false;
+    bool m_bNotText = false;
 };
 
 void CatalogReader::FuelModel(const std::string& raw)
@@ -287,6 +291,7 @@ long CatalogReader::Station(size_t start, size_t& next)
     m_errors = 0;
     m_values.clear();
     m_bWritten = false;
+    m_bNotText = false;
     // Until the "Station:" line is found, errors name the marker line.
     m_stationLine = static_cast<long>(start);
     const std::string* line = Find(start, "Station:");
@@ -489,7 +494,7 @@ long CatalogReader::Station(size_t start, size_t& next)
     for (const char* h : {"MX_Humid_V", "MX_Humid_W", "MX_Humid_X", "MX_Humid_Y", "MX_Humid_Z"})
         Set(h, m_bHumid ? 1 : 0);
 
-    if (m_errors > 0) {
+    if (m_bNotText) {
         WriteLog(m_log, QStringLiteral("\tRefused station %1\n\t%2 errors encountered.\n").arg(stationID).arg(m_errors));
         return m_errors;
     }

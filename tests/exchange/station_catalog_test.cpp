@@ -80,14 +80,14 @@ TEST_F(StationCatalog, RepeatedMarkersAndBadBlocks)
         {{Block(), Block()}, 0, "020207", "Imported 1 stations"},
         {{[] { Block b; b.id = "02-207"; return b; }()}, 1, "",
          "\tError: Line Number 2, \tStationID '02-207' is invalid.\n"},
-        // A block with an error is refused whole.
-        {{[] { Block b; b.fuel = "1  7G     31-APR-1999 D 9 A 3"; return b; }()}, 2, "",
+        // Other errors drop only their value.
+        {{[] { Block b; b.fuel = "1  7G     31-APR-1999 D 9 A 3"; return b; }()}, 2, "020207",
          "\tError: Line Number 9, Invalid greenup date: 31-APR-19\n"},
-        {{[] { Block b; b.fuel = "1  7G     15-MAR-1999 D"; return b; }()}, 1, "",
+        {{[] { Block b; b.fuel = "1  7G     15-MAR-1999 D"; return b; }()}, 1, "020207",
          "\tError: Line Number 9, Fuel model line 1 appears invalid.\n"},
-        {{[] { Block b; b.latlon = "Lat/Lon: 46 55 30, 114 xx 00   "; return b; }()}, 1, "",
+        {{[] { Block b; b.latlon = "Lat/Lon: 46 55 30, 114 xx 00   "; return b; }()}, 1, "020207",
          "\tError: Line Number 4, Missing Lat/Lon fields in line:\n"},
-        {{[] { Block b; b.latlon = "Lat/Lon: 95 00 00, 114 05 00"; return b; }()}, 1, "",
+        {{[] { Block b; b.latlon = "Lat/Lon: 95 00 00, 114 05 00"; return b; }()}, 1, "020207",
          "\tError: Line Number 4, Invalid Latitude degrees: 95.000000\n"},
     };
     for (const auto& c : cases) {
@@ -99,9 +99,8 @@ TEST_F(StationCatalog, RepeatedMarkersAndBadBlocks)
         EXPECT_EQ(Query(QStringLiteral("SELECT group_concat(StationID) FROM WxStation")), c.ids[0] ? c.ids : "NULL");
         EXPECT_TRUE(Log().contains(QLatin1String(c.logPart))) << c.logPart;
     }
-    // The unreadable Lat/Lon stored nothing, not even the station.
-    EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM WxStation")), "0");
-    EXPECT_TRUE(Log().contains(QStringLiteral("\tRefused station 020207\n\t1 errors encountered.\n")));
+    // The unreadable Lat/Lon stored nothing for it.
+    EXPECT_EQ(Query(QStringLiteral("SELECT LatDegrees FROM WxStation")), "NULL");
 }
 
 TEST_F(StationCatalog, MissingTableTakesNextBlocksAndFilesWithoutMarker)
@@ -121,7 +120,7 @@ TEST_F(StationCatalog, MissingTableTakesNextBlocksAndFilesWithoutMarker)
     EXPECT_EQ(ImportStationCatalog(m_db, m_dir.filePath(QStringLiteral("none.txt")), m_log, false), 1);
 }
 
-TEST_F(StationCatalog, RefusedBlocksStoreNothingAndNameTheirLines)
+TEST_F(StationCatalog, BadValuesAreRefusedNamingTheirLines)
 {
     // Line 1 is the marker, 2 "Station:", 3 "Type:", 4 "State:", 5 "Obs Agy:",
     // 6 "Site:", 7 the wind line, 8 the rule and 9 the fuel model line.
@@ -132,41 +131,52 @@ TEST_F(StationCatalog, RefusedBlocksStoreNothingAndNameTheirLines)
     };
     const std::string latlon = "Lat/Lon: 46 55 30, 114 05 00";
     const std::string prec = "Ann Prec: 22.5";
+    // column: the value that must not be stored; none when the whole block is
+    // refused (a line that is not text).
     const struct
     {
         std::string text;
         std::string logPart;
+        const char* column;
     } cases[] = {
         {"WLSTINV1 page 1\nStation: 020207         Pine Ridge\n",
-         "\tError: Line Number 2, Could not find station type line.\n"},
-        {with(latlon, "Lat/Lon: 999 55 30"), "\tError: Line Number 4, Missing Lat/Lon fields in line:\n"},
+         "\tError: Line Number 2, Could not find station type line.\n", "LatDegrees"},
+        {with(latlon, "Lat/Lon: 999 55 30"), "\tError: Line Number 4, Missing Lat/Lon fields in line:\n",
+         "LatDegrees"},
         {with(latlon, "Lat/Lon: 999 55 30, 114 05 00"),
-         "\tError: Line Number 4, Invalid Latitude degrees: 999.925000\n"},
+         "\tError: Line Number 4, Invalid Latitude degrees: 999.925000\n", "LatDegrees"},
         {with(latlon, "Lat/Lon: 46 55 30, 194 05 00"),
-         "\tError: Line Number 4, Invalid Longitude degrees: -194.083333\n"},
-        {with(prec, "Ann Prec: -22.5"), "\tError: Line Number 6, Invalid Annual Precip in line:\n"},
-        {with(prec, "Ann Prec: abc"), "\tError: Line Number 6, Invalid Annual Precip in line:\n"},
-        {with(prec, "Ann Prec: 22.5mm"), "\tError: Line Number 6, Invalid Annual Precip in line:\n"},
-        {with(prec, "Ann Prec: nan"), "\tError: Line Number 6, Invalid Annual Precip in line:\n"},
-        {with(prec, "Ann Prec: 0x1p3"), "\tError: Line Number 6, Invalid Annual Precip in line:\n"},
-        {with(prec, "Ann Prec: 1e999"), "\tError: Line Number 6, Invalid Annual Precip in line:\n"},
-        {with("Elev: 7020", "Elev: 70x0"), "\tError: Line Number 6, Invalid Elevation in line:\n"},
-        {with("KBDI: 100", "KBDI: 9999"), "\tError: Line Number 7, Invalid Start KBDI in line:\n"},
-        {with("8G     15-MAR", "8G     15-XYZ"), "\tError: Line Number 9, Invalid greenup date: 15-XYZ-19\n"},
+         "\tError: Line Number 4, Invalid Longitude degrees: -194.083333\n", "LonDegrees"},
+        {with(prec, "Ann Prec: -22.5"), "\tError: Line Number 6, Invalid Annual Precip in line:\n", "AvgPrecip"},
+        {with(prec, "Ann Prec: abc"), "\tError: Line Number 6, Invalid Annual Precip in line:\n", "AvgPrecip"},
+        {with(prec, "Ann Prec: 22.5mm"), "\tError: Line Number 6, Invalid Annual Precip in line:\n", "AvgPrecip"},
+        {with(prec, "Ann Prec: nan"), "\tError: Line Number 6, Invalid Annual Precip in line:\n", "AvgPrecip"},
+        {with(prec, "Ann Prec: 0x1p3"), "\tError: Line Number 6, Invalid Annual Precip in line:\n", "AvgPrecip"},
+        {with(prec, "Ann Prec: 1e999"), "\tError: Line Number 6, Invalid Annual Precip in line:\n", "AvgPrecip"},
+        {with("Elev: 7020", "Elev: 70x0"), "\tError: Line Number 6, Invalid Elevation in line:\n", "Elevation"},
+        {with("KBDI: 100", "KBDI: 9999"), "\tError: Line Number 7, Invalid Start KBDI in line:\n", "StartKBDI"},
+        {with("8G     15-MAR", "8G     15-XYZ"), "\tError: Line Number 9, Invalid greenup date: 15-XYZ-19\n",
+         "GreenJulian"},
         {with("Pine Ridge", std::string("Pine") + '\0' + "Ridge"),
-         "\tError: Line Number 2, Invalid character (not text) in line.\n"},
+         "\tError: Line Number 2, Invalid character (not text) in line.\n", nullptr},
     };
     EXPECT_EQ(Run(Block().Text()), 0) << Log().toStdString();
     const std::string stored = Row();
     for (const auto& c : cases) {
-        // A stored station keeps every value when its block is refused...
+        // A stored station keeps its old value where the new one is refused...
         EXPECT_GE(Run(c.text), 1) << c.logPart;
         EXPECT_EQ(Row(), stored) << c.logPart;
         EXPECT_TRUE(Log().contains(QString::fromStdString(c.logPart))) << c.logPart << Log().toStdString();
-        // ...and a new one is not added.
+        // ...and a new one is stored without it, or not at all.
         Exec(QStringLiteral("DELETE FROM WxStation"));
         EXPECT_GE(Run(c.text), 1) << c.logPart;
-        EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM WxStation")), "0") << c.logPart;
+        if (c.column) {
+            EXPECT_EQ(Query(QStringLiteral("SELECT %1 IS NULL FROM WxStation").arg(QLatin1String(c.column))), "1")
+                << c.logPart;
+        } else {
+            EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM WxStation")), "0") << c.logPart;
+        }
+        Exec(QStringLiteral("DELETE FROM WxStation"));
         EXPECT_EQ(Run(Block().Text()), 0);
     }
     EXPECT_TRUE(Log().contains(QStringLiteral("\tRefused station 020207\n")));
