@@ -119,7 +119,8 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.drawLine(l.x0, y, l.x0 - l.m / 10, y);
         dc.setPen(QColor(Qt::black));
-        Write(dc, l, l.x0 - l.m / 10, y + l.h / 4, CFormat("%d", 10 * k), TA_RIGHT | TA_BASELINE);
+        // Two pixels short of the tick, so the figure does not run into it.
+        Write(dc, l, l.x0 - l.m / 10 - 2, y + l.h / 4, CFormat("%d", 10 * k), TA_RIGHT | TA_BASELINE);
     }
 
     // Settings, stamp and model at the bottom.

@@ -22,16 +22,15 @@ LineTrace::LineTrace(const QRect& area) : m_area(area)
     m_image.fill(0);
 }
 
-template <typename Draw>
-void LineTrace::Trace(QPainter& dc, Draw draw)
+void LineTrace::Draw(QPainter& dc, const std::function<void(QPainter&)>& draw)
 {
     draw(dc);
     QPainter p(&m_image);
     QPen pen(Qt::white);
-    pen.setWidthF(std::max(1.0, dc.pen().widthF()) / m_scale);
+    pen.setWidthF(std::max(1.0, dc.pen().widthF()));
     pen.setCapStyle(Qt::SquareCap);
     p.setPen(dc.pen().style() == Qt::NoPen ? QPen(Qt::NoPen) : pen);
-    p.setBrush(dc.brush().style() == Qt::NoBrush ? QBrush(Qt::NoBrush) : QBrush(Qt::white));
+    p.setBrush(Qt::NoBrush);
     p.scale(1.0 / m_scale, 1.0 / m_scale);
     p.translate(-m_area.topLeft());
     draw(p);
@@ -39,17 +38,17 @@ void LineTrace::Trace(QPainter& dc, Draw draw)
 
 void LineTrace::Line(QPainter& dc, QPoint from, QPoint to)
 {
-    Trace(dc, [&](QPainter& painter) { painter.drawLine(from, to); });
+    Draw(dc, [&](QPainter& painter) { painter.drawLine(from, to); });
 }
 
 void LineTrace::Polyline(QPainter& dc, const QPolygon& points)
 {
-    Trace(dc, [&](QPainter& painter) { painter.drawPolyline(points); });
+    Draw(dc, [&](QPainter& painter) { painter.drawPolyline(points); });
 }
 
 void LineTrace::Ellipse(QPainter& dc, const QRect& box)
 {
-    Trace(dc, [&](QPainter& painter) { painter.drawEllipse(box); });
+    Draw(dc, [&](QPainter& painter) { painter.drawEllipse(box); });
 }
 
 bool LineTrace::Clear(const QRect& box, int pad) const

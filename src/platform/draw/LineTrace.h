@@ -5,17 +5,21 @@
 #include <QPolygon>
 #include <QRect>
 
+#include <functional>
+
 class QPainter;
 
 // Where lines have been drawn inside a drawing's rectangle, so that labels
 // written later can keep clear of them. Each call draws with the painter's
-// pen and brush and traces the same shape at the same width. A large page
-// (a printer's) is traced at a coarser grid.
+// pen and brush and traces the same shape's outline at the pen's width. A
+// large page (a printer's) is traced at a coarser grid.
 class LineTrace
 {
 public:
     explicit LineTrace(const QRect& area);
 
+    // Runs draw on the painter, then on the trace.
+    void Draw(QPainter& dc, const std::function<void(QPainter&)>& draw);
     void Line(QPainter& dc, QPoint from, QPoint to);
     void Polyline(QPainter& dc, const QPolygon& points);
     // An ellipse in the box, as QPainter::drawEllipse.
@@ -25,9 +29,6 @@ public:
     bool Clear(const QRect& box, int pad = 1) const;
 
 private:
-    template <typename Draw>
-    void Trace(QPainter& dc, Draw draw);
-
     QRect m_area;
     int m_scale = 1;
     QImage m_image;

@@ -137,7 +137,7 @@ TEST(DecisionPointGraphs, LineGraphsScaleAndSurviveEmptySeries)
     for (int k : {1, 2, 3}) {
         const DrawnText* label = texts.Find(QString::number(10 * k));
         ASSERT_NE(label, nullptr) << k;
-        EXPECT_EQ(label->anchor.x(), 64 - 6);
+        EXPECT_EQ(label->anchor.x(), 64 - 6 - 2); // clear of its tick
         EXPECT_NEAR(label->anchor.y(), 384 - (k * 336) / 10, 6) << k;
     }
     // Each curve is the share of its days at or below the value: all days
