@@ -126,10 +126,11 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
     const auto titlesFit = [&]() {
         const QFontMetrics metrics(titleFont);
         const int lineStep = metrics.ascent() + metrics.descent() + 1;
-        titleY[0] = std::max(T + 1 + (H / 10) / 3, T + 2 + metrics.ascent());
-        titleY[1] = std::max(T + 4 + 2 * ((H / 10) / 3), titleY[0] + lineStep);
-        titleY[2] = titleY[1] + lineStep;
-        return titleY[2] + metrics.descent() <= e.y0 - 6 &&
+        // From the bottom up: each line at its own height or higher.
+        titleY[2] = e.y0 - 6 - metrics.descent();
+        titleY[1] = std::min(T + 4 + 2 * ((H / 10) / 3), titleY[2] - lineStep);
+        titleY[0] = std::min(T + 1 + (H / 10) / 3, titleY[1] - lineStep);
+        return titleY[0] - metrics.ascent() >= T + 2 &&
                TextInkRect(titleFont, xm, titleY[2], heading, TA_CENTER | TA_BASELINE).width() <= W - 4;
     };
     while (!titlesFit() && titleFont.pixelSize() > 6)
