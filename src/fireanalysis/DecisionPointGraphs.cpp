@@ -4,6 +4,7 @@
 #include "fireanalysis/DecisionPointClasses.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/draw/LineTrace.h"
 #include "platform/text/CFormat.h"
 
 #include <QFontMetrics>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -55,8 +57,9 @@ struct LineLayout
     int left, top, right, bottom, W, H, x0, m, xR, g, yTop, yBase, X, D, h;
     double V = 0.0;
     QFont title, vertical, small;
-    // What is written, so that later texts keep clear of it.
+    // What is written and drawn, so that the class numbers keep clear of it.
     LabelBoxes boxes{2};
+    std::optional<LineTrace> trace;
 };
 
 void Write(QPainter& dc, LineLayout& l, int x, int y, const QString& text, int align, int escapement = 0)
@@ -84,8 +87,9 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
     l.small = MakeFont({QStringLiteral("helvetica"), l.g / 3, l.m / 10, 400, 0});
 
     DrawBackground(dc, l.left, l.top, l.right, l.bottom);
+    l.trace.emplace(QRect(l.left, l.top, l.W, l.H));
     dc.setPen(MakePen(PS_SOLID, 2, kBlack));
-    dc.drawPolyline(QPolygon({QPoint(l.xR, l.yBase), QPoint(l.x0, l.yBase), QPoint(l.x0, l.yTop)}));
+    l.trace->Polyline(dc, QPolygon({QPoint(l.xR, l.yBase), QPoint(l.x0, l.yBase), QPoint(l.x0, l.yTop)}));
     dc.setPen(QColor(Qt::black));
     dc.setFont(l.title);
     const int xc = l.x0 + l.X / 2;
@@ -115,7 +119,8 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.drawLine(l.x0, y, l.x0 - l.m / 10, y);
         dc.setPen(QColor(Qt::black));
-        Write(dc, l, l.x0 - l.m / 10, y + l.h / 4, CFormat("%d", 10 * k), TA_RIGHT | TA_BASELINE);
+        // Two pixels short of the tick, so the figure does not run into it.
+        Write(dc, l, l.x0 - l.m / 10 - 2, y + l.h / 4, CFormat("%d", 10 * k), TA_RIGHT | TA_BASELINE);
     }
 
     // Settings, stamp and model at the bottom.
@@ -166,13 +171,17 @@ void DrawVariableName(QPainter& dc, const CFireStats& s, LineLayout& l)
     Write(dc, l, placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
 }
 
-// A class's number beside the top of its line, on the other side or lower
-// down when a title is in the way.
+// The class lines, then each class's number beside the top of its line,
+// on the other side or lower down when a title, a curve or another line is
+// in the way.
 void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
 {
     dc.setFont(l.title);
-    for (int c = 0; c < std::min(d.m_nClassCount, DecisionPointClasses::kMaxClasses); ++c) {
+    const int classes = std::min(d.m_nClassCount, DecisionPointClasses::kMaxClasses);
+    std::vector<int> xs;
+    for (int c = 0; c < classes; ++c) {
         const int x = l.x0 + int(d.m_dClassLimit[c] / l.V * l.X);
+        xs.push_back(x);
         // The line starts below a title it would strike through.
         int lineTop = l.yTop;
         for (int y = l.yTop; y < l.yTop + l.D / 3; ++y) {
@@ -180,26 +189,29 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
                 lineTop = y + 1;
         }
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
-        dc.drawLine(x, l.yBase, x, lineTop);
-        dc.setPen(QColor(Qt::black));
+        l.trace->Line(dc, QPoint(x, l.yBase), QPoint(x, lineTop));
+    }
+    dc.setPen(QColor(Qt::black));
+    for (int c = 0; c < classes; ++c) {
+        const int x = xs[size_t(c)];
         const QString label = CFormat("%d", c + 1);
         const int first = d.m_bDescending ? TA_RIGHT : TA_LEFT;
+        const int sides[2] = {first, first == TA_LEFT ? TA_RIGHT : TA_LEFT};
+        QRect boxes[2];
+        for (int i = 0; i < 2; ++i)
+            boxes[i] = TextInkRect(dc.font(), sides[i] == TA_LEFT ? x + 2 : x - 1, l.yTop, label, sides[i] | TA_TOP);
         int ax = x + 1, ay = l.yTop, align = first | TA_TOP;
-        for (int y = l.yTop; y < l.yBase; y += 2) {
-            const int sides[2] = {first, first == TA_LEFT ? TA_RIGHT : TA_LEFT};
-            bool found = false;
-            for (int side : sides) {
-                const int sx = side == TA_LEFT ? x + 2 : x - 1;
-                if (!l.boxes.Overlap(TextInkRect(dc.font(), sx, y, label, side | TA_TOP))) {
-                    ax = sx;
-                    ay = y;
-                    align = side | TA_TOP;
+        bool found = false;
+        for (int dy = 0; !found && l.yTop + dy < l.yBase; ++dy) {
+            for (int i = 0; i < 2 && !found; ++i) {
+                const QRect box = boxes[i].translated(0, dy);
+                if (box.bottom() < l.yBase - 1 && !l.boxes.Overlap(box) && l.trace->Clear(box)) {
+                    ax = sides[i] == TA_LEFT ? x + 2 : x - 1;
+                    ay = l.yTop + dy;
+                    align = sides[i] | TA_TOP;
                     found = true;
-                    break;
                 }
             }
-            if (found)
-                break;
         }
         Write(dc, l, ax, ay, label, align);
     }
@@ -432,7 +444,7 @@ void CDPPcntGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
                     f = double(j) / n;
                 }
                 const QPoint next(l.x0 + int(x / l.V * l.X), int(l.yBase - f * l.D));
-                dc.drawLine(previous, next);
+                l.trace->Line(dc, previous, next);
                 previous = next;
             }
         }
@@ -479,7 +491,7 @@ void CDPProbGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
                 const double p = 1.0 / (1.0 + std::exp(-s.m_dCoef[model][0] - s.m_dCoef[model][1] * x));
                 const QPoint point(c, l.yBase - int(p * l.D));
                 if (c > l.x0)
-                    dc.drawLine(previous, point);
+                    l.trace->Line(dc, previous, point);
                 previous = point;
             }
             for (int k = 0; k < s.m_nClasses[model] && size_t(k) < s.m_pClasses[model].size(); ++k) {
@@ -491,14 +503,14 @@ void CDPProbGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
                 const int y = l.yBase - int(double(cls.m_nObserved) / days * l.D);
                 if (model == 0) {
                     dc.setBrush(MakeSolidBrush(kFire));
-                    dc.drawEllipse(QRect(QPoint(x - r, y - r), QPoint(x + r - 1, y + r - 1)));
+                    l.trace->Ellipse(dc, QRect(QPoint(x - r, y - r), QPoint(x + r - 1, y + r - 1)));
                     dc.setBrush(Qt::NoBrush);
                 } else if (model == 1) {
-                    dc.drawPolyline(QPolygon({QPoint(x - r, y - r), QPoint(x - r, y + r), QPoint(x + r, y + r),
-                                              QPoint(x + r, y - r), QPoint(x - r, y - r)}));
+                    l.trace->Polyline(dc, QPolygon({QPoint(x - r, y - r), QPoint(x - r, y + r), QPoint(x + r, y + r),
+                                                    QPoint(x + r, y - r), QPoint(x - r, y - r)}));
                 } else {
-                    dc.drawPolyline(QPolygon({QPoint(x, y - r), QPoint(x - r, y), QPoint(x, y + r), QPoint(x + r, y),
-                                              QPoint(x, y - r)}));
+                    l.trace->Polyline(dc, QPolygon({QPoint(x, y - r), QPoint(x - r, y), QPoint(x, y + r),
+                                                    QPoint(x + r, y), QPoint(x, y - r)}));
                 }
             }
         }

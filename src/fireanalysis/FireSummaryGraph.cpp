@@ -5,10 +5,13 @@
 #include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,28 +65,59 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
                      TA_CENTER | TA_BASELINE, 900);
 
     const int u = (g.right - g.left) / (2 * g.bars);
+    const auto barTop = [&](int k) {
+        return g.counts[k] > 0 && g.total > 0 ? g.bottom - Trunc(double(g.counts[k]) / g.total * height)
+                                              : g.bottom;
+    };
+    // The labels under the bars in a font small enough that neighbours keep
+    // a gap: "9" and "10+" must not read "910+".
+    QFont under = font;
+    for (int k = 0; k < g.bars; ++k) {
+        const int room = std::max(1, 2 * u - 3);
+        const int wide = QFontMetrics(under).horizontalAdvance(g.barLabel(k));
+        if (wide > room && under.pixelSize() > 1)
+            under.setPixelSize(std::max(1, under.pixelSize() * room / wide));
+    }
     for (int k = 0; k < g.bars; ++k) {
         const int xm = g.left + u * (2 * k + 1);
         const int count = g.counts[k];
         if (count > 0 && g.total > 0) {
-            const int barTop = g.bottom - Trunc(double(count) / g.total * height);
             dc.setPen(MakePen(PS_SOLID, 1, kRed));
             dc.setBrush(MakeSolidBrush(kRed));
-            DrawRectangle(dc, xm - u / 2, barTop, xm + u / 2, g.bottom);
-            dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+            DrawRectangle(dc, xm - u / 2, barTop(k), xm + u / 2, g.bottom);
+        }
+    }
+    for (int k = 0; k < g.bars; ++k) {
+        const int xm = g.left + u * (2 * k + 1);
+        const int count = g.counts[k];
+        if (count > 0 && g.total > 0) {
             dc.setFont(vertical);
             const QString text = CFormat("%d", count);
-            // Upward from the bar's top, kept inside the frame.
-            const QSize extent = TextExtent(dc, text);
-            int start = barTop;
-            if (start - extent.width() < g.labelLimit)
-                start = g.labelLimit + 1 + extent.width();
             // The upward text's baseline lies right of its glyphs: half a
             // line to the right centres it on the bar.
-            DrawAnchoredText(dc, xm + extent.height() / 2, start, text, TA_LEFT | TA_BASELINE, 900);
+            const QSize extent = TextExtent(dc, text);
+            const int x = xm + extent.height() / 2;
+            // Upward from above the bars it spans, kept inside the frame.
+            int start = barTop(k);
+            QRect box = TextInkRect(vertical, x, start, text, TA_LEFT | TA_BASELINE, 900);
+            for (int j = std::max(0, k - 1); j <= std::min(g.bars - 1, k + 1); ++j) {
+                const int left = g.left + u * (2 * j + 1) - u / 2, right = left + 2 * (u / 2);
+                if (box.right() >= left && box.left() <= right)
+                    start = std::min(start, barTop(j) - 2);
+            }
+            if (start - extent.width() < g.labelLimit)
+                start = g.labelLimit + 1 + extent.width();
+            // The grid lines stop short of the figure.
+            box = TextInkRect(vertical, x, start, text, TA_LEFT | TA_BASELINE, 900).adjusted(-1, -1, 1, 1);
+            dc.setPen(Qt::NoPen);
+            dc.setBrush(MakeSolidBrush(kWhite));
+            dc.drawRect(box.intersected(QRect(QPoint(g.left + 1, g.labelLimit + 1), QPoint(g.right, barTop(k) - 1))));
+            dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+            DrawAnchoredText(dc, x, start, text, TA_LEFT | TA_BASELINE, 900);
         }
-        dc.setFont(font);
-        DrawAnchoredText(dc, xm, g.bottom, g.barLabel(k), TA_CENTER | TA_TOP);
+        dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+        dc.setFont(under);
+        DrawAnchoredText(dc, xm, g.bottom + 2, g.barLabel(k), TA_CENTER | TA_TOP);
     }
 }
 
@@ -211,24 +245,50 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
     ComputeAxisSteps(m_nMaxFires, m_dMaxAcres, &fireStep, &acreStep);
     const int h = TextExtent(dc, QStringLiteral("0")).height();
     if (yB >= yT) {
+        // Each axis's figures in a font small enough to stay inside the frame.
+        const auto fitted = [&](const std::vector<QString>& labels, int room) {
+            QFont f = font;
+            for (const QString& label : labels) {
+                const int wide = QFontMetrics(f).boundingRect(label.trimmed()).right() + 1;
+                if (wide > room && f.pixelSize() > 1)
+                    f.setPixelSize(std::max(1, f.pixelSize() * std::max(1, room) / wide));
+            }
+            return f;
+        };
+        std::vector<std::pair<int, QString>> fires, acres;
         for (int i = 0;; ++i) {
             const long v = long(i) * fireStep;
             const int y = yB - Trunc(double(v) / m_nMaxFires * H);
             if (y < yT)
                 break;
-            dc.drawLine(xL - 2 * Wy / 150, y, xL, y);
-            DrawAnchoredText(dc, xL - (xL - L) / 10, y - h / 2, CFormat("%ld ", v),
-                             TA_RIGHT | TA_TOP);
+            fires.emplace_back(y, CFormat("%ld ", v));
         }
-        const int tx = xR + (X2 - xR) / 10;
         for (int i = 0;; ++i) {
             const double v = i * acreStep;
             const int y = yB - Trunc(v / m_dMaxAcres * H);
             if (y < yT)
                 break;
-            dc.drawLine(tx - 1, y, xR, y);
-            DrawAnchoredText(dc, tx, y - h / 2, CFormat("%.0f ", v), TA_LEFT | TA_TOP);
+            acres.emplace_back(y, CFormat("%.0f ", v));
         }
+        const auto texts = [](const std::vector<std::pair<int, QString>>& labels) {
+            std::vector<QString> list;
+            for (const auto& label : labels)
+                list.push_back(label.second);
+            return list;
+        };
+        const int fx = xL - (xL - L) / 10;
+        dc.setFont(fitted(texts(fires), fx - L - 5));
+        for (const auto& [y, label] : fires) {
+            dc.drawLine(xL - 2 * Wy / 150, y, xL, y);
+            DrawAnchoredText(dc, fx, y - h / 2, label, TA_RIGHT | TA_TOP);
+        }
+        const int tx = xR + (X2 - xR) / 10;
+        dc.setFont(fitted(texts(acres), X2 - 5 - tx));
+        for (const auto& [y, label] : acres) {
+            dc.drawLine(tx - 1, y, xR, y);
+            DrawAnchoredText(dc, tx, y - h / 2, label, TA_LEFT | TA_TOP);
+        }
+        dc.setFont(font);
     }
     const int tick = TextExtent(dc, QStringLiteral("2000")).height() / 2;
     for (int i = 0; i < s.m_nYears; ++i) {

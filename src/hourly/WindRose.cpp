@@ -2,12 +2,14 @@
 
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/draw/LineTrace.h"
 #include "platform/text/CFormat.h"
 
 #include <QPainter>
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -75,24 +77,86 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
     dc.setBrush(white);
     const int centred = TA_BASELINE | TA_CENTER;
 
-    // The compass labels are kept, so that the ring labels keep clear of them.
-    LabelBoxes compass(2 * s);
-    const auto write = [&](int x, int y, const QString& text, int align) {
-        DrawAnchoredText(dc, x, y, text, align);
-        compass.Add(TextInkRect(dc.font(), x, y, text, align));
+    // The rings, ticks and bars are drawn first and traced, so that the
+    // compass and ring labels can keep clear of them.
+    LineTrace trace(QRect(0, 0, width, height));
+    const auto circle = [&](int r) {
+        trace.Draw(dc, [&](QPainter& p) { p.drawEllipse(QPoint(c, c), r, r); });
     };
+    circle(R);
+    const RoseRingScale scale = RoseRingScale::For(d.largestDirectionTotal);
+    const int spacing = (R - s) / scale.rings;
+    dc.setPen(grey);
+    dc.setBrush(Qt::NoBrush);
+    for (int k = scale.rings - 1; k >= 0; --k)
+        circle(25 * s + Trunc(k * double(spacing)));
+    dc.setPen(black);
+    dc.setBrush(white);
+    circle(25 * s);
+    for (int k = 0; k < 16; ++k) {
+        const double a = k * 22.5 * std::numbers::pi / 180.0;
+        trace.Line(dc, QPoint(Trunc(c + 0.98 * R * std::sin(a)), Trunc(c - 0.98 * R * std::cos(a))),
+                   QPoint(Trunc(c + 1.02 * R * std::sin(a)), Trunc(c - 1.02 * R * std::cos(a))));
+    }
+
+    double drawn = 0.0;
+    dc.setBrush(Qt::NoBrush);
+    for (int j = 0; j < 16; ++j) {
+        const double t = (j * 22.5 - 90.0) * std::numbers::pi / 180.0;
+        const double ct = std::cos(t), st = std::sin(t);
+        QPoint start(Trunc(c + 25 * s * ct), Trunc(c + 25 * s * st));
+        for (int k = 1; k <= 9; ++k) {
+            const double v = d.percent[static_cast<size_t>(j)][static_cast<size_t>(k)];
+            if (v <= 0)
+                continue;
+            dc.setPen(MakePen(PS_SOLID, s, kClassColours[k]));
+            const double length = v / scale.step * spacing;
+            const QPoint end = start + QPoint(Trunc(length * ct), Trunc(length * st));
+            const QPoint o(int(std::lround(-(k + s) * st)), int(std::lround((k + s) * ct)));
+            trace.Polyline(dc, QPolygon({start + o, end + o, end - o, start - o, start + o}));
+            drawn += v;
+            start = end;
+        }
+    }
+
+    // A compass label that meets a bar moves outward, else sideways, as
+    // far as the window allows; ring labels then keep clear of both.
+    LabelBoxes placed(2 * s);
+    const QRect inside(1, 1, width - 2, height - 2);
+    const auto free = [&](const QRect& box) {
+        return inside.contains(box) && !placed.Overlap(box) && trace.Clear(box, s);
+    };
+    const auto write = [&](QPoint at, QPoint outward, const QString& text) {
+        const QRect box = TextInkRect(dc.font(), at.x(), at.y(), text, centred);
+        const QPoint sideways(-outward.y(), outward.x());
+        QPoint shift(0, 0);
+        for (int n = 0; n <= 40 && !free(box.translated(shift)); ++n) {
+            for (const QPoint& tried : {outward * n, sideways * n, -sideways * n}) {
+                if (free(box.translated(tried / 2))) {
+                    shift = tried / 2;
+                    break;
+                }
+            }
+        }
+        if (!free(box.translated(shift)))
+            shift = QPoint(0, 0);
+        DrawAnchoredText(dc, at.x() + shift.x(), at.y() + shift.y(), text, centred);
+        placed.Add(box.translated(shift));
+    };
+    dc.setPen(black);
     dc.setFont(large);
-    write(c, 35 * s, QStringLiteral("N"), centred);
-    write(25 * s, c + 5 * s, QStringLiteral("W"), centred);
-    write(c, c + R + 30 * s, QStringLiteral("S"), centred);
-    write(c + R + 15 * s, c + 5 * s, QStringLiteral("E"), centred);
+    write(QPoint(c, 35 * s), QPoint(0, -2 * s), QStringLiteral("N"));
+    write(QPoint(25 * s, c + 5 * s), QPoint(-2 * s, 0), QStringLiteral("W"));
+    write(QPoint(c, c + R + 30 * s), QPoint(0, 2 * s), QStringLiteral("S"));
+    write(QPoint(c + R + 15 * s, c + 5 * s), QPoint(2 * s, 0), QStringLiteral("E"));
     const auto q = [&](int m) {
         const double a = m * 22.5 * std::numbers::pi / 180.0;
         return QPoint(Trunc(c + 1.05 * R * std::sin(a)), Trunc(c + 1.05 * R * std::cos(a)));
     };
     const auto label = [&](int m, int dx, int dy, const char* text) {
-        const QPoint p = q(m);
-        write(p.x() + dx, p.y() + dy, QString::fromLatin1(text), centred);
+        const double a = m * 22.5 * std::numbers::pi / 180.0;
+        const QPoint outward(int(std::lround(2 * s * std::sin(a))), int(std::lround(2 * s * std::cos(a))));
+        write(q(m) + QPoint(dx, dy), outward, QString::fromLatin1(text));
     };
     dc.setFont(medium);
     label(2, 3 * s, 12 * s, "SE");
@@ -110,52 +174,72 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
     if (R > 250)
         label(15, -6 * s, 12 * s, "SSW");
 
-    dc.drawEllipse(QPoint(c, c), R, R);
-    const RoseRingScale scale = RoseRingScale::For(d.largestDirectionTotal);
-    const int spacing = (R - s) / scale.rings;
-    dc.setPen(grey);
-    dc.setBrush(Qt::NoBrush);
-    for (int k = scale.rings - 1; k >= 0; --k) {
-        const int r = 25 * s + Trunc(k * double(spacing));
-        dc.drawEllipse(QPoint(c, c), r, r);
-    }
-    dc.setPen(black);
-    dc.setBrush(white);
-    dc.drawEllipse(QPoint(c, c), 25 * s, 25 * s);
-    for (int k = 0; k < 16; ++k) {
-        const double a = k * 22.5 * std::numbers::pi / 180.0;
-        dc.drawLine(Trunc(c + 0.98 * R * std::sin(a)), Trunc(c - 0.98 * R * std::cos(a)),
-                    Trunc(c + 1.02 * R * std::sin(a)), Trunc(c - 1.02 * R * std::cos(a)));
-    }
-    // A ring label that would meet a compass label moves right along its ring.
-    for (int i = 1; i <= scale.rings; ++i) {
-        const int y = c - (25 * s + Trunc(i * double(spacing))) - 2 * s - i / 3;
-        const QString text = CFormat("%2d%%", i * scale.step);
-        const QRect box = TextInkRect(small, c + 15 * s, y, text, centred);
-        const QRect moved = compass.ShiftRight(box, 2 * s, width - 2);
-        DrawAnchoredText(dc, c + 15 * s + moved.left() - box.left(), y, text, centred);
-    }
-
-    double drawn = 0.0;
-    dc.setBrush(Qt::NoBrush);
-    for (int j = 0; j < 16; ++j) {
-        const double t = (j * 22.5 - 90.0) * std::numbers::pi / 180.0;
-        const double ct = std::cos(t), st = std::sin(t);
-        QPoint start(Trunc(c + 25 * s * ct), Trunc(c + 25 * s * st));
-        for (int k = 1; k <= 9; ++k) {
-            const double v = d.percent[static_cast<size_t>(j)][static_cast<size_t>(k)];
-            if (v <= 0)
-                continue;
-            dc.setPen(MakePen(PS_SOLID, s, kClassColours[k]));
-            const double length = v / scale.step * spacing;
-            const QPoint end = start + QPoint(Trunc(length * ct), Trunc(length * st));
-            const QPoint o(int(std::lround(-(k + s) * st)), int(std::lround((k + s) * ct)));
-            const QPoint outline[5] = {start + o, end + o, end - o, start - o, start + o};
-            dc.drawPolyline(outline, 5);
-            drawn += v;
-            start = end;
+    // A ring label in the way of a compass label, a bar or another ring
+    // moves right, down along its ring so that it stays just above it. Where
+    // one finds no room there, they all go just below their rings instead;
+    // where the rings lie too close for that too, a label is written smaller.
+    QFont smaller = small, smallest = small;
+    smaller.setPixelSize(std::max(1, small.pixelSize() * 4 / 5));
+    smallest.setPixelSize(std::max(1, small.pixelSize() * 2 / 3));
+    struct RingLabel
+    {
+        QString text;
+        QFont font;
+        QPoint anchor;
+        QRect box;
+    };
+    const auto ringLabels = [&](bool below, LabelBoxes& boxes, bool& allFound) {
+        std::vector<RingLabel> labels;
+        allFound = true;
+        const auto clear = [&](const QRect& box) {
+            return inside.contains(box) && !boxes.Overlap(box) && trace.Clear(box, s);
+        };
+        for (int i = 1; i <= scale.rings; ++i) {
+            const int r = 25 * s + Trunc(i * double(spacing));
+            const QPoint anchor(c + 15 * s, c - r - 2 * s - i / 3);
+            const QString text = CFormat("%2d%%", i * scale.step);
+            const auto ringTop = [&](int x) {
+                const double dx = std::min(double(r), std::abs(double(x - c)));
+                return Trunc(c - std::sqrt(double(r) * r - dx * dx));
+            };
+            RingLabel found{text, small, anchor, TextInkRect(small, anchor.x(), anchor.y(), text, centred)};
+            bool ok = false;
+            for (const QFont& f : {small, smaller, smallest}) {
+                const QRect box = TextInkRect(f, anchor.x(), anchor.y(), text, centred);
+                for (int dx = 0; dx <= R && !ok; dx += s) {
+                    for (int dy = 0; dy <= 2 * s + i / 3 && !ok; ++dy) {
+                        const int top = below ? ringTop(box.right() + dx) + 2 * s + dy
+                                              : box.top() + dy + ringTop(box.left() + dx) - ringTop(box.left());
+                        const QPoint shift(dx, top - box.top());
+                        if (clear(box.translated(shift))) {
+                            found = {text, f, anchor + shift, box.translated(shift)};
+                            ok = true;
+                        }
+                    }
+                }
+                if (ok)
+                    break;
+            }
+            allFound = allFound && ok;
+            boxes.Add(found.box);
+            labels.push_back(found);
         }
+        return labels;
+    };
+    LabelBoxes aboveBoxes = placed;
+    bool allAbove = false, allBelow = false;
+    std::vector<RingLabel> rings = ringLabels(false, aboveBoxes, allAbove);
+    if (!allAbove) {
+        LabelBoxes belowBoxes = placed;
+        std::vector<RingLabel> under = ringLabels(true, belowBoxes, allBelow);
+        if (allBelow)
+            rings = under;
     }
+    for (const RingLabel& label : rings) {
+        dc.setFont(label.font);
+        DrawAnchoredText(dc, label.anchor.x(), label.anchor.y(), label.text, centred);
+    }
+    dc.setFont(small);
 
     const int x0 = c + R + 15;
     dc.setPen(black);

@@ -6,6 +6,7 @@
 #include "season/CTermAnalysis.h"
 #include "season/CTermWeibullFit.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -114,27 +115,31 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
     // Titles.
     dc.setPen(black1);
     const int xm = e.x0 + (e.x1 - e.x0) / 2;
-    // A tall narrow window leaves less room between the title lines than
-    // the font is high: the font shrinks until they keep apart.
+    // The three title lines stack above the plot, clear of a point at 1.0
+    // (radius 4): the font shrinks until they fit there and keep apart.
     const QString years =
         term.m_pYears.empty()
             ? QString()
             : CFormat("%d - %d", term.m_pYears.front(), term.m_pYears.back());
-    const auto titlesMeet = [&]() {
-        const QRect title = TextInkRect(titleFont, xm, T + 1 + (H / 10) / 3, term.m_strTitle,
-                                        TA_CENTER | TA_BASELINE);
-        const QRect second =
-            TextInkRect(titleFont, xm, T + 4 + 2 * ((H / 10) / 3), years, TA_CENTER | TA_BASELINE);
-        return title.adjusted(0, 0, 0, 1).intersects(second) || title.top() <= T + 1;
+    const QString heading = QStringLiteral("Waiting Time to Term Event");
+    int titleY[3] = {0, 0, 0};
+    const auto titlesFit = [&]() {
+        const QFontMetrics metrics(titleFont);
+        const int lineStep = metrics.ascent() + metrics.descent() + 1;
+        // From the bottom up: each line at its own height or higher.
+        titleY[2] = e.y0 - 6 - metrics.descent();
+        titleY[1] = std::min(T + 4 + 2 * ((H / 10) / 3), titleY[2] - lineStep);
+        titleY[0] = std::min(T + 1 + (H / 10) / 3, titleY[1] - lineStep);
+        return titleY[0] - metrics.ascent() >= T + 2 &&
+               TextInkRect(titleFont, xm, titleY[2], heading, TA_CENTER | TA_BASELINE).width() <= W - 4;
     };
-    while (titlesMeet() && titleFont.pixelSize() > 6)
+    while (!titlesFit() && titleFont.pixelSize() > 6)
         titleFont.setPixelSize(titleFont.pixelSize() - 1);
     dc.setFont(titleFont);
-    DrawAnchoredText(dc, xm, T + 1 + (H / 10) / 3, term.m_strTitle, TA_CENTER | TA_BASELINE);
+    DrawAnchoredText(dc, xm, titleY[0], term.m_strTitle, TA_CENTER | TA_BASELINE);
     if (!years.isEmpty())
-        DrawAnchoredText(dc, xm, T + 4 + 2 * ((H / 10) / 3), years, TA_CENTER | TA_BASELINE);
-    DrawAnchoredText(dc, xm, e.y0 + 5, QStringLiteral("Waiting Time to Term Event"),
-                     TA_CENTER | TA_BASELINE);
+        DrawAnchoredText(dc, xm, titleY[1], years, TA_CENTER | TA_BASELINE);
+    DrawAnchoredText(dc, xm, titleY[2], heading, TA_CENTER | TA_BASELINE);
     DrawAnchoredText(dc, xm, e.y1 + 2 * ((B - e.y1) / 3), QStringLiteral("Day of Year"),
                      TA_CENTER | TA_BASELINE);
     dc.setFont(axisFont);
@@ -148,7 +153,8 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
     for (int i = 1; i <= 10; ++i) {
         const int y = e.y1 - (i * (e.y1 - e.y0)) / 10;
         dc.drawLine(e.x0, y, tickLeft, y);
-        DrawAnchoredText(dc, tickLeft, y + charHeight / 4, CFormat("%.1f", i / 10.0),
+        // Two pixels short of the tick, so the figure does not run into it.
+        DrawAnchoredText(dc, tickLeft - 2, y + charHeight / 4, CFormat("%.1f", i / 10.0),
                          TA_RIGHT | TA_BASELINE);
     }
 

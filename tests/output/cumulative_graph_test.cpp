@@ -243,18 +243,19 @@ TEST(CumulativeGraphs, TextsStayApartAndInside)
     CCumulativePcnt pcnt;
     pcnt.m_pFireStats = &s;
     for (QSize size : {QSize(640, 480), QSize(300, 400), QSize(500, 400)}) {
+        // Texts only until their lines are clear of the texts.
         EXPECT_EQ(DrawFaultsInEachFace(
                       [&](QPainter& dc, const QRect& r) {
                           bars.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
                       },
-                      size),
+                      size, kLayoutOrigin, LayoutCheck::TextsOnly),
                   "")
             << "bars, " << size.width() << " x " << size.height();
         EXPECT_EQ(DrawFaultsInEachFace(
                       [&](QPainter& dc, const QRect& r) {
                           pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
                       },
-                      size),
+                      size, kLayoutOrigin, LayoutCheck::TextsOnly),
                   "")
             << "percent, " << size.width() << " x " << size.height();
     }

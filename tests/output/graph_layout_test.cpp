@@ -149,6 +149,67 @@ TEST(GraphLayout, ShiftRightPassesEveryBoxItMeets)
     EXPECT_EQ(boxes.ShiftLeft(QRect(40, 15, 8, 4), 2, 1), QRect(40, 15, 8, 4));
 }
 
+// The check finds a text a stroke runs through, whatever draws the stroke,
+// and passes one that stays a pixel clear or is not stroked at all.
+TEST(GraphLayout, CheckFindsATextOverALine)
+{
+    // "Wx" at 100, 50, left and baseline: its ink box, in window pixels.
+    const QFont font = MakeFont({"helvetica", 20, 0, 400, 0});
+    const QRect ink = TextInkRect(font, 100, 50, "Wx", TA_LEFT | TA_BASELINE);
+    const int mid = ink.center().y();
+    const struct
+    {
+        const char* name;
+        std::function<void(QPainter&)> stroke;
+        bool over;
+    } cases[] = {
+        {"line through", [&](QPainter& dc) { dc.drawLine(20, mid, 300, mid); }, true},
+        {"line a pixel right", [&](QPainter& dc) { dc.drawLine(ink.right() + 1, 0, ink.right() + 1, 200); }, false},
+        {"line on the last column", [&](QPainter& dc) { dc.drawLine(ink.right(), 0, ink.right(), 200); }, true},
+        {"wide pen beside",
+         [&](QPainter& dc) {
+             dc.setPen(QPen(Qt::black, 5));
+             dc.drawLine(ink.right() + 2, 0, ink.right() + 2, 200);
+         },
+         true},
+        {"polyline bend inside",
+         [&](QPainter& dc) {
+             const QPoint points[] = {{20, 150}, {ink.left() + 3, mid}, {20, 0}};
+             dc.drawPolyline(points, 3);
+         },
+         true},
+        {"rectangle around", [&](QPainter& dc) { dc.drawRect(ink.adjusted(-3, -3, 3, 3)); }, false},
+        {"rectangle edge through", [&](QPainter& dc) { dc.drawRect(ink.left() + 4, 0, 100, 100); }, true},
+        {"fill without a pen",
+         [&](QPainter& dc) {
+             dc.setPen(Qt::NoPen);
+             dc.setBrush(Qt::black);
+             dc.drawRect(ink);
+         },
+         false},
+        {"ellipse through", [&](QPainter& dc) { dc.drawEllipse(QPoint(ink.left(), mid), 10, 10); }, true},
+        {"ellipse around", [&](QPainter& dc) { dc.drawEllipse(ink.center(), 60, 60); }, false},
+        {"arc through", [&](QPainter& dc) { dc.drawArc(QRect(ink.left() - 10, mid - 10, 20, 20), 0, 90 * 16); }, true},
+        {"moved onto it",
+         [&](QPainter& dc) {
+             dc.translate(0, mid - 10);
+             dc.drawLine(20, 10, 300, 10);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        const auto draw = [&](QPainter& dc, const QRect&) {
+            dc.setFont(font);
+            DrawAnchoredText(dc, 100, 50, "Wx", TA_LEFT | TA_BASELINE);
+            c.stroke(dc);
+        };
+        EXPECT_EQ(DrawFaults(draw, QSize(400, 200), QPoint(0, 0)), c.over ? "\"Wx\" over a line\n" : "")
+            << c.name;
+        // Checking the texts alone leaves the lines out.
+        EXPECT_EQ(DrawFaults(draw, QSize(400, 200), QPoint(0, 0), LayoutCheck::TextsOnly), "") << c.name;
+    }
+}
+
 // Statistics graphs of both types with every text switched on, at close and
 // far percentile values, near the top (under the fire legend) and in the
 // middle.
@@ -178,8 +239,10 @@ TEST(GraphLayout, StatsGraphTextsStayApartAndInside)
             g.m_options.m_bMaxsLine = g.m_options.m_bMinsLine = true;
             AddOverlays(g, c.overlays, c.projection);
             for (QSize size : kSizes) {
+                // Texts only until its lines are clear of the texts.
                 EXPECT_EQ(DrawFaultsInEachFace(
-                              [&](QPainter& dc, const QRect& r) { DrawStats(g, dc, r); }, size),
+                              [&](QPainter& dc, const QRect& r) { DrawStats(g, dc, r); }, size,
+                              kLayoutOrigin, LayoutCheck::TextsOnly),
                           "")
                     << c.name << (type == 1 ? ", bars, " : ", line, ") << size.width() << " x "
                     << size.height();
@@ -231,12 +294,13 @@ TEST(GraphLayout, MergedGraphTextsStayApartAndInside)
             slot.values.assign(12, c.upper / 2);
         }
         for (QSize size : kSizes) {
+            // Texts only until its lines are clear of the texts.
             EXPECT_EQ(DrawFaultsInEachFace(
                           [&](QPainter& dc, const QRect& r) {
                               g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1,
                                           GraphDrawContext{});
                           },
-                          size),
+                          size, kLayoutOrigin, LayoutCheck::TextsOnly),
                       "")
                 << c.name << ", " << size.width() << " x " << size.height();
         }
@@ -260,12 +324,13 @@ TEST(GraphLayout, PercentileGraphTextsStayApartAndInside)
         }
         g.Finish();
         for (QSize size : kSizes) {
+            // Texts only until its lines are clear of the texts.
             EXPECT_EQ(DrawFaultsInEachFace(
                           [&](QPainter& dc, const QRect& r) {
                               g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1,
                                           GraphDrawContext{});
                           },
-                          size),
+                          size, kLayoutOrigin, LayoutCheck::TextsOnly),
                       "")
                 << top << ", " << size.width() << " x " << size.height();
         }

@@ -7,18 +7,27 @@
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
 #include "support/drawing_face.h"
+#include "support/drawn_lines.h"
 
 #include <QFont>
-#include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
-// Every text written must lie inside the window's inner edge and clear of
-// every other text. The faults as one line each.
-inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const QRect& window)
+// Where a checked window starts on its device, unless a drawing needs 0, 0.
+inline const QPoint kLayoutOrigin(7, 5);
+
+// What a layout check looks at: texts against texts and drawn lines, or
+// (for a drawing not yet clear of its lines) texts against texts only.
+enum class LayoutCheck { TextsAndLines, TextsOnly };
+
+// Every text written must lie inside the window's inner edge, clear of
+// every other text and of every line drawn. The faults as one line each.
+inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const std::vector<DrawnLine>& lines,
+                                const QRect& window)
 {
     const QRect inside = window.adjusted(1, 1, -1, -1);
     std::vector<QRect> boxes;
@@ -29,6 +38,9 @@ inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const QRect
         const QRect& box = boxes.back();
         if (!box.isEmpty() && !inside.contains(box)) {
             faults += "outside: \"" + t.text.toStdString() + "\"\n";
+        }
+        if (std::any_of(lines.begin(), lines.end(), [&](const DrawnLine& l) { return LineCrosses(l, box); })) {
+            faults += "\"" + t.text.toStdString() + "\" over a line\n";
         }
     }
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -42,24 +54,35 @@ inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const QRect
     return faults;
 }
 
-// Draws into an image of the size, offset by a margin so that the window's
-// own rectangle is checked and not the image's, and returns the faults. A
+// Texts against the window and each other only.
+inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const QRect& window)
+{
+    return LayoutFaults(texts, {}, window);
+}
+
+// Draws onto a device of the size, offset by a margin so that the window's
+// own rectangle is checked and not the device's, and returns the faults. A
 // drawing that always starts at 0, 0 is given the origin 0, 0.
 inline std::string DrawFaults(const std::function<void(QPainter&, const QRect&)>& draw, QSize size,
-                              QPoint origin = QPoint(7, 5))
+                              QPoint origin = kLayoutOrigin, LayoutCheck check = LayoutCheck::TextsAndLines)
 {
     const QRect window(origin, size);
-    QImage image(size + QSize(14, 10), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter dc(&image);
+    LineRecordingDevice device(size + QSize(14, 10));
     TextRecorder recorder;
-    draw(dc, window);
-    return LayoutFaults(recorder.m_texts, window);
+    {
+        QPainter dc(&device);
+        draw(dc, window);
+    }
+    if (check == LayoutCheck::TextsOnly) {
+        device.m_lines.clear();
+    }
+    return LayoutFaults(recorder.m_texts, device.m_lines, window);
 }
 
 // The faults of a drawing under each face, each line led by the face.
 inline std::string DrawFaultsInEachFace(const std::function<void(QPainter&, const QRect&)>& draw,
-                                        QSize size, QPoint origin = QPoint(7, 5))
+                                        QSize size, QPoint origin = kLayoutOrigin,
+                                        LayoutCheck check = LayoutCheck::TextsAndLines)
 {
     std::string faults;
     for (const char* face : kLayoutFaces) {
@@ -69,7 +92,7 @@ inline std::string DrawFaultsInEachFace(const std::function<void(QPainter&, cons
             faults += missing + "\n";
             continue;
         }
-        const std::string found = DrawFaults(draw, size, origin);
+        const std::string found = DrawFaults(draw, size, origin, check);
         if (!found.empty()) {
             faults += std::string(face) + ":\n" + found;
         }

@@ -10,11 +10,13 @@
 #include "shell/ui/ReportTextFile.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 QFont CRichView::ReportFont()
@@ -60,6 +62,15 @@ void CRichView::OnInitialUpdate()
         WaitCursor wait;
         SetText(doc->TakeLoadedText());
     }
+}
+
+QSize CRichView::sizeHint() const
+{
+    const QFontMetrics metrics(m_pEdit->font());
+    const int margins = 2 * (m_pEdit->frameWidth() + int(m_pEdit->document()->documentMargin()));
+    const int bar = m_pEdit->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pEdit);
+    const QSize text(metrics.horizontalAdvance(QString(80, QLatin1Char('0'))), 24 * metrics.lineSpacing());
+    return (text + QSize(margins + bar, margins + bar)).expandedTo(View::sizeHint());
 }
 
 QString CRichView::GetText() const

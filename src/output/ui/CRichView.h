@@ -22,6 +22,9 @@ public:
     QString GetText() const;
     void SetText(const QString& text);
     QPlainTextEdit* GetEditCtrl() const { return m_pEdit; }
+    // Room for 80 columns and 24 lines of the report, so that a window
+    // opened or cascaded at its hint is readable.
+    QSize sizeHint() const override;
 
     // Save As... (57604).
     void OnFileSaveAs();

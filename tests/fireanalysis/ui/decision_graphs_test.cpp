@@ -137,7 +137,7 @@ TEST(DecisionPointGraphs, LineGraphsScaleAndSurviveEmptySeries)
     for (int k : {1, 2, 3}) {
         const DrawnText* label = texts.Find(QString::number(10 * k));
         ASSERT_NE(label, nullptr) << k;
-        EXPECT_EQ(label->anchor.x(), 64 - 6);
+        EXPECT_EQ(label->anchor.x(), 64 - 6 - 2); // clear of its tick
         EXPECT_NEAR(label->anchor.y(), 384 - (k * 336) / 10, 6) << k;
     }
     // Each curve is the share of its days at or below the value: all days
@@ -237,13 +237,20 @@ TEST(FireStatGraphDrawing, GeometryAt640By480AndMarkers)
 
 // Every text of the decision point graphs and the fire probability graph
 // inside its frame and clear of the others, in both faces, at the sizes the
-// window's panes take and the images are saved at.
+// window's panes take (opened and maximised) and the images are saved at.
+// The decision point graphs' texts also keep off their lines and curves,
+// with default classes and with two limits 2 apart where the curves reach
+// 100 %.
 TEST(DecisionPointGraphs, TextsStayApartAndInside)
 {
     CFireStats s = Hundred(13);
+    s.m_pMultiFireDays = {20, 30, 70, 80};
     s.m_nFitStatus[0] = 0;
     s.m_dCoef[0][0] = -5;
     s.m_dCoef[0][1] = 0.05;
+    s.m_nFitStatus[2] = 0;
+    s.m_dCoef[2][0] = -8;
+    s.m_dCoef[2][1] = 0.1;
     s.m_nClasses[0] = 3;
     s.m_pClasses[0].resize(3);
     for (int k = 0; k < 3; ++k) {
@@ -254,45 +261,57 @@ TEST(DecisionPointGraphs, TextsStayApartAndInside)
     DecisionPointClasses d;
     d.m_pStats = &s;
     d.SetDefaultClasses();
-    CDPFormGraph form;
-    form.m_pDoc = &d;
-    CDPPcntGraph pcnt;
-    pcnt.m_pDoc = &d;
-    CDPProbGraph prob;
-    prob.m_pDoc = &d;
+    DecisionPointClasses close = d;
+    close.SetClassValues({0, 40, 60, 79, 81});
     CFireStatGraph fireStat;
     fireStat.m_pStats = &s;
-    const struct
-    {
-        const char* name;
-        std::function<void(QPainter&, const QRect&)> draw;
-        std::vector<QSize> sizes;
-    } graphs[] = {
-        {"classes",
-         [&](QPainter& dc, const QRect& r) {
-             form.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-         },
-         {{480, 640}, {300, 520}, {440, 520}}},
-        {"percentiles",
-         [&](QPainter& dc, const QRect& r) {
-             pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-         },
-         {{640, 480}, {440, 260}, {600, 260}, {494, 199}}},
-        {"probability",
-         [&](QPainter& dc, const QRect& r) {
-             prob.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-         },
-         {{640, 480}, {440, 260}, {600, 260}, {494, 199}}},
-        {"fire probability",
-         [&](QPainter& dc, const QRect& r) {
-             fireStat.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-         },
-         {{640, 480}, {880, 500}}},
-    };
-    for (const auto& g : graphs) {
-        for (QSize size : g.sizes) {
-            EXPECT_EQ(DrawFaultsInEachFace(g.draw, size), "")
-                << g.name << ", " << size.width() << " x " << size.height();
+    for (const DecisionPointClasses* classes : {&d, &close}) {
+        CDPFormGraph form;
+        form.m_pDoc = classes;
+        CDPPcntGraph pcnt;
+        pcnt.m_pDoc = classes;
+        CDPProbGraph prob;
+        prob.m_pDoc = classes;
+        const struct
+        {
+            const char* name;
+            std::function<void(QPainter&, const QRect&)> draw;
+            std::vector<QSize> sizes;
+            LayoutCheck check;
+        } graphs[] = {
+            {"classes",
+             [&](QPainter& dc, const QRect& r) {
+                 form.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+             },
+             {{480, 640}, {300, 520}, {440, 520}, {800, 660}},
+             // Texts only until its lines are clear of the texts.
+             LayoutCheck::TextsOnly},
+            {"percentiles",
+             [&](QPainter& dc, const QRect& r) {
+                 pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+             },
+             {{640, 480}, {440, 260}, {600, 260}, {494, 199}, {800, 330}},
+             LayoutCheck::TextsAndLines},
+            {"probability",
+             [&](QPainter& dc, const QRect& r) {
+                 prob.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+             },
+             {{640, 480}, {440, 260}, {600, 260}, {494, 199}, {800, 330}},
+             LayoutCheck::TextsAndLines},
+            // Texts only until its lines are clear of the texts.
+            {"fire probability",
+             [&](QPainter& dc, const QRect& r) {
+                 fireStat.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+             },
+             {{640, 480}, {880, 500}},
+             LayoutCheck::TextsOnly},
+        };
+        for (const auto& g : graphs) {
+            for (QSize size : g.sizes) {
+                EXPECT_EQ(DrawFaultsInEachFace(g.draw, size, kLayoutOrigin, g.check), "")
+                    << g.name << ", " << classes->m_dClassLimit[4] << ", " << size.width() << " x "
+                    << size.height();
+            }
         }
     }
 }

@@ -67,8 +67,9 @@ TEST(FireSummaryPage, LabelsStayInsideTheirFrames)
     EXPECT_LT(south->anchor.y(), 2 * QFontMetrics(south->font).height() + 2);
 }
 
-// Every text of the page inside it and clear of the others, in both faces,
-// at the saved image's size and larger and smaller windows.
+// Every text of the page inside it and clear of the others and of every
+// line, in both faces, at the saved image's size, maximised and at larger
+// and smaller windows; a year of a million acres gives the widest label.
 TEST(FireSummaryPage, TextsStayApartAndInside)
 {
     CFireSummary s = OneYear();
@@ -80,23 +81,60 @@ TEST(FireSummaryPage, TextsStayApartAndInside)
         s.m_pFires[size_t(y)] = 5 + (y * 7) % 30;
         s.m_pAcres[size_t(y)] = 500.0 + 20000.0 * ((y * 5) % 11);
     }
-    for (int m = 1; m <= 12; ++m)
+    s.m_pAcres[5] = 1000000.0;
+    // Months and classes sum to their totals; neighbouring bars differ much.
+    s.m_nMonthFires[12] = 0;
+    for (int m = 0; m < 12; ++m) {
         s.m_nMonthFires[m] = (m * 37) % 120;
-    for (int k = 0; k < 8; ++k)
+        s.m_nMonthFires[12] += s.m_nMonthFires[m];
+    }
+    s.m_nSizeClass[7] = 0;
+    for (int k = 0; k < 7; ++k) {
         s.m_nSizeClass[k] = (k * 53) % 200;
-    for (int k = 0; k < 10; ++k)
+        s.m_nSizeClass[7] += s.m_nSizeClass[k];
+    }
+    s.m_nFireDays = 0;
+    for (int k = 0; k < 10; ++k) {
         s.m_nFiresPerDay[k] = 30 - 3 * k;
-    s.m_nFireDays = 300;
+        s.m_nFireDays += s.m_nFiresPerDay[k];
+    }
     FireSummaryGraph g;
     g.m_pSummary = &s;
     g.OnInitialUpdate();
-    for (QSize size : {QSize(800, 600), QSize(640, 480), QSize(1000, 750)}) {
-        EXPECT_EQ(
-            DrawFaultsInEachFace(
-                [&](QPainter& dc, const QRect& r) { g.DrawGraph(dc, 0, 0, r.width(), r.height()); },
-                size, QPoint(0, 0)),
-            "")
+    for (QSize size : {QSize(800, 600), QSize(1600, 1000), QSize(640, 480), QSize(1000, 750)}) {
+        EXPECT_EQ(DrawFaultsInEachFace(
+                      [&](QPainter& dc, const QRect& r) { g.DrawGraph(dc, 0, 0, r.width(), r.height()); },
+                      size, QPoint(0, 0)),
+                  "")
             << size.width() << " x " << size.height();
+    }
+
+    // Neighbouring labels keep a visible gap ("9" and "10+" must not read
+    // "910+"), and the widest acres figure keeps off the frame at 2/3 of the
+    // width.
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        for (QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
+            QImage image(size, QImage::Format_RGB32);
+            TextRecorder texts;
+            {
+                QPainter dc(&image);
+                g.DrawGraph(dc, 0, 0, size.width(), size.height());
+            }
+            const auto ink = [&](const QString& text, int fromX) {
+                for (const DrawnText& t : texts.m_texts)
+                    if (t.text == text && t.escapement == 0 && t.anchor.x() > fromX)
+                        return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align);
+                return QRect();
+            };
+            const int X2 = 2 * size.width() / 3;
+            const QRect nine = ink(QStringLiteral("9"), X2), ten = ink(QStringLiteral("10+"), X2);
+            ASSERT_FALSE(nine.isEmpty() || ten.isEmpty()) << face;
+            EXPECT_GE(ten.left() - nine.right(), 3) << face << " " << size.width();
+            const QRect million = ink(QStringLiteral("1000000 "), 0);
+            ASSERT_FALSE(million.isEmpty()) << face;
+            EXPECT_LE(million.right(), X2 - 4) << face << " " << size.width();
+        }
     }
 }
 

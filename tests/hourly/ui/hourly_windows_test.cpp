@@ -10,6 +10,8 @@
 #include "platform/ui/FieldPicker.h"
 #include "platform/ui/PrintDialog.h"
 #include "shell/ui/AppPrinting.h"
+#include "output/ui/CRichView.h"
+#include "platform/ui/ChildFrame.h"
 #include "support/file_size_limit.h"
 
 #include <QCheckBox>
@@ -17,9 +19,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRadioButton>
 
@@ -309,4 +313,44 @@ TEST_F(HourlyWindowsTest, SplitRunRosesOpenWholeInsideTheWorkArea)
         EXPECT_GE(view->height(), 400) << name.toStdString();
     }
     EXPECT_EQ(roses, 7);
+}
+
+// Nine windows of a split winds run, roses and text reports, cascaded: each
+// keeps at least its size hint (or the area's size), and a text report's
+// hint shows a report line of 80 columns whole.
+TEST_F(HourlyWindowsTest, CascadeKeepsTextAndGraphWindowsReadable)
+{
+    Main()->resize(1024, 720);
+    Main()->show();
+    Flush();
+    CWindRoseDialog winds(Main(), m_ws.get());
+    winds.accept(); // seven roses and the two text reports
+    Flush();
+    Main()->SendCommand(57650); // Window > Cascade
+    Flush();
+
+    const QRect area = Main()->GetMdiArea()->viewport()->rect();
+    int texts = 0, windows = 0;
+    for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList()) {
+        ++windows;
+        const QString name = w->windowTitle();
+        const QSize least = w->sizeHint().boundedTo(area.size());
+        EXPECT_TRUE(w->width() >= least.width() && w->height() >= least.height())
+            << name.toStdString() << " " << w->width() << " x " << w->height() << ", hint "
+            << w->sizeHint().width() << " x " << w->sizeHint().height();
+        EXPECT_TRUE(area.contains(w->geometry())) << name.toStdString();
+        auto* frame = qobject_cast<ChildFrame*>(w);
+        auto* text = frame ? qobject_cast<CRichView*>(frame->GetActiveView()) : nullptr;
+        if (!text)
+            continue;
+        ++texts;
+        const QPlainTextEdit* edit = text->GetEditCtrl();
+        const int columns80 = QFontMetrics(edit->font()).horizontalAdvance(QString(80, QLatin1Char('0')));
+        EXPECT_GE(edit->viewport()->width(), std::min(columns80, area.width() - 60)) << name.toStdString();
+        EXPECT_GE(edit->viewport()->height(), std::min(20 * QFontMetrics(edit->font()).lineSpacing(),
+                                                       area.height() - 80))
+            << name.toStdString();
+    }
+    EXPECT_EQ(windows, 9);
+    EXPECT_EQ(texts, 2);
 }

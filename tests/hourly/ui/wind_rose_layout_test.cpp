@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-// Every text of a rose inside the window and clear of the others, in both
-// faces, at the size the window opens at, a larger one and the saved image's.
+// Every text of a rose inside the window and clear of the others and of
+// every ring, tick and bar, in both faces, at the size the window opens at,
+// a larger one, maximised and the saved image's; also with one arm (WSW)
+// that reaches past the last ring to the compass labels.
 TEST(WindRoseLayout, TextsStayApartAndInside)
 {
     WindRoseData d;
@@ -22,16 +24,28 @@ TEST(WindRoseLayout, TextsStayApartAndInside)
     d.windsText = "Winds: 20-ft";
     d.yearsText = "Data years:  2011 - 2020";
     d.filterText = "Annual filter dates:  6/1  thru  8/31";
-    for (double largest : {36.0, 50.0}) {
-        d.largestDirectionTotal = largest;
-        for (QSize size : {QSize(510, 460), QSize(800, 600), QSize(1000, 800)}) {
+    WindRoseData longArm = d;
+    for (int k = 1; k <= 9; ++k) {
+        longArm.percent[0][size_t(k)] = 0.4;
+        longArm.percent[11][size_t(k)] = 29.3 / 9;
+    }
+    longArm.largestDirectionTotal = 29.3; // six rings of 5 %
+    struct Case
+    {
+        const WindRoseData* data;
+        double largest;
+    };
+    for (const Case& c : {Case{&d, 36.0}, Case{&d, 50.0}, Case{&longArm, 29.3}}) {
+        WindRoseData data = *c.data;
+        data.largestDirectionTotal = c.largest;
+        for (QSize size : {QSize(510, 460), QSize(800, 600), QSize(1000, 800), QSize(1600, 1000)}) {
             EXPECT_EQ(DrawFaultsInEachFace(
                           [&](QPainter& dc, const QRect& r) {
-                              DrawWindRose(dc, r.width(), r.height(), d);
+                              DrawWindRose(dc, r.width(), r.height(), data);
                           },
                           size, QPoint(0, 0)),
                       "")
-                << largest << " %, " << size.width() << " x " << size.height();
+                << c.largest << " %, " << size.width() << " x " << size.height();
         }
     }
 }

@@ -133,18 +133,23 @@ TEST(TermGraph, ReadOutFollowsThePointerAndHoldsAtTheEnds)
     EXPECT_EQ(p, QString::asprintf("%.2f", WeibullCdf(31, 1.0, 0.01)));
 }
 
-// Every text of the graph inside its frame and clear of the others, in both
-// faces, at the saved image's size and the sizes the window's pane takes.
+// Every text of the graph inside its frame and clear of the others and of
+// every line, in both faces, at the saved image's size, the sizes the
+// window's pane takes (opened and maximised) and a tall narrow one. The
+// middle term puts its last point (at 1.0) under the titles' middle.
 TEST(TermGraph, TextsStayApartAndInside)
 {
     const CTermAnalysis year =
         Term(D(1985, 3, 1), {D(2001, 6, 1), D(2002, 9, 15), D(2004, 1, 20)}, 1.0, 0.001);
+    const CTermAnalysis middle =
+        Term(D(1985, 3, 1), {D(2001, 4, 1), D(2002, 6, 1), D(2003, 8, 28)}, 1.0, 0.001);
     const CTermAnalysis days = Term(D(1985, 3, 1), {D(2001, 3, 3)}, 20.0, 0.12);
-    for (const CTermAnalysis* term : {&year, &days}) {
+    for (const CTermAnalysis* term : {&year, &middle, &days}) {
         CTermGraphPlot plot;
         plot.SetTerm(term);
         plot.PrepareDays();
-        for (QSize size : {QSize(640, 480), QSize(800, 600), QSize(480, 500), QSize(960, 520)}) {
+        for (QSize size : {QSize(640, 480), QSize(800, 600), QSize(480, 500), QSize(960, 520),
+                           QSize(1290, 940)}) {
             EXPECT_EQ(DrawFaultsInEachFace(
                           [&](QPainter& dc, const QRect& r) {
                               plot.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
