@@ -42,10 +42,20 @@ public:
         QAbstractItemView* list = m_list;
         if (object == list && event->type() == QEvent::Show)
             m_typed.clear();
-        if (event->type() != QEvent::KeyPress)
-            return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const bool open = list->isVisible();
+        // Esc in the open list drops the whole edit, as in the closed box.
+        // The list would close itself on the key's shortcut check, before
+        // the key itself arrives.
+        if (open && event->type() == QEvent::ShortcutOverride && key->matches(QKeySequence::Cancel)) {
+            m_combo->hidePopup();
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
+            QApplication::sendEvent(m_combo, &copy);
+            key->accept();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
         const QString text = key->text();
         const bool typed = !text.isEmpty() && text.at(0).isPrint() && key->key() != Qt::Key_Space;
         if (!typed) {
@@ -55,7 +65,7 @@ public:
                 return true;
             }
             // Keys sent to the closed box's place go to its open list.
-            if (open && object == m_combo && key->key() != Qt::Key_Escape) {
+            if (open && object == m_combo) {
                 QKeyEvent copy(key->type(), key->key(), key->modifiers(), text);
                 QApplication::sendEvent(list, &copy);
                 return true;
