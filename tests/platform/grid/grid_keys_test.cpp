@@ -11,11 +11,13 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -256,5 +258,78 @@ TEST(GridKeys, ACheckBoxKeepsItsToggleAndTheDialogStaysOpen)
         EXPECT_DOUBLE_EQ(grid.Number(kCheck), 1.0);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), 0);
+    }
+}
+
+namespace {
+
+// Whether a line edit shows all its text: from its start to its end the
+// cursor moves by the whole width of the text, so nothing scrolled away.
+bool ShowsAllText(QLineEdit& line)
+{
+    const auto cursor = [&line](int at) {
+        line.setCursorPosition(at);
+        line.grab(); // lays the text out as painted
+        return line.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    };
+    const QRect start = cursor(0);
+    const QRect end = cursor(int(line.text().size()));
+    const int advance = line.fontMetrics().horizontalAdvance(line.text());
+    return std::abs(end.center().x() - start.center().x() - advance) <= 1 && end.right() <= line.width();
+}
+
+} // namespace
+
+// Narrow columns: each editor is as wide as what it shows, while typing too.
+TEST(GridEditors, EveryEditorIsAtLeastAsWideAsItsText)
+{
+    const struct
+    {
+        const char* name;
+        int col;
+        Qt::Key start; // F2 or nothing: the keys start the edit
+        const char* keys;
+    } cases[] = {
+        {"text", kText, Qt::Key_unknown, "a longer text than its cell"},
+        {"number", kNumber, Qt::Key_unknown, "-123.4"},
+        {"date", kDate, Qt::Key_F2, "10/30"},
+        {"drop list", kList, Qt::Key_unknown, "C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridDialog dialog;
+        dialog.show();
+        dialog.activateWindow();
+        KindGrid& grid = *dialog.grid;
+        for (int col = 0; col < kCols; ++col)
+            grid.SetColWidth(col, 24);
+        grid.setFocus();
+        ClickCell(grid, c.col);
+        if (c.start != Qt::Key_unknown)
+            Press(&grid, c.start);
+        Typed(&grid, c.keys);
+        QWidget* editor = grid.indexWidget(grid.currentIndex());
+        ASSERT_NE(editor, nullptr);
+        const QRect cell = grid.visualRect(grid.currentIndex());
+        EXPECT_EQ(editor->x(), cell.x()) << "it starts at its cell";
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            // The closed box shows any of its items whole.
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.frame = combo->hasFrame();
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            for (int i = 0; i < combo->count(); ++i)
+                EXPECT_GE(field.width(), combo->fontMetrics().horizontalAdvance(combo->itemText(i))) << i;
+            continue;
+        }
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (auto* picker = qobject_cast<QDateEdit*>(editor)) {
+            EXPECT_EQ(picker->date(), QDate(2004, 10, 30));
+            line = picker->findChild<QLineEdit*>();
+        }
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), QLatin1String(c.keys));
+        EXPECT_TRUE(ShowsAllText(*line)) << "the editor is " << editor->width() << " wide";
     }
 }
