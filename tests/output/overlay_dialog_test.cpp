@@ -13,10 +13,13 @@
 #include "grid_typing.h"
 #include "monkey.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -345,5 +348,57 @@ TEST_F(OverlayDialogTest, KeysAndClicksNeverBreakTheDialog)
             w->close();
         Flush();
         EXPECT_TRUE(dialog.isNull()) << m.Replay().toStdString();
+    }
+}
+
+// As a user does it: two new rows, a click on the second row's Year, the
+// year typed and Enter; or Esc instead. The dialog stays open either way and
+// OK then stores what the grid holds.
+TEST_F(OverlayDialogTest, AYearTypedIntoTheGridAndEnteredIsKept)
+{
+    const struct
+    {
+        Qt::Key end;
+        const char* year; // row 2's year after the key
+    } cases[] = {{Qt::Key_Return, "2001"}, {Qt::Key_Enter, "2001"}, {Qt::Key_Escape, "2000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        OpenGraph();
+        QPointer<COverlayDialog> dialog = OpenDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->OnNew();
+        dialog->OnNew();
+        dialog->activateWindow();
+        OverlayCUG* grid = dialog->GetGrid();
+        grid->setFocus();
+        const QRect cell = grid->visualRect(grid->model()->index(1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        // Keys go where the keyboard sends them: the grid, then the list
+        // the first key opened.
+        auto key = [grid](auto k) {
+            QWidget* to = grid;
+            if (auto* combo = qobject_cast<QComboBox*>(grid->indexWidget(grid->currentIndex())))
+                to = combo->view()->isVisible() ? combo->view() : static_cast<QWidget*>(combo);
+            QTest::keyClick(to, k);
+            QApplication::processEvents();
+        };
+        for (const char digit : {'2', '0', '0', '1'})
+            key(digit);
+        key(c.end);
+        Flush();
+        ASSERT_FALSE(dialog.isNull()) << "the dialog stayed";
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(grid->QuickGetText(0, 0), "2000");
+        EXPECT_EQ(grid->QuickGetText(0, 1), c.year);
+        EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr) << "the edit ended";
+        EXPECT_EQ(m_engine->m_pdOptions.m_nOverlayYear[1], 0) << "nothing applied yet";
+
+        dialog->OnOK();
+        Flush();
+        EXPECT_TRUE(dialog.isNull());
+        EXPECT_EQ(m_engine->m_pdOptions.m_nOverlayYear[0], 2000);
+        EXPECT_EQ(m_engine->m_pdOptions.m_nOverlayYear[1], QByteArray(c.year).toInt());
+        for (CSplitterFrame* f : Frames()) f->close();
+        Flush();
     }
 }

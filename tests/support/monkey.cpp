@@ -2,16 +2,25 @@
 
 #include "platform/grid/GridCtrl.h"
 #include "platform/ui/ColorDialog.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QEvent>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <csignal>
 #include <cstdio>
@@ -102,6 +111,55 @@ bool Inside(QWidget* w, QWidget* root)
     return w && (w == root || root->isAncestorOf(w));
 }
 
+bool SameValue(const GridCell& a, const GridCell& b)
+{
+    return a.text == b.text && a.hasNumber == b.hasNumber && (!a.hasNumber || a.number == b.number) &&
+           a.date == b.date && a.backColor == b.backColor;
+}
+
+QString Describe(const GridCell& cell)
+{
+    QString d = QStringLiteral("\"%1\"").arg(cell.text);
+    if (cell.hasNumber)
+        d += QStringLiteral(" number %1").arg(cell.number);
+    if (cell.date.GetStatus() == DateTime::valid)
+        d += QStringLiteral(" date %1").arg(QString::fromStdString(cell.date.Format("%Y-%m-%d")));
+    return d;
+}
+
+// A typed number, with a comma as the point too.
+bool TypedNumber(QString text, double& number)
+{
+    bool ok = false;
+    number = text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok;
+}
+
+// Whether the cell holds what the editor showed when its edit was taken;
+// shown gets that value as text. Editors of other kinds hold anything.
+bool HoldsEditorValue(const GridCell& cell, QWidget* editor, QString& shown)
+{
+    if (auto* picker = qobject_cast<QDateEdit*>(editor)) {
+        // The owner may keep the year of its row: month and day are the pick.
+        const QDate d = picker->date();
+        shown = d.toString(QStringLiteral("MM/dd"));
+        return cell.date.GetStatus() == DateTime::valid && cell.date.GetMonth() == d.month() &&
+               cell.date.GetDay() == d.day();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        shown = combo->currentText();
+        return cell.text == shown;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        shown = line->text();
+        double typed = 0.0;
+        if (cell.text == shown || cell.DisplayText() == shown)
+            return true;
+        return cell.hasNumber && TypedNumber(shown, typed) && std::fabs(typed - cell.number) < 1e-9;
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<unsigned> Seeds()
@@ -162,6 +220,8 @@ void Monkey::Run(QWidget* root, int steps)
             Log(QStringLiteral("(a popup closed)"));
             popup->close();
         } else if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != root) {
+            if (qobject_cast<QMessageBox*>(modal))
+                ++m_nMessages;
             Log(QStringLiteral("(%1 closed)").arg(QString::fromLatin1(modal->metaObject()->className())));
             if (auto* dialog = qobject_cast<QDialog*>(modal))
                 dialog->reject();
@@ -170,6 +230,13 @@ void Monkey::Run(QWidget* root, int steps)
         }
     });
     closer.start();
+    // Messages are counted: a refused edit says why.
+    const MessageBoxHook previousBox = SetMessageBoxHook({});
+    if (previousBox)
+        SetMessageBoxHook([this, previousBox](const QString& text, MsgButtons buttons, MsgIcon icon) {
+            ++m_nMessages;
+            return previousBox(text, buttons, icon);
+        });
     const ColorDialogHook previous = SetColorDialogHook([this](QColor& c) {
         if (Pick(2) == 0)
             return false;
@@ -182,7 +249,9 @@ void Monkey::Run(QWidget* root, int steps)
     root->show();
     root->activateWindow();
     QApplication::processEvents();
+    m_edit = Edit();
     for (int i = 0; i < steps && alive && root->isVisible(); ++i) {
+        NoteEdit(root);
         Step(root);
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -191,7 +260,74 @@ void Monkey::Run(QWidget* root, int steps)
         Log(QStringLiteral("(the window closed and went)"));
     else if (!root->isVisible())
         Log(QStringLiteral("(the window closed)"));
+    m_edit = Edit();
     SetColorDialogHook(previous);
+    SetMessageBoxHook(previousBox);
+}
+
+void Monkey::NoteEdit(QWidget* root)
+{
+    QList<GridCtrl*> grids = root->findChildren<GridCtrl*>();
+    if (auto* self = qobject_cast<GridCtrl*>(root))
+        grids.prepend(self);
+    for (GridCtrl* grid : grids) {
+        const QModelIndex current = grid->currentIndex();
+        QWidget* editor = grid->indexWidget(current);
+        if (!editor || !grid->isVisible())
+            continue;
+        if (editor != m_edit.editor) {
+            // A new edit: the cell still holds its old value.
+            m_edit = Edit();
+            m_edit.grid = grid;
+            m_edit.editor = editor;
+            m_edit.col = current.column();
+            m_edit.row = current.row();
+            grid->GetCell(m_edit.col, m_edit.row, m_edit.before);
+        }
+        return;
+    }
+    m_edit = Edit();
+}
+
+bool Monkey::ToEditor(QWidget* target) const
+{
+    // An editor's popup list or calendar is a window of its own, but still
+    // the editor's child.
+    for (QWidget* w = target; w && m_edit.editor; w = w->parentWidget())
+        if (w == m_edit.editor)
+            return true;
+    return false;
+}
+
+void Monkey::CheckEnded(int key, int messagesBefore)
+{
+    GridCtrl* grid = m_edit.grid;
+    QWidget* editor = m_edit.editor;
+    if (!grid || !editor || m_edit.row >= grid->GetNumberRows())
+        return;
+    // The editor stays open: nothing was taken or dropped yet.
+    if (grid->indexWidget(grid->model()->index(int(m_edit.row), m_edit.col)) == editor)
+        return;
+    GridCell now;
+    grid->GetCell(m_edit.col, m_edit.row, now);
+    const bool unchanged = SameValue(now, m_edit.before);
+    const QString where = QStringLiteral("cell (col %1, row %2) of %3")
+                              .arg(m_edit.col)
+                              .arg(m_edit.row)
+                              .arg(QString::fromLatin1(grid->metaObject()->className()));
+    QString shown;
+    if (key == Qt::Key_Escape) {
+        if (!unchanged)
+            ADD_FAILURE() << "Esc ended the edit of " << where.toStdString() << " but it changed from "
+                          << Describe(m_edit.before).toStdString() << " to " << Describe(now).toStdString()
+                          << "\n" << Replay().toStdString();
+    } else if (!HoldsEditorValue(now, editor, shown) && !(unchanged && m_nMessages > messagesBefore)) {
+        ADD_FAILURE() << "Enter ended the edit of " << where.toStdString() << " showing \""
+                      << shown.toStdString() << "\" but the cell holds " << Describe(now).toStdString()
+                      << " (it held " << Describe(m_edit.before).toStdString() << ", no message said why)\n"
+                      << Replay().toStdString();
+    }
+    m_edit = Edit();
 }
 
 void Monkey::RunUntilSpent(QWidget* root, int steps)
@@ -205,7 +341,10 @@ void Monkey::Step(QWidget* root)
 {
     const unsigned kind = Pick(20);
     if (kind < 13) {
+        // Keys go where a keyboard's would: into an open popup's list.
         QWidget* target = QApplication::activePopupWidget();
+        if (target && target->focusWidget())
+            target = target->focusWidget();
         if (!target) {
             target = QApplication::focusWidget();
             if (!Inside(target, root))
@@ -215,7 +354,11 @@ void Monkey::Step(QWidget* root)
         if (Pick(2) == 0) {
             const Key& k = kKeys[Pick(sizeof(kKeys) / sizeof(kKeys[0]))];
             Log(QStringLiteral("key %1 to %2").arg(QLatin1String(k.name), where));
+            const bool ending = (k.key == Qt::Key_Return || k.key == Qt::Key_Escape) && ToEditor(target);
+            const int messages = m_nMessages;
             QTest::keyClick(target, k.key, k.modifiers);
+            if (ending)
+                CheckEnded(k.key, messages);
         } else {
             const char c = kChars[Pick(sizeof(kChars) - 1)];
             Log(QStringLiteral("type '%1' to %2").arg(QLatin1Char(c)).arg(where));

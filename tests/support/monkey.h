@@ -4,7 +4,16 @@
 // window and the grids in it. The actions of the seed under way are kept so a
 // crash or a failed check prints them for a replay
 // (VANTREL_MONKEY_SEED=n runs that seed alone).
+//
+// It also checks what an edit of a grid cell leaves: Enter that ends the edit
+// leaves what the editor showed in the cell (or the old value, when the grid
+// refused it with a message); Esc that ends it leaves the old value. A wrong
+// value fails the test under way, with the replay.
 
+#include "platform/grid/GridCell.h"
+
+#include <QModelIndex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +21,7 @@
 #include <random>
 #include <vector>
 
+class GridCtrl;
 class QWidget;
 
 namespace monkey {
@@ -43,7 +53,21 @@ public:
     const QStringList& Actions() const { return m_actions; }
 
 private:
+    // The edit open in one of root's grids, noted when its editor appears.
+    struct Edit
+    {
+        QPointer<GridCtrl> grid;
+        QPointer<QWidget> editor;
+        int col = -1;
+        long row = -1;
+        GridCell before;
+    };
     void Step(QWidget* root);
+    void NoteEdit(QWidget* root);
+    // Whether a key sent to target goes to the open edit's editor.
+    bool ToEditor(QWidget* target) const;
+    void CheckEnded(int key, int messagesBefore);
+
     unsigned Pick(unsigned n) { return static_cast<unsigned>(m_random() % n); }
     void Log(const QString& action);
 
@@ -51,6 +75,8 @@ private:
     unsigned m_seed;
     std::mt19937 m_random;
     QStringList m_actions;
+    Edit m_edit;
+    int m_nMessages = 0; // message boxes shown so far
 };
 
 } // namespace monkey

@@ -376,12 +376,11 @@ bool GridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
         return false;
     const bool typing = trigger == AnyKeyPressed;
     if (cell.cellType == kCellTypeDropList) {
-        // A drop list changes only by a choice; typing starts nothing.
-        if (typing)
-            return false;
+        // A drop list changes only by a choice: a key typed into the cell
+        // opens the list at the item it begins, Enter or a click takes it.
         GridNotifyParam param;
         OnCellTypeNotify(cell.cellType, index.column(), index.row(), kNotifyDropListStart, param);
-        return QTableView::edit(index, AllEditTriggers, event);
+        return QTableView::edit(index, typing ? AnyKeyPressed : AllEditTriggers, event);
     }
     GridNumericEdit* numeric = nullptr;
     if (!OnEditStart(index.column(), index.row(), numeric))
@@ -445,6 +444,11 @@ void GridCtrl::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+    // Enter and Esc belong to the grid while it has a current cell: they end
+    // its edits and never press the dialog's default or cancel button.
+    const int key = event->key();
+    if (current.isValid() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape))
+        event->accept();
 }
 
 int GridCtrl::LockedWidth() const

@@ -9,10 +9,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QStyleOptionButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,10 +46,20 @@ public:
         QAbstractItemView* list = m_list;
         if (object == list && event->type() == QEvent::Show)
             m_typed.clear();
-        if (event->type() != QEvent::KeyPress)
-            return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const bool open = list->isVisible();
+        // Esc in the open list drops the whole edit, as in the closed box.
+        // The list would close itself on the key's shortcut check, before
+        // the key itself arrives.
+        if (open && event->type() == QEvent::ShortcutOverride && key->matches(QKeySequence::Cancel)) {
+            m_combo->hidePopup();
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
+            QApplication::sendEvent(m_combo, &copy);
+            key->accept();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
         const QString text = key->text();
         const bool typed = !text.isEmpty() && text.at(0).isPrint() && key->key() != Qt::Key_Space;
         if (!typed) {
@@ -55,7 +69,7 @@ public:
                 return true;
             }
             // Keys sent to the closed box's place go to its open list.
-            if (open && object == m_combo && key->key() != Qt::Key_Escape) {
+            if (open && object == m_combo) {
                 QKeyEvent copy(key->type(), key->key(), key->modifiers(), text);
                 QApplication::sendEvent(list, &copy);
                 return true;
@@ -90,6 +104,55 @@ private:
     QString m_typed;
 };
 
+// Places an editor over its cell, widened to the width it needs; a wider
+// editor keeps inside the view, shifted left when the cell is near its edge.
+void FitEditor(QWidget* editor, const QRect& cell, int needed)
+{
+    QRect r = cell;
+    const QWidget* area = editor->parentWidget();
+    if (needed > r.width()) {
+        const int room = area ? area->width() : needed;
+        r.setWidth(std::min(needed, std::max(room, cell.width())));
+        if (area && r.right() >= room)
+            r.moveRight(room - 1);
+        if (r.left() < 0)
+            r.moveLeft(0);
+    }
+    editor->setGeometry(r);
+}
+
+// The width a line edit needs to show all its text: the text, the edit's
+// own margins and room for the cursor.
+int LineEditWidth(const QLineEdit& edit, const QString& shown)
+{
+    const QMargins text = edit.textMargins();
+    const QMargins frame = edit.contentsMargins();
+    constexpr int kInnerMargin = 2; // the edit's fixed margin on each side
+    return edit.fontMetrics().horizontalAdvance(shown) + text.left() + text.right() +
+           frame.left() + frame.right() + 2 * kInnerMargin + 2;
+}
+
+// A date picker as wide as its size hint, and wider when the hint leaves
+// its text field short of a date in its format (the hint is tight by a few
+// pixels in some fonts).
+void FitPicker(QDateEdit* picker, const QRect& cell)
+{
+    FitEditor(picker, cell, picker->sizeHint().width());
+    const auto* field = picker->findChild<QLineEdit*>();
+    if (!field)
+        return;
+    // The field takes its place on a resize; a hidden picker gets it later.
+    QResizeEvent placed(picker->size(), picker->size());
+    QApplication::sendEvent(picker, &placed);
+    const QString widest = QLocale::c().toString(QDate(2000, 12, 28), picker->displayFormat());
+    const int shortBy = LineEditWidth(*field, widest) - field->width();
+    if (shortBy > 0) {
+        FitEditor(picker, cell, picker->width() + shortBy);
+        QResizeEvent again(picker->size(), picker->size());
+        QApplication::sendEvent(picker, &again);
+    }
+}
+
 } // namespace
 
 CellLineEdit::CellLineEdit(QWidget* parent, const GridNumericEdit* numeric) : QLineEdit(parent)
@@ -101,6 +164,16 @@ CellLineEdit::CellLineEdit(QWidget* parent, const GridNumericEdit* numeric) : QL
         setValidator(new QRegularExpressionValidator(
             QRegularExpression(QRegularExpression::anchoredPattern(m_numeric.Pattern())), this));
     }
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (m_cell.isValid())
+            FitEditor(this, m_cell, LineEditWidth(*this, text()));
+    });
+}
+
+void CellLineEdit::SetCellRect(const QRect& cell)
+{
+    m_cell = cell;
+    FitEditor(this, m_cell, LineEditWidth(*this, text()));
 }
 
 GridDelegate::GridDelegate(GridCtrl& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
@@ -295,4 +368,18 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         m_grid.m_pSource->SetCell(col, row, cell);
     }
     static_cast<GridModel*>(model)->CellChanged(col, row);
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    if (QAbstractItemDelegate* type = Registered(index))
+        return type->updateEditorGeometry(editor, option, index);
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    if (auto* line = dynamic_cast<CellLineEdit*>(editor))
+        line->SetCellRect(editor->geometry());
+    else if (auto* picker = qobject_cast<QDateEdit*>(editor))
+        FitPicker(picker, editor->geometry());
+    else if (qobject_cast<QComboBox*>(editor))
+        FitEditor(editor, editor->geometry(), editor->sizeHint().width());
 }

@@ -15,10 +15,13 @@ class CellLineEdit : public QLineEdit
 public:
     CellLineEdit(QWidget* parent, const GridNumericEdit* numeric);
     const GridNumericEdit* Numeric() const { return m_bNumeric ? &m_numeric : nullptr; }
+    // The cell the editor covers; it grows past it with its text.
+    void SetCellRect(const QRect& cell);
 
 private:
     GridNumericEdit m_numeric;
     bool m_bNumeric = false;
+    QRect m_cell;
 };
 
 // Draws and edits cells by their cell type: drop lists, date pickers and
@@ -41,6 +44,10 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
+    // An editor is never narrower than what it shows: it covers its cell
+    // and as much of the cells beside it as its text needs.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
 
 private:
     GridCtrl& m_grid;

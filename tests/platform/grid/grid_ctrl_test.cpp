@@ -174,7 +174,7 @@ TEST(GridCtrl, ReadOnlyCellStartsNoEditor)
     EXPECT_EQ(grid.Editor(), nullptr);
 }
 
-TEST(GridCtrl, TypingInADropListStartsNothingAndAChoiceIsAnnounced)
+TEST(GridCtrl, TypingInADropListOpensItsListOnlyAChoiceChangesItAndIsAnnounced)
 {
     TestGrid grid;
     grid.show();
@@ -182,11 +182,21 @@ TEST(GridCtrl, TypingInADropListStartsNothingAndAChoiceIsAnnounced)
     grid.QuickSetText(1, 0, QStringLiteral("A - One"));
     grid.GotoCell(1, 0);
     Type(&grid, Qt::Key_B, QStringLiteral("B"));
-    EXPECT_EQ(grid.Editor(), nullptr);
+    // The list opens on the item typed; the cell keeps its value till a choice.
+    auto* combo = qobject_cast<QComboBox*>(grid.Editor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->view()->isVisible());
+    EXPECT_EQ(combo->view()->currentIndex().row(), 1);
     EXPECT_EQ(grid.QuickGetText(1, 0), "A - One");
+    ASSERT_EQ(grid.m_notices.size(), 1u);
+    EXPECT_EQ(grid.m_notices[0].msg, kNotifyDropListStart);
+    combo->hidePopup();
+    grid.Commit(combo);
+    EXPECT_EQ(grid.QuickGetText(1, 0), "A - One");
+    grid.m_notices.clear();
 
     ASSERT_TRUE(grid.StartEdit(1, 0));
-    auto* combo = qobject_cast<QComboBox*>(grid.Editor());
+    combo = qobject_cast<QComboBox*>(grid.Editor());
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->currentText(), "A - One");
