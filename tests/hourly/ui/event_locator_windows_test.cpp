@@ -10,6 +10,7 @@
 #include "output/ui/CRichView.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ChildFrame.h"
+#include "season/ui/CAddToTermDialog.h"
 #include "shell/CVantrelApp.h"
 
 #include <QApplication>
@@ -211,6 +212,63 @@ TEST_F(EventLocatorWindowsTest, WindowOwnsItsReportFile)
     windows[0]->close();
     Flush();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// File > Save As writes a copy; Add to Term still reads the window's own
+// report, which goes when the window closes.
+TEST_F(EventLocatorWindowsTest, AddToTermWorksAfterSaveAs)
+{
+    const QString path = Path(QStringLiteral("VTL00000.txt"));
+    const QByteArray report = "07/01/2010  70.00\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(report);
+    }
+    EventLocatorWindowData data;
+    data.path = path;
+    data.title = QStringLiteral("ST1 - Events");
+    data.sigStation = QStringLiteral("ST1");
+    data.startYear = 2010;
+    data.startMonth = 6;
+    data.startDay = 1;
+    data.endYear = 2010;
+    data.database = &m_db;
+    data.workingSet = m_ws.get();
+    ASSERT_TRUE(OpenEventLocatorWindow(data));
+    const QList<QMdiSubWindow*> windows = Main()->GetMdiArea()->subWindowList();
+    ASSERT_EQ(windows.size(), 1);
+    auto* frame = qobject_cast<ChildFrame*>(windows[0]);
+    auto* doc = qobject_cast<CEventLocatorDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    auto* view = frame->findChild<CRichView*>();
+    ASSERT_NE(view, nullptr);
+
+    const QString copy = Path(QStringLiteral("kept.txt"));
+    m_fileAnswers.push_back(copy);
+    view->OnFileSaveAs();
+    QFile saved(copy);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), report);
+    EXPECT_TRUE(QFile::exists(path));
+
+    doc->OnAddToTerm();
+    Flush();
+    auto* dialog = Main()->findChild<CAddToTermDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    m_boxes.clear();
+    dialog->OnAddToNewTerm();
+    Flush();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? std::string() : m_boxes.front().text.toStdString());
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM vtlTerm WHERE SIG_Station = 'ST1'"), {}).toInt(), 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QDialog") && w->isVisible())
+            w->close();
+
+    windows[0]->close();
+    Flush();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(copy));
 }
 
 TEST_F(EventLocatorWindowsTest, VariableListsAndSortOrderCycle)
