@@ -85,7 +85,10 @@ bool CRichEditDoc::WriteText(const QString& path)
     {
         // Whole or not at all: the target stays as it was when this fails.
         WaitCursor wait;
-        written = WriteWholeFile(path, text.toUtf8(), &error);
+        // The document's own file under another spelling (a link to it
+        // included) is written as itself, not replaced by a new file.
+        const QString target = IsSameFile(path, m_strTempFile) ? m_strTempFile : path;
+        written = WriteWholeFile(target, text.toUtf8(), &error);
     }
     if (written)
         return true;
