@@ -63,6 +63,30 @@ protected:
                 QLatin1String(value), QStringLiteral("Value")};
     }
 
+    // An event locator window on a report of ST1, June 2010; its frame, or
+    // null when none opened.
+    ChildFrame* OpenWindow(const QString& path, const QByteArray& report)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(report) != report.size())
+            return nullptr;
+        f.close();
+        EventLocatorWindowData data;
+        data.path = path;
+        data.title = QStringLiteral("ST1 - Events");
+        data.sigStation = QStringLiteral("ST1");
+        data.startYear = 2010;
+        data.startMonth = 6;
+        data.startDay = 1;
+        data.endYear = 2010;
+        data.database = &m_db;
+        data.workingSet = m_ws.get();
+        if (!OpenEventLocatorWindow(data))
+            return nullptr;
+        const QList<QMdiSubWindow*> windows = Main()->GetMdiArea()->subWindowList();
+        return windows.size() == 1 ? qobject_cast<ChildFrame*>(windows[0]) : nullptr;
+    }
+
     Database m_db;
     std::unique_ptr<CVantrelSet> m_ws;
 };
@@ -183,33 +207,16 @@ TEST_F(EventLocatorWindowsTest, RowWithoutOperatorIsRefusedByRunAndSetAsDefault)
 TEST_F(EventLocatorWindowsTest, WindowOwnsItsReportFile)
 {
     const QString path = Path(QStringLiteral("events.txt"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("07/01/2010  70.00\n");
-    }
-    EventLocatorWindowData data;
-    data.path = path;
-    data.title = QStringLiteral("ST1 - Events");
-    data.sigStation = QStringLiteral("ST1");
-    data.startYear = 2010;
-    data.startMonth = 6;
-    data.startDay = 1;
-    data.endYear = 2010;
-    data.database = &m_db;
-    data.workingSet = m_ws.get();
-    ASSERT_TRUE(OpenEventLocatorWindow(data));
-
-    const QList<QMdiSubWindow*> windows = Main()->GetMdiArea()->subWindowList();
-    ASSERT_EQ(windows.size(), 1);
-    auto* doc = qobject_cast<CEventLocatorDoc*>(qobject_cast<ChildFrame*>(windows[0])->GetActiveDocument());
+    ChildFrame* frame = OpenWindow(path, "07/01/2010  70.00\n");
+    ASSERT_NE(frame, nullptr);
+    auto* doc = qobject_cast<CEventLocatorDoc*>(frame->GetActiveDocument());
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetTitle(), QStringLiteral("ST1 - Events"));
     EXPECT_EQ(doc->GetProjectDatabase(), &m_db);
     EXPECT_EQ(doc->m_nStartMonth, 6);
     EXPECT_TRUE(doc->m_bDeleteTempFile);
 
-    windows[0]->close();
+    frame->close();
     Flush();
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -220,25 +227,8 @@ TEST_F(EventLocatorWindowsTest, AddToTermWorksAfterSaveAs)
 {
     const QString path = Path(QStringLiteral("VTL00000.txt"));
     const QByteArray report = "07/01/2010  70.00\n";
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(report);
-    }
-    EventLocatorWindowData data;
-    data.path = path;
-    data.title = QStringLiteral("ST1 - Events");
-    data.sigStation = QStringLiteral("ST1");
-    data.startYear = 2010;
-    data.startMonth = 6;
-    data.startDay = 1;
-    data.endYear = 2010;
-    data.database = &m_db;
-    data.workingSet = m_ws.get();
-    ASSERT_TRUE(OpenEventLocatorWindow(data));
-    const QList<QMdiSubWindow*> windows = Main()->GetMdiArea()->subWindowList();
-    ASSERT_EQ(windows.size(), 1);
-    auto* frame = qobject_cast<ChildFrame*>(windows[0]);
+    ChildFrame* frame = OpenWindow(path, report);
+    ASSERT_NE(frame, nullptr);
     auto* doc = qobject_cast<CEventLocatorDoc*>(frame->GetActiveDocument());
     ASSERT_NE(doc, nullptr);
     auto* view = frame->findChild<CRichView*>();
@@ -265,7 +255,7 @@ TEST_F(EventLocatorWindowsTest, AddToTermWorksAfterSaveAs)
         if (w->inherits("QDialog") && w->isVisible())
             w->close();
 
-    windows[0]->close();
+    frame->close();
     Flush();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QFile::exists(copy));
