@@ -478,7 +478,11 @@ int CBatchRunList::CheckedReport(int reportID, BatchRunContext& context)
         // Files count what arrived; windows were counted one per report.
         if (!m_bAutoSave)
             made = std::max(0, made - failed);
-        m_notes << CFormat("Run %d: %d report files could not be written.", context.RunID(), failed);
+        QString note = CFormat("Run %d: %d report files could not be written.", context.RunID(), failed);
+        const QStringList names = ReportWriteFailureNames(failedBefore);
+        if (!names.isEmpty())
+            note += QStringLiteral(" Not written: %1.").arg(names.join(QStringLiteral(", ")));
+        m_notes << note;
     }
     return made;
 }

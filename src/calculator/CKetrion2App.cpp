@@ -120,7 +120,11 @@ bool CKetrion2App::InitInstance()
 
 int CKetrion2App::ExitInstance()
 {
-    WriteSettings();
+    QString reason;
+    if (m_pSettings && !WriteSettings(&reason))
+        CalcMessageBox(nullptr, CFormat("Error: The settings could not be saved to\n%s\n\n%s",
+                                        qUtf8Printable(QDir::toNativeSeparators(SettingsPath())),
+                                        qUtf8Printable(reason)));
     m_pSettings.reset();
     return 0;
 }
@@ -185,7 +189,7 @@ bool CKetrion2App::ReadSettings()
     return true;
 }
 
-bool CKetrion2App::WriteSettings()
+bool CKetrion2App::WriteSettings(QString* reason)
 {
     if (!m_pSettings)
         return false;
@@ -214,7 +218,7 @@ bool CKetrion2App::WriteSettings()
         addInt(s.m_pTable88Flags[static_cast<size_t>(i)]);
     }
 
-    return WriteWholeFile(SettingsPath(), QByteArray::fromStdString(text));
+    return WriteWholeFile(SettingsPath(), QByteArray::fromStdString(text), reason);
 }
 
 bool IsNFDRS2016FuelModel(char fuelModel)

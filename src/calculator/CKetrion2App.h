@@ -21,10 +21,13 @@ public:
 
     // Runs the program's dialog; always false (no message loop of its own).
     bool InitInstance();
+    // Writes the settings; a file that could not be written is said.
     int ExitInstance();
 
     bool ReadSettings();
-    bool WriteSettings();
+    // False without a record or when the file could not be written
+    // (*reason, when given, says why; the file is then as it was).
+    bool WriteSettings(QString* reason = nullptr);
     QString SettingsPath() const;
 
     std::unique_ptr<CalculatorSettings> m_pSettings;

@@ -16,8 +16,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -26,7 +28,10 @@ namespace {
 
 std::mutex g_clockMutex;
 ReportClock g_clock;
-std::atomic<int> g_writeFailures{0};
+std::mutex g_failuresMutex;
+// One entry per failure: the file's name, or empty when it has none the
+// user would know.
+QStringList g_writeFailures;
 
 } // namespace
 
@@ -109,14 +114,26 @@ bool ReportFile::Close()
     return false;
 }
 
-void CountReportWriteFailure()
+void CountReportWriteFailure(const QString& file)
 {
-    ++g_writeFailures;
+    std::lock_guard lock(g_failuresMutex);
+    g_writeFailures << (file.isEmpty() ? QString() : QFileInfo(file).fileName());
 }
 
 int ReportWriteFailures()
 {
-    return g_writeFailures;
+    std::lock_guard lock(g_failuresMutex);
+    return int(g_writeFailures.size());
+}
+
+QStringList ReportWriteFailureNames(int from)
+{
+    std::lock_guard lock(g_failuresMutex);
+    QStringList names;
+    for (qsizetype i = std::max(0, from); i < g_writeFailures.size(); ++i)
+        if (!g_writeFailures[i].isEmpty())
+            names << g_writeFailures[i];
+    return names;
 }
 
 QString ReportPrintedLines(CClimAnalysis& engine)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -52,8 +53,12 @@ public:
 // How many reports could not be written since the program started; a
 // caller that runs several compares the number before and after.
 int ReportWriteFailures();
-// For a report written without ReportFile.
-void CountReportWriteFailure();
+// For a report written without ReportFile; file, when given, is the file
+// that could not be written.
+void CountReportWriteFailure(const QString& file = QString());
+// The names of the files counted as failed, from failure number `from` on
+// (those counted without one are left out).
+QStringList ReportWriteFailureNames(int from);
 
 // The heading every report shares: printed-on line, database line, "\n",
 // then the options' header block. The options set is open on its row

@@ -216,7 +216,8 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
     const QString shortName = AutoSaveFileStem(row ? row->m_ShortName : QString(), varIndex, true);
     const QString type = graphSet.IsEOF() ? QStringLiteral("PNG") : graphSet.GetAutoSaveFileType();
     const QString path = QDir(m_strAutoSaveDir).filePath(shortName + "Graph." + type);
-    SaveBitmapAsImage(RenderToBitmap(setup.graph, width, height), path);
+    if (!SaveBitmapAsImage(RenderToBitmap(setup.graph, width, height), path))
+        CountReportWriteFailure(path);
     return existingDoc;
 }
 

@@ -4,7 +4,12 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/Recordset.h"
+#include "platform/file/WholeFile.h"
 #include "platform/time/DateTime.h"
+
+#include <QFileInfo>
+
+#include <utility>
 
 KeepCurrentRow::KeepCurrentRow(Recordset& rs) : m_rs(rs)
 {
@@ -23,39 +28,30 @@ KeepCurrentRow::~KeepCurrentRow()
     }
 }
 
-ExportFile::ExportFile(const QString& path) : m_strPath(path), m_file(path) {}
+ExportFile::ExportFile(const QString& path) : m_strPath(path) {}
 
-ExportFile::~ExportFile()
-{
-    if (m_file.isOpen())
-        m_file.cancelWriting();
-}
+ExportFile::~ExportFile() = default;
 
 bool ExportFile::Open()
 {
-    // A missing folder or a folder in place of the file fails here.
-    if (m_strPath.isEmpty() || !m_file.open(QIODevice::WriteOnly)) {
+    // A missing or read-only folder, or a folder in place of the file, fails
+    // here, before anything is gathered.
+    const QFileInfo target(m_strPath);
+    const QFileInfo folder(target.absolutePath());
+    if (m_strPath.isEmpty() || target.isDir() || !folder.isDir() || !folder.isWritable()) {
         m_strError = CreateFileError(m_strPath);
         m_bFailed = true;
         return false;
     }
+    m_bOpen = true;
     return true;
-}
-
-bool ExportFile::Fail()
-{
-    if (!m_bFailed)
-        m_strError = WriteFileError(m_strPath, m_file.errorString());
-    m_bFailed = true;
-    return false;
 }
 
 bool ExportFile::Write(const char* data, qint64 size)
 {
-    if (m_bFailed || !m_file.isOpen())
+    if (m_bFailed || !m_bOpen)
         return false;
-    if (m_file.write(data, size) != size)
-        return Fail();
+    m_bytes.append(data, qsizetype(size));
     return true;
 }
 
@@ -67,14 +63,17 @@ bool ExportFile::WriteText(const QString& text)
 
 bool ExportFile::Commit()
 {
-    if (m_bFailed || !m_file.isOpen()) {
+    if (m_bFailed || !m_bOpen) {
         Cancel();
         if (m_strError.isEmpty())
             m_strError = CreateFileError(m_strPath);
         return false;
     }
-    if (!m_file.commit()) {
-        Fail();
+    m_bOpen = false;
+    QString reason;
+    if (!WriteWholeFile(m_strPath, std::exchange(m_bytes, QByteArray()), &reason)) {
+        m_strError = WriteFileError(m_strPath, reason);
+        m_bFailed = true;
         return false;
     }
     return true;
@@ -82,8 +81,8 @@ bool ExportFile::Commit()
 
 void ExportFile::Cancel()
 {
-    if (m_file.isOpen())
-        m_file.cancelWriting();
+    m_bOpen = false;
+    m_bytes.clear();
 }
 
 QString CreateFileError(const QString& path)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 #include <functional>
@@ -28,9 +27,9 @@ private:
     long m_nRow = 0;
 };
 
-// An export file: written to a temporary file beside the target and renamed
-// onto it by Commit, so a failed export leaves an older file as it was.
-// Lines are written with CR LF ends.
+// An export file: gathered in memory and written whole by Commit, so a
+// failed export leaves an older file as it was. Lines are written with CR LF
+// ends.
 class ExportFile
 {
 public:
@@ -39,13 +38,12 @@ public:
 
     // False with Error() set ("ERROR: Unable to create output file:\n<path>").
     bool Open();
-    // Raw bytes; false once any write failed.
+    // Raw bytes; false when the file is not open or failed.
     bool Write(const char* data, qint64 size);
     bool Write(const std::string& bytes) { return Write(bytes.data(), qint64(bytes.size())); }
     // Text whose "\n" become CR LF, written as UTF-8.
     bool WriteText(const QString& text);
-    // Renames into place; false with Error() set when a write or the rename
-    // failed.
+    // Writes the file; false with Error() set when it could not be written.
     bool Commit();
     void Cancel();
 
@@ -53,11 +51,10 @@ public:
     const QString& Path() const { return m_strPath; }
 
 private:
-    bool Fail();
-
     QString m_strPath;
-    QSaveFile m_file;
+    QByteArray m_bytes;
     QString m_strError;
+    bool m_bOpen = false;
     bool m_bFailed = false;
 };
 

@@ -5,9 +5,11 @@
 #include "exchange/CsvRows.h"
 #include "models/UtcDateTime.h"
 #include "platform/db/SqlText.h"
+#include "platform/file/WholeFile.h"
 #include "platform/text/CFormat.h"
 
-#include <QSaveFile>
+#include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -519,39 +521,31 @@ int StationTimeZoneOffset(Database& db, const QString& stationID)
 
 bool WriteFw21File(CWxSet& rs, const QString& path, int form, bool bGusts, long* rows, QString* error)
 {
-    long written = 0;
-    QSaveFile file(path);
-    const auto fail = [&] {
-        if (error)
-            *error = QStringLiteral("Error writing %1: %2").arg(path, file.errorString());
-        file.cancelWriting();
-        if (rows)
-            *rows = 0;
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (rows)
+        *rows = 0;
+    // The folder is checked first so a file that cannot be made fails before
+    // the rows are read; the rows gather in memory and are written whole.
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (path.isEmpty() || target.isDir() || !folder.isDir() || !folder.isWritable()) {
         if (error)
             *error = QStringLiteral("Error creating %1 as output").arg(path);
         return false;
     }
-    const std::string header = Fw21Header(bGusts) + "\r\n";
-    if (file.write(header.data(), static_cast<qint64>(header.size())) != static_cast<qint64>(header.size()))
-        return fail();
+    long written = 0;
+    std::string text = Fw21Header(bGusts) + "\r\n";
     if (!rs.IsBOF() || !rs.IsEOF()) {
         rs.MoveFirst();
         const int offset = rs.IsEOF() ? 0 : StationTimeZoneOffset(*rs.m_pDatabase, rs.m_StationID);
         for (; !rs.IsEOF(); rs.MoveNext()) {
-            const std::string line = Fw21Line(rs, form, offset, bGusts) + "\r\n";
-            if (file.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()))
-                return fail();
+            text += Fw21Line(rs, form, offset, bGusts) + "\r\n";
             ++written;
         }
     }
-    if (!file.commit()) {
+    QString reason;
+    if (!WriteWholeFile(path, QByteArray::fromStdString(text), &reason)) {
         if (error)
-            *error = QStringLiteral("Error writing %1: %2").arg(path, file.errorString());
-        if (rows)
-            *rows = 0;
+            *error = QStringLiteral("Error writing %1: %2").arg(path, reason);
         return false;
     }
     if (rows)

@@ -284,6 +284,33 @@ TEST(BatchJob, AReportThatCannotBeWrittenCountsAsFailed)
         << p.prompt.m_shown.back().text.toStdString();
 }
 
+// A graph that cannot be saved (here: too large an image to make) is not
+// counted, and the summary names it.
+TEST(BatchJob, AGraphThatCannotBeSavedIsNamedAndNotCounted)
+{
+    BatchProject p;
+    const QString out = p.Folder() + QStringLiteral("/out");
+    QDir().mkpath(out);
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlGraphOptions] SET [AutoSaveFileType] = 3, [AutoSaveWidth] = 100000, "
+                                      "[AutoSaveHeight] = 100000, [AutoSaveLocation] = ?"),
+                       {out});
+    const int run = p.SaveRun(2001, 2003, {{1, QStringLiteral("Stats Table")}, {1, QStringLiteral("Stats Graph")}});
+    p.Batch(3, {run});
+    CBatchSet batches(p.db());
+    batches.Open();
+    const int count = RunBatch(batches, 3, p.db(), true);
+
+    EXPECT_EQ(Files(out + QStringLiteral("/Batch3/Run%1").arg(run)), QStringList{QStringLiteral("TempStatsTable.txt")});
+    EXPECT_EQ(count, 1);
+    ASSERT_FALSE(p.prompt.m_shown.empty());
+    const QString summary = p.prompt.m_shown.back().text;
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Batch Autosave Run Complete\n1 reports and graphs created.")))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.contains(
+        QStringLiteral("Run %1: 1 report files could not be written. Not written: TempGraph.PNG.").arg(run)))
+        << summary.toStdString();
+}
+
 TEST(BatchJob, AnEmptyBatchWritesNoFolderAndReportsZero)
 {
     BatchProject p;

@@ -83,6 +83,23 @@ TEST_F(SettingsFile, WriteFailsWithoutRecordOrFolder)
     EXPECT_FALSE(m_app->WriteSettings());
 }
 
+// At exit a settings file that could not be written is said; one that was
+// written is not.
+TEST_F(SettingsFile, ExitSaysWhenTheSettingsCouldNotBeWritten)
+{
+    m_app->ExitInstance();
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_EQ(ReadFile(), kDefaultsFile);
+
+    m_app->m_pSettings = std::make_unique<CalculatorSettings>();
+    m_app->m_strWorkFolder = m_dir.filePath(QStringLiteral("missing/"));
+    m_app->ExitInstance();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral("Error: The settings could not be saved to\n") +
+                                         m_app->SettingsPath()))
+        << m_messages[0].toStdString();
+}
+
 // A disk that takes only part of the record: a failure, and the earlier
 // file is left whole.
 TEST_F(SettingsFile, ARefusedWriteKeepsTheEarlierFile)

@@ -1,4 +1,5 @@
 #include "shell/ShellFixture.h"
+#include "support/file_size_limit.h"
 
 #include "output/TextReport.h"
 #include "output/ui/CRichCtrlView.h"
@@ -170,6 +171,37 @@ TEST_F(ReportWindowTest, FailedSaveAsChangesNothing)
     EXPECT_EQ(Bytes(m_report), QByteArray("report text\n"));
     Close(doc);
     EXPECT_FALSE(QFile::exists(m_report));
+}
+
+// A disk with no room, a little or all but the last byte: the old file of
+// that name stays byte for byte, nothing is left beside it, and it is said.
+TEST_F(ReportWindowTest, SaveAsOnARefusingDiskKeepsTheOldFile)
+{
+    QByteArray text;
+    for (int i = 0; i < 300; ++i)
+        text += "07/01/2010  line of the report " + QByteArray::number(i) + "\n";
+    CRichDoc* doc = OpenReport(text);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(QDir().mkpath(Path("out")));
+    const QString target = Path("out/kept.txt");
+    const QByteArray old = "the older report\n";
+    for (const rlim_t room : {rlim_t(0), rlim_t(3000), rlim_t(text.size() - 1)}) {
+        WriteFile(target, old);
+        m_boxes.clear();
+        {
+            FileSizeLimit limit(room);
+            SaveAs(doc, target);
+        }
+        ASSERT_EQ(m_boxes.size(), 1u) << room;
+        EXPECT_TRUE(m_boxes[0].text.startsWith(QStringLiteral("Error: The report could not be saved as\n") +
+                                               QDir::toNativeSeparators(target)))
+            << m_boxes[0].text.toStdString();
+        EXPECT_EQ(Bytes(target), old) << room;
+        EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.txt")});
+        EXPECT_TRUE(doc->m_bDeleteTempFile);
+        EXPECT_EQ(Bytes(m_report), text);
+    }
+    Close(doc);
 }
 
 TEST_F(ReportWindowTest, TemporaryFileAlreadyGoneClosesSilently)

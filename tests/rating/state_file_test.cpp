@@ -451,8 +451,10 @@ TEST_F(StateFile, MissingFileAndUnwritablePathFail)
 
 TEST_F(StateFile, FailedWriteIsReported)
 {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+    // Only the device is any use here: a regular file there would be
+    // replaced, not refused.
+    if (!fs::is_character_file("/dev/full"))
+        GTEST_SKIP() << "/dev/full is not a character device";
     CTarvex t;
     EXPECT_EQ(t.SaveState("/dev/full"), -1);
 }

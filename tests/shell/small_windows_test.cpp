@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "support/file_size_limit.h"
 
 #include "platform/controls/CNumSpinCtrl.h"
 #include "platform/db/Recordset.h"
@@ -119,6 +120,39 @@ TEST_F(SmallWindowsTest, LogViewerShowsTheLogAndSavesTheSameBytes)
     EXPECT_EQ(theApp.m_strLastDir, Path("out"));
     EXPECT_EQ(m_requests[0].strFolder, m_tmp.path());
     EXPECT_EQ(QDir::currentPath(), m_startDir);
+}
+
+// Save As onto a disk that refuses the copy, whole or in part: it is said,
+// the older file stays byte for byte and nothing is left beside it.
+TEST_F(SmallWindowsTest, LogViewerSaveAsOnARefusingDiskSaysSo)
+{
+    QByteArray log;
+    for (int i = 0; i < 200; ++i)
+        log += "\tRecord Number " + QByteArray::number(i) + ", bad date\n";
+    WriteFile(Path("VTL00000.txt"), log);
+    theApp.m_strLastDir = m_tmp.path();
+    theApp.m_strDataDir = m_tmp.path();
+    CRichDialog dialog;
+    dialog.m_strFile = Path("VTL00000.txt");
+    dialog.OnInitDialog();
+    QDir().mkpath(Path("out"));
+    const QString target = Path("out/copy.txt");
+    const QByteArray old = "an older log\n";
+    for (const rlim_t room : {rlim_t(0), rlim_t(2000), rlim_t(log.size() - 1)}) {
+        WriteFile(target, old);
+        m_boxes.clear();
+        m_fileAnswers.push_back(target);
+        {
+            FileSizeLimit limit(room);
+            dialog.OnSaveAs();
+        }
+        ASSERT_EQ(m_boxes.size(), 1u) << room;
+        EXPECT_TRUE(m_boxes[0].text.startsWith(QStringLiteral("Error: The log could not be saved as\n") + target))
+            << m_boxes[0].text.toStdString();
+        EXPECT_EQ(Bytes(target), old) << room;
+        EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copy.txt")});
+        EXPECT_EQ(theApp.m_strLastDir, m_tmp.path());
+    }
 }
 
 TEST_F(SmallWindowsTest, LogViewerOfAMissingLogIsEmpty)

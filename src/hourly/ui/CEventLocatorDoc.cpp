@@ -8,6 +8,16 @@ CEventLocatorDoc::CEventLocatorDoc()
     OnCommand(32955, [this] { OnAddToTerm(); });
 }
 
+bool CEventLocatorDoc::OnSaveDocument(const QString& path)
+{
+    if (!WriteText(path))
+        return false;
+    // Saved over its own file, the report is kept when the window closes.
+    if (IsSameFile(path, m_strTempFile))
+        m_bDeleteTempFile = false;
+    return true;
+}
+
 void CEventLocatorDoc::OnAddToTerm()
 {
     TermEventSource source;
@@ -17,8 +27,7 @@ void CEventLocatorDoc::OnAddToTerm()
     source.startMonth = m_nStartMonth;
     source.startDay = m_nStartDay;
     source.endYear = m_nEndYear;
-    // A report saved elsewhere is read from where it now is.
-    source.reportPath = GetPathName().isEmpty() ? m_strTempFile : GetPathName();
+    source.reportPath = m_strTempFile;
     source.workingSet = m_pWorkingSet;
     OpenAddToTermDialog(CMainFrame::Get(), source);
 }

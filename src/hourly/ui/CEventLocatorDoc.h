@@ -7,7 +7,8 @@ class Database;
 
 // The document of an event locator window: the report text (a temporary
 // file it deletes when it closes unless the report was saved over it) and
-// what Options > Add to Term needs of the run.
+// what Options > Add to Term needs of the run. Save As elsewhere writes a
+// copy; Add to Term keeps reading the window's own file.
 class CEventLocatorDoc : public CRichDoc
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
     CEventLocatorDoc();
 
     Database* GetProjectDatabase() const override { return m_pDatabase; }
+    bool OnSaveDocument(const QString& path) override;
     // Options > Add to Term: the "Add Events to Term" dialog on these events.
     void OnAddToTerm();
 

@@ -1,13 +1,13 @@
 #include "output/ui/CRichEditDoc.h"
 
 #include "output/ui/CRichView.h"
+#include "platform/file/WholeFile.h"
 #include "platform/text/CFormat.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/draw/WaitCursor.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -81,16 +81,16 @@ bool CRichEditDoc::WriteText(const QString& path)
     CRichView* view = GetRichView();
     const QString text = view ? view->GetText() : m_strLoadedText;
     QString error;
+    bool written = false;
     {
         // Whole or not at all: the target stays as it was when this fails.
         WaitCursor wait;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-            error = file.errorString();
-        else if (file.write(text.toUtf8()) < 0 || !file.commit())
-            error = file.errorString();
+        // The document's own file under another spelling (a link to it
+        // included) is written as itself, not replaced by a new file.
+        const QString target = IsSameFile(path, m_strTempFile) ? m_strTempFile : path;
+        written = WriteWholeFile(target, text.toUtf8(), &error);
     }
-    if (error.isEmpty())
+    if (written)
         return true;
     AppMessageBox(CFormat("Error: The report could not be saved as\n%s\n\n%s",
                                     QDir::toNativeSeparators(path).toUtf8().constData(),

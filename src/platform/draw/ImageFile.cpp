@@ -1,10 +1,11 @@
 #include "platform/draw/ImageFile.h"
 
+#include "platform/file/WholeFile.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <gif_lib.h>
 
@@ -152,22 +153,16 @@ bool WriteImageFile(const QImage& image, const QString& path)
         return false;
     }
 
-    // Written beside the target and renamed over it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    bool ok = false;
+    // Encoded in memory, then written whole: a failed write keeps the old file.
+    QByteArray bytes;
     if (ext == "gif") {
-        const QByteArray bytes = EncodeGif(image);
-        ok = !bytes.isEmpty() && file.write(bytes) == bytes.size();
+        bytes = EncodeGif(image);
     } else {
-        QImageWriter writer(&file, format);
-        ok = writer.canWrite() && writer.write(image);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        if (!writer.canWrite() || !writer.write(image))
+            return false;
     }
-    if (!ok) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !bytes.isEmpty() && WriteWholeFile(path, bytes);
 }

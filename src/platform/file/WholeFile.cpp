@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,40 @@ bool Fail(QString* reason, int error)
     return false;
 }
 
+// Every byte to fd; 0 or the error that stopped it.
+int WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        data += n;
+        left -= n;
+    }
+    return 0;
+}
+
+// A device or a pipe cannot be replaced by a file: it gets the bytes as it
+// is. Opened without waiting, so a pipe nobody reads fails instead of
+// hanging.
+bool WriteInPlace(const QByteArray& target, const QByteArray& bytes, QString* reason)
+{
+    const int fd = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(reason, errno);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    int error = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    return error ? Fail(reason, error) : true;
+}
+
 } // namespace
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason)
@@ -28,6 +63,10 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reaso
     const QByteArray target = QFile::encodeName(path);
     if (target.isEmpty())
         return Fail(reason, ENOENT);
+    struct stat st {};
+    const bool exists = ::lstat(target.constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return WriteInPlace(target, bytes, reason);
     // A new name beside the target, so the rename stays in one file system.
     QByteArray temp;
     int fd = -1;
@@ -41,20 +80,10 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reaso
     if (fd < 0)
         return Fail(reason, EEXIST);
 
-    int error = 0;
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        data += n;
-        left -= n;
-    }
+    // Best effort: a file system without modes keeps its own.
+    if (exists && S_ISREG(st.st_mode))
+        (void)::fchmod(fd, st.st_mode & 07777);
+    int error = WriteAll(fd, bytes);
     if (!error && ::fsync(fd) != 0 && errno != EINVAL)
         error = errno;
     if (::close(fd) != 0 && !error)

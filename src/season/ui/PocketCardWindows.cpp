@@ -4,6 +4,7 @@
 #include "batch/CRunOutput.h"
 #include "climatology/CClimAnalysis.h"
 #include "climatology/CClimCompiler.h"
+#include "climatology/ClimReportFrame.h"
 #include "database/CPocketCardSet.h"
 #include "database/CRunPocketCardSet.h"
 #include "output/ImageSaving.h"
@@ -233,7 +234,10 @@ int ProduceSavedPocketCard(BatchReportContext& context)
         const QImage image = RenderPocketCard(*engine, values, context.imageWidth, context.imageHeight);
         const QString path =
             QDir(engine->m_strAutoSaveDir).filePath(QStringLiteral("PocketCard.") + context.imageType.toLower());
-        return !image.isNull() && SaveBitmapAsImage(image, path) ? 1 : 0;
+        if (!image.isNull() && SaveBitmapAsImage(image, path))
+            return 1;
+        CountReportWriteFailure(path);
+        return 0;
     }
     // The window's document takes the engine; one already given to another
     // window of the run cannot be shared.

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/file/WholeFile.h"
 #include "platform/text/CFormat.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 CTermExportDialog::CTermExportDialog(QWidget* parent, Database* db, long termId)
 {
@@ -47,8 +47,7 @@ CTermExportDialog::CTermExportDialog(QWidget* parent, Database* db, long termId)
     bool written = false;
     {
         WaitCursor wait;
-        QSaveFile file(path);
-        written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+        written = WriteWholeFile(path, text);
     }
     if (!written) {
         AppMessageBox(QStringLiteral("ERROR: Unable to create output file:\n%1").arg(path), MsgButtons::Ok,

@@ -1,6 +1,9 @@
 #include "shell/ui/CRichDialog.h"
 
+#include "platform/file/WholeFile.h"
+#include "platform/text/CFormat.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/TextPrinting.h"
 #include "platform/draw/WaitCursor.h"
@@ -87,14 +90,23 @@ void CRichDialog::OnSaveAs()
     if (m_strFile.isEmpty())
         return;
     const QString path = AskReportTextPath(this);
-    if (!path.isEmpty()) {
+    if (path.isEmpty())
+        return;
+    QString error;
+    bool written = false;
+    {
         WaitCursor wait;
         QFile in(m_strFile);
-        QFile out(path);
-        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            out.write(in.readAll());
-            out.close();
-            theApp.SetLastFolder(path);
-        }
+        if (!in.open(QIODevice::ReadOnly))
+            error = in.errorString();
+        else
+            written = WriteWholeFile(path, in.readAll(), &error);
     }
+    if (!written) {
+        AppMessageBox(CFormat("Error: The log could not be saved as\n%s\n\n%s",
+                              QDir::toNativeSeparators(path).toUtf8().constData(), error.toUtf8().constData()),
+                      MsgButtons::Ok, MsgIcon::Exclamation, this);
+        return;
+    }
+    theApp.SetLastFolder(path);
 }

@@ -2,6 +2,7 @@
 // application's own commands.
 #include "shell/ui/CVantrelWinApp.h"
 
+#include "platform/file/WholeFile.h"
 #include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
@@ -25,7 +26,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSetupDialog>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <utility>
@@ -49,24 +49,17 @@ int RunBehindProgressDialog(const QString& caption, const ProgressWork& work)
     return result;
 }
 
-// Copies source over target through a temporary file beside target, so the
-// target is replaced only by a whole copy and stays as it was otherwise.
+// Copies source over target whole, so the target is replaced only by a
+// complete copy and stays as it was otherwise.
 bool CopyFileReplacing(const QString& source, const QString& target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
         return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            return false;
-        if (out.write(chunk) != chunk.size())
-            return false;
-    }
-    return out.commit();
+    return WriteWholeFile(target, bytes);
 }
 
 bool IsOpenDocument(const QString& path)

@@ -10,6 +10,7 @@
 #include "output/ui/CRichView.h"
 #include "platform/db/Database.h"
 #include "platform/ui/ChildFrame.h"
+#include "season/ui/CAddToTermDialog.h"
 #include "shell/CVantrelApp.h"
 
 #include <QApplication>
@@ -60,6 +61,30 @@ protected:
     {
         return {QLatin1String(op), QStringLiteral("Temperature"), QLatin1String(category), QStringLiteral(">="),
                 QLatin1String(value), QStringLiteral("Value")};
+    }
+
+    // An event locator window on a report of ST1, June 2010; its frame, or
+    // null when none opened.
+    ChildFrame* OpenWindow(const QString& path, const QByteArray& report)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(report) != report.size())
+            return nullptr;
+        f.close();
+        EventLocatorWindowData data;
+        data.path = path;
+        data.title = QStringLiteral("ST1 - Events");
+        data.sigStation = QStringLiteral("ST1");
+        data.startYear = 2010;
+        data.startMonth = 6;
+        data.startDay = 1;
+        data.endYear = 2010;
+        data.database = &m_db;
+        data.workingSet = m_ws.get();
+        if (!OpenEventLocatorWindow(data))
+            return nullptr;
+        const QList<QMdiSubWindow*> windows = Main()->GetMdiArea()->subWindowList();
+        return windows.size() == 1 ? qobject_cast<ChildFrame*>(windows[0]) : nullptr;
     }
 
     Database m_db;
@@ -182,35 +207,58 @@ TEST_F(EventLocatorWindowsTest, RowWithoutOperatorIsRefusedByRunAndSetAsDefault)
 TEST_F(EventLocatorWindowsTest, WindowOwnsItsReportFile)
 {
     const QString path = Path(QStringLiteral("events.txt"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("07/01/2010  70.00\n");
-    }
-    EventLocatorWindowData data;
-    data.path = path;
-    data.title = QStringLiteral("ST1 - Events");
-    data.sigStation = QStringLiteral("ST1");
-    data.startYear = 2010;
-    data.startMonth = 6;
-    data.startDay = 1;
-    data.endYear = 2010;
-    data.database = &m_db;
-    data.workingSet = m_ws.get();
-    ASSERT_TRUE(OpenEventLocatorWindow(data));
-
-    const QList<QMdiSubWindow*> windows = Main()->GetMdiArea()->subWindowList();
-    ASSERT_EQ(windows.size(), 1);
-    auto* doc = qobject_cast<CEventLocatorDoc*>(qobject_cast<ChildFrame*>(windows[0])->GetActiveDocument());
+    ChildFrame* frame = OpenWindow(path, "07/01/2010  70.00\n");
+    ASSERT_NE(frame, nullptr);
+    auto* doc = qobject_cast<CEventLocatorDoc*>(frame->GetActiveDocument());
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetTitle(), QStringLiteral("ST1 - Events"));
     EXPECT_EQ(doc->GetProjectDatabase(), &m_db);
     EXPECT_EQ(doc->m_nStartMonth, 6);
     EXPECT_TRUE(doc->m_bDeleteTempFile);
 
-    windows[0]->close();
+    frame->close();
     Flush();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// File > Save As writes a copy; Add to Term still reads the window's own
+// report, which goes when the window closes.
+TEST_F(EventLocatorWindowsTest, AddToTermWorksAfterSaveAs)
+{
+    const QString path = Path(QStringLiteral("VTL00000.txt"));
+    const QByteArray report = "07/01/2010  70.00\n";
+    ChildFrame* frame = OpenWindow(path, report);
+    ASSERT_NE(frame, nullptr);
+    auto* doc = qobject_cast<CEventLocatorDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    auto* view = frame->findChild<CRichView*>();
+    ASSERT_NE(view, nullptr);
+
+    const QString copy = Path(QStringLiteral("kept.txt"));
+    m_fileAnswers.push_back(copy);
+    view->OnFileSaveAs();
+    QFile saved(copy);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), report);
+    EXPECT_TRUE(QFile::exists(path));
+
+    doc->OnAddToTerm();
+    Flush();
+    auto* dialog = Main()->findChild<CAddToTermDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    m_boxes.clear();
+    dialog->OnAddToNewTerm();
+    Flush();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? std::string() : m_boxes.front().text.toStdString());
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM vtlTerm WHERE SIG_Station = 'ST1'"), {}).toInt(), 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QDialog") && w->isVisible())
+            w->close();
+
+    frame->close();
+    Flush();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(copy));
 }
 
 TEST_F(EventLocatorWindowsTest, VariableListsAndSortOrderCycle)

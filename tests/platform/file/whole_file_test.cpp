@@ -10,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ios>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,5 +114,47 @@ TEST(WholeFileStream, WritesTheFileAtTheCommitOnly)
         EXPECT_EQ(written, !refused);
         EXPECT_EQ(Content(path), refused ? QByteArray("old") : expected) << refused;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("log.txt")});
+    }
+}
+
+// A pipe at the path gets the bytes and stays a pipe; with nobody reading it
+// the write fails at once instead of waiting.
+TEST(WholeFile, APipeIsWrittenInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pipe"));
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    QString reason;
+    EXPECT_FALSE(WriteWholeFile(path, "nobody reads", &reason));
+    EXPECT_FALSE(reason.isEmpty());
+
+    const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(WriteWholeFile(path, "through the pipe", &reason)) << reason.toStdString();
+    char buf[64] = {};
+    EXPECT_EQ(::read(reader, buf, sizeof buf), qsizetype(sizeof "through the pipe" - 1));
+    EXPECT_EQ(QByteArray(buf), QByteArray("through the pipe"));
+    ::close(reader);
+    struct stat st {};
+    ASSERT_EQ(::lstat(name.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("pipe")});
+}
+
+TEST(WholeFile, AReplacedFileKeepsItsPermissions)
+{
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755)}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.cfg"));
+        Put(path, "old");
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        ASSERT_TRUE(WriteWholeFile(path, "new"));
+        struct stat st {};
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(Content(path), QByteArray("new"));
     }
 }
