@@ -385,8 +385,20 @@ void CStatsGraph::DrawOverallLines(Frame& f)
                 f.n, lineX);
         }
     }
-    // The fire markers at the overlays' points.
+    // The bars with their tics, and the fire markers at the overlays' points.
     std::vector<QRect> marks;
+    for (int i = 0; f.bars && i < f.n; ++i) {
+        QRect bar = BarRect(f, i);
+        if (bar.isNull()) {
+            continue;
+        }
+        const Period& p = m_periods[size_t(i)];
+        for (const int y : {YOf(p.highMean), YOf(p.lowMean), YOf(p.cp1)}) {
+            bar.setTop(std::min(bar.top(), y));
+            bar.setBottom(std::max(bar.bottom(), y));
+        }
+        marks.push_back(bar);
+    }
     for (const Overlay& ov : m_overlays) {
         if (ov.year > 0) {
             for (int j = 0; j < std::min(f.n, int(ov.periods.size())); ++j) {
@@ -442,15 +454,13 @@ void CStatsGraph::DrawOverallLines(Frame& f)
                    box.bottom() < f.PB && box.right() < f.PR;
         };
         for (bool avoidLine : {true, false}) {
-            for (bool shift : {false, true}) {
-                for (const int anchorY : places) {
-                    const QRect start = TextInkRect(f.tickFont, f.PL + 1, anchorY, label, TA_LEFT | TA_BASELINE);
-                    // Along the line, in steps, to the first room there is.
-                    for (int dx = 0; dx == 0 || (shift && start.right() + dx < f.PR); dx += std::max(2, gap / 2)) {
-                        if (fits(start.translated(dx, 0), avoidLine)) {
-                            f.Write(f.PL + 1 + dx, anchorY, label, TA_LEFT | TA_BASELINE);
-                            return;
-                        }
+            for (const int anchorY : places) {
+                const QRect start = TextInkRect(f.tickFont, f.PL + 1, anchorY, label, TA_LEFT | TA_BASELINE);
+                // Along the line, in steps, to the first room there is.
+                for (int dx = 0; start.right() + dx < f.PR; dx += std::max(2, gap / 2)) {
+                    if (fits(start.translated(dx, 0), avoidLine)) {
+                        f.Write(f.PL + 1 + dx, anchorY, label, TA_LEFT | TA_BASELINE);
+                        return;
                     }
                 }
             }
@@ -478,11 +488,12 @@ void CStatsGraph::DrawPeriodTick(Frame& f, int i, int x)
         const int y = PB + (B - PB) / 10 + (f.labels % 2 == 1 ? f.h : 0);
         ++f.labels;
         dc.setPen(QColor(Qt::black));
-        // A label at either end of the axis is moved in to stay whole.
+        // A label at either end of the axis is moved in to stay whole and
+        // clear of the frame.
         const QString label = CFormat("%d/%d", p.startMonth, p.startDay);
         const QRect box = TextInkRect(f.tickFont, x, y, label, TA_CENTER | TA_TOP);
-        int dx = std::min(0, f.R - 2 - box.right());
-        dx = std::max(dx, f.L + 1 - box.left());
+        int dx = std::min(0, f.R - 4 - box.right());
+        dx = std::max(dx, f.L + 3 - box.left());
         f.Write(x + dx, y, label, TA_CENTER | TA_TOP);
     }
     if (m_options.m_bVerticalLines) {
@@ -491,14 +502,35 @@ void CStatsGraph::DrawPeriodTick(Frame& f, int i, int x)
     }
 }
 
+QRect CStatsGraph::BarRect(const Frame& f, int i) const
+{
+    const Period& p = m_periods[size_t(i)];
+    if (p.count <= 0) {
+        return {};
+    }
+    const int x0 = f.PL + f.g + i * (f.s + f.g);
+    const int yMean = YOf(p.mean);
+    int yTop = f.PB - int((p.mean + p.sd - m_dMin) / f.range * f.H);
+    int yBot = f.PB - int((p.mean - p.sd - m_dMin) / f.range * f.H);
+    if (m_options.m_nVariable == 8) {
+        const int e = int(p.sd / f.range * f.H);
+        yTop = yMean - e;
+        yBot = yMean + e;
+    }
+    if (yTop == yBot) {
+        --yTop;
+        ++yBot;
+    }
+    return QRect(QPoint(x0, yTop), QPoint(x0 + f.s, std::min(yBot, f.PB)));
+}
+
 void CStatsGraph::DrawBars(Frame& f)
 {
     // Counts the observations of every period; draws the bars and their
     // ticks only on a bar graph.
     QPainter& dc = f.dc;
     const CGraphOptions& o = m_options;
-    const bool rain = o.m_nVariable == 8;
-    const int s = f.s, PB = f.PB;
+    const int s = f.s;
     int x0 = f.PL + f.g;
     for (int i = 0; i < f.n; ++i, x0 += s + f.g) {
         const Period& p = m_periods[size_t(i)];
@@ -508,20 +540,10 @@ void CStatsGraph::DrawBars(Frame& f)
         }
         if (p.count > 0) {
             const int yMean = YOf(p.mean);
-            int yTop = PB - int((p.mean + p.sd - m_dMin) / f.range * f.H);
-            int yBot = PB - int((p.mean - p.sd - m_dMin) / f.range * f.H);
-            if (rain) {
-                const int e = int(p.sd / f.range * f.H);
-                yTop = yMean - e;
-                yBot = yMean + e;
-            }
-            if (yTop == yBot) {
-                --yTop;
-                ++yBot;
-            }
+            const QRect bar = BarRect(f, i);
             dc.setPen(f.thinPen);
             dc.setBrush(f.barBrush);
-            DrawRectangle(dc, x0, yTop, x0 + s, std::min(yBot, PB));
+            DrawRectangle(dc, bar.left(), bar.top(), bar.right(), bar.bottom());
             dc.setPen(f.axisPen);
             dc.drawLine(x0, yMean, x0 + s, yMean);
             if (o.m_bRangeTics) {
