@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QPainter>
 
+#include <array>
+
 #include <algorithm>
 
 bool DiurnalShowsModel(int v)
@@ -133,15 +135,37 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
     dc.drawLine(L, B, L, T);
 
     dc.setPen(thin);
-    dc.setFont(title);
     const int cx = L + (R - L) / 2;
-    DrawAnchoredText(dc, cx, top + (T - top) / 3 + 1, info.station, TA_BASELINE | TA_CENTER);
     const int y1 = info.startYear, y2 = info.endYear;
-    DrawAnchoredText(dc, cx, top + 2 * ((T - top) / 3) + 4,
-                     y1 == y2 ? QString::number(y1) : CFormat("%d - %d", y1, y2), TA_BASELINE | TA_CENTER);
-    DrawAnchoredText(dc, cx, T + 4,
-                     CFormat("%d/%d - %d/%d", info.startMonth, info.startDay, info.endMonth, info.endDay),
-                     TA_BASELINE | TA_CENTER);
+    const QString titles[3] = {
+        info.station, y1 == y2 ? QString::number(y1) : CFormat("%d - %d", y1, y2),
+        CFormat("%d/%d - %d/%d", info.startMonth, info.startDay, info.endMonth, info.endDay)};
+    // The three title lines stacked by their ink between the window's top
+    // edge and the plot, which a curve may reach, two clear pixels off each
+    // and at least as far apart; a smaller title font when they do not fit.
+    QFont titleFont = title;
+    const int room = (T - 3) - (top + 2) + 1;
+    std::array<QRect, 3> inks;
+    int free = 0;
+    for (;;) {
+        int inkHeight = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            inks[i] = TextInkRect(titleFont, cx, 0, titles[i], TA_BASELINE | TA_CENTER);
+            inkHeight += inks[i].height();
+        }
+        free = room - inkHeight;
+        if (free >= 4 || titleFont.pixelSize() <= 4)
+            break;
+        titleFont.setPixelSize(titleFont.pixelSize() - 1);
+    }
+    const int gap = std::max(2, free / 3);
+    int inkTop = top + 2 + std::max(0, free - 2 * gap);
+    dc.setFont(titleFont);
+    for (size_t i = 0; i < 3; ++i) {
+        DrawAnchoredText(dc, cx, inkTop - inks[i].top(), titles[i], TA_BASELINE | TA_CENTER);
+        inkTop += inks[i].height() + gap;
+    }
+    dc.setFont(title);
     DrawAnchoredText(dc, cx, B + 2 * ((bottom - B) / 3), QStringLiteral("Hour of Day"), TA_BASELINE | TA_CENTER);
 
     dc.setFont(vertical);
@@ -157,7 +181,9 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
         for (int i = 0; i < 9; ++i) {
             const int y = yOf(i);
             dc.drawLine(tickLeft, y, L, y);
-            DrawAnchoredText(dc, tickLeft, y, QString::fromLatin1(labels[i]), TA_BASELINE | TA_RIGHT);
+            // A space off the tick, as the numbers' own trailing space.
+            DrawAnchoredText(dc, tickLeft - TextExtent(dc, QStringLiteral(" ")).width(), y,
+                             QString::fromLatin1(labels[i]), TA_BASELINE | TA_RIGHT);
         }
     } else if (B >= T && g.step > 0) {
         for (int i = 0;; ++i) {

@@ -114,12 +114,14 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
     // Percent axis.
     dc.setFont(tickFont);
     const int q = TextExtent(dc, "M").height() / 4;
+    // A space between a label and the end of its tick, as on the statistics graph.
+    const int space = std::max(2, TextExtent(dc, " ").width());
     for (int k = 1; k <= 10; ++k) {
         const int y = PB - (k * H) / 10;
         dc.setPen(thinPen);
         dc.drawLine(PL, y, PL - lm / 10, y);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, PL - lm / 10, y + q, CFormat("%d", 10 * k), TA_RIGHT | TA_BASELINE);
+        DrawAnchoredText(dc, PL - lm / 10 - space, y + q, CFormat("%d", 10 * k), TA_RIGHT | TA_BASELINE);
     }
 
     if (W > 0 && H > 0) {

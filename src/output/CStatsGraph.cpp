@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 double CriticalValue(const std::vector<double>& sorted, double p)
 {
@@ -127,6 +129,7 @@ struct CStatsGraph::Frame
     int s = 0, g = 0;
     double d = 0;
     bool bars = false;
+    std::vector<int> gridYs; // the horizontal grid lines
     int labels = 0;         // period labels so far, alternating two rows
     int firstColumnEnd = 0; // right end of the legend's first column
     bool anyOverlay = false;
@@ -256,8 +259,6 @@ void CStatsGraph::DrawPlot(Frame& f)
         f.boxes.Add(f.legendGround);
     }
 
-    DrawOverallLines(f);
-
     // Period geometry.
     const int n = f.n;
     int s = f.W / (n + 1);
@@ -276,6 +277,9 @@ void CStatsGraph::DrawPlot(Frame& f)
     f.g = g;
     f.d = n > 1 ? double(f.W) / (n - 1) : f.W / 2.0;
     f.bars = m_options.m_nGraphType == 1;
+
+    DrawOverallLines(f);
+
 
     DrawBars(f);
     if (!f.bars) {
@@ -326,6 +330,7 @@ void CStatsGraph::DrawValueAxis(Frame& f)
         if (m_options.m_bHorizontalLines) {
             dc.setPen(f.hGridPen);
             dc.drawLine(f.PL, y, f.PR, y);
+            f.gridYs.push_back(y);
         }
         dc.setPen(QColor(Qt::black));
         f.Write(f.PL - f.lm / 10, y, label, TA_RIGHT | TA_BASELINE);
@@ -346,6 +351,71 @@ void CStatsGraph::DrawOverallLines(Frame& f)
             dc.drawLine(f.PL, y, f.PR, y);
         }
     };
+    // The lines drawn later through the periods, which the labels keep off:
+    // those of the line graph and the overlays.
+    std::vector<QLine> curves;
+    auto addCurve = [&](auto valueOf, int count, auto xOf) {
+        std::optional<QPoint> last;
+        for (int j = 0; j < count; ++j) {
+            const std::optional<double> v = valueOf(j);
+            if (!v) {
+                last.reset();
+                continue;
+            }
+            const QPoint point(xOf(j), YOf(*v));
+            if (last) {
+                curves.emplace_back(*last, point);
+            }
+            last = point;
+        }
+    };
+    if (!f.bars) {
+        const auto lineX = [&](int j) { return f.PL + int(j * f.d); };
+        std::vector<double Period::*> series = {&Period::mean};
+        if (o.m_bCP1Line) series.push_back(&Period::cp1);
+        if (o.m_bCP2Line) series.push_back(&Period::cp2);
+        if (o.m_bMinsLine) series.push_back(&Period::lowMean);
+        if (o.m_bMaxsLine) series.push_back(&Period::highMean);
+        for (double Period::*value : series) {
+            addCurve(
+                [&](int j) {
+                    const Period& p = m_periods[size_t(j)];
+                    return p.count == 0 ? std::nullopt : std::optional<double>(p.*value);
+                },
+                f.n, lineX);
+        }
+    }
+    // The bars with their tics, and the fire markers at the overlays' points.
+    std::vector<QRect> marks;
+    for (int i = 0; f.bars && i < f.n; ++i) {
+        QRect bar = BarRect(f, i);
+        if (bar.isNull()) {
+            continue;
+        }
+        const Period& p = m_periods[size_t(i)];
+        for (const int y : {YOf(p.highMean), YOf(p.lowMean), YOf(p.cp1)}) {
+            bar.setTop(std::min(bar.top(), y));
+            bar.setBottom(std::max(bar.bottom(), y));
+        }
+        marks.push_back(bar);
+    }
+    for (const Overlay& ov : m_overlays) {
+        if (ov.year > 0) {
+            for (int j = 0; j < std::min(f.n, int(ov.periods.size())); ++j) {
+                const OverlayPeriod& op = ov.periods[size_t(j)];
+                if (op.has) {
+                    const QPoint at(f.PointX(j), YOf(op.mean));
+                    marks.emplace_back(at - QPoint(f.mw, f.mh), at + QPoint(f.mw, f.mh));
+                }
+            }
+            addCurve(
+                [&](int j) {
+                    const OverlayPeriod& op = ov.periods[size_t(j)];
+                    return op.has ? std::optional<double>(op.mean) : std::nullopt;
+                },
+                std::min(f.n, int(ov.periods.size())), [&](int j) { return f.PointX(j); });
+        }
+    }
     auto overallLabel = [&](int on, int colour, double value, double fraction, int otherY) {
         if (on != 1) {
             return;
@@ -353,29 +423,49 @@ void CStatsGraph::DrawOverallLines(Frame& f)
         const int y = YOf(value);
         const QString label = CFormat("%.0f%%", fraction * 100);
         const int gap = std::max(2, f.mSize.width() / 2);
-        auto crossesOther = [&](const QRect& box) {
-            return otherY != y && otherY >= box.top() && otherY <= box.bottom();
+        // Its own line, the other one and the grid lines: a label keeps a
+        // clear pixel off each.
+        std::vector<int> across = f.gridYs;
+        across.push_back(otherY);
+        across.push_back(y);
+        auto crossesLine = [&](const QRect& box) {
+            const QRect clear = box.adjusted(-1, -1, 1, 1);
+            return std::any_of(across.begin(), across.end(),
+                               [&](int lineY) { return lineY >= clear.top() && lineY <= clear.bottom(); }) ||
+                   std::any_of(curves.begin(), curves.end(),
+                               [&](const QLine& c) { return LineMeetsBox(c.p1(), c.p2(), clear); }) ||
+                   std::any_of(marks.begin(), marks.end(), [&](const QRect& m) { return m.intersects(clear); });
         };
-        struct Place
-        {
-            int anchorY;
-            int align;
-        };
-        const Place places[2] = {{y - 1, TA_LEFT | TA_BASELINE}, {y + 1, TA_LEFT | TA_TOP}};
+        // Above its line or under it; where that crosses another line, just
+        // beyond the nearest lines, nearer ones first.
+        std::sort(across.begin(), across.end(),
+                  [&](int a, int b) { return std::abs(a - y) < std::abs(b - y) || (std::abs(a - y) == std::abs(b - y) && a < b); });
+        const QRect ink = TextInkRect(f.tickFont, f.PL + 1, y, label, TA_LEFT | TA_BASELINE);
+        std::vector<int> places;
+        for (const int lineY : across) {
+            if (std::abs(lineY - y) <= 3 * f.h) {
+                places.push_back(lineY - 2 - (ink.bottom() - y));
+                places.push_back(lineY + 2 + (y - ink.top()));
+            }
+        }
         dc.setPen(ColorFromRGB(colour));
+        auto fits = [&](const QRect& box, bool avoidLine) {
+            return !f.boxes.Overlap(box) && !(avoidLine && crossesLine(box)) && box.top() > f.PT &&
+                   box.bottom() < f.PB && box.right() < f.PR;
+        };
         for (bool avoidLine : {true, false}) {
-            for (bool shift : {false, true}) {
-                for (const Place& place : places) {
-                    const QRect start = TextInkRect(f.tickFont, f.PL + 1, place.anchorY, label, place.align);
-                    const QRect box = shift ? f.boxes.ShiftRight(start, gap, f.PR - 1) : start;
-                    if (!f.boxes.Overlap(box) && !(avoidLine && crossesOther(box))) {
-                        f.Write(f.PL + 1 + box.left() - start.left(), place.anchorY, label, place.align);
+            for (const int anchorY : places) {
+                const QRect start = TextInkRect(f.tickFont, f.PL + 1, anchorY, label, TA_LEFT | TA_BASELINE);
+                // Along the line, in steps, to the first room there is.
+                for (int dx = 0; start.right() + dx < f.PR; dx += std::max(2, gap / 2)) {
+                    if (fits(start.translated(dx, 0), avoidLine)) {
+                        f.Write(f.PL + 1 + dx, anchorY, label, TA_LEFT | TA_BASELINE);
                         return;
                     }
                 }
             }
         }
-        f.Write(f.PL + 1, y - 1, label, TA_LEFT | TA_BASELINE);
+        f.Write(f.PL + 1, places[0], label, TA_LEFT | TA_BASELINE);
     };
     overallLine(o.m_nOverallCP1, o.m_nOverallCP1Color, m_dOverallCP1);
     overallLine(o.m_nOverallCP2, o.m_nOverallCP2Color, m_dOverallCP2);
@@ -398,11 +488,12 @@ void CStatsGraph::DrawPeriodTick(Frame& f, int i, int x)
         const int y = PB + (B - PB) / 10 + (f.labels % 2 == 1 ? f.h : 0);
         ++f.labels;
         dc.setPen(QColor(Qt::black));
-        // A label at either end of the axis is moved in to stay whole.
+        // A label at either end of the axis is moved in to stay whole and
+        // clear of the frame.
         const QString label = CFormat("%d/%d", p.startMonth, p.startDay);
         const QRect box = TextInkRect(f.tickFont, x, y, label, TA_CENTER | TA_TOP);
-        int dx = std::min(0, f.R - 2 - box.right());
-        dx = std::max(dx, f.L + 1 - box.left());
+        int dx = std::min(0, f.R - 4 - box.right());
+        dx = std::max(dx, f.L + 3 - box.left());
         f.Write(x + dx, y, label, TA_CENTER | TA_TOP);
     }
     if (m_options.m_bVerticalLines) {
@@ -411,14 +502,35 @@ void CStatsGraph::DrawPeriodTick(Frame& f, int i, int x)
     }
 }
 
+QRect CStatsGraph::BarRect(const Frame& f, int i) const
+{
+    const Period& p = m_periods[size_t(i)];
+    if (p.count <= 0) {
+        return {};
+    }
+    const int x0 = f.PL + f.g + i * (f.s + f.g);
+    const int yMean = YOf(p.mean);
+    int yTop = f.PB - int((p.mean + p.sd - m_dMin) / f.range * f.H);
+    int yBot = f.PB - int((p.mean - p.sd - m_dMin) / f.range * f.H);
+    if (m_options.m_nVariable == 8) {
+        const int e = int(p.sd / f.range * f.H);
+        yTop = yMean - e;
+        yBot = yMean + e;
+    }
+    if (yTop == yBot) {
+        --yTop;
+        ++yBot;
+    }
+    return QRect(QPoint(x0, yTop), QPoint(x0 + f.s, std::min(yBot, f.PB)));
+}
+
 void CStatsGraph::DrawBars(Frame& f)
 {
     // Counts the observations of every period; draws the bars and their
     // ticks only on a bar graph.
     QPainter& dc = f.dc;
     const CGraphOptions& o = m_options;
-    const bool rain = o.m_nVariable == 8;
-    const int s = f.s, PB = f.PB;
+    const int s = f.s;
     int x0 = f.PL + f.g;
     for (int i = 0; i < f.n; ++i, x0 += s + f.g) {
         const Period& p = m_periods[size_t(i)];
@@ -428,20 +540,10 @@ void CStatsGraph::DrawBars(Frame& f)
         }
         if (p.count > 0) {
             const int yMean = YOf(p.mean);
-            int yTop = PB - int((p.mean + p.sd - m_dMin) / f.range * f.H);
-            int yBot = PB - int((p.mean - p.sd - m_dMin) / f.range * f.H);
-            if (rain) {
-                const int e = int(p.sd / f.range * f.H);
-                yTop = yMean - e;
-                yBot = yMean + e;
-            }
-            if (yTop == yBot) {
-                --yTop;
-                ++yBot;
-            }
+            const QRect bar = BarRect(f, i);
             dc.setPen(f.thinPen);
             dc.setBrush(f.barBrush);
-            DrawRectangle(dc, x0, yTop, x0 + s, std::min(yBot, PB));
+            DrawRectangle(dc, bar.left(), bar.top(), bar.right(), bar.bottom());
             dc.setPen(f.axisPen);
             dc.drawLine(x0, yMean, x0 + s, yMean);
             if (o.m_bRangeTics) {

@@ -4,6 +4,7 @@
 #include "output/GraphContext.h"
 #include "platform/time/DateTime.h"
 
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -127,6 +128,8 @@ private:
     void DrawOverallLines(Frame& f);
     void DrawPeriodTick(Frame& f, int i, int x);
     void DrawBars(Frame& f);
+    // Period i's bar, left, top, right and bottom as drawn; empty without values.
+    QRect BarRect(const Frame& f, int i) const;
     void DrawLines(Frame& f);
     void DrawCornerTexts(Frame& f);
     void DrawLegendEntry(Frame& f, int k, const std::vector<int>& pattern, int colour, bool roundEnds, int w,

@@ -151,6 +151,32 @@ QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int alig
     return ink.translated(x, y);
 }
 
+bool LineMeetsBox(QPoint a, QPoint b, const QRect& box)
+{
+    if (box.isEmpty()) {
+        return false;
+    }
+    // Clips the line to the box grown by half a pixel (Liang-Barsky).
+    const double left = box.left() - 0.5, right = box.right() + 0.5;
+    const double top = box.top() - 0.5, bottom = box.bottom() + 0.5;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0, t1 = 1;
+    const double sides[4][2] = {{-dx, a.x() - left}, {dx, right - a.x()}, {-dy, a.y() - top}, {dy, bottom - a.y()}};
+    for (const auto& side : sides) {
+        const double p = side[0], q = side[1];
+        if (p == 0) {
+            if (q < 0) {
+                return false;
+            }
+        } else if (p < 0) {
+            t0 = std::max(t0, q / p);
+        } else {
+            t1 = std::min(t1, q / p);
+        }
+    }
+    return t0 <= t1;
+}
+
 const QRect* LabelBoxes::Overlap(const QRect& box) const
 {
     for (const QRect& placed : m_boxes) {

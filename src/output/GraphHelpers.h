@@ -48,6 +48,9 @@ private:
 // (x, y) with this font and alignment; escapement 0 or 900 (upwards).
 QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int align, int escapement = 0);
 
+// Whether the straight line from a to b runs through a pixel of box.
+bool LineMeetsBox(QPoint a, QPoint b, const QRect& box);
+
 // Boxes of what a drawing has written so far, so that a later text can be
 // moved clear of them.
 class LabelBoxes

@@ -17,8 +17,8 @@
 namespace {
 
 // Window sizes a graph pane takes: the proposed image, a small window, a
-// maximised one on a wide screen, a tall narrow one.
-const QSize kSizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1600, 900}, {500, 700}};
+// maximised one on a wide screen, a maximised window, a tall narrow one.
+const QSize kSizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1600, 900}, {1600, 1000}, {500, 700}};
 
 CStatsGraph::Period Period(int month, int day, double mean, double sd)
 {
@@ -224,6 +224,8 @@ TEST(GraphLayout, StatsGraphTextsStayApartAndInside)
         bool projection;
     } cases[] = {
         {"monthly, close percentiles", true, 61, 62, 0, false},
+        {"monthly, percentiles 1 % of the axis apart", true, 60, 60.8, 0, false},
+        {"half months, percentiles 1 % of the axis apart, overlays", false, 70.2, 71, 3, false},
         {"monthly, equal percentiles", true, 61, 61, 0, false},
         {"half months, close percentiles", false, 40, 41.5, 0, false},
         {"monthly, overlays under the fire legend", true, 76, 78, 3, false},
@@ -239,10 +241,8 @@ TEST(GraphLayout, StatsGraphTextsStayApartAndInside)
             g.m_options.m_bMaxsLine = g.m_options.m_bMinsLine = true;
             AddOverlays(g, c.overlays, c.projection);
             for (QSize size : kSizes) {
-                // Texts only until its lines are clear of the texts.
                 EXPECT_EQ(DrawFaultsInEachFace(
-                              [&](QPainter& dc, const QRect& r) { DrawStats(g, dc, r); }, size,
-                              kLayoutOrigin, LayoutCheck::TextsOnly),
+                              [&](QPainter& dc, const QRect& r) { DrawStats(g, dc, r); }, size),
                           "")
                     << c.name << (type == 1 ? ", bars, " : ", line, ") << size.width() << " x "
                     << size.height();
@@ -294,7 +294,7 @@ TEST(GraphLayout, MergedGraphTextsStayApartAndInside)
             slot.values.assign(12, c.upper / 2);
         }
         for (QSize size : kSizes) {
-            // Texts only until its lines are clear of the texts.
+            // Texts only until its legend lines are clear of the texts.
             EXPECT_EQ(DrawFaultsInEachFace(
                           [&](QPainter& dc, const QRect& r) {
                               g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1,
@@ -324,13 +324,12 @@ TEST(GraphLayout, PercentileGraphTextsStayApartAndInside)
         }
         g.Finish();
         for (QSize size : kSizes) {
-            // Texts only until its lines are clear of the texts.
             EXPECT_EQ(DrawFaultsInEachFace(
                           [&](QPainter& dc, const QRect& r) {
                               g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1,
                                           GraphDrawContext{});
                           },
-                          size, kLayoutOrigin, LayoutCheck::TextsOnly),
+                          size),
                       "")
                 << top << ", " << size.width() << " x " << size.height();
         }

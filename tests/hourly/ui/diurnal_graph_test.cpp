@@ -1,10 +1,13 @@
 #include "hourly/DiurnalReport.h"
 #include "platform/draw/DrawTools.h"
+#include "support/layout_fonts.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -51,4 +54,76 @@ TEST(DiurnalGraph, WindLabelsAndTexts)
     EXPECT_TRUE(texts.Find(QStringLiteral("3 Wx Observations")));
     EXPECT_TRUE(texts.Find(QStringLiteral("VT+5.0 build 20230127 03/05/2024-14:07")));
     EXPECT_FALSE(texts.Find(QStringLiteral("Model: 7G1PE2")));
+}
+
+// Titles, labels and texts clear of each other and of every line, with the
+// curve at the axis top under the titles: at the opening pane, the saved
+// image, a maximised pane and a maximised window, under both faces.
+TEST(DiurnalGraph, TextsStayApartAndInside)
+{
+    DiurnalGraphData peak;
+    peak.max = 100;
+    peak.step = 10;
+    for (size_t h = 0; h < 24; ++h)
+        peak.value[h] = 50 + 50 * std::cos((double(h) - 12) * 3.14159 / 12);
+    DiurnalGraphData flat = peak;
+    flat.value.fill(100);
+    DiurnalGraphData wind;
+    wind.max = 9;
+    wind.step = 1;
+    for (size_t h = 0; h < 24; ++h)
+        wind.value[h] = double(h % 9);
+    DiurnalRunInfo info = Info();
+    info.station = QStringLiteral("452701 - Saddle Mountain");
+    info.endYear = 2020;
+    info.startMonth = 6;
+    info.startDay = 1;
+    info.endMonth = 8;
+    info.endDay = 31;
+    const struct
+    {
+        const char* name;
+        const DiurnalGraphData& data;
+        int variable;
+        QString varName;
+    } cases[] = {
+        {"curve at the top at noon", peak, 6, QStringLiteral("Temperature")},
+        {"curve along the top", flat, 6, QStringLiteral("Temperature")},
+        {"wind directions", wind, kWDir, QStringLiteral("Wind Dir")},
+    };
+    for (const auto& c : cases) {
+        for (QSize size : {QSize(440, 470), QSize(640, 480), QSize(1000, 950), QSize(1600, 1000)}) {
+            EXPECT_EQ(DrawFaultsInEachFace(
+                          [&](QPainter& dc, const QRect& r) {
+                              DrawDiurnalGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1, c.data,
+                                               c.variable, c.varName, info, QStringLiteral("20230127"));
+                          },
+                          size),
+                      "")
+                << c.name << ", " << size.width() << " x " << size.height();
+        }
+    }
+    // The title lines keep two clear rows between them and one under the
+    // window's frame.
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (QSize size : {QSize(440, 470), QSize(640, 480), QSize(1600, 1000)}) {
+            QImage image(size, QImage::Format_RGB32);
+            TextRecorder texts;
+            QPainter dc(&image);
+            DrawDiurnalGraph(dc, 0, 0, size.width(), size.height(), peak, 6, QStringLiteral("Temperature"), info,
+                             QStringLiteral("20230127"));
+            dc.end();
+            int above = 0; // the frame's row
+            for (const QString& title : {info.station, QStringLiteral("2010 - 2020"), QStringLiteral("6/1 - 8/31")}) {
+                const DrawnText* t = texts.Find(title);
+                ASSERT_TRUE(t) << title.toStdString();
+                const QRect ink = TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align);
+                EXPECT_GE(ink.top() - above - 1, above == 0 ? 1 : 2)
+                    << face << ", " << title.toStdString() << " at " << size.width() << " x " << size.height();
+                above = ink.bottom();
+            }
+        }
+    }
 }
