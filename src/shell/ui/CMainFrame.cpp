@@ -184,8 +184,9 @@ CMainFrame::CMainFrame()
     setWindowTitle(QStringLiteral("Vantrel"));
     // A hover tip whose leave went to a modal dialog or a new window stays
     // otherwise under whatever the user turns to next.
-    connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this] { statusBar()->clearMessage(); });
-    connect(qApp, &QApplication::focusChanged, this, [this] { statusBar()->clearMessage(); });
+    m_tipsOnActivate =
+        connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this] { statusBar()->clearMessage(); });
+    m_tipsOnFocus = connect(qApp, &QApplication::focusChanged, this, [this] { statusBar()->clearMessage(); });
     OnCommand(Cmd::WindowCloseReports, [this] { OnWindowCloseReports(); });
     OnCommand(Cmd::WindowCloseAll, [this] { OnWindowCloseAll(); });
     OnCommand(Cmd::DataCompact, [this] { OnDataCompact(); });
@@ -248,6 +249,9 @@ Database* CMainFrame::ActiveWindowDatabase() const
 
 CMainFrame::~CMainFrame()
 {
+    // The windows closed below move the focus; the pane is on its way out.
+    disconnect(m_tipsOnActivate);
+    disconnect(m_tipsOnFocus);
     if (WinApp* app = WinApp::Get(); app && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;
 }

@@ -82,6 +82,8 @@ private:
     void FindProject(QWidget*& parent, Database*& db) const;
 
     QString m_strStatusText;
+    QMetaObject::Connection m_tipsOnActivate;
+    QMetaObject::Connection m_tipsOnFocus;
     Database* m_pGraphSheetDb = nullptr;
     Database* m_pReportSheetDb = nullptr;
     Database* m_pBatchSheetDb = nullptr;
