@@ -12,6 +12,8 @@ namespace CandidatesList {
 
 constexpr int kColumns = 23;
 constexpr int kComment = 22;
+// Characters the Comment column holds.
+constexpr int kCommentLength = 80;
 
 QString Heading(int col);
 int Width(int col);

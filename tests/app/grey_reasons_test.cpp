@@ -108,8 +108,9 @@ struct GreyCase
 
 TEST_F(GreyReasonsTest, GreyCommandsNameWhatTheUserCanChange)
 {
+    // The calculated state-of-weather and wet flag dialogs work on hourly rows too.
     const std::vector<int> hourly = {Cmd::HourlyListings, Cmd::DiurnalGraphs, Cmd::HourlyExports,
-                                     Cmd::HourlyEventLocator};
+                                     Cmd::HourlyEventLocator, Cmd::SowThresholds, Cmd::SowOptions};
     const std::vector<int> nelson = {Cmd::FullNelson, Cmd::HalfNelson, Cmd::FireAnalysisFullNelson,
                                      Cmd::FireAnalysisHalfNelson};
     std::vector<int> both = hourly;

@@ -12,8 +12,10 @@
 #include "database/CRunsSet.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -103,6 +105,46 @@ TEST_F(BatchDialogs, CreateNeedsADescriptionAndTwoMarkedRunsEditOne)
     EXPECT_EQ(edit.m_pDescription->text(), QStringLiteral("seven"));
     edit.OnOK();
     EXPECT_EQ(edit.confirmed, QStringList{QStringLiteral("seven")});
+}
+
+// Typed as a user types: each field stops at what its column holds
+// (vtlBatch.Description 100, vtlRunDescription.SIG_Station 20,
+// vtlRuns.Description 120), so what is shown is what is stored.
+TEST_F(BatchDialogs, TextFieldsStopAtWhatTheirColumnsHold)
+{
+    Run(1, QStringLiteral("one"));
+    Run(2, QStringLiteral("two"));
+    SetRunMark(*p.db(), 1, true);
+    SetRunMark(*p.db(), 2, true);
+    p.Insert("vtlBatch", {{"batchID", 7}, {"Description", QStringLiteral("seven")}});
+    CRunSaveViewSet joined(p.db());
+    joined.Open(Recordset::dynaset, kJoined);
+    CRunsSet runs(p.db());
+    runs.Open();
+    const auto type = [](QLineEdit* edit, int count) {
+        for (int i = 0; i < count; ++i) {
+            const QString ch(QChar(u'a' + i % 26));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A + i % 26, Qt::NoModifier, ch);
+            QApplication::sendEvent(edit, &press);
+        }
+    };
+    for (int batchID : {-1, 7}) {
+        SCOPED_TRACE(batchID);
+        ScriptedRunsDialog dlg(nullptr, p.ws.get(), &joined, &runs, batchID);
+        const struct
+        {
+            QLineEdit* edit;
+            int holds;
+        } fields[] = {{dlg.m_pDescription, 100}, {dlg.m_pSigFilter, 20}, {dlg.m_pDescFilter, 120}};
+        for (const auto& f : fields) {
+            f.edit->clear();
+            type(f.edit, 265);
+            EXPECT_EQ(f.edit->text().size(), f.holds) << f.edit->objectName().toStdString();
+        }
+        dlg.OnOK();
+        ASSERT_EQ(dlg.confirmed.size(), 1);
+        EXPECT_EQ(dlg.confirmed[0], dlg.m_pDescription->text());
+    }
 }
 
 TEST_F(BatchDialogs, CheckBoxWritesTheMarkAndHiddenMarkedRunsAreCounted)

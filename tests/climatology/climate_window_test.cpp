@@ -106,6 +106,15 @@ protected:
         QApplication::sendEvent(v->Grid(), &press);
     }
 
+    // A key as the keyboard sends it.
+    static void Key(QWidget* to, int key, const QString& text = QString())
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &release);
+    }
+
     static QString Shown(CClimateView* v, int col, long row)
     {
         GridCell cell;
@@ -389,4 +398,57 @@ TEST_F(ClimateWindowTest, AFilterPastTheMonthEndRunsToTheMonthsLastDay)
         << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("\n 04/22              1     1     1        3                3\n")));
     EXPECT_EQ(ws->m_EndMonth, QStringLiteral("April"));
+}
+
+// Typed into a cell's editor and confirmed with Enter: letters never reach a
+// number cell, and Run refuses what the table cannot keep, naming the row,
+// before anything is stored.
+TEST_F(ClimateWindowTest, NumberCellsTakeNumbersAndRunRefusesWhatTheTableCannotKeep)
+{
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(&prompt);
+    Execute(m_path, QStringLiteral("UPDATE vtlClimateOptions SET [Period Mins] = 0"));
+    ASSERT_TRUE(OpenProject());
+    CClimateView* v = OpenWindow();
+    ASSERT_TRUE(v);
+    const QString noReports = QStringLiteral("ERROR: No reports selected.\n\n");
+    const QString cp1 = QStringLiteral("ERROR: CP #1 of Temperature must be a whole percent from 0 to 100.\n\n");
+    const QString cp2 = QStringLiteral("ERROR: CP #2 of Temperature must be a whole percent from 0 to 100.\n\n");
+    const QString filter = QStringLiteral("ERROR: The Filter Value of Temperature is not a number.\n\n");
+    struct Case
+    {
+        int col;
+        QString typed, shown, message;
+        QString stored; // CP #1, CP #2 and filter value of the row after Run
+    };
+    const Case cases[] = {
+        {7, QStringLiteral("abc"), QStringLiteral("-1"), noReports, QStringLiteral("90,10,-1.0")},
+        {7, QStringLiteral("2.5"), QStringLiteral("2.5"), noReports, QStringLiteral("90,10,2.5")},
+        {7, QStringLiteral("-x"), QStringLiteral("-"), filter, QStringLiteral("90,10,-1.0")},
+        {3, QStringLiteral("150"), QStringLiteral("150"), cp1, QStringLiteral("90,10,-1.0")},
+        {4, QStringLiteral("-5"), QStringLiteral("-5"), cp2, QStringLiteral("90,10,-1.0")},
+        {3, QStringLiteral("7.5"), QStringLiteral("75"), noReports, QStringLiteral("75,10,-1.0")},
+        {4, QStringLiteral("100"), QStringLiteral("100"), noReports, QStringLiteral("90,100,-1.0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Execute(m_path, QStringLiteral("UPDATE vtlClimateOptions SET CriticalPercentile = 90, "
+                                       "CriticalPercentile2 = 10, FilterValue = -1 WHERE VarID = 1"));
+        v->FillGrid();
+        ASSERT_TRUE(v->Grid()->StartEdit(c.col, 0));
+        auto* editor = qobject_cast<QLineEdit*>(v->Grid()->indexWidget(v->Grid()->currentIndex()));
+        ASSERT_TRUE(editor);
+        for (QChar ch : c.typed)
+            Key(editor, Qt::Key_unknown, QString(ch));
+        Key(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Shown(v, c.col, 0), c.shown);
+        prompt.m_shown.clear();
+        v->RunButton()->click();
+        ASSERT_EQ(prompt.m_shown.size(), 1u);
+        EXPECT_EQ(prompt.m_shown[0].text, c.message);
+        EXPECT_EQ(Value(QStringLiteral("SELECT CriticalPercentile || ',' || CriticalPercentile2 || ',' || "
+                                       "FilterValue FROM vtlClimateOptions WHERE VarID = 1")),
+                  c.stored);
+    }
 }

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QStatusBar>
 
 namespace {
 
@@ -140,6 +141,34 @@ TEST_F(MainViewTest, SwitchesAndColumnsFollowTheFuelModels)
     Choose(view, QStringLiteral("SIG - Both"));
     EXPECT_FALSE(view->m_pForceRecompute->isEnabled());
     EXPECT_GT(view->m_stationGrid.GetColWidth(16), 0);
+}
+
+TEST_F(MainViewTest, GreyModelSwitchesSayWhichStationsHoldThemBack)
+{
+    CVantrelView* view = Open();
+    ASSERT_NE(view, nullptr);
+    const std::string older =
+        "Every station of the selection needs an NFDRS 2016 fuel model (V to Z): 1234 uses G.";
+    struct Case
+    {
+        const char* entry;
+        std::string reason; // empty: the switches are offered
+    };
+    const Case cases[] = {{"SIG - Both", older}, {"222222 - Meadow", ""}, {"1234 - Pine", older}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        Choose(view, QString::fromLatin1(c.entry));
+        for (QCheckBox* box : {view->m_pForceRecompute, view->m_pUseDailyExtremes}) {
+            EXPECT_EQ(box->isEnabled(), c.reason.empty()) << box->text().toStdString();
+            EXPECT_EQ(box->toolTip().toStdString(), c.reason) << box->text().toStdString();
+            EXPECT_EQ(box->statusTip().toStdString(), c.reason) << box->text().toStdString();
+        }
+    }
+    // Pointing at a grey switch puts the reason in the status bar.
+    Main()->statusBar()->clearMessage();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(view->m_pUseDailyExtremes, &enter);
+    EXPECT_EQ(Main()->statusBar()->currentMessage().toStdString(), older);
 }
 
 TEST_F(MainViewTest, SaveStoresTheFormAndItSurvivesReopening)

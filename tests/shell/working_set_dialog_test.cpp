@@ -87,7 +87,14 @@ TEST_F(WorkingSetDialogTest, ShowsTheRowAndTheDataYears)
     EXPECT_EQ(dlg.m_pPeriod->currentText(), "7");
     EXPECT_EQ(dlg.m_pDataYears->title(), "Data Years (1990 - 2000)");
     EXPECT_EQ(dlg.m_stationGrid.GetNumberRows(), 1);
-    EXPECT_FALSE(dlg.m_pForceRecompute->isEnabled());
+    // Grey switches say why, as grey commands do.
+    for (QCheckBox* box : {dlg.m_pForceRecompute, dlg.m_pUseDailyExtremes}) {
+        EXPECT_FALSE(box->isEnabled());
+        EXPECT_TRUE(box->toolTip().startsWith(
+            QStringLiteral("Every station of the selection needs an NFDRS 2016 fuel model (V to Z): ")))
+            << box->toolTip().toStdString();
+        EXPECT_EQ(box->statusTip(), box->toolTip());
+    }
 
     struct Case
     {
@@ -103,6 +110,7 @@ TEST_F(WorkingSetDialogTest, ShowsTheRowAndTheDataYears)
         EXPECT_EQ(other.m_pStartYear->text(), QString::fromLatin1(c.startYear)) << c.station;
         // NFDRS 2016 stations only, or none: the switches are offered.
         EXPECT_TRUE(other.m_pForceRecompute->isEnabled()) << c.station;
+        EXPECT_TRUE(other.m_pUseDailyExtremes->toolTip().isEmpty()) << c.station;
     }
 }
 

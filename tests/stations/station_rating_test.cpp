@@ -129,50 +129,97 @@ TEST(StationRating, TheStationsMxdOverrideReachesTheRatingObject)
     EXPECT_EQ(mxdOf(0), modelMxd);
 }
 
+namespace {
+
+// Every value of a read row with its name, so a comparison says which one differs.
+std::vector<std::pair<std::string, double>> RowValues(const WeatherRow& r)
+{
+    return {{"tempNull", r.tempNull},   {"rhNull", r.rhNull},
+            {"tmaxNull", r.tmaxNull},   {"tminNull", r.tminNull},
+            {"rhmaxNull", r.rhmaxNull}, {"rhminNull", r.rhminNull},
+            {"temp", r.temp},           {"rh", r.rh},
+            {"tmax", r.tmax},           {"tmin", r.tmin},
+            {"rhmax", r.rhmax},         {"rhmin", r.rhmin},
+            {"pptamt", r.pptamt},       {"hourlyPrecip", r.hourlyPrecip},
+            {"solar", r.solar},         {"ws", r.ws},
+            {"wdir", r.wdir},           {"stick", r.stick},
+            {"pptdur", double(r.pptdur)},         {"greenHerb", double(r.greenHerb)},
+            {"greenShrub", double(r.greenShrub)}, {"season", double(r.season)},
+            {"snowFlag", double(r.snowFlag)},     {"dailyObs", double(r.dailyObs)}};
+}
+
+} // namespace
+
 TEST(WeatherRow, EmptyColumnsTakeTheirStandIns)
 {
-    Project p;
-    p.Insert("WXObs", {{"StationID", QStringLiteral("ST1")}, {"ObsDate", QStringLiteral("2001-06-01 13:00:00")}});
-    p.Insert("WXObs", {{"StationID", QStringLiteral("ST1")},
-                       {"ObsDate", QStringLiteral("2001-06-02 13:00:00")},
-                       {"Temp", 71},
-                       {"RH", 0},
-                       {"RHMin", 0},
-                       {"RHMax", 60},
-                       {"TmpMax", 80},
-                       {"TmpMin", 50},
-                       {"WDir", 4},
-                       {"PPTAMT", 0.25},
-                       {"OMC10", 9.5}});
-    CWxSet wx(p.db());
-    wx.m_strSort = QStringLiteral("[ObsDate]");
-    wx.Open();
-
-    const WeatherRow empty = ReadWeatherRow(wx, true);
-    EXPECT_TRUE(empty.tempNull && empty.rhNull && empty.tmaxNull && empty.tminNull && empty.rhmaxNull &&
-                empty.rhminNull);
-    EXPECT_EQ(empty.temp, 0.0);
-    EXPECT_EQ(empty.rh, 1.0);
-    for (double extreme : {empty.tmax, empty.tmin, empty.rhmax, empty.rhmin})
-        EXPECT_EQ(extreme, -10000.0);
-    EXPECT_EQ(empty.pptamt, 0.0);
-    EXPECT_EQ(empty.wdir, 0.0);
-    EXPECT_EQ(empty.stick, -1000.0);
-    EXPECT_EQ(empty.dailyObs, 0);
-
-    wx.MoveNext();
-    const WeatherRow full = ReadWeatherRow(wx, true);
-    EXPECT_FALSE(full.tempNull || full.rhNull || full.rhminNull);
-    EXPECT_EQ(full.temp, 71.0);
-    EXPECT_EQ(full.rh, 1.0);    // raised to 1
-    EXPECT_EQ(full.rhmin, 1.0); // raised to 1
-    EXPECT_EQ(full.rhmax, 60.0);
-    EXPECT_EQ(full.tmax, 80.0);
-    EXPECT_EQ(full.tmin, 50.0);
-    EXPECT_EQ(full.wdir, 4.0);
-    EXPECT_EQ(full.pptamt, 0.25);
-    EXPECT_EQ(full.stick, 9.5);
-    EXPECT_EQ(ReadWeatherRow(wx, false).stick, -1000.0); // a station without a stick
+    struct Case
+    {
+        const char* state;
+        std::vector<std::pair<const char*, QVariant>> columns;
+        bool useStick;
+        WeatherRow expected;
+    };
+    WeatherRow full;
+    full.tempNull = full.rhNull = full.tmaxNull = full.tminNull = full.rhmaxNull = full.rhminNull = false;
+    full.temp = 71;
+    full.rh = 1;    // raised to 1
+    full.rhmin = 1; // raised to 1
+    full.rhmax = 60;
+    full.tmax = 80;
+    full.tmin = 50;
+    full.pptamt = 0.25;
+    full.hourlyPrecip = 0.125;
+    full.solar = 650;
+    full.ws = 12;
+    full.wdir = 270;
+    full.stick = 9.5;
+    full.pptdur = 3;
+    full.greenHerb = 40;
+    full.greenShrub = 55;
+    full.season = 2;
+    full.snowFlag = 1;
+    full.dailyObs = 1;
+    const std::vector<std::pair<const char*, QVariant>> allColumns = {
+        {"Temp", 71},    {"RH", 0},         {"RHMin", 0},         {"RHMax", 60},     {"TmpMax", 80},
+        {"TmpMin", 50},  {"WDir", 270},     {"WS", 12},           {"PPTAMT", 0.25},  {"PPTDUR", 3},
+        {"HourlyPrecip", 0.125}, {"GreenHerb", 40}, {"GreenShrub", 55}, {"Season", 2}, {"SnowFlag", 1},
+        {"DailyObs", 1}, {"SolarRadiation", 650}, {"OMC10", 9.5}};
+    WeatherRow noStick = full;
+    noStick.stick = -1000; // a station without a stick
+    WeatherRow windOnly;
+    windOnly.ws = 12; // a missing direction leaves the speed as it is
+    WeatherRow extremesOnly;
+    extremesOnly.tmaxNull = extremesOnly.rhminNull = false;
+    extremesOnly.tmax = 0;
+    extremesOnly.rhmin = 35;
+    const Case cases[] = {
+        {"every column empty", {}, true, WeatherRow()},
+        {"every column given", allColumns, true, full},
+        {"every column given, no stick used", allColumns, false, noStick},
+        {"wind speed without direction", {{"WS", 12}}, true, windOnly},
+        {"a zero extreme is a value", {{"TmpMax", 0}, {"RHMin", 35}}, true, extremesOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        Project p;
+        QStringList names = {QStringLiteral("StationID"), QStringLiteral("ObsDate")};
+        QVariantList params = {QStringLiteral("ST1"), QStringLiteral("2001-06-01 13:00:00")};
+        for (const auto& [name, value] : c.columns) {
+            names << QString::fromLatin1(name);
+            params << value;
+        }
+        p.db()->ExecuteSQL(QStringLiteral("INSERT INTO WXObs ([%1]) VALUES (?%2)")
+                               .arg(names.join(QStringLiteral("], [")), QStringLiteral(", ?").repeated(names.size() - 1)),
+                           params);
+        CWxSet wx(p.db());
+        wx.Open();
+        ASSERT_FALSE(wx.IsEOF());
+        const auto read = RowValues(ReadWeatherRow(wx, c.useStick));
+        const auto expected = RowValues(c.expected);
+        ASSERT_EQ(read.size(), expected.size());
+        for (size_t i = 0; i < read.size(); ++i)
+            EXPECT_DOUBLE_EQ(read[i].second, expected[i].second) << read[i].first;
+    }
 }
 
 TEST(WeatherRow, MoisturesWrittenBackAreReadAgainFromTheRow)

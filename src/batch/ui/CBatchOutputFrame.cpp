@@ -15,6 +15,7 @@
 #include "fireanalysis/CFireSummary.h"
 #include "fireanalysis/FireStatsOutputs.h"
 #include "fireanalysis/ui/CFireStatFrame.h"
+#include "fireanalysis/ui/CandidatesWindows.h"
 #include "fireanalysis/ui/FireSummaryWindows.h"
 #include "output/ImageSaving.h"
 #include "output/ui/CCumulativeFrame.h"
@@ -660,8 +661,7 @@ void CBatchOutputFrame::OnAddToCandidates()
         return;
     Guarded([&] {
         AddFireAnalysisCandidate(*m_pDoc->m_pFireStats, data->m_pCurrent->WorkingSet());
-        if (const auto& show = GetMainViewHooks().showCandidatesView)
-            show(m_pDoc->m_pDatabase);
+        CandidateAdded(m_pDoc->m_pDatabase);
     });
 }
 

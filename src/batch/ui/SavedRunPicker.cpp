@@ -17,10 +17,12 @@ SavedRunFilterBox MakeSavedRunFilterBox(QWidget* parent, int buttonId, bool isDe
     layout->addWidget(new QLabel(QStringLiteral("SIG/Sta:"), f.box), 0, 0);
     f.sig = new QLineEdit(f.box);
     f.sig->setObjectName(QStringLiteral("1459"));
+    f.sig->setMaxLength(20); // what SIG_Station holds
     layout->addWidget(f.sig, 0, 1);
     layout->addWidget(new QLabel(QStringLiteral("Description:"), f.box), 1, 0);
     f.desc = new QLineEdit(f.box);
     f.desc->setObjectName(QStringLiteral("1460"));
+    f.desc->setMaxLength(120); // what a run's Description holds
     layout->addWidget(f.desc, 1, 1);
     f.button = new QPushButton(QStringLiteral("Filter list"), f.box);
     f.button->setObjectName(QString::number(buttonId));

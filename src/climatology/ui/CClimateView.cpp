@@ -11,6 +11,7 @@
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/StdCommandIds.h"
 #include "shell/AppHelpers.h"
@@ -63,6 +64,17 @@ void ClampDay(const QString& monthName, long& day)
         day = 28;
     else if ((month == 4 || month == 6 || month == 9 || month == 11) && day == 31)
         day = 30;
+}
+
+// A critical percentile as the table keeps it: a whole percent, 0 to 100.
+// An empty cell stores 0.
+bool IsWholePercent(const QString& text)
+{
+    if (text.isEmpty())
+        return true;
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    return ok && v >= 0 && v <= 100;
 }
 
 } // namespace
@@ -211,6 +223,41 @@ void CClimateView::OnCheck(long row, int col, bool checked)
     }
 }
 
+bool CClimateView::RefuseBadCell()
+{
+    for (long row = 0; row < m_pGrid->GetNumberRows(); ++row) {
+        const QString name = m_pGrid->QuickGetText(0, row).trimmed();
+        const auto shown = [this, row](int col) {
+            GridCell cell;
+            m_pGrid->GetCell(col, row, cell);
+            return cell.DisplayText().trimmed();
+        };
+        QString message;
+        int badCol = -1;
+        for (int col : {3, 4}) {
+            if (!IsWholePercent(shown(col))) {
+                badCol = col;
+                message = QStringLiteral("ERROR: CP #%1 of %2 must be a whole percent from 0 to 100.\n\n")
+                              .arg(col - 2)
+                              .arg(name);
+                break;
+            }
+        }
+        const QString filter = shown(ClimateCUG::kFilterCol);
+        double value = 0;
+        if (badCol < 0 && !filter.isEmpty() && !(ReadTypedNumber(filter, value) && std::isfinite(value))) {
+            badCol = ClimateCUG::kFilterCol;
+            message = QStringLiteral("ERROR: The Filter Value of %1 is not a number.\n\n").arg(name);
+        }
+        if (badCol >= 0) {
+            m_pGrid->GotoCell(badCol, row);
+            GetPrompt().Message(message);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CClimateView::SaveGrid()
 {
     if (!m_pClimateSet || !m_pClimateSet->IsOpen())
@@ -298,8 +345,9 @@ void CClimateView::OnRun()
 {
     if (!m_pSet || !m_pClimateSet)
         return;
-    // 1, 2: the choices and the working set are stored first.
-    if (!SaveGrid())
+    // 1, 2: the choices and the working set are stored first; a cell the
+    // table cannot take stops the run before anything is written.
+    if (RefuseBadCell() || !SaveGrid())
         return;
     try {
         // The record as the windows hold it goes to the row, every field.

@@ -44,6 +44,10 @@ private:
     void ApplySort();
     void ShowSortOrder();
     void OnCheck(long row, int col, bool checked);
+    // The first cell that cannot be stored (a percentile outside 0 to 100,
+    // a filter value that is no number), said with its row; false when every
+    // cell can go to the table.
+    bool RefuseBadCell();
 
     CVantrelSet* m_pSet = nullptr; // the document's, not owned
     std::unique_ptr<CClimateSet> m_pClimateSet;

@@ -53,9 +53,9 @@ void ClimateCUG::OnSetup()
         cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
         SetColDefault(col, cell);
     }
-    GetColDefault(7, cell);
+    GetColDefault(kFilterCol, cell);
     cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    SetColDefault(7, cell);
+    SetColDefault(kFilterCol, cell);
 
     if (!m_pHeading) {
         m_pHeading = new QPushButton(QStringLiteral("Variable"), horizontalHeader());
@@ -114,6 +114,11 @@ bool ClimateCUG::OnEditStart(int col, long row, GridNumericEdit*& editor)
         m_numericEdit.SetMaxDecimalPlaces(0);
         m_numericEdit.SetMaxWholeDigits(3);
         editor = &m_numericEdit;
+    } else if (col == kFilterCol) {
+        // Empty stays empty (no filter); anything else is a number.
+        m_filterEdit.SetDecimalSeparator(QLatin1Char('.'));
+        m_filterEdit.SetMaxDecimalPlaces(6);
+        editor = &m_filterEdit;
     }
     return true;
 }

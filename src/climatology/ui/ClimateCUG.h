@@ -18,6 +18,7 @@ class ClimateCUG : public GridCtrl
 public:
     static constexpr int kCols = 8;
     static constexpr long kPercentileParam = 1001;
+    static constexpr int kFilterCol = 7;
 
     explicit ClimateCUG(QWidget* parent = nullptr);
     ~ClimateCUG() override;
@@ -41,5 +42,6 @@ private:
 
     CExtCheckBox m_checkBoxType;
     GridNumericEdit m_numericEdit;
+    GridNumericEdit m_filterEdit;
     QPushButton* m_pHeading = nullptr;
 };

@@ -51,8 +51,7 @@ void CRichFireDoc::OnAddToCandidates()
         return;
     try {
         AddFireAnalysisCandidate(*m_pStats, m_pWorkingSet);
-        // The new candidate shows in an open list.
-        RefreshCandidatesWindow(m_pWorkingSet->m_pDatabase);
+        CandidateAdded(m_pWorkingSet->m_pDatabase);
     } catch (const DbException& e) {
         ReportDBException(e);
     }

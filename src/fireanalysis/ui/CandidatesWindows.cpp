@@ -11,6 +11,7 @@
 #include "platform/ui/WinApp.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CDelRecsDialog.h"
+#include "shell/ui/CMainFrame.h"
 #include "shell/ui/MainViewHooks.h"
 #include "shell/ui/StdMenus.h"
 
@@ -19,10 +20,13 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace CL = CandidatesList;
 
@@ -220,6 +224,16 @@ void CandidatesCUG::OnSetup()
 bool CandidatesCUG::OnEditStart(int col, long, GridNumericEdit*&)
 {
     return col == CL::kComment;
+}
+
+bool CandidatesCUG::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool started = GridCtrl::edit(index, trigger, event);
+    // A longer comment stored before keeps its length rather than being cut.
+    if (started && index.column() == CL::kComment)
+        if (auto* line = qobject_cast<QLineEdit*>(indexWidget(index)))
+            line->setMaxLength(std::max(CL::kCommentLength, static_cast<int>(line->text().size())));
+    return started;
 }
 
 CCandidatesView::CCandidatesView() : m_grid(new CandidatesCUG)
@@ -429,6 +443,14 @@ bool RefreshCandidatesWindow(Database* db)
         return true;
     }
     return false;
+}
+
+void CandidateAdded(Database* db)
+{
+    if (RefreshCandidatesWindow(db))
+        return;
+    if (CMainFrame* main = CMainFrame::Get())
+        main->ShowDoneText(QStringLiteral("Added to the Fire Business Candidates list."));
 }
 
 void InstallCandidatesWindows()

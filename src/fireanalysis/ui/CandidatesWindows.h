@@ -56,6 +56,8 @@ public:
 protected:
     void OnSetup() override;
     bool OnEditStart(int col, long row, GridNumericEdit*& editor) override;
+    // The comment editor stops at what the Comment column holds.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     // Every column heading offers the two sort commands.
     void OnHeadingMenuStart(int col, QMenu& menu) override;
     void OnHeadingMenuCommand(int col, int item) override { OnMenuCommand(col, item); }
@@ -105,5 +107,8 @@ private:
 
 // Refreshes and raises the candidates window of db; false when none is open.
 bool RefreshCandidatesWindow(Database* db);
+// After a candidate of db was stored: an open candidates window shows it and
+// comes to the front; none is opened, the status bar says it was added.
+void CandidateAdded(Database* db);
 // Fills the main view's showCandidatesView hook.
 void InstallCandidatesWindows();

@@ -17,6 +17,7 @@
 #include "shell/ui/MainViewHooks.h"
 #include "shell/ui/StdMenus.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -181,6 +182,11 @@ bool IsProjectWindow(const QMdiSubWindow* w)
 CMainFrame::CMainFrame()
 {
     setWindowTitle(QStringLiteral("Vantrel"));
+    // A hover tip whose leave went to a modal dialog or a new window stays
+    // otherwise under whatever the user turns to next.
+    m_tipsOnActivate =
+        connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this] { statusBar()->clearMessage(); });
+    m_tipsOnFocus = connect(qApp, &QApplication::focusChanged, this, [this] { statusBar()->clearMessage(); });
     OnCommand(Cmd::WindowCloseReports, [this] { OnWindowCloseReports(); });
     OnCommand(Cmd::WindowCloseAll, [this] { OnWindowCloseAll(); });
     OnCommand(Cmd::DataCompact, [this] { OnDataCompact(); });
@@ -243,6 +249,9 @@ Database* CMainFrame::ActiveWindowDatabase() const
 
 CMainFrame::~CMainFrame()
 {
+    // The windows closed below move the focus; the pane is on its way out.
+    disconnect(m_tipsOnActivate);
+    disconnect(m_tipsOnFocus);
     if (WinApp* app = WinApp::Get(); app && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;
 }
@@ -269,6 +278,13 @@ bool CMainFrame::LoadFrame()
     resize(1024, 720);
     SetStatusText(GetSortOrderText(theApp.m_nVarSortOrder));
     return true;
+}
+
+void CMainFrame::ShowDoneText(const QString& text)
+{
+    // Shown once the command has ended: its end clears the pane's tips.
+    QMetaObject::invokeMethod(
+        this, [this, text] { statusBar()->showMessage(text, kDoneTextMs); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::SetStatusText(const QString& text)

@@ -30,6 +30,11 @@ public:
     // The idle text of the first status pane.
     void SetStatusText(const QString& text);
     const QString& GetStatusText() const { return m_strStatusText; }
+    // What was just done, in the first pane for a few seconds; then the
+    // idle text is back. Hover tips left behind go when another window or
+    // control takes the focus.
+    void ShowDoneText(const QString& text);
+    static constexpr int kDoneTextMs = 8000;
 
     void OnWindowCloseReports();
     void OnWindowCloseAll();
@@ -77,6 +82,8 @@ private:
     void FindProject(QWidget*& parent, Database*& db) const;
 
     QString m_strStatusText;
+    QMetaObject::Connection m_tipsOnActivate;
+    QMetaObject::Connection m_tipsOnFocus;
     Database* m_pGraphSheetDb = nullptr;
     Database* m_pReportSheetDb = nullptr;
     Database* m_pBatchSheetDb = nullptr;

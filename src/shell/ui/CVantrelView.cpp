@@ -404,11 +404,7 @@ void CVantrelView::StoreStationGrid()
 
 void CVantrelView::EnableModelSwitches()
 {
-    bool modern = true;
-    for (long row = 0; row < m_stationGrid.GetNumberRows() && modern; ++row)
-        modern = IsModernFuelModel(m_stationGrid.QuickGetText(2, row));
-    m_pForceRecompute->setEnabled(modern);
-    m_pUseDailyExtremes->setEnabled(modern);
+    m_stationGrid.ApplyModelSwitches(m_pForceRecompute, m_pUseDailyExtremes);
     // The grid may have cleared the program's switches.
     m_pForceRecompute->setChecked(theApp.m_bForceNFDRS4Recompute != 0);
     m_pUseDailyExtremes->setChecked(theApp.m_bUseDailyExtremes != 0);

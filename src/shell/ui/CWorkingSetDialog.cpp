@@ -242,11 +242,7 @@ bool CWorkingSetDialog::ShowDataYearsFound(const QString& fuelModelOverride)
 
 void CWorkingSetDialog::EnableModelSwitches()
 {
-    bool on = true;
-    for (long r = 0; r < m_stationGrid.GetNumberRows() && on; ++r)
-        on = IsModernFuelModel(m_stationGrid.QuickGetText(2, r));
-    m_pForceRecompute->setEnabled(on);
-    m_pUseDailyExtremes->setEnabled(on);
+    m_stationGrid.ApplyModelSwitches(m_pForceRecompute, m_pUseDailyExtremes);
     m_pUseDailyExtremes->setChecked(theApp.m_bUseDailyExtremes != 0);
 }
 

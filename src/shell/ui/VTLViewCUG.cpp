@@ -6,7 +6,9 @@
 #include "platform/db/SqlText.h"
 #include "shell/CVantrelApp.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QStringList>
 
 #include <cmath>
 
@@ -42,6 +44,33 @@ long Truncated(double v) { return std::isfinite(v) ? static_cast<long>(std::trun
 } // namespace
 
 VTLViewCUG::VTLViewCUG(QWidget* parent) : GridCtrl(parent) {}
+
+QString VTLViewCUG::ModelSwitchesReason() const
+{
+    QStringList older;
+    for (long row = 0; row < GetNumberRows(); ++row) {
+        const QString model = QuickGetText(2, row).trimmed();
+        if (IsModernFuelModel(model))
+            continue;
+        const QString id = QuickGetText(0, row).trimmed();
+        older << (model.isEmpty() ? QStringLiteral("%1 has none").arg(id)
+                                  : QStringLiteral("%1 uses %2").arg(id, model.left(1)));
+    }
+    if (older.isEmpty())
+        return QString();
+    return QStringLiteral("Every station of the selection needs an NFDRS 2016 fuel model (V to Z): %1.")
+        .arg(older.join(QStringLiteral(", ")));
+}
+
+void VTLViewCUG::ApplyModelSwitches(QCheckBox* force, QCheckBox* dailyExtremes) const
+{
+    const QString reason = ModelSwitchesReason();
+    for (QCheckBox* box : {force, dailyExtremes}) {
+        box->setEnabled(reason.isEmpty());
+        box->setToolTip(reason);
+        box->setStatusTip(reason);
+    }
+}
 
 VTLViewCUG::~VTLViewCUG() = default;
 

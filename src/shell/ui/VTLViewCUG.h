@@ -6,6 +6,7 @@
 #include "shell/WorkingSetForm.h"
 
 class Database;
+class QCheckBox;
 
 // What the station grid tells its owner after a fuel model change.
 class StationGridOwner
@@ -36,6 +37,12 @@ public:
     void ShowModelColumns();
     void SaveModelParams(Database* db, long row);
     void LoadModelParams(Database* db, long row);
+
+    // Why the two NFDRS 2016 switches cannot be used: the stations shown
+    // whose fuel model is older; empty when every one has a 2016 model.
+    QString ModelSwitchesReason() const;
+    // Enables the two switches, or greys them with the reason as their tips.
+    void ApplyModelSwitches(QCheckBox* force, QCheckBox* dailyExtremes) const;
 
     // Rows in and out, column by column.
     void SetRows(const std::vector<StationGridRow>& rows);

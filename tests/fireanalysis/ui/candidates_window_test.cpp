@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
 namespace {
 
 using climtest::Project;
@@ -57,6 +61,40 @@ TEST_F(CandidatesGrid, RowsSortAndCommentEdits)
     EXPECT_TRUE(check.IsFieldNull(&check.m_Comment)); // A1
     check.MoveNext();
     EXPECT_EQ(check.m_Comment, QStringLiteral(" two, words")); // B2, as typed less its trailing blank
+}
+
+// Typed into the Comment editor: it stops at the 80 characters the column
+// holds and Enter stores what it shows; a longer comment stored before is
+// not cut by opening it.
+TEST_F(CandidatesGrid, CommentEditorStopsAtWhatTheColumnHolds)
+{
+    CandidatesCUG& grid = *view->m_grid;
+    const auto editorOf = [&grid](long row) {
+        return grid.StartEdit(22, row) ? qobject_cast<QLineEdit*>(grid.indexWidget(grid.currentIndex())) : nullptr;
+    };
+    QLineEdit* editor = editorOf(0);
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    for (int i = 0; i < 85; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(editor, &press);
+    }
+    EXPECT_EQ(editor->text(), QString(80, QLatin1Char('x')));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT Comment FROM vtlCandidates WHERE SIG_Station = 'B2'"), {})
+                  .toString()
+                  .toStdString(),
+              std::string(80, 'x'));
+
+    const QString old(100, QLatin1Char('o'));
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE vtlCandidates SET Comment = ? WHERE SIG_Station = 'A1'"), {old});
+    doc->m_pSet->Requery();
+    view->SetRecordset(doc->m_pSet.get());
+    editor = editorOf(1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), old);
 }
 
 TEST_F(CandidatesGrid, SwitchesHideTheirGroups)

@@ -24,6 +24,10 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolBar>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
@@ -271,9 +275,62 @@ TEST_F(FireAnalysisWindowTest, AddingACandidateShowsInTheOpenCandidatesList)
     doc->OnAddToCandidates();
     Flush();
     EXPECT_EQ(list->m_pSet->GetRecordCount(), 1);
+    // The list shows the run's row: station, years, annual filter, variable,
+    // season dates, fire-day type and the two thresholds.
+    auto* listView = qobject_cast<CCandidatesView*>(list->GetFirstView());
+    ASSERT_NE(listView, nullptr);
+    const struct
+    {
+        int col;
+        const char* text;
+    } cells[] = {{0, "ST1"}, {1, "2001 - 2002"}, {2, "6/1 - 6/30"}, {3, "Temp"}, {5, "4/15"},
+                 {6, "10/15"}, {7, "All"}, {12, "10"}, {17, "2"}, {22, ""}};
+    for (const auto& c : cells) {
+        GridCell cell;
+        listView->m_grid->GetCell(c.col, 0, cell);
+        EXPECT_EQ(cell.DisplayText().toStdString(), c.text) << "column " << c.col;
+    }
+    // The fit statistics of the three models are there too.
+    for (int col : {8, 9, 10, 11, 13, 18}) {
+        GridCell cell;
+        listView->m_grid->GetCell(col, 0, cell);
+        EXPECT_FALSE(cell.DisplayText().isEmpty()) << "column " << col;
+    }
     // The list comes to the front.
     ASSERT_FALSE(list->GetFrames().isEmpty());
     EXPECT_EQ(Main()->GetMdiArea()->activeSubWindow(), list->GetFrames().first());
+}
+
+TEST_F(FireAnalysisWindowTest, AddingACandidateWithTheListClosedSaysSoInTheStatusBar)
+{
+    InstallCandidatesWindows();
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(RunCommand(&TwoFiresNotConditional));
+    auto* doc = FindDoc<CRichFireDoc>("FireStats");
+    auto* cumulative = FindDoc<CFireStatDoc>("Cumulative");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(cumulative, nullptr);
+    QStatusBar* status = Main()->statusBar();
+
+    Main()->GetMdiArea()->setActiveSubWindow(doc->GetFrames().value(0));
+    EXPECT_TRUE(Main()->SendCommand(Cmd::AddToCandidates));
+    Flush();
+    EXPECT_EQ(Query(m_path, "SELECT COUNT(*) FROM vtlCandidates WHERE SIG_Station = 'ST1' AND VarName = 'Temp'").toInt(),
+              1);
+    EXPECT_EQ(FindDoc<CCandidatesDoc>("CandidatesView"), nullptr); // no list is opened
+    EXPECT_EQ(status->currentMessage().toStdString(), "Added to the Fire Business Candidates list.");
+
+    // Another window to the front: the pane is back at its idle text.
+    Main()->GetMdiArea()->setActiveSubWindow(cumulative->GetFrames().value(0));
+    EXPECT_EQ(status->currentMessage().toStdString(), "");
+    EXPECT_EQ(Main()->GetMessagePane()->text(), Main()->GetStatusText());
+
+    // A hover tip whose leave never came goes the same way.
+    QStatusTipEvent tip(QStringLiteral("Data Import"));
+    QApplication::sendEvent(Main()->GetToolBar(), &tip);
+    EXPECT_EQ(status->currentMessage().toStdString(), "Data Import");
+    Main()->GetMdiArea()->setActiveSubWindow(doc->GetFrames().value(0));
+    EXPECT_EQ(status->currentMessage().toStdString(), "");
 }
 
 TEST_F(FireAnalysisWindowTest, CumulativeOnlyKeepsTheDiscardsFile)
