@@ -16,9 +16,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QVariant>
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>

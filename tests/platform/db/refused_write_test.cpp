@@ -5,6 +5,7 @@
 #include "platform/db/DbException.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QVariant>
 
