@@ -231,11 +231,11 @@ long ImportDoiUnitCodes(const FireImportContext& ctx, const QString& path)
             add.Execute({Q(r.code), Id(r.ids.agency), Id(r.ids.region), Id(r.ids.unit), Id(r.ids.subunit)});
         trans.Commit();
     } catch (const Cancelled&) {
-        return NotImported(log, path, lineNumber, nullptr);
+        return NotImported(log, path, lineNumber, nullptr, processed);
     } catch (const DbException& e) {
         if (IsProjectBusy(e))
             throw; // nothing of the file was stored; the caller says so
-        return NotImported(log, path, lineNumber, &e.m_strError);
+        return NotImported(log, path, lineNumber, &e.m_strError, processed);
     }
     return 0;
 }

@@ -173,11 +173,11 @@ public:
             m_db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlTempFire]"));
             trans.Commit();
         } catch (const Cancelled&) {
-            return NotImported(log, m_path, lineNumber, nullptr);
+            return NotImported(log, m_path, lineNumber, nullptr, *m_ctx.pImported);
         } catch (const DbException& e) {
             if (IsProjectBusy(e))
                 throw; // nothing of the file was stored; the caller says so
-            return m_rejected + NotImported(log, m_path, lineNumber, &e.m_strError);
+            return m_rejected + NotImported(log, m_path, lineNumber, &e.m_strError, *m_ctx.pImported);
         }
         return m_rejected;
     }

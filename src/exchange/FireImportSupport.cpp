@@ -102,8 +102,9 @@ bool FileProgress::Cancelled(size_t lineIndex)
     return m_sink.IsCancelled();
 }
 
-long NotImported(FILE* log, const QString& path, long lineNumber, const QString* dbError)
+long NotImported(FILE* log, const QString& path, long lineNumber, const QString* dbError, long& stored)
 {
+    stored = 0;
     if (dbError)
         WriteLog(log, QStringLiteral("\tError: Line Number %1, %2\n").arg(lineNumber).arg(*dbError));
     else
@@ -112,7 +113,8 @@ long NotImported(FILE* log, const QString& path, long lineNumber, const QString*
     return dbError ? 1 : kFireImportCancelled;
 }
 
-std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& path, const std::function<long()>& line,
+std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& path, long& stored,
+                                      const std::function<long()>& line,
                                       const std::function<long()>& rejected, const std::function<void()>& work)
 {
     Transaction trans(db);
@@ -120,11 +122,11 @@ std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& pa
         work();
         trans.Commit();
     } catch (const Cancelled&) {
-        return NotImported(log, path, line(), nullptr);
+        return NotImported(log, path, line(), nullptr, stored);
     } catch (const DbException& e) {
         if (IsProjectBusy(e))
             throw; // nothing of the file was stored; the caller says so
-        return rejected() + NotImported(log, path, line(), &e.m_strError);
+        return rejected() + NotImported(log, path, line(), &e.m_strError, stored);
     }
     return std::nullopt;
 }
@@ -160,7 +162,7 @@ void StartStaging(Database& db)
         } catch (const DbException&) {
         }
     }
-    CreateTempFireTable(db);
+    MakeTempFireTable(db);
 }
 
 namespace {

@@ -84,15 +84,17 @@ struct Cancelled
 {
 };
 
-// Ends a file that did not finish: the transaction has rolled back. 1 for a
-// database error, kFireImportCancelled for a cancel.
-long NotImported(FILE* log, const QString& path, long lineNumber, const QString* dbError);
+// Ends a file that did not finish: the transaction has rolled back, so the
+// file's count of stored records becomes 0. 1 for a database error,
+// kFireImportCancelled for a cancel.
+long NotImported(FILE* log, const QString& path, long lineNumber, const QString* dbError, long& stored);
 
 // Runs a file's staging and merge in one transaction, committed once `work`
 // returns. After a cancel (Cancelled) or a database error it has rolled
 // back and the file is logged as not imported at line(): NotImported's
 // code, plus rejected() after a database error. Nothing once committed.
-std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& path, const std::function<long()>& line,
+std::optional<long> InFileTransaction(Database& db, FILE* log, const QString& path, long& stored,
+                                      const std::function<long()>& line,
                                       const std::function<long()>& rejected, const std::function<void()>& work);
 
 // How many rows Fires holds: room to reserve.

@@ -636,7 +636,7 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
     Transaction whole(db);
     if (TempWxTableExists(db))
         DropStaging(db);
-    CreateTempWxTable(db);
+    MakeTempWxTable(db);
     WriteLog(c.pLog, QStringLiteral("\n*****************************************************************\n"
                                     "Import File Name: %1\n")
                          .arg(path));
@@ -789,8 +789,9 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
     counts.added = resolver.m_nAdded;
     staged.Close();
     wx.Close();
-    WriteSummary(c.pLog, counts, *c.pImported);
     DropStaging(db);
     whole.Commit();
+    // Only now is it stored: a commit the disk refuses leaves no summary.
+    WriteSummary(c.pLog, counts, *c.pImported);
     return counts;
 }

@@ -285,7 +285,7 @@ bool ImportFw21File(Fw21ImportJob& job, ProgressSink& sink)
     const QString station = job.stationID.left(6);
     const int obsHour = ObservationHour(db, station);
 
-    CreateTempWxTable(db);
+    MakeTempWxTable(db);
     const std::vector<Fw21Record>& recs = reader.m_records;
     const long n = static_cast<long>(recs.size());
     ThrottledText text(sink);

@@ -110,7 +110,7 @@ public:
         }
         long lineNumber = 1;
         const std::optional<long> failed = InFileTransaction(
-            m_db, log, m_path, [&] { return lineNumber; },
+            m_db, log, m_path, staged, [&] { return lineNumber; },
             [&] { return m_dateRejected + m_otherRejected; },
             [&] {
                 StartStaging(m_db);

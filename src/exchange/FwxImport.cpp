@@ -210,7 +210,7 @@ FwxCounts ImportFwxFile(const WxImportContext& ctx, const QString& path)
     Transaction whole(db);
     if (TempWxTableExists(db))
         DropStaging(db);
-    CreateTempWxTable(db);
+    MakeTempWxTable(db);
     imported = 0;
 
     QStringList stations;
@@ -287,6 +287,9 @@ FwxCounts ImportFwxFile(const WxImportContext& ctx, const QString& path)
         DropStaging(db);
         return counts;
     }
+    DropStaging(db);
+    whole.Commit();
+    // Only now is it stored: a commit the disk refuses leaves no summary.
     WriteLog(log, QStringLiteral("Processed %1 weather records for %2 stations:\n").arg(imported).arg(counts.stations));
     if (counts.stations > 0)
         WriteLog(log, QStringLiteral("\tProcessed %1 weather records.\n\tAppended %2 records.\n\tRejected %3 duplicate "
@@ -296,8 +299,6 @@ FwxCounts ImportFwxFile(const WxImportContext& ctx, const QString& path)
                           .arg(counts.duplicates)
                           .arg(rejected)
                           .arg(counts.added));
-    DropStaging(db);
-    whole.Commit();
     counts.errors = rejected;
     return counts;
 }

@@ -134,8 +134,8 @@ class GenericFireReader : public GenericImportRun
 {
 public:
     GenericFireReader(GenericFireJob& job, ProgressSink& sink)
-        : GenericImportRun(*job.pDb, sink, {job.pLog, job.path, job.read, job.badData, job.duplicates},
-                           {"vtlTempFire", TempFireTableExists, CreateTempFireTable}, kGenericFireFieldCount),
+        : GenericImportRun(*job.pDb, sink, {job.pLog, job.path, job.read, job.badData, job.duplicates, job.appended, job.updated},
+                           {"vtlTempFire", TempFireTableExists, MakeTempFireTable}, kGenericFireFieldCount),
           m_job(job), m_regions(&m_db), m_units(&m_db), m_subunits(&m_db)
     {
     }

@@ -74,19 +74,24 @@ long GenericImportRun::Run()
             m_stage.reset();
             MergeStaged();
             m_db.ExecuteSQL(drop);
+            trans.Commit();
         } catch (const DbException& e) {
+            if (IsProjectBusy(e))
+                throw; // nothing of the file was stored; the caller says so
             throw FailedAt{m_line, e.m_strError};
         }
+        // Only now is it stored: a commit the disk refuses leaves no summary.
         WriteSummary();
-        trans.Commit();
     } catch (const Cancelled&) {
         m_stage.reset();
         Release();
+        m_counters.appended = m_counters.updated = 0;
         WriteLog(log, QStringLiteral("File %1 was not imported.\n").arg(path));
         return kGenericImportCancelled;
     } catch (const FailedAt& f) {
         m_stage.reset();
         Release();
+        m_counters.appended = m_counters.updated = 0;
         WriteLog(log, QStringLiteral("\tError: Line Number %1, %2\n").arg(f.line).arg(f.error));
         WriteLog(log, QStringLiteral("File %1 was not imported.\n").arg(path));
         return m_counters.badData + m_counters.duplicates + 1;

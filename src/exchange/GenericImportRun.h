@@ -27,7 +27,8 @@ public:
         bool (*exists)(Database&);
         void (*create)(Database&);
     };
-    // The job's log, file and the counters a run reports through.
+    // The job's log, file and the counters a run reports through. appended
+    // and updated are 0 again when the file's transaction rolls back.
     struct Counters
     {
         FILE* pLog;
@@ -35,6 +36,8 @@ public:
         long& read;
         long& badData;
         long& duplicates;
+        long& appended;
+        long& updated;
     };
 
     // The rejected records, 1 for a file that cannot be read, the rejected

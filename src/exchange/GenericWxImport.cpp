@@ -146,8 +146,8 @@ class GenericWxReader : public GenericImportRun
 {
 public:
     GenericWxReader(GenericWxJob& job, ProgressSink& sink)
-        : GenericImportRun(*job.pDb, sink, {job.pLog, job.path, job.read, job.badData, job.duplicates},
-                           {"vtlTempWx", TempWxTableExists, CreateTempWxTable}, kGenericWxFieldCount),
+        : GenericImportRun(*job.pDb, sink, {job.pLog, job.path, job.read, job.badData, job.duplicates, job.appended, job.updated},
+                           {"vtlTempWx", TempWxTableExists, MakeTempWxTable}, kGenericWxFieldCount),
           m_job(job)
     {
     }

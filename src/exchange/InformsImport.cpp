@@ -88,7 +88,7 @@ public:
 
         long lineNumber = 1;
         const std::optional<long> failed = InFileTransaction(
-            m_db, log, m_path, [&] { return lineNumber; }, [&] { return m_errors; },
+            m_db, log, m_path, staged, [&] { return lineNumber; }, [&] { return m_errors; },
             [&] {
                 StartStaging(m_db);
                 LoadLookups();

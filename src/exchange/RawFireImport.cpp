@@ -150,7 +150,7 @@ public:
         if (!OpenFile(m_path, m_f, log))
             return 1;
         const std::optional<long> failed = InFileTransaction(
-            m_db, log, m_path, [&] { return static_cast<long>(m_line); },
+            m_db, log, m_path, processed, [&] { return static_cast<long>(m_line); },
             [&] { return m_rejected; },
             [&] {
                 StartStaging(m_db);

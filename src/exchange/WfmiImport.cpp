@@ -135,11 +135,11 @@ public:
                               .arg(m_rejected));
             trans.Commit();
         } catch (const Cancelled&) {
-            return NotImported(log, m_path, processed, nullptr);
+            return NotImported(log, m_path, processed, nullptr, processed);
         } catch (const DbException& e) {
             if (IsProjectBusy(e))
                 throw; // nothing of the file was stored; the caller says so
-            return m_rejected + NotImported(log, m_path, processed, &e.m_strError);
+            return m_rejected + NotImported(log, m_path, processed, &e.m_strError, processed);
         }
         ReportNewUnits();
         return m_rejected;

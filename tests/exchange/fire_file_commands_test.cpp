@@ -192,7 +192,7 @@ TEST_F(FireFileCommands, InformsRefusedFirstFileStillCompletes)
     ThenDone();
     m_script.Start();
     dlg.Button(1622)->click();
-    EXPECT_EQ(m_shown.toStdString(), "Import Complete.\n1 errors were encountered.\nRecords imported: 0");
+    EXPECT_EQ(m_shown.toStdString(), "Import Complete.\n1 errors were encountered.\nNothing was imported.");
     const QString log = LogText();
     EXPECT_TRUE(log.startsWith(QStringLiteral("Vantrel InFORMS Import Log\nStarted: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("Error, field FORID not found in header\n")));

@@ -138,7 +138,7 @@ TEST_F(ImportBusy, LaterFileNamesWhatWasLeftOut)
     HoldProject();
     const QString shown = Shown([&] { dlg.OnImportRaw(); });
     m_db.Rollback();
-    EXPECT_EQ(shown.toStdString(), "Import Complete.\n2 errors were encountered.\nRecords imported: 0\n"
+    EXPECT_EQ(shown.toStdString(), "Import Complete.\n2 errors were encountered.\nNothing was imported.\n"
                                    "The project is in use by another program: b.raw and the files after it "
                                    "were not imported.");
     const QString log = LogText();

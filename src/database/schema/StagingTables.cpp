@@ -6,10 +6,10 @@
 
 namespace {
 
-void CreateReported(Database& db, const QString& ddl)
+void CreateReported(Database& db, void (*make)(Database&))
 {
     try {
-        db.ExecuteSQL(ddl);
+        make(db);
     } catch (const DbException& e) {
         ReportDBException(e);
     }
@@ -27,9 +27,9 @@ bool TempFireTableExists(Database& db)
     return ProbeTable(db, QStringLiteral("vtlTempFire"));
 }
 
-void CreateTempWxTable(Database& db)
+void MakeTempWxTable(Database& db)
 {
-    CreateReported(db, QStringLiteral(
+    db.ExecuteSQL(QStringLiteral(
         "CREATE TABLE [vtlTempWx] ([StationID] CHAR(6),[ObsDate] DATETIME NOT NULL,"
         "[ObsType] CHAR(1),[UserWX] INTEGER,[SOW] INTEGER,[Temp] INTEGER,[RH] INTEGER,"
         "[WDir] INTEGER,[WS] INTEGER,[OMC10] REAL,[OMCWood] REAL,[OMCWoodDate] DATETIME,"
@@ -43,12 +43,22 @@ void CreateTempWxTable(Database& db)
         "[FM_100] REAL,[FM_1000] REAL,[FuelTemperature] REAL)"));
 }
 
-void CreateTempFireTable(Database& db)
+void MakeTempFireTable(Database& db)
 {
-    CreateReported(db, QStringLiteral(
+    db.ExecuteSQL(QStringLiteral(
         "CREATE TABLE [vtlTempFire] ([FireNumber] CHAR(50),[Discovery] DATETIME,"
         "[Contain] DATETIME,[StrategyMet] DATETIME,[FireName] CHAR(50),[TotalAcres] DOUBLE,"
         "[Latitude] DOUBLE,[Longitude] DOUBLE,[FORID] CHAR(40),[IRWINID] CHAR(40),"
         "[StatisticalCause] INTEGER,[AgencyID] INTEGER,[RegionID] INTEGER,[UnitID] INTEGER,"
         "[SubunitID] INTEGER)"));
+}
+
+void CreateTempWxTable(Database& db)
+{
+    CreateReported(db, MakeTempWxTable);
+}
+
+void CreateTempFireTable(Database& db)
+{
+    CreateReported(db, MakeTempFireTable);
 }

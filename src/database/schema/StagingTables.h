@@ -15,3 +15,8 @@ bool TempFireTableExists(Database& db);
 // fails and the error is shown. The imports drop a leftover table first.
 void CreateTempWxTable(Database& db);
 void CreateTempFireTable(Database& db);
+// The same, throwing DbException when the table cannot be made: an import
+// stops there, its one error logged, instead of failing again on the
+// missing table.
+void MakeTempWxTable(Database& db);
+void MakeTempFireTable(Database& db);

@@ -155,11 +155,17 @@ void CFW21ImportDlg::OnImport()
         }
     });
     QString message;
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
+        // The file's transaction has rolled back: nothing of it is stored.
         WriteLog(log.File(), QStringLiteral("\tError: %1\n").arg(failure));
-    if (bBusy) {
         WriteLog(log.File(), QStringLiteral("File %1 was not imported.\n").arg(m_strFile));
+    }
+    if (bBusy) {
         message = failure;
+    } else if (!failure.isEmpty()) {
+        message = QStringLiteral("Import failed: %1\nNothing was imported.\n"
+                                 "Please check the log file for complete information.")
+                      .arg(failure);
     } else if (result != kProgressDone) {
         WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
         message = QStringLiteral("Import cancelled. Some data may have been imported.\n"

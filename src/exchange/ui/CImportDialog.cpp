@@ -295,7 +295,7 @@ long CImportDialog::ImportFw13File(const QString& path, FILE* log, bool bOverwri
         const Fw13Counts counts = ::ImportFw13File(ctx, path);
         m_nKept += counts.kept;
         return counts.errors;
-    });
+    }, &m_nImported);
 }
 
 namespace {
@@ -318,7 +318,7 @@ bool RunFireFiles(CUPDialogWorkerData* worker, const std::function<long(CImportD
         CImportDialog& dialog = *data->pDialog;
         dialog.m_nImported = 0;
         const long result = GuardedFileImport(path, data->log, dialog.m_strBusyFile,
-                                              [&] { return read(dialog, path, data->log); });
+                                              [&] { return read(dialog, path, data->log); }, &dialog.m_nImported);
         if (dialog.m_strBusyFile.isEmpty() && result != kFireImportCancelled)
             dialog.m_fileCounts.emplace_back(path, dialog.m_nImported);
         if (!dialog.m_strBusyFile.isEmpty()) {
@@ -548,7 +548,7 @@ long CImportDialog::ImportFwxFile(const QString& path, FILE* log)
         if (counts.bCancelled || counts.errors < 0)
             m_bCancelled = true;
         return counts.errors;
-    });
+    }, &m_nImported);
 }
 
 void CImportDialog::OnImportFw21()

@@ -64,7 +64,7 @@ long CImportDialog::RunFireFilesWithProgress(const QStringList& paths, FILE* log
             }
             sink.SetText(QStringLiteral("Importing %1").arg(QFileInfo(path).fileName()));
             m_nImported = 0;
-            const long result = GuardedFileImport(path, log, m_strBusyFile, [&] { return read(path); });
+            const long result = GuardedFileImport(path, log, m_strBusyFile, [&] { return read(path); }, &m_nImported);
             if (m_strBusyFile.isEmpty() && result != kFireImportCancelled)
                 m_fileCounts.emplace_back(path, m_nImported);
             if (!m_strBusyFile.isEmpty()) {

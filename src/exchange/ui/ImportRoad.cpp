@@ -83,16 +83,19 @@ bool ImportLog::Finish()
     return false;
 }
 
-long GuardedFileImport(const QString& path, FILE* log, QString& busyFile, const std::function<long()>& import)
+long GuardedFileImport(const QString& path, FILE* log, QString& busyFile, const std::function<long()>& import,
+                       long* stored)
 {
     try {
         return import();
     } catch (const DbException& e) {
+        // The file's transaction has rolled back: nothing of it is stored.
+        if (stored)
+            *stored = 0;
         WriteLog(log, QStringLiteral("\tError: %1\n").arg(e.m_strError));
-        if (IsProjectBusy(e)) {
-            WriteLog(log, QStringLiteral("File %1 was not imported.\n").arg(path));
+        WriteLog(log, QStringLiteral("File %1 was not imported.\n").arg(path));
+        if (IsProjectBusy(e))
             busyFile = path;
-        }
         return 1;
     }
 }
@@ -113,6 +116,8 @@ QString ImportedCountsText(const std::vector<std::pair<QString, long>>& files)
     long total = 0;
     for (const auto& file : files)
         total += file.second;
+    if (total == 0)
+        return QStringLiteral("Nothing was imported.\n");
     QString text = QStringLiteral("Records imported: %1\n").arg(total);
     if (files.size() > 1)
         for (const auto& [path, count] : files)

@@ -56,10 +56,12 @@ private:
 // The current local time as the logs write it.
 QString ImportLogTime();
 
-// Runs one file's import. A database error is logged and counts as one
-// error; when it is the project being held by another program, busyFile is
-// set to path and the run is to stop there.
-long GuardedFileImport(const QString& path, FILE* log, QString& busyFile, const std::function<long()>& import);
+// Runs one file's import. A database error is logged with the file as not
+// imported, sets *stored (the file's count of stored records) to 0 and counts
+// as one error; when it is the project being held by another program,
+// busyFile is set to path and the run is to stop there.
+long GuardedFileImport(const QString& path, FILE* log, QString& busyFile, const std::function<long()>& import,
+                       long* stored = nullptr);
 
 // The closing message of a run of paths: summary, unless the project was
 // busy at busyFile. Then the plain busy text when that was the run's first
@@ -67,7 +69,8 @@ long GuardedFileImport(const QString& path, FILE* log, QString& busyFile, const 
 QString RunOutcomeMessage(const QStringList& paths, const QString& busyFile, const QString& summary);
 
 // "Records imported: <total>\n" of a run's files, then for more than one
-// file a line "   <file name>: <count>" for each, in the order read.
+// file a line "   <file name>: <count>" for each, in the order read;
+// "Nothing was imported.\n" when the total is 0.
 QString ImportedCountsText(const std::vector<std::pair<QString, long>>& files);
 
 // The completion summary of a run: "Import Complete.", the error count and

@@ -642,6 +642,7 @@ void Database::BeginTrans()
 {
     if (!d->db)
         throw DbException(QStringLiteral("The database is not open."));
+    d->SyncDepth();
     // IMMEDIATE: the write lock is taken now, waiting out the busy timeout
     // while another program writes, so no write fails half-way on a lock a
     // read of the same transaction could not upgrade.
@@ -654,13 +655,23 @@ void Database::BeginTrans()
 
 void Database::CommitTrans()
 {
+    if (d->transDepth > 0 && d->SyncDepth())
+        throw DbException(QStringLiteral("The transaction was rolled back after an error; nothing of it was "
+                                         "stored."));
     if (d->transDepth == 0)
         throw DbException(QStringLiteral("No transaction is active."));
-    if (d->transDepth == 1) {
-        d->BeforeWrite();
-        d->Exec(QStringLiteral("COMMIT"));
-    } else {
-        d->Exec(QStringLiteral("RELEASE vtl_%1").arg(d->transDepth - 1));
+    try {
+        if (d->transDepth == 1) {
+            d->BeforeWrite();
+            d->Exec(QStringLiteral("COMMIT"));
+        } else {
+            d->Exec(QStringLiteral("RELEASE vtl_%1").arg(d->transDepth - 1));
+        }
+    } catch (const DbException&) {
+        // A failed COMMIT may have ended the transaction (a full disk) or
+        // kept it (a busy lock): the depth says which.
+        d->SyncDepth();
+        throw;
     }
     --d->transDepth;
 }
@@ -670,18 +681,28 @@ void Database::Rollback()
     if (d->transDepth == 0)
         throw DbException(QStringLiteral("No transaction is active."));
     d->BeforeWrite();
-    if (d->transDepth == 1) {
-        d->Exec(QStringLiteral("ROLLBACK"));
-    } else {
-        const int n = d->transDepth - 1;
-        d->Exec(QStringLiteral("ROLLBACK TO vtl_%1").arg(n));
-        d->Exec(QStringLiteral("RELEASE vtl_%1").arg(n));
+    // The engine rolls the whole transaction back itself on some errors (a
+    // full disk, an I/O error): then there is nothing left to undo.
+    if (d->SyncDepth())
+        return;
+    try {
+        if (d->transDepth == 1) {
+            d->Exec(QStringLiteral("ROLLBACK"));
+        } else {
+            const int n = d->transDepth - 1;
+            d->Exec(QStringLiteral("ROLLBACK TO vtl_%1").arg(n));
+            d->Exec(QStringLiteral("RELEASE vtl_%1").arg(n));
+        }
+    } catch (const DbException&) {
+        d->SyncDepth();
+        throw;
     }
     --d->transDepth;
 }
 
 bool Database::InTransaction() const
 {
+    d->SyncDepth();
     return d->transDepth > 0;
 }
 

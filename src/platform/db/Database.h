@@ -69,6 +69,10 @@ public:
     // Transactions nest: the outermost BeginTrans starts one, inner ones set a
     // savepoint. Each CommitTrans or Rollback ends the innermost. Throw
     // DbException on error (CommitTrans/Rollback without BeginTrans too).
+    // The depth follows what the engine holds: after it has rolled the
+    // transaction back by itself (a full disk), InTransaction is false, a
+    // Rollback is done without an error, a CommitTrans throws, and the next
+    // BeginTrans starts a transaction of its own.
     void BeginTrans();
     void CommitTrans();
     void Rollback();

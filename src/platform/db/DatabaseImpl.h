@@ -16,6 +16,15 @@ struct DatabaseImpl
     sqlite3* db = nullptr;
     QString path;
     int transDepth = 0;
+    // Lowers transDepth to 0 when the engine holds no transaction any more
+    // (it rolls back by itself on a full disk or an I/O error); true then.
+    bool SyncDepth()
+    {
+        if (transDepth == 0 || !db || !sqlite3_get_autocommit(db))
+            return false;
+        transDepth = 0;
+        return true;
+    }
 
     // Prepared statements not in use, most recently released last.
     std::mutex cacheMutex;
