@@ -10,8 +10,6 @@
 
 namespace {
 
-using importtest::Fw13Line;
-
 class Fw13BadNumbers : public importtest::ImportDb
 {
 };
@@ -19,7 +17,7 @@ class Fw13BadNumbers : public importtest::ImportDb
 TEST_F(Fw13BadNumbers, RefusedWithTheirLineAndMissingCodesKept)
 {
     // Line 1 is good; line 2, of another station, is spoiled in one field.
-    const Fw13Line good = Fw13Line("000001", "2020070113", 'O', '2').Put(24, " 75").Put(52, "  1.5");
+    const importtest::Fw13Line good = importtest::Fw13Line("000001", "2020070113", 'O', '2').Put(24, " 75").Put(52, "  1.5");
     const struct
     {
         int col;
@@ -50,7 +48,7 @@ TEST_F(Fw13BadNumbers, RefusedWithTheirLineAndMissingCodesKept)
     for (const auto& c : cases) {
         Exec(QStringLiteral("DELETE FROM WXObs"));
         Exec(QStringLiteral("DELETE FROM WxStation"));
-        const Fw13Line bad = Fw13Line("000002", "2020070113", 'O', '2').Put(c.col, c.text);
+        const importtest::Fw13Line bad = importtest::Fw13Line("000002", "2020070113", 'O', '2').Put(c.col, c.text);
         const Fw13Counts counts = Import(WriteLines("bad.fw13", {good, bad}));
         const QString log = Log();
         if (c.logPart[0]) {

@@ -28,7 +28,6 @@
 
 namespace {
 
-using importtest::Fw13Line;
 using importtest::OnNextModal;
 
 // An FWX line: 64 blank columns, the station id and the date put in.
@@ -125,7 +124,7 @@ protected:
 // transaction, so the next import starts one of its own.
 TEST_F(RefusedImport, Fw13ImportOnAFullDiskStoresAndCountsNothing)
 {
-    std::vector<Fw13Line> lines;
+    std::vector<importtest::Fw13Line> lines;
     for (int year = 2001; year <= 2012; ++year)
         for (int month = 1; month <= 12; ++month)
             for (int day = 1; day <= 28; ++day) {
@@ -228,7 +227,7 @@ TEST_F(RefusedImport, StagingTableThatCannotBeMadeStopsTheImportWithOneError)
         std::function<void(CImportDialog&)> command;
         const char* shown;
     } cases[] = {
-        {"a.fw13", QByteArray::fromStdString(Fw13Line("333333", "2010070113").Str() + "\r\n"), true,
+        {"a.fw13", QByteArray::fromStdString(importtest::Fw13Line("333333", "2010070113").Str() + "\r\n"), true,
          [](CImportDialog& d) { d.OnFw13Files(); },
          "Import Complete.\n1 errors were encountered.\nNothing was imported.\n"
          "Check log file for Hourly Precip calculation notes."},
