@@ -13,6 +13,7 @@
 #include "database/CRunSave.h"
 #include "database/CSeasonBinSet.h"
 #include "database/CVantrelSet.h"
+#include "database/Leftovers.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
@@ -407,8 +408,11 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
                                                  run.m_nRunID, QDir::toNativeSeparators(runFolder).toUtf8().constData());
                     break;
                 }
+                // What a killed run left in the folder goes before the run writes.
+                if (m_strRunFolder != runFolder)
+                    RemoveLeftovers(runFolder);
                 m_strRunFolder = runFolder;
-                QTemporaryDir staging(QDir(runFolder).filePath(QStringLiteral(".writing-XXXXXX")));
+                QTemporaryDir staging(StagingFolderTemplate(runFolder));
                 if (!staging.isValid()) {
                     m_notes << CFormat("Run %d: nothing could be written into %s.", run.m_nRunID,
                                                  QDir::toNativeSeparators(runFolder).toUtf8().constData());

@@ -2,6 +2,7 @@
 
 #include "database/ProjectFolder.h"
 #include "database/CVantrelSet.h"
+#include "database/Leftovers.h"
 #include "database/QuickBatchRows.h"
 #include "database/RunMaintenance.h"
 #include "database/common/TempReportFile.h"
@@ -171,6 +172,12 @@ bool CVantrelDoc::OnOpenDocument(const QString& path)
         TellNotAProject(file);
         return false;
     }
+
+    // What a killed compaction or report left beside the project goes.
+    RemoveLeftovers(m_strDbDir);
+    const QString realFolder = QFileInfo(QFileInfo(file).canonicalFilePath()).absolutePath();
+    if (QDir(realFolder) != QDir(m_strDbDir))
+        RemoveLeftovers(realFolder);
 
     if (m_host.onConnected)
         m_host.onConnected(file, m_strDbDir);

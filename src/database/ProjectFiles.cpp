@@ -1,5 +1,6 @@
 #include "database/ProjectFiles.h"
 
+#include "database/Leftovers.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 
@@ -32,12 +33,24 @@ bool HasSideFiles(const QString& path)
     return false;
 }
 
+// The file a link names, through every link on the way: a project is
+// replaced where it really is, and a link to it stays a link.
+QString FollowLinks(const QString& path)
+{
+    QFileInfo info(path);
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops)
+        info.setFile(info.symLinkTarget());
+    return info.absoluteFilePath();
+}
+
 // Reserves an empty file with a name of its own in the folder of target,
-// for a copy that is renamed onto target once it is complete.
+// for a copy that is renamed onto target once it is complete. What killed
+// runs left there goes first.
 bool ReserveBeside(const QString& target, QString& reserved, QString* pError)
 {
     const QFileInfo info(target);
-    QTemporaryFile file(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
+    RemoveLeftovers(info.absolutePath());
+    QTemporaryFile file(CompactCopyTemplate(info.absoluteFilePath()));
     file.setAutoRemove(false);
     if (!file.open())
         return Fail(pError,
@@ -91,13 +104,14 @@ bool WriteCompactedCopy(const QString& source, const QString& target, QString* p
     return false;
 }
 
-bool CompactProject(const QString& path, QString* pError)
+bool CompactProject(const QString& linkOrPath, QString* pError)
 {
+    const QString path = FollowLinks(linkOrPath);
     const QFileInfo info(path);
     if (!info.isFile())
         return Fail(
             pError,
-            QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)));
+            QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(linkOrPath)));
     QString copy;
     if (!ReserveBeside(path, copy, pError))
         return false;
@@ -113,8 +127,9 @@ bool CompactProject(const QString& path, QString* pError)
     return bDone;
 }
 
-bool CopyProjectTo(const QString& source, const QString& target, QString* pError)
+bool CopyProjectTo(const QString& source, const QString& linkOrTarget, QString* pError)
 {
+    const QString target = FollowLinks(linkOrTarget);
     const QFileInfo from(source);
     const QFileInfo to(target);
     if (!from.isFile())
@@ -128,7 +143,7 @@ bool CopyProjectTo(const QString& source, const QString& target, QString* pError
                                 .arg(QDir::toNativeSeparators(to.absolutePath())));
     if (to.exists() && !to.isFile())
         return Fail(pError,
-                    QStringLiteral("Not a file:\n%1").arg(QDir::toNativeSeparators(target)));
+                    QStringLiteral("Not a file:\n%1").arg(QDir::toNativeSeparators(linkOrTarget)));
 
     QString copy;
     if (!ReserveBeside(target, copy, pError))

@@ -6,7 +6,9 @@
 // on the project must be closed first. Each returns true on success; on
 // failure it returns false with the reason in *pError (when given), and the
 // files it was given are as they were: a copy is always written under a
-// temporary name first and put in place only once it is complete.
+// temporary name first and put in place only once it is complete. A link
+// given as the project or the target is followed: the file it names is
+// replaced and the link stays.
 
 // Writes a compacted copy of source at target (VACUUM INTO), leaving source as
 // it is. target must not exist yet.

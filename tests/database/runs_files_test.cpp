@@ -1,9 +1,12 @@
+#include "database/Leftovers.h"
 #include "database/ProjectFiles.h"
 #include "runs_fixture.h"
+#include "support/kill_child.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -185,6 +188,120 @@ TEST_F(ProjectFilesTest, CompactedCopyNeverOverwrites)
     EXPECT_FALSE(WriteCompactedCopy(m_project, target, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(Bytes(target), first);
+}
+
+// A link given as the project or as the Save As target stays a link; the
+// file it names gets the compacted copy.
+TEST_F(ProjectFilesTest, LinksAreFollowedToTheFileTheyName)
+{
+    const QStringList before = Contents(m_project);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("real"));
+    const QString real = m_dir.filePath("real/project.vtdb");
+    ASSERT_TRUE(QFile::rename(m_project, real));
+    const QString link = m_dir.filePath("project.vtdb");
+    ASSERT_TRUE(QFile::link("real/project.vtdb", link));
+    const qint64 sizeBefore = QFileInfo(real).size();
+
+    QString error;
+    ASSERT_TRUE(CompactProject(link, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_LT(QFileInfo(real).size(), sizeBefore);
+    EXPECT_EQ(Contents(link), before);
+
+    const QString older = m_dir.filePath("real/older.vtdb");
+    {
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an older file");
+    }
+    const QString copyLink = m_dir.filePath("copy.vtdb");
+    ASSERT_TRUE(QFile::link(older, copyLink));
+    ASSERT_TRUE(CopyProjectTo(link, copyLink, &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(copyLink).isSymLink());
+    EXPECT_EQ(Contents(older), before);
+    EXPECT_EQ(QDir(m_dir.filePath("real")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"older.vtdb", "project.vtdb"}));
+}
+
+// Only names of the program's own temporaries whose process has ended go;
+// a look-alike, a link, and the writes of a running process stay.
+TEST(Leftovers, OnlyTemporariesOfEndedProcessesAreRemoved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ended = QString::number(killchild::EndedPid());
+    const QString running = QString::number(::getpid());
+    struct Case
+    {
+        QString name;
+        bool folder;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"ridge.vtdb.compact" + ended + "-a1B2c3", false, true},
+        {"ridge.vtdb.compact" + ended + "-a1B2c3-journal", false, true},
+        {"VTL00012.txt.tmp" + ended + ".4", false, true},
+        {".writing-" + ended + "-Zx9Yw8", true, true},
+        {"ridge.vtdb.compact" + running + "-a1B2c3", false, false},
+        {".writing-" + running + "-Zx9Yw8", true, false},
+        {"VTL00012.txt.tmp" + running + ".4", false, false},
+        {"ridge.vtdb", false, false},
+        {"ridge.vtdb.backup", false, false},
+        {"ridge.vtdb.compact-a1B2c3", false, false},
+        {"VTL00012.txt", false, false},
+        {"notes.txt.tmp" + ended + ".4", false, false},
+        {".writing-a1B2c3", true, false},
+        {"Run" + ended, true, false},
+    };
+    for (const Case& c : cases) {
+        if (c.folder) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir(c.name));
+            QFile inside(QDir(dir.filePath(c.name)).filePath("StatsTable.txt"));
+            ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+        } else {
+            QFile file(dir.filePath(c.name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+    }
+    // A link with an ended process's name, and the file it names, stay.
+    const QString linkName = "other.vtdb.compact" + ended + "-q1w2e3";
+    ASSERT_TRUE(QFile::link(dir.filePath("ridge.vtdb"), dir.filePath(linkName)));
+
+    RemoveLeftovers(dir.path());
+
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed) << c.name.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath(linkName)).isSymLink());
+    EXPECT_TRUE(QFileInfo(dir.filePath("ridge.vtdb")).isFile());
+}
+
+// The names the program gives its temporaries are the ones it removes.
+TEST(Leftovers, TemplatesMakeNamesThatAreRemovedOnceTheirProcessEnded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString project = dir.filePath("ridge.vtdb");
+    QTemporaryFile copy(CompactCopyTemplate(project));
+    copy.setAutoRemove(false);
+    ASSERT_TRUE(copy.open());
+    QTemporaryDir staging(StagingFolderTemplate(dir.path()));
+    staging.setAutoRemove(false);
+    ASSERT_TRUE(staging.isValid());
+    RemoveLeftovers(dir.path()); // ours, while we run
+    EXPECT_TRUE(QFileInfo::exists(copy.fileName()));
+    EXPECT_TRUE(QFileInfo::exists(staging.path()));
+
+    // The same names as an ended process would have made them.
+    const QString own = QString::number(::getpid());
+    const QString ended = QString::number(killchild::EndedPid());
+    const QString endedCopy = dir.filePath(QFileInfo(copy.fileName()).fileName().replace(own, ended));
+    const QString endedStaging = dir.filePath(QFileInfo(staging.path()).fileName().replace(own, ended));
+    ASSERT_TRUE(QFile::rename(copy.fileName(), endedCopy));
+    ASSERT_TRUE(QDir().rename(staging.path(), endedStaging));
+    RemoveLeftovers(dir.path());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 } // namespace

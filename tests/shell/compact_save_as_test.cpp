@@ -99,6 +99,33 @@ TEST_F(CompactSaveAsTest, CompactReopensTheProjectWithItsWorkingSet)
               QStringList{QStringLiteral("proj.vtdb")});
 }
 
+// A project opened through a link: the file the link names is compacted, and
+// the link stays a link, so the two never part.
+TEST_F(CompactSaveAsTest, CompactThroughALinkCompactsTheFileItNames)
+{
+    m_app->CloseAllDocuments();
+    Flush();
+    QDir().mkpath(Path("real"));
+    const QString real = Path("real/proj.vtdb");
+    ASSERT_TRUE(QFile::rename(m_project, real));
+    ASSERT_TRUE(QFile::link(real, m_project));
+    const qint64 before = QFileInfo(real).size();
+    ASSERT_TRUE(m_app->OpenDocumentFile(m_project));
+    Main()->MDIActivate(OpenProject()->GetFrames().first());
+
+    AnswerNextDialog(true);
+    ASSERT_TRUE(Main()->SendCommand(32831));
+    Flush();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(QFileInfo(m_project).isSymLink());
+    EXPECT_LT(QFileInfo(real).size(), before);
+    CProjectDoc* doc = OpenProject();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->GetPathName(), m_project);
+    ASSERT_TRUE(doc->Project().m_pMainSet);
+    EXPECT_EQ(doc->Project().m_pMainSet->m_Description, QStringLiteral("Stored set"));
+}
+
 TEST_F(CompactSaveAsTest, CompactCancelledChangesNothing)
 {
     const QByteArray before = Bytes(m_project);

@@ -474,7 +474,7 @@ void CBatchOutputFrame::OnFileSave()
             GetPrompt().Message(QStringLiteral("Error opening target file"));
             return;
         }
-        theApp.SetLastFolder(QFileInfo(target).absolutePath());
+        theApp.SetLastFolder(target);
         return;
     }
     if (auto* graph = qobject_cast<CGraphView*>(m_pReport))

@@ -69,10 +69,8 @@ void CFW21ExportDlg::SetFile(const QString& path)
 void CFW21ExportDlg::OnBrowse()
 {
     const QString path = AskSavePath(this, theApp.m_strDataDir, QStringLiteral("fw21"), QStringLiteral("Fire Weather Files (*.fw21)|*.fw21|All Files (*.*)|*.*||"));
-    if (!path.isEmpty()) {
+    if (!path.isEmpty())
         SetFile(path);
-        theApp.SetLastFolder(path);
-    }
 }
 
 void CFW21ExportDlg::OnOK()
@@ -93,6 +91,7 @@ void CFW21ExportDlg::OnOK()
         GetPrompt().Message(error, MsgIcon::Stop);
         return;
     }
+    theApp.SetLastFolder(m_strFile);
     GetPrompt().Message(QStringLiteral("FW21 export completed successfully"));
     accept();
 }

@@ -204,10 +204,8 @@ void CDPFrame::OnClassDefinitions()
 void CDPFrame::OnSaveReport()
 {
     const QString path = AskReportTextPath(this);
-    if (!path.isEmpty() && m_pReport) {
-        m_pReport->SaveReport(path);
+    if (!path.isEmpty() && m_pReport && m_pReport->SaveReport(path))
         theApp.SetLastFolder(path);
-    }
 }
 
 QImage CDPFrame::GraphImage(int graph)

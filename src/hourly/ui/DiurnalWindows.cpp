@@ -223,7 +223,8 @@ void CDiurnalFrame::OnSaveReport()
     if (!path.isEmpty()) {
         if (!WriteWholeFile(path, (m_pReport->GetText() + QLatin1Char('\n')).toUtf8()))
             AppMessageBox(QStringLiteral("The report could not be saved to ") + path + QLatin1Char('.'));
-        theApp.SetLastFolder(path);
+        else
+            theApp.SetLastFolder(path);
     }
 }
 

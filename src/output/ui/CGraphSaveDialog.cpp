@@ -72,8 +72,7 @@ void SaveGraphImageOfSize(QWidget* parent, int width, int height,
     request.bOverwritePrompt = true;
     request.pParent = parent;
     const QString path = GetFileName(request);
-    if (!path.isEmpty()) {
-        SaveBitmapAsImage(render(width, height), path);
+    if (!path.isEmpty() && SaveBitmapAsImage(render(width, height), path)) {
         theApp.SetLastFolder(path);
         theApp.SetImageFormat(QFileInfo(path).suffix());
     }

@@ -88,9 +88,10 @@ void CRichView::OnFileSaveAs()
 {
     const QString path = AskReportTextPath(this);
     if (!path.isEmpty()) {
-        if (auto* doc = qobject_cast<CRichEditDoc*>(GetDocument()))
-            doc->OnSaveDocument(path);
-        theApp.SetLastFolder(path);
+        // A refused folder is not where the next dialog opens.
+        auto* doc = qobject_cast<CRichEditDoc*>(GetDocument());
+        if (doc && doc->OnSaveDocument(path))
+            theApp.SetLastFolder(path);
     }
 }
 

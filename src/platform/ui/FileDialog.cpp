@@ -2,9 +2,14 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <memory>
 
 namespace {
 
@@ -15,6 +20,37 @@ QString StartFolder(const FileDialogRequest& request)
     if (!request.strFolder.isEmpty() && QFileInfo(request.strFolder).isDir())
         return QFileInfo(request.strFolder).absoluteFilePath();
     return QDir::currentPath();
+}
+
+// Icons and type names from the name alone. The platform's provider reads a
+// file's first bytes to guess its type, and a read of a pipe, a device or a
+// file such as /proc/kmsg may never return.
+class NameOnlyIconProvider : public QFileIconProvider
+{
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override
+    {
+        return icon(info.isDir() ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        const QMimeType mime = m_mimes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        if (!mime.isDefault())
+            return mime.comment();
+        return info.suffix().isEmpty() ? QStringLiteral("File") : info.suffix() + QStringLiteral(" File");
+    }
+
+private:
+    QMimeDatabase m_mimes;
+};
+
+QAbstractFileIconProvider& NameOnlyIcons()
+{
+    static NameOnlyIconProvider provider;
+    return provider;
 }
 
 } // namespace
@@ -65,6 +101,51 @@ QString WithChosenExtension(const QString& path, const QString& qtFilter, const 
     return ext.isEmpty() ? path : path + QLatin1Char('.') + ext;
 }
 
+std::unique_ptr<QFileDialog> CreateFileDialog(const FileDialogRequest& request, bool bSeveral)
+{
+    const QString folder = StartFolder(request);
+    auto dialog = std::make_unique<QFileDialog>(request.pParent, request.strTitle, folder,
+                                                ToQtFilter(request.strFilter));
+    // The platform's own dialog would guess types from contents as well.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(&NameOnlyIcons());
+    dialog->setAcceptMode(request.bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (bSeveral) {
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        if (!request.strDefExt.isEmpty())
+            dialog->setDefaultSuffix(request.strDefExt);
+        return dialog;
+    }
+    dialog->setFileMode(request.bFolder ? QFileDialog::Directory
+                        : request.bSave ? QFileDialog::AnyFile
+                                        : QFileDialog::ExistingFile);
+    if (request.bFolder) {
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        if (!request.strFileName.isEmpty())
+            dialog->setDirectory(QFileInfo(QDir(folder), request.strFileName).absoluteFilePath());
+    }
+    if (!request.bOverwritePrompt)
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.bFolder) {
+        // The dialog adds the chosen filter's extension itself, so its
+        // overwrite question is about the file really written.
+        const bool bSave = request.bSave;
+        const QString defExt = request.strDefExt;
+        const auto suffixFor = [bSave, defExt](const QString& filter) {
+            return bSave ? ChosenExtension(filter, defExt) : defExt;
+        };
+        QFileDialog* shown = dialog.get();
+        shown->setDefaultSuffix(suffixFor(shown->selectedNameFilter()));
+        QObject::connect(shown, &QFileDialog::filterSelected, shown,
+                         [shown, suffixFor](const QString& filter) {
+                             shown->setDefaultSuffix(suffixFor(filter));
+                         });
+        if (!request.strFileName.isEmpty())
+            shown->selectFile(request.strFileName);
+    }
+    return dialog;
+}
+
 QString GetFileName(const FileDialogRequest& request)
 {
     const QString folder = StartFolder(request);
@@ -72,38 +153,12 @@ QString GetFileName(const FileDialogRequest& request)
     if (g_hook) {
         path = g_hook(request);
     } else {
-        QFileDialog dialog(request.pParent, request.strTitle, folder,
-                           ToQtFilter(request.strFilter));
-        dialog.setAcceptMode(request.bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.bFolder ? QFileDialog::Directory
-                           : request.bSave ? QFileDialog::AnyFile
-                                           : QFileDialog::ExistingFile);
-        if (request.bFolder) {
-            dialog.setOption(QFileDialog::ShowDirsOnly);
-            if (!request.strFileName.isEmpty())
-                dialog.setDirectory(QFileInfo(QDir(folder), request.strFileName).absoluteFilePath());
-        }
-        if (!request.bOverwritePrompt)
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        // The dialog adds the chosen filter's extension itself, so its
-        // overwrite question is about the file really written.
-        const auto suffixFor = [&request](const QString& filter) {
-            return request.bSave ? ChosenExtension(filter, request.strDefExt) : request.strDefExt;
-        };
-        if (!request.bFolder)
-            dialog.setDefaultSuffix(suffixFor(dialog.selectedNameFilter()));
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                         [&dialog, &request, suffixFor](const QString& filter) {
-                             if (!request.bFolder)
-                                 dialog.setDefaultSuffix(suffixFor(filter));
-                         });
-        if (!request.strFileName.isEmpty() && !request.bFolder)
-            dialog.selectFile(request.strFileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const std::unique_ptr<QFileDialog> dialog = CreateFileDialog(request);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return QString();
-        path = dialog.selectedFiles().constFirst();
+        path = dialog->selectedFiles().constFirst();
         if (request.bSave && !request.bFolder)
-            path = WithChosenExtension(path, dialog.selectedNameFilter(), request.strDefExt);
+            path = WithChosenExtension(path, dialog->selectedNameFilter(), request.strDefExt);
     }
     if (path.isEmpty())
         return path;
@@ -121,15 +176,12 @@ QStringList GetFileNames(const FileDialogRequest& request)
         if (!answer.isEmpty())
             paths = answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     } else {
-        QFileDialog dialog(request.pParent, request.strTitle, folder,
-                           ToQtFilter(request.strFilter));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        if (!request.strDefExt.isEmpty())
-            dialog.setDefaultSuffix(request.strDefExt);
-        if (dialog.exec() != QDialog::Accepted)
+        FileDialogRequest open = request;
+        open.bSave = false;
+        const std::unique_ptr<QFileDialog> dialog = CreateFileDialog(open, true);
+        if (dialog->exec() != QDialog::Accepted)
             return QStringList();
-        paths = dialog.selectedFiles();
+        paths = dialog->selectedFiles();
     }
     for (QString& path : paths)
         path = QFileInfo(QDir(folder), path).absoluteFilePath();

@@ -4,7 +4,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 // File dialogs with the program's filter strings ("Text Files (*.txt)|*.txt|
@@ -29,6 +31,11 @@ QString GetFileName(const FileDialogRequest& request);
 // Several existing files, in the order chosen; empty when cancelled. Under a
 // test hook the hook's answer lists the paths one a line.
 QStringList GetFileNames(const FileDialogRequest& request);
+
+// The dialog the two functions show (several: that of GetFileNames), not yet
+// shown; it goes before its parent. It guesses no file type from a file's
+// contents, so no folder of devices or pipes can hang it.
+std::unique_ptr<QFileDialog> CreateFileDialog(const FileDialogRequest& request, bool bSeveral = false);
 
 using FileDialogHook = std::function<QString(const FileDialogRequest& request)>;
 // Installs a hook (an empty one restores the real dialogs); returns the old one.
