@@ -294,13 +294,12 @@ TEST(GraphLayout, MergedGraphTextsStayApartAndInside)
             slot.values.assign(12, c.upper / 2);
         }
         for (QSize size : kSizes) {
-            // Texts only until its legend lines are clear of the texts.
             EXPECT_EQ(DrawFaultsInEachFace(
                           [&](QPainter& dc, const QRect& r) {
                               g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1,
                                           GraphDrawContext{});
                           },
-                          size, kLayoutOrigin, LayoutCheck::TextsOnly),
+                          size),
                       "")
                 << c.name << ", " << size.width() << " x " << size.height();
         }
