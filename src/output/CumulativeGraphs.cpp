@@ -39,16 +39,6 @@ void Write(QPainter& dc, Layout& l, int x, int y, const QString& text, int align
     l.boxes.Add(TextInkRect(dc.font(), x, y, text, align, escapement));
 }
 
-// A tick left of the value axis at y and its label, 2 pixels clear of the
-// tick's end.
-void WriteValueTick(QPainter& dc, Layout& l, int y, const QPen& pen, const QString& label)
-{
-    dc.setPen(pen);
-    dc.drawLine(l.xAxis, y, l.xAxis - l.W10 / 10, y);
-    dc.setPen(QColor(Qt::black));
-    Write(dc, l, l.xAxis - l.W10 / 10 - 2, y + l.labelOffset, label, TA_RIGHT | TA_BASELINE);
-}
-
 // The frame, axes and titles both graphs share; leaves the text font set.
 Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom,
                  const GraphDrawContext& context, const FireDayData* stats,
@@ -258,7 +248,7 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
     const double step = GetAxisTickStep(maxCount);
     for (double value = 0; step > 0 && value < maxCount; value += step) {
         const int y = l.yBottom - int(value / maxCount * l.plotH);
-        WriteValueTick(dc, l, y, thinPen, CFormat("%.0f", value));
+        l.boxes.Add(DrawLeftTick(dc, thinPen, l.xAxis, y, l.W10 / 10, y + l.labelOffset, CFormat("%.0f", value)));
     }
 
     // Bars.
@@ -417,7 +407,7 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
 
     for (int k = 1; k <= 10; ++k) {
         const int y = l.yBottom - (k * l.plotH) / 10;
-        WriteValueTick(dc, l, y, thinPen, CFormat("%d", 10 * k));
+        l.boxes.Add(DrawLeftTick(dc, thinPen, l.xAxis, y, l.W10 / 10, y + l.labelOffset, CFormat("%d", 10 * k)));
     }
 
     double low = 0, high = 1, range = 1;
