@@ -148,10 +148,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     const int h = TextExtent(dc, QStringLiteral("M")).height();
     for (int k = 10; k <= 100; k += 10) {
         const int y = yB - ((k / 10) * PH) / 10;
-        dc.setPen(penB);
-        dc.drawLine(xL, y, xL - mL / 10, y);
-        dc.setPen(QColor(Qt::black));
-        write(xL - mL / 10, y + h / 4, CFormat("%d", k), TA_RIGHT | TA_BASELINE);
+        boxes.Add(DrawLeftTick(dc, penB, xL, y, mL / 10, y + h / 4, CFormat("%d", k)));
     }
     // Value axis ticks: labels at their own values, so curves, markers
     // and ticks agree when the axis starts below 0.

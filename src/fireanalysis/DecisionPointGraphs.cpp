@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -116,11 +117,7 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
     l.h = TextExtent(dc, QStringLiteral("M")).height();
     for (int k = 1; k <= 10; ++k) {
         const int y = l.yBase - (k * l.D) / 10;
-        dc.setPen(MakePen(PS_SOLID, 1, kBlack));
-        dc.drawLine(l.x0, y, l.x0 - l.m / 10, y);
-        dc.setPen(QColor(Qt::black));
-        // Two pixels short of the tick, so the figure does not run into it.
-        Write(dc, l, l.x0 - l.m / 10 - 2, y + l.h / 4, CFormat("%d", 10 * k), TA_RIGHT | TA_BASELINE);
+        l.boxes.Add(DrawLeftTick(dc, MakePen(PS_SOLID, 1, kBlack), l.x0, y, l.m / 10, y + l.h / 4, CFormat("%d", 10 * k)));
     }
 
     // Settings, stamp and model at the bottom.
@@ -308,16 +305,34 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
         DrawAnchoredText(dc, x, p.y2 + u / 25, CFormat("%d", c + 1), TA_CENTER | TA_TOP);
     };
 
-    for (const Panel& p : panels) {
-        // Scale 0 to 100 % with dotted gridlines.
+    // The captions at the top left of the lower panels, one or two lines.
+    const QStringList captions[5] = {
+        {},
+        {CFormat("All Days (%ld)", long(s.m_nAllDays))},
+        {CFormat("Fire-Days (%ld)", long(s.m_nFireDays)), CauseText(s.m_nCauseType)},
+        {CFormat("Large Fire-Days (%ld)", long(s.m_nLargeFireDays)), CFormat("%d Acres", s.m_nLFAcres)},
+        {CFormat("Multi Fire-Days (%ld)", long(s.m_nMultiFireDays)), CFormat("%d Fires", s.m_nMFDFires)}};
+    const auto captionBox = [&](const Panel& p, int line, const QString& text) {
+        return TextInkRect(labelFont, p.x1 + 1, p.y1 + 1 + line * textH, text, TA_LEFT | TA_TOP);
+    };
+    const int labelAscent = QFontMetrics(labelFont).ascent();
+    for (int i = 0; i < 5; ++i) {
+        const Panel& p = panels[i];
+        // Scale 0 to 100 % with dotted gridlines, which start past a caption
+        // they would run through.
         for (int k = 1; k <= 5; ++k) {
             const int y = p.y2 - (k * u) / 5;
+            int x1 = p.x1;
+            for (int line = 0; line < captions[i].size(); ++line) {
+                const QRect box = captionBox(p, line, captions[i][line]);
+                if (box.top() - 1 <= y && y <= box.bottom() + 1)
+                    x1 = std::max(x1, box.right() + 2);
+            }
             dc.setPen(MakePen(PS_DOT, 1, RGB(220, 220, 220)));
-            dc.drawLine(p.x1, y, p.x2, y);
-            dc.setPen(MakePen(PS_SOLID, 1, kBlack));
-            dc.drawLine(p.x1 - m / 10, y, p.x1, y);
-            dc.setPen(QColor(Qt::black));
-            DrawAnchoredText(dc, p.x1 - m / 10, y - textH / 2, CFormat("%d", 20 * k), TA_RIGHT | TA_TOP);
+            if (x1 < p.x2)
+                dc.drawLine(x1, y, p.x2, y);
+            DrawLeftTick(dc, MakePen(PS_SOLID, 1, kBlack), p.x1, y, m / 10, y - textH / 2 + labelAscent,
+                         CFormat("%d", 20 * k));
         }
         const int labelW = TextExtent(dc, QStringLiteral("100")).width();
         DrawAnchoredText(dc, p.x1 - m / 10 - labelW, (p.y1 + p.y2) / 2 - textH / 2, QStringLiteral("%"),
@@ -341,17 +356,10 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
 
     // Captions.
     dc.setPen(QColor(Qt::black));
-    const auto caption = [&](const Panel& p, const QString& first, const QString& second) {
-        DrawAnchoredText(dc, p.x1 + 1, p.y1 + 1, first, TA_LEFT | TA_TOP);
-        if (!second.isEmpty())
-            DrawAnchoredText(dc, p.x1 + 1, p.y1 + 1 + textH, second, TA_LEFT | TA_TOP);
-    };
-    caption(panels[1], CFormat("All Days (%ld)", long(s.m_nAllDays)), QString());
-    caption(panels[2], CFormat("Fire-Days (%ld)", long(s.m_nFireDays)), CauseText(s.m_nCauseType));
-    caption(panels[3], CFormat("Large Fire-Days (%ld)", long(s.m_nLargeFireDays)),
-            CFormat("%d Acres", s.m_nLFAcres));
-    caption(panels[4], CFormat("Multi Fire-Days (%ld)", long(s.m_nMultiFireDays)),
-            CFormat("%d Fires", s.m_nMFDFires));
+    for (int i = 1; i < 5; ++i) {
+        for (int line = 0; line < captions[i].size(); ++line)
+            DrawAnchoredText(dc, panels[i].x1 + 1, panels[i].y1 + 1 + line * textH, captions[i][line], TA_LEFT | TA_TOP);
+    }
 
     // Class ranges below the panels, then the site block left of them and the
     // stamp at the bottom right, each kept clear of what is written.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 std::vector<int> MergedPattern(int style, int w)
 {
@@ -143,16 +144,22 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
     {
         int x = 0, y = 0;
         QString text;
+        int w = 1; // the sample line's pen width
     };
     LegendPlace legend[4];
+    // The sample line with its round ends; the entry adds its text.
+    auto sampleBox = [&](const LegendPlace& p) {
+        const int r = p.w / 2 + 1;
+        return QRect(QPoint(p.x - mmmm.width() / 2 - r, p.y + h / 2 - r), QPoint(p.x - 2 + r, p.y + h / 2 + r));
+    };
     auto entryBox = [&](const LegendPlace& p) {
-        return TextInkRect(textFont, p.x, p.y, p.text, TA_LEFT | TA_TOP)
-            .united(QRect(p.x - mmmm.width() / 2, p.y + h / 2 - 1, mmmm.width() / 2, 3));
+        return TextInkRect(textFont, p.x, p.y, p.text, TA_LEFT | TA_TOP).united(sampleBox(p));
     };
     int firstColumnEnd = L;
     for (int k = 0; k < 4; ++k) {
         LegendPlace& p = legend[k];
         p.text = m_slots[k].name;
+        p.w = std::max(1, context.Scaled(m_slots[k].width));
         p.y = PB + (k % 2 == 0 ? 3 * mmmm.height() : 9 * mmmm.height() / 2);
         p.x = k < 2 ? L + 3 * mmmm.width() / 2 : std::max(L + 3 * mmmm.width(), firstColumnEnd + gapX + mmmm.width() / 2);
         if (k < 2 && m_slots[k].variable >= 0) {
@@ -186,7 +193,7 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
             }
         }
         const int roomCentre = (legendEnd + roomEnd) / 2;
-        int x = centre;
+        std::optional<int> x;
         for (int candidate : {centre, centre + roomCentre - centred.center().x(),
                               centre + legendEnd + 1 + gapX - centred.left(), centre + legendEnd + 4 - centred.left()}) {
             const QRect box = centred.translated(candidate - centre, 0);
@@ -195,8 +202,19 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
                 break;
             }
         }
+        if (!x) {
+            // The names are cut short below, their sample lines are not: the
+            // title passes those.
+            LabelBoxes lines(2);
+            for (int k = 0; k < 4; ++k) {
+                if (m_slots[k].variable >= 0) {
+                    lines.Add(sampleBox(legend[k]));
+                }
+            }
+            x = centre + lines.ShiftRight(centred, gapX, R - 2).left() - centred.left();
+        }
         dc.setFont(titleFont);
-        write(x, y, periods, TA_CENTER | TA_BASELINE);
+        write(*x, y, periods, TA_CENTER | TA_BASELINE);
         dc.setFont(textFont);
     }
     // An entry that would still cover a text is cut short until it does not.

@@ -5,6 +5,7 @@
 #include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
@@ -613,13 +614,36 @@ void CStatsGraph::DrawLines(Frame& f)
     const int rCount = int(rows.size());
     const int L = f.L, B = f.B, PB = f.PB;
     int y = PB + (((6 - rCount) / 2) * (B - PB)) / 5;
+    int step = (B - PB) / 5;
+    // The rows keep below both rows of period labels: packed closer, in a
+    // smaller font when the tick font's rows do not fit.
+    const QString sample = "Avg%ile";
+    const int labelBottom =
+        TextInkRect(f.tickFont, f.PL, PB + (B - PB) / 10 + f.h, "0123456789/", TA_CENTER | TA_TOP).bottom();
+    QFont font = f.tickFont;
+    auto inkOf = [&](const QFont& rowFont, int top) { return TextInkRect(rowFont, L, top, sample, TA_LEFT | TA_TOP); };
+    if (inkOf(font, y).top() <= labelBottom + 2) {
+        const int room = B - 3 - (labelBottom + 3);
+        for (int px = font.pixelSize(); px > 1; --px) {
+            font.setPixelSize(px);
+            const QRect ink = inkOf(font, 0);
+            if (ink.height() * rCount + (rCount - 1) <= room) {
+                step = rCount > 1 ? std::min(step, (room - ink.height()) / (rCount - 1)) : step;
+                y = labelBottom + 3 - ink.top();
+                break;
+            }
+        }
+    }
+    dc.setFont(font);
+    const int mid = QFontMetrics(font).height() / 2;
     for (const Row& row : rows) {
         dc.setPen(row.pen);
-        dc.drawLine(L + 5, y + f.h / 2, L + f.lm / 3, y + f.h / 2);
+        dc.drawLine(L + 5, y + mid, L + f.lm / 3, y + mid);
         dc.setPen(QColor(Qt::black));
         f.Write(L + f.lm / 3 + 2, y, row.text, TA_LEFT | TA_TOP);
-        y += (B - PB) / 5;
+        y += step;
     }
+    dc.setFont(f.tickFont);
 }
 
 void CStatsGraph::DrawCornerTexts(Frame& f)

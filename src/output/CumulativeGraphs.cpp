@@ -248,11 +248,7 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
     const double step = GetAxisTickStep(maxCount);
     for (double value = 0; step > 0 && value < maxCount; value += step) {
         const int y = l.yBottom - int(value / maxCount * l.plotH);
-        dc.setPen(thinPen);
-        dc.drawLine(l.xAxis, y, l.xAxis - l.W10 / 10, y);
-        dc.setPen(QColor(Qt::black));
-        Write(dc, l, l.xAxis - l.W10 / 10, y + l.labelOffset, CFormat("%.0f", value),
-              TA_RIGHT | TA_BASELINE);
+        l.boxes.Add(DrawLeftTick(dc, thinPen, l.xAxis, y, l.W10 / 10, y + l.labelOffset, CFormat("%.0f", value)));
     }
 
     // Bars.
@@ -411,11 +407,7 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
 
     for (int k = 1; k <= 10; ++k) {
         const int y = l.yBottom - (k * l.plotH) / 10;
-        dc.setPen(thinPen);
-        dc.drawLine(l.xAxis, y, l.xAxis - l.W10 / 10, y);
-        dc.setPen(QColor(Qt::black));
-        Write(dc, l, l.xAxis - l.W10 / 10, y + l.labelOffset, CFormat("%d", 10 * k),
-              TA_RIGHT | TA_BASELINE);
+        l.boxes.Add(DrawLeftTick(dc, thinPen, l.xAxis, y, l.W10 / 10, y + l.labelOffset, CFormat("%d", 10 * k)));
     }
 
     double low = 0, high = 1, range = 1;

@@ -135,6 +135,16 @@ void CPatternLine::LineTo(int x, int y)
     m_current = QPoint(x, y);
 }
 
+QRect DrawLeftTick(QPainter& dc, const QPen& pen, int x, int y, int length, int labelY, const QString& label)
+{
+    dc.setPen(pen);
+    dc.drawLine(x, y, x - length, y);
+    dc.setPen(QColor(Qt::black));
+    const int align = TA_RIGHT | TA_BASELINE;
+    DrawAnchoredText(dc, x - length - 2, labelY, label, align);
+    return TextInkRect(dc.font(), x - length - 2, labelY, label, align);
+}
+
 QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int align, int escapement)
 {
     const QFontMetrics metrics(font);

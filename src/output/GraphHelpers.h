@@ -8,6 +8,7 @@
 #include <vector>
 
 class QPainter;
+class QPen;
 class QPainterPath;
 
 // Distance between two labelled ticks of a value axis spanning range.
@@ -47,6 +48,11 @@ private:
 // The box the ink of a text covers when DrawAnchoredText writes it at
 // (x, y) with this font and alignment; escapement 0 or 900 (upwards).
 QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int align, int escapement = 0);
+
+// A tick from a vertical axis at x leftwards to x - length at y, in pen,
+// and its label in the painter's font, right-aligned 2 pixels clear of the
+// tick's end with its baseline at labelY; returns the label's ink box.
+QRect DrawLeftTick(QPainter& dc, const QPen& pen, int x, int y, int length, int labelY, const QString& label);
 
 // Whether the straight line from a to b runs through a pixel of box.
 bool LineMeetsBox(QPoint a, QPoint b, const QRect& box);

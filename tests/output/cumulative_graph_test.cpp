@@ -243,19 +243,18 @@ TEST(CumulativeGraphs, TextsStayApartAndInside)
     CCumulativePcnt pcnt;
     pcnt.m_pFireStats = &s;
     for (QSize size : {QSize(640, 480), QSize(300, 400), QSize(500, 400)}) {
-        // Texts only until their lines are clear of the texts.
         EXPECT_EQ(DrawFaultsInEachFace(
                       [&](QPainter& dc, const QRect& r) {
                           bars.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
                       },
-                      size, kLayoutOrigin, LayoutCheck::TextsOnly),
+                      size),
                   "")
             << "bars, " << size.width() << " x " << size.height();
         EXPECT_EQ(DrawFaultsInEachFace(
                       [&](QPainter& dc, const QRect& r) {
                           pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
                       },
-                      size, kLayoutOrigin, LayoutCheck::TextsOnly),
+                      size),
                   "")
             << "percent, " << size.width() << " x " << size.height();
     }

@@ -294,13 +294,12 @@ TEST(GraphLayout, MergedGraphTextsStayApartAndInside)
             slot.values.assign(12, c.upper / 2);
         }
         for (QSize size : kSizes) {
-            // Texts only until its legend lines are clear of the texts.
             EXPECT_EQ(DrawFaultsInEachFace(
                           [&](QPainter& dc, const QRect& r) {
                               g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1,
                                           GraphDrawContext{});
                           },
-                          size, kLayoutOrigin, LayoutCheck::TextsOnly),
+                          size),
                       "")
                 << c.name << ", " << size.width() << " x " << size.height();
         }
@@ -412,6 +411,70 @@ TEST(GraphLayout, FireLegendIsNotStruckByThePercentileLines)
                     }
                     EXPECT_EQ(struck, 0) << face << ", " << row.toStdString() << " at " << cp
                                          << ", " << size.width() << " x " << size.height();
+                }
+            }
+        }
+    }
+}
+
+
+// The line legend left of the plot keeps off the rows of the period labels, with one to five rows, at every size and in each face.
+TEST(GraphLayout, LineLegendKeepsOffThePeriodLabelRows)
+{
+    const struct
+    {
+        const char* name;
+        bool monthly, maxs, mins, cp1, cp2;
+    } cases[] = {
+        {"average only", true, false, false, false, false},
+        {"three rows", true, true, false, true, false},
+        {"four rows, half months", false, true, true, true, false},
+        {"five rows", true, true, true, true, true},
+        {"five rows, half months", false, true, true, true, true},
+    };
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const auto& c : cases) {
+            CStatsGraph g = StatsGraph(c.monthly, 60, 70, 80);
+            g.m_options.m_nGraphType = 0;
+            g.m_options.m_bMaxsLine = c.maxs;
+            g.m_options.m_bMinsLine = c.mins;
+            g.m_options.m_bCP1Line = c.cp1;
+            g.m_options.m_bCP2Line = c.cp2;
+            for (QSize size : kSizes) {
+                const std::string where = std::string(face) + ", " + c.name + ", " +
+                                          std::to_string(size.width()) + " x " + std::to_string(size.height());
+                EXPECT_EQ(DrawFaults([&](QPainter& dc, const QRect& r) { DrawStats(g, dc, r); }, size), "")
+                    << where;
+                QImage image(size, QImage::Format_RGB32);
+                QPainter dc(&image);
+                TextRecorder texts;
+                DrawStats(g, dc, image.rect());
+                auto box = [](const DrawnText* t) {
+                    return TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align);
+                };
+                std::vector<QRect> labels;
+                for (const DrawnText& t : texts.m_texts) {
+                    if (t.text.contains('/') && !t.text.contains(':')) {
+                        labels.push_back(box(&t));
+                    }
+                }
+                ASSERT_FALSE(labels.empty()) << where;
+                std::vector<QString> rows = {"Avg"};
+                if (c.maxs) rows.push_back("Max");
+                if (c.mins) rows.push_back("Min");
+                if (c.cp1) rows.push_back("90%ile");
+                if (c.cp2) rows.push_back("97%ile");
+                for (const QString& row : rows) {
+                    const DrawnText* t = texts.Find(row);
+                    ASSERT_NE(t, nullptr) << where << ", " << row.toStdString();
+                    const QRect ink = box(t);
+                    for (const QRect& label : labels) {
+                        EXPECT_TRUE(ink.bottom() < label.top() || ink.top() > label.bottom())
+                            << where << ", " << row.toStdString();
+                    }
+                    EXPECT_LE(ink.bottom(), size.height() - 2) << where << ", " << row.toStdString();
                 }
             }
         }

@@ -229,7 +229,7 @@ TEST(FireStatGraphDrawing, GeometryAt640By480AndMarkers)
     ASSERT_NE(texts.Find("Conditional Probability"), nullptr);
     EXPECT_EQ(texts.Find("Conditional Probability")->anchor, QPoint(21, 216));
     ASSERT_NE(texts.Find("100"), nullptr);
-    EXPECT_EQ(texts.Find("100")->anchor.x(), 64 - 6);
+    EXPECT_EQ(texts.Find("100")->anchor.x(), 64 - 6 - 2); // 2 px clear of the tick
     EXPECT_NE(texts.Find("0 "), nullptr);
     EXPECT_NE(texts.Find("4/1 - 10/31"), nullptr);
     EXPECT_NE(texts.Find("No model fitted: Large Fire Day, Multi Fire Day"), nullptr);
@@ -277,38 +277,31 @@ TEST(DecisionPointGraphs, TextsStayApartAndInside)
             const char* name;
             std::function<void(QPainter&, const QRect&)> draw;
             std::vector<QSize> sizes;
-            LayoutCheck check;
         } graphs[] = {
             {"classes",
              [&](QPainter& dc, const QRect& r) {
                  form.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
              },
-             {{480, 640}, {300, 520}, {440, 520}, {800, 660}},
-             // Texts only until its lines are clear of the texts.
-             LayoutCheck::TextsOnly},
+             {{480, 640}, {300, 520}, {440, 520}, {800, 660}}},
             {"percentiles",
              [&](QPainter& dc, const QRect& r) {
                  pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
              },
-             {{640, 480}, {440, 260}, {600, 260}, {494, 199}, {800, 330}},
-             LayoutCheck::TextsAndLines},
+             {{640, 480}, {440, 260}, {600, 260}, {494, 199}, {800, 330}}},
             {"probability",
              [&](QPainter& dc, const QRect& r) {
                  prob.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
              },
-             {{640, 480}, {440, 260}, {600, 260}, {494, 199}, {800, 330}},
-             LayoutCheck::TextsAndLines},
-            // Texts only until its lines are clear of the texts.
+             {{640, 480}, {440, 260}, {600, 260}, {494, 199}, {800, 330}}},
             {"fire probability",
              [&](QPainter& dc, const QRect& r) {
                  fireStat.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
              },
-             {{640, 480}, {880, 500}},
-             LayoutCheck::TextsOnly},
+             {{640, 480}, {880, 500}}},
         };
         for (const auto& g : graphs) {
             for (QSize size : g.sizes) {
-                EXPECT_EQ(DrawFaultsInEachFace(g.draw, size, kLayoutOrigin, g.check), "")
+                EXPECT_EQ(DrawFaultsInEachFace(g.draw, size), "")
                     << g.name << ", " << classes->m_dClassLimit[4] << ", " << size.width() << " x "
                     << size.height();
             }
