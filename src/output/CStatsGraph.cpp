@@ -427,7 +427,8 @@ void CStatsGraph::DrawOverallLines(Frame& f)
         // Its own line, the other one and the grid lines: a label keeps a
         // clear pixel off each.
         std::vector<int> across = f.gridYs;
-        across.push_back(otherY);
+        if (otherY != std::numeric_limits<int>::min()) // the other line is drawn
+            across.push_back(otherY);
         across.push_back(y);
         auto crossesLine = [&](const QRect& box) {
             const QRect clear = box.adjusted(-1, -1, 1, 1);

@@ -291,8 +291,8 @@ TEST(BatchJob, AGraphThatCannotBeSavedIsNamedAndNotCounted)
     BatchProject p;
     const QString out = p.Folder() + QStringLiteral("/out");
     QDir().mkpath(out);
-    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlGraphOptions] SET [AutoSaveFileType] = 3, [AutoSaveWidth] = 100000, "
-                                      "[AutoSaveHeight] = 100000, [AutoSaveLocation] = ?"),
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlGraphOptions] SET [AutoSaveFileType] = 3, [AutoSaveWidth] = 100000000, "
+                                      "[AutoSaveHeight] = 100, [AutoSaveLocation] = ?"),
                        {out});
     const int run = p.SaveRun(2001, 2003, {{1, QStringLiteral("Stats Table")}, {1, QStringLiteral("Stats Graph")}});
     p.Batch(3, {run});

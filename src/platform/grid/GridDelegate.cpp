@@ -46,6 +46,8 @@ public:
         QAbstractItemView* list = m_list;
         if (object == list && event->type() == QEvent::Show)
             m_typed.clear();
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const bool open = list->isVisible();
         // Esc in the open list drops the whole edit, as in the closed box.
