@@ -37,6 +37,7 @@ struct ShareGraph
     int total;
     QString title;
     QString (*barLabel)(int k);
+    int frameBottom; // the frame's bottom line lies just above it
 };
 
 void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const QFont& vertical)
@@ -57,9 +58,6 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
                              CFormat("%d", p), TA_RIGHT | TA_TOP);
         }
     }
-    dc.setPen(MakePen(PS_SOLID, 1, kBlack));
-    DrawAnchoredText(dc, g.left + (g.right - g.left) / 2, g.titleBaseline, g.title,
-                     TA_CENTER | TA_BASELINE);
     dc.setFont(vertical);
     DrawAnchoredText(dc, g.percentX, g.top + height / 2, QStringLiteral("Percent"),
                      TA_CENTER | TA_BASELINE, 900);
@@ -87,6 +85,7 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
             DrawRectangle(dc, xm - u / 2, barTop(k), xm + u / 2, g.bottom);
         }
     }
+    int labelsBottom = g.bottom;
     for (int k = 0; k < g.bars; ++k) {
         const int xm = g.left + u * (2 * k + 1);
         const int count = g.counts[k];
@@ -118,7 +117,28 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.setFont(under);
         DrawAnchoredText(dc, xm, g.bottom + 2, g.barLabel(k), TA_CENTER | TA_TOP);
+        labelsBottom = std::max(labelsBottom,
+                                TextInkRect(under, xm, g.bottom + 2, g.barLabel(k), TA_CENTER | TA_TOP).bottom());
     }
+
+    // The title keeps a gap of a few pixels from the labels above it and the
+    // frame's bottom line: centred between them where its place lacks that,
+    // smaller where the room is short.
+    const int cx = g.left + (g.right - g.left) / 2;
+    const int roomTop = labelsBottom + 4, roomBottom = g.frameBottom - 5;
+    QFont titleFont = font;
+    const auto titleInk = [&](int baseline) {
+        return TextInkRect(titleFont, cx, baseline, g.title, TA_CENTER | TA_BASELINE);
+    };
+    int baseline = g.titleBaseline;
+    if (titleInk(baseline).top() < roomTop || titleInk(baseline).bottom() > roomBottom) {
+        while (titleInk(0).height() > roomBottom - roomTop + 1 && titleFont.pixelSize() > 6)
+            titleFont.setPixelSize(titleFont.pixelSize() - 1);
+        baseline = (roomTop + roomBottom) / 2 - titleInk(0).center().y();
+    }
+    dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+    dc.setFont(titleFont);
+    DrawAnchoredText(dc, cx, baseline, g.title, TA_CENTER | TA_BASELINE);
 }
 
 QString MonthLetter(int k)
@@ -320,25 +340,25 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
     const int myT = T + 3 * topH / 32;
     DrawShareGraph(dc,
                    {X2, Wm, mxL, mxR, myT, yB, M - topH / 40, T, X2 + 3 * Wm / 48, 12,
-                    s.m_nMonthFires, s.m_nMonthFires[12], QStringLiteral("Month"), &MonthLetter},
+                    s.m_nMonthFires, s.m_nMonthFires[12], QStringLiteral("Month"), &MonthLetter, M},
                    font, vertical);
     const int syT = M + 3 * botH / 32, syB = B - 3 * botH / 16;
     const int titleY = B - botH / 40;
     DrawShareGraph(dc,
                    {L, W / 3, L + 3 * (W / 3) / 16, X1 - W / 48, syT, syB, titleY, M,
                     L + 3 * (W / 3) / 48, 7, s.m_nSizeClass, s.m_nSizeClass[7],
-                    QStringLiteral("Size Class"), &SizeLetter},
+                    QStringLiteral("Size Class"), &SizeLetter, B},
                    font, vertical);
     const int Wc = X2 - X1;
     DrawShareGraph(dc,
                    {X1, Wc, X1 + 3 * Wc / 16, X2 - Wc / 16, syT, syB, titleY, M, X1 + 3 * Wc / 48,
                     9, s.m_nCauseClass, s.m_nCauseClass[9], QStringLiteral("Cause Class"),
-                    &CauseNumber},
+                    &CauseNumber, B},
                    font, vertical);
     DrawShareGraph(dc,
                    {X2, Wm, mxL, mxR, syT, syB, titleY, M, X2 + 3 * Wm / 48, 10, s.m_nFiresPerDay,
                     s.m_nFireDays, CFormat("Fires/F-Day(F-Days=%d)", s.m_nFireDays),
-                    &FiresPerDay},
+                    &FiresPerDay, B},
                    font, vertical);
 
     // The association names over the year graph.

@@ -192,7 +192,8 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
         std::vector<RingLabel> labels;
         allFound = true;
         const auto clear = [&](const QRect& box) {
-            return inside.contains(box) && !boxes.Overlap(box) && trace.Clear(box, s);
+            return inside.contains(box) && !boxes.Overlap(box) && trace.Clear(box, s) &&
+                   !placed.Overlap(box.adjusted(-2 * s, -2 * s, 2 * s, 2 * s));
         };
         for (int i = 1; i <= scale.rings; ++i) {
             const int r = 25 * s + Trunc(i * double(spacing));
@@ -265,10 +266,13 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
     if (!d.windsText.isEmpty())
         DrawAnchoredText(dc, 10 * s, 49 * s, d.windsText, left);
     const int days = d.windowDays, complete = d.spareCount, obs = d.roseRecords;
-    DrawAnchoredText(dc, 10 * s, c + R - 9 * s,
-                     CFormat("Days: %d of %d (%d%%)", complete, days,
-                                       days > 0 ? Trunc(double(complete) / days * 100) : 0),
-                     left);
+    // The days line ends near the outer circle: smaller where it would touch it.
+    const QString daysText = CFormat("Days: %d of %d (%d%%)", complete, days,
+                                     days > 0 ? Trunc(double(complete) / days * 100) : 0);
+    if (!trace.Clear(TextInkRect(small, 10 * s, c + R - 9 * s, daysText, left), 3 * s))
+        dc.setFont(smaller);
+    DrawAnchoredText(dc, 10 * s, c + R - 9 * s, daysText, left);
+    dc.setFont(small);
     const int base = obs > days * 24 ? days * 48 : days * 24;
     DrawAnchoredText(dc, 10 * s, c + R + 8 * s,
                      CFormat("Observations: %d (%d%%)", obs,

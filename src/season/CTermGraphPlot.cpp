@@ -192,22 +192,26 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
             static_cast<int>(e.y1 - (e.y1 - e.y0) * WeibullCdf(k, term.m_dAlpha, term.m_dBeta)));
     dc.drawPolyline(curve);
 
-    // Legend.
-    dc.setPen(black1);
+    // Legend: each sample centred on its text's ink, a few pixels before
+    // it, and the lower text clear of the border.
     const int h = (e.x0 - L) / 2;
     const int lx = L + (e.x0 - L) / 8;
-    const int row1 = B - 5 * charHeight / 4;
+    const int textX = lx + h + 4;
+    const QString estimated = QStringLiteral("Estimated"), empirical = QStringLiteral("Empirical");
+    const int inkBottom = TextInkRect(labelFont, textX, 0, estimated, TA_LEFT | TA_TOP).bottom();
+    const int row1 = std::min(B - 5 * charHeight / 4, B - 6 - inkBottom);
+    const int row2 = row1 - 7 * charHeight / 4;
+    const int middle1 = TextInkRect(labelFont, textX, row1, estimated, TA_LEFT | TA_TOP).center().y();
+    const int middle2 = TextInkRect(labelFont, textX, row2, empirical, TA_LEFT | TA_TOP).center().y();
     dc.setPen(red);
-    dc.drawLine(lx, row1 + charHeight / 2, lx + h - 1, row1 + charHeight / 2);
+    dc.drawLine(lx, middle1, lx + h - 1, middle1);
     dc.setPen(black1);
-    DrawAnchoredText(dc, lx + h + 1, row1, QStringLiteral("Estimated"), TA_LEFT | TA_TOP);
-    const int row2 = B - 2 * (5 * charHeight / 4);
+    DrawAnchoredText(dc, textX, row1, estimated, TA_LEFT | TA_TOP);
     dc.setPen(teal);
     dc.setBrush(MakeSolidBrush(RGB(0, 200, 200)));
-    dc.drawEllipse(QPoint(lx + (h + 1) / 2, row2 + charHeight / 2), 4, 4);
+    dc.drawEllipse(QPoint(lx + (h + 1) / 2, middle2), 4, 4);
     dc.setPen(black1);
-    DrawAnchoredText(dc, lx + h + 1, row2 - charHeight / 2, QStringLiteral("Empirical"),
-                     TA_LEFT | TA_TOP);
+    DrawAnchoredText(dc, textX, row2, empirical, TA_LEFT | TA_TOP);
 
     // Observed waiting times, in rank order.
     dc.setPen(teal);

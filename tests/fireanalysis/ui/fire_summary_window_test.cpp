@@ -136,6 +136,40 @@ TEST(FireSummaryPage, TextsStayApartAndInside)
             EXPECT_LE(million.right(), X2 - 4) << face << " " << size.width();
         }
     }
+
+    // The lower graphs' titles keep 3 clear pixels from the labels above
+    // them and 2 from the frame's bottom line.
+    const QString titles[] = {QStringLiteral("Size Class"), QStringLiteral("Cause Class"),
+                              QString::asprintf("Fires/F-Day(F-Days=%d)", s.m_nFireDays)};
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        for (QSize size : {QSize(800, 600), QSize(1600, 1000), QSize(640, 480), QSize(1000, 750)}) {
+            LineRecordingDevice device(size);
+            TextRecorder texts;
+            {
+                QPainter dc(&device);
+                g.DrawGraph(dc, 0, 0, size.width(), size.height());
+            }
+            const auto ink = [](const DrawnText& t) {
+                return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement);
+            };
+            for (const QString& title : titles) {
+                const DrawnText* t = texts.Find(title);
+                ASSERT_TRUE(t) << title.toStdString();
+                const QRect box = ink(*t).adjusted(-2, -2, 2, 2);
+                for (const DrawnText& o : texts.m_texts) {
+                    EXPECT_TRUE(&o == t || !ink(*t).adjusted(-3, -3, 3, 3).intersects(ink(o)))
+                        << title.toStdString() << " by " << o.text.toStdString() << "; " << face << ", "
+                        << size.width() << " x " << size.height();
+                }
+                for (const DrawnLine& l : device.m_lines) {
+                    EXPECT_FALSE(LineCrosses(l, box))
+                        << title.toStdString() << " by a line at " << l.line.y1() << "; " << face << ", "
+                        << size.width() << " x " << size.height();
+                }
+            }
+        }
+    }
 }
 
 TEST(FireSummaryPage, SavedImageIsAlways800By600)

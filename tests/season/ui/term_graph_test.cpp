@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <string>
 
 #include <cmath>
 
@@ -157,6 +159,59 @@ TEST(TermGraph, TextsStayApartAndInside)
                           size),
                       "")
                 << plot.m_nGraphDays << " days, " << size.width() << " x " << size.height();
+        }
+    }
+}
+
+// The legend: each text 2 pixels clear of every line (its sample, the
+// border, the axes), and the "Empirical" marker centred on its text.
+TEST(TermGraph, LegendTextsClearOfLinesAndMarkerOnItsText)
+{
+    const CTermAnalysis term =
+        Term(D(1985, 3, 1), {D(2001, 6, 1), D(2002, 9, 15), D(2004, 1, 20)}, 1.0, 0.001);
+    CTermGraphPlot plot;
+    plot.SetTerm(&term);
+    plot.PrepareDays();
+    for (QSize size : {QSize(640, 480), QSize(800, 600), QSize(480, 500), QSize(960, 520), QSize(1290, 940)}) {
+        for (const char* face : kLayoutFaces) {
+            ScopedDrawingFace scoped(face);
+            ASSERT_EQ(scoped.Missing(), "");
+            LineRecordingDevice device(size);
+            TextRecorder recorder;
+            {
+                QPainter dc(&device);
+                plot.DrawGraph(dc, 0, 0, size.width(), size.height());
+            }
+            const std::string where = std::string(face) + ", " + std::to_string(size.width()) + " x " +
+                                      std::to_string(size.height());
+            for (const char* name : {"Estimated", "Empirical"}) {
+                const DrawnText* t = recorder.Find(QString::fromLatin1(name));
+                ASSERT_TRUE(t) << name;
+                const QRect ink = TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align);
+                const QRect box = ink.adjusted(-2, -2, 2, 2);
+                for (const DrawnLine& l : device.m_lines) {
+                    EXPECT_FALSE(LineCrosses(l, box))
+                        << name << " by a line from " << l.line.x1() << ", " << l.line.y1() << " to "
+                        << l.line.x2() << ", " << l.line.y2() << "; " << where;
+                }
+                if (QString::fromLatin1(name) != "Empirical") {
+                    continue;
+                }
+                // The marker: the short strokes of a small circle left of the text.
+                int top = INT_MAX, bottom = INT_MIN;
+                for (const DrawnLine& l : device.m_lines) {
+                    const QRectF r = QRectF(l.line.p1(), l.line.p2()).normalized();
+                    if (r.right() < ink.left() && l.line.length() < 8 && r.bottom() > ink.top() - 12 &&
+                        r.top() < ink.bottom() + 12) {
+                        top = std::min(top, int(std::floor(r.top())));
+                        bottom = std::max(bottom, int(std::ceil(r.bottom())));
+                    }
+                }
+                ASSERT_LE(top, bottom) << "no marker; " << where;
+                EXPECT_LE(std::abs((top + bottom) / 2 - ink.center().y()), ink.height() / 4)
+                    << "marker " << top << " .. " << bottom << ", text " << ink.top() << " .. " << ink.bottom()
+                    << "; " << where;
+            }
         }
     }
 }
