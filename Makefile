@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 # make tsan: the climatology tests (the threaded SIG compile) under ThreadSanitizer.
 TSAN_DIR ?= build-tsan
 
-.PHONY: all deps configure build run test bench sanitize tsan fuzz clean
+.PHONY: all deps configure build run test bench sanitize tsan fuzz headers clean
 
 all: build
 
@@ -54,6 +54,9 @@ fuzz:
 	  -DVANTREL_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_harnesses
 	@tools/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+headers: deps
+	@tools/check-headers
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

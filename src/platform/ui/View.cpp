@@ -13,6 +13,11 @@ View::~View()
         m_pDocument->RemoveView(this);
 }
 
+Document* View::GetDocument() const
+{
+    return m_pDocument;
+}
+
 ChildFrame* View::GetParentFrame() const
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())

@@ -19,7 +19,7 @@ public:
     explicit View(QWidget* parent = nullptr);
     ~View() override;
 
-    Document* GetDocument() const { return m_pDocument; }
+    Document* GetDocument() const;
     ChildFrame* GetParentFrame() const;
 
     // Once, after the frame and its views exist and before they show.
