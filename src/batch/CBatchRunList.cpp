@@ -3,6 +3,7 @@
 #include "batch/BatchReportOutputs.h"
 #include "batch/BatchRunContext.h"
 #include "batch/RunRestore.h"
+#include "batch/StagedFilePlacing.h"
 #include "climatology/CClimAnalysis.h"
 #include "climatology/ClimReportFrame.h"
 #include "database/CBatchRunsSet.h"
@@ -14,6 +15,7 @@
 #include "database/CSeasonBinSet.h"
 #include "database/CVantrelSet.h"
 #include "database/Leftovers.h"
+#include "output/ImageSaving.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
@@ -28,6 +30,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -219,6 +222,38 @@ QString NumberedName(const QString& name, int n)
                             : QStringLiteral("%1 (%2).%3").arg(base, QString::number(n), suffix);
 }
 
+bool IsImageFileName(const QString& name)
+{
+    static const QStringList kImageTypes = {QStringLiteral("bmp"),  QStringLiteral("gif"), QStringLiteral("jpg"),
+                                            QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("tif"),
+                                            QStringLiteral("tiff")};
+    return kImageTypes.contains(QFileInfo(name).suffix(), Qt::CaseInsensitive);
+}
+
+QString Counted(int n, const char* one)
+{
+    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(one)).arg(n == 1 ? QString() : QStringLiteral("s"));
+}
+
+// "Run 4: 1 report and 2 images could not be written. Not written: ...":
+// failed counts every file not written, names those that have a name (a
+// text report may have none).
+QString NotWrittenNote(int runID, int failed, const QStringList& names)
+{
+    const int images = int(std::count_if(names.begin(), names.end(), IsImageFileName));
+    const int reports = std::max(0, failed - images);
+    QStringList parts;
+    if (reports > 0)
+        parts << Counted(reports, "report");
+    if (images > 0)
+        parts << Counted(images, "image");
+    QString note = QStringLiteral("Run %1: %2 could not be written.")
+                       .arg(QString::number(runID), parts.join(QStringLiteral(" and ")));
+    if (!names.isEmpty())
+        note += QStringLiteral(" Not written: %1.").arg(names.join(QStringLiteral(", ")));
+    return note;
+}
+
 } // namespace
 
 CBatchRunList::~CBatchRunList()
@@ -328,6 +363,8 @@ int CBatchRunList::ShowOutputs()
 int CBatchRunList::SaveOutputs()
 {
     m_bAutoSave = 1;
+    // Unattended: a failed image is named in the summary, not in a box each.
+    const QuietImageFailures quiet;
     {
         CGraphSet graph(m_pDatabase);
         graph.Open();
@@ -448,7 +485,7 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
     return count;
 }
 
-int CBatchRunList::CollectFiles(const CRunOutput& run, const QString& rename)
+int CBatchRunList::CollectFiles(const QString& rename)
 {
     if (m_strStaging.isEmpty())
         return 0;
@@ -459,15 +496,16 @@ int CBatchRunList::CollectFiles(const CRunOutput& run, const QString& rename)
         // Two outputs of one run never share a name.
         for (int k = 2; m_written.contains(name); ++k)
             name = NumberedName(rename.isEmpty() ? file : rename, k);
+        const QString staged = QDir(m_strStaging).filePath(file);
         const QString target = QDir(m_strRunFolder).filePath(name);
-        if (QFile::exists(target))
-            QFile::remove(target);
-        if (QFile::rename(QDir(m_strStaging).filePath(file), target)) {
+        if (PlaceStagedFile(staged, target)) {
             m_written.insert(name);
             ++count;
         } else {
-            m_notes << CFormat("Run %d: %s could not be written.", run.m_nRunID,
-                                         QDir::toNativeSeparators(target).toUtf8().constData());
+            // The report that made it notes it with the others not written;
+            // the next report's files are collected without it.
+            CountReportWriteFailure(target);
+            QFile::remove(staged);
         }
     }
     return count;
@@ -482,11 +520,7 @@ int CBatchRunList::CheckedReport(int reportID, BatchRunContext& context)
         // Files count what arrived; windows were counted one per report.
         if (!m_bAutoSave)
             made = std::max(0, made - failed);
-        QString note = CFormat("Run %d: %d report files could not be written.", context.RunID(), failed);
-        const QStringList names = ReportWriteFailureNames(failedBefore);
-        if (!names.isEmpty())
-            note += QStringLiteral(" Not written: %1.").arg(names.join(QStringLiteral(", ")));
-        m_notes << note;
+        m_notes << NotWrittenNote(context.RunID(), failed, ReportWriteFailureNames(failedBefore));
     }
     return made;
 }
@@ -496,7 +530,7 @@ int CBatchRunList::ProduceReport(int reportID, BatchRunContext& context)
     CRunOutput& run = context.Run();
     CClimAnalysis* engine = run.Engine();
     // Windows count one per report; files count what arrived.
-    const auto done = [&](int made) { return m_bAutoSave ? CollectFiles(run, QString()) : made; };
+    const auto done = [&](int made) { return m_bAutoSave ? CollectFiles(QString()) : made; };
 
     switch (static_cast<BatchReport>(reportID)) {
     case BatchReport::Climatology: {
@@ -504,7 +538,7 @@ int CBatchRunList::ProduceReport(int reportID, BatchRunContext& context)
         LentClimateOptions options(*engine, m_pDatabase);
         CRunOutput::CollectFiles collect;
         if (m_bAutoSave)
-            collect = [this, &run](const QString& rename) { return CollectFiles(run, rename); };
+            collect = [this](const QString& rename) { return CollectFiles(rename); };
         return run.RunClimatologyReports(options.Get(), collect);
     }
     case BatchReport::PocketCard: {

@@ -57,8 +57,10 @@ private:
     // ProduceReport, less the reports whose files could not be written,
     // which are noted.
     int CheckedReport(int reportID, BatchRunContext& context);
-    // Auto-save: moves what the last report wrote into the run folder.
-    int CollectFiles(const CRunOutput& run, const QString& rename);
+    // Auto-save: moves what the last report wrote into the run folder and
+    // returns the files that arrived; one that did not is counted as not
+    // written.
+    int CollectFiles(const QString& rename);
 
     // Auto-save state of the run being produced.
     QString m_strRunFolder;

@@ -17,6 +17,10 @@
 #include <cstdlib>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 CKetrion2App* g_pApp = nullptr;
@@ -138,9 +142,18 @@ bool CKetrion2App::ReadSettings()
 {
     if (!m_pSettings)
         return false;
-    std::FILE* file = std::fopen(QFile::encodeName(SettingsPath()).constData(), "rb");
-    if (!file)
+    // Only a regular file is read: a pipe or a device at the name would keep
+    // the program from starting. The open itself does not wait either.
+    const int fd = ::open(QFile::encodeName(SettingsPath()).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat st {};
+    std::FILE* file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        ::close(fd);
+        return false;
+    }
 
     CalculatorSettings& s = *m_pSettings;
     LineReader reader(file);

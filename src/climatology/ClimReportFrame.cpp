@@ -15,12 +15,10 @@
 #include "shell/CVantrelApp.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -103,11 +101,11 @@ bool ReportFile::Open(const Database* db)
 
 bool ReportFile::Close()
 {
-    if (!m_strPath.isEmpty() && WriteWholeFile(m_strPath, m_text.toUtf8()))
+    const bool written = !m_strPath.isEmpty() && WriteWholeFile(m_strPath, m_text.toUtf8());
+    // A written file keeps its name taken by itself.
+    ReleaseTempReportFileName(m_strPath);
+    if (written)
         return true;
-    // The reserved name goes too: nothing is left that looks like a report.
-    if (!m_strPath.isEmpty())
-        QFile::remove(m_strPath);
     CountReportWriteFailure();
     GetPrompt().Message(QStringLiteral("Error: The report file could not be written in the project folder."),
                         MsgIcon::Stop);
@@ -163,18 +161,27 @@ QString AutoSaveFileStem(const QString& shortName, int varIndex, bool trimmed)
     return IsPlainFileNamePart(name) ? name : CFormat("Var%d", varIndex + 1);
 }
 
-QString FinishReport(CClimAnalysis& engine, const QString& tempPath, const QString& fileName,
-                     bool showWindow, const QString& title)
+QString FinishReport(CClimAnalysis& engine, ReportFile& report, const QString& fileName, bool showWindow,
+                     const QString& title)
 {
     if (engine.m_bAutoSave) {
+        // Written straight into the auto-save folder, which may be on another
+        // file system than the project: nothing passes through the project
+        // folder, and the reserved name goes back unused.
+        ReleaseTempReportFileName(report.m_strPath);
+        report.m_strPath.clear();
         // Joined as the graph auto-save joins: the folder may come without a
         // separator at its end.
         const QString target = QDir(engine.m_strAutoSaveDir).filePath(fileName);
-        return std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) == 0
-                   ? target
-                   : tempPath;
+        if (WriteWholeFile(target, report.m_text.toUtf8()))
+            return target;
+        // An unattended run names it in its summary.
+        CountReportWriteFailure(target);
+        return QString();
     }
+    if (!report.Close())
+        return QString();
     if (showWindow)
-        OpenTextReport(tempPath, title, true);
-    return tempPath;
+        OpenTextReport(report.m_strPath, title, true);
+    return report.m_strPath;
 }

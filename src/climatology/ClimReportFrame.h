@@ -42,8 +42,8 @@ public:
         m_text += text;
         return *this;
     }
-    // Writes the text whole; false, after telling the user and removing the
-    // file, when it could not be written.
+    // Writes the text whole into the reserved file; false, after telling the
+    // user, when it could not be written.
     bool Close();
 
     QString m_strPath;
@@ -66,12 +66,15 @@ QStringList ReportWriteFailureNames(int from);
 QString ReportPrintedLines(CClimAnalysis& engine);
 QString ReportHeaderBlock(CClimAnalysis& engine, CReportOptionsSet& options);
 
-// The end of every report: with auto-save the file moves to the auto-save
-// folder under fileName and that path is returned (the temporary path when
-// the move fails); else with showWindow it opens in a "TextFile" window
-// titled title; else it stays. Returns the path of the file as it is.
-QString FinishReport(CClimAnalysis& engine, const QString& tempPath, const QString& fileName,
-                     bool showWindow, const QString& title);
+// The end of every report. With auto-save the text is written under
+// fileName in the auto-save folder (on whatever file system that is) and
+// that path is returned, or an empty one after counting the file as not
+// written; the project folder is not used. Else the report is closed into
+// its temporary file, which with showWindow opens in a "TextFile" window
+// titled title, else stays; its path is returned (empty when it could not
+// be written).
+QString FinishReport(CClimAnalysis& engine, ReportFile& report, const QString& fileName, bool showWindow,
+                     const QString& title);
 
 // A name part that stays inside its folder: not empty, no separator, no "..".
 bool IsPlainFileNamePart(const QString& name);

@@ -373,9 +373,7 @@ QString CClimAnalysis::DataCountReport(int varIndex, BOOL showWindow)
     const long records = varIndex >= 45 ? m_nUserVarRecords : m_nRecordsProcessed;
     rf << CFormat("\n%ld weather observations used. %ld records processed.\n%s", grand,
                             records, U8(GetReportStamp()).constData());
-    if (!rf.Close())
-        return QString();
-    return FinishReport(*this, rf.m_strPath,
+    return FinishReport(*this, rf,
                         AutoSaveStem(*this, varIndex, false) + QStringLiteral("DataCount.txt"),
                         showWindow, SigStation(*this) + QStringLiteral(" - ") + VarName(*this) +
                                         QStringLiteral(" - Data Count"));
@@ -403,11 +401,9 @@ QString SummaryReport(CClimAnalysis& e, int var, bool showWindow, double fractio
                             ObservationCount(e, var), records,
                             U8(CClimAnalysis::GetReportStamp()).constData());
     options.Close();
-    if (!rf.Close())
-        return QString();
     const QString name = totals ? QStringLiteral("precipTable.txt")
                                 : AutoSaveStem(e, var, true) + QStringLiteral("StatsTable.txt");
-    return FinishReport(e, rf.m_strPath, name, showWindow,
+    return FinishReport(e, rf, name, showWindow,
                         SigStation(e) + QStringLiteral(" - ") + VarName(e) +
                             QStringLiteral(" - Statistics Table"));
 }

@@ -537,9 +537,7 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
         FormatSIGStationList(&sigList);
         rf << sigList;
     }
-    if (!rf.Close())
-        return QString();
-    return FinishReport(*this, rf.m_strPath, QStringLiteral("DailyListing.txt"), showWindow,
+    return FinishReport(*this, rf, QStringLiteral("DailyListing.txt"), showWindow,
                         id + (exported ? QStringLiteral(" - Daily Listing - Output exported to table 'DL_Output'")
                                        : QStringLiteral(" - Daily Listing")));
 }

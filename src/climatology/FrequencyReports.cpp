@@ -75,9 +75,7 @@ QString Finish(CClimAnalysis& e, ReportFile& rf, const QString& autoSaveName, bo
     QString sigList;
     e.FormatSIGStationList(&sigList);
     rf << sigList << CFormat("\n%s\n", U8(CClimAnalysis::GetReportStamp()).constData());
-    if (!rf.Close())
-        return QString();
-    return FinishReport(e, rf.m_strPath, autoSaveName, showWindow,
+    return FinishReport(e, rf, autoSaveName, showWindow,
                         e.m_pWorkingSet->m_SIGStation.trimmed() + QStringLiteral(" - ") + VarName(e) +
                             QStringLiteral(" Frequency Distribution"));
 }

@@ -152,9 +152,7 @@ void CClimAnalysis::ProbabilityAnalysisReport(CSeasonBinSet* firstClasses, CSeas
     QString sigList;
     FormatSIGStationList(&sigList);
     rf << sigList;
-    if (!rf.Close())
-        return;
-    FinishReport(*this, rf.m_strPath, QStringLiteral("ProbabilityAnalysis.txt"), true,
+    FinishReport(*this, rf, QStringLiteral("ProbabilityAnalysis.txt"), true,
                  m_pWorkingSet->m_SIGStation.trimmed() + QStringLiteral(" - ") + second +
                      QStringLiteral(" - Probability Analysis"));
 }
@@ -230,9 +228,7 @@ void CClimAnalysis::PersistenceReport(CSeasonBinSet* classes)
     QString sigList;
     FormatSIGStationList(&sigList);
     rf << sigList;
-    if (!rf.Close())
-        return;
-    FinishReport(*this, rf.m_strPath, QStringLiteral("PersistenceProbability.txt"), true,
+    FinishReport(*this, rf, QStringLiteral("PersistenceProbability.txt"), true,
                  m_pWorkingSet->m_SIGStation.trimmed() + QStringLiteral(" - ") + name +
                      QStringLiteral(" - Persistence Probabilities"));
 }

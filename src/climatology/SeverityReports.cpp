@@ -204,9 +204,7 @@ struct SeverityRun
         QString sigList;
         e.FormatSIGStationList(&sigList);
         rf << sigList;
-        if (!rf.Close())
-            return;
-        FinishReport(e, rf.m_strPath,
+        FinishReport(e, rf,
                      summary ? QStringLiteral("SeveritySummary.txt") : QStringLiteral("Severity List.txt"),
                      true,
                      e.m_pWorkingSet->m_SIGStation.trimmed() + QStringLiteral(" - ") + name +

@@ -127,9 +127,8 @@ bool CompactProject(const QString& linkOrPath, QString* pError)
     return bDone;
 }
 
-bool CopyProjectTo(const QString& source, const QString& linkOrTarget, QString* pError)
+bool CopyProjectTo(const QString& source, const QString& target, QString* pError)
 {
-    const QString target = FollowLinks(linkOrTarget);
     const QFileInfo from(source);
     const QFileInfo to(target);
     if (!from.isFile())
@@ -141,9 +140,14 @@ bool CopyProjectTo(const QString& source, const QString& linkOrTarget, QString* 
     if (!to.absoluteDir().exists())
         return Fail(pError, QStringLiteral("The folder does not exist:\n%1")
                                 .arg(QDir::toNativeSeparators(to.absolutePath())));
-    if (to.exists() && !to.isFile())
+    // A link at the target is replaced, as every writer of the program does;
+    // a pipe, a device or a folder cannot take a project.
+    if (!to.isSymLink() && to.exists() && !to.isFile())
         return Fail(pError,
-                    QStringLiteral("Not a file:\n%1").arg(QDir::toNativeSeparators(linkOrTarget)));
+                    QStringLiteral("Not a file:\n%1").arg(QDir::toNativeSeparators(target)));
+    // A file replaced keeps its permissions; a new one gets the project's.
+    const QFileDevice::Permissions permissions =
+        !to.isSymLink() && to.isFile() ? to.permissions() : from.permissions();
 
     QString copy;
     if (!ReserveBeside(target, copy, pError))
@@ -160,7 +164,7 @@ bool CopyProjectTo(const QString& source, const QString& linkOrTarget, QString* 
         }
     }
     if (bDone)
-        bDone = Replace(copy, target, from.permissions(), pError);
+        bDone = Replace(copy, target, permissions, pError);
     if (!bDone)
         QFile::remove(copy);
     return bDone;

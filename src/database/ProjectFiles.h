@@ -7,8 +7,8 @@
 // failure it returns false with the reason in *pError (when given), and the
 // files it was given are as they were: a copy is always written under a
 // temporary name first and put in place only once it is complete. A link
-// given as the project or the target is followed: the file it names is
-// replaced and the link stays.
+// given as the project is followed: the file it names is compacted and the
+// link stays.
 
 // Writes a compacted copy of source at target (VACUUM INTO), leaving source as
 // it is. target must not exist yet.
@@ -18,5 +18,6 @@ bool WriteCompactedCopy(const QString& source, const QString& target, QString* p
 bool CompactProject(const QString& path, QString* pError = nullptr);
 
 // Save As: writes a compacted copy of the project under a new name, replacing
-// a file of that name. A target that is the project itself is refused.
+// a file or a link of that name (a file replaced keeps its permissions). A
+// target that is the project itself, or no regular file, is refused.
 bool CopyProjectTo(const QString& source, const QString& target, QString* pError = nullptr);

@@ -4,22 +4,26 @@
 #include "database/CFiresSet.h"
 #include "database/CRunSave.h"
 #include "database/CVantrelSet.h"
+#include "database/Leftovers.h"
 #include "exchange/ExportFiles.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
+#include "platform/file/WholeFileSet.h"
 #include "platform/text/CFormat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -112,10 +116,13 @@ int DateBlanks(int format)
 
 // ---- shapefile pieces ------------------------------------------------------
 
-// What the shapefile library's file hooks saw go wrong: the library does
-// not check every write itself.
+// The shapefile library writes its files into memory; the checked writer
+// then puts them on disk, so they take the place of what stands at their
+// names as every other file of the program does, and no half-written set
+// is ever left beside them. What went wrong in the library is noted here.
 struct ShapeIo
 {
+    std::map<std::string, QByteArray> files;
     bool bFailed = false;
     QString strWhy;
 };
@@ -129,28 +136,88 @@ void NoteShapeFailure(const QString& why)
     }
 }
 
-SAOffset CheckedWrite(void* p, SAOffset size, SAOffset nmemb, SAFile file)
+// One open file of the library: its bytes and the position in them.
+struct MemoryFile
 {
-    const size_t n = std::fwrite(p, size, nmemb, reinterpret_cast<FILE*>(file));
-    if (n != nmemb)
-        NoteShapeFailure(QStringLiteral("write failed"));
-    return n;
+    QByteArray* bytes;
+    qint64 pos;
+};
+
+MemoryFile* Opened(SAFile file)
+{
+    return reinterpret_cast<MemoryFile*>(file);
 }
 
-int CheckedFlush(SAFile file)
+SAFile MemoryOpen(const char* name, const char* access)
 {
-    const int r = std::fflush(reinterpret_cast<FILE*>(file));
-    if (r != 0)
-        NoteShapeFailure(QStringLiteral("write failed"));
-    return r;
+    if (!t_pShapeIo || !name || !access)
+        return nullptr;
+    auto& files = t_pShapeIo->files;
+    auto it = files.find(name);
+    if (access[0] == 'w')
+        it = files.insert_or_assign(name, QByteArray()).first;
+    else if (it == files.end())
+        return nullptr;
+    return reinterpret_cast<SAFile>(new MemoryFile{&it->second, 0});
 }
 
-int CheckedClose(SAFile file)
+SAOffset MemoryRead(void* p, SAOffset size, SAOffset nmemb, SAFile file)
 {
-    const int r = std::fclose(reinterpret_cast<FILE*>(file));
-    if (r != 0)
-        NoteShapeFailure(QStringLiteral("write failed"));
-    return r;
+    MemoryFile* f = Opened(file);
+    if (size == 0 || f->pos >= f->bytes->size())
+        return 0;
+    const SAOffset count = std::min<SAOffset>(nmemb, SAOffset(f->bytes->size() - f->pos) / size);
+    std::memcpy(p, f->bytes->constData() + f->pos, count * size);
+    f->pos += qint64(count * size);
+    return count;
+}
+
+SAOffset MemoryWrite(void* p, SAOffset size, SAOffset nmemb, SAFile file)
+{
+    MemoryFile* f = Opened(file);
+    const qint64 n = qint64(size * nmemb);
+    if (f->pos > f->bytes->size())
+        f->bytes->append(QByteArray(f->pos - f->bytes->size(), '\0'));
+    const qint64 over = std::min<qint64>(n, f->bytes->size() - f->pos);
+    f->bytes->replace(f->pos, over, static_cast<const char*>(p), over);
+    f->bytes->append(static_cast<const char*>(p) + over, n - over);
+    f->pos += n;
+    return nmemb;
+}
+
+SAOffset MemorySeek(SAFile file, SAOffset offset, int whence)
+{
+    MemoryFile* f = Opened(file);
+    qint64 to = qint64(offset);
+    if (whence == SEEK_CUR)
+        to += f->pos;
+    else if (whence == SEEK_END)
+        to += f->bytes->size();
+    if (to < 0)
+        return SAOffset(-1);
+    f->pos = to;
+    return 0;
+}
+
+SAOffset MemoryTell(SAFile file)
+{
+    return SAOffset(Opened(file)->pos);
+}
+
+int MemoryFlush(SAFile)
+{
+    return 0;
+}
+
+int MemoryClose(SAFile file)
+{
+    delete Opened(file);
+    return 0;
+}
+
+int MemoryRemove(const char* name)
+{
+    return t_pShapeIo && t_pShapeIo->files.erase(name) ? 0 : -1;
 }
 
 void NoteError(const char* message)
@@ -158,13 +225,18 @@ void NoteError(const char* message)
     NoteShapeFailure(QString::fromLocal8Bit(message));
 }
 
-SAHooks CheckedHooks()
+SAHooks MemoryHooks()
 {
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);
-    hooks.FWrite = CheckedWrite;
-    hooks.FFlush = CheckedFlush;
-    hooks.FClose = CheckedClose;
+    hooks.FOpen = MemoryOpen;
+    hooks.FRead = MemoryRead;
+    hooks.FWrite = MemoryWrite;
+    hooks.FSeek = MemorySeek;
+    hooks.FTell = MemoryTell;
+    hooks.FFlush = MemoryFlush;
+    hooks.FClose = MemoryClose;
+    hooks.Remove = MemoryRemove;
     hooks.Error = NoteError;
     return hooks;
 }
@@ -235,12 +307,6 @@ constexpr int kMaxDbfWidth = 254;
 const char kPrj[] =
     "GEOGCS[\"GCS_North_American_1983\",DATUM[\"D_North_American_1983\",SPHEROID[\"GRS_1980\","
     "6378137.0,298.257222101]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-
-void RemoveFiles(const QString& base)
-{
-    for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
-        QFile::remove(base + QLatin1String(ext));
-}
 
 } // namespace
 
@@ -416,36 +482,29 @@ bool WriteFireShapefile(CFiresSet& fires, const QString& path, const FireExportC
         if (QFileInfo(base + QLatin1String(ext)).isDir())
             return failWith(CreateFileError(base + QLatin1String(ext)));
 
-    // A unique temporary base beside the target (no dot in it: the library
-    // cuts a name at its last dot).
     const QString folder = QFileInfo(base).absolutePath();
-    QTemporaryFile stub(QDir(folder).filePath(QStringLiteral("vtlshpXXXXXX")));
-    if (!QFileInfo(folder).isDir() || !stub.open())
+    if (!QFileInfo(folder).isDir())
         return failWith(QStringLiteral("ERROR: Could not create database file %1").arg(done.dbfPath));
-    const QString tmp = stub.fileName();
-    const QByteArray tmpLocal = QFile::encodeName(tmp);
-    const QByteArray tmpDbf = QFile::encodeName(tmp + QStringLiteral(".dbf"));
+
+    // The names the library's files have in memory.
+    static const char kShapes[] = "shapes";
+    static const char kTable[] = "shapes.dbf";
 
     ShapeIo io;
     bool ok = true;
     {
         ShapeIoScope scope(&io);
-        SAHooks hooks = CheckedHooks();
-        std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFCreateLL(tmpDbf.constData(), "LDID/87", &hooks));
-        if (!dbf) {
-            RemoveFiles(tmp);
+        SAHooks hooks = MemoryHooks();
+        std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFCreateLL(kTable, "LDID/87", &hooks));
+        if (!dbf)
             return failWith(QStringLiteral("ERROR: Could not create database file %1").arg(done.dbfPath));
-        }
-        std::unique_ptr<SHPInfo, ShpCloser> shp(SHPCreateLL(tmpLocal.constData(), SHPT_POINT, &hooks));
-        if (!shp) {
-            dbf.reset();
-            RemoveFiles(tmp);
+        std::unique_ptr<SHPInfo, ShpCloser> shp(SHPCreateLL(kShapes, SHPT_POINT, &hooks));
+        if (!shp)
             return failWith(QStringLiteral("ERROR: Could not create shape file - problem with shapelib"));
-        }
         for (const DbfField& col : columns)
             ok = ok && DBFAddField(dbf.get(), col.name, col.type, col.width, col.decimals) >= 0;
         dbf.reset();
-        dbf.reset(DBFOpenLL(tmpDbf.constData(), "rb+", &hooks));
+        dbf.reset(DBFOpenLL(kTable, "rb+", &hooks));
         ok = ok && dbf != nullptr;
 
         for (size_t r = 0; ok && r < rows.size(); ++r) {
@@ -482,28 +541,32 @@ bool WriteFireShapefile(CFiresSet& fires, const QString& path, const FireExportC
         shp.reset();
         dbf.reset();
     }
-    if (ok && !io.bFailed) {
-        QFile prj(tmp + QStringLiteral(".prj"));
-        ok = prj.open(QIODevice::WriteOnly) && prj.write(kPrj, qint64(sizeof kPrj - 1)) == qint64(sizeof kPrj - 1);
-        prj.close();
-        ok = ok && prj.error() == QFileDevice::NoError;
-        if (!ok)
-            io.strWhy = prj.errorString();
-    }
-    if (!ok || io.bFailed) {
-        RemoveFiles(tmp);
+    const auto memoryFile = [&io](const std::string& name) {
+        const auto it = io.files.find(name);
+        return it == io.files.end() ? QByteArray() : it->second;
+    };
+    const QByteArray shpBytes = memoryFile(std::string(kShapes) + ".shp");
+    const QByteArray shxBytes = memoryFile(std::string(kShapes) + ".shx");
+    const QByteArray dbfBytes = memoryFile(kTable);
+    if (!ok || io.bFailed || shpBytes.isEmpty() || shxBytes.isEmpty() || dbfBytes.isEmpty())
         return failWith(WriteFileError(done.shpPath, io.strWhy.isEmpty() ? QStringLiteral("write failed")
                                                                        : io.strWhy));
-    }
-    // All four closed well: into place, the .shp last.
-    for (const char* ext : {".prj", ".dbf", ".shx", ".shp"}) {
-        const QByteArray from = QFile::encodeName(tmp + QLatin1String(ext));
-        const QByteArray to = QFile::encodeName(base + QLatin1String(ext));
-        if (std::rename(from.constData(), to.constData()) != 0) {
-            RemoveFiles(tmp);
-            return failWith(WriteFileError(base + QLatin1String(ext), QStringLiteral("rename failed")));
-        }
-    }
+
+    // What killed exports left in the folder goes; then the four files are
+    // written beside their names and put in place together, the .shp last.
+    RemoveLeftovers(folder);
+    WholeFileSet files;
+    QString why;
+    QString failed;
+    const auto add = [&](const QString& path, const QByteArray& bytes) {
+        failed = path;
+        return files.Add(path, bytes, &why);
+    };
+    const bool written = add(done.prjPath, QByteArray(kPrj, qsizetype(sizeof kPrj - 1))) &&
+                         add(done.dbfPath, dbfBytes) && add(base + QStringLiteral(".shx"), shxBytes) &&
+                         add(done.shpPath, shpBytes) && files.Commit(&why, &failed);
+    if (!written)
+        return failWith(WriteFileError(failed, why));
     if (result)
         *result = done;
     return true;

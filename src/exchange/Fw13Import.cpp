@@ -2,6 +2,7 @@
 
 #include "database/CWxSet.h"
 #include "database/schema/StagingTables.h"
+#include "exchange/Fw13Fields.h"
 #include "exchange/HourlyMerge.h"
 #include "exchange/ImportHumidity.h"
 #include "exchange/WxImportStations.h"
@@ -9,7 +10,6 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
-#include "platform/text/CFormat.h"
 #include "platform/text/FileNumbers.h"
 
 #include <QElapsedTimer>
@@ -61,10 +61,11 @@ long ReadInt(QStringView field)
     return neg ? -v : v;
 }
 
+// A decimal field that BadNumberField let through; blank reads as 0.
 double ReadDecimal(QStringView field)
 {
-    const QByteArray text = field.toLatin1();
-    return CAtof(text.constData());
+    double value = 0.0;
+    return ReadFw13Decimal(field, value) ? value : 0.0;
 }
 
 QVariant Int(long v)
@@ -183,7 +184,7 @@ QString BadNumberField(const QString& line, long lineNumber)
         const std::string_view view(text.constData(), static_cast<size_t>(text.size()));
         double value = 0;
         long long whole = 0;
-        const bool bRead = f.bDecimal ? ReadPlainNumber(view, value) : ReadPlainInteger(view, whole);
+        const bool bRead = f.bDecimal ? ReadFw13Decimal(field, value) : ReadPlainInteger(view, whole);
         if (!bRead)
             return BadFieldLine(lineNumber, "Invalid number in", f, field);
         if (IsAmount(f) && (f.bDecimal ? value : static_cast<double>(whole)) < 0)

@@ -163,6 +163,11 @@ private:
     std::map<std::pair<long, std::string>, long> m_unitByText;
     std::map<std::pair<long, std::string>, long> m_subunitByText;
     std::string m_quoted; // a line whose quoted commas were replaced
+    // Records refused for a region code the agency lacks, and the code
+    // while they all name the same one.
+    long m_nUnknownRegion = 0;
+    std::string m_unknownRegion;
+    bool m_bOneUnknownRegion = true;
 };
 
 bool GenericFireReader::ReadMoment(long record, const char* what, const std::string& date, const std::string& time,
@@ -233,6 +238,10 @@ bool GenericFireReader::PlaceRecord(long record, std::vector<std::string>& f, St
     if (region <= 0)
         region = m_job.defaultRegion;
     if (region <= 0) {
+        if (m_nUnknownRegion++ == 0)
+            m_unknownRegion = regionText;
+        else if (regionText != m_unknownRegion)
+            m_bOneUnknownRegion = false;
         Reject(QStringLiteral("\tRecord Number %1, Bad or Unknown region: %2\n").arg(record).arg(Q(regionText)));
         return false;
     }
@@ -524,6 +533,21 @@ void GenericFireReader::WriteSummary()
                  CFormat("Processed %ld fire records :\n\tAppended %ld records.\n\tUpdated %ld "
                                    "existing records.\n\tRejected %ld records for bad data.\n",
                                    m_job.read, m_job.appended, m_job.updated, m_job.badData));
+    // One missing region refused the whole file: say so once, with the way out.
+    if (m_job.read == 0 || m_nUnknownRegion != m_job.read || !m_bOneUnknownRegion || m_unknownRegion.empty())
+        return;
+    QString agency = m_db.QueryValue(QStringLiteral("SELECT [Name] FROM [FireAgency] WHERE [AgencyID] = ?"),
+                                     {QVariant::fromValue<qlonglong>(m_job.agencyId)})
+                         .toString()
+                         .trimmed();
+    if (agency.isEmpty())
+        agency = QString::number(m_job.agencyId);
+    m_job.regionNote = QStringLiteral("Every record names the region \"%1\", and agency \"%2\" has no region of that "
+                                      "name.\nAdd it under Data > Agencies (choose \"%2\", then Regions), or check "
+                                      "\"Region:\" under Optional Default Values and choose a region, then import the "
+                                      "file again.")
+                           .arg(Q(m_unknownRegion), agency);
+    WriteLog(m_job.pLog, m_job.regionNote + QLatin1Char('\n'));
 }
 
 } // namespace
@@ -531,5 +555,6 @@ void GenericFireReader::WriteSummary()
 long ImportGenericFireFile(GenericFireJob& job, ProgressSink& sink)
 {
     job.read = job.appended = job.updated = job.duplicates = job.badData = 0;
+    job.regionNote.clear();
     return GenericFireReader(job, sink).Run();
 }

@@ -33,6 +33,9 @@ struct GenericFireJob
     long updated = 0;
     long duplicates = 0; // stored fires met with "Reject Duplicates"
     long badData = 0;
+    // When every record was refused for one region code the agency lacks:
+    // what is missing and where to add it, said once (also in the log).
+    QString regionNote;
 };
 
 // The rejected records (bad data and duplicates), 1 for a file that cannot

@@ -98,7 +98,7 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
     // pane a tall face would otherwise leave the frame or touch the next line.
     const QFontMetrics titleMetrics(l.title);
     const int titleStep = titleMetrics.ascent() + titleMetrics.descent() + 1;
-    const int siteY = std::max(l.top + l.g / 3 + 1, l.top + 2 + titleMetrics.ascent());
+    const int siteY = std::max(l.top + l.g / 3 + 1, l.top + 3 + titleMetrics.ascent());
     Write(dc, l, xc, siteY, s.m_strSite, TA_CENTER | TA_BASELINE);
     const int y0 = s.m_startDate.GetYear(), y1 = s.m_endDate.GetYear();
     const int yearsY = std::max(l.top + (l.g / 3) * 2 + 4, siteY + titleStep);
@@ -121,9 +121,10 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
     }
 
     // Settings, stamp and model at the bottom.
+    // The lowest line keeps 2 clear pixels above the frame's bottom line.
     const int step = (l.h * 5) / 4;
     const int xs = l.left + l.W / 4;
-    int y = l.bottom - step;
+    int y = l.bottom - step - 2;
     Write(dc, l, xs, y, CFormat("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
     Write(dc, l, xs, y - step, CFormat("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
     Write(dc, l, xs, y - 2 * step, CauseText(s.m_nCauseType), TA_LEFT | TA_TOP);
@@ -145,10 +146,11 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
             dc.drawLine(x, l.yBase, x, l.yBase + (l.bottom - l.yBase) / 10);
             dc.setPen(QColor(Qt::black));
             // The label at the right end is moved in to stay whole.
-            const int y = l.yBase + (l.bottom - l.yBase) / 10;
+            // 2 pixels below the tick's end, moved in at the right end.
+            const int y = l.yBase + (l.bottom - l.yBase) / 10 + 2;
             const QString label = CFormat(stepValue < 1.0 ? "%.1f " : "%.0f ", stepValue * j);
             const QRect box = TextInkRect(l.small, x, y, label, TA_CENTER | TA_TOP);
-            Write(dc, l, x + std::min(0, l.right - 3 - box.right()), y, label, TA_CENTER | TA_TOP);
+            Write(dc, l, x + std::min(0, l.right - 4 - box.right()), y, label, TA_CENTER | TA_TOP);
         }
     }
     return true;
@@ -162,7 +164,7 @@ void DrawVariableName(QPainter& dc, const CFireStats& s, LineLayout& l)
     smaller.setPixelSize(std::max(1, l.small.pixelSize() * 4 / 5));
     const int y = l.yBase + ((l.bottom - l.yBase) / 3) * 2;
     const LabelBoxes::Placed placed = l.boxes.Place({l.title, l.small, smaller}, l.x0 + l.X / 2, y, s.m_strVarName,
-                                                    TA_CENTER | TA_BASELINE, l.left + 2, l.right - 3);
+                                                    TA_CENTER | TA_BASELINE, l.left + 3, l.right - 4);
     dc.setPen(QColor(Qt::black));
     dc.setFont(placed.font);
     Write(dc, l, placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
@@ -194,19 +196,23 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
         const QString label = CFormat("%d", c + 1);
         const int first = d.m_bDescending ? TA_RIGHT : TA_LEFT;
         const int sides[2] = {first, first == TA_LEFT ? TA_RIGHT : TA_LEFT};
-        QRect boxes[2];
-        for (int i = 0; i < 2; ++i)
-            boxes[i] = TextInkRect(dc.font(), sides[i] == TA_LEFT ? x + 2 : x - 1, l.yTop, label, sides[i] | TA_TOP);
-        int ax = x + 1, ay = l.yTop, align = first | TA_TOP;
+        // Beside the line with 3 clear pixels, as near its top as the
+        // curves, lines and texts allow; else further along the axis.
+        const auto anchorX = [&](int side, int dx) { return side == TA_LEFT ? x + 4 + dx : x - 3 - dx; };
+        const int width = TextInkRect(dc.font(), 0, 0, label, TA_LEFT | TA_TOP).width();
+        int ax = x + 4, ay = l.yTop, align = first | TA_TOP;
         bool found = false;
-        for (int dy = 0; !found && l.yTop + dy < l.yBase; ++dy) {
-            for (int i = 0; i < 2 && !found; ++i) {
-                const QRect box = boxes[i].translated(0, dy);
-                if (box.bottom() < l.yBase - 1 && !l.boxes.Overlap(box) && l.trace->Clear(box)) {
-                    ax = sides[i] == TA_LEFT ? x + 2 : x - 1;
-                    ay = l.yTop + dy;
-                    align = sides[i] | TA_TOP;
-                    found = true;
+        for (int dx = 0; !found && dx <= l.X / 4; dx += std::max(1, width / 2)) {
+            for (int dy = 0; !found && l.yTop + dy < l.yBase; ++dy) {
+                for (int i = 0; i < 2 && !found; ++i) {
+                    const QRect box = TextInkRect(dc.font(), anchorX(sides[i], dx), l.yTop + dy, label, sides[i] | TA_TOP);
+                    if (box.bottom() < l.yBase - 3 && box.left() > l.left + 2 && box.right() < l.right - 3 &&
+                        !l.boxes.Overlap(box) && l.trace->Clear(box, 3)) {
+                        ax = anchorX(sides[i], dx);
+                        ay = l.yTop + dy;
+                        align = sides[i] | TA_TOP;
+                        found = true;
+                    }
                 }
             }
         }
@@ -235,7 +241,7 @@ void LegendRow(QPainter& dc, LineLayout& l, int rowTop, int colour, const char* 
                                   QPoint(xm, y - r)}));
     }
     dc.setPen(QColor(Qt::black));
-    Write(dc, l, l.left + l.m / 8 + l.m / 2 + 1, rowTop, QString::fromLatin1(text), TA_LEFT | TA_TOP);
+    Write(dc, l, l.left + l.m / 8 + l.m / 2 + 3, rowTop, QString::fromLatin1(text), TA_LEFT | TA_TOP);
 }
 
 } // namespace
@@ -265,8 +271,9 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     const QFont labelFont = MakeFont({QStringLiteral("helvetica"), (H / 20) / 2, m / 8, 400, 0});
     dc.setFont(titleFont);
     dc.setPen(QColor(Qt::black));
-    DrawAnchoredText(dc, left + W / 2, t, QStringLiteral("Classes and Percent Days Based on %1").arg(s.m_strVarShortName),
-                     TA_CENTER | TA_BOTTOM);
+    // Its letters 2 pixels clear of the top panel's 100 % line at t.
+    DrawAnchoredText(dc, left + W / 2, t - 2,
+                     QStringLiteral("Classes and Percent Days Based on %1").arg(s.m_strVarShortName), TA_CENTER | TA_BOTTOM);
     dc.setFont(labelFont);
     const int textH = TextExtent(dc, QStringLiteral("M")).height();
 
@@ -302,7 +309,7 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.drawLine(x, p.y2, x, p.y2 + u / 25);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, x, p.y2 + u / 25, CFormat("%d", c + 1), TA_CENTER | TA_TOP);
+        DrawAnchoredText(dc, x, p.y2 + u / 25 + 2, CFormat("%d", c + 1), TA_CENTER | TA_TOP);
     };
 
     // The captions at the top left of the lower panels, one or two lines.
@@ -313,7 +320,7 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
         {CFormat("Large Fire-Days (%ld)", long(s.m_nLargeFireDays)), CFormat("%d Acres", s.m_nLFAcres)},
         {CFormat("Multi Fire-Days (%ld)", long(s.m_nMultiFireDays)), CFormat("%d Fires", s.m_nMFDFires)}};
     const auto captionBox = [&](const Panel& p, int line, const QString& text) {
-        return TextInkRect(labelFont, p.x1 + 1, p.y1 + 1 + line * textH, text, TA_LEFT | TA_TOP);
+        return TextInkRect(labelFont, p.x1 + 3, p.y1 + 3 + line * textH, text, TA_LEFT | TA_TOP);
     };
     const int labelAscent = QFontMetrics(labelFont).ascent();
     for (int i = 0; i < 5; ++i) {
@@ -325,8 +332,8 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
             int x1 = p.x1;
             for (int line = 0; line < captions[i].size(); ++line) {
                 const QRect box = captionBox(p, line, captions[i][line]);
-                if (box.top() - 1 <= y && y <= box.bottom() + 1)
-                    x1 = std::max(x1, box.right() + 2);
+                if (box.top() - 3 <= y && y <= box.bottom() + 3)
+                    x1 = std::max(x1, box.right() + 4);
             }
             dc.setPen(MakePen(PS_DOT, 1, RGB(220, 220, 220)));
             if (x1 < p.x2)
@@ -358,7 +365,7 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     dc.setPen(QColor(Qt::black));
     for (int i = 1; i < 5; ++i) {
         for (int line = 0; line < captions[i].size(); ++line)
-            DrawAnchoredText(dc, panels[i].x1 + 1, panels[i].y1 + 1 + line * textH, captions[i][line], TA_LEFT | TA_TOP);
+            DrawAnchoredText(dc, panels[i].x1 + 3, panels[i].y1 + 3 + line * textH, captions[i][line], TA_LEFT | TA_TOP);
     }
 
     // Class ranges below the panels, then the site block left of them and the
@@ -393,13 +400,13 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     smaller.setPixelSize(std::max(1, labelFont.pixelSize() * 4 / 5));
     for (const QString& line : site) {
         const LabelBoxes::Placed placed =
-            boxes.Place({labelFont, smaller}, xSite, y, line, TA_CENTER | TA_TOP, left + 2, right - 3);
+            boxes.Place({labelFont, smaller}, xSite, y, line, TA_CENTER | TA_TOP, left + 3, right - 4);
         dc.setFont(placed.font);
         write(placed.x, y, placed.text, TA_CENTER | TA_TOP);
         y += textH + 1;
     }
     const LabelBoxes::Placed stamp = boxes.Place({labelFont, smaller}, right - 2, bottom - textH / 2,
-                                                 GraphStamp(s.m_runTime), TA_RIGHT | TA_BASELINE, left + 2, right - 3);
+                                                 GraphStamp(s.m_runTime), TA_RIGHT | TA_BASELINE, left + 3, right - 4);
     dc.setFont(stamp.font);
     DrawAnchoredText(dc, stamp.x, bottom - textH / 2, stamp.text, TA_RIGHT | TA_BASELINE);
     dc.restore();
@@ -427,8 +434,11 @@ void CDPPcntGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     dc.setFont(l.small);
     const int colours[4] = {kBlack, kFire, kLarge, kMulti};
     const char* const names[4] = {"All Days", "Fire Day", "Large Fire Day", "Multi Fire Day"};
+    // Rows closer together where the axis labels above leave less room.
+    const int labelsBottom = l.yBase + (l.bottom - l.yBase) / 10 + 2 + l.h;
+    const int rowStep = std::max(l.h - 2, std::min(l.h * 6 / 5, (l.bottom - l.h - 3 - labelsBottom - 1) / 3));
     for (int i = 0; i < 4; ++i)
-        LegendRow(dc, l, l.bottom - l.h - 1 - (3 - i) * (l.h * 6 / 5), colours[i], names[i], 0, 0);
+        LegendRow(dc, l, l.bottom - l.h - 3 - (3 - i) * rowStep, colours[i], names[i], 0, 0);
 
     if (scaled) {
         const std::vector<double>* series[4] = {&s.m_pAllDays, &s.m_pFireDays, &s.m_pLargeFireDays, &s.m_pMultiFireDays};
@@ -483,9 +493,9 @@ void CDPProbGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
 
     dc.setFont(l.small);
     const int step = l.h * 5 / 4;
-    LegendRow(dc, l, l.bottom - step, kMulti, "Multi Fire Day", 3, r);
-    LegendRow(dc, l, l.bottom - 2 * step, kLarge, "Large Fire Day", 2, r);
-    LegendRow(dc, l, l.bottom - 3 * step, kFire, "Fire Day", 1, r);
+    LegendRow(dc, l, l.bottom - step - 2, kMulti, "Multi Fire Day", 3, r);
+    LegendRow(dc, l, l.bottom - 2 * step - 2, kLarge, "Large Fire Day", 2, r);
+    LegendRow(dc, l, l.bottom - 3 * step - 2, kFire, "Fire Day", 1, r);
 
     if (scaled) {
         const int colours[3] = {kFire, kLarge, kMulti};

@@ -84,7 +84,7 @@ void SetDescriptiveMembers(CFireStats& stats, const FireAnalysisRequest& r, cons
     stats.m_strVarShortName = shortName;
     stats.m_nMissingCreated = c.filledDays;
     stats.m_dBinSize = haveClimate ? climate.m_BinSize : 0.0;
-    stats.m_nCauseMask = r.causeMask;
+    stats.m_nCauseMask = RunCauseMask(r.causeType, r.causeMask);
     stats.m_nLFAcres = int(r.options->m_LFAcres);
     stats.m_nMFDFires = int(r.options->m_MFDFires);
     stats.m_nCauseType = r.causeType;
@@ -98,6 +98,16 @@ FireAnalysisResult::FireAnalysisResult() = default;
 FireAnalysisResult::~FireAnalysisResult() = default;
 FireAnalysisResult::FireAnalysisResult(FireAnalysisResult&&) noexcept = default;
 FireAnalysisResult& FireAnalysisResult::operator=(FireAnalysisResult&&) noexcept = default;
+
+int RunCauseMask(int causeType, int storedMask)
+{
+    return causeType == 2 ? storedMask : kAllHumanCauses;
+}
+
+bool HasHumanCause(int mask)
+{
+    return mask > 0 && (mask & kAllHumanCauses) != 0;
+}
 
 std::unique_ptr<FireAnalysisSeries> MakeClimatologySeries(Database* db)
 {
@@ -157,6 +167,13 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
                      const std::function<void(const QString&)>& status)
 {
     result = FireAnalysisResult();
+    if (r.causeType == 2 && !HasHumanCause(r.causeMask)) {
+        GetPrompt().Message(QStringLiteral("No human fire cause is chosen.\nChoose at least one cause under More, "
+                                           "or choose Lightning or All."));
+        return false;
+    }
+    // The stored mask is the Human choice only; All counts every cause.
+    const int causeMask = RunCauseMask(r.causeType, r.causeMask);
     CVantrelSet* ws = r.workingSet;
     Database* db = ws->m_pDatabase;
     const auto say = [&](const char* text) {
@@ -171,7 +188,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
 
     // The fires of the selected causes; none refuses the run.
     CFiresSet fires(db);
-    if (!fires.OpenForWorkingSet(ws, r.causeType, std::uint32_t(r.causeMask))) {
+    if (!fires.OpenForWorkingSet(ws, r.causeType, std::uint32_t(causeMask))) {
         if (fires.IsOpen())
             fires.Close();
         GetPrompt().Message(
@@ -189,7 +206,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     const bool showModel = haveClimate && climate.m_OptionType == 1;
 
     // The daily values of the variable.
-    if (!series.Compile(ws, varId, unsigned(r.causeMask)))
+    if (!series.Compile(ws, varId, unsigned(causeMask)))
         return false;
 
     // Day counts, then the fire flags and values of each analysis day.
@@ -207,7 +224,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     const std::vector<double> multiFlags = Sized(v.multipleFlags, s), multiValues = Sized(v.multipleValues, s);
 
     // How many days had one, two, ... large fires.
-    result.largeFireDayCounts = CountLargeFireDays(fires, r.options->m_LFAcres, r.causeType, r.causeMask);
+    result.largeFireDayCounts = CountLargeFireDays(fires, r.options->m_LFAcres, r.causeType, causeMask);
     fires.Close();
 
     // Logistic fits of fire, large-fire and multiple-fire days on the value.

@@ -41,13 +41,23 @@ using NelsonSeriesFactory =
 void SetNelsonSeriesFactory(NelsonSeriesFactory factory);
 const NelsonSeriesFactory& GetNelsonSeriesFactory();
 
+// The human causes 2 to 10 (bit c-1 for cause c): what All counts beside
+// lightning, and the mask of a new options row.
+inline constexpr int kAllHumanCauses = 1022;
+
+// The human cause mask a run counts by: the stored mask for Human, every
+// human cause for All (and Lightning, which counts none of them).
+int RunCauseMask(int causeType, int storedMask);
+// Whether a Human run has a cause to count (a negative mask chooses none).
+bool HasHumanCause(int mask);
+
 // What the options dialog hands to a run.
 struct FireAnalysisRequest
 {
     CVantrelSet* workingSet = nullptr;
     CFireOptionsSet* options = nullptr; // the open, stored options row
     int causeType = 0;                  // 0 all, 1 lightning, 2 human
-    int causeMask = 1022;
+    int causeMask = kAllHumanCauses;    // the stored human causes
     bool conditional = true; // the dialog's check box (the statistics' flag)
     bool probability = true;
     bool cumulative = true;
@@ -70,9 +80,9 @@ struct FireAnalysisResult
 };
 
 // Runs a fire analysis up to the statistics and the report file. False when
-// refused (no fires, compile not done, a report file that could not be
-// made); messages go to the prompt. status receives the step texts.
-// Database errors pass to the caller.
+// refused (a Human run without a cause, no fires, compile not done, a report
+// file that could not be made); messages go to the prompt. status receives
+// the step texts. Database errors pass to the caller.
 bool RunFireAnalysis(const FireAnalysisRequest& request, FireAnalysisSeries& series, FireAnalysisResult& result,
                      const std::function<void(const QString&)>& status = {});
 

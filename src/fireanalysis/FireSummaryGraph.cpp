@@ -59,7 +59,10 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
         }
     }
     dc.setFont(vertical);
-    DrawAnchoredText(dc, g.percentX, g.top + height / 2, QStringLiteral("Percent"),
+    // Two clear pixels inside the frame's left line.
+    const QString percent = QStringLiteral("Percent");
+    const int percentLeft = TextInkRect(vertical, g.percentX, g.top + height / 2, percent, TA_CENTER | TA_BASELINE, 900).left();
+    DrawAnchoredText(dc, g.percentX + std::max(0, g.frameLeft + 3 - percentLeft), g.top + height / 2, percent,
                      TA_CENTER | TA_BASELINE, 900);
 
     const int u = (g.right - g.left) / (2 * g.bars);
@@ -99,15 +102,18 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
             // Upward from above the bars it spans, kept inside the frame.
             int start = barTop(k);
             QRect box = TextInkRect(vertical, x, start, text, TA_LEFT | TA_BASELINE, 900);
+            // Two clear pixels above the bars it spans.
+            int lowest = barTop(k) - 3;
             for (int j = std::max(0, k - 1); j <= std::min(g.bars - 1, k + 1); ++j) {
                 const int left = g.left + u * (2 * j + 1) - u / 2, right = left + 2 * (u / 2);
-                if (box.right() >= left && box.left() <= right)
-                    start = std::min(start, barTop(j) - 2);
+                if (box.right() >= left - 2 && box.left() <= right + 2)
+                    lowest = std::min(lowest, barTop(j) - 3);
             }
+            start -= std::max(0, box.bottom() - lowest);
             if (start - extent.width() < g.labelLimit)
                 start = g.labelLimit + 1 + extent.width();
             // The grid lines stop short of the figure.
-            box = TextInkRect(vertical, x, start, text, TA_LEFT | TA_BASELINE, 900).adjusted(-1, -1, 1, 1);
+            box = TextInkRect(vertical, x, start, text, TA_LEFT | TA_BASELINE, 900).adjusted(-3, -3, 3, 3);
             dc.setPen(Qt::NoPen);
             dc.setBrush(MakeSolidBrush(kWhite));
             dc.drawRect(box.intersected(QRect(QPoint(g.left + 1, g.labelLimit + 1), QPoint(g.right, barTop(k) - 1))));
@@ -116,9 +122,12 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
         }
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.setFont(under);
-        DrawAnchoredText(dc, xm, g.bottom + 2, g.barLabel(k), TA_CENTER | TA_TOP);
+        // Two clear pixels under the axis.
+        const int labelY = g.bottom + 2 +
+                           std::max(0, g.bottom + 3 - TextInkRect(under, xm, g.bottom + 2, g.barLabel(k), TA_CENTER | TA_TOP).top());
+        DrawAnchoredText(dc, xm, labelY, g.barLabel(k), TA_CENTER | TA_TOP);
         labelsBottom = std::max(labelsBottom,
-                                TextInkRect(under, xm, g.bottom + 2, g.barLabel(k), TA_CENTER | TA_TOP).bottom());
+                                TextInkRect(under, xm, labelY, g.barLabel(k), TA_CENTER | TA_TOP).bottom());
     }
 
     // The title keeps a gap of a few pixels from the labels above it and the
@@ -250,8 +259,16 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
         const QRect first = TextInkRect(dc.font(), x, y1, total, align | TA_BASELINE);
         if (!first.isEmpty() && !second.isEmpty() && first.bottom() + 2 > second.top())
             y1 -= first.bottom() + 2 - second.top();
-        DrawAnchoredText(dc, x, y1, total, align | TA_BASELINE);
-        DrawAnchoredText(dc, x, y2, fill, align | TA_BASELINE);
+        // Both two clear pixels inside the frame's sides.
+        int dx = 0;
+        for (const QRect& ink : {TextInkRect(dc.font(), x, y1, total, align | TA_BASELINE), second}) {
+            if (!ink.isEmpty()) {
+                dx = std::max(dx, L + 3 - ink.left());
+                dx = std::min(dx, X2 - 4 - ink.right()); // the frame's right line is at X2 - 1
+            }
+        }
+        DrawAnchoredText(dc, x + dx, y1, total, align | TA_BASELINE);
+        DrawAnchoredText(dc, x + dx, y2, fill, align | TA_BASELINE);
     };
     twoLines(L + 2 * Wy / 300, TA_LEFT, CFormat("Fires (%ld)", m_nTotalFires),
              QStringLiteral("(Solid)"));
@@ -302,10 +319,10 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
             dc.drawLine(xL - 2 * Wy / 150, y, xL, y);
             DrawAnchoredText(dc, fx, y - h / 2, label, TA_RIGHT | TA_TOP);
         }
-        const int tx = xR + (X2 - xR) / 10;
+        const int tx = xR + (X2 - xR) / 10 + 2; // two clear pixels off the tick
         dc.setFont(fitted(texts(acres), X2 - 5 - tx));
         for (const auto& [y, label] : acres) {
-            dc.drawLine(tx - 1, y, xR, y);
+            dc.drawLine(tx - 3, y, xR, y);
             DrawAnchoredText(dc, tx, y - h / 2, label, TA_LEFT | TA_TOP);
         }
         dc.setFont(font);
@@ -329,9 +346,12 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
         dc.setPen(black);
         const int x = xL + b * (3 * i + 2);
         dc.drawLine(x, yB, x, yB + tick);
-        if (i % m_nYearLabelStep == 0)
-            DrawAnchoredText(dc, x, yB + tick, CFormat("%4d", s.m_nFirstYear + i),
-                             TA_CENTER | TA_TOP);
+        if (i % m_nYearLabelStep == 0) {
+            // Two clear pixels under the tick's end.
+            const QString year = CFormat("%4d", s.m_nFirstYear + i);
+            const int inkTop = TextInkRect(dc.font(), x, yB + tick, year, TA_CENTER | TA_TOP).top();
+            DrawAnchoredText(dc, x, yB + tick + std::max(0, yB + tick + 3 - inkTop), year, TA_CENTER | TA_TOP);
+        }
     }
 
     // Month, size class, cause class and fires per fire-day.
@@ -368,6 +388,8 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
     for (const QString& name : s.m_pAssociationNames) {
         if (name.isEmpty())
             continue;
+        if (y == T) // the first two clear pixels under the frame's top line
+            y += std::max(0, T + 3 - TextInkRect(font, L + Wy / 2, T, name, TA_CENTER | TA_TOP).top());
         DrawAnchoredText(dc, L + Wy / 2, y, name, TA_CENTER | TA_TOP);
         y += TextExtent(dc, name).height() + 1;
     }

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <array>
@@ -142,24 +143,29 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
         CFormat("%d/%d - %d/%d", info.startMonth, info.startDay, info.endMonth, info.endDay)};
     // The three title lines stacked by their ink between the window's top
     // edge and the plot, which a curve may reach, two clear pixels off each
-    // and at least as far apart; a smaller title font when they do not fit.
+    // and a line's gap apart (the font's leading, a fifth of its height, at
+    // least four pixels); a smaller title font when they do not fit.
     QFont titleFont = title;
-    const int room = (T - 3) - (top + 2) + 1;
+    const int room = (T - 3) - (top + 3) + 1;
     std::array<QRect, 3> inks;
     int free = 0;
+    int lineGap = 4;
     for (;;) {
+        const QFontMetrics metrics(titleFont);
+        lineGap = std::max({4, metrics.leading(), metrics.height() / 5});
         int inkHeight = 0;
         for (size_t i = 0; i < 3; ++i) {
             inks[i] = TextInkRect(titleFont, cx, 0, titles[i], TA_BASELINE | TA_CENTER);
             inkHeight += inks[i].height();
         }
         free = room - inkHeight;
-        if (free >= 4 || titleFont.pixelSize() <= 4)
+        if (free >= 2 * lineGap || titleFont.pixelSize() <= 4)
             break;
         titleFont.setPixelSize(titleFont.pixelSize() - 1);
     }
-    const int gap = std::max(2, free / 3);
-    int inkTop = top + 2 + std::max(0, free - 2 * gap);
+    // Spare room widens the gaps a little; the block stands in the middle.
+    const int gap = lineGap + std::max(0, free - 2 * lineGap) / 4;
+    int inkTop = top + 3 + std::max(0, free - 2 * gap) / 2;
     dc.setFont(titleFont);
     for (size_t i = 0; i < 3; ++i) {
         DrawAnchoredText(dc, cx, inkTop - inks[i].top(), titles[i], TA_BASELINE | TA_CENTER);
@@ -182,8 +188,10 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
             const int y = yOf(i);
             dc.drawLine(tickLeft, y, L, y);
             // A space off the tick, as the numbers' own trailing space.
-            DrawAnchoredText(dc, tickLeft - TextExtent(dc, QStringLiteral(" ")).width(), y,
-                             QString::fromLatin1(labels[i]), TA_BASELINE | TA_RIGHT);
+            const QString label = QString::fromLatin1(labels[i]);
+            const int x = tickLeft - TextExtent(dc, QStringLiteral(" ")).width();
+            const int over = TextInkRect(dc.font(), x, y, label, TA_BASELINE | TA_RIGHT).right() - (tickLeft - 3);
+            DrawAnchoredText(dc, x - std::max(0, over), y, label, TA_BASELINE | TA_RIGHT);
         }
     } else if (B >= T && g.step > 0) {
         for (int i = 0;; ++i) {
@@ -195,7 +203,9 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
             const QString label = g.step < 1    ? CFormat("%.1f ", value)
                                   : g.step < 10 ? CFormat("%.0f ", value)
                                                 : CFormat("%5.0f ", value);
-            DrawAnchoredText(dc, tickLeft, y, label, TA_BASELINE | TA_RIGHT);
+            // Its trailing space keeps it off the tick; two clear pixels at least.
+            const int over = TextInkRect(dc.font(), tickLeft, y, label, TA_BASELINE | TA_RIGHT).right() - (tickLeft - 3);
+            DrawAnchoredText(dc, tickLeft - std::max(0, over), y, label, TA_BASELINE | TA_RIGHT);
         }
     }
 
@@ -204,8 +214,13 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
     for (int h = 0; h < 24; ++h) {
         const int x = xOf(h);
         dc.drawLine(x, B, x, B + (bottom - B) / 10);
-        if (h % 2 == 0)
-            DrawAnchoredText(dc, x, B + (bottom - B) / 10, QString::number(h), TA_TOP | TA_CENTER);
+        if (h % 2 == 0) {
+            // Two clear pixels below the tick's end.
+            const int tickEnd = B + (bottom - B) / 10;
+            const QString label = QString::number(h);
+            const int inkTop = TextInkRect(dc.font(), x, tickEnd, label, TA_TOP | TA_CENTER).top();
+            DrawAnchoredText(dc, x, tickEnd + std::max(0, tickEnd + 3 - inkTop), label, TA_TOP | TA_CENTER);
+        }
     }
     for (int h = 1; h < 24; ++h)
         dc.drawLine(xOf(h - 1), yOf(g.value[static_cast<size_t>(h - 1)]), xOf(h),
@@ -226,9 +241,16 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
     lines << QStringLiteral("VT+5.0 build ") + buildId + QLatin1Char(' ') +
                  created.toString(QStringLiteral("MM/dd/yyyy-HH:mm"));
     rows.push_back(6);
+    // Lifted together when the last would come within two clear pixels of
+    // the frame's bottom line.
+    const QSize lastExt = TextExtent(dc, lines.back());
+    const int lift = std::max(0, TextInkRect(dc.font(), R - lastExt.width(), B + rows.back() * lastExt.height(),
+                                             lines.back(), TA_BOTTOM | TA_LEFT)
+                                         .bottom() -
+                                     (bottom - 4));
     for (int i = 0; i < lines.size(); ++i) {
         const QSize ext = TextExtent(dc, lines[i]);
-        DrawAnchoredText(dc, R - ext.width(), B + rows[static_cast<size_t>(i)] * ext.height(), lines[i],
+        DrawAnchoredText(dc, R - ext.width(), B + rows[static_cast<size_t>(i)] * ext.height() - lift, lines[i],
                          TA_BOTTOM | TA_LEFT);
     }
     dc.restore();

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -83,20 +84,31 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
     const auto circle = [&](int r) {
         trace.Draw(dc, [&](QPainter& p) { p.drawEllipse(QPoint(c, c), r, r); });
     };
-    circle(R);
-    const RoseRingScale scale = RoseRingScale::For(d.largestDirectionTotal);
-    const int spacing = (R - s) / scale.rings;
+    // The scale reaches the longest arm drawn, and the rings run from the
+    // calm circle out to the outer circle, which is the last ring: so every
+    // arm ends inside it and the last ring label names it.
+    double longest = d.largestDirectionTotal;
+    for (int j = 0; j < 16; ++j) {
+        double total = 0.0;
+        for (int k = 1; k <= 9; ++k)
+            total += std::max(0.0, d.percent[static_cast<size_t>(j)][static_cast<size_t>(k)]);
+        longest = std::max(longest, total);
+    }
+    const RoseRingScale scale = RoseRingScale::For(longest);
+    const int spacing = (R - 25 * s) / scale.rings;
+    const int outer = 25 * s + scale.rings * spacing;
+    circle(outer);
     dc.setPen(grey);
     dc.setBrush(Qt::NoBrush);
-    for (int k = scale.rings - 1; k >= 0; --k)
-        circle(25 * s + Trunc(k * double(spacing)));
+    for (int k = scale.rings - 1; k >= 1; --k)
+        circle(25 * s + k * spacing);
     dc.setPen(black);
     dc.setBrush(white);
     circle(25 * s);
     for (int k = 0; k < 16; ++k) {
         const double a = k * 22.5 * std::numbers::pi / 180.0;
-        trace.Line(dc, QPoint(Trunc(c + 0.98 * R * std::sin(a)), Trunc(c - 0.98 * R * std::cos(a))),
-                   QPoint(Trunc(c + 1.02 * R * std::sin(a)), Trunc(c - 1.02 * R * std::cos(a))));
+        trace.Line(dc, QPoint(Trunc(c + 0.98 * outer * std::sin(a)), Trunc(c - 0.98 * outer * std::cos(a))),
+                   QPoint(Trunc(c + 1.02 * outer * std::sin(a)), Trunc(c - 1.02 * outer * std::cos(a))));
     }
 
     double drawn = 0.0;
@@ -124,7 +136,7 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
     LabelBoxes placed(2 * s);
     const QRect inside(1, 1, width - 2, height - 2);
     const auto free = [&](const QRect& box) {
-        return inside.contains(box) && !placed.Overlap(box) && trace.Clear(box, s);
+        return inside.contains(box) && !placed.Overlap(box) && trace.Clear(box, s + 2);
     };
     const auto write = [&](QPoint at, QPoint outward, const QString& text) {
         const QRect box = TextInkRect(dc.font(), at.x(), at.y(), text, centred);
@@ -192,12 +204,13 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
         std::vector<RingLabel> labels;
         allFound = true;
         const auto clear = [&](const QRect& box) {
-            return inside.contains(box) && !boxes.Overlap(box) && trace.Clear(box, s) &&
+            return inside.contains(box) && !boxes.Overlap(box) && trace.Clear(box, s + 2) &&
                    !placed.Overlap(box.adjusted(-2 * s, -2 * s, 2 * s, 2 * s));
         };
         for (int i = 1; i <= scale.rings; ++i) {
-            const int r = 25 * s + Trunc(i * double(spacing));
-            const QPoint anchor(c + 15 * s, c - r - 2 * s - i / 3);
+            const int r = 25 * s + i * spacing;
+            // Its letters stay 2 pixels clear of the ring.
+            const QPoint anchor(c + 15 * s, c - r - 3 * s - i / 3);
             const QString text = CFormat("%2d%%", i * scale.step);
             const auto ringTop = [&](int x) {
                 const double dx = std::min(double(r), std::abs(double(x - c)));
@@ -209,7 +222,7 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
                 const QRect box = TextInkRect(f, anchor.x(), anchor.y(), text, centred);
                 for (int dx = 0; dx <= R && !ok; dx += s) {
                     for (int dy = 0; dy <= 2 * s + i / 3 && !ok; ++dy) {
-                        const int top = below ? ringTop(box.right() + dx) + 2 * s + dy
+                        const int top = below ? ringTop(box.right() + dx) + 3 * s + dy
                                               : box.top() + dy + ringTop(box.left() + dx) - ringTop(box.left());
                         const QPoint shift(dx, top - box.top());
                         if (clear(box.translated(shift))) {

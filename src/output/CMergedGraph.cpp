@@ -101,7 +101,7 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         texts.push_back({GraphStamp(m_timeCreated), 6});
         const int lowest =
             TextInkRect(textFont, textRight, PB + 6 * h, texts.back().first, TA_RIGHT | TA_BOTTOM).bottom();
-        const int lift = std::max(0, lowest - (B - 2));
+        const int lift = std::max(0, lowest - (B - 4)); // two clear pixels above the frame
         for (const auto& [text, row] : texts) {
             write(textRight, PB + row * h - lift, text, TA_RIGHT | TA_BOTTOM);
             rightBoxes.push_back(TextInkRect(textFont, textRight, PB + row * h - lift, text, TA_RIGHT | TA_BOTTOM));
@@ -278,7 +278,7 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         QPainterPath sample;
         CPatternLine sampleLine(sample, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
         sampleLine.MoveTo(lx - mmmm.width() / 2, ly + h / 2);
-        sampleLine.LineTo(lx - 2, ly + h / 2);
+        sampleLine.LineTo(lx - 3 - (w + 1) / 2, ly + h / 2); // two clear pixels before the text
         StrokePathWithPen(slot.colour, dc, sample, true, w);
         dc.setPen(QColor(Qt::black));
         DrawAnchoredText(dc, lx, ly, legend[k].text, TA_LEFT | TA_TOP); // its box is kept above
@@ -333,7 +333,14 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
             dc.setPen(tickPen);
             dc.drawLine(labelX, y, edge, y);
             dc.setPen(QColor(Qt::black));
-            write(labelX, y, label, align | TA_BASELINE);
+            // A label standing over its tick, over the bottom axis or inside
+            // the plot keeps two clear pixels above its tick's row.
+            const QRect ink = TextInkRect(textFont, labelX, y, label, align | TA_BASELINE);
+            const bool overTick = ink.right() >= std::min(labelX, edge) - 2 && ink.left() <= std::max(labelX, edge) + 2;
+            const bool overAxis = y >= PB - 1 && ink.right() >= PL - 3 && ink.left() <= PR + 3;
+            const bool inside = k == 2 || k == 3; // where a slot's line may run along its tick
+            const int labelY = overTick || overAxis || inside ? y - std::max(0, ink.bottom() - (y - (overAxis ? 4 : 3))) : y;
+            write(labelX, labelY, label, align | TA_BASELINE);
             m_axisLabels[k].push_back(label);
         }
     }

@@ -151,9 +151,12 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
             dc.drawLine(x, PB, x, PB + (B - PB) / 10);
             dc.setPen(QColor(Qt::black));
             // The label at the right end is moved in to stay whole.
-            const QRect box = TextInkRect(tickFont, x, PB + (B - PB) / 10, label, TA_CENTER | TA_TOP);
-            const int dx = std::min(0, R - 2 - box.right());
-            DrawAnchoredText(dc, x + dx, PB + (B - PB) / 10, label, TA_CENTER | TA_TOP);
+            // Two clear pixels below the tick's end and off the frame.
+            const int tickEnd = PB + (B - PB) / 10;
+            const int labelY = tickEnd + std::max(0, tickEnd + 3 - TextInkRect(tickFont, x, tickEnd, label, TA_CENTER | TA_TOP).top());
+            const QRect box = TextInkRect(tickFont, x, labelY, label, TA_CENTER | TA_TOP);
+            const int dx = std::min(0, R - 4 - box.right());
+            DrawAnchoredText(dc, x + dx, labelY, label, TA_CENTER | TA_TOP);
             boxes.Add(box.translated(dx, 0));
         }
 
@@ -187,7 +190,8 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
     dc.setPen(QColor(Qt::black));
     const int h = TextExtent(dc, "M").height();
     const QString stamp = GraphStamp(m_timeCreated);
-    const int lift = std::max(0, TextInkRect(tickFont, PR, PB + 6 * h, stamp, TA_RIGHT | TA_BOTTOM).bottom() - (B - 2));
+    // Two clear pixels above the frame's bottom line at B - 1.
+    const int lift = std::max(0, TextInkRect(tickFont, PR, PB + 6 * h, stamp, TA_RIGHT | TA_BOTTOM).bottom() - (B - 4));
     auto write = [&](int x, int y, const QString& text, int align) {
         DrawAnchoredText(dc, x, y, text, align);
         boxes.Add(TextInkRect(dc.font(), x, y, text, align));
@@ -199,7 +203,7 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
     write(PR, PB + 6 * h - lift, stamp, TA_RIGHT | TA_BOTTOM);
     if (m_dFilterValue != -999) {
         const char* format = m_nFilterDirection == 0 ? "Filtered %d <= %.0f" : "Filtered %d >= %.0f";
-        write(L + 3, PB + 6 * h - lift, CFormat(format, m_nFilteredOut, m_dFilterValue), TA_LEFT | TA_BOTTOM);
+        write(L + 4, PB + 6 * h - lift, CFormat(format, m_nFilteredOut, m_dFilterValue), TA_LEFT | TA_BOTTOM);
     }
     const int nameY = PB + 2 * ((B - PB) / 3);
     const LabelBoxes::Placed name =

@@ -4,9 +4,11 @@
 #include "output/GraphContext.h"
 #include "platform/time/DateTime.h"
 
+#include <QPen>
 #include <QRect>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -125,16 +127,25 @@ private:
     QString DrawTitles(Frame& f, int centre);
     void DrawPlot(Frame& f);
     void DrawValueAxis(Frame& f);
+    // The lines, bars and fire markers still to be drawn in the plot, which
+    // the texts there keep off.
+    void CollectObstacles(Frame& f) const;
     void DrawOverallLines(Frame& f);
     void DrawPeriodTick(Frame& f, int i, int x);
     void DrawBars(Frame& f);
     // Period i's bar, left, top, right and bottom as drawn; empty without values.
     QRect BarRect(const Frame& f, int i) const;
     void DrawLines(Frame& f);
+    void DrawLineLegend(Frame& f, const std::vector<std::pair<QPen, QString>>& rows);
     void DrawCornerTexts(Frame& f);
     void DrawLegendEntry(Frame& f, int k, const std::vector<int>& pattern, int colour, bool roundEnds, int w,
                          const QString& text);
+    // The fire markers an overlay period gets: or-ed kMultiFire,
+    // kLargeFire and kFireDay.
+    int FireMarks(const OverlayPeriod& op) const;
     void DrawOverlay(Frame& f, int slot, int legendIndex);
+    // Finds the fire legend a place in the plot clear of the lines.
+    void PlaceFireLegend(Frame& f) const;
     void DrawFireLegend(Frame& f);
     void DrawProjection(Frame& f, int legendIndex);
 

@@ -39,6 +39,21 @@ void Write(QPainter& dc, Layout& l, int x, int y, const QString& text, int align
     l.boxes.Add(TextInkRect(dc.font(), x, y, text, align, escapement));
 }
 
+// The top of a legend's lowest row: a text height above the frame, and
+// its ink two clear pixels above the frame's line.
+int FirstRowTop(const Layout& l, int textH, const QString& text)
+{
+    const int y = l.bottom - textH - 1;
+    return y - std::max(0, TextInkRect(l.textFont, 0, y, text, TA_LEFT | TA_TOP).bottom() - (l.bottom - 4));
+}
+
+// The top anchor of a label under a tick ending at tick: its ink two clear
+// pixels below.
+int BelowTick(const QFont& font, int x, int tick, const QString& label)
+{
+    return tick + std::max(0, tick + 3 - TextInkRect(font, x, tick, label, TA_CENTER | TA_TOP).top());
+}
+
 // The frame, axes and titles both graphs share; leaves the text font set.
 Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom,
                  const GraphDrawContext& context, const FireDayData* stats,
@@ -82,7 +97,10 @@ Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom,
     dc.setFont(l.titleFont);
     const int cx = l.xAxis + l.plotW / 2;
     if (stats) {
-        Write(dc, l, cx, top + 1 + l.H10 / 3, stats->m_strSite, TA_CENTER | TA_BASELINE);
+        // Two clear pixels under the frame.
+        const int siteY = top + 1 + l.H10 / 3;
+        const int below = top + 3 - TextInkRect(l.titleFont, cx, siteY, stats->m_strSite, TA_CENTER | TA_BASELINE).top();
+        Write(dc, l, cx, siteY + std::max(0, below), stats->m_strSite, TA_CENTER | TA_BASELINE);
         const int first = stats->m_startDate.GetYear();
         const int last = stats->m_endDate.GetYear();
         const QString years = last > first ? CFormat("%d - %d", first, last)
@@ -109,10 +127,16 @@ void DrawStamp(QPainter& dc, Layout& l, const FireDayData& stats, int textH)
 {
     dc.setPen(QColor(Qt::black));
     const int y = l.bottom - (5 * textH) / 4;
-    Write(dc, l, l.xRight, y, GraphStamp(stats.m_runTime), TA_RIGHT | TA_TOP);
+    // Ending at the plot's right, or further in to keep two clear pixels
+    // off the frame.
+    auto rightAnchor = [&](int at, const QString& text) {
+        return l.xRight - std::max(0, TextInkRect(dc.font(), l.xRight, at, text, TA_RIGHT | TA_TOP).right() - (l.right - 4));
+    };
+    const QString stamp = GraphStamp(stats.m_runTime);
+    Write(dc, l, rightAnchor(y, stamp), y, stamp, TA_RIGHT | TA_TOP);
     if (!stats.m_strModel.isEmpty()) {
-        Write(dc, l, l.xRight, y - (5 * textH) / 4, "Model: " + stats.m_strModel,
-              TA_RIGHT | TA_TOP);
+        const QString model = "Model: " + stats.m_strModel;
+        Write(dc, l, rightAnchor(y - (5 * textH) / 4, model), y - (5 * textH) / 4, model, TA_RIGHT | TA_TOP);
     }
 }
 
@@ -127,7 +151,7 @@ void DrawVariableName(QPainter& dc, Layout& l)
     const int y = l.yBottom + 2 * ((l.bottom - l.yBottom) / 3);
     const LabelBoxes::Placed placed =
         l.boxes.Place({l.titleFont, l.textFont, smaller}, l.xAxis + l.plotW / 2, y, l.varName,
-                      TA_CENTER | TA_BASELINE, l.left + 2, l.right - 3);
+                      TA_CENTER | TA_BASELINE, l.left + 3, l.right - 4);
     dc.setPen(QColor(Qt::black));
     dc.setFont(placed.font);
     Write(dc, l, placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
@@ -294,8 +318,8 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         if (i % every == 0) {
             dc.setPen(QColor(Qt::black));
             const double value = low + i * width;
-            Write(dc, l, centre, tick, CFormat(width >= 1 ? "%.0f" : "%.1f", value),
-                  TA_CENTER | TA_TOP);
+            const QString label = CFormat(width >= 1 ? "%.0f" : "%.1f", value);
+            Write(dc, l, centre, BelowTick(l.textFont, centre, tick, label), label, TA_CENTER | TA_TOP);
         }
     }
 
@@ -304,7 +328,7 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
     const int textH = TextExtent(dc, "M").height();
     const int boxX = l.left + l.W10 / 10;
     const int textX = l.left + 3 * (l.W10 / 10);
-    int y = l.bottom - textH - 1;
+    int y = FirstRowTop(l, textH, "Multi Fire Days");
     auto legendRow = [&](const QPen& pen, const QBrush* brush, const QString& text) {
         dc.setPen(pen);
         dc.setBrush(brush ? *brush : Qt::NoBrush);
@@ -320,7 +344,7 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
     if (s) {
         dc.setPen(QColor(Qt::black));
         const int x = l.left + (l.right - l.left) / 4;
-        y = l.bottom - textH - 1;
+        y = FirstRowTop(l, textH, CFormat("Multi = %d+", s->m_nMFDFires));
         QStringList lines = {CFormat("Multi = %d+", s->m_nMFDFires),
                              CFormat("Large = %d+", s->m_nLFAcres),
                              CauseText(s->m_nCauseType)};
@@ -429,7 +453,8 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         // The label at the right end is moved in to stay whole.
         const QString label = CFormat(step < 1 ? "%.1f " : "%.0f ", (k0 + i) * step);
         const QRect box = TextInkRect(l.textFont, x, tick, label, TA_CENTER | TA_TOP);
-        Write(dc, l, x + std::min(0, l.right - 3 - box.right()), tick, label, TA_CENTER | TA_TOP);
+        Write(dc, l, x + std::min(0, l.right - 4 - box.right()), BelowTick(l.textFont, x, tick, label), label,
+              TA_CENTER | TA_TOP);
     }
 
     if (m_pFireStats) {
@@ -482,7 +507,7 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         const int textH = TextExtent(dc, "M").height();
         const int x0 = l.left + l.W10 / 8;
         const int x1 = x0 + l.W10 / 2 - 1;
-        int y = l.bottom - textH - 1;
+        int y = FirstRowTop(l, textH, "Multi Fire Day");
         auto sample = [&](const std::vector<int>* pattern, int colour, const QString& text) {
             const int ly = y + textH / 2;
             if (pattern) {
@@ -497,7 +522,7 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
                 dc.drawLine(x0, ly, x1, ly);
             }
             dc.setPen(QColor(Qt::black));
-            Write(dc, l, x1 + 2, y, text, TA_LEFT | TA_TOP);
+            Write(dc, l, x1 + 3 + w / 2, y, text, TA_LEFT | TA_TOP);
             y -= (6 * textH) / 5;
         };
         const std::vector<int> solid;

@@ -141,8 +141,12 @@ QRect DrawLeftTick(QPainter& dc, const QPen& pen, int x, int y, int length, int 
     dc.drawLine(x, y, x - length, y);
     dc.setPen(QColor(Qt::black));
     const int align = TA_RIGHT | TA_BASELINE;
-    DrawAnchoredText(dc, x - length - 2, labelY, label, align);
-    return TextInkRect(dc.font(), x - length - 2, labelY, label, align);
+    // Ink reaching the anchor's own column moves left: two clear pixels.
+    const int end = x - length;
+    const int inkRight = TextInkRect(dc.font(), end - 2, labelY, label, align).right();
+    const int anchor = end - 2 - std::max(0, inkRight - (end - 3));
+    DrawAnchoredText(dc, anchor, labelY, label, align);
+    return TextInkRect(dc.font(), anchor, labelY, label, align);
 }
 
 QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int align, int escapement)

@@ -50,8 +50,9 @@ private:
 QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int align, int escapement = 0);
 
 // A tick from a vertical axis at x leftwards to x - length at y, in pen,
-// and its label in the painter's font, right-aligned 2 pixels clear of the
-// tick's end with its baseline at labelY; returns the label's ink box.
+// and its label in the painter's font, right-aligned with its ink 2 clear
+// pixels off the tick's end and its baseline at labelY; returns the label's
+// ink box.
 QRect DrawLeftTick(QPainter& dc, const QPen& pen, int x, int y, int length, int labelY, const QString& label);
 
 // Whether the straight line from a to b runs through a pixel of box.

@@ -4,6 +4,24 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<int> g_quietImageFailures{0};
+
+} // namespace
+
+QuietImageFailures::QuietImageFailures()
+{
+    ++g_quietImageFailures;
+}
+
+QuietImageFailures::~QuietImageFailures()
+{
+    --g_quietImageFailures;
+}
+
 bool SaveBitmapAsImage(const QImage& image, const QString& path)
 {
     bool ok = false;
@@ -11,7 +29,7 @@ bool SaveBitmapAsImage(const QImage& image, const QString& path)
         WaitCursor wait;
         ok = WriteImageFile(image, path);
     }
-    if (!ok) {
+    if (!ok && g_quietImageFailures.load() == 0) {
         GetPrompt().Message("Save image failed.");
     }
     return ok;

@@ -8,6 +8,17 @@
 // false, leaving no partial file.
 bool SaveBitmapAsImage(const QImage& image, const QString& path);
 
+// While one lives, a failed save returns false without the box: an
+// unattended run (a batch Auto-Save) names its failures in its summary.
+class QuietImageFailures
+{
+public:
+    QuietImageFailures();
+    ~QuietImageFailures();
+    QuietImageFailures(const QuietImageFailures&) = delete;
+    QuietImageFailures& operator=(const QuietImageFailures&) = delete;
+};
+
 #include <QPainter>
 
 // A graph drawn into a white image of the given size; a null image when

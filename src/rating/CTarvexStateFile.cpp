@@ -1,13 +1,17 @@
 #include "CTarvex.h"
 #include "RatingState.h"
+#include "StateFileReport.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -206,67 +210,143 @@ bool ParseField(const std::string& line, T& out)
     return true;
 }
 
+// Who hears of a state that could not be saved; quiet after a failure was
+// reported until a state is saved again, so a compile of many stations on a
+// full disk says it once.
+std::atomic<StateFileReporter> g_reporter{nullptr};
+std::atomic<bool> g_bReported{false};
+
+void ReportSaveFailure(const char* path, int error)
+{
+    const StateFileReporter reporter = g_reporter.load();
+    if (!reporter || g_bReported.exchange(true))
+        return;
+    const std::string message =
+        std::string("ERROR: The rating state could not be saved to\n") + path + "\n" +
+        std::strerror(error) +
+        "\n\nProjections start from this state: make room on the disk or make the folder "
+        "writable, then compile the station again. Until a state is saved, further failures "
+        "are not shown.";
+    reporter(message.c_str());
+}
+
+// A new name in the folder of path for mkstemps: short, so it fits wherever
+// path's name fits, and carrying the pid, so that the program can remove
+// what a killed save left ("vtl<pid>-XXXXXX.nfd").
+std::string TemporaryBeside(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    const std::string folder = slash ? std::string(path, size_t(slash - path) + 1) : std::string();
+    return folder + "vtl" + std::to_string(static_cast<long long>(::getpid())) + "-XXXXXX.nfd";
+}
+constexpr int kTemporarySuffix = 4; // ".nfd"
+
+// Opens what stands at path without waiting: a pipe nobody reads fails at
+// once instead of hanging the program.
+int OpenInPlace(const char* path)
+{
+    const int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags != -1)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
 }  // namespace
+
+StateFileReporter SetStateFileReporter(StateFileReporter reporter)
+{
+    g_bReported = false;
+    return g_reporter.exchange(reporter);
+}
 
 short CTarvex::SaveState(const char* path)
 {
     if (!m_pState || !path)
         return -1;
+    const auto fail = [path](int error) -> short {
+        ReportSaveFailure(path, error ? error : EIO);
+        return -1;
+    };
     // A regular file (or none) is replaced whole: the lines go to a fresh
     // name beside it, renamed over it once every byte is on disk. Anything
     // else at the path (a device, a pipe) is written as it is.
     struct stat st {};
-    const bool replace = ::lstat(path, &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+    const bool exists = ::lstat(path, &st) == 0;
+    if (!exists && errno != ENOENT)
+        return fail(errno);
+    const bool replace = !exists || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
     std::string temp;
-    FILE* f = nullptr;
+    int fd = -1;
     if (replace) {
-        temp = std::string(path) + ".XXXXXX";
-        const int fd = ::mkstemp(temp.data());
+        temp = TemporaryBeside(path);
+        fd = ::mkstemps(temp.data(), kTemporarySuffix);
         if (fd < 0)
-            return -1;
-        ::fchmod(fd, S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644);
-        f = ::fdopen(fd, "w");
-        if (!f) {
-            ::close(fd);
-            std::remove(temp.c_str());
-            return -1;
-        }
+            return fail(errno);
+        ::fchmod(fd, exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644);
     } else {
-        f = std::fopen(path, "w");
-        if (!f)
-            return -1;
+        fd = OpenInPlace(path);
+        if (fd < 0)
+            return fail(errno);
     }
-    bool ok = true;
+    FILE* f = ::fdopen(fd, "w");
+    if (!f) {
+        const int error = errno;
+        ::close(fd);
+        if (replace)
+            ::unlink(temp.c_str());
+        return fail(error);
+    }
+    int error = 0;
+    const auto note = [&error] {
+        if (!error)
+            error = errno ? errno : EIO;
+    };
     const RatingState& s = *m_pState;
     VisitStateLines(s, [&](const auto& value) {
         // Room for the widest fixed-point double.
         char buf[400];
         const int n = FormatLine(buf, sizeof buf, value);
+        errno = 0;
         if (n < 0 || std::fwrite(buf, 1, static_cast<size_t>(n), f) != static_cast<size_t>(n))
-            ok = false;
+            note();
     });
+    errno = 0;
     if (std::fflush(f) != 0 || std::ferror(f))
-        ok = false;
-    if (replace && ok && ::fsync(::fileno(f)) != 0)
-        ok = false;
+        note();
+    if (replace && !error && ::fsync(::fileno(f)) != 0 && errno != EINVAL)
+        note();
     if (std::fclose(f) != 0)
-        ok = false;
+        note();
     if (replace) {
-        if (ok && std::rename(temp.c_str(), path) != 0)
-            ok = false;
-        if (!ok)
-            std::remove(temp.c_str());
+        if (!error && std::rename(temp.c_str(), path) != 0)
+            note();
+        if (error)
+            ::unlink(temp.c_str());
     }
-    return ok ? 0 : -1;
+    if (error)
+        return fail(error);
+    g_bReported = false;
+    return 0;
 }
 
 short CTarvex::LoadState(const char* path)
 {
     if (!m_pState || !path)
         return -1;
-    FILE* f = std::fopen(path, "r");
-    if (!f)
+    // Only a regular file is read: a pipe or a device would keep the
+    // program waiting. The open itself does not wait either.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return -1;
+    struct stat st {};
+    FILE* f = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "r") : nullptr;
+    if (!f) {
+        ::close(fd);
+        return -1;
+    }
 
     // Read into a copy; the block changes only when every line came in.
     // A line that is missing, too long, not a number or out of its field's

@@ -153,8 +153,10 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
     for (int i = 1; i <= 10; ++i) {
         const int y = e.y1 - (i * (e.y1 - e.y0)) / 10;
         dc.drawLine(e.x0, y, tickLeft, y);
-        // Two pixels short of the tick, so the figure does not run into it.
-        DrawAnchoredText(dc, tickLeft - 2, y + charHeight / 4, CFormat("%.1f", i / 10.0),
+        // Its ink two clear pixels short of the tick.
+        const QString label = CFormat("%.1f", i / 10.0);
+        const int inkRight = TextInkRect(labelFont, tickLeft - 2, y + charHeight / 4, label, TA_RIGHT | TA_BASELINE).right();
+        DrawAnchoredText(dc, tickLeft - 2 - std::max(0, inkRight - (tickLeft - 3)), y + charHeight / 4, label,
                          TA_RIGHT | TA_BASELINE);
     }
 
@@ -174,7 +176,7 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
             // A label at the right end is moved in to stay whole.
             const QString label = CFormat("%d/%d", date.GetMonth(), date.GetDay());
             const QRect box = TextInkRect(labelFont, x, y, label, TA_CENTER | TA_TOP);
-            DrawAnchoredText(dc, x + std::min(0, R - 3 - box.right()), y, label,
+            DrawAnchoredText(dc, x + std::min(0, R - 5 - box.right()), y, label, // two clear pixels off the wide frame
                              TA_CENTER | TA_TOP);
             ++labels;
         } else {

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
@@ -82,6 +83,8 @@ struct Card
     double vmax = 1.0, vmin = 0.0, range = 0.0, dx = 0.0;
     std::function<int(int)> x;
     std::function<int(double)> y1, y2;
+    // What is stroked inside the lower chart, for the fire names to avoid.
+    std::vector<QLine> lowerLines;
 };
 
 // The frame, the quadrant lines, both charts' bands and outlines, and the
@@ -132,27 +135,38 @@ void DrawTitleAndLegend(Card& c)
     p.Text(W / 2, H / 16, QStringLiteral("FIRE DANGER -- %1").arg(c.card.m_strAreaName), kBlack, HAlign::Center);
     const int yL = H / 16 + p.Height();
     p.SetFont(c.F4);
-    const QString legend = PocketCardLegend(c.bReversed, c.card.m_dCriticalPct, c.values.m_nDataYears);
-    const int c0 = p.Height();
-    int x = W / 2 - p.Width(legend) / 2;
-    const int u = yL + c0 / 4;
-    auto piece = [&](const QString& s, const QColor& colour, const QPen* underline) {
-        const int w = p.Text(x, yL, s, colour);
-        if (underline)
-            p.Line(*underline, x, u, x + w, u);
-        x += w;
+    // The pieces in their colours, the first three underlined, centred as
+    // one line.
+    struct Piece
+    {
+        QString text;
+        QColor colour;
+        const QPen* underline;
     };
-    piece(c.bReversed ? QStringLiteral("Minimum") : QStringLiteral("Maximum"), kBlack, &c.P3);
-    piece(QStringLiteral(", "), kBlack, nullptr);
-    piece(QStringLiteral("Average"), kBlue, &c.P6);
-    piece(QStringLiteral(", and "), kBlack, nullptr);
-    piece(CFormat("%.0fth Percentile", c.card.m_dCriticalPct * 100.0), kRed, &c.P2);
+    std::vector<Piece> pieces = {
+        {c.bReversed ? QStringLiteral("Minimum") : QStringLiteral("Maximum"), kBlack, &c.P3},
+        {QStringLiteral(", "), kBlack, nullptr},
+        {QStringLiteral("Average"), kBlue, &c.P6},
+        {QStringLiteral(", and "), kBlack, nullptr},
+        {CFormat("%.0fth Percentile", c.card.m_dCriticalPct * 100.0), kRed, &c.P2}};
     if (c.values.m_nDataYears >= 10) {
-        piece(CFormat(", based on %d years data", c.values.m_nDataYears), kBlack, nullptr);
+        pieces.push_back({CFormat(", based on %d years data", c.values.m_nDataYears), kBlack, nullptr});
     } else {
-        piece(QStringLiteral(", based on "), kBlack, nullptr);
-        piece(QString::number(c.values.m_nDataYears), kRed, nullptr);
-        piece(QStringLiteral(" years data"), kBlack, nullptr);
+        pieces.push_back({QStringLiteral(", based on "), kBlack, nullptr});
+        pieces.push_back({QString::number(c.values.m_nDataYears), kRed, nullptr});
+        pieces.push_back({QStringLiteral(" years data"), kBlack, nullptr});
+    }
+    int width = 0;
+    for (const Piece& piece : pieces)
+        width += p.Advance(piece.text);
+    int x = W / 2 - width / 2;
+    // The underlines run below the letters' descent, clear of their ink.
+    const int u = yL + p.Metrics().descent() + 2;
+    for (const Piece& piece : pieces) {
+        const int w = p.Text(x, yL, piece.text, piece.colour);
+        if (piece.underline)
+            p.Line(*piece.underline, x, u, x + p.Width(piece.text), u);
+        x += w;
     }
 }
 
@@ -172,7 +186,7 @@ void DrawYearsToRemember(Card& c)
         auto year = [&](int value, const QColor& colour, const QPen& pen) {
             const QString s = QString::number(value);
             const int w = p.Text(x, y, s, colour);
-            const int uy = y + p.Height() / 3 - p.Metrics().descent();
+            const int uy = y + p.Metrics().descent() + 2;
             p.Line(pen, x, uy, x + w, uy);
             return w;
         };
@@ -224,6 +238,7 @@ void DrawCurves(Card& c)
     const int yc = c.y1(c.values.m_dCritValue);
     c.p.Line(c.P2, c.GL, yc, c.GR, yc);
     c.p.Line(c.P2, c.GL, yc + c.MY, c.GR, yc + c.MY);
+    c.lowerLines.push_back(QLine(c.GL, yc + c.MY, c.GR, yc + c.MY));
 
     DrawCurve(dc, c.P3, periods, c.x, c.y1, [&](int i, double& value) {
         const CPeriodStats& s = stats[static_cast<size_t>(i)];
@@ -241,11 +256,13 @@ void DrawCurves(Card& c)
     });
 
     if (!stats.empty()) {
-        DrawCurve(dc, c.P6, periods, c.x, c.y2,
-                  [&](int i, double& value) { return YearMean(stats, i, c.card.m_nYear1, value); });
+        DrawCurve(
+            dc, c.P6, periods, c.x, c.y2,
+            [&](int i, double& value) { return YearMean(stats, i, c.card.m_nYear1, value); }, &c.lowerLines);
         if (c.card.m_nYear2 != c.card.m_nYear1)
-            DrawCurve(dc, c.P5, periods, c.x, c.y2,
-                      [&](int i, double& value) { return YearMean(stats, i, c.card.m_nYear2, value); });
+            DrawCurve(
+                dc, c.P5, periods, c.x, c.y2,
+                [&](int i, double& value) { return YearMean(stats, i, c.card.m_nYear2, value); }, &c.lowerLines);
     }
     if (!ytd.empty()) {
         const int periodsYtd = std::min(periods, static_cast<int>(ytd.size()));
@@ -255,7 +272,7 @@ void DrawCurves(Card& c)
                 return false;
             value = s.m_dMean;
             return true;
-        });
+        }, &c.lowerLines);
     }
 }
 
@@ -268,6 +285,9 @@ void DrawAxes(Card& c)
     p.SetFont(c.F4);
     c.dc.setPen(c.P3);
     const double step = GetAxisTickStep(c.range);
+    // Each label ends 2 pixels before its tick, its digits centred on it.
+    const int xLabel = GL - GL / 10 - 2;
+    const int yLabel = p.Metrics().ascent() * 3 / 8;
     if (step > 0) {
         int k = 0;
         while (c.vmin < k * step)
@@ -278,9 +298,9 @@ void DrawAxes(Card& c)
                 break;
             const QString label = step < 1 ? CFormat("%.1f ", k * step) : CFormat("%.0f ", k * step);
             p.Line(c.P3, GL - GL / 10, y, GL, y);
-            p.Text(GL, y, label, kBlack, HAlign::Right);
+            p.Text(xLabel, y + yLabel, label, kBlack, HAlign::Right);
             p.Line(c.P3, GL - GL / 10, y + MY, GL, y + MY);
-            p.Text(GL, y + MY, label, kBlack, HAlign::Right);
+            p.Text(xLabel, y + MY + yLabel, label, kBlack, HAlign::Right);
         }
     }
 
@@ -304,7 +324,7 @@ void DrawAxes(Card& c)
 }
 
 // The past fires on the lower chart: a marker on the period of each fire's
-// date at its value, and its name beside it.
+// date at its value, and its name near it, clear of the chart's lines.
 void DrawPastFires(Card& c)
 {
     const CPocketCardOptions& card = c.card;
@@ -314,11 +334,6 @@ void DrawPastFires(Card& c)
     const QString* names[3] = {&card.m_strFire1, &card.m_strFire2, &card.m_strFire3};
     const DateTime* dates[3] = {&card.m_dateFire1, &card.m_dateFire2, &card.m_dateFire3};
     const double fireValues[3] = {card.m_dFire1Value, card.m_dFire2Value, card.m_dFire3Value};
-    struct FireMark
-    {
-        QPoint at;
-        const QString* name;
-    };
     std::vector<FireMark> marks;
     const int size = (G2B - G2T) / 32;
     for (int n = 0; n < 3; ++n) {
@@ -338,42 +353,18 @@ void DrawPastFires(Card& c)
             // the chart.
             if (fy < G2T || fy > G2B)
                 break;
-            marks.push_back({QPoint(c.x(i), fy), names[n]});
+            marks.push_back({QPoint(c.x(i), fy), *names[n]});
             break;
         }
     }
-    // Each name beside its own marker: above, below, right or left of
-    // it, a line further out when those are taken, clear of every
-    // marker and of the names placed before, inside the chart.
-    std::vector<QRect> taken;
-    for (const FireMark& m : marks) {
+    for (const FireMark& m : marks)
         DrawAsterisk(c.dc, m.at.x(), m.at.y(), size);
-        taken.push_back(QRect(m.at - QPoint(size + 1, size + 1), QSize(2 * size + 3, 2 * size + 3)));
-    }
-    const QRect chart(QPoint(c.GL + 1, G2T + 1), QPoint(c.GR - 1, G2B - 1));
-    const QFontMetrics fm = c.p.Metrics();
-    for (const FireMark& m : marks) {
-        const int w = fm.horizontalAdvance(*m.name), h = fm.height(), gap = std::max(2, size / 2);
-        const int cx = m.at.x(), cy = m.at.y();
-        std::vector<QRect> candidates;
-        for (int out = 0; out < 3; ++out) {
-            const int extra = out * (h + gap);
-            candidates.push_back(QRect(cx - w / 2, cy - size - gap - extra - h, w, h));
-            candidates.push_back(QRect(cx - w / 2, cy + size + gap + extra, w, h));
-            candidates.push_back(QRect(cx + size + gap + extra, cy - h / 2, w, h));
-            candidates.push_back(QRect(cx - size - gap - extra - w, cy - h / 2, w, h));
-        }
-        QRect label = candidates.front();
-        for (const QRect& candidate : candidates) {
-            const bool clear = std::none_of(taken.begin(), taken.end(),
-                                            [&](const QRect& other) { return other.intersects(candidate); });
-            if (clear && chart.contains(candidate)) {
-                label = candidate;
-                break;
-            }
-        }
-        taken.push_back(label.adjusted(-1, -1, 1, 1));
-        c.p.Text(label.left(), label.top(), *m.name, kBlack, HAlign::Left, VAlign::Top);
+    const std::vector<FireName> placed =
+        PlaceFireNames(c.F1, marks, size, QRect(QPoint(c.GL, G2T), QPoint(c.GR, G2B)), c.lowerLines);
+    for (size_t n = 0; n < marks.size(); ++n) {
+        if (!placed[n].backing.isEmpty())
+            c.dc.fillRect(placed[n].backing, Qt::white);
+        c.p.Text(placed[n].anchor.x(), placed[n].anchor.y(), marks[n].name, kBlack, HAlign::Left, VAlign::Top);
     }
 }
 
@@ -568,8 +559,9 @@ int DrawReminders(Card& c)
     p.SetFont(c.F4);
     const int ch = p.Height();
     QRect q(QPoint(xr, yr + 1), QPoint(xr + c.W2 / 40, yr + c.H2 / 25));
-    // The first reminder's letters stay below the heading's.
-    q.translate(0, std::max(0, rememberDescent + p.Metrics().ascent() + 1 - (q.bottom() - yr)));
+    // The first box stays 2 pixels below the heading's letters, and the
+    // first reminder's letters below them.
+    q.translate(0, std::max({0, rememberDescent + 1, rememberDescent + p.Metrics().ascent() + 1 - (q.bottom() - yr)}));
     const int xc = 2 * q.right() - q.left();
     // A little room between the check and its text.
     const int xt1 = q.right() + 1 + q.width() / 3;
@@ -610,6 +602,35 @@ int DrawReminders(Card& c)
     return q.bottom();
 }
 
+// Text word-wrapped into the box, "&" as it stands, one written line per
+// line; lines that would pass the box's bottom are left out.
+void WriteWrapped(CardPainter& p, const QRect& box, const QString& text)
+{
+    const QFontMetrics metrics = p.Metrics();
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int y = box.top();
+    QString paragraphs = text;
+    paragraphs.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QString& paragraph : paragraphs.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, p.Font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(box.width());
+            if (y + metrics.height() > box.bottom() + 1) {
+                layout.endLayout();
+                return;
+            }
+            const QString piece = paragraph.mid(line.textStart(), line.textLength()).trimmed();
+            if (!piece.isEmpty())
+                p.Text(box.left(), y, piece, kBlack, HAlign::Left, VAlign::Top);
+            y += metrics.lineSpacing();
+        }
+        layout.endLayout();
+    }
+}
+
 // The footer, then the past experience text in the room between the
 // reminders and it.
 void DrawFooterAndPastExperience(Card& c, int remindersBottom)
@@ -621,9 +642,10 @@ void DrawFooterAndPastExperience(Card& c, int remindersBottom)
     p.SetFont(c.F1);
     const int e = p.Height();
     p.SetFont(c.F3);
-    p.Text(R - W2 / 40, B - 1, QStringLiteral("Design by NWCG Fire Danger Working Team"), kBlack, HAlign::Right,
+    // The footer keeps 2 pixels clear of the card's frame.
+    p.Text(R - W2 / 40, B - 3, QStringLiteral("Design by NWCG Fire Danger Working Team"), kBlack, HAlign::Right,
            VAlign::Bottom);
-    int yf = B - 1 - e;
+    int yf = B - 3 - e;
     p.SetFont(c.F6);
     const int xs = c.MX + W2 / 40;
     const int xd = xs + p.Text(xs, yf, card.m_strStamp + QLatin1Char(' '), kBlack, HAlign::Left, VAlign::Bottom);
@@ -642,8 +664,7 @@ void DrawFooterAndPastExperience(Card& c, int remindersBottom)
     p.Text(xr, yp, QStringLiteral("Past Experience:"), kBlack);
     p.SetFont(c.F4);
     const QRect box(QPoint(xr, yp + e / 2), QPoint(R - W2 / 40, std::max(yp + e / 2, footerTop)));
-    dc.setPen(kBlack);
-    dc.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, card.m_strPastExperience);
+    WriteWrapped(p, box, card.m_strPastExperience);
 }
 
 } // namespace

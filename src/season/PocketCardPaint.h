@@ -5,6 +5,7 @@
 #include "climatology/CClimAnalysis.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/Dib.h"
+#include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 #include <QFontMetrics>
@@ -13,6 +14,8 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 // Fonts, pens and fills the pocket card drawing uses.
 namespace pocketcardpaint {
@@ -51,37 +54,41 @@ public:
     CardPainter(QPainter& dc) : m_dc(dc) {}
 
     void SetFont(const QFont& font) { m_dc.setFont(font); }
+    QFont Font() const { return m_dc.font(); }
     QFontMetrics Metrics() const { return QFontMetrics(m_dc.font(), m_dc.device()); }
     int Width(const QString& s) const { return Metrics().horizontalAdvance(s); }
     int Height() const { return Metrics().height(); }
 
-    // Draws s with its reference point at (x, y); returns its width.
+    // How far the next piece of a line starts after s: its width, or past
+    // its ink where a bold letter reaches beyond it.
+    int Advance(const QString& s) const
+    {
+        const QRect ink = Ink(0, 0, s);
+        return ink.isEmpty() ? Width(s) : std::max(Width(s), ink.right() + 1);
+    }
+    // Draws s with its reference point at (x, y); returns its width, or its
+    // Advance for a text that starts at x.
     int Text(int x, int y, const QString& s, const QColor& colour, HAlign h = HAlign::Left,
              VAlign v = VAlign::Baseline)
     {
-        const QFontMetrics fm = Metrics();
-        const int w = fm.horizontalAdvance(s);
-        if (h == HAlign::Center)
-            x -= w / 2;
-        else if (h == HAlign::Right)
-            x -= w;
-        if (v == VAlign::Top)
-            y += fm.ascent();
-        else if (v == VAlign::Bottom)
-            y -= fm.descent();
+        const int across = h == HAlign::Center ? TA_CENTER : h == HAlign::Right ? TA_RIGHT : TA_LEFT;
+        const int down = v == VAlign::Top ? TA_TOP : v == VAlign::Bottom ? TA_BOTTOM : TA_BASELINE;
         m_dc.setPen(colour);
-        m_dc.drawText(x, y, s);
-        return w;
+        DrawAnchoredText(m_dc, x, y, s, across | down);
+        return h == HAlign::Left ? Advance(s) : Width(s);
+    }
+    // The ink box of s written as Text would write it.
+    QRect Ink(int x, int y, const QString& s, HAlign h = HAlign::Left, VAlign v = VAlign::Baseline) const
+    {
+        const int across = h == HAlign::Center ? TA_CENTER : h == HAlign::Right ? TA_RIGHT : TA_LEFT;
+        const int down = v == VAlign::Top ? TA_TOP : v == VAlign::Bottom ? TA_BOTTOM : TA_BASELINE;
+        return TextInkRect(m_dc.font(), x, y, s, across | down);
     }
     // Text running upward, centred on (x, y) with its baseline through x.
     void UpText(int x, int y, const QString& s)
     {
-        m_dc.save();
-        m_dc.translate(x, y);
-        m_dc.rotate(-90);
         m_dc.setPen(kBlack);
-        m_dc.drawText(-Width(s) / 2, 0, s);
-        m_dc.restore();
+        DrawAnchoredText(m_dc, x, y, s, TA_CENTER | TA_BASELINE, 900);
     }
     void Line(const QPen& pen, int x1, int y1, int x2, int y2)
     {
@@ -152,10 +159,11 @@ inline void PaintBands(QPainter& dc, const CPocketCardOptions& card, bool bRever
 const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// Strokes one value per period, breaking the line at periods without one.
+// Strokes one value per period, breaking the line at periods without one;
+// what is stroked is added to drawn when given.
 template <class ValueOf>
 inline void DrawCurve(QPainter& dc, const QPen& pen, int periods, const std::function<int(int)>& x,
-               const std::function<int(double)>& y, ValueOf valueOf)
+                      const std::function<int(double)>& y, ValueOf valueOf, std::vector<QLine>* drawn = nullptr)
 {
     dc.setPen(pen);
     bool bDown = false;
@@ -171,6 +179,8 @@ inline void DrawCurve(QPainter& dc, const QPen& pen, int periods, const std::fun
             dc.drawLine(last, p);
         else
             dc.drawPoint(p);
+        if (drawn)
+            drawn->push_back(QLine(bDown ? last : p, p));
         last = p;
         bDown = true;
     }
@@ -188,5 +198,33 @@ inline bool YearMean(const std::vector<CPeriodStats>& stats, int i, int year, do
     value = s.m_pBuckets[static_cast<size_t>(k)].m_dMean;
     return true;
 }
+
+} // namespace pocketcardpaint
+
+namespace pocketcardpaint {
+
+// A past fire's marker on the lower chart and its name.
+struct FireMark
+{
+    QPoint at;
+    QString name;
+};
+
+// Where a fire's name goes: its top-left anchor, and the box to paint
+// behind it (empty when none is needed).
+struct FireName
+{
+    QPoint anchor;
+    QRect backing;
+};
+
+// Where each fire's name goes, written in font: as near its own marker as
+// it can, over, under or beside it, nearer to it than to any other fire's
+// marker, with its ink 2 pixels clear of every marker, every line and every
+// name placed before, inside the chart; so names of fires on one date
+// stack. Where the lines leave no such place near the marker, the name goes
+// on a backing that hides the lines under it.
+std::vector<FireName> PlaceFireNames(const QFont& font, const std::vector<FireMark>& marks, int markerSize,
+                                   const QRect& chart, const std::vector<QLine>& lines);
 
 } // namespace pocketcardpaint

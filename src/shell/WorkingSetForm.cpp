@@ -343,78 +343,133 @@ QString DataYears::Caption() const
     return CFormat("Data Years (%d - %d)", first, last);
 }
 
+QString DataYears::Tip() const
+{
+    if (!anyModern)
+        return QString();
+    if (!hourlyComplete)
+        return QStringLiteral("The NFDRS 2016 fuel models (V to Z) use the years of complete hourly weather "
+                              "records, and a station on one of them has none.\nImport its hourly weather with "
+                              "solar radiation, or choose an NFDRS 1978/1988 fuel model.");
+    if (mergedHourly)
+        return QString();
+    if (sig)
+        return QStringLiteral("Stations on the NFDRS 2016 fuel models (V to Z) give the years of their complete "
+                              "hourly weather records;\nthe other stations give their daily weather years.");
+    return QStringLiteral("The NFDRS 2016 fuel models (V to Z) use the years of complete hourly weather records;\n"
+                          "daily weather of other years is not used.");
+}
+
+namespace {
+
+// Takes year y as a first (last) year: the range only widens, and an unset
+// end (0 or less) takes it.
+void MergeFirst(int& first, int y)
+{
+    if (first <= 0 || first >= y)
+        first = y;
+}
+
+void MergeLast(int& last, int y)
+{
+    if (last <= 0 || last <= y)
+        last = y;
+}
+
+// What one station can give. Its weather years, widened by its user values;
+// on an NFDRS 2016 model the years of its complete hourly records instead
+// (bMergeHourly: those widen the weather years). hourlyFound false: a 2016
+// model without complete hourly records, which gives no years.
+struct StationSpan
+{
+    int first = 0;
+    int last = 0;
+    bool modern = false;
+    bool hourlyFound = true;
+};
+
+void ApplyModel(YearLookups& q, const QString& id, bool bModern, bool bMergeHourly, StationSpan& s)
+{
+    if (!bModern)
+        return;
+    s.modern = true;
+    const int hf = q.hourlyFirst.YearOf(id);
+    if (hf <= 0) {
+        s.hourlyFound = false;
+        s.first = s.last = 0;
+    } else if (bMergeHourly) {
+        s.first = std::min(s.first, hf);
+        s.last = std::max(s.last, q.hourlyLast.YearOf(id));
+    } else {
+        s.first = hf;
+        s.last = q.hourlyLast.YearOf(id);
+    }
+}
+
+void WidenByUserValues(YearLookups& q, const QString& id, StationSpan& s)
+{
+    if (!q.hasUserVals)
+        return;
+    const int uf = q.userFirst.YearOf(id);
+    const int ul = q.userLast.YearOf(id);
+    if (uf > 0)
+        MergeFirst(s.first, uf);
+    if (ul > 0)
+        MergeLast(s.last, ul);
+}
+
+} // namespace
+
 DataYears FindDataYears(Database* db, const QString& entry, const QString& fuelModelOverride,
                         bool bMergeHourly)
 {
     DataYears y;
+    y.mergedHourly = bMergeHourly;
     YearLookups q(db);
-    auto widen = [&](const QString& id) {
-        if (!q.hasUserVals)
-            return;
-        const int uf = q.userFirst.YearOf(id);
-        const int ul = q.userLast.YearOf(id);
-        if (uf > 0 && (y.first <= 0 || y.first >= uf))
-            y.first = uf;
-        if (ul > 0 && (y.last <= 0 || y.last <= ul))
-            y.last = ul;
-    };
-    auto modelOf = [&](const QString& id) {
-        return fuelModelOverride.isEmpty() ? q.FuelModel(id) : fuelModelOverride;
+    auto modernModel = [&](const QString& id) {
+        return IsModernFuelModel(fuelModelOverride.isEmpty() ? q.FuelModel(id) : fuelModelOverride);
     };
 
     if (!IsSIGEntry(entry)) {
         const QString id = StationIdOfEntry(entry);
         const int wf = q.wxFirst.YearOf(id);
         if (wf > 0 || q.wxLast.YearOf(id) > 0) {
-            if (wf > 0 && wf <= 2030)
-                y.first = wf;
-            y.last = q.wxLast.YearOf(id);
-            widen(id);
-            if (IsModernFuelModel(modelOf(id))) {
-                y.anyModern = true;
-                const int hf = q.hourlyFirst.YearOf(id);
-                if (hf > 0 && bMergeHourly) {
-                    y.first = std::min(y.first, hf);
-                    y.last = std::max(y.last, q.hourlyLast.YearOf(id));
-                } else if (hf > 0) {
-                    y.first = hf;
-                    y.last = q.hourlyLast.YearOf(id);
-                } else {
-                    y.hourlyComplete = false;
-                    y.first = y.last = 0;
-                }
-            }
+            StationSpan s;
+            s.first = wf > 0 && wf <= 2030 ? wf : y.first;
+            s.last = q.wxLast.YearOf(id);
+            WidenByUserValues(q, id, s);
+            ApplyModel(q, id, modernModel(id), bMergeHourly, s);
+            y.first = s.first;
+            y.last = s.last;
+            y.anyModern = s.modern;
+            y.hourlyComplete = s.hourlyFound;
             y.hourlyAvailable = q.anyHourly.Exists(id);
         }
         return y;
     }
 
+    // A SIG gives the years its members give, each by its own model's rule.
+    y.sig = true;
     for (const QString& id : q.MemberIds(SIGNameOfEntry(entry))) {
         if (y.anyModern && !y.hourlyComplete)
             break;
         const int wf = q.wxFirst.YearOf(id);
         if (wf <= 0)
             continue;
-        const int wl = q.wxLast.YearOf(id);
-        if (y.first <= 0 || y.first >= wf)
-            y.first = wf;
-        if (y.last <= 0 || y.last <= wl)
-            y.last = wl;
-        widen(id);
-        if (IsModernFuelModel(modelOf(id))) {
-            y.anyModern = true;
-            const int hf = q.hourlyFirst.YearOf(id);
-            if (hf > 0 && y.hourlyComplete) {
-                const int hl = q.hourlyLast.YearOf(id);
-                if (hf <= y.first)
-                    y.first = hf;
-                if (hl >= y.last)
-                    y.last = hl;
-            } else {
-                y.hourlyComplete = false;
-                y.first = y.last = 0;
-            }
+        StationSpan s;
+        s.first = wf;
+        s.last = q.wxLast.YearOf(id);
+        WidenByUserValues(q, id, s);
+        ApplyModel(q, id, modernModel(id), bMergeHourly, s);
+        y.anyModern = y.anyModern || s.modern;
+        if (!s.hourlyFound) {
+            // One 2016 member without complete hourly records: no years.
+            y.hourlyComplete = false;
+            y.first = y.last = 0;
+            continue;
         }
+        MergeFirst(y.first, s.first);
+        MergeLast(y.last, s.last);
     }
     return y;
 }

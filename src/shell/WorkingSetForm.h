@@ -78,11 +78,18 @@ struct DataYears
     bool anyModern = false;
     bool hourlyComplete = true;
     bool hourlyAvailable = false; // a station with hourly rows
+    bool sig = false;             // the years of a SIG's members
+    bool mergedHourly = false;    // complete hourly years widened the weather years
     QString Caption() const;
+    // Why the years are what they are when an NFDRS 2016 model decides
+    // them; empty otherwise.
+    QString Tip() const;
 };
-// fuelModelOverride, when not empty, stands for every station's model.
-// bMergeHourly: a station's complete hourly years widen its weather years
-// instead of replacing them.
+// fuelModelOverride, when not empty, stands for every station's model. Each
+// station gives its weather years (widened by its user values), or on an
+// NFDRS 2016 model the years of its complete hourly records; a SIG the span
+// of what its members give. bMergeHourly: a station's complete hourly years
+// widen its weather years instead of replacing them.
 DataYears FindDataYears(Database* db, const QString& entry, const QString& fuelModelOverride,
                         bool bMergeHourly = false);
 // The text a year box gets after the data years changed. boxText is the box's

@@ -243,10 +243,10 @@ TEST(BatchJob, OutputNamesHoldingPlaceholdersAreKept)
               QStringList({QStringLiteral("%1StatsTable (2).txt"), QStringLiteral("%1StatsTable.txt")}));
 }
 
-// A report file that cannot be written (here: its temporary name beside it
-// would be longer than a path may be) is told, not counted, and leaves no
-// file behind.
-TEST(BatchJob, AReportThatCannotBeWrittenCountsAsFailed)
+// An Auto-Save report goes straight into its run folder: a project folder
+// where no report file fits (here: a temporary name beside one would be
+// longer than a path may be) neither stops it nor keeps anything of it.
+TEST(BatchJob, AnAutoSaveReportDoesNotPassThroughTheProjectFolder)
 {
     BatchProject p;
     const QString out = p.Folder() + QStringLiteral("/out");
@@ -273,15 +273,13 @@ TEST(BatchJob, AReportThatCannotBeWrittenCountsAsFailed)
     SetTempReportFolder(savedFolder);
     QDir::setCurrent(savedCurrent);
 
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(Files(out + QStringLiteral("/Batch3/Run%1").arg(run)), QStringList());
-    EXPECT_EQ(Files(deep), QStringList());
-    ASSERT_GE(p.prompt.m_shown.size(), 2u);
-    EXPECT_EQ(p.prompt.m_shown[p.prompt.m_shown.size() - 2].text,
-              QStringLiteral("Error: The report file could not be written in the project folder."));
-    EXPECT_TRUE(p.prompt.m_shown.back().text.contains(
-        QStringLiteral("Run %1: 1 report files could not be written.").arg(run)))
-        << p.prompt.m_shown.back().text.toStdString();
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(Files(out + QStringLiteral("/Batch3/Run%1").arg(run)), QStringList{QStringLiteral("TempStatsTable.txt")});
+    EXPECT_EQ(QDir(deep).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    ASSERT_EQ(p.prompt.m_shown.size(), 1u) << p.prompt.m_shown.front().text.toStdString();
+    EXPECT_EQ(p.prompt.m_shown.back().text,
+              QStringLiteral("Batch Autosave Run Complete\n1 reports and graphs created.\nOutput saved to: ") + out +
+                  QStringLiteral("/Batch3"));
 }
 
 // A graph that cannot be saved (here: too large an image to make) is not
@@ -307,8 +305,11 @@ TEST(BatchJob, AGraphThatCannotBeSavedIsNamedAndNotCounted)
     EXPECT_TRUE(summary.startsWith(QStringLiteral("Batch Autosave Run Complete\n1 reports and graphs created.")))
         << summary.toStdString();
     EXPECT_TRUE(summary.contains(
-        QStringLiteral("Run %1: 1 report files could not be written. Not written: TempGraph.PNG.").arg(run)))
+        QStringLiteral("Run %1: 1 image could not be written. Not written: TempGraph.PNG.").arg(run)))
         << summary.toStdString();
+    // Unattended: the summary alone tells it, no box stops the run first.
+    for (const auto& shown : p.prompt.m_shown)
+        EXPECT_NE(shown.text, QStringLiteral("Save image failed."));
 }
 
 TEST(BatchJob, AnEmptyBatchWritesNoFolderAndReportsZero)

@@ -17,7 +17,9 @@ QStringList FolderEntries(const QString& folder)
 
 // An Auto-Save run of a batch killed at one step after another: the next run
 // of the batch removes what the killed one left in the run folder, and the
-// folder then holds the run's files and nothing else.
+// folder then holds the run's files and nothing else; the project folder
+// holds no report of it at any time (no reserved "VTLnnnnn.txt", empty or
+// whole).
 TEST(BatchKill, KilledAutoSaveLeavesNothingAfterTheNextRun)
 {
     BatchProject p;
@@ -38,6 +40,7 @@ TEST(BatchKill, KilledAutoSaveLeavesNothingAfterTheNextRun)
     autoSave();
     const QStringList whole = FolderEntries(runFolder);
     ASSERT_FALSE(whole.isEmpty());
+    const QStringList project = FolderEntries(p.Folder());
 
     bool leftBehind = false;
     bool finished = false;
@@ -47,8 +50,10 @@ TEST(BatchKill, KilledAutoSaveLeavesNothingAfterTheNextRun)
         ASSERT_NE(outcome, killchild::Outcome::Failed);
         finished = outcome == killchild::Outcome::Finished;
         leftBehind = leftBehind || FolderEntries(runFolder) != whole;
+        EXPECT_EQ(FolderEntries(p.Folder()).filter(QStringLiteral("VTL")), QStringList());
         autoSave();
         EXPECT_EQ(FolderEntries(runFolder), whole);
+        EXPECT_EQ(FolderEntries(p.Folder()), project);
     }
     EXPECT_TRUE(finished);
     EXPECT_TRUE(leftBehind); // the kills came while the run was writing

@@ -429,6 +429,14 @@ TEST_F(ClimateWindowTest, NumberCellsTakeNumbersAndRunRefusesWhatTheTableCannotK
         {4, QStringLiteral("-5"), QStringLiteral("-5"), cp2, QStringLiteral("90,10,-1.0")},
         {3, QStringLiteral("7.5"), QStringLiteral("75"), noReports, QStringLiteral("75,10,-1.0")},
         {4, QStringLiteral("100"), QStringLiteral("100"), noReports, QStringLiteral("90,100,-1.0")},
+        // The edges of the range, on both columns.
+        {3, QStringLiteral("100"), QStringLiteral("100"), noReports, QStringLiteral("100,10,-1.0")},
+        {3, QStringLiteral("101"), QStringLiteral("101"), cp1, QStringLiteral("90,10,-1.0")},
+        {3, QStringLiteral("0"), QStringLiteral("0"), noReports, QStringLiteral("0,10,-1.0")},
+        {3, QStringLiteral("-1"), QStringLiteral("-1"), cp1, QStringLiteral("90,10,-1.0")},
+        {4, QStringLiteral("101"), QStringLiteral("101"), cp2, QStringLiteral("90,10,-1.0")},
+        {4, QStringLiteral("0"), QStringLiteral("0"), noReports, QStringLiteral("90,0,-1.0")},
+        {4, QStringLiteral("-1"), QStringLiteral("-1"), cp2, QStringLiteral("90,10,-1.0")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

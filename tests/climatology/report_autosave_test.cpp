@@ -18,13 +18,10 @@ TEST(ClimReportAutoSave, FolderWithoutATrailingSeparatorHoldsTheReport)
     ASSERT_TRUE(dir.isValid());
     engine.m_bAutoSave = 1;
     engine.m_strAutoSaveDir = dir.path();
-    const QString temp = dir.filePath(QStringLiteral("VTL00001.txt"));
-    {
-        QFile f(temp);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("report\n");
-    }
-    const QString saved = FinishReport(engine, temp, QStringLiteral("Summary.txt"), false, QStringLiteral("t"));
+    ReportFile rf;
+    ASSERT_TRUE(rf.Open(p.db()));
+    rf << QStringLiteral("report\n");
+    const QString saved = FinishReport(engine, rf, QStringLiteral("Summary.txt"), false, QStringLiteral("t"));
     EXPECT_EQ(saved, dir.filePath(QStringLiteral("Summary.txt")));
     EXPECT_TRUE(QFile::exists(saved));
     EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("Summary.txt")));

@@ -147,11 +147,13 @@ TEST(ClimReports, AutoSaveNamesAndAFailedMove)
     EXPECT_EQ(engine.SummaryStatsMeansReport(kTemp, 1, 0.9), p.Folder() + QStringLiteral("/Var1StatsTable.txt"));
     EXPECT_TRUE(p.ReportFiles().isEmpty());
 
-    // A folder that does not exist: the file stays under its temporary name.
+    // A folder that does not exist: the report is counted as not written,
+    // by its name, and nothing of it is left in the project folder.
     engine.m_strAutoSaveDir = p.Folder() + QStringLiteral("/missing/");
-    const QString kept = engine.SummaryStatsMeansReport(kTemp, 1, 0.9);
-    EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QStringLiteral("VTL")));
-    EXPECT_TRUE(QFile::exists(kept));
+    const int failedBefore = ReportWriteFailures();
+    EXPECT_EQ(engine.SummaryStatsMeansReport(kTemp, 1, 0.9), QString());
+    EXPECT_EQ(ReportWriteFailureNames(failedBefore), QStringList{QStringLiteral("Var1StatsTable.txt")});
+    EXPECT_TRUE(p.ReportFiles().isEmpty());
 }
 
 TEST(ClimReports, NoTemporaryFileOrNoCompiledVariableGivesAMessageAndNoFile)
@@ -181,8 +183,9 @@ TEST(ClimReports, NoTemporaryFileOrNoCompiledVariableGivesAMessageAndNoFile)
     EXPECT_TRUE(p.ReportFiles().isEmpty());
 }
 
-// A disk that refuses the report: a message, no window and no cut file,
-// under its temporary name or in the auto-save folder.
+// A disk that refuses the report: no window and no cut file, under its
+// temporary name or in the auto-save folder; a message, or in auto-save
+// (an unattended batch) the file counted by name for the run's summary.
 TEST(ClimReports, ARefusedWriteSaysSoAndLeavesNoCutFile)
 {
     ReportProject p;
@@ -210,6 +213,7 @@ TEST(ClimReports, ARefusedWriteSaysSoAndLeavesNoCutFile)
                 return true;
             });
             QString path;
+            const int failedBefore = ReportWriteFailures();
             {
                 FileSizeLimit limit(200);
                 path = report();
@@ -217,10 +221,16 @@ TEST(ClimReports, ARefusedWriteSaysSoAndLeavesNoCutFile)
             SetTextReportOpener(before);
             EXPECT_TRUE(path.isEmpty()) << path.toStdString();
             EXPECT_FALSE(opened);
-            ASSERT_EQ(p.prompt.m_shown.size(), 1u);
-            EXPECT_EQ(p.prompt.m_shown[0].text,
-                      QStringLiteral("Error: The report file could not be written in the project folder."));
-            EXPECT_EQ(p.prompt.m_shown[0].icon, MsgIcon::Stop);
+            EXPECT_EQ(ReportWriteFailures(), failedBefore + 1);
+            if (toFolder) {
+                EXPECT_TRUE(p.prompt.m_shown.empty());
+                EXPECT_EQ(ReportWriteFailureNames(failedBefore).size(), 1);
+            } else {
+                ASSERT_EQ(p.prompt.m_shown.size(), 1u);
+                EXPECT_EQ(p.prompt.m_shown[0].text,
+                          QStringLiteral("Error: The report file could not be written in the project folder."));
+                EXPECT_EQ(p.prompt.m_shown[0].icon, MsgIcon::Stop);
+            }
             EXPECT_TRUE(p.ReportFiles().isEmpty());
             EXPECT_TRUE(QDir(autoSave.path()).isEmpty());
         }

@@ -190,9 +190,10 @@ TEST_F(ProjectFilesTest, CompactedCopyNeverOverwrites)
     EXPECT_EQ(Bytes(target), first);
 }
 
-// A link given as the project or as the Save As target stays a link; the
-// file it names gets the compacted copy.
-TEST_F(ProjectFilesTest, LinksAreFollowedToTheFileTheyName)
+// A link given as the project stays a link and the file it names gets the
+// compacted copy; a link given as the Save As target is replaced by the copy,
+// as every writer replaces a link, and the file it named stays as it was.
+TEST_F(ProjectFilesTest, AProjectLinkIsFollowedATargetLinkIsReplaced)
 {
     const QStringList before = Contents(m_project);
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("real"));
@@ -218,8 +219,9 @@ TEST_F(ProjectFilesTest, LinksAreFollowedToTheFileTheyName)
     const QString copyLink = m_dir.filePath("copy.vtdb");
     ASSERT_TRUE(QFile::link(older, copyLink));
     ASSERT_TRUE(CopyProjectTo(link, copyLink, &error)) << error.toStdString();
-    EXPECT_TRUE(QFileInfo(copyLink).isSymLink());
-    EXPECT_EQ(Contents(older), before);
+    EXPECT_FALSE(QFileInfo(copyLink).isSymLink());
+    EXPECT_EQ(Contents(copyLink), before);
+    EXPECT_EQ(Bytes(older), QByteArray("an older file"));
     EXPECT_EQ(QDir(m_dir.filePath("real")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"older.vtdb", "project.vtdb"}));
 }

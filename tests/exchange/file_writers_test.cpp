@@ -1,10 +1,12 @@
-// Every export and image writer on a disk that refuses part of the file, on
-// a link and on a pipe at the target.
+// Every export and image writer, the rating state and Save As on a disk that
+// refuses part of the file, on a link, a pipe and a device at the target, on
+// a file of restricted permissions and under the longest names.
 
 #include "export_fixture.h"
 #include "support/file_size_limit.h"
 
 #include "database/CSIGStationSet.h"
+#include "database/ProjectFiles.h"
 #include "exchange/FireExport.h"
 #include "exchange/Fw21File.h"
 #include "exchange/StationExport.h"
@@ -12,10 +14,16 @@
 #include "output/ImageSaving.h"
 #include "platform/db/Database.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/ui/PdfPrinting.h"
+#include "rating/CTarvex.h"
+#include "rating/RatingState.h"
+#include "rating/StateFileReport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
 
 #include <algorithm>
 #include <functional>
@@ -23,6 +31,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -37,7 +46,34 @@ struct Writer
     const char* message;
     bool pathInMessage;
     std::function<bool(const QString& path, QString* message)> write;
+    // Files written beside the target, named after it with these extensions.
+    std::vector<const char*> companions = {};
 };
+
+// What the rating library reported while a state was saved.
+QString* g_pStateMessage = nullptr;
+
+void NoteStateMessage(const char* message)
+{
+    if (g_pStateMessage)
+        *g_pStateMessage = QString::fromUtf8(message);
+}
+
+// A state of wide numbers, so that the file is more than a KiB.
+void FillWideState(RatingState& s)
+{
+    for (double& v : s.m_dMC1000Hist)
+        v = -123456789012.5;
+    for (double& v : s.m_dBndry1000Hist)
+        v = -234567890123.25;
+    for (double* v : {&s.m_dW1, &s.m_dW10, &s.m_dW100, &s.m_dW1000, &s.m_dWWood, &s.m_dWHerb, &s.m_dW1P,
+                      &s.m_dWHerbP, &s.m_dL1, &s.m_dL10, &s.m_dL100, &s.m_dL1000, &s.m_dLWood, &s.m_dLHerb,
+                      &s.m_dDepth, &s.m_dWindFC, &s.m_dWindFCSeason1, &s.m_dWindFCSeason3, &s.m_dWindFCOther,
+                      &s.m_dMC1, &s.m_dMC10, &s.m_dMC100, &s.m_dMC1000, &s.m_dMCWood, &s.m_dMCHerb,
+                      &s.m_dX1000, &s.m_dPrevX1000, &s.m_dPrevMC1000, &s.m_dPrevMC100, &s.m_dGreenUpPct,
+                      &s.m_dMC100Start, &s.m_dMC1000Start, &s.m_dPrevPrecip, &s.m_dCumRain, &s.m_dAvgPrecip})
+        *v = -345678901234.5;
+}
 
 class FileWriters : public exporttest::ExportDb
 {
@@ -114,6 +150,46 @@ protected:
             {"GIF", "graph.gif", "Save image failed.", false, image},
             {"BMP", "graph.bmp", "Save image failed.", false, image},
             {"JPEG", "graph.jpg", "Save image failed.", false, image},
+            {"shapefile", "fires.shp", "ERROR: Unable to write output file:\n", false,
+             [this](const QString& path, QString* message) {
+                 const auto fires = OpenFires();
+                 FireExportChoices choices;
+                 choices.fields = {0, 1, 3, 4, 7, 8, 9, 10};
+                 return WriteFireShapefile(*fires, path, choices, nullptr, message);
+             },
+             {".dbf", ".prj", ".shx"}},
+            {"rating state", "100002.nfd", "ERROR: The rating state could not be saved to\n", true,
+             [](const QString& path, QString* message) {
+                 CTarvex tarvex;
+                 FillWideState(*tarvex.State());
+                 g_pStateMessage = message;
+                 const StateFileReporter previous = SetStateFileReporter(NoteStateMessage);
+                 const bool saved = tarvex.SaveState(QFile::encodeName(path).constData()) == 0;
+                 SetStateFileReporter(previous);
+                 g_pStateMessage = nullptr;
+                 return saved;
+             }},
+            {"Save As", "copy.vtdb", "", false,
+             [this](const QString& path, QString* message) {
+                 return CopyProjectTo(m_db.GetDatabaseName(), path, message);
+             }},
+            {"PDF print", "listing.pdf", "", false,
+             [](const QString& path, QString* message) {
+                 PdfPageSetup setup;
+                 setup.strTitle = QStringLiteral("Listing");
+                 const auto paint = [](QPagedPaintDevice& device) {
+                     QPainter painter(&device);
+                     for (int page = 0; page < 3; ++page) {
+                         if (page > 0)
+                             device.newPage();
+                         for (int line = 0; line < 40; ++line)
+                             painter.drawText(100, 100 + 60 * line,
+                                              QStringLiteral("Page %1 line %2 of the listing").arg(page).arg(line));
+                     }
+                     return 3;
+                 };
+                 return PrintToPdfFile(path, setup, paint, message);
+             }},
         };
     }
 
@@ -156,6 +232,7 @@ TEST_F(FileWriters, ARefusedWriteIsSaidAndKeepsTheOldFile)
                 written = w.write(path, &message);
             }
             EXPECT_FALSE(written) << room;
+            EXPECT_FALSE(message.isEmpty()) << room;
             const QString expected = QString::fromLatin1(w.message) + (w.pathInMessage ? path : QString());
             EXPECT_TRUE(message.startsWith(expected)) << room << ": " << message.toStdString();
             EXPECT_EQ(ReadAll(path), old) << room;
@@ -192,5 +269,74 @@ TEST_F(FileWriters, ALinkIsReplacedAndAPipeStaysAPipe)
         EXPECT_TRUE(S_ISFIFO(st.st_mode));
         EXPECT_EQ(OutEntries(), QStringList{QString::fromLatin1(w.file)});
         Clear();
+    }
+}
+
+// A device stays a device: one that refuses every byte makes the write fail,
+// said, with nothing left beside it.
+TEST_F(FileWriters, ADeviceStaysADevice)
+{
+    for (const Writer& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        const QString path = Out(w.file);
+        const QByteArray name = QFile::encodeName(path);
+        // The device that answers every write with "No space left on device".
+        if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+            GTEST_SKIP() << "no device can be made here";
+        QString message;
+        EXPECT_FALSE(w.write(path, &message));
+        EXPECT_FALSE(message.isEmpty());
+        struct stat st {};
+        ASSERT_EQ(::lstat(name.constData(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        EXPECT_EQ(OutEntries(), QStringList{QString::fromLatin1(w.file)});
+        Clear();
+    }
+}
+
+// A file replaced keeps its permissions.
+TEST_F(FileWriters, AReplacedFileKeepsItsMode)
+{
+    for (const Writer& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        const QString path = Out(w.file);
+        WriteFile(qPrintable(QStringLiteral("out/") + w.file), "an older file of this name\r\n");
+        const QByteArray name = QFile::encodeName(path);
+        ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+        QString message;
+        ASSERT_TRUE(w.write(path, &message)) << message.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+        EXPECT_GT(st.st_size, 1024);
+        Clear();
+    }
+}
+
+// Every name the folder takes is written, up to the longest one (255 bytes),
+// with nothing beside the files.
+TEST_F(FileWriters, TheLongestNamesAreWritten)
+{
+    const long longest = ::pathconf(QFile::encodeName(Out("")).constData(), _PC_NAME_MAX);
+    for (const Writer& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        for (const int length : {246, 250, int(longest > 0 ? longest : 255)}) {
+            SCOPED_TRACE(length);
+            const QByteArray file(w.file);
+            const QByteArray name = QByteArray(length - file.size(), 'n') + file;
+            const QString path = Out(name.constData());
+            QString message;
+            ASSERT_TRUE(w.write(path, &message)) << message.toStdString();
+            EXPECT_GT(QFileInfo(path).size(), 1024);
+            QStringList expected{QString::fromLatin1(name)};
+            const QString base = QString::fromLatin1(name.left(name.lastIndexOf('.')));
+            for (const char* ext : w.companions)
+                expected << base + QLatin1String(ext);
+            expected.sort();
+            QStringList entries = OutEntries();
+            entries.sort();
+            EXPECT_EQ(entries, expected);
+            Clear();
+        }
     }
 }

@@ -150,7 +150,7 @@ TEST(GraphLayout, ShiftRightPassesEveryBoxItMeets)
 }
 
 // The check finds a text a stroke runs through, whatever draws the stroke,
-// and passes one that stays a pixel clear or is not stroked at all.
+// and passes one that stays two pixels clear or is not stroked at all.
 TEST(GraphLayout, CheckFindsATextOverALine)
 {
     // "Wx" at 100, 50, left and baseline: its ink box, in window pixels.
@@ -164,7 +164,8 @@ TEST(GraphLayout, CheckFindsATextOverALine)
         bool over;
     } cases[] = {
         {"line through", [&](QPainter& dc) { dc.drawLine(20, mid, 300, mid); }, true},
-        {"line a pixel right", [&](QPainter& dc) { dc.drawLine(ink.right() + 1, 0, ink.right() + 1, 200); }, false},
+        {"line a pixel right", [&](QPainter& dc) { dc.drawLine(ink.right() + 1, 0, ink.right() + 1, 200); }, true},
+        {"line two clear pixels right", [&](QPainter& dc) { dc.drawLine(ink.right() + 3, 0, ink.right() + 3, 200); }, false},
         {"line on the last column", [&](QPainter& dc) { dc.drawLine(ink.right(), 0, ink.right(), 200); }, true},
         {"wide pen beside",
          [&](QPainter& dc) {
@@ -207,6 +208,56 @@ TEST(GraphLayout, CheckFindsATextOverALine)
             << c.name;
         // Checking the texts alone leaves the lines out.
         EXPECT_EQ(DrawFaults(draw, QSize(400, 200), QPoint(0, 0), LayoutCheck::TextsOnly), "") << c.name;
+    }
+}
+
+// A label keeps two clear pixels off a line or a tick on every side: one
+// clear pixel is a fault, as is a line touching the ink, two are not.
+TEST(GraphLayout, CheckWantsTwoClearPixelsBetweenATextAndALine)
+{
+    const QFont font = MakeFont({"helvetica", 20, 0, 400, 0});
+    const QRect ink = TextInkRect(font, 100, 50, "30", TA_RIGHT | TA_BASELINE);
+    const int mid = ink.center().y();
+    // A short tick at the given number of clear pixels off each side.
+    const struct
+    {
+        const char* side;
+        std::function<QLine(int)> tick;
+    } sides[] = {
+        {"right", [&](int clear) { return QLine(ink.right() + 1 + clear, mid, ink.right() + 12 + clear, mid); }},
+        {"left", [&](int clear) { return QLine(ink.left() - 12 - clear, mid, ink.left() - 1 - clear, mid); }},
+        {"above", [&](int clear) { return QLine(ink.left(), ink.top() - 1 - clear, ink.right(), ink.top() - 1 - clear); }},
+        {"below",
+         [&](int clear) { return QLine(ink.left(), ink.bottom() + 1 + clear, ink.right(), ink.bottom() + 1 + clear); }},
+        {"corner",
+         [&](int clear) {
+             return QLine(ink.right() + 1 + clear, ink.bottom() + 1 + clear, ink.right() + 20, ink.bottom() + 20);
+         }},
+    };
+    for (const auto& side : sides) {
+        for (const int clear : {0, 1, 2, 3}) {
+            const auto draw = [&](QPainter& dc, const QRect&) {
+                dc.setFont(font);
+                DrawAnchoredText(dc, 100, 50, "30", TA_RIGHT | TA_BASELINE);
+                dc.drawLine(side.tick(clear));
+            };
+            EXPECT_EQ(DrawFaults(draw, QSize(300, 120), QPoint(0, 0)), clear < 2 ? "\"30\" over a line\n" : "")
+                << side.side << ", " << clear << " clear pixels";
+        }
+    }
+    // The axis helper's labels keep that room from their ticks in each face;
+    // the same label a pixel nearer its tick does not.
+    for (const int nearer : {0, 1}) {
+        const auto draw = [&](QPainter& dc, const QRect&) {
+            dc.setFont(MakeFont({"helvetica", 14, 0, 400, 0}));
+            const QRect label = DrawLeftTick(dc, QPen(Qt::black), 150, 60, 8, 64, "30");
+            if (nearer == 1) {
+                // Redrawn with its ink one clear pixel off the tick's end.
+                dc.drawLine(label.right() + 2, 60, 142, 60);
+            }
+        };
+        EXPECT_EQ(DrawFaultsInEachFace(draw, QSize(300, 120), QPoint(0, 0)).find("over a line") != std::string::npos,
+                  nearer == 1);
     }
 }
 
@@ -418,7 +469,9 @@ TEST(GraphLayout, FireLegendIsNotStruckByThePercentileLines)
 }
 
 
-// The line legend left of the plot keeps off the rows of the period labels, with one to five rows, at every size and in each face.
+// The line legend left of the plot keeps off the period labels, with one to
+// five rows, at every size and in each face, in letters no smaller than the
+// value axis labels.
 TEST(GraphLayout, LineLegendKeepsOffThePeriodLabelRows)
 {
     const struct
@@ -466,14 +519,19 @@ TEST(GraphLayout, LineLegendKeepsOffThePeriodLabelRows)
                 if (c.mins) rows.push_back("Min");
                 if (c.cp1) rows.push_back("90%ile");
                 if (c.cp2) rows.push_back("97%ile");
+                const DrawnText* axisLabel = texts.Find("    0 ");
+                ASSERT_NE(axisLabel, nullptr) << where;
+                const int axisDigit = TextInkRect(axisLabel->font, 0, 0, "0", TA_LEFT).height();
                 for (const QString& row : rows) {
                     const DrawnText* t = texts.Find(row);
                     ASSERT_NE(t, nullptr) << where << ", " << row.toStdString();
                     const QRect ink = box(t);
                     for (const QRect& label : labels) {
-                        EXPECT_TRUE(ink.bottom() < label.top() || ink.top() > label.bottom())
+                        EXPECT_FALSE(ink.adjusted(-2, -2, 2, 2).intersects(label))
                             << where << ", " << row.toStdString();
                     }
+                    EXPECT_GE(TextInkRect(t->font, 0, 0, "0", TA_LEFT).height(), axisDigit)
+                        << where << ", " << row.toStdString();
                     EXPECT_LE(ink.bottom(), size.height() - 2) << where << ", " << row.toStdString();
                 }
             }

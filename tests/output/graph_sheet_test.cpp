@@ -13,11 +13,14 @@
 #include "output/ui/CSplitterFrame.h"
 #include "output/ui/GraphPropPages.h"
 #include "platform/ui/ChildFrame.h"
+#include "platform/ui/ColorDialog.h"
 #include "platform/ui/Document.h"
 #include "shell/ui/CColorButton.h"
 #include "shell/ui/CProjectDoc.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -25,6 +28,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -194,6 +199,71 @@ TEST_F(GraphSheetTest, ButtonsFollowTheActiveWindowOnActivationFromTheMainWindow
     Activate(graph);
     sheet->OnActivate(nullptr);
     EXPECT_TRUE(sheet->m_pGeneral->m_pLine->isChecked());
+}
+
+// A colour dialog, closed either way, changes its own colour and nothing
+// else: the unapplied ticks stay. Enter applies them and opens no dialog.
+TEST_F(GraphSheetTest, ColourDialogsKeepUnappliedEditsAndEnterApplies)
+{
+    Exec("UPDATE vtlGraphOptions SET [Vertical Lines] = 0");
+    CSplitterFrame* graph = OpenGraph();
+    CGraphPropSheet* sheet = OpenSheet();
+    ASSERT_TRUE(sheet);
+    sheet->activateWindow();
+    Flush();
+    CGeneralGraphProp* general = sheet->m_pGeneral;
+    ASSERT_FALSE(general->m_pVertical->isChecked());
+    ASSERT_FALSE(general->m_pHorizontal->isChecked());
+    const QColor chosen(10, 120, 230);
+    const struct
+    {
+        QCheckBox* box;        // ticked before the dialog opens
+        CColorButton* swatch;  // clicked with the mouse
+        CColorButton* other;   // keeps its colour
+        bool ok;
+    } cases[] = {{general->m_pVertical, general->m_pCP1Color, general->m_pCP2Color, true},
+                 {general->m_pHorizontal, general->m_pCP2Color, general->m_pCP1Color, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ok ? "OK" : "Cancel");
+        c.box->setChecked(true);
+        const int before = c.swatch->m_crColor;
+        const int other = c.other->m_crColor;
+        QTimer::singleShot(0, [ok = c.ok, chosen] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QColorDialog*>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                dialog->setCurrentColor(chosen);
+                if (ok)
+                    dialog->accept();
+                else
+                    dialog->reject();
+            }
+        });
+        QTest::mouseClick(c.swatch, Qt::LeftButton);
+        sheet->activateWindow();
+        Flush();
+        EXPECT_TRUE(general->m_pVertical->isChecked());
+        EXPECT_TRUE(c.box->isChecked());
+        EXPECT_EQ(c.swatch->m_crColor, c.ok ? CColorButton::FromQColor(chosen) : before);
+        EXPECT_EQ(c.other->m_crColor, other);
+        EXPECT_FALSE(Options(graph).m_bVerticalLines);
+    }
+
+    // Enter where the user ticked: the sheet applies, no colour dialog opens.
+    int dialogs = 0;
+    const ColorDialogHook previous = SetColorDialogHook([&dialogs](QColor&) {
+        ++dialogs;
+        return false;
+    });
+    general->m_pHorizontal->setFocus();
+    QTest::keyClick(general->m_pHorizontal, Qt::Key_Return);
+    SetColorDialogHook(previous);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(Options(graph).m_bVerticalLines);
+    EXPECT_TRUE(Options(graph).m_bHorizontalLines);
+    EXPECT_EQ(Options(graph).m_nOverallCP1Color, CColorButton::FromQColor(chosen));
+    EXPECT_TRUE(sheet->isVisible());
 }
 
 TEST_F(GraphSheetTest, SetAsDefaultAfterOnlyGeneralStoresOnlyGeneralAndTheProgramValues)

@@ -116,7 +116,9 @@ TEST_F(GraphWindowTest, TwoGraphsShareOneDocumentThatFreesTheEngineOnce)
     Flush();
     const QList<CSplitterFrame*> frames = Frames();
     ASSERT_EQ(frames.size(), 2);
-    EXPECT_EQ(frames[0]->windowTitle(), "SIG - North - Energy Release Component - Statistics Graph");
+    // Two windows of one title are numbered.
+    EXPECT_EQ(frames[0]->windowTitle(), "SIG - North - Energy Release Component - Statistics Graph:1");
+    EXPECT_EQ(frames[1]->windowTitle(), "SIG - North - Energy Release Component - Statistics Graph:2");
     EXPECT_EQ(frames[0]->GetProjectDatabase(), &m_db);
     EXPECT_EQ(frames[0]->GetGraphView()->m_graph.m_periods.size(), 2u);
 

@@ -9,6 +9,7 @@
 #include "output/ui/CSplitterFrame.h"
 #include "platform/db/Database.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/feedback/ProgressSink.h"
 
 #include "grid_typing.h"
 #include "monkey.h"
@@ -401,4 +402,83 @@ TEST_F(OverlayDialogTest, AYearTypedIntoTheGridAndEnteredIsKept)
         for (CSplitterFrame* f : Frames()) f->close();
         Flush();
     }
+}
+
+// A station compiled for real: daily temperatures every July 2011-2020, and
+// in 2020 complete hourly records on July 1 and 31. On an NFDRS 2016 model
+// the compile takes only the days of the complete hourly range, so its data
+// years 2011-2019 hold nothing to draw; on an older model every year draws.
+TEST_F(OverlayDialogTest, YearListOfACompiledStationHoldsOnlyYearsItCanDraw)
+{
+    const struct
+    {
+        const char* model;
+        const char* years;
+    } cases[] = {
+        {"W", "2020\n"},
+        {"G", "2011\n2012\n2013\n2014\n2015\n2016\n2017\n2018\n2019\n2020\n"},
+    };
+    const ProgressRunner runner = SetProgressRunner({});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        m_db.ExecuteSQL("DELETE FROM WXObs");
+        m_db.ExecuteSQL("DELETE FROM WxStation");
+        m_db.ExecuteSQL(QStringLiteral("INSERT INTO WxStation (StationID, Name, NFDRSFM, Use88, LatDegrees, LonDegrees, "
+                                       "ClimateCls, SlopeCls, HerbAnnual, GreenJulian, FreezeJulian, StartKBDI, "
+                                       "Deciduous, AvgPrecip, Start1000, FM1Eq10, UseStick, RegSchedObs, "
+                                       "KBDIThreshold) VALUES ('ST9', 'Knob', ?, 0, 45, -110, 2, 1, 0, "
+                                       "'2000-04-15 00:00:00', '2000-10-15 00:00:00', 100, 0, 20, 20, 0, 0, 13, 100)"),
+                        {QString::fromLatin1(c.model)});
+        Transaction tx(m_db);
+        for (int y = 2011; y <= 2020; ++y)
+            for (int d = 1; d <= 31; ++d)
+                m_db.ExecuteSQL(QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, DailyObs, Temp, "
+                                               "RH, WS, WDir, TmpMax, TmpMin, RHMax, RHMin, PPTAMT, PPTDUR, SOW, "
+                                               "WetFlag, SnowFlag) VALUES ('ST9', ?, 'O', 13, 1, ?, 30, 5, 180, ?, "
+                                               "?, 60, 25, 0, 0, 0, 0, 0)"),
+                                {QString::asprintf("%04d-07-%02d 13:00:00", y, d), 60 + d, 68 + d, 45 + d});
+        for (const char* at : {"2020-07-01 00:00:00", "2020-07-31 23:00:00"})
+            m_db.ExecuteSQL(QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, ObsType, Hour, DailyObs, Temp, RH, "
+                                           "WS, WDir, TmpMax, TmpMin, RHMin, PPTAMT, HourlyPrecip, SolarRadiation) "
+                                           "VALUES ('ST9', ?, 'R', 0, 0, 60, 30, 5, 180, 70, 50, 25, 0, 0, 0)"),
+                            {QString::fromLatin1(at)});
+        tx.Commit();
+        m_ws->m_SIGStation = "ST9";
+        m_ws->m_StartYear = 2020;
+        m_ws->m_EndYear = 2020;
+        m_ws->m_StartMonth = "July";
+        m_ws->m_StartDay = 1;
+        m_ws->m_EndMonth = "July";
+        m_ws->m_EndDay = 31;
+        m_ws->m_PeriodLength = "7";
+        m_climate->m_strFilter = "[VarID] = 1";
+        m_climate->Requery();
+
+        auto* engine = new CClimAnalysis(&m_db);
+        m_engine = engine;
+        if (engine->CompileWithProgress({0}, m_ws.get()) != 1) {
+            delete engine;
+            ADD_FAILURE() << "compile";
+            continue;
+        }
+        // Both compiles cover the daily years 2011-2020.
+        ASSERT_NE(engine->m_pdOptions.m_pCompiledStats, nullptr);
+        ASSERT_TRUE(engine->m_pdOptions.m_pCompiledStats->Has(0));
+        EXPECT_EQ((*engine->m_pdOptions.m_pCompiledStats)[0].front().m_nFirstYear, 2011);
+        engine->m_pClimateOptions = m_climate.get();
+        ASSERT_NE(engine->ShowStatsGraph(nullptr, 0, 0, 0), nullptr);
+        Flush();
+        COverlayDialog* dialog = OpenDialog();
+        ASSERT_NE(dialog, nullptr);
+        GridCell year;
+        dialog->GetGrid()->GetColDefault(0, year);
+        EXPECT_EQ(year.choices.toStdString(), c.years);
+        // A new row takes a year the graph draws.
+        dialog->OnNew();
+        EXPECT_EQ(dialog->GetGrid()->QuickGetText(0, 0), "2020");
+        dialog->OnCancel();
+        for (CSplitterFrame* f : Frames()) f->close();
+        Flush();
+    }
+    SetProgressRunner(runner);
 }

@@ -24,8 +24,13 @@ inline const QPoint kLayoutOrigin(7, 5);
 // (for a drawing not yet clear of its lines) texts against texts only.
 enum class LayoutCheck { TextsAndLines, TextsOnly };
 
+// Clear pixels a text keeps between its ink and any line drawn, as the
+// drawings promise for labels beside their ticks.
+inline constexpr int kTextLineGap = 2;
+
 // Every text written must lie inside the window's inner edge, clear of
-// every other text and of every line drawn. The faults as one line each.
+// every other text and kTextLineGap pixels clear of every line drawn. The
+// faults as one line each.
 inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const std::vector<DrawnLine>& lines,
                                 const QRect& window)
 {
@@ -39,7 +44,8 @@ inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const std::
         if (!box.isEmpty() && !inside.contains(box)) {
             faults += "outside: \"" + t.text.toStdString() + "\"\n";
         }
-        if (std::any_of(lines.begin(), lines.end(), [&](const DrawnLine& l) { return LineCrosses(l, box); })) {
+        const QRect near = box.isEmpty() ? box : box.adjusted(-kTextLineGap, -kTextLineGap, kTextLineGap, kTextLineGap);
+        if (std::any_of(lines.begin(), lines.end(), [&](const DrawnLine& l) { return LineCrosses(l, near); })) {
             faults += "\"" + t.text.toStdString() + "\" over a line\n";
         }
     }

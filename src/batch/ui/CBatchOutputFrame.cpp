@@ -58,6 +58,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -501,14 +502,14 @@ void CBatchOutputFrame::OnFilePrint()
     if (!m_pReport || qobject_cast<CFireSumView*>(m_pReport))
         return;
     SetLandscapePrinting();
-    QPrinter& printer = GetAppPrinter();
-    if (!ExecPrintDialog(printer, this, theApp.m_strDataDir))
-        return;
-    QPainter dc;
-    if (dc.begin(&printer)) {
-        DrawPane(m_pReport, dc, printer.width(), printer.height());
+    RunPrintJob(GetAppPrinter(), this, theApp.m_strDataDir, [this](QPagedPaintDevice& device) {
+        QPainter dc;
+        if (!dc.begin(&device))
+            return 0;
+        DrawPane(m_pReport, dc, device.width(), device.height());
         dc.end();
-    }
+        return 1;
+    });
 }
 
 void CBatchOutputFrame::RecompileFires()

@@ -1,5 +1,6 @@
 #include "database/schema/UpgradeStage.h"
 
+#include "database/Leftovers.h"
 #include "database/schema/EarlyTables.h"
 #include "database/schema/FireOptionTables.h"
 #include "database/schema/GraphOptionsUpgrade.h"
@@ -94,8 +95,9 @@ bool MakeUpgradeBackup(const QString& projectPath, QString* pBackup, QString* pE
         *pBackup = backup;
     // The copy is made under a name of its own and then given the free name;
     // a rename never replaces a file, so no earlier backup is lost.
-    const QFileInfo info(backup);
-    QTemporaryFile partial(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX")));
+    // Named with this process's id, so that the next open removes what a
+    // killed copy left.
+    QTemporaryFile partial(BackupCopyTemplate(backup));
     if (!partial.open())
         return fail(partial.errorString());
     QFile source(projectPath);

@@ -39,6 +39,7 @@ public:
     long m_nRejected = 0;         // of this file; negative after a cancel
     long m_nStored = 0;           // records of this file appended or updated
     QString m_strBusyFile;        // the file, when the project was busy in another program
+    QString m_strNote;            // what the summary must add for this file, if anything
 
     FieldPicker* Picker() const { return m_pPicker; }
     QPushButton* ImportButton() const { return m_pImport; }

@@ -14,6 +14,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -30,6 +32,7 @@ struct PerFileRun
     bool bLastCancelled = false;
     QString busyFile; // the project was busy in another program at this file
     std::vector<std::pair<QString, long>> stored; // each file ended with Import, in order
+    QStringList notes; // what the files' imports asked to add to the summary
 };
 
 PerFileRun RunPerFile(const QStringList& paths, FILE* log,
@@ -52,6 +55,9 @@ PerFileRun RunPerFile(const QStringList& paths, FILE* log,
         run.bAnyDone = run.bAnyDone || bDone;
         if (bDone && dlg->m_nRejected >= 0 && dlg->m_strBusyFile.isEmpty())
             run.stored.emplace_back(path, dlg->m_nStored);
+        if (bDone && !dlg->m_strNote.isEmpty())
+            run.notes << (paths.size() > 1 ? QFileInfo(path).fileName() + QStringLiteral(": ") : QString()) +
+                             dlg->m_strNote;
         if (dlg->m_nRejected < 0) {
             run.total = -1;
             break;
@@ -73,8 +79,10 @@ void FinishRun(QWidget* parent, ImportLog& log, const QStringList& paths, const 
     if (total >= 0) {
         log.WriteStamped("\nImport Completed: %s\n");
         WriteLog(log.File(), QStringLiteral("%1 errors were encountered.").arg(total));
-        message = RunOutcomeMessage(paths, run.busyFile,
-                                    ImportCompleteText(total, run.stored));
+        QString summary = ImportCompleteText(total, run.stored);
+        for (const QString& note : run.notes)
+            summary += QStringLiteral("\n\n") + note;
+        message = RunOutcomeMessage(paths, run.busyFile, summary);
     } else {
         WriteLog(log.File(), QStringLiteral("\n****** Import Cancelled by user. **********\n"));
         message = QStringLiteral("Import cancelled. Some data may have been imported.\n"

@@ -22,10 +22,16 @@
 #include <QFile>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPagedPaintDevice>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using Menu::Item;
 using Menu::Popup;
@@ -138,9 +144,12 @@ void CDPFrame::OnPrintActivePane()
         OnPrintGraph(active == m_pForm ? 0 : (active == m_pPcnt ? 1 : 2));
         return;
     }
-    QPrinter& printer = GetAppPrinter();
-    if (m_pReport && ExecPrintDialog(printer, this, theApp.m_strDataDir))
-        m_pReport->GetEditCtrl()->print(&printer);
+    if (!m_pReport)
+        return;
+    RunPrintJob(GetAppPrinter(), this, theApp.m_strDataDir, [this](QPagedPaintDevice& device) {
+        m_pReport->GetEditCtrl()->print(&device);
+        return 1;
+    });
 }
 
 CDPFrame::~CDPFrame()
@@ -179,26 +188,95 @@ bool CDPFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_wndSplitter3->setSizes({cy / 3, cy / 3});
     for (QSplitter* s : {m_wndSplitter, m_wndSplitter2, m_wndSplitter3})
         s->setChildrenCollapsible(false);
-    if (auto* dpDoc = qobject_cast<CDPDoc*>(doc)) {
+    // Shown once the frame is in the main window: shown now, it would belong
+    // to no window and open behind the main one.
+    if (auto* dpDoc = qobject_cast<CDPDoc*>(doc))
         m_pClassDialog = new CDPDialog(this, dpDoc);
-        m_pClassDialog->show();
-    }
     return true;
+}
+
+void CDPFrame::showEvent(QShowEvent* event)
+{
+    ChildFrame::showEvent(event);
+    if (m_bDialogShown || !m_pClassDialog)
+        return;
+    m_bDialogShown = true;
+    // After the command that opened the window has activated what it will.
+    QMetaObject::invokeMethod(
+        this, [this] { ShowClassDialog(); }, Qt::QueuedConnection);
+}
+
+void CDPFrame::PlaceClassDialog()
+{
+    CDPDialog* dialog = m_pClassDialog;
+    dialog->adjustSize();
+    const int gap = 8;
+    // The window manager's title bar and borders come on top of the size.
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QSize outer = dialog->size() + QSize(gap, title + gap);
+    const QScreen* screen = this->screen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect();
+    const auto graphsOnScreen = [this] {
+        return QRect(m_wndSplitter2->mapToGlobal(QPoint(0, 0)), m_wndSplitter2->size());
+    };
+    const auto top = [&] {
+        return std::clamp(graphsOnScreen().top(), avail.top(),
+                          std::max(avail.top(), avail.bottom() + 1 - outer.height()));
+    };
+    const auto tryAt = [&](const QPoint& pos) {
+        const QRect r(pos, outer);
+        if (!avail.isEmpty() && (!avail.contains(r) || r.intersects(graphsOnScreen())))
+            return false;
+        dialog->move(pos);
+        return true;
+    };
+    QRect frame(mapToGlobal(QPoint(0, 0)), size());
+    // Right of the window, else left of it.
+    if (tryAt(QPoint(frame.right() + 1 + gap, top())) ||
+        tryAt(QPoint(frame.left() - gap - outer.width(), top())))
+        return;
+    // The window made narrower, the dialog in the room this leaves.
+    const int narrower = avail.right() + 1 - outer.width() - gap - frame.left();
+    if (!isMaximized() && narrower < frame.width() && narrower >= 400 &&
+        narrower >= minimumSizeHint().width()) {
+        const QSize before = size();
+        resize(narrower, height());
+        frame = QRect(mapToGlobal(QPoint(0, 0)), size());
+        if (tryAt(QPoint(frame.right() + 1 + gap, top())))
+            return;
+        resize(before);
+    }
+    // Over the report, above the graphs.
+    const QRect graphs = graphsOnScreen();
+    if (tryAt(QPoint(graphs.right() + 1 - outer.width(), graphs.top() - outer.height())))
+        return;
+    // No room anywhere: the screen's right edge, level with the graphs.
+    dialog->move(avail.right() + 1 - outer.width(), top());
+}
+
+void CDPFrame::ShowClassDialog()
+{
+    if (!m_pClassDialog)
+        return;
+    if (!m_pClassDialog->isVisible() && !m_pClassDialog->property("placed").toBool()) {
+        PlaceClassDialog();
+        m_pClassDialog->setProperty("placed", true);
+    }
+    m_pClassDialog->show();
+    m_pClassDialog->raise();
+    m_pClassDialog->activateWindow();
 }
 
 void CDPFrame::OnClassDefinitions()
 {
-    if (m_pClassDialog) {
-        m_pClassDialog->show();
-        m_pClassDialog->raise();
-        m_pClassDialog->activateWindow();
-        return;
+    if (!m_pClassDialog) {
+        auto* doc = qobject_cast<CDPDoc*>(GetActiveDocument());
+        if (!doc)
+            return;
+        m_pClassDialog = new CDPDialog(this, doc);
     }
-    auto* doc = qobject_cast<CDPDoc*>(GetActiveDocument());
-    if (!doc)
-        return;
-    m_pClassDialog = new CDPDialog(this, doc);
-    m_pClassDialog->show();
+    m_bDialogShown = true;
+    ShowClassDialog();
 }
 
 void CDPFrame::OnSaveReport()
@@ -227,7 +305,7 @@ void CDPFrame::OnSaveGraph(int graph)
     SaveGraphImageOfSize(this, size.width(), size.height(), [this, graph](int, int) { return GraphImage(graph); });
 }
 
-void CDPFrame::PrintGraph(int graph, QPrinter& printer)
+void CDPFrame::PrintGraph(int graph, QPagedPaintDevice& printer)
 {
     QPainter dc;
     if (!dc.begin(&printer))
@@ -245,9 +323,10 @@ void CDPFrame::PrintGraph(int graph, QPrinter& printer)
 void CDPFrame::OnPrintGraph(int graph)
 {
     SetLandscapePrinting();
-    QPrinter& printer = GetAppPrinter();
-    if (ExecPrintDialog(printer, this, theApp.m_strDataDir))
-        PrintGraph(graph, printer);
+    RunPrintJob(GetAppPrinter(), this, theApp.m_strDataDir, [this, graph](QPagedPaintDevice& device) {
+        PrintGraph(graph, device);
+        return 1;
+    });
 }
 
 void InstallDecisionPointMenu()

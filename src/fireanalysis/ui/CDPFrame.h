@@ -9,7 +9,7 @@
 class CDPDialog;
 class CDPDoc;
 class QPlainTextEdit;
-class QPrinter;
+class QPagedPaintDevice;
 class QSplitter;
 
 // The decision points report pane: header fixed at the initial update, the
@@ -74,6 +74,9 @@ public:
     bool OnCreateClient(Document* doc, DocTemplate* docTemplate) override;
 
     void OnClassDefinitions();
+    // Shows the class dialog in front of the main window, beside the graphs
+    // where the screen has room, and makes it the active window.
+    void ShowClassDialog();
     // File > Print > Report: the active pane.
     void OnPrintActivePane();
     void OnSaveReport();
@@ -81,7 +84,7 @@ public:
     void OnSaveGraph(int graph);
     void OnPrintGraph(int graph);
     QImage GraphImage(int graph);
-    void PrintGraph(int graph, QPrinter& printer);
+    void PrintGraph(int graph, QPagedPaintDevice& printer);
 
     CDPReportView* GetReportView() const { return m_pReport; }
     CDPPcntView* GetPcntView() const { return m_pPcnt; }
@@ -90,7 +93,15 @@ public:
 
     QPointer<CDPDialog> m_pClassDialog;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Where the dialog goes: beside the frame, else above the graphs, never
+    // over them where the screen allows.
+    void PlaceClassDialog();
+    bool m_bDialogShown = false;
+
     CDPReportView* m_pReport = nullptr;
     CDPPcntView* m_pPcnt = nullptr;
     CDPProbView* m_pProb = nullptr;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QSplitter>
 
@@ -123,7 +124,7 @@ void CFireStatFrame::OnFileSaveGraph()
     SaveGraphImageOfSize(this, kImageWidth, kImageHeight, [this](int, int) { return GraphImage(); });
 }
 
-void CFireStatFrame::PrintGraph(QPrinter& printer)
+void CFireStatFrame::PrintGraph(QPagedPaintDevice& printer)
 {
     QPainter dc;
     if (!dc.begin(&printer))
@@ -137,9 +138,10 @@ void CFireStatFrame::OnFilePrintGraph()
     if (!m_pGraph || !m_pGraph->m_graph.m_pStats)
         return;
     SetLandscapePrinting();
-    QPrinter& printer = GetAppPrinter();
-    if (ExecPrintDialog(printer, this, theApp.m_strDataDir))
-        PrintGraph(printer);
+    RunPrintJob(GetAppPrinter(), this, theApp.m_strDataDir, [this](QPagedPaintDevice& device) {
+        PrintGraph(device);
+        return 1;
+    });
 }
 
 void CFireStatFrame::OnViewDiscardedFires()

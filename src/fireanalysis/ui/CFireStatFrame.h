@@ -8,7 +8,7 @@
 class CRichView;
 class CVantrelSet;
 class QLabel;
-class QPrinter;
+class QPagedPaintDevice;
 class QSplitter;
 class QStatusBar;
 
@@ -47,7 +47,7 @@ public:
 
     // The 640 x 480 image of the graph.
     QImage GraphImage();
-    void PrintGraph(QPrinter& printer);
+    void PrintGraph(QPagedPaintDevice& printer);
 
     CRichView* GetReportView() const { return m_pReport; }
     CFireStatGraphView* GetGraphView() const { return m_pGraph; }

@@ -18,6 +18,7 @@
 #include "shell/ui/StdMenus.h"
 
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 
 using Menu::Item;
@@ -111,9 +112,10 @@ CFireSumView::CFireSumView()
     SetDrawingSize(QSize(kImageWidth, kImageHeight) * 4 / 5);
     OnCommand(StdCmd::FileSaveAs, [this] { OnFileSaveAs(); });
     OnCommand(StdCmd::FilePrint, [this] {
-        QPrinter& printer = GetAppPrinter();
-        if (ExecPrintDialog(printer, this, theApp.m_strDataDir))
-            Print(printer);
+        RunPrintJob(GetAppPrinter(), this, theApp.m_strDataDir, [this](QPagedPaintDevice& device) {
+            Print(device);
+            return 1;
+        });
     });
 }
 
@@ -134,7 +136,7 @@ void CFireSumView::OnDraw(QPainter& dc)
     m_graph.DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 
-void CFireSumView::Print(QPrinter& printer)
+void CFireSumView::Print(QPagedPaintDevice& printer)
 {
     QPainter dc;
     if (!dc.begin(&printer))

@@ -8,7 +8,7 @@
 #include <memory>
 
 class CFireSummary;
-class QPrinter;
+class QPagedPaintDevice;
 
 // The document of a "FireSummary" window: owns the summary it shows.
 class CFireSumDoc : public Document
@@ -40,7 +40,7 @@ public:
 
     void OnInitialUpdate() override;
     void OnDraw(QPainter& dc) override;
-    void Print(QPrinter& printer);
+    void Print(QPagedPaintDevice& printer);
     // The page as an 800 x 600 image.
     QImage PageImage();
     void OnFileSaveAs();

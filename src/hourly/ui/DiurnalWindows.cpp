@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -93,7 +94,7 @@ QString CDiurnalFormView::GetText() const
     return m_wndReport->toPlainText();
 }
 
-int CDiurnalFormView::PrintTo(QPrinter& printer)
+int CDiurnalFormView::PrintTo(QPagedPaintDevice& printer)
 {
     TextPageFormat format;
     format.bToPageEdge = true;
@@ -104,10 +105,12 @@ int CDiurnalFormView::PrintTo(QPrinter& printer)
 
 void CDiurnalFormView::PrintReport()
 {
-    QPrinter& printer = GetAppPrinter();
-    const bool ok = ExecPrintDialog(printer, this, theApp.m_strLastDir);
-    if (ok && PrintTo(printer) == 0)
-        AppMessageBox(QStringLiteral("Couldn't print document."));
+    RunPrintJob(GetAppPrinter(), this, theApp.m_strLastDir, [this](QPagedPaintDevice& device) {
+        const int pages = PrintTo(device);
+        if (pages == 0)
+            AppMessageBox(QStringLiteral("Couldn't print document."));
+        return pages;
+    });
 }
 
 void CDiurnalFormView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -232,14 +235,14 @@ void CDiurnalFrame::OnPrintGraph()
 {
     QPrinter& printer = GetAppPrinter();
     printer.setPageOrientation(QPageLayout::Landscape);
-    const bool ok = ExecPrintDialog(printer, this, theApp.m_strLastDir);
-    if (!ok)
-        return;
-    QPainter dc;
-    if (!dc.begin(&printer))
-        return;
-    m_pGraph->DrawGraph(dc, 0, 0, printer.width(), printer.height());
-    dc.end();
+    RunPrintJob(printer, this, theApp.m_strLastDir, [this](QPagedPaintDevice& device) {
+        QPainter dc;
+        if (!dc.begin(&device))
+            return 0;
+        m_pGraph->DrawGraph(dc, 0, 0, device.width(), device.height());
+        dc.end();
+        return 1;
+    });
 }
 
 std::unique_ptr<DocTemplate> MakeDiurnalTemplate()

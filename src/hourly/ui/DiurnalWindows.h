@@ -10,7 +10,7 @@
 #include <memory>
 
 class QPlainTextEdit;
-class QPrinter;
+class QPagedPaintDevice;
 class QSplitter;
 
 // One diurnal run: owns the analysis that its windows (one per variable)
@@ -38,7 +38,7 @@ public:
     void OnInitialUpdate() override;
     QString GetText() const;
     void PrintReport();
-    int PrintTo(QPrinter& printer);
+    int PrintTo(QPagedPaintDevice& printer);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

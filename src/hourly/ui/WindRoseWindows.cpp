@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 
 using Menu::Item;
@@ -93,16 +94,15 @@ void CWindRoseView::OnFileSaveAs()
 
 void CWindRoseView::OnFilePrint()
 {
-    QPrinter& printer = GetAppPrinter();
-    const bool ok = ExecPrintDialog(printer, this, theApp.m_strLastDir);
-    const WindRoseData* data = Data();
-    if (!ok || !data)
-        return;
-    QPainter dc;
-    if (!dc.begin(&printer))
-        return;
-    DrawWindRose(dc, printer.width(), printer.height(), *data);
-    dc.end();
+    RunPrintJob(GetAppPrinter(), this, theApp.m_strLastDir, [this](QPagedPaintDevice& device) {
+        const WindRoseData* data = Data();
+        QPainter dc;
+        if (!data || !dc.begin(&device))
+            return 0;
+        DrawWindRose(dc, device.width(), device.height(), *data);
+        dc.end();
+        return 1;
+    });
 }
 
 CWindRoseFrame::CWindRoseFrame()

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
@@ -219,7 +220,7 @@ void CCumulativeFrame::OnFileSave(int column)
     SaveGraphImageOfSize(this, kImageWidth, kImageHeight, [this, column](int, int) { return PaneImage(column); });
 }
 
-void CCumulativeFrame::PrintPane(int column, QPrinter& printer)
+void CCumulativeFrame::PrintPane(int column, QPagedPaintDevice& printer)
 {
     printer.setPageOrientation(QPageLayout::Landscape);
     QPainter dc;
@@ -238,9 +239,10 @@ void CCumulativeFrame::OnFilePrint(int column)
 {
     QPrinter& printer = GetAppPrinter();
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (ExecPrintDialog(printer, this, theApp.m_strDataDir)) {
-        PrintPane(column, printer);
-    }
+    RunPrintJob(printer, this, theApp.m_strDataDir, [this, column](QPagedPaintDevice& device) {
+        PrintPane(column, device);
+        return 1;
+    });
 }
 
 void InstallCumulativeWindows(CMainFrame& frame)

@@ -10,7 +10,7 @@
 #include <memory>
 
 class QLabel;
-class QPrinter;
+class QPagedPaintDevice;
 class QSplitter;
 class QStatusBar;
 
@@ -81,7 +81,7 @@ public:
     void SetReadOut(const QString& x, const QString& y) override;
     void MaximizePane(View* pane) override;
     // Print ids: Bars prints column 0, Percentiles column 1.
-    void PrintPane(int column, QPrinter& printer);
+    void PrintPane(int column, QPagedPaintDevice& printer);
     // The 640 x 480 image of a pane.
     QImage PaneImage(int column);
 

@@ -20,6 +20,7 @@ CFDProjPage::CFDProjPage(QWidget* parent) : QWidget(parent)
     m_pColor = new CColorButton(this);
     m_pColor->setObjectName(QStringLiteral("1345"));
     m_pColor->setFixedSize(40, 22);
+    m_pColor->setAutoDefault(false);
     m_pWidth = new QSpinBox(this);
     m_pWidth->setObjectName(QStringLiteral("1435"));
     m_pWidth->setRange(0, 100);

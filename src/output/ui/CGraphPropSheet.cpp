@@ -76,6 +76,8 @@ CGraphPropSheet::CGraphPropSheet(QWidget* parent, Database* pDatabase, MainFrame
     connect(m_pClose, &QPushButton::clicked, this, &CGraphPropSheet::OnClose);
     connect(m_pApply, &QPushButton::clicked, this, &CGraphPropSheet::OnApply);
     connect(m_pApplyToAll, &QPushButton::clicked, this, &CGraphPropSheet::OnApplyToAll);
+    // Enter applies; no page's button takes it over.
+    m_pApply->setDefault(true);
     auto* strip = new QVBoxLayout;
     strip->addSpacing(m_pTabs->tabBar()->sizeHint().height());
     for (QPushButton* b : {m_pSetAsDefault, m_pClose, m_pApply, m_pApplyToAll}) {
@@ -89,11 +91,19 @@ CGraphPropSheet::CGraphPropSheet(QWidget* parent, Database* pDatabase, MainFrame
     m_pTabs->setMinimumWidth(m_pTabs->tabBar()->sizeHint().width() + 8);
 
     // Activation from the main window or another program reloads the pages.
-    m_pLastFocus = qGuiApp->focusWindow();
+    // Where the focus was is noted as it moves: a colour dialog is gone by
+    // the time the sheet has the focus back, and must not count as another
+    // program.
+    m_eLastFocus = FocusOf(qGuiApp->focusWindow());
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
-        if (now && now == windowHandle() && m_pLastFocus != now)
-            OnActivate(m_pLastFocus);
-        m_pLastFocus = now;
+        const FocusHolder holder = FocusOf(now);
+        if (holder == FocusHolder::Sheet && m_eLastFocus != FocusHolder::Sheet &&
+            m_eLastFocus != FocusHolder::OwnWindow)
+            Refresh();
+        // The focus passing through no window on its way back from one of
+        // our dialogs stays with that dialog.
+        if (holder != FocusHolder::Nowhere || m_eLastFocus != FocusHolder::OwnWindow)
+            m_eLastFocus = holder;
     });
     EnableButtons();
 }
@@ -114,6 +124,17 @@ void CGraphPropSheet::EnableButtons()
             following = true;
     m_pApply->setEnabled(active && IsGraphFrame(active));
     m_pApplyToAll->setEnabled(following);
+}
+
+CGraphPropSheet::FocusHolder CGraphPropSheet::FocusOf(QWindow* window) const
+{
+    if (!window)
+        return FocusHolder::Nowhere;
+    if (window == windowHandle())
+        return FocusHolder::Sheet;
+    if (m_pMainFrame && window == m_pMainFrame->windowHandle())
+        return FocusHolder::MainWindow;
+    return FocusHolder::OwnWindow;
 }
 
 void CGraphPropSheet::OnActivate(QWindow* previous)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 
 #include <memory>
 
@@ -64,8 +63,11 @@ protected:
     void reject() override { OnClose(); }
 
 private:
+    enum class FocusHolder { Nowhere, Sheet, MainWindow, OwnWindow };
+
     void EnableButtons();
+    FocusHolder FocusOf(QWindow* window) const;
 
     MainFrame* m_pMainFrame;
-    QPointer<QWindow> m_pLastFocus;
+    FocusHolder m_eLastFocus = FocusHolder::Nowhere;
 };

@@ -14,6 +14,7 @@
 #include "shell/ui/AppPrinting.h"
 
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QPointer>
 #include <QStringList>
@@ -36,7 +37,7 @@ void CMergedFrame::OnGraphOptions()
     dialog.exec();
 }
 
-void CMergedFrame::PrintGraph(QPrinter& printer)
+void CMergedFrame::PrintGraph(QPagedPaintDevice& printer)
 {
     auto* view = qobject_cast<CMergedView*>(GetViews().value(0));
     QPainter dc;
@@ -48,9 +49,10 @@ void CMergedFrame::PrintGraph(QPrinter& printer)
 
 void CMergedFrame::OnFilePrint()
 {
-    QPrinter& printer = GetAppPrinter();
-    if (ExecPrintDialog(printer, this, theApp.m_strDataDir))
-        PrintGraph(printer);
+    RunPrintJob(GetAppPrinter(), this, theApp.m_strDataDir, [this](QPagedPaintDevice& device) {
+        PrintGraph(device);
+        return 1;
+    });
 }
 
 Database* CMergedFrame::GetProjectDatabase() const

@@ -7,7 +7,7 @@
 #include <vector>
 
 class CPeriodDoc;
-class QPrinter;
+class QPagedPaintDevice;
 
 // One merged graph window's choice: the year (0 the average) and per slot
 // the variable, its line and its axis ends.
@@ -25,7 +25,7 @@ public:
     // Options > Graph Options: the merge dialog over this window's run.
     void OnGraphOptions();
     // Draws the graph over the printer's page, in its current orientation.
-    void PrintGraph(QPrinter& printer);
+    void PrintGraph(QPagedPaintDevice& printer);
     void OnFilePrint();
 };
 

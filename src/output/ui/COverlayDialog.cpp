@@ -1,6 +1,8 @@
 #include "output/ui/COverlayDialog.h"
 
 #include "climatology/CClimAnalysis.h"
+#include "climatology/CPeriodStats.h"
+#include "climatology/StatsGraphPrepare.h"
 #include "database/OverlayStore.h"
 #include "output/LineStyles.h"
 #include "output/ui/LineGridColumns.h"
@@ -20,6 +22,9 @@ namespace {
 
 enum { kYear = 0, kColor = 1, kWidth = 2, kStyle = 3 };
 
+// Rain amount, whose overlay is the year's period total.
+constexpr int kOverlayRainVar = 8;
+
 void FillRow(GridCtrl& grid, long row, int year, int color, int width, int style)
 {
     grid.QuickSetText(kYear, row, QString::number(year));
@@ -32,26 +37,58 @@ void FillRow(GridCtrl& grid, long row, int year, int color, int width, int style
 
 QString OverlayCUG::YearList() const
 {
+    const std::vector<int> years = Years();
+    QString list;
+    for (const int y : years)
+        list += QString::number(y) + QLatin1Char('\n');
+    return list;
+}
+
+std::vector<int> OverlayCUG::Years() const
+{
+    std::vector<int> years;
+    if (!m_pAnalysis)
+        return years;
+    const auto periodsOf = [&](const CStatsTable* table) -> const std::vector<CPeriodStats>* {
+        return table && table->Has(m_nVariable) ? &(*table)[m_nVariable] : nullptr;
+    };
+    const std::vector<CPeriodStats>* main = periodsOf(m_pAnalysis->m_pStats.get());
+    const std::vector<CPeriodStats>* compiled = periodsOf(m_pAnalysis->m_pdOptions.m_pCompiledStats.get());
     int first = INT_MAX;
     int last = INT_MIN;
-    auto span = [&](const CStatsTable* table) {
-        if (!table || !table->Has(m_nVariable))
-            return;
-        for (const CPeriodStats& p : (*table)[m_nVariable]) {
+    for (const std::vector<CPeriodStats>* set : {main, compiled}) {
+        if (!set)
+            continue;
+        for (const CPeriodStats& p : *set) {
             if (p.m_nYears <= 0)
                 continue;
             first = std::min(first, p.m_nFirstYear);
             last = std::max(last, p.m_nFirstYear + p.m_nYears - 1);
         }
-    };
-    if (m_pAnalysis) {
-        span(m_pAnalysis->m_pStats.get());
-        span(m_pAnalysis->m_pdOptions.m_pCompiledStats.get());
     }
-    QString list;
-    for (int y = first; y <= last; ++y)
-        list += QString::number(y) + QLatin1Char('\n');
-    return list;
+    // A year is drawn from the working-set statistics when they reach it,
+    // else from the compiled ones, and only where a period has its values
+    // (rain: enough days for a total).
+    const bool rain = m_nVariable == kOverlayRainVar;
+    for (int y = first; y <= last; ++y) {
+        const std::vector<CPeriodStats>* set = main;
+        int index = OverlayYearIndex(main, y);
+        if (index < 0) {
+            set = compiled;
+            index = OverlayYearIndex(compiled, y);
+        }
+        if (index < 0)
+            continue;
+        const bool drawn = std::any_of(set->begin(), set->end(), [&](const CPeriodStats& p) {
+            if (size_t(index) >= p.m_pBuckets.size())
+                return false;
+            const int count = p.m_pBuckets[size_t(index)].m_nCount;
+            return count > 0 && (!rain || count >= GetMinDaysForPeriod(p.m_dtStart, p.m_dtEnd));
+        });
+        if (drawn)
+            years.push_back(y);
+    }
+    return years;
 }
 
 void OverlayCUG::OnSetup()
@@ -160,6 +197,10 @@ void COverlayDialog::OnNew()
     int year = 0;
     if (m_pAnalysis && m_pAnalysis->m_pStats && m_pAnalysis->m_pStats->Has(m_nVariable))
         year = (*m_pAnalysis->m_pStats)[m_nVariable].front().m_nFirstYear;
+    // A first year without values draws nothing: the first year offered.
+    const std::vector<int> offered = m_pGrid->Years();
+    if (!offered.empty() && std::find(offered.begin(), offered.end(), year) == offered.end())
+        year = offered.front();
     static const int colors[3] = {RGB(255, 0, 255), RGB(0, 255, 255), RGB(0, 255, 0)};
     const long row = m_pGrid->AppendRow();
     FillRow(*m_pGrid, row, year, colors[rows], 1, 0);

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class CClimAnalysis;
 class Document;
 class QPushButton;
@@ -20,9 +22,10 @@ public:
     CClimAnalysis* m_pAnalysis = nullptr;
     int m_nVariable = 0;
 
-    // The years offered: the earliest first year to the latest last year of
-    // the variable's working-set and compiled statistics.
+    // The years offered, one a line: those of the variable's working-set
+    // and compiled statistics that the graph can draw (a period with values).
     QString YearList() const;
+    std::vector<int> Years() const;
 
 protected:
     void OnSetup() override;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QVBoxLayout>
 
@@ -51,15 +52,13 @@ void CRichCtrlView::LoadTextFile(const QString& path)
 
 void CRichCtrlView::PrintText()
 {
-    QPrinter& printer = GetAppPrinter();
-    const bool bPrint = ExecPrintDialog(printer, this, theApp.m_strLastDir);
-    if (!bPrint)
-        return;
-    WaitCursor wait;
-    PrintTextTo(printer);
+    RunPrintJob(GetAppPrinter(), this, theApp.m_strLastDir, [this](QPagedPaintDevice& device) {
+        WaitCursor wait;
+        return PrintTextTo(device);
+    });
 }
 
-int CRichCtrlView::PrintTextTo(QPrinter& printer)
+int CRichCtrlView::PrintTextTo(QPagedPaintDevice& printer)
 {
     return PrintLogText(printer, m_pEdit->toPlainText(), m_pEdit->font());
 }

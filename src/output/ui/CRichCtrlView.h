@@ -5,7 +5,7 @@
 #include <QString>
 
 class QPlainTextEdit;
-class QPrinter;
+class QPagedPaintDevice;
 
 // A text file in a control filling the view: the text tab of a batch output
 // window. The file goes with the view unless m_bDeleteFile is cleared.
@@ -23,7 +23,7 @@ public:
     // Print dialog, then the text as the import log prints.
     void PrintText();
     // The printing itself; returns the pages printed.
-    int PrintTextTo(QPrinter& printer);
+    int PrintTextTo(QPagedPaintDevice& printer);
 
     QPlainTextEdit* GetEditCtrl() const { return m_pEdit; }
 

@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QTextDocument>
 #include <QKeyEvent>
@@ -97,16 +98,14 @@ void CRichView::OnFileSaveAs()
 
 void CRichView::OnFilePrint()
 {
-    QPrinter& printer = GetAppPrinter();
     // A PDF file is chosen where file dialogs open.
-    const bool bPrint = ExecPrintDialog(printer, this, theApp.m_strLastDir);
-    if (!bPrint)
-        return;
-    WaitCursor wait;
-    PrintTo(printer);
+    RunPrintJob(GetAppPrinter(), this, theApp.m_strLastDir, [this](QPagedPaintDevice& device) {
+        WaitCursor wait;
+        return PrintTo(device);
+    });
 }
 
-int CRichView::PrintTo(QPrinter& printer)
+int CRichView::PrintTo(QPagedPaintDevice& printer)
 {
     TextPageFormat format;
     format.dLeft = format.dTop = format.dBottom = 0.5;

@@ -3,7 +3,7 @@
 #include "platform/ui/View.h"
 
 class QPlainTextEdit;
-class QPrinter;
+class QPagedPaintDevice;
 
 // The text of a report: editable, never wrapped, in a small typewriter face.
 // Save As writes it through the document; Print puts it on paper half an
@@ -31,7 +31,7 @@ public:
     // Print... (57607).
     virtual void OnFilePrint();
     // Prints the text on printer; returns the pages printed.
-    int PrintTo(QPrinter& printer);
+    int PrintTo(QPagedPaintDevice& printer);
 
     // "courier new", 8 points, or the nearest typewriter face.
     static QFont ReportFont();

@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
@@ -110,7 +111,7 @@ void CSplitterFrame::mouseDoubleClickEvent(QMouseEvent* event)
     ChildFrame::mouseDoubleClickEvent(event);
 }
 
-void CSplitterFrame::PrintPane(int column, QPrinter& printer)
+void CSplitterFrame::PrintPane(int column, QPagedPaintDevice& printer)
 {
     printer.setPageOrientation(QPageLayout::Landscape);
     QPainter dc;
@@ -132,7 +133,8 @@ void CSplitterFrame::OnFilePrint(int column)
     // Landscape also when there is no printer to ask (printing to a file).
     QPrinter& printer = GetAppPrinter();
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (ExecPrintDialog(printer, this, theApp.m_strDataDir)) {
-        PrintPane(column, printer);
-    }
+    RunPrintJob(printer, this, theApp.m_strDataDir, [this, column](QPagedPaintDevice& device) {
+        PrintPane(column, device);
+        return 1;
+    });
 }

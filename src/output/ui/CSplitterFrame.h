@@ -6,7 +6,7 @@
 class CGraphView;
 class CPercentileView;
 class QLabel;
-class QPrinter;
+class QPagedPaintDevice;
 class QSplitter;
 class QStatusBar;
 
@@ -26,7 +26,7 @@ public:
     // Gives the pane's column all the width but 4 pixels.
     void MaximizePane(View* pane) override;
     // Draws pane 0 or 1 on the printer, in landscape.
-    void PrintPane(int column, QPrinter& printer);
+    void PrintPane(int column, QPagedPaintDevice& printer);
 
     CGraphView* GetGraphView() const { return m_pGraphView; }
     CPercentileView* GetPercentileView() const { return m_pPercentileView; }

@@ -46,6 +46,8 @@ CColorButton* MakeColorButton(QWidget* parent, const char* id)
 {
     auto* button = Named(new CColorButton(parent), id);
     button->setFixedSize(40, 22);
+    // Enter belongs to the sheet's own buttons, never to a swatch.
+    button->setAutoDefault(false);
     return button;
 }
 

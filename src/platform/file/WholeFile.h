@@ -9,5 +9,6 @@
 // written through; a regular file replaced keeps its permissions. Anything
 // else at path (a device, a pipe) is written in place and stays what it is.
 // False when any step failed (no temporary file is left); *reason, when
-// given, gets the system's words for it.
+// given, gets the system's words for it. The temporary's name is short and
+// carries the pid (see WholeFileSet), so any name that fits the folder does.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);

@@ -1,9 +1,13 @@
 #include "platform/ui/FileDialog.h"
 
+#include "platform/file/PathParts.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QRegularExpression>
@@ -53,7 +57,52 @@ QAbstractFileIconProvider& NameOnlyIcons()
     return provider;
 }
 
+// A typed name with a wildcard shows the files it matches, as file dialogs
+// do, and the dialog stays open: such a name is never a file to write.
+class PatternFileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        if (fileMode() != QFileDialog::Directory && ShowTypedPattern())
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    bool ShowTypedPattern()
+    {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit ? edit->text().trimmed() : QString();
+        if (!IsFileNamePattern(typed))
+            return false;
+        const int cut = LastPathSeparator(typed);
+        const QString pattern = typed.mid(cut + 1);
+        if (cut >= 0) {
+            const QString folder = QDir(directory()).absoluteFilePath(cut == 0 ? typed.left(1) : typed.left(cut));
+            if (QFileInfo(folder).isDir())
+                setDirectory(folder);
+        }
+        // The model of the list, so the chosen type stays in its box; choosing
+        // a type again filters by the type.
+        if (auto* model = findChild<QFileSystemModel*>())
+            model->setNameFilters(QStringList(pattern));
+        else
+            setNameFilter(pattern);
+        edit->setText(pattern);
+        return true;
+    }
+};
+
 } // namespace
+
+bool IsFileNamePattern(const QString& path)
+{
+    const QString name = path.mid(LastPathSeparator(path) + 1);
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
 
 QString ToQtFilter(const QString& filter)
 {
@@ -104,8 +153,8 @@ QString WithChosenExtension(const QString& path, const QString& qtFilter, const 
 std::unique_ptr<QFileDialog> CreateFileDialog(const FileDialogRequest& request, bool bSeveral)
 {
     const QString folder = StartFolder(request);
-    auto dialog = std::make_unique<QFileDialog>(request.pParent, request.strTitle, folder,
-                                                ToQtFilter(request.strFilter));
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<PatternFileDialog>(
+        request.pParent, request.strTitle, folder, ToQtFilter(request.strFilter));
     // The platform's own dialog would guess types from contents as well.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setIconProvider(&NameOnlyIcons());
@@ -160,8 +209,10 @@ QString GetFileName(const FileDialogRequest& request)
         if (request.bSave && !request.bFolder)
             path = WithChosenExtension(path, dialog->selectedNameFilter(), request.strDefExt);
     }
-    if (path.isEmpty())
-        return path;
+    // A pattern is no name to write or read (only an answer of a test hook
+    // can be one).
+    if (path.isEmpty() || (!request.bFolder && IsFileNamePattern(path)))
+        return QString();
     if (!request.bFolder)
         path = WithChosenExtension(path, QString(), request.strDefExt);
     return QFileInfo(QDir(folder), path).absoluteFilePath();

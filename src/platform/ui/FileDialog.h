@@ -34,7 +34,9 @@ QStringList GetFileNames(const FileDialogRequest& request);
 
 // The dialog the two functions show (several: that of GetFileNames), not yet
 // shown; it goes before its parent. It guesses no file type from a file's
-// contents, so no folder of devices or pipes can hang it.
+// contents, so no folder of devices or pipes can hang it. A name typed with
+// a wildcard ("*", "*.txt", "a?c") shows the files it matches and the dialog
+// stays open, so GetFileName never returns such a name.
 std::unique_ptr<QFileDialog> CreateFileDialog(const FileDialogRequest& request, bool bSeveral = false);
 
 using FileDialogHook = std::function<QString(const FileDialogRequest& request)>;
@@ -47,6 +49,9 @@ FileDialogHook SetFileDialogHook(FileDialogHook hook);
 QString ChosenExtension(const QString& qtFilter, const QString& defExt);
 // The path with that extension when it has none.
 QString WithChosenExtension(const QString& path, const QString& qtFilter, const QString& defExt);
+
+// True when the file name of path (what follows its folder) holds "*" or "?".
+bool IsFileNamePattern(const QString& path);
 
 // "A (*.a)|*.a|B (*.b;*.c)|*.b;*.c||" as Qt's "A (*.a);;B (*.b *.c)": each
 // pattern of a pair becomes one Qt matches.

@@ -13,11 +13,14 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QMap>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -37,6 +40,7 @@ MainFrame::MainFrame(QWidget* parent)
     addToolBar(Qt::TopToolBarArea, m_pToolBar);
     statusBar()->addWidget(m_pMessagePane, 1);
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &MainFrame::OnSubWindowActivated);
+    m_pMdiArea->viewport()->installEventFilter(this);
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &MainFrame::OnIdle);
 
@@ -49,6 +53,7 @@ MainFrame::MainFrame(QWidget* parent)
 
 MainFrame::~MainFrame()
 {
+    m_pMdiArea->viewport()->removeEventFilter(this);
     // Windows still open go while the area they live in is whole.
     QList<QPointer<QMdiSubWindow>> windows;
     for (QMdiSubWindow* w : m_pMdiArea->subWindowList())
@@ -87,6 +92,8 @@ void MainFrame::SetToolBar(const std::vector<ToolBarButton>& buttons)
         action->setStatusTip(b.strTip);
         // Given back when a grey command's reason no longer holds.
         action->setProperty("ownTip", b.strTip);
+        if (!b.strGreyReason.isEmpty())
+            SetGreyReason(b.nID, b.strGreyReason);
         m_pToolBar->addAction(action);
     }
     UpdateToolBar();
@@ -130,6 +137,11 @@ bool MainFrame::SendCommand(int nID)
         AppMessageBox(QString::fromUtf8(e.what()), MsgButtons::Ok, MsgIcon::Stop, this);
     }
     statusBar()->clearMessage();
+    // A command's tip the closing of its windows hands back (the pointer
+    // coming back to the button that started it) comes after it ended; what
+    // the command itself said stays.
+    QMetaObject::invokeMethod(
+        this, [this] { ClearCommandTip(); }, Qt::QueuedConnection);
     UpdateToolBar();
     return handled;
 }
@@ -139,7 +151,26 @@ CmdUI MainFrame::QueryCommand(int nID)
     CmdUI state(nID);
     if (!OnCmdMsg(nID, &state))
         state.Enable(false);
+    if (!state.m_bEnabled && state.m_strReason.isEmpty())
+        state.m_strReason = m_greyReasons.value(nID);
     return state;
+}
+
+void MainFrame::ClearCommandTip()
+{
+    const QString shown = statusBar()->currentMessage();
+    if (shown.isEmpty())
+        return;
+    for (const QAction* action : std::as_const(m_actions))
+        if (action->statusTip() == shown) {
+            statusBar()->clearMessage();
+            return;
+        }
+}
+
+void MainFrame::SetGreyReason(int nID, const QString& reason)
+{
+    m_greyReasons.insert(nID, reason);
 }
 
 void MainFrame::OnIdle()
@@ -244,6 +275,74 @@ void MainFrame::closeEvent(QCloseEvent* event)
 {
     OnClose();
     event->accept();
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pMdiArea->viewport() &&
+        (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (event->type() == QEvent::ChildAdded) {
+            if (auto* window = qobject_cast<QMdiSubWindow*>(child))
+                OnWindowAdded(window);
+        } else {
+            // Also a window on its way out, no longer a subwindow by type.
+            const auto before = m_titledWindows.size();
+            m_titledWindows.removeIf(
+                [child](const QPointer<QMdiSubWindow>& w) { return !w || w.data() == child; });
+            // The one left of a pair loses its number.
+            if (m_titledWindows.size() != before)
+                NumberWindowTitles();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainFrame::OnWindowAdded(QMdiSubWindow* window)
+{
+    if (m_titledWindows.contains(window)) {
+        NumberWindowTitles();
+        return;
+    }
+    m_titledWindows.append(window);
+    // The title as its owner gave it, without a number of ours.
+    if (!window->property("baseTitle").isValid())
+        window->setProperty("baseTitle", window->windowTitle());
+    const QPointer<QMdiSubWindow> target(window);
+    connect(window, &QWidget::windowTitleChanged, this, [this, target](const QString& title) {
+        if (m_bNumbering || !target || !m_titledWindows.contains(target))
+            return;
+        target->setProperty("baseTitle", title);
+        NumberWindowTitles();
+    });
+    NumberWindowTitles();
+}
+
+void MainFrame::NumberWindowTitles()
+{
+    if (m_bNumbering)
+        return;
+    m_titledWindows.removeIf([](const QPointer<QMdiSubWindow>& w) { return w.isNull(); });
+    QList<QMdiSubWindow*> windows;
+    QMap<QString, int> count;
+    for (const QPointer<QMdiSubWindow>& w : std::as_const(m_titledWindows)) {
+        auto* frame = qobject_cast<ChildFrame*>(w.data());
+        if (frame && frame->IsDestroyed())
+            continue;
+        windows.append(w.data());
+        ++count[w->property("baseTitle").toString()];
+    }
+    QMap<QString, int> number;
+    m_bNumbering = true;
+    for (QMdiSubWindow* w : std::as_const(windows)) {
+        const QString base = w->property("baseTitle").toString();
+        QString title = base;
+        if (!base.isEmpty() && count.value(base) > 1)
+            title += QStringLiteral(":%1").arg(++number[base]);
+        if (w->windowTitle() != title)
+            w->setWindowTitle(title);
+    }
+    m_bNumbering = false;
 }
 
 void MainFrame::OnUpdateFrameTitle()

@@ -33,12 +33,15 @@ struct MenuItem
 using MenuLayout = std::vector<MenuItem>;
 
 // One toolbar button (id 0 is a separator): its command, its tool tip (also
-// the status tip) and the file of its icon.
+// the status tip), the file of its icon, and what to do when the command is
+// grey and whoever disabled it gave no reason (also when no window of the
+// moment handles it).
 struct ToolBarButton
 {
     int nID = 0;
     QString strTip;
     QString strIcon;
+    QString strGreyReason;
 };
 
 // The main window: an MDI area for the document windows, menus built from
@@ -67,8 +70,12 @@ public:
     QAction* GetAction(int nID, const QString& text = QString());
     // Runs a command when it is enabled; true when it ran.
     bool SendCommand(int nID);
-    // Asks the state of a command as a menu would.
+    // Asks the state of a command as a menu would; a grey command without a
+    // reason of its own gets the one set with SetGreyReason.
     CmdUI QueryCommand(int nID);
+    // The reason a grey command gives, in its menu item and toolbar button
+    // alike, when the one that disabled it gave none or nothing handles it.
+    void SetGreyReason(int nID, const QString& reason);
     // Refreshes the state of every toolbar button; also runs whenever the
     // event loop falls idle, so a button never shows another state than its
     // menu item.
@@ -98,6 +105,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Follows the windows that come into the MDI area and go, for their titles.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The document windows' frame title changed or another one is active.
     virtual void OnUpdateFrameTitle();
 
@@ -117,7 +126,13 @@ private:
     void ApplyState(QAction* action, const CmdUI& state);
     void OnSubWindowActivated(QMdiSubWindow* window);
     void OnIdle();
+    // Clears the status bar when it shows the tip of one of the commands.
+    void ClearCommandTip();
     void TileWindows(Qt::Orientation orientation);
+    // Windows of one title are told apart as "title:1", "title:2" ... in the
+    // order they came; a title alone carries no number.
+    void NumberWindowTitles();
+    void OnWindowAdded(QMdiSubWindow* window);
 
     QMdiArea* m_pMdiArea;
     QToolBar* m_pToolBar;
@@ -128,4 +143,8 @@ private:
     int m_nShownMenu = -1;
     QPointer<ChildFrame> m_pLastActive;
     QAction* m_pNoRecentFile = nullptr;
+    QMap<int, QString> m_greyReasons;
+    // The area's windows in the order they came, for their numbers.
+    QList<QPointer<QMdiSubWindow>> m_titledWindows;
+    bool m_bNumbering = false;
 };

@@ -1,10 +1,18 @@
 #include "platform/ui/PrintDialog.h"
 
+#include "platform/text/CFormat.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
 
+#include <QDir>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -37,6 +45,33 @@ bool ExecPrintDialog(QPrinter& printer, QWidget* parent, const QString& folder)
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     return dialog.exec() == QDialog::Accepted;
+}
+
+int RunPrintJob(QPrinter& printer, QWidget* parent, const QString& folder, const PagePainter& paint)
+{
+    if (!ExecPrintDialog(printer, parent, folder))
+        return 0;
+    const QString path = printer.outputFileName();
+    if (path.isEmpty())
+        return std::max(paint(printer), 0);
+
+    PdfPageSetup setup;
+    setup.strTitle = printer.docName();
+    setup.layout = printer.pageLayout();
+    if (printer.fullPage())
+        setup.layout.setMargins(QMarginsF());
+    setup.nResolution = printer.resolution();
+    QString error;
+    int pages = 0;
+    if (PrintToPdfFile(path, setup, paint, &error, &pages))
+        return pages;
+    // Nothing painted: the painter said why, if anything.
+    if (error.isEmpty())
+        return 0;
+    AppMessageBox(CFormat("Error: The PDF file could not be saved as\n%s\n\n%s",
+                          QDir::toNativeSeparators(path).toUtf8().constData(), error.toUtf8().constData()),
+                  MsgButtons::Ok, MsgIcon::Exclamation, parent);
+    return 0;
 }
 
 PrintDialogHook SetPrintDialogHook(PrintDialogHook hook)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/PdfPrinting.h"
+
 #include <functional>
 
 class QPrinter;
@@ -8,9 +10,17 @@ class QWidget;
 
 // The print dialog for printer. True when the user chose to print; printer
 // then holds the choice. With no printer installed the job goes to a PDF
-// file chosen in the save-file dialog, which opens in folder. Tests replace
-// the dialog.
+// file chosen in the save-file dialog, which opens in folder: printer then
+// names that file. Tests replace the dialog.
 bool ExecPrintDialog(QPrinter& printer, QWidget* parent, const QString& folder);
+
+// A whole print job: the print dialog, then paint on the printer chosen. A
+// job that goes to a file (a PDF file when no printer is installed) is made
+// in memory and written whole, so the file is the new one or stays as it
+// was; a refused file is said as a refused save is. Returns the pages
+// printed; 0 when the dialog was cancelled, nothing was painted or the file
+// was refused.
+int RunPrintJob(QPrinter& printer, QWidget* parent, const QString& folder, const PagePainter& paint);
 
 using PrintDialogHook = std::function<bool(QPrinter& printer)>;
 // Installs a hook (an empty one restores the real dialog); returns the old one.

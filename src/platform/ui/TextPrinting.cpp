@@ -2,7 +2,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QStringList>
 #include <QTextLayout>
@@ -96,26 +99,31 @@ int PaintTextPages(QPainter& painter, const QRectF& paper, double dpi, const QSt
     return pages;
 }
 
-int PrintTextPages(QPrinter& printer, const QString& docName, const QString& text,
+int PrintTextPages(QPagedPaintDevice& device, const QString& docName, const QString& text,
                    const QFont& font, const TextPageFormat& format)
 {
-    printer.setDocName(docName);
-    const double dpi = printer.resolution();
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    if (printer)
+        printer->setDocName(docName);
+    else if (auto* pdf = dynamic_cast<QPdfWriter*>(&device))
+        pdf->setTitle(docName);
+    const double dpi = device.logicalDpiY();
     // The painter starts at the printable area's corner unless the printer
     // prints on the full page.
-    QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    if (!printer.fullPage())
-        paper.translate(-printer.pageRect(QPrinter::DevicePixel).topLeft());
+    const QPageLayout layout = device.pageLayout();
+    QRectF paper = layout.fullRectPixels(int(dpi));
+    if (!printer || !printer->fullPage())
+        paper.translate(-layout.paintRectPixels(int(dpi)).topLeft());
     {
-        const QFontMetricsF fm(font, &printer);
+        const QFontMetricsF fm(font, &device);
         if (Geometry(paper, dpi, fm, format).linesPerPage < 1)
             return 0;
     }
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return 0;
     const int pages = PaintTextPages(painter, paper, dpi, text, font, format,
-                                     [&printer] { return printer.newPage(); });
+                                     [&device] { return device.newPage(); });
     painter.end();
     return pages;
 }

@@ -5,8 +5,8 @@
 #include <functional>
 
 class QFont;
+class QPagedPaintDevice;
 class QPainter;
-class QPrinter;
 class QRectF;
 
 // How plain text goes on paper: margins in inches from the paper's edges.
@@ -31,7 +31,7 @@ int PaintTextPages(QPainter& painter, const QRectF& paper, double dpi, const QSt
                    const QFont& font, const TextPageFormat& format,
                    const std::function<bool()>& newPage);
 
-// Prints text on printer as the job docName. Returns the pages printed; 0
-// when nothing could be printed.
-int PrintTextPages(QPrinter& printer, const QString& docName, const QString& text,
+// Prints text on device (a printer or a PDF writer) as the job docName.
+// Returns the pages printed; 0 when nothing could be printed.
+int PrintTextPages(QPagedPaintDevice& device, const QString& docName, const QString& text,
                    const QFont& font, const TextPageFormat& format);

@@ -19,13 +19,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,27 +33,57 @@
 
 namespace {
 
-// A click leaves the cursor inside a section of the date, where a typed digit
-// makes no date and is dropped: the clicked section is selected instead, so
-// digits replace it as they do after Tab.
-class SelectSectionOnClick : public QObject
+// Digits typed into a date edit fill the section the cursor is in. After a
+// click, the focus or a move, the first digit replaces that section (the
+// first selected one when the selection spans several), as after Tab; the
+// next digits go on in it. Without this a digit typed with the cursor inside
+// a section makes no date and is dropped.
+class DatePartTyping : public QObject
 {
 public:
-    explicit SelectSectionOnClick(QDateTimeEdit* edit) : QObject(edit), m_edit(edit)
+    explicit DatePartTyping(QDateTimeEdit* edit)
+        : QObject(edit), m_edit(edit), m_line(edit->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
     {
         edit->installEventFilter(this);
+        if (m_line)
+            m_line->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::FocusIn) {
-            QTimer::singleShot(0, m_edit,
-                               [edit = m_edit] { edit->setSelectedSection(edit->currentSection()); });
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::FocusIn:
+            m_bFresh = true;
+            break;
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            if (text.size() == 1 && text.front().isDigit()) {
+                if (m_bFresh)
+                    SelectSectionAtCursor();
+                m_bFresh = false;
+            } else if (!text.isEmpty() || key->key() < Qt::Key_Shift || key->key() > Qt::Key_ScrollLock) {
+                m_bFresh = true;
+            }
+            break;
+        }
+        default:
+            break;
         }
         return false;
     }
 
 private:
+    void SelectSectionAtCursor()
+    {
+        if (m_line && m_line->hasSelectedText())
+            m_line->setCursorPosition(m_line->selectionStart());
+        m_edit->setSelectedSection(m_edit->currentSection());
+    }
+
     QDateTimeEdit* m_edit;
+    QLineEdit* m_line;
+    bool m_bFresh = true;
 };
 
 } // namespace
@@ -170,7 +200,8 @@ CTermDatesDialog::CTermDatesDialog(QWidget* parent, long termId, Database* db, C
     m_pStartDay->setObjectName(QStringLiteral("1547"));
     m_pStartDay->setDisplayFormat(QStringLiteral("MM/dd"));
     m_pStartDay->setCalendarPopup(true);
-    new SelectSectionOnClick(m_pStartDay);
+    m_pStartDay->setWrapping(true);
+    new DatePartTyping(m_pStartDay);
     auto* keyProbabilities = Button(this, 1569, "Key Probabilities");
     m_pComment = new QPlainTextEdit(this);
     m_pComment->setObjectName(QStringLiteral("1558"));

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
@@ -77,7 +78,7 @@ void CTermFrame::MaximizeGraph()
     m_pSplitter->setSizes({4, std::max(total - 4, 0)});
 }
 
-void CTermFrame::PrintGraph(QPrinter& printer)
+void CTermFrame::PrintGraph(QPagedPaintDevice& printer)
 {
     printer.setPageOrientation(QPageLayout::Landscape);
     QPainter dc;
@@ -92,6 +93,8 @@ void CTermFrame::OnPrintGraph()
 {
     QPrinter& printer = GetAppPrinter();
     printer.setPageOrientation(QPageLayout::Landscape);
-    if (ExecPrintDialog(printer, this, theApp.m_strDataDir))
-        PrintGraph(printer);
+    RunPrintJob(printer, this, theApp.m_strDataDir, [this](QPagedPaintDevice& device) {
+        PrintGraph(device);
+        return 1;
+    });
 }

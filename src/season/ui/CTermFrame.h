@@ -5,7 +5,7 @@
 class CRichView;
 class CTermGraph;
 class QLabel;
-class QPrinter;
+class QPagedPaintDevice;
 class QSplitter;
 class QStatusBar;
 
@@ -26,7 +26,7 @@ public:
     // The graph takes the whole width but 4 pixels.
     void MaximizeGraph();
     // Draws the graph on the printer, landscape, over the whole page.
-    void PrintGraph(QPrinter& printer);
+    void PrintGraph(QPagedPaintDevice& printer);
     // File > Print > Graph.
     void OnPrintGraph();
 

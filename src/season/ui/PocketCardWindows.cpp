@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -141,14 +142,14 @@ void CPocketCardView::OnFilePrint()
     QPrinter& printer = GetAppPrinter();
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setFromTo(1, 1);
-    const bool ok = ExecPrintDialog(printer, this, theApp.m_strLastDir);
-    if (!ok)
-        return;
-    QPainter dc;
-    if (!dc.begin(&printer))
-        return;
-    DrawPocketCard(dc, printer.width(), printer.height(), *engine, m_values);
-    dc.end();
+    RunPrintJob(printer, this, theApp.m_strLastDir, [this, engine](QPagedPaintDevice& device) {
+        QPainter dc;
+        if (!dc.begin(&device))
+            return 0;
+        DrawPocketCard(dc, device.width(), device.height(), *engine, m_values);
+        dc.end();
+        return 1;
+    });
 }
 
 CPocketCardFrame::CPocketCardFrame()

@@ -1,6 +1,7 @@
 #include "shell/ui/CChildFrame.h"
 
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/StdCommandIds.h"
 #include "platform/ui/View.h"
 #include "shell/CVantrelApp.h"
@@ -10,8 +11,9 @@
 #include "shell/ui/CProjectDoc.h"
 
 #include <QList>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 
 #include <algorithm>
@@ -50,22 +52,22 @@ void CChildFrame::OnFilePrint()
     View* view = GetActiveView();
     if (!view)
         return;
-    QPrinter& printer = GetAppPrinter();
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    // The form as it shows at the printer's resolution, made smaller where
-    // the page needs it.
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double dpiScale = printer.resolution() / double(std::max(1, view->logicalDpiX()));
-    const double fit = std::min({1.0, page.width() / (std::max(1, view->width()) * dpiScale),
-                                 page.height() / (std::max(1, view->height()) * dpiScale)});
-    painter.scale(dpiScale * fit, dpiScale * fit);
-    view->render(&painter);
-    painter.end();
+    RunPrintJob(GetAppPrinter(), this, theApp.m_strDataDir, [view](QPagedPaintDevice& printer) {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return 0;
+        // The form as it shows at the printer's resolution, made smaller
+        // where the page needs it.
+        const int dpi = printer.logicalDpiY();
+        const QRect page = printer.pageLayout().paintRectPixels(dpi);
+        const double dpiScale = dpi / double(std::max(1, view->logicalDpiX()));
+        const double fit = std::min({1.0, page.width() / (std::max(1, view->width()) * dpiScale),
+                                     page.height() / (std::max(1, view->height()) * dpiScale)});
+        painter.scale(dpiScale * fit, dpiScale * fit);
+        view->render(&painter);
+        painter.end();
+        return 1;
+    });
 }
 
 void CChildFrame::OnClose()

@@ -133,42 +133,55 @@ MenuLayout RecordsMenu()
     };
 }
 
+// What a grey button says when the window of the moment gives no reason
+// (most commands belong to one kind of window).
+const char* const kNeedProject = "Open a project, or activate its window.";
+const char* const kNeedGraph =
+    "Activate a statistics graph window, or make one with Weather > Climatology.";
+const char* const kNeedFireReport =
+    "Activate a fire analysis report window, or make one with Fires > Fire Analysis.";
+
 std::vector<ToolBarButton> MainToolBar()
 {
-    const auto b = [](int id, const char* tip, const char* icon) {
+    const auto b = [](int id, const char* tip, const char* icon, const char* grey) {
         return ToolBarButton{id, QString::fromUtf8(tip),
-                             QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))};
+                             QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon)),
+                             QString::fromUtf8(grey)};
     };
     const ToolBarButton sep;
-    return {b(StdCmd::FileSaveAs, "Save As", "save-as"),
-            b(StdCmd::FilePrint, "Print", "print"),
-            sep,
-            b(Cmd::DataImport, "Data Import", "import"),
-            b(Cmd::DataStations, "Weather Stations", "stations"),
-            b(Cmd::DataSIGs, "Special Interest Groups", "sigs"),
-            sep,
-            b(Cmd::Climatology, "Climatology", "climatology"),
-            b(Cmd::DailyListing, "Daily Listing", "daily-listing"),
-            b(Cmd::PocketCard, "Pocket Card", "pocket-card"),
-            b(Cmd::PercentileWeather, "Percentile Weather", "percentile-weather"),
-            b(Cmd::EventLocator, "Event Locator", "event-locator"),
-            b(Cmd::FireDangerProjections, "Fire Danger Projections", "projections"),
-            b(Cmd::Calculator, "Ketrion", "calculator"),
-            sep,
-            b(Cmd::FiresSummaryWorkingSet, "Fires Summary Working Set", "fires-summary"),
-            b(Cmd::FireAnalysis, "Fires Analysis", "fire-analysis"),
-            sep,
-            b(Cmd::GraphOptions, "Graph Options", "graph-options"),
-            b(Cmd::Overlays, "Overlays", "overlays"),
-            sep,
-            b(Cmd::AddToCandidates, "Add to Candidates List", "add-candidate"),
-            b(Cmd::FireBusinessCandidates, "Fire Business Candidates", "candidates"),
-            b(Cmd::DecisionPoints, "Decision Points", "decision-points"),
-            sep,
-            b(Cmd::ViewDailyObs, "View Daily Weather Observations", "view-daily"),
-            b(Cmd::ViewAllObs, "View All Weather Observations", "view-all"),
-            sep,
-            b(StdCmd::AppAbout, "About", "about")};
+    return {
+        b(StdCmd::FileSaveAs, "Save As", "save-as",
+          "Activate a project, report or graph window to save it."),
+        b(StdCmd::FilePrint, "Print", "print",
+          "Activate a project, report or graph window to print it."),
+        sep,
+        b(Cmd::DataImport, "Data Import", "import", kNeedProject),
+        b(Cmd::DataStations, "Weather Stations", "stations", kNeedProject),
+        b(Cmd::DataSIGs, "Special Interest Groups", "sigs", kNeedProject),
+        sep,
+        b(Cmd::Climatology, "Climatology", "climatology", kNeedProject),
+        b(Cmd::DailyListing, "Daily Listing", "daily-listing", kNeedProject),
+        b(Cmd::PocketCard, "Pocket Card", "pocket-card", kNeedProject),
+        b(Cmd::PercentileWeather, "Percentile Weather", "percentile-weather", kNeedProject),
+        b(Cmd::EventLocator, "Event Locator", "event-locator", kNeedProject),
+        b(Cmd::FireDangerProjections, "Fire Danger Projections", "projections", kNeedProject),
+        b(Cmd::Calculator, "Ketrion", "calculator", kNeedProject),
+        sep,
+        b(Cmd::FiresSummaryWorkingSet, "Fires Summary Working Set", "fires-summary", kNeedProject),
+        b(Cmd::FireAnalysis, "Fires Analysis", "fire-analysis", kNeedProject),
+        sep,
+        b(Cmd::GraphOptions, "Graph Options", "graph-options",
+          "Activate a project window or a statistics graph window."),
+        b(Cmd::Overlays, "Overlays", "overlays", kNeedGraph),
+        sep,
+        b(Cmd::AddToCandidates, "Add to Candidates List", "add-candidate", kNeedFireReport),
+        b(Cmd::FireBusinessCandidates, "Fire Business Candidates", "candidates", kNeedProject),
+        b(Cmd::DecisionPoints, "Decision Points", "decision-points", kNeedFireReport),
+        sep,
+        b(Cmd::ViewDailyObs, "View Daily Weather Observations", "view-daily", kNeedProject),
+        b(Cmd::ViewAllObs, "View All Weather Observations", "view-all", kNeedProject),
+        sep,
+        b(StdCmd::AppAbout, "About", "about", "")};
 }
 
 bool IsProjectWindow(const QMdiSubWindow* w)
@@ -470,7 +483,10 @@ void CMainFrame::OnFileSaveAs()
                                       QDir::toNativeSeparators(target).toUtf8().constData(),
                                       error.toUtf8().constData()),
                     MsgButtons::Ok, MsgIcon::Exclamation, this);
+                // Opening it again is no save: the next dialog opens where this one did.
+                const QString lastDir = theApp.m_strLastDir;
                 OpenProject(path);
+                theApp.m_strLastDir = lastDir;
             }
         }
     }

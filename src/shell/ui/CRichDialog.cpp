@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextEdit>
@@ -65,19 +66,18 @@ int CRichDialog::exec()
 
 void CRichDialog::OnPrint()
 {
-    QPrinter& printer = GetAppPrinter();
-    if (!ExecPrintDialog(printer, this, theApp.m_strDataDir))
-        return;
-    WaitCursor wait;
-    PrintTo(printer);
+    RunPrintJob(GetAppPrinter(), this, theApp.m_strDataDir, [this](QPagedPaintDevice& device) {
+        WaitCursor wait;
+        return PrintTo(device);
+    });
 }
 
-int CRichDialog::PrintTo(QPrinter& printer)
+int CRichDialog::PrintTo(QPagedPaintDevice& printer)
 {
     return PrintLogText(printer, m_wndRichEdit->toPlainText(), m_wndRichEdit->font());
 }
 
-int PrintLogText(QPrinter& printer, const QString& text, const QFont& font)
+int PrintLogText(QPagedPaintDevice& printer, const QString& text, const QFont& font)
 {
     TextPageFormat format;
     format.dLeft = format.dTop = format.dRight = format.dBottom = 1.0;

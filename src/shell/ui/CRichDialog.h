@@ -4,7 +4,7 @@
 #include <QString>
 
 class QFont;
-class QPrinter;
+class QPagedPaintDevice;
 class QTextEdit;
 
 // "Import Error Log": shows a log file, prints it and saves a copy of it.
@@ -24,7 +24,7 @@ public:
     void OnPrint();
     void OnSaveAs();
     // Prints the text as PrintLogText does; returns the pages printed.
-    int PrintTo(QPrinter& printer);
+    int PrintTo(QPagedPaintDevice& printer);
 
     QString m_strFile; // the log file, set by the creator
     QString m_strText;
@@ -33,4 +33,4 @@ public:
 
 // Prints a log or output text one inch inside every edge, long lines
 // wrapped, as the job "VTL Import Error Log"; returns the pages printed.
-int PrintLogText(QPrinter& printer, const QString& text, const QFont& font);
+int PrintLogText(QPagedPaintDevice& printer, const QString& text, const QFont& font);

@@ -112,7 +112,9 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
         g->lower();
         return g;
     };
-    group("Active Working Set Definition", d(7, 43, 421, 108));
+    // The frame around the form's groups lies over them: it lets the mouse
+    // through, so the Data Years group shows its tip.
+    group("Active Working Set Definition", d(7, 43, 421, 108))->setAttribute(Qt::WA_TransparentForMouseEvents);
     group("SIG/Station", d(20, 53, 131, 26));
     group("Annual Filter (Time of Year)", d(163, 51, 143, 60));
     group("Analysis Period Length (Days)", d(19, 121, 131, 24));
@@ -437,6 +439,7 @@ void CVantrelView::ShowDataYears(const QString& fuelModelOverride)
     if (!IsSIGEntry(entry) && years.hourlyAvailable)
         m_bHourlyDataAvailable = 1;
     m_pDataYears->setTitle(years.Caption());
+    m_pDataYears->setToolTip(years.Tip());
     m_pStartYearSpin->SetRange(years.first, years.last);
     m_pEndYearSpin->SetRange(years.first, years.last);
     m_pStartYear->setText(QString::number(PickStartYear(

@@ -230,6 +230,7 @@ bool CWorkingSetDialog::ShowDataYearsFound(const QString& fuelModelOverride)
         ReportDBException(e);
     }
     m_pDataYears->setTitle(y.Caption());
+    m_pDataYears->setToolTip(y.Tip());
     m_pStartYearSpin->SetRange(y.first, y.last);
     m_pEndYearSpin->SetRange(y.first, y.last);
     for (QLineEdit* box : {m_pStartYear, m_pEndYear}) {

@@ -13,7 +13,9 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QCoreApplication>
@@ -51,18 +53,16 @@ void CWthrPrintDialog::accept()
         return;
     }
     QPrinter printer;
-    if (!ExecPrintDialog(printer, this, theApp.m_strDataDir)) {
-        reject(); // nothing printed
-        return;
-    }
-    if (PrintListing(printer) < 0) {
+    // Cancelled, failed or refused: nothing printed.
+    if (RunPrintJob(printer, this, theApp.m_strDataDir,
+                    [this](QPagedPaintDevice& device) { return PrintListing(device); }) <= 0) {
         reject();
         return;
     }
     QDialog::accept();
 }
 
-int CWthrPrintDialog::PrintListing(QPrinter& printer)
+int CWthrPrintDialog::PrintListing(QPagedPaintDevice& printer)
 {
     const std::vector<int> fields = m_pPicker->Selected();
     const bool headers = m_headers->isChecked();
@@ -97,7 +97,11 @@ int CWthrPrintDialog::PrintListing(QPrinter& printer)
         return -1;
     }
 
-    printer.setDocName(QStringLiteral("Weather Data"));
+    auto* realPrinter = dynamic_cast<QPrinter*>(&printer);
+    if (realPrinter)
+        realPrinter->setDocName(QStringLiteral("Weather Data"));
+    else if (auto* pdf = dynamic_cast<QPdfWriter*>(&printer))
+        pdf->setTitle(QStringLiteral("Weather Data"));
     QPainter painter;
     if (!painter.begin(&printer)) {
         GetPrompt().Message(tr("The printer could not start the job."), MsgIcon::Exclamation);
@@ -110,7 +114,7 @@ int CWthrPrintDialog::PrintListing(QPrinter& printer)
     painter.setFont(font);
     const QFontMetrics fm(font, &printer);
     const int lineHeight = fm.height() + 4;
-    QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    QRect page = printer.pageLayout().paintRectPixels(printer.logicalDpiY());
     page.moveTo(0, 0);
     page.adjust(fm.horizontalAdvance(QLatin1Char('M')), 0, -fm.horizontalAdvance(QLatin1Char('M')),
                 pageNumbers ? -2 * lineHeight : 0);
@@ -164,8 +168,8 @@ int CWthrPrintDialog::PrintListing(QPrinter& printer)
         ok = false;
         ReportDBException(e);
     }
-    if (!ok)
-        printer.abort();
+    if (!ok && realPrinter)
+        realPrinter->abort();
     painter.end();
     return ok ? pages : -1;
 }

@@ -6,7 +6,7 @@ class CFiresSet;
 class CWxSet;
 class FieldPicker;
 class QCheckBox;
-class QPrinter;
+class QPagedPaintDevice;
 
 // "Select Fields to Print": a plain-text listing of the weather or fire
 // rows of the caller's recordset (one of the two is given), one record per
@@ -22,9 +22,10 @@ public:
     // OK: asks for a printer and prints; ends accepted only when the job
     // was printed.
     void accept() override;
-    // Prints the listing on printer; the number of pages, or -1 when the
-    // printer failed (the error is shown) or the job was cancelled.
-    int PrintListing(QPrinter& printer);
+    // Prints the listing on printer (or a PDF writer); the number of pages,
+    // or -1 when the printer failed (the error is shown) or the job was
+    // cancelled.
+    int PrintListing(QPagedPaintDevice& printer);
 
     FieldPicker* m_pPicker;
     QCheckBox* m_headers;

@@ -60,7 +60,10 @@ TEST_F(TempReportFileTest, FirstFreeNameIsReserved)
         const PathPtr path(GetTempReportFileName(dir.path()));
         ASSERT_NE(path, nullptr);
         EXPECT_EQ(QString::fromUtf8(path.get()), dir.filePath(c.expected));
-        EXPECT_TRUE(QFileInfo(path.get()).isFile());
+        // Reserved in memory: a process killed now leaves no empty file.
+        EXPECT_FALSE(QFileInfo::exists(path.get()));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                  qsizetype(c.present.size()));
         // The working folder is left alone: a worker may be reading by it.
         EXPECT_EQ(QDir::currentPath(), m_savedCwd);
     }
@@ -69,9 +72,46 @@ TEST_F(TempReportFileTest, FirstFreeNameIsReserved)
 TEST_F(TempReportFileTest, FolderOfThatNameCountsAsTaken)
 {
     ASSERT_TRUE(QDir(Folder()).mkdir("VTL00000.txt"));
+    // A link to nothing holds its name as well.
+    ASSERT_TRUE(QFile::link(m_dir.filePath("missing"), m_dir.filePath("VTL00001.txt")));
     const PathPtr path(GetTempReportFileName(Folder()));
     ASSERT_NE(path, nullptr);
-    EXPECT_TRUE(QString::fromUtf8(path.get()).endsWith("/VTL00001.txt"));
+    EXPECT_TRUE(QString::fromUtf8(path.get()).endsWith("/VTL00002.txt"));
+}
+
+// A name stays reserved until its file stands (the file holds it then) or
+// the caller gives it back; once the file has stood and gone, or was never
+// written and given back, the name is handed out again.
+TEST_F(TempReportFileTest, ReservationLastsUntilTheFileStandsOrIsGivenBack)
+{
+    const PathPtr written(GetTempReportFileName(Folder()));
+    const PathPtr unused(GetTempReportFileName(Folder()));
+    ASSERT_NE(written, nullptr);
+    ASSERT_NE(unused, nullptr);
+    EXPECT_EQ(QString::fromUtf8(written.get()), m_dir.filePath("VTL00000.txt"));
+    EXPECT_EQ(QString::fromUtf8(unused.get()), m_dir.filePath("VTL00001.txt"));
+
+    Touch("VTL00000.txt"); // the caller writes its report
+    const PathPtr third(GetTempReportFileName(Folder()));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(QString::fromUtf8(third.get()), m_dir.filePath("VTL00002.txt"));
+
+    // The report window that owned the file deleted it.
+    ASSERT_TRUE(QFile::remove(m_dir.filePath("VTL00000.txt")));
+    const PathPtr again(GetTempReportFileName(Folder()));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(QString::fromUtf8(again.get()), m_dir.filePath("VTL00000.txt"));
+
+    ReleaseTempReportFileName(QString::fromUtf8(unused.get()));
+    const PathPtr released(GetTempReportFileName(Folder()));
+    ASSERT_NE(released, nullptr);
+    EXPECT_EQ(QString::fromUtf8(released.get()), m_dir.filePath("VTL00001.txt"));
+
+    // Another spelling of the folder is the same folder.
+    const PathPtr spelled(GetTempReportFileName(Folder() + QStringLiteral("/./")));
+    ASSERT_NE(spelled, nullptr);
+    EXPECT_EQ(QString::fromUtf8(spelled.get()), m_dir.filePath("VTL00003.txt"));
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(TempReportFileTest, TwoCallsNeverShareAName)

@@ -78,11 +78,11 @@ TEST(DecisionPointGraphs, ClassChartGeometryAt480By640)
 
     const DrawnText* title = texts.Find("Classes and Percent Days Based on ERC");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->anchor, QPoint(240, 32));
+    EXPECT_EQ(title->anchor, QPoint(240, 32 - 2)); // 2 clear pixels above the top panel
     ASSERT_NE(texts.Find("All Days (100)"), nullptr);
-    EXPECT_EQ(texts.Find("All Days (100)")->anchor, QPoint(49, 213));
+    EXPECT_EQ(texts.Find("All Days (100)")->anchor, QPoint(48 + 3, 212 + 3));
     ASSERT_NE(texts.Find("Fire-Days (10)"), nullptr);
-    EXPECT_EQ(texts.Find("Fire-Days (10)")->anchor, QPoint(297, 213));
+    EXPECT_EQ(texts.Find("Fire-Days (10)")->anchor, QPoint(296 + 3, 212 + 3));
     EXPECT_NE(texts.Find("Class ERC Ranges"), nullptr);
     EXPECT_NE(texts.Find(QString::asprintf("%d %5.1f - %5.1f", 5, 97.0, 100.0)), nullptr);
 }
@@ -133,11 +133,14 @@ TEST(DecisionPointGraphs, LineGraphsScaleAndSurviveEmptySeries)
         QPainter dc(&image);
         pcnt.DrawGraph(dc, 0, 0, 640, 480);
     }
-    // y labels 10, 20, 30 at 384 - (k * 336) / 10, a quarter text height lower.
+    // y labels 10, 20, 30 at 384 - (k * 336) / 10, a quarter text height
+    // lower, their ink 2 pixels clear of the tick that starts at 64 - 6.
     for (int k : {1, 2, 3}) {
         const DrawnText* label = texts.Find(QString::number(10 * k));
         ASSERT_NE(label, nullptr) << k;
-        EXPECT_EQ(label->anchor.x(), 64 - 6 - 2); // clear of its tick
+        const QRect ink = TextInkRect(label->font, label->anchor.x(), label->anchor.y(), label->text, label->align);
+        EXPECT_LE(ink.right(), 64 - 6 - 3) << k;
+        EXPECT_GE(ink.right(), 64 - 6 - 6) << k;
         EXPECT_NEAR(label->anchor.y(), 384 - (k * 336) / 10, 6) << k;
     }
     // Each curve is the share of its days at or below the value: all days
@@ -229,7 +232,10 @@ TEST(FireStatGraphDrawing, GeometryAt640By480AndMarkers)
     ASSERT_NE(texts.Find("Conditional Probability"), nullptr);
     EXPECT_EQ(texts.Find("Conditional Probability")->anchor, QPoint(21, 216));
     ASSERT_NE(texts.Find("100"), nullptr);
-    EXPECT_EQ(texts.Find("100")->anchor.x(), 64 - 6 - 2); // 2 px clear of the tick
+    const DrawnText* hundred = texts.Find("100");
+    const QRect ink = TextInkRect(hundred->font, hundred->anchor.x(), hundred->anchor.y(), hundred->text, hundred->align);
+    EXPECT_LE(ink.right(), 64 - 6 - 3); // 2 px clear of the tick
+    EXPECT_GE(ink.right(), 64 - 6 - 6);
     EXPECT_NE(texts.Find("0 "), nullptr);
     EXPECT_NE(texts.Find("4/1 - 10/31"), nullptr);
     EXPECT_NE(texts.Find("No model fitted: Large Fire Day, Multi Fire Day"), nullptr);
@@ -239,8 +245,9 @@ TEST(FireStatGraphDrawing, GeometryAt640By480AndMarkers)
 // inside its frame and clear of the others, in both faces, at the sizes the
 // window's panes take (opened and maximised) and the images are saved at.
 // The decision point graphs' texts also keep off their lines and curves,
-// with default classes and with two limits 2 apart where the curves reach
-// 100 %.
+// with default classes, with two limits 2 apart where the curves reach
+// 100 %, and with the all days curve through the place of the last class
+// number.
 TEST(DecisionPointGraphs, TextsStayApartAndInside)
 {
     CFireStats s = Hundred(13);
@@ -263,9 +270,18 @@ TEST(DecisionPointGraphs, TextsStayApartAndInside)
     d.SetDefaultClasses();
     DecisionPointClasses close = d;
     close.SetClassValues({0, 40, 60, 79, 81});
+    // All days only up to 82: the curve runs through the top right corner
+    // where "5" would stand beside its line, with "4" two values before it.
+    CFireStats high = Hundred(13);
+    high.m_pAllDays.resize(82);
+    high.m_pMultiFireDays = {20, 30, 70, 80};
+    DecisionPointClasses crossed;
+    crossed.m_pStats = &high;
+    crossed.SetDefaultClasses();
+    crossed.SetClassValues({0, 46, 59, 79, 81});
     CFireStatGraph fireStat;
     fireStat.m_pStats = &s;
-    for (const DecisionPointClasses* classes : {&d, &close}) {
+    for (const DecisionPointClasses* classes : {&d, &close, &crossed}) {
         CDPFormGraph form;
         form.m_pDoc = classes;
         CDPPcntGraph pcnt;

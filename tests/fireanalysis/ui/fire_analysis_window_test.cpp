@@ -364,6 +364,70 @@ TEST_F(FireAnalysisWindowTest, RefusalsKeepTheDialogOpenWithTheOptionsStored)
     EXPECT_EQ(m_boxes[0].text, "ERROR: No analysis variable selected.\n");
 }
 
+TEST_F(FireAnalysisWindowTest, AllCountsEveryCauseAndHumanKeepsItsStoredChoice)
+{
+    ASSERT_NE(Open(), nullptr);
+    // The fire days of the run's probability window; its windows are closed
+    // so the project window takes the next command.
+    const auto fireDays = [this] {
+        auto* doc = FindDoc<CRichFireDoc>("FireStats");
+        const long days = doc && doc->m_pStats ? long(doc->m_pStats->m_nFireDays) : -1L;
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
+            if (qobject_cast<CFireStatFrame*>(w) || qobject_cast<CCumulativeFrame*>(w))
+                w->close();
+        Flush();
+        return days;
+    };
+    // Cause 5 only: June 10 and 25 of 2001, June 5 and 28 of 2002.
+    ASSERT_TRUE(RunCommand([](CFireAnalysisDialog& dlg) {
+        TwoFiresNotConditional(dlg);
+        dlg.m_pHuman->click();
+        dlg.m_nCauseMask = 1 << 4;
+    }));
+    EXPECT_EQ(fireDays(), 4);
+
+    // All counts the lightning days too, whatever human causes are stored.
+    ASSERT_TRUE(RunCommand([](CFireAnalysisDialog& dlg) {
+        EXPECT_EQ(dlg.m_nCauseMask, 1 << 4);
+        dlg.m_pAll->click();
+    }));
+    EXPECT_EQ(fireDays(), 5);
+    EXPECT_EQ(Query(m_path, "SELECT CauseFlag FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 1 << 4);
+
+    // The next Human run takes the stored choice again.
+    ASSERT_TRUE(RunCommand([](CFireAnalysisDialog& dlg) { dlg.m_pHuman->click(); }));
+    EXPECT_EQ(fireDays(), 4);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(FireAnalysisWindowTest, HumanWithNoCauseTickedIsRefusedAndTheDialogStaysOpen)
+{
+    ASSERT_NE(Open(), nullptr);
+    bool stillOpen = false;
+    OnNextModal<CFireAnalysisDialog>([&](CFireAnalysisDialog& dlg) {
+        dlg.m_pHuman->click();
+        OnNextModal<CFireCauseFilterDialog>([](CFireCauseFilterDialog& causes) {
+            causes.OnClearAll();
+            causes.accept();
+        });
+        dlg.OnMore();
+        dlg.OnOK();
+        stillOpen = dlg.isVisible();
+        dlg.reject();
+    });
+    Main()->OnCmdMsg(Cmd::FireAnalysis, nullptr);
+    Flush();
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text,
+              "No human fire cause is chosen.\nChoose at least one cause under More, or choose Lightning or All.");
+    EXPECT_EQ(FindDoc<CRichFireDoc>("FireStats"), nullptr);
+    EXPECT_EQ(FindDoc<CFireStatDoc>("Cumulative"), nullptr);
+    // The choice is stored all the same, as every refused run's is.
+    EXPECT_EQ(Query(m_path, "SELECT CauseFlag FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 0);
+    EXPECT_EQ(Query(m_path, "SELECT Human FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 1);
+}
+
 TEST_F(FireAnalysisWindowTest, OptionsDialogDefaultsCausesAndSortOrder)
 {
     CVantrelView* view = Open();

@@ -2,11 +2,13 @@
 #include "platform/draw/DrawTools.h"
 #include "support/layout_fonts.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -103,8 +105,8 @@ TEST(DiurnalGraph, TextsStayApartAndInside)
                 << c.name << ", " << size.width() << " x " << size.height();
         }
     }
-    // The title lines keep two clear rows between them and one under the
-    // window's frame.
+    // The title lines keep a line's gap between them (a fifth of the font's
+    // height, at least four rows) and two clear rows under the window's frame.
     for (const char* face : kLayoutFaces) {
         ScopedDrawingFace scoped(face);
         ASSERT_EQ(scoped.Missing(), "");
@@ -120,7 +122,8 @@ TEST(DiurnalGraph, TextsStayApartAndInside)
                 const DrawnText* t = texts.Find(title);
                 ASSERT_TRUE(t) << title.toStdString();
                 const QRect ink = TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align);
-                EXPECT_GE(ink.top() - above - 1, above == 0 ? 1 : 2)
+                const int lineGap = std::max(4, QFontMetrics(t->font).height() / 5);
+                EXPECT_GE(ink.top() - above - 1, above == 0 ? 2 : lineGap)
                     << face << ", " << title.toStdString() << " at " << size.width() << " x " << size.height();
                 above = ink.bottom();
             }

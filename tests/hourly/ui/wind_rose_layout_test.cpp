@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <iterator>
+#include <string>
 
 // Every text of a rose inside the window and clear of the others and of
 // every ring, tick and bar, in both faces, at the size the window opens at,
@@ -119,6 +125,100 @@ TEST(WindRoseLayout, CrowdedTextsKeepAGap)
                     }
                 }
                 EXPECT_EQ(faults, "") << face << ", " << largest << " %, " << size.width() << " x " << size.height();
+            }
+        }
+    }
+}
+
+// The outer circle is the last ring: its percentage is written by it, and
+// no arm reaches past it. Arms of 29.3 % (rings 5 % apart) and of 36 %
+// (rings 6 % apart) to the west south west, also when the direction total
+// given is shorter than the arm drawn (the arm is longer than the last ring
+// that total asks for), in both faces, at the size the window opens at,
+// the saved image's and maximised.
+TEST(WindRoseLayout, OuterCircleIsTheLastRingAndHoldsEveryArm)
+{
+    const struct
+    {
+        double arm;     // percent, to the west south west
+        double largest; // direction total given
+        const char* lastLabel;
+    } cases[] = {{29.3, 29.3, "30%"}, {29.3, 25.0, "30%"}, {36.0, 36.0, "36%"}};
+    // The bars' colours but the last class's grey, which the letters' soft
+    // edges have too.
+    const QRgb classColours[] = {qRgb(204, 0, 0), qRgb(96, 0, 0), qRgb(160, 160, 0), qRgb(192, 192, 0),
+                                 qRgb(0, 204, 0), qRgb(0, 0, 204), qRgb(0, 0, 96),  qRgb(102, 102, 0)};
+    for (const auto& c : cases) {
+        WindRoseData d;
+        for (int j = 0; j < 16; ++j) {
+            for (int k = 1; k <= 9; ++k) {
+                d.percent[size_t(j)][size_t(k)] = j == 11 ? c.arm / 9 : 0.3;
+            }
+        }
+        d.largestDirectionTotal = c.largest;
+        d.roseRecords = 8328;
+        d.windowDays = 347;
+        d.spareCount = 347;
+        d.stationsText = "Station: 452701 Saddle Mountain";
+        d.hoursText = "Hours: 1300-1300";
+        d.yearsText = "Data years:  2011 - 2020";
+        d.filterText = "Annual filter dates:  1/1  thru  12/31";
+        for (QSize size : {QSize(510, 460), QSize(800, 600), QSize(1600, 1000)}) {
+            for (const char* face : kLayoutFaces) {
+                ScopedDrawingFace scoped(face);
+                ASSERT_EQ(scoped.Missing(), "");
+                QImage image(size, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                TextRecorder recorder;
+                {
+                    QPainter dc(&image);
+                    DrawWindRose(dc, size.width(), size.height(), d);
+                }
+                const std::string where = std::string(face) + ", " + std::to_string(c.arm) + " of " +
+                                          std::to_string(c.largest) + " %, " + std::to_string(size.width()) +
+                                          " x " + std::to_string(size.height());
+                const RoseGeometry g = RoseGeometry::For(size.width(), size.height());
+                const int centre = g.centre;
+                // The outer circle: the first black pixel above the calm
+                // circle, one column left of the north tick.
+                int outer = 0;
+                for (int y = centre - 25 * g.s - 4; y > 0 && outer == 0; --y) {
+                    if (image.pixel(centre - 1, y) == qRgb(0, 0, 0)) {
+                        outer = centre - y;
+                    }
+                }
+                ASSERT_GT(outer, 25 * g.s) << where;
+                const auto distance = [&](int x, int y) { return std::hypot(x - centre, y - centre); };
+                // No arm's pixel beyond it.
+                int beyond = 0;
+                for (int y = std::max(0, centre - g.radius - 40); y < std::min(size.height(), centre + g.radius + 40); ++y) {
+                    for (int x = std::max(0, centre - g.radius - 40); x < std::min(size.width(), centre + g.radius + 5); ++x) {
+                        const QRgb p = image.pixel(x, y);
+                        if (distance(x, y) > outer + 1 && distance(x, y) < g.radius + 40 &&
+                            std::find(std::begin(classColours), std::end(classColours), p) != std::end(classColours)) {
+                            beyond = std::max(beyond, int(distance(x, y)) - outer);
+                        }
+                    }
+                }
+                EXPECT_EQ(beyond, 0) << "an arm passes the outer circle by " << beyond << " px, " << where;
+                // The last ring's label stands by the outer circle, and no
+                // label names a ring beyond it.
+                const DrawnText* last = recorder.Find(QString::fromLatin1(c.lastLabel));
+                ASSERT_NE(last, nullptr) << where;
+                const QRect box = TextInkRect(last->font, last->anchor.x(), last->anchor.y(), last->text, last->align);
+                double nearest = 1e9;
+                for (int y = box.top(); y <= box.bottom(); ++y) {
+                    for (int x = box.left(); x <= box.right(); ++x) {
+                        nearest = std::min(nearest, std::abs(distance(x, y) - outer));
+                    }
+                }
+                EXPECT_LE(nearest, 4 * g.s + 4) << c.lastLabel << " stands away from the outer circle, " << where;
+                for (const DrawnText& t : recorder.m_texts) {
+                    if (t.text.endsWith('%') && t.text.size() <= 4) {
+                        EXPECT_LE(t.text.trimmed().chopped(1).toInt(), QString::fromLatin1(c.lastLabel).chopped(1).toInt())
+                            << t.text.toStdString() << ", " << where;
+                    }
+                }
             }
         }
     }

@@ -195,13 +195,20 @@ TEST(GridCtrl, TypingInADropListOpensItsListOnlyAChoiceChangesItAndIsAnnounced)
     EXPECT_EQ(grid.QuickGetText(1, 0), "A - One");
     grid.m_notices.clear();
 
+    // Chosen as a user does: the list opens, Down twice, Enter.
     ASSERT_TRUE(grid.StartEdit(1, 0));
     combo = qobject_cast<QComboBox*>(grid.Editor());
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->currentText(), "A - One");
-    combo->setCurrentIndex(2);
-    emit combo->activated(2);
+    QApplication::processEvents();
+    ASSERT_TRUE(combo->view()->isVisible());
+    Type(combo->view(), Qt::Key_Down, QString());
+    Type(combo->view(), Qt::Key_Down, QString());
+    EXPECT_EQ(grid.QuickGetText(1, 0), "A - One");
+    Type(combo->view(), Qt::Key_Return, QString());
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->view()->isVisible());
     EXPECT_EQ(grid.QuickGetText(1, 0), "V - Five");
     ASSERT_EQ(grid.m_notices.size(), 2u);
     EXPECT_EQ(grid.m_notices[0].msg, kNotifyDropListStart);

@@ -9,6 +9,7 @@
 #include "season/ui/CPocketCardDialog.h"
 #include "season/ui/PocketCardWindows.h"
 #include "support/drawing_face.h"
+#include "support/layout_fonts.h"
 #include "shell/ui/CommandIds.h"
 
 #include <QComboBox>
@@ -29,7 +30,7 @@ namespace {
 
 // ---- A paint device that records the texts drawn on it ----
 
-struct DrawnText
+struct SeenText
 {
     QString text;
     QRectF box; // device coordinates, baseline from ascent to descent
@@ -62,7 +63,7 @@ public:
     }
     Type type() const override { return QPaintEngine::User; }
 
-    std::vector<DrawnText> texts;
+    std::vector<SeenText> texts;
 
 private:
     QTransform m_transform;
@@ -74,10 +75,10 @@ class RecordingDevice : public QPaintDevice
 public:
     RecordingDevice(int width, int height) : m_width(width), m_height(height) {}
     QPaintEngine* paintEngine() const override { return &m_engine; }
-    const std::vector<DrawnText>& Texts() const { return m_engine.texts; }
-    const DrawnText* Find(const QString& text) const
+    const std::vector<SeenText>& Texts() const { return m_engine.texts; }
+    const SeenText* Find(const QString& text) const
     {
-        for (const DrawnText& t : m_engine.texts)
+        for (const SeenText& t : m_engine.texts)
             if (t.text == text)
                 return &t;
         return nullptr;
@@ -164,7 +165,7 @@ std::unique_ptr<CClimAnalysis> CardEngine(int years, int firstYear = 2001)
     return engine;
 }
 
-std::vector<DrawnText> Draw(RecordingDevice& device, const CClimAnalysis& engine)
+std::vector<SeenText> Draw(RecordingDevice& device, const CClimAnalysis& engine)
 {
     QPainter dc(&device);
     DrawPocketCard(dc, device.width(), device.height(), engine, PrepareCard(engine));
@@ -181,7 +182,7 @@ TEST(PocketCardDrawing, MainElementsAt800By600)
     Draw(device, *engine);
     const int W = 400, H = 300, MY = 300, W2 = 400, H2 = 300;
 
-    const DrawnText* title = device.Find(QStringLiteral("FIRE DANGER -- Basin"));
+    const SeenText* title = device.Find(QStringLiteral("FIRE DANGER -- Basin"));
     ASSERT_NE(title, nullptr);
     EXPECT_NEAR(title->box.center().x(), W / 2, 1.5);
     EXPECT_NEAR(title->box.bottom(), H / 16, 6); // baseline at H/16, descent below
@@ -189,7 +190,7 @@ TEST(PocketCardDrawing, MainElementsAt800By600)
     // The legend runs in pieces, centred as one line, in its colours.
     const char* pieces[] = {
         "Maximum", ", ", "Average", ", and ", "90th Percentile", ", based on 25 years data"};
-    std::vector<const DrawnText*> legend;
+    std::vector<const SeenText*> legend;
     for (const char* piece : pieces) {
         legend.push_back(device.Find(QString::fromLatin1(piece)));
         ASSERT_NE(legend.back(), nullptr) << piece;
@@ -201,7 +202,7 @@ TEST(PocketCardDrawing, MainElementsAt800By600)
     EXPECT_EQ(legend[4]->colour, QColor(238, 0, 0));
     EXPECT_EQ(legend[5]->colour, QColor(0, 0, 0));
 
-    const DrawnText* years = device.Find(QStringLiteral("Years to Remember:"));
+    const SeenText* years = device.Find(QStringLiteral("Years to Remember:"));
     ASSERT_NE(years, nullptr);
     EXPECT_NEAR(years->box.bottom() - QFontMetricsF(QFont()).descent(), MY + H2 / 10, 6);
     ASSERT_NE(device.Find(QStringLiteral("2001")), nullptr);
@@ -211,22 +212,23 @@ TEST(PocketCardDrawing, MainElementsAt800By600)
     // The first period starts on the 1st: "Jun" left-aligned at the chart's
     // left edge, under both charts.
     int months = 0;
-    for (const DrawnText& t : device.Texts())
+    for (const SeenText& t : device.Texts())
         if (t.text == QStringLiteral("Jun")) {
             ++months;
             EXPECT_NEAR(t.box.left(), W / 9, 1.0);
         }
     EXPECT_EQ(months, 2);
 
-    const DrawnText* design =
+    const SeenText* design =
         device.Find(QStringLiteral("Design by NWCG Fire Danger Working Team"));
     ASSERT_NE(design, nullptr);
     EXPECT_NEAR(design->box.right(), 800 - W2 / 40, 1.0);
-    EXPECT_NEAR(design->box.bottom(), 599, 1.0);
+    // Its letters 2 pixels clear of the frame's bottom line at 599.
+    EXPECT_NEAR(design->box.bottom(), 597, 1.0);
 
     // The database name is shortened in the middle to stay on the card.
     bool bDatabase = false;
-    for (const DrawnText& t : device.Texts())
+    for (const SeenText& t : device.Texts())
         if (t.text.startsWith(QLatin1String("(/a/")) &&
             t.text.endsWith(QLatin1String("project.vtdb)"))) {
             bDatabase = true;
@@ -255,7 +257,7 @@ TEST(PocketCardDrawing, NoTextRunsIntoAnotherAtAnySize)
             card.m_dateFire3 = DateTime(2001, 6, 11, 0, 0, 0);
             card.m_dFire3Value = 31.0;
             RecordingDevice device(size.width(), size.height());
-            const std::vector<DrawnText> texts = Draw(device, *engine);
+            const std::vector<SeenText> texts = Draw(device, *engine);
             for (size_t i = 0; i < texts.size(); ++i) {
                 if (texts[i].bTurned || texts[i].text.trimmed().isEmpty())
                     continue;
@@ -333,4 +335,49 @@ TEST(PocketCardImage, SavedAs800By600InTheFormatOfTheExtension)
     EXPECT_FALSE(SaveBitmapAsImage(RenderPocketCard(*engine, PrepareCard(*engine), 0, 600), old));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("keep"));
+}
+
+// Every text of the card inside it, clear of the others and of every line,
+// in both faces, at the window's size, the saved image's and printed pages;
+// with two and with three fires on one date at the chart's right frame,
+// their values on a year's curve, and with one of them far below it.
+TEST(PocketCardDrawing, TextsKeepClearOfLinesAndOfEachOther)
+{
+    struct Fire
+    {
+        const char* name;
+        int day;
+        double value;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Fire> fires;
+    } cases[] = {
+        {"two on one date", {{"RIDGE 2", 30, 50.0}, {"SALT CREEK", 30, 50.0}, {"BASIN", 6, 26.0}}},
+        {"three on one date", {{"RIDGE 2", 29, 49.0}, {"SALT CREEK", 29, 49.0}, {"BASIN FLATS", 29, 49.0}}},
+        {"three, one lower", {{"RIDGE 2", 30, 50.0}, {"SALT CREEK", 30, 50.0}, {"BASIN FLATS", 30, 8.0}}},
+    };
+    for (const auto& c : cases) {
+        auto engine = CardEngine(25);
+        CPocketCardOptions& card = engine->m_pocketCard;
+        QString* names[3] = {&card.m_strFire1, &card.m_strFire2, &card.m_strFire3};
+        DateTime* dates[3] = {&card.m_dateFire1, &card.m_dateFire2, &card.m_dateFire3};
+        double* fireValues[3] = {&card.m_dFire1Value, &card.m_dFire2Value, &card.m_dFire3Value};
+        for (size_t n = 0; n < c.fires.size(); ++n) {
+            *names[n] = QString::fromLatin1(c.fires[n].name);
+            *dates[n] = DateTime(2001, 6, c.fires[n].day, 0, 0, 0);
+            *fireValues[n] = c.fires[n].value;
+        }
+        const PocketCardValues values = PrepareCard(*engine);
+        for (const QSize size : {QSize(850, 600), QSize(800, 600), QSize(1100, 850), QSize(3200, 2450)}) {
+            EXPECT_EQ(DrawFaultsInEachFace(
+                          [&](QPainter& dc, const QRect& r) {
+                              DrawPocketCard(dc, r.width(), r.height(), *engine, values);
+                          },
+                          size, QPoint(0, 0)),
+                      "")
+                << c.name << ", " << size.width() << " x " << size.height();
+        }
+    }
 }

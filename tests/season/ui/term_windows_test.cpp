@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 
 #include <string>
@@ -507,4 +508,71 @@ TEST_F(TermWindowsTest, EnterInADayCellTakesTheDayBeforeAnythingRuns)
     }
     EXPECT_EQ(dates->m_pStartDay->date().month(), 4);
     EXPECT_EQ(dates->m_pStartDay->date().day(), 15);
+}
+
+// The Start Day as a user edits it: a click into a part of the date, then
+// digits or arrows. The field already has the focus when the click comes.
+TEST_F(TermWindowsTest, StartDayTakesTypedMonthAndDayAndStepsWithTheArrows)
+{
+    {
+        Database db;
+        db.Open(m_path);
+        db.ExecuteSQL(QStringLiteral("INSERT INTO vtlTerm (TermID, SIG_Station, Name, StartDate) "
+                                     "VALUES (1, 'ST1', 'x', '1985-01-01 00:00:00')"));
+    }
+    CVantrelView* view = OpenProject();
+    ASSERT_TRUE(view);
+    auto* dates = new CTermDatesDialog(Main(), 1, ProjectDb(view), nullptr);
+    dates->show();
+    dates->activateWindow();
+    Flush();
+    QDateEdit* day = dates->m_pStartDay;
+    auto* line = day->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    // Where a click at a text position lands.
+    const auto at = [line](int position) {
+        line->setCursorPosition(position);
+        return line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    };
+    struct Case
+    {
+        const char* name;
+        QDate before;
+        int clickAt;      // text position clicked; -1 selects the whole text
+        const char* typed; // digits and separators
+        Qt::Key key;       // else an arrow
+        QDate after;
+    };
+    const Case cases[] = {
+        {"month typed", QDate(1985, 1, 1), 1, "07", Qt::Key_unknown, QDate(1985, 7, 1)},
+        {"month typed at its start", QDate(1985, 1, 1), 0, "12", Qt::Key_unknown, QDate(1985, 12, 1)},
+        {"day typed", QDate(1985, 1, 1), 4, "15", Qt::Key_unknown, QDate(1985, 1, 15)},
+        {"month and day over the field", QDate(1985, 1, 1), -1, "07/01", Qt::Key_unknown, QDate(1985, 7, 1)},
+        {"one-digit month then the day", QDate(1985, 3, 9), -1, "7/15", Qt::Key_unknown, QDate(1985, 7, 15)},
+        {"month up", QDate(1985, 1, 1), 1, "", Qt::Key_Up, QDate(1985, 2, 1)},
+        {"month up at December", QDate(1985, 12, 5), 1, "", Qt::Key_Up, QDate(1985, 1, 5)},
+        {"day down", QDate(1985, 6, 10), 4, "", Qt::Key_Down, QDate(1985, 6, 9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        day->setDate(c.before);
+        // Focus comes with a first click; the second lands in the part.
+        QTest::mouseClick(line, Qt::LeftButton, {}, at(line->text().size()));
+        Flush();
+        ASSERT_TRUE(day->hasFocus());
+        if (c.clickAt < 0) {
+            line->selectAll();
+        } else {
+            const QPoint point = at(c.clickAt);
+            line->setCursorPosition(line->text().size());
+            QTest::mouseClick(line, Qt::LeftButton, {}, point);
+        }
+        QTest::keyClicks(day, QString::fromLatin1(c.typed));
+        if (c.key != Qt::Key_unknown)
+            QTest::keyClick(day, c.key);
+        // Leaving the field settles what was typed.
+        day->interpretText();
+        EXPECT_EQ(day->date().toString(Qt::ISODate).toStdString(), c.after.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(day->text().toStdString(), c.after.toString(QStringLiteral("MM/dd")).toStdString());
+    }
 }

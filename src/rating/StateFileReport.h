@@ -1,0 +1,13 @@
+#pragma once
+
+#include "CTarvexApi.h"
+
+// Who hears that a rating state could not be saved. The library shows
+// nothing itself: the program installs a function that shows the message
+// (one whole text, UTF-8). It may be called from any thread that saves a
+// state. After a failure was reported, further ones are not until a state
+// is saved again or a reporter is installed.
+using StateFileReporter = void (*)(const char* message);
+
+// Installs reporter (nullptr: none) and returns the previous one.
+CTARVEX_API StateFileReporter SetStateFileReporter(StateFileReporter reporter);

@@ -1,0 +1,225 @@
+// Every kind of temporary the program writes is removed once its process has
+// ended, and only then; names that merely look like one stay.
+
+#include "database/Leftovers.h"
+#include "database/ProjectFiles.h"
+#include "database/schema/UpgradeStage.h"
+#include "platform/db/Database.h"
+#include "platform/file/WholeFile.h"
+#include "rating/CTarvex.h"
+#include "support/kill_child.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Temporary
+{
+    QString name;
+    bool folder;
+};
+
+// A name of every kind, as the process pid would have made it.
+std::vector<Temporary> TemporaryOfEveryKind(qint64 pid)
+{
+    const QString p = QString::number(pid);
+    return {
+        {"vtl" + p + "-3.tmp", false},
+        {"vtl" + p + "-a1B2c3.compact", false},
+        {"vtl" + p + "-a1B2c3.compact-journal", false},
+        {"vtl" + p + "-a1B2c3.compact-wal", false},
+        {"vtl" + p + "-a1B2c3.backup", false},
+        {"vtl" + p + "-a1B2c3.nfd", false},
+        {".writing-" + p + "-Zx9Yw8", true},
+        {"ridge.vtdb.compact" + p + "-a1B2c3", false},
+        {"VTL00012.txt.tmp" + p + ".4", false},
+    };
+}
+
+void MakeTemporary(const QString& folder, const Temporary& t)
+{
+    const QString path = QDir(folder).filePath(t.name);
+    if (t.folder) {
+        ASSERT_TRUE(QDir().mkpath(path));
+        QFile inside(QDir(path).filePath(QStringLiteral("StatsTable.txt")));
+        ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    } else {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+}
+
+QStringList FolderNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// A child process of the test that runs until the test lets it end.
+class LiveChild
+{
+public:
+    LiveChild()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(fds[1]);
+            char c;
+            while (::read(fds[0], &c, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(fds[0]);
+        m_write = fds[1];
+    }
+    ~LiveChild() { End(); }
+    pid_t Pid() const { return m_pid; }
+    // Lets the child end and waits until it has, so its pid is free.
+    void End()
+    {
+        if (m_write >= 0)
+            ::close(m_write);
+        m_write = -1;
+        if (m_pid > 0) {
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_write = -1;
+};
+
+} // namespace
+
+// What another process that is still running writes stays, whatever kind
+// it is; once that process has ended, every kind goes.
+TEST(LeftoverKinds, AreKeptWhileTheirProcessRunsAndRemovedOnceItEnded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LiveChild child;
+    ASSERT_GT(child.Pid(), 0);
+    const std::vector<Temporary> temporaries = TemporaryOfEveryKind(child.Pid());
+    for (const Temporary& t : temporaries)
+        MakeTemporary(dir.path(), t);
+    const QStringList all = FolderNames(dir.path());
+    ASSERT_EQ(all.size(), qsizetype(temporaries.size()));
+
+    RemoveLeftovers(dir.path());
+    EXPECT_EQ(FolderNames(dir.path()), all);
+
+    child.End();
+    RemoveLeftovers(dir.path());
+    EXPECT_EQ(FolderNames(dir.path()), QStringList());
+}
+
+// A name that only begins or only ends like a temporary is not one: it
+// stays although the pid in it has ended.
+TEST(LeftoverKinds, OnlyTheWholeNameMakesATemporary)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const qint64 ended = killchild::EndedPid();
+    std::vector<Temporary> lookAlikes;
+    for (const Temporary& t : TemporaryOfEveryKind(ended)) {
+        lookAlikes.push_back({t.name + ".bak", t.folder});
+        lookAlikes.push_back({t.name + "x", t.folder});
+        lookAlikes.push_back({t.name + "~", t.folder});
+        if (!t.name.startsWith(QLatin1String("ridge.vtdb")))
+            lookAlikes.push_back({"my" + t.name, t.folder});
+    }
+    const QString p = QString::number(ended);
+    lookAlikes.push_back({"vtl" + p + "-.tmp", false});
+    lookAlikes.push_back({"vtl" + p + "-a1B2c3.compact-journal2", false});
+    lookAlikes.push_back({"vtl" + p + "-3.tmp", true}); // a folder of a file's name
+    lookAlikes.push_back({".writing-" + p + "-Zx9Yw8", false}); // a file of a folder's name
+    for (const Temporary& t : lookAlikes)
+        MakeTemporary(dir.path(), t);
+    const QStringList all = FolderNames(dir.path());
+    ASSERT_EQ(all.size(), qsizetype(lookAlikes.size()));
+
+    RemoveLeftovers(dir.path());
+    EXPECT_EQ(FolderNames(dir.path()), all);
+}
+
+// Each writer of the program killed in the middle of its write (by a
+// file-size limit it is not allowed to survive) leaves its temporary, which
+// carries the name RemoveLeftovers knows: afterwards the folder is as it was.
+TEST(LeftoverKinds, WhatAKilledWriterLeavesIsRemoved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString project = dir.filePath(QStringLiteral("ridge.vtdb"));
+    {
+        Database db;
+        db.Open(project, Database::OpenMode::Create);
+        db.ExecuteSQL(QStringLiteral("CREATE TABLE [Notes] ([Text] MEMO)"));
+        for (int i = 0; i < 50; ++i)
+            db.ExecuteSQL(QStringLiteral("INSERT INTO [Notes] VALUES (?)"), {QString(400, QChar('a' + i % 26))});
+    }
+    const QString old = dir.filePath(QStringLiteral("report.txt"));
+    ASSERT_TRUE(WriteWholeFile(old, "an older report"));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> write;
+        // The system may keep a copy made through QTemporaryFile nameless
+        // until it is renamed; where it cannot, the copy has a name.
+        bool mayBeNameless;
+    };
+    const Case cases[] = {
+        {"whole file", [&] { WriteWholeFile(old, QByteArray(65536, 'r')); }, false},
+        {"rating state",
+         [&] {
+             CTarvex tarvex;
+             tarvex.SaveState(QFile::encodeName(dir.filePath(QStringLiteral("042401.nfd"))).constData());
+         },
+         false},
+        {"save as", [&] { CopyProjectTo(project, dir.filePath(QStringLiteral("copy.vtdb"))); }, false},
+        {"compact", [&] { CompactProject(project); }, false},
+        {"upgrade backup", [&] { MakeUpgradeBackup(project, nullptr, nullptr); }, true},
+    };
+    const QStringList before = FolderNames(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit size{};
+            ::getrlimit(RLIMIT_FSIZE, &size);
+            size.rlim_cur = 256;
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            c.write();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write was not cut";
+        if (!c.mayBeNameless)
+            EXPECT_NE(FolderNames(dir.path()), before);
+        RemoveLeftovers(dir.path());
+        EXPECT_EQ(FolderNames(dir.path()), before);
+    }
+}

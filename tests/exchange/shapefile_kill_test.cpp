@@ -1,0 +1,126 @@
+#include "export_fixture.h"
+
+#include "exchange/FireExport.h"
+#include "platform/file/WholeFileCalls.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Steps of a write until the child kills itself: every sync, close and
+// rename of the files it writes is one.
+int g_stepsLeft = 0;
+
+void Step()
+{
+    if (--g_stepsLeft == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
+int SyncThenStep(int fd)
+{
+    Step();
+    return ::fsync(fd);
+}
+
+int CloseThenStep(int fd)
+{
+    Step();
+    return ::close(fd);
+}
+
+int RenameThenStep(const char* from, const char* to)
+{
+    Step();
+    return std::rename(from, to);
+}
+
+class ShapefileKill : public exporttest::ExportDb
+{
+protected:
+    void SetUp() override
+    {
+        ExportDb::SetUp();
+        Transaction trans(m_db);
+        for (int i = 0; i < 40; ++i)
+            Insert("Fires", {{"FireNumber", QStringLiteral("K-%1").arg(i)},
+                             {"FireName", QStringLiteral("Fire %1").arg(i)},
+                             {"Latitude", 44.0 + i * 0.01},
+                             {"Longitude", -112.0},
+                             {"TotalAcres", 2.5 * i}});
+        trans.Commit();
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("out")));
+    }
+
+    bool Export()
+    {
+        const auto fires = OpenFires();
+        FireExportChoices choices;
+        choices.fields = {0, 1, 3, 4, 7, 8};
+        QString error;
+        return WriteFireShapefile(*fires, m_dir.filePath(QStringLiteral("out/fires.shp")), choices, nullptr,
+                                  &error);
+    }
+
+    QStringList OutEntries() const
+    {
+        return QDir(m_dir.filePath(QStringLiteral("out")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    enum class Outcome { Killed, Finished, Failed };
+
+    // The export in a child process that kills itself at its nth step.
+    Outcome ExportKilledAt(int n)
+    {
+        const pid_t pid = ::fork();
+        if (pid < 0)
+            return Outcome::Failed;
+        if (pid == 0) {
+            g_stepsLeft = n;
+            SetWholeFileCalls({SyncThenStep, CloseThenStep, RenameThenStep});
+            ::_exit(Export() ? 0 : 1);
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid)
+            return Outcome::Failed;
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            return Outcome::Killed;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Outcome::Finished : Outcome::Failed;
+    }
+};
+
+} // namespace
+
+// A shapefile export killed at one step after another of its writing: the
+// next export into the folder removes what the killed one left, and the
+// folder then holds the four files of the shapefile and nothing else.
+TEST_F(ShapefileKill, KilledExportLeavesNothingAfterTheNextExport)
+{
+    ASSERT_TRUE(Export());
+    const QStringList whole = OutEntries();
+    ASSERT_EQ(whole, (QStringList{QStringLiteral("fires.dbf"), QStringLiteral("fires.prj"),
+                                  QStringLiteral("fires.shp"), QStringLiteral("fires.shx")}));
+    const QByteArray shapes = ReadAll(m_dir.filePath(QStringLiteral("out/fires.shp")));
+
+    bool leftBehind = false;
+    bool finished = false;
+    for (int n = 1; !finished && n < 100; ++n) {
+        SCOPED_TRACE(n);
+        const Outcome outcome = ExportKilledAt(n);
+        ASSERT_NE(outcome, Outcome::Failed);
+        finished = outcome == Outcome::Finished;
+        leftBehind = leftBehind || OutEntries() != whole;
+        ASSERT_TRUE(Export());
+        EXPECT_EQ(OutEntries(), whole);
+        EXPECT_EQ(ReadAll(m_dir.filePath(QStringLiteral("out/fires.shp"))), shapes);
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(leftBehind); // the kills came while the files were written
+}

@@ -1,0 +1,153 @@
+#include "rating/CTarvex.h"
+#include "rating/StateFileReport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> g_reports;
+
+void NoteReport(const char* message)
+{
+    g_reports.emplace_back(message);
+}
+
+// A folder of the test's own, and the reports of failed saves.
+class StateTargets : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/state_targets_XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        m_dir = folder;
+        g_reports.clear();
+        m_previous = SetStateFileReporter(NoteReport);
+    }
+    void TearDown() override
+    {
+        SetStateFileReporter(m_previous);
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string MakePipe(const char* name) const
+    {
+        const std::string p = Path(name);
+        EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
+        return p;
+    }
+
+    fs::path m_dir;
+    StateFileReporter m_previous = nullptr;
+};
+
+std::string ReadWhole(const std::string& p)
+{
+    std::ifstream in(p);
+    std::stringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A pipe at the name is neither read nor waited for: a load fails at once
+// and leaves the state alone.
+TEST_F(StateTargets, APipeIsNotReadAndNotWaitedFor)
+{
+    const std::string pipe = MakePipe("042401.nfd");
+    CTarvex t;
+    const short before = t.GetMXD();
+    EXPECT_EQ(t.LoadState(pipe.c_str()), -1);
+    EXPECT_EQ(t.GetMXD(), before);
+}
+
+// A pipe nobody reads refuses the state at once and stays a pipe; with a
+// reader the 86 lines go through it.
+TEST_F(StateTargets, APipeIsWrittenInPlaceWithoutWaiting)
+{
+    const std::string pipe = MakePipe("042401.nfd");
+    CTarvex t;
+    EXPECT_EQ(t.SaveState(pipe.c_str()), -1);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"042401.nfd"});
+
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(t.SaveState(pipe.c_str()), 0);
+    std::string got(65536, '\0');
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    ASSERT_GT(n, 0);
+    got.resize(size_t(n));
+    EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 86);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// A state that cannot be saved is reported once, with its path and the
+// reason; a compile of many stations on a full disk does not say it for
+// each. A saved state makes the next failure heard again.
+TEST_F(StateTargets, AFailedSaveIsReportedOnceUntilAStateIsSaved)
+{
+    const std::string pipe = MakePipe("042401.nfd");
+    const std::string missing = Path("gone/042402.nfd");
+    const std::string good = Path("042403.nfd");
+    CTarvex t;
+    EXPECT_EQ(t.SaveState(pipe.c_str()), -1);
+    EXPECT_EQ(t.SaveState(missing.c_str()), -1);
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0].rfind("ERROR: The rating state could not be saved to\n" + pipe + "\n", 0), 0u)
+        << g_reports[0];
+    EXPECT_NE(g_reports[0].find("No such device or address"), std::string::npos) << g_reports[0];
+
+    EXPECT_EQ(t.SaveState(good.c_str()), 0);
+    EXPECT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(t.SaveState(missing.c_str()), -1);
+    ASSERT_EQ(g_reports.size(), 2u);
+    EXPECT_EQ(g_reports[1].rfind("ERROR: The rating state could not be saved to\n" + missing + "\n", 0), 0u)
+        << g_reports[1];
+}
+
+// The state is written beside its name under a short temporary name, so
+// the longest name a folder takes is saved, a regular file keeps its mode,
+// and nothing is left beside it.
+TEST_F(StateTargets, TheLongestNameIsSavedAndAFileKeepsItsMode)
+{
+    const long longest = ::pathconf(m_dir.c_str(), _PC_NAME_MAX);
+    const std::string name = std::string(size_t(longest > 0 ? longest : 255) - 4, 'n') + ".nfd";
+    const std::string p = Path(name);
+    std::ofstream(p) << "older\n";
+    ASSERT_EQ(::chmod(p.c_str(), 0640), 0);
+    CTarvex t;
+    ASSERT_EQ(t.SaveState(p.c_str()), 0);
+    const std::string text = ReadWhole(p);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 86);
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+    EXPECT_EQ(Entries(), std::vector<std::string>{name});
+    EXPECT_TRUE(g_reports.empty());
+}
+
+} // namespace

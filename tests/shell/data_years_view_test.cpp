@@ -1,0 +1,94 @@
+#include "ShellFixture.h"
+
+#include "output/ReportHeader.h"
+#include "platform/db/Database.h"
+#include "shell/ui/CProjectDoc.h"
+#include "shell/ui/CVantrelView.h"
+#include "shell/ui/MainViewHooks.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+
+// What the project window makes of the data years of a SIG with a member on
+// an NFDRS 2016 model: the caption, the year boxes and so the years that the
+// reports and graphs of the stored working set cover.
+namespace {
+
+class DataYearsViewTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+        m_path = MakeProject(QStringLiteral("years.vtdb"));
+        Database db;
+        db.Open(m_path);
+        db.ExecuteSQL(QStringLiteral("INSERT INTO WxStation (StationID, Name, NFDRSFM, SlopeCls, ClimateCls) VALUES "
+                                     "('452701', 'Ridge', 'W', 2, 3), ('452918', 'Creek', 'G', 2, 3)"));
+        // 452701: daily 2011-2019 and one complete hourly record in 2020;
+        // 452918: one complete hourly record in 2020.
+        for (int y = 2011; y <= 2019; ++y)
+            db.ExecuteSQL(QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, DailyObs, Temp, RH) VALUES "
+                                         "('452701', '%1-07-01 13:00:00', 1, 80, 20)")
+                              .arg(y));
+        for (const char* id : {"452701", "452918"})
+            db.ExecuteSQL(QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, DailyObs, Temp, RH, PPTAMT, WS, "
+                                         "TmpMax, TmpMin, RHMin, HourlyPrecip, SolarRadiation) VALUES "
+                                         "('%1', '2020-07-02 13:00:00', 0, 80, 20, 0, 5, 90, 60, 15, 0, 500)")
+                              .arg(QLatin1String(id)));
+        db.ExecuteSQL(QStringLiteral("INSERT INTO vtlSIGS (SIG, DESCRIPTION, WEIGHTED) VALUES ('Mixed', '', 0)"));
+        db.ExecuteSQL(QStringLiteral("INSERT INTO vtlSIGCatalog (SIG, StationID) VALUES ('Mixed', '452701'), "
+                                     "('Mixed', '452918')"));
+        db.ExecuteSQL(QStringLiteral("UPDATE vtlDescription SET [SIG/Station] = 'SIG - Mixed', StartYear = 2011, "
+                                     "EndYear = 2020"));
+    }
+
+    void TearDown() override
+    {
+        GetMainViewHooks() = MainViewHooks();
+        ShellTest::TearDown();
+    }
+
+    QString m_path;
+};
+
+} // namespace
+
+TEST_F(DataYearsViewTest, ASigWithA2016MemberOffersOnlyTheYearsItsStationsGive)
+{
+    auto* doc = qobject_cast<CProjectDoc*>(m_app->OpenDocumentFile(m_path));
+    ASSERT_NE(doc, nullptr);
+    Flush();
+    auto* view = qobject_cast<CVantrelView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->m_pSIGStation->currentText(), "SIG - Mixed");
+
+    EXPECT_EQ(view->m_pDataYears->title(), "Data Years (2020 - 2020)");
+    EXPECT_TRUE(view->m_pDataYears->toolTip().contains(QLatin1String("complete hourly"))) << qPrintable(
+        view->m_pDataYears->toolTip());
+    // The mouse over the caption finds the group, so the tip shows.
+    EXPECT_EQ(view->childAt(view->m_pDataYears->geometry().topLeft() + QPoint(8, 4)), view->m_pDataYears);
+    // The stored 2011 - 2020 is pulled into the years there are.
+    EXPECT_EQ(view->m_pStartYear->text(), "2020");
+    EXPECT_EQ(view->m_pEndYear->text(), "2020");
+
+    // Stored, the working set gives the reports their years.
+    ASSERT_TRUE(view->OnFileSave());
+    EXPECT_EQ(Query(m_path, QStringLiteral("SELECT StartYear || '-' || EndYear FROM vtlDescription")).toString(),
+              "2020-2020");
+    QString header;
+    FormatWorkingSetHeader(&header, view->OnGetRecordset());
+    EXPECT_TRUE(header.contains(QLatin1String("   Data years:  2020 - 2020\n"))) << qPrintable(header);
+
+    // The lone 2016 station says why ten daily years give none.
+    view->m_pSIGStation->setCurrentIndex(view->m_pSIGStation->findText(QStringLiteral("452701 - Ridge")));
+    view->OnSelchangeSIGStation();
+    EXPECT_EQ(view->m_pDataYears->title(), "Data Years (2020 - 2020)");
+    EXPECT_TRUE(view->m_pDataYears->toolTip().contains(QLatin1String("NFDRS 2016"))) << qPrintable(
+        view->m_pDataYears->toolTip());
+    view->m_pSIGStation->setCurrentIndex(view->m_pSIGStation->findText(QStringLiteral("452918 - Creek")));
+    view->OnSelchangeSIGStation();
+    EXPECT_TRUE(view->m_pDataYears->toolTip().isEmpty());
+}

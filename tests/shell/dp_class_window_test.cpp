@@ -1,0 +1,147 @@
+// The "Class Lower Limits" window of a decision points window opens in
+// front of the main window, active, and beside the graphs it changes.
+#include "shell/ShellFixture.h"
+
+#include "fireanalysis/CFireStats.h"
+#include "fireanalysis/ui/CDPDialog.h"
+#include "fireanalysis/ui/CDPDoc.h"
+#include "fireanalysis/ui/CDPFrame.h"
+#include "fireanalysis/ui/FireAnalysisWindows.h"
+#include "platform/ui/DocTemplate.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QSplitter>
+#include <QWindow>
+
+#include <numeric>
+
+namespace {
+
+class ClassWindowTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+        // Room beside the main window on the test screen.
+        Main()->setGeometry(0, 0, 380, 520);
+        Main()->show();
+        Flush();
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
+            w->close();
+        Flush();
+        ShellTest::TearDown();
+    }
+
+    static CFireStats* Stats()
+    {
+        auto* s = new CFireStats("ERC", 100, 10, 2, 0, false, 13);
+        std::iota(s->m_pAllDays.begin(), s->m_pAllDays.end(), 1.0);
+        for (int i = 0; i < 10; ++i)
+            s->m_pFireDays[size_t(i)] = 10.0 * (i + 1);
+        s->m_pLargeFireDays = {50, 100};
+        s->m_strSite = "452701";
+        s->m_strVarShortName = "ERC";
+        s->m_pStationLines = {"Saddle Mountain      Model: \n"};
+        return s;
+    }
+
+    CDPFrame* OpenWindow()
+    {
+        EXPECT_TRUE(OpenDecisionPoints(Stats()));
+        Flush();
+        DocTemplate* t = WinApp::Get()->FindTemplate(QStringLiteral("DPView"));
+        auto* doc = t && !t->GetDocuments().isEmpty()
+                        ? qobject_cast<CDPDoc*>(t->GetDocuments().last())
+                        : nullptr;
+        return doc ? qobject_cast<CDPFrame*>(doc->GetFrames().value(0)) : nullptr;
+    }
+
+    // The three graphs on the screen.
+    static QRect GraphsOnScreen(CDPFrame* frame)
+    {
+        QRect graphs;
+        for (QWidget* w : {static_cast<QWidget*>(frame->GetPcntView()),
+                           static_cast<QWidget*>(frame->GetProbView()),
+                           static_cast<QWidget*>(frame->GetFormView())})
+            graphs |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        return graphs;
+    }
+
+    // Shown, active, kept above the main window by the window manager, and
+    // clear of the graphs.
+    void ExpectInFront(CDPFrame* frame)
+    {
+        CDPDialog* dialog = frame->m_pClassDialog;
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), dialog);
+        ASSERT_NE(dialog->windowHandle(), nullptr);
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), Main()->windowHandle());
+        EXPECT_FALSE(dialog->frameGeometry().intersects(GraphsOnScreen(frame)))
+            << "dialog " << dialog->frameGeometry().x() << "," << dialog->frameGeometry().y() << " "
+            << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height()
+            << " main " << Main()->frameGeometry().width() << "x"
+            << Main()->frameGeometry().height() << " frame " << frame->mapToGlobal(QPoint(0, 0)).x()
+            << "," << frame->width() << " screen " << dialog->screen()->availableGeometry().width();
+    }
+};
+
+} // namespace
+
+TEST_F(ClassWindowTest, OpensInFrontBesideTheGraphs)
+{
+    struct Case
+    {
+        const char* name;
+        int mainWidth;
+    };
+    const Case cases[] = {
+        {"room beside the main window", 380},
+        // The test screen is 800 wide: the window gives up room instead.
+        {"no room beside it", 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Main()->setGeometry(0, 0, c.mainWidth, 520);
+        Flush();
+        CDPFrame* frame = OpenWindow();
+        ASSERT_NE(frame, nullptr);
+        ExpectInFront(frame);
+        // The decision points window is the active one behind it.
+        EXPECT_EQ(Main()->MDIGetActive(), frame);
+        frame->close();
+        Flush();
+    }
+}
+
+TEST_F(ClassWindowTest, ClassDefinitionsBringsItBack)
+{
+    CDPFrame* frame = OpenWindow();
+    ASSERT_NE(frame, nullptr);
+    struct Case
+    {
+        const char* name;
+        bool destroyed; // the dialog was gone rather than hidden
+    };
+    for (const Case& c : {Case{"hidden with Escape", false}, Case{"no dialog left", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.destroyed) {
+            delete frame->m_pClassDialog.data();
+        } else {
+            frame->m_pClassDialog->reject();
+            ASSERT_FALSE(frame->m_pClassDialog->isVisible());
+        }
+        Main()->activateWindow();
+        Flush();
+        ASSERT_TRUE(Main()->SendCommand(32868)); // Tools > Class Definitions
+        Flush();
+        ExpectInFront(frame);
+    }
+}
