@@ -1,4 +1,5 @@
 #include "export_fixture.h"
+#include "support/kill_child.h"
 
 #include "exchange/FireExport.h"
 #include "platform/file/WholeFileCalls.h"
@@ -74,7 +75,7 @@ protected:
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    enum class Outcome { Killed, Finished, Failed };
+    using Outcome = killchild::Outcome;
 
     // The export in a child process that kills itself at its nth step.
     Outcome ExportKilledAt(int n)
@@ -87,12 +88,7 @@ protected:
             SetWholeFileCalls({SyncThenStep, CloseThenStep, RenameThenStep});
             ::_exit(Export() ? 0 : 1);
         }
-        int status = 0;
-        if (::waitpid(pid, &status, 0) != pid)
-            return Outcome::Failed;
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            return Outcome::Killed;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Outcome::Finished : Outcome::Failed;
+        return killchild::WaitForChild(pid);
     }
 };
 

@@ -34,6 +34,17 @@ inline int Arm(sqlite3* db, const char**, const sqlite3_api_routines*)
 
 enum class Outcome { Killed, Finished, Failed };
 
+// How the child pid ended: killed, finished with 0, or anything else.
+inline Outcome WaitForChild(pid_t pid)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return Outcome::Failed;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return Outcome::Killed;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Outcome::Finished : Outcome::Failed;
+}
+
 // open: connections the child inherits and goes on using.
 inline Outcome RunKilledAt(int n, const std::function<void()>& work, std::initializer_list<sqlite3*> open = {})
 {
@@ -48,12 +59,7 @@ inline Outcome RunKilledAt(int n, const std::function<void()>& work, std::initia
         work();
         ::_exit(0);
     }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        return Outcome::Failed;
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        return Outcome::Killed;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Outcome::Finished : Outcome::Failed;
+    return WaitForChild(pid);
 }
 
 // The pid of a process that has ended.

@@ -1,5 +1,7 @@
 #include "shell/ShellFixture.h"
 
+#include "decision_window_fixture.h"
+
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/ui/CDPDialog.h"
 #include "fireanalysis/ui/CDPDoc.h"
@@ -18,7 +20,6 @@
 #include <QPrinter>
 #include <QFileInfo>
 
-#include <numeric>
 
 namespace {
 
@@ -38,27 +39,8 @@ protected:
         ShellTest::TearDown();
     }
 
-    static CFireStats* Stats()
-    {
-        auto* s = new CFireStats("ERC", 100, 10, 2, 0, false, 13);
-        std::iota(s->m_pAllDays.begin(), s->m_pAllDays.end(), 1.0);
-        for (int i = 0; i < 10; ++i)
-            s->m_pFireDays[size_t(i)] = 10.0 * (i + 1);
-        s->m_pLargeFireDays = {50, 100};
-        s->m_strSite = "ST1-Ridge";
-        s->m_strVarShortName = "ERC";
-        s->m_pStationLines = {"Ridge                Model: \n"};
-        return s;
-    }
-
-    CDPFrame* OpenWindow()
-    {
-        EXPECT_TRUE(OpenDecisionPoints(Stats()));
-        Flush();
-        DocTemplate* t = WinApp::Get()->FindTemplate(QStringLiteral("DPView"));
-        auto* doc = t && !t->GetDocuments().isEmpty() ? qobject_cast<CDPDoc*>(t->GetDocuments().first()) : nullptr;
-        return doc ? qobject_cast<CDPFrame*>(doc->GetFrames().value(0)) : nullptr;
-    }
+    static CFireStats* Stats() { return dptest::Stats("ST1-Ridge", "Ridge                Model: \n"); }
+    static CDPFrame* OpenWindow() { return dptest::OpenWindow(Stats()); }
 
     static void Key(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {

@@ -1,4 +1,7 @@
 #include "platform/file/WholeFile.h"
+
+#include "file_bytes.h"
+
 #include "platform/file/WholeFileCalls.h"
 #include "platform/file/WholeFileSet.h"
 #include "support/file_size_limit.h"
@@ -19,19 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray BytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void PutBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 QStringList EntriesOf(const QTemporaryDir& dir)
 {
@@ -92,14 +82,14 @@ TEST(WholeFileCalls, AFailedSyncOrCloseKeepsTheOldFile)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("report.txt"));
         const QByteArray old("an older report\r\n\x01\x02");
-        PutBytes(path, old);
+        Put(path, old);
         QString reason;
         {
             ScopedCalls calls(c.calls);
             EXPECT_FALSE(WriteWholeFile(path, QByteArray(5000, 'n'), &reason));
         }
         EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(EIO)));
-        EXPECT_EQ(BytesOf(path), old);
+        EXPECT_EQ(Content(path), old);
         EXPECT_EQ(EntriesOf(dir), QStringList{QStringLiteral("report.txt")});
     }
 }
@@ -123,7 +113,7 @@ TEST(WholeFileCalls, TheTemporaryIsShortAndCarriesThePid)
             ASSERT_TRUE(WriteWholeFile(path, "whole", &reason)) << reason.toStdString();
         }
         EXPECT_TRUE(temporary.match(g_syncedName).hasMatch()) << g_syncedName.toStdString();
-        EXPECT_EQ(BytesOf(path), QByteArray("whole"));
+        EXPECT_EQ(Content(path), QByteArray("whole"));
         EXPECT_EQ(EntriesOf(dir), QStringList{name});
         QFile::remove(path);
     }
@@ -149,12 +139,12 @@ TEST(WholeFileSet, AFailureAnywhereLeavesEveryTargetAsItWas)
         const QString first = dir.filePath(QStringLiteral("a.dbf"));
         const QString second = dir.filePath(QStringLiteral("a.shx"));
         const QString last = dir.filePath(QStringLiteral("a.shp"));
-        PutBytes(first, "old first");
-        PutBytes(second, "old second");
+        Put(first, "old first");
+        Put(second, "old second");
         if (c.pipeLast)
             ASSERT_EQ(::mkfifo(QFile::encodeName(last).constData(), 0600), 0);
         else
-            PutBytes(last, "old last");
+            Put(last, "old last");
         bool done = true;
         QString reason;
         QString failed;
@@ -168,15 +158,15 @@ TEST(WholeFileSet, AFailureAnywhereLeavesEveryTargetAsItWas)
         }
         EXPECT_FALSE(done);
         EXPECT_FALSE(reason.isEmpty());
-        EXPECT_EQ(BytesOf(first), QByteArray("old first"));
-        EXPECT_EQ(BytesOf(second), QByteArray("old second"));
+        EXPECT_EQ(Content(first), QByteArray("old first"));
+        EXPECT_EQ(Content(second), QByteArray("old second"));
         if (c.pipeLast) {
             EXPECT_EQ(failed, last);
             struct stat st {};
             ASSERT_EQ(::lstat(QFile::encodeName(last).constData(), &st), 0);
             EXPECT_TRUE(S_ISFIFO(st.st_mode));
         } else {
-            EXPECT_EQ(BytesOf(last), QByteArray("old last"));
+            EXPECT_EQ(Content(last), QByteArray("old last"));
         }
         EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp"),
                                              QStringLiteral("a.shx")}));
@@ -189,13 +179,13 @@ TEST(WholeFileSet, ACommittedSetReplacesEveryFile)
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("a.dbf"));
     const QString second = dir.filePath(QStringLiteral("a.shp"));
-    PutBytes(first, "old first");
+    Put(first, "old first");
     WholeFileSet set;
     QString reason;
     ASSERT_TRUE(set.Add(first, "new first", &reason) && set.Add(second, "new second", &reason) &&
                 set.Commit(&reason))
         << reason.toStdString();
-    EXPECT_EQ(BytesOf(first), QByteArray("new first"));
-    EXPECT_EQ(BytesOf(second), QByteArray("new second"));
+    EXPECT_EQ(Content(first), QByteArray("new first"));
+    EXPECT_EQ(Content(second), QByteArray("new second"));
     EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
 }

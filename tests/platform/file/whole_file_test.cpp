@@ -1,4 +1,7 @@
 #include "platform/file/WholeFile.h"
+
+#include "file_bytes.h"
+
 #include "platform/file/WholeFileStream.h"
 #include "support/file_size_limit.h"
 
@@ -18,19 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray Content(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void Put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 } // namespace
 

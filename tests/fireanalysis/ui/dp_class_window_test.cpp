@@ -2,6 +2,8 @@
 // front of the main window, active, and beside the graphs it changes.
 #include "shell/ShellFixture.h"
 
+#include "decision_window_fixture.h"
+
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/ui/CDPDialog.h"
 #include "fireanalysis/ui/CDPDoc.h"
@@ -15,7 +17,6 @@
 #include <QSplitter>
 #include <QWindow>
 
-#include <numeric>
 
 namespace {
 
@@ -39,28 +40,9 @@ protected:
         ShellTest::TearDown();
     }
 
-    static CFireStats* Stats()
+    static CDPFrame* OpenWindow()
     {
-        auto* s = new CFireStats("ERC", 100, 10, 2, 0, false, 13);
-        std::iota(s->m_pAllDays.begin(), s->m_pAllDays.end(), 1.0);
-        for (int i = 0; i < 10; ++i)
-            s->m_pFireDays[size_t(i)] = 10.0 * (i + 1);
-        s->m_pLargeFireDays = {50, 100};
-        s->m_strSite = "452701";
-        s->m_strVarShortName = "ERC";
-        s->m_pStationLines = {"Saddle Mountain      Model: \n"};
-        return s;
-    }
-
-    CDPFrame* OpenWindow()
-    {
-        EXPECT_TRUE(OpenDecisionPoints(Stats()));
-        Flush();
-        DocTemplate* t = WinApp::Get()->FindTemplate(QStringLiteral("DPView"));
-        auto* doc = t && !t->GetDocuments().isEmpty()
-                        ? qobject_cast<CDPDoc*>(t->GetDocuments().last())
-                        : nullptr;
-        return doc ? qobject_cast<CDPFrame*>(doc->GetFrames().value(0)) : nullptr;
+        return dptest::OpenWindow(dptest::Stats("452701", "Saddle Mountain      Model: \n"));
     }
 
     // The three graphs on the screen.
