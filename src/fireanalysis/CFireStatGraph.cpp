@@ -5,6 +5,7 @@
 #include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
@@ -128,12 +129,18 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     // Site, years and the annual window.
     dc.setPen(QColor(Qt::black));
     dc.setFont(titleFont);
-    write(xC, top + mT / 3 + 1, s.m_strSite, TA_CENTER | TA_BASELINE);
+    // The site's letters 2 pixels clear of the frame's top line, each line
+    // below the one before.
+    const QFontMetrics titleMetrics(titleFont);
+    const int titleStep = titleMetrics.ascent() + titleMetrics.descent() + 1;
+    const int siteY = std::max(top + mT / 3 + 1, top + 3 + titleMetrics.ascent());
+    write(xC, siteY, s.m_strSite, TA_CENTER | TA_BASELINE);
     const int y0 = s.m_startDate.GetYear(), y1 = s.m_endDate.GetYear();
-    write(xC, top + 4 + 2 * (mT / 3),
+    const int yearsY = std::max(top + 4 + 2 * (mT / 3), siteY + titleStep);
+    write(xC, yearsY,
                      y1 > y0 ? CFormat("%d - %d", y0, y1) : CFormat("%d", y1),
                      TA_CENTER | TA_BASELINE);
-    write(xC, yT + 5,
+    write(xC, std::max(yT + 5, yearsY + titleStep),
                      CFormat("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
                                        s.m_endDate.GetMonth(), s.m_endDate.GetDay()),
                      TA_CENTER | TA_BASELINE);
@@ -173,7 +180,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
             // The label at the right end is moved in to stay whole.
             const QString label = CFormat(step < 1.0 ? "%.1f " : "%.0f ", value);
             const QRect box = TextInkRect(smallFont, x, yB + (bottom - yB) / 10, label, TA_CENTER | TA_TOP);
-            write(x + std::min(0, right - 3 - box.right()), yB + (bottom - yB) / 10, label, TA_CENTER | TA_TOP);
+            write(x + std::min(0, right - 4 - box.right()), yB + (bottom - yB) / 10, label, TA_CENTER | TA_TOP);
         }
     }
 
@@ -229,7 +236,8 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
         line.LineTo(x0 + L - 1, y + c / 2);
         StrokePathWithPen(colours[m], dc, path, false, 3);
         dc.setPen(QColor(Qt::black));
-        write(x0 + L + 1, y, QString::fromLatin1(names[m]), TA_LEFT | TA_TOP);
+        // 2 clear pixels after the sample's 3-pixel stroke.
+        write(x0 + L + 4, y, QString::fromLatin1(names[m]), TA_LEFT | TA_TOP);
         dc.setPen(m == 0 ? penB : (m == 1 ? penD : penE));
         dc.setBrush(m == 0 ? MakeSolidBrush(kFireColour) : QBrush(Qt::NoBrush));
         DrawMarker(dc, markers[m], x0 + (L + 1) / 2, y + c / 2, r);

@@ -8,9 +8,15 @@
 #include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
+#include <QColor>
+#include <QFont>
 #include <QFontMetrics>
+#include <QLine>
 #include <QPainter>
 #include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QString>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
