@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +109,32 @@ void DrawStats(CStatsGraph g, QPainter& dc, const QRect& r)
 {
     g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1, GraphDrawContext{});
 }
+
+// Keeps the lines that a later fill without an outline hides as well: what
+// runs under the fire legend's white ground stays visible to the check.
+class UnhiddenLinesEngine : public LineRecordingEngine
+{
+public:
+    using LineRecordingEngine::LineRecordingEngine;
+    using LineRecordingEngine::drawRects;
+    void drawRects(const QRectF* rects, int count) override
+    {
+        if (painter() && painter()->pen().style() == Qt::NoPen) {
+            return;
+        }
+        LineRecordingEngine::drawRects(rects, count);
+    }
+};
+
+class UnhiddenLinesDevice : public LineRecordingDevice
+{
+public:
+    explicit UnhiddenLinesDevice(QSize size) : LineRecordingDevice(size), m_unhidden(m_lines) {}
+    QPaintEngine* paintEngine() const override { return &m_unhidden; }
+
+private:
+    mutable UnhiddenLinesEngine m_unhidden;
+};
 
 } // namespace
 
@@ -533,6 +560,103 @@ TEST(GraphLayout, LineLegendKeepsOffThePeriodLabelRows)
                     EXPECT_GE(TextInkRect(t->font, 0, 0, "0", TA_LEFT).height(), axisDigit)
                         << where << ", " << row.toStdString();
                     EXPECT_LE(ink.bottom(), size.height() - 2) << where << ", " << row.toStdString();
+                }
+            }
+        }
+    }
+}
+
+// The fire-day legend is drawn only when an overlay has fire markers, and
+// then on a spot of the plot that no line crosses: not over the percentile
+// lines near the top, nor between its rows. Lines hidden under its white
+// ground count, so a legend laid over a line is found.
+TEST(GraphLayout, FireLegendOnlyWithFiresAndClearOfEveryLine)
+{
+    enum Fires { kWithFires, kNoFireRows, kNoFires, kMarkersOff };
+    const struct
+    {
+        const char* name;
+        Fires fires;
+        bool monthly;
+        double cp1, cp2;
+        int overlays;
+    } cases[] = {
+        {"fires, 97 % line along the top", kWithFires, true, 60, 78, 1},
+        {"fires, both lines near the top", kWithFires, true, 76, 79, 1},
+        {"fires, both lines low", kWithFires, true, 10, 14, 1},
+        {"fires, three overlays, half months", kWithFires, false, 70, 78, 3},
+        {"no fire rows", kNoFireRows, true, 60, 78, 2},
+        {"fire rows without a fire", kNoFires, false, 60, 78, 3},
+        {"fires, markers switched off", kMarkersOff, true, 60, 78, 1},
+    };
+    for (const auto& c : cases) {
+        for (int type : {1, 0}) {
+            CStatsGraph g = StatsGraph(c.monthly, c.cp1, c.cp2, 80);
+            g.m_options.m_nGraphType = static_cast<unsigned char>(type);
+            g.m_options.m_bHorizontalLines = false; // the one line allowed under the legend
+            g.m_options.m_bCP1Line = g.m_options.m_bCP2Line = true;
+            AddOverlays(g, c.overlays, false);
+            for (CStatsGraph::Overlay& ov : g.m_overlays) {
+                for (CStatsGraph::OverlayPeriod& p : ov.periods) {
+                    if (c.fires == kNoFireRows) {
+                        p.fireRow = false;
+                    } else if (c.fires == kNoFires) {
+                        p.lightningFires = p.humanFires = 0;
+                        p.maxLightningAcres = p.maxHumanAcres = 0;
+                    }
+                }
+            }
+            if (c.fires == kMarkersOff) {
+                g.m_options.m_bFireDays = g.m_options.m_bLargeFireDays = g.m_options.m_bMultiFireDays = false;
+            }
+            const bool legend = c.fires == kWithFires;
+            for (const char* face : kLayoutFaces) {
+                ScopedDrawingFace scoped(face);
+                ASSERT_EQ(scoped.Missing(), "");
+                for (QSize size : kSizes) {
+                    const std::string where = std::string(face) + ", " + c.name +
+                                              (type == 1 ? ", bars, " : ", line, ") +
+                                              std::to_string(size.width()) + " x " + std::to_string(size.height());
+                    const QRect window(kLayoutOrigin, size);
+                    UnhiddenLinesDevice device(size + QSize(14, 10));
+                    TextRecorder texts;
+                    {
+                        QPainter dc(&device);
+                        g.DrawGraph(dc, window.left(), window.top(), window.right() + 1, window.bottom() + 1,
+                                    GraphDrawContext{});
+                    }
+                    std::vector<DrawnText> legendTexts;
+                    for (const DrawnText& t : texts.m_texts) {
+                        if (t.text.contains("Fire Day")) {
+                            legendTexts.push_back(t);
+                        }
+                    }
+                    if (!legend) {
+                        EXPECT_TRUE(legendTexts.empty()) << where;
+                        EXPECT_TRUE(g.m_fireLegend.empty()) << where;
+                        continue;
+                    }
+                    ASSERT_EQ(legendTexts.size(), 3u) << where;
+                    EXPECT_EQ(legendTexts[1].text, "Large Fire Day (1000+)") << where;
+                    // Its texts pass the layout check against every line, the
+                    // hidden ones too ...
+                    EXPECT_EQ(LayoutFaults(texts.m_texts, device.m_lines, window), "") << where;
+                    // ... and no line runs through the block of its rows.
+                    QRect block;
+                    for (const DrawnText& t : legendTexts) {
+                        block = block.united(TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align));
+                    }
+                    const QRect near = block.adjusted(-kTextLineGap, -kTextLineGap, kTextLineGap, kTextLineGap);
+                    for (const DrawnLine& l : device.m_lines) {
+                        EXPECT_FALSE(LineCrosses(l, near))
+                            << where << ": a line from " << l.line.x1() << ", " << l.line.y1() << " to "
+                            << l.line.x2() << ", " << l.line.y2();
+                    }
+                    for (const double cp : {c.cp1, c.cp2}) {
+                        const int y = g.YOf(cp);
+                        EXPECT_FALSE(y >= near.top() && y <= near.bottom())
+                            << where << ": the line at " << cp << " through the legend";
+                    }
                 }
             }
         }

@@ -165,6 +165,8 @@ TEST(StatsOverlay, NoDataOrNoFireRowsAndFlagsOff)
     EXPECT_EQ(g.m_legend[0].text, "1985 (0)");
     EXPECT_EQ(g.m_legend[1].text, "1992 (0)");
     EXPECT_EQ(g.m_legend[1].row, 4);
+    // Fire days on but no overlay with a fire: no fire-day legend.
+    EXPECT_TRUE(g.m_fireLegend.empty());
     // The line of 1992 is drawn across the bar slots.
     EXPECT_EQ(image.pixel(400, YOf(50)), Rgb(kGreen));
 
