@@ -170,14 +170,16 @@ void DrawVariableName(QPainter& dc, const CFireStats& s, LineLayout& l)
     Write(dc, l, placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
 }
 
-// The class lines, then each class's number beside the top of its line,
-// on the other side or lower down when a title, a curve or another line is
-// in the way.
+// The class lines, then each class's number within its own class: beside
+// its line on the class's side, as near the top as the curves, lines and
+// texts allow, in a smaller face where the class is narrow. A class too
+// narrow for any face keeps its number at the top beside its line, and the
+// next lines start below it.
 void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
 {
-    dc.setFont(l.title);
     const int classes = std::min(d.m_nClassCount, DecisionPointClasses::kMaxClasses);
-    std::vector<int> xs;
+    const bool descending = d.m_bDescending;
+    std::vector<int> xs, tops;
     for (int c = 0; c < classes; ++c) {
         const int x = l.x0 + int(d.m_dClassLimit[c] / l.V * l.X);
         xs.push_back(x);
@@ -187,36 +189,95 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
             if (l.boxes.Overlap(QRect(x, y, 1, 1)))
                 lineTop = y + 1;
         }
-        dc.setPen(MakePen(PS_SOLID, 1, kBlack));
-        l.trace->Line(dc, QPoint(x, l.yBase), QPoint(x, lineTop));
+        tops.push_back(lineTop);
     }
-    dc.setPen(QColor(Qt::black));
+    // True when a class line runs within pad pixels of the box.
+    const auto nearLine = [&](const QRect& box, int pad) {
+        for (int k = 0; k < classes; ++k) {
+            if (xs[size_t(k)] >= box.left() - pad && xs[size_t(k)] <= box.right() + pad &&
+                tops[size_t(k)] <= box.bottom() + pad && l.yBase >= box.top() - pad)
+                return true;
+        }
+        return false;
+    };
+    // The trace needs a pixel more than the lines known exactly.
+    const auto fits = [&](const QRect& box, int pad) {
+        return box.bottom() < l.yBase - 3 && box.left() > l.left + 2 && box.right() < l.right - 3 &&
+               !l.boxes.Overlap(box) && l.trace->Clear(box, 3) && !nearLine(box, pad);
+    };
+    // The small face two thirds as high and wide, for narrow classes.
+    const QFont smaller = MakeFont({QStringLiteral("helvetica"), std::max(5, (l.g / 3) * 2 / 3),
+                                    std::max(2, (l.m / 10) * 2 / 3), 400, 0});
+    const struct
+    {
+        const QFont* font;
+        int pad;
+    } tries[] = {{&l.title, 3}, {&l.small, 3}, {&l.small, 2}, {&smaller, 2}};
+    struct Number
+    {
+        QFont font;
+        int x, y, align;
+    };
+    std::vector<Number> numbers;
     for (int c = 0; c < classes; ++c) {
         const int x = xs[size_t(c)];
+        // The far end of the class: the next line, else the y axis or the
+        // frame past the axis's end.
+        const int end = c + 1 < classes ? xs[size_t(c + 1)] : (descending ? l.x0 : l.right);
         const QString label = CFormat("%d", c + 1);
-        const int first = d.m_bDescending ? TA_RIGHT : TA_LEFT;
-        const int sides[2] = {first, first == TA_LEFT ? TA_RIGHT : TA_LEFT};
-        // Beside the line with 3 clear pixels, as near its top as the
-        // curves, lines and texts allow; else further along the axis.
-        const auto anchorX = [&](int side, int dx) { return side == TA_LEFT ? x + 4 + dx : x - 3 - dx; };
-        const int width = TextInkRect(dc.font(), 0, 0, label, TA_LEFT | TA_TOP).width();
-        int ax = x + 4, ay = l.yTop, align = first | TA_TOP;
+        const int align = (descending ? TA_RIGHT : TA_LEFT) | TA_TOP;
+        const auto anchorX = [&](int pad, int dx) { return descending ? x - pad - dx : x + pad + 1 + dx; };
+        const auto inClass = [&](const QRect& box, int pad) {
+            return descending ? box.left() >= end + pad && box.right() <= x - pad
+                              : box.left() >= x + pad && box.right() <= end - pad;
+        };
         bool found = false;
-        for (int dx = 0; !found && dx <= l.X / 4; dx += std::max(1, width / 2)) {
-            for (int dy = 0; !found && l.yTop + dy < l.yBase; ++dy) {
-                for (int i = 0; i < 2 && !found; ++i) {
-                    const QRect box = TextInkRect(dc.font(), anchorX(sides[i], dx), l.yTop + dy, label, sides[i] | TA_TOP);
-                    if (box.bottom() < l.yBase - 3 && box.left() > l.left + 2 && box.right() < l.right - 3 &&
-                        !l.boxes.Overlap(box) && l.trace->Clear(box, 3)) {
-                        ax = anchorX(sides[i], dx);
-                        ay = l.yTop + dy;
-                        align = sides[i] | TA_TOP;
+        Number n{l.small, anchorX(2, 0), l.yTop, align};
+        for (const auto& t : tries) {
+            const int width = TextInkRect(*t.font, 0, 0, label, TA_LEFT | TA_TOP).width();
+            for (int dx = 0; !found; dx += std::max(1, width / 2)) {
+                if (!inClass(TextInkRect(*t.font, anchorX(t.pad, dx), l.yTop, label, align), t.pad))
+                    break;
+                for (int y = l.yTop; !found && y < l.yBase; ++y) {
+                    if (fits(TextInkRect(*t.font, anchorX(t.pad, dx), y, label, align), t.pad)) {
+                        n = {*t.font, anchorX(t.pad, dx), y, align};
                         found = true;
                     }
                 }
             }
+            if (found)
+                break;
         }
-        Write(dc, l, ax, ay, label, align);
+        if (!found) {
+            // Too narrow: at the top beside its line, clear of the curves
+            // where they allow; the lines it reaches over start below it.
+            for (int y = l.yTop; y < l.yBase; ++y) {
+                const QRect box = TextInkRect(smaller, n.x, y, label, align);
+                if (box.bottom() < l.yBase - 3 && !l.boxes.Overlap(box) && l.trace->Clear(box, 3)) {
+                    n.y = y;
+                    break;
+                }
+            }
+            n.font = smaller;
+            const QRect box = TextInkRect(smaller, n.x, n.y, label, align);
+            for (int k = c + 1; k < classes; ++k) {
+                if (xs[size_t(k)] >= box.left() - 3 && xs[size_t(k)] <= box.right() + 3 && tops[size_t(k)] <= box.bottom() + 3)
+                    tops[size_t(k)] = std::min(l.yBase, box.bottom() + 4);
+            }
+        }
+        l.boxes.Add(TextInkRect(n.font, n.x, n.y, label, n.align));
+        numbers.push_back(n);
+    }
+    dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+    for (int c = 0; c < classes; ++c) {
+        if (tops[size_t(c)] < l.yBase)
+            l.trace->Line(dc, QPoint(xs[size_t(c)], l.yBase), QPoint(xs[size_t(c)], tops[size_t(c)]));
+    }
+    dc.setPen(QColor(Qt::black));
+    for (int c = 0; c < classes; ++c) {
+        const Number& n = numbers[size_t(c)];
+        dc.setFont(n.font);
+        DrawAnchoredText(dc, n.x, n.y, CFormat("%d", c + 1), n.align);
     }
 }
 

@@ -324,3 +324,90 @@ TEST(DecisionPointGraphs, TextsStayApartAndInside)
         }
     }
 }
+
+// Each class number of the percentile and probability graphs stands within
+// its own class, between its line and the next (for the last, the frame
+// or, falling, the y axis), on the class's side: a number beyond either line reads as another
+// class's. With narrow classes near the top where the curves run, rising
+// and falling classes, in both faces at the panes' sizes.
+TEST(DecisionPointGraphs, ClassNumbersStandWithinTheirOwnClass)
+{
+    CFireStats to85 = Hundred(13);
+    to85.m_pAllDays.resize(85);
+    to85.m_pMultiFireDays = {80, 81, 84};
+    CFireStats to82 = Hundred(13);
+    to82.m_pAllDays.resize(82);
+    to82.m_pMultiFireDays = {20, 30, 70, 80};
+    CFireStats falling = Hundred(17);
+    for (CFireStats* s : {&to85, &to82, &falling}) {
+        s->m_nFitStatus[0] = 0;
+        s->m_dCoef[0][0] = -9.5;
+        s->m_dCoef[0][1] = 0.092;
+    }
+    const struct
+    {
+        CFireStats* stats;
+        std::vector<double> limits;
+    } cases[] = {
+        {&to85, {0, 46, 59, 79, 81}},
+        {&to82, {0, 46, 59, 79, 81}},
+        {&to85, {0, 40, 60, 77, 80}},
+        {&falling, {100, 60, 40, 12, 9}},
+    };
+    for (const auto& k : cases) {
+        DecisionPointClasses d;
+        d.m_pStats = k.stats;
+        d.SetDefaultClasses();
+        d.SetClassValues(k.limits);
+        CDPPcntGraph pcnt;
+        pcnt.m_pDoc = &d;
+        CDPProbGraph prob;
+        prob.m_pDoc = &d;
+        const std::function<void(QPainter&, const QRect&)> graphs[] = {
+            [&](QPainter& dc, const QRect& r) { pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1); },
+            [&](QPainter& dc, const QRect& r) { prob.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1); },
+        };
+        for (const auto& draw : graphs) {
+            for (QSize size : {QSize(640, 480), QSize(494, 199), QSize(440, 260), QSize(800, 330)}) {
+                for (const char* face : kLayoutFaces) {
+                    ScopedDrawingFace scoped(face);
+                    ASSERT_EQ(scoped.Missing(), "");
+                    const QRect window(kLayoutOrigin, size);
+                    LineRecordingDevice device(size + QSize(14, 10));
+                    TextRecorder recorder;
+                    {
+                        QPainter dc(&device);
+                        draw(dc, window);
+                    }
+                    // Where the axis and the class lines stand.
+                    const int x0 = window.left() + size.width() / 10;
+                    const int xR = window.left() + size.width() - (x0 - window.left()) / 10;
+                    const double V = k.stats->m_pAllDays.back();
+                    std::vector<int> xs;
+                    for (double limit : k.limits)
+                        xs.push_back(x0 + int(limit / V * (xR - x0)));
+                    const std::string where = std::string(face) + ", " + std::to_string(size.width()) + " x " +
+                                              std::to_string(size.height()) + ", class limit 4 " +
+                                              std::to_string(k.limits[3]);
+                    for (size_t c = 0; c < xs.size(); ++c) {
+                        const bool hasLine = std::any_of(device.m_lines.begin(), device.m_lines.end(), [&](const DrawnLine& l) {
+                            return std::abs(l.line.x1() - xs[c]) < 1 && std::abs(l.line.x2() - xs[c]) < 1 &&
+                                   std::abs(l.line.y1() - l.line.y2()) > 10;
+                        });
+                        EXPECT_TRUE(hasLine) << "no line of class " << c + 1 << " at " << xs[c] << ", " << where;
+                        const DrawnText* number = recorder.Find(QString::number(c + 1));
+                        ASSERT_NE(number, nullptr) << where;
+                        const QRect ink = TextInkRect(number->font, number->anchor.x(), number->anchor.y(),
+                                                      number->text, number->align, number->escapement);
+                        const bool falls = k.stats == &falling;
+                        const int end = c + 1 < xs.size() ? xs[c + 1] : (falls ? x0 : window.right());
+                        const int low = falls ? end : xs[c], high = falls ? xs[c] : end;
+                        EXPECT_TRUE(ink.left() > low && ink.right() < high)
+                            << "\"" << c + 1 << "\" at " << ink.left() << " .. " << ink.right() << ", its class "
+                            << (falls ? high : low) << " to " << (falls ? low : high) << ", " << where;
+                    }
+                }
+            }
+        }
+    }
+}
