@@ -2,6 +2,7 @@
 
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/MainFrame.h"
 #include "platform/ui/View.h"
 
 #include <QCloseEvent>
@@ -17,6 +18,8 @@ ChildFrame::ChildFrame(QWidget* parent) : QMdiSubWindow(parent) {}
 
 ChildFrame::~ChildFrame()
 {
+    if (auto* main = qobject_cast<MainFrame*>(window()))
+        main->ForgetFrame(this);
     // Views go with the frame; their documents let go of them first.
     for (View* view : std::as_const(m_views))
         if (Document* doc = view->GetDocument())

@@ -576,6 +576,16 @@ void MainFrame::ApplyState(QAction* action, const CmdUI& state)
     action->setStatusTip(QString(reason.isEmpty() ? own : reason).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
+void MainFrame::ForgetFrame(ChildFrame* frame)
+{
+    if (!frame || m_pLastActive != frame)
+        return;
+    if (Document* doc = frame->GetActiveDocument())
+        disconnect(doc, nullptr, this, nullptr);
+    disconnect(frame, &QWidget::windowTitleChanged, this, nullptr);
+    m_pLastActive = nullptr;
+}
+
 void MainFrame::OnSubWindowActivated(QMdiSubWindow*)
 {
     // The area reports null when the application loses the focus; the

@@ -103,6 +103,10 @@ public:
 
     bool OnCmdMsg(int nID, CmdUI* pCmdUI) override;
 
+    // A frame being destroyed: it stops being the active one before the
+    // area below it reports the change.
+    void ForgetFrame(ChildFrame* frame);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Follows the windows that come into the MDI area and go, for their titles.

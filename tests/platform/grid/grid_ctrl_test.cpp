@@ -4,7 +4,9 @@
 #include "platform/ui/ColorDialog.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QPointer>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -202,13 +204,15 @@ TEST(GridCtrl, TypingInADropListOpensItsListOnlyAChoiceChangesItAndIsAnnounced)
     EXPECT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->currentText(), "A - One");
     QApplication::processEvents();
-    ASSERT_TRUE(combo->view()->isVisible());
-    Type(combo->view(), Qt::Key_Down, QString());
-    Type(combo->view(), Qt::Key_Down, QString());
+    // The editor and its list go once the choice is taken.
+    const QPointer<QAbstractItemView> list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    Type(list, Qt::Key_Down, QString());
+    Type(list, Qt::Key_Down, QString());
     EXPECT_EQ(grid.QuickGetText(1, 0), "A - One");
-    Type(combo->view(), Qt::Key_Return, QString());
+    Type(list, Qt::Key_Return, QString());
     QApplication::processEvents();
-    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_TRUE(!list || !list->isVisible());
     EXPECT_EQ(grid.QuickGetText(1, 0), "V - Five");
     ASSERT_EQ(grid.m_notices.size(), 2u);
     EXPECT_EQ(grid.m_notices[0].msg, kNotifyDropListStart);
