@@ -635,7 +635,6 @@ void WriteWrapped(CardPainter& p, const QRect& box, const QString& text)
 // reminders and it.
 void DrawFooterAndPastExperience(Card& c, int remindersBottom)
 {
-    QPainter& dc = c.dc;
     CardPainter& p = c.p;
     const CPocketCardOptions& card = c.card;
     const int R = c.R, B = c.B, W2 = c.W2;

@@ -66,6 +66,14 @@ int CompareText(void*, int na, const void* pa, int nb, const void* pb)
 // Year, Month, Day of a stored date ("YYYY-MM-DD ...") or of a day count.
 bool DateParts(sqlite3_value* v, int& y, int& m, int& d)
 {
+    const auto take = [&](const DateTime& dt) {
+        if (dt.GetStatus() != DateTime::valid)
+            return false;
+        y = dt.GetYear();
+        m = dt.GetMonth();
+        d = dt.GetDay();
+        return true;
+    };
     switch (sqlite3_value_type(v)) {
     case SQLITE_TEXT: {
         const char* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
@@ -82,24 +90,11 @@ bool DateParts(sqlite3_value* v, int& y, int& m, int& d)
         if (n >= 10 && s[4] == '-' && s[7] == '-' && digits(0, 4, y) && digits(5, 2, m) &&
             digits(8, 2, d))
             return true;
-        const DateTime dt = DateTime::FromDbText(std::string_view(s, static_cast<size_t>(n)));
-        if (dt.GetStatus() != DateTime::valid)
-            return false;
-        y = dt.GetYear();
-        m = dt.GetMonth();
-        d = dt.GetDay();
-        return true;
+        return take(DateTime::FromDbText(std::string_view(s, static_cast<size_t>(n))));
     }
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: {
-        const DateTime dt(sqlite3_value_double(v));
-        if (dt.GetStatus() != DateTime::valid)
-            return false;
-        y = dt.GetYear();
-        m = dt.GetMonth();
-        d = dt.GetDay();
-        return true;
-    }
+    case SQLITE_FLOAT:
+        return take(DateTime(sqlite3_value_double(v)));
     default:
         return false;
     }
