@@ -3,7 +3,6 @@
 #include "batch/BatchReportOutputs.h"
 #include "batch/BatchRunContext.h"
 #include "batch/RunRestore.h"
-#include "batch/StagedFilePlacing.h"
 #include "climatology/CClimAnalysis.h"
 #include "climatology/ClimReportFrame.h"
 #include "database/CBatchRunsSet.h"
@@ -18,6 +17,7 @@
 #include "output/ImageSaving.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/file/WholeFile.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/time/DateTime.h"
@@ -498,7 +498,7 @@ int CBatchRunList::CollectFiles(const QString& rename)
             name = NumberedName(rename.isEmpty() ? file : rename, k);
         const QString staged = QDir(m_strStaging).filePath(file);
         const QString target = QDir(m_strRunFolder).filePath(name);
-        if (PlaceStagedFile(staged, target)) {
+        if (MoveWholeFile(staged, target)) {
             m_written.insert(name);
             ++count;
         } else {

@@ -3,6 +3,7 @@
 #include "database/Leftovers.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/file/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,10 @@ bool Replace(const QString& copy, const QString& target, QFileDevice::Permission
              QString* pError)
 {
     QFile::setPermissions(copy, permissions);
+    // The copy is on the disk before it takes the old file's place.
+    QString reason;
+    if (!SyncWholeFile(copy, &reason))
+        return Fail(pError, reason);
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(copy).toStdString(),
                             QFile::encodeName(target).toStdString(), ec);

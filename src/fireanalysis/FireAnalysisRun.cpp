@@ -11,11 +11,11 @@
 #include "fireanalysis/CLogit.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/file/WholeFile.h"
 #include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cstdlib>
@@ -281,9 +281,9 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
             const QString discards = QDir(theApp.m_strDataDir).filePath(QStringLiteral("discards.dat"));
             const QString target = NewTempReportPath(db);
             if (!target.isEmpty()) {
-                QFile::remove(target);
-                if (QFile::rename(discards, target))
+                if (MoveWholeFile(discards, target))
                     result.discardsPath = target;
+                ReleaseTempReportFileName(target);
             }
         }
     }

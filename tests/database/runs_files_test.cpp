@@ -1,5 +1,6 @@
 #include "database/Leftovers.h"
 #include "database/ProjectFiles.h"
+#include "platform/file/WholeFileCalls.h"
 #include "runs_fixture.h"
 #include "support/kill_child.h"
 
@@ -7,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -176,6 +180,37 @@ TEST_F(ProjectFilesTest, FailedSaveAsLeavesBothFilesAsTheyWere)
     QString error;
     EXPECT_FALSE(CopyProjectTo(m_project, target, &error));
     EXPECT_EQ(Bytes(target), QByteArray("keep me"));
+    EXPECT_EQ(FilesInFolder(), (QStringList{"copy.vtdb", "project.vtdb"}));
+}
+
+// A copy that cannot be brought to the disk replaces nothing: Save As keeps
+// the older file, Compact the project, and no copy is left beside them.
+TEST_F(ProjectFilesTest, ACopyThatCannotBeSyncedReplacesNothing)
+{
+    const QString target = m_dir.filePath("copy.vtdb");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("keep me");
+    }
+    const QByteArray original = Bytes(m_project);
+    WholeFileCalls failing;
+    failing.sync = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    const WholeFileCalls previous = SetWholeFileCalls(failing);
+    QString saveError;
+    QString compactError;
+    const bool saved = CopyProjectTo(m_project, target, &saveError);
+    const bool compacted = CompactProject(m_project, &compactError);
+    SetWholeFileCalls(previous);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(compacted);
+    EXPECT_EQ(saveError, QString::fromLocal8Bit(std::strerror(EIO)));
+    EXPECT_EQ(compactError, saveError);
+    EXPECT_EQ(Bytes(target), QByteArray("keep me"));
+    EXPECT_EQ(Bytes(m_project), original);
     EXPECT_EQ(FilesInFolder(), (QStringList{"copy.vtdb", "project.vtdb"}));
 }
 

@@ -19,6 +19,7 @@
 #include "platform/db/Database.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/file/PathParts.h"
+#include "platform/file/WholeFileCalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,8 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 
 using namespace SchemaSteps;
@@ -112,7 +115,12 @@ bool MakeUpgradeBackup(const QString& projectPath, QString* pBackup, QString* pE
     }
     if (!partial.flush())
         return fail(partial.errorString());
+    // The copy is on the disk before it has a name.
+    if (GetWholeFileCalls().sync(partial.handle()) != 0 && errno != EINVAL)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     partial.close();
+    if (partial.error() != QFileDevice::NoError)
+        return fail(partial.errorString());
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (partial.rename(backup)) {
             partial.setAutoRemove(false);

@@ -61,6 +61,9 @@ int RunPrintJob(QPrinter& printer, QWidget* parent, const QString& folder, const
     if (printer.fullPage())
         setup.layout.setMargins(QMarginsF());
     setup.nResolution = printer.resolution();
+    // The printer never writes the file itself, in this job or a later one
+    // on the same printer: the PDF is made in memory.
+    printer.setOutputFileName(QString());
     QString error;
     int pages = 0;
     if (PrintToPdfFile(path, setup, paint, &error, &pages))

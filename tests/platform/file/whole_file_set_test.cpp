@@ -51,6 +51,17 @@ int NotingSync(int fd)
     return ::fsync(fd);
 }
 
+// A rename between two folders fails as it does between two file systems;
+// one inside a folder goes through.
+int CrossFolderRenameFails(const char* from, const char* to)
+{
+    if (QFileInfo(QFile::decodeName(from)).absolutePath() != QFileInfo(QFile::decodeName(to)).absolutePath()) {
+        errno = EXDEV;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
 // Installs stand-ins for the finishing calls while it lives.
 class ScopedCalls
 {
@@ -188,4 +199,37 @@ TEST(WholeFileSet, ACommittedSetReplacesEveryFile)
     EXPECT_EQ(Content(first), QByteArray("new first"));
     EXPECT_EQ(Content(second), QByteArray("new second"));
     EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
+}
+
+// A move arrives whole whether the rename can be made or not (another file
+// system): the target keeps its mode and the source goes. One that cannot
+// arrive says why and keeps the source.
+TEST(WholeFileCalls, AMoveArrivesAcrossFileSystemsOrKeepsItsSource)
+{
+    for (const bool crossing : {false, true}) {
+        SCOPED_TRACE(crossing ? "across file systems" : "one file system");
+        ScopedCalls calls(crossing ? WholeFileCalls{nullptr, nullptr, CrossFolderRenameFails} : WholeFileCalls{});
+        QTemporaryDir from;
+        QTemporaryDir to;
+        const QString source = from.filePath(QStringLiteral("staged.txt"));
+        const QString target = to.filePath(QStringLiteral("report.txt"));
+        const QByteArray bytes(7000, 'r');
+        Put(source, bytes);
+        Put(target, "an older report\r\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+        QString reason;
+        EXPECT_TRUE(MoveWholeFile(source, target, &reason)) << reason.toStdString();
+        EXPECT_EQ(Content(target), bytes);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+        EXPECT_TRUE(EntriesOf(from).isEmpty());
+        EXPECT_EQ(EntriesOf(to), QStringList{QStringLiteral("report.txt")});
+
+        Put(source, bytes);
+        reason.clear();
+        EXPECT_FALSE(MoveWholeFile(source, to.filePath(QStringLiteral("gone/report.txt")), &reason));
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_EQ(Content(source), bytes);
+    }
 }

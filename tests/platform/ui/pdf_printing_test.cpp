@@ -206,6 +206,9 @@ TEST(PdfPrinting, APrintJobThatCannotWriteItsFileSaysSo)
         << boxes[0].toStdString();
     EXPECT_TRUE(boxes[0].endsWith(QString::fromLocal8Bit(std::strerror(EFBIG)))) << boxes[0].toStdString();
     EXPECT_EQ(Bytes(path), kOldBytes);
+    // The printer keeps no file to paint into: a later job cannot write
+    // past the checked writer.
+    EXPECT_TRUE(printer.outputFileName().isEmpty());
 
     // Without the limit the same job prints, laid out as the printer is.
     boxes.clear();
