@@ -80,7 +80,7 @@ void BM_FindDataYears(benchmark::State& state)
 {
     Project& p = Shared();
     for (auto _ : state) {
-        const DataYears y = FindDataYears(&p.db, QStringLiteral("SIG - Five"), QString());
+        const DataYears y = FindDataYears(&p.db, QStringLiteral("SIG - Five"), ShownFuelModels());
         benchmark::DoNotOptimize(y.first);
     }
 }

@@ -3,6 +3,23 @@
 #include "database/CBatchOptionsSet.h"
 #include "database/CGraphSet.h"
 #include "platform/db/Database.h"
+#include "shell/CVantrelApp.h"
+
+namespace {
+
+// "." is the folder of a project whose Auto-Save folder was never chosen:
+// it takes the folder the program starts new files in, which the user can
+// see, and keeps it. The set is open on its row.
+void SettleFolder(CGraphSet& set)
+{
+    if (set.IsEOF() || set.m_AutoSaveLocation.trimmed() != QLatin1String("."))
+        return;
+    set.Edit();
+    set.m_AutoSaveLocation = theApp.StartFolder();
+    set.Update();
+}
+
+} // namespace
 
 long LeadingNumber(const QString& text)
 {
@@ -47,6 +64,7 @@ bool ReadBatchAutoSaveOptions(Database& db, BatchAutoSaveOptions& out)
     set.Open();
     if (set.IsEOF())
         return false;
+    SettleFolder(set);
     if (set.m_AutoSaveWidth == 0 || set.m_AutoSaveHeight == 0) {
         set.Edit();
         if (set.m_AutoSaveWidth == 0)
@@ -61,6 +79,15 @@ bool ReadBatchAutoSaveOptions(Database& db, BatchAutoSaveOptions& out)
     out.fileType = set.m_AutoSaveFileType;
     out.folder = set.m_AutoSaveLocation;
     return true;
+}
+
+void SettleAutoSaveFolder(Database& db)
+{
+    Transaction trans(db);
+    CGraphSet set(&db);
+    set.Open();
+    SettleFolder(set);
+    trans.Commit();
 }
 
 BatchAutoSaveOptions AutoSaveOptionsFromText(const QString& width, const QString& height, int fileType,

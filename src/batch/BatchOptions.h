@@ -24,8 +24,13 @@ struct BatchAutoSaveOptions
     long fileType = 3; // 0 BMP, 1 GIF, 2 JPEG, 3 PNG; -1 none chosen
     QString folder;
 };
-// Reads the row; a width or height of 0 is stored as 640 or 480 at once.
+// Reads the row; a width or height of 0 is stored as 640 or 480 at once,
+// and so is the folder of SettleAutoSaveFolder.
 bool ReadBatchAutoSaveOptions(Database& db, BatchAutoSaveOptions& out);
+// A project whose Auto-Save folder was never chosen (the "." of a new
+// project) gets the folder the program starts new files in: the last one
+// the user worked in, else the documents folder. Stored at once, so it stays.
+void SettleAutoSaveFolder(Database& db);
 // The options as typed: the leading digits of the size edits (640 and 480
 // for 0 or none), the folder with a trailing separator when not empty.
 BatchAutoSaveOptions AutoSaveOptionsFromText(const QString& width, const QString& height, int fileType,

@@ -1,5 +1,6 @@
 #include "batch/CBatchRunList.h"
 
+#include "batch/BatchOptions.h"
 #include "batch/BatchReportOutputs.h"
 #include "batch/BatchRunContext.h"
 #include "batch/RunRestore.h"
@@ -235,12 +236,14 @@ QString Counted(int n, const char* one)
     return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(one)).arg(n == 1 ? QString() : QStringLiteral("s"));
 }
 
-// "Run 4: 1 report and 2 images could not be written. Not written: ...":
-// failed counts every file not written, names those that have a name (a
-// text report may have none).
-QString NotWrittenNote(int runID, int failed, const QStringList& names)
+// "Run 4: 1 report and 2 images could not be written. Not written: a.txt
+// (No space left on device), ...": failed counts every file not written,
+// names those that have a name (a text report may have none).
+QString NotWrittenNote(int runID, int failed, const std::vector<CBatchRunList::UnwrittenFile>& files)
 {
-    const int images = int(std::count_if(names.begin(), names.end(), IsImageFileName));
+    const int images = int(std::count_if(files.begin(), files.end(), [](const CBatchRunList::UnwrittenFile& f) {
+        return IsImageFileName(f.name);
+    }));
     const int reports = std::max(0, failed - images);
     QStringList parts;
     if (reports > 0)
@@ -249,6 +252,9 @@ QString NotWrittenNote(int runID, int failed, const QStringList& names)
         parts << Counted(images, "image");
     QString note = QStringLiteral("Run %1: %2 could not be written.")
                        .arg(QString::number(runID), parts.join(QStringLiteral(" and ")));
+    QStringList names;
+    for (const CBatchRunList::UnwrittenFile& f : files)
+        names << (f.reason.isEmpty() ? f.name : QStringLiteral("%1 (%2)").arg(f.name, f.reason));
     if (!names.isEmpty())
         note += QStringLiteral(" Not written: %1.").arg(names.join(QStringLiteral(", ")));
     return note;
@@ -363,6 +369,7 @@ int CBatchRunList::ShowOutputs()
 int CBatchRunList::SaveOutputs()
 {
     m_bAutoSave = 1;
+    SettleAutoSaveFolder(*m_pDatabase);
     // Unattended: a failed image is named in the summary, not in a box each.
     const QuietImageFailures quiet;
     {
@@ -372,6 +379,9 @@ int CBatchRunList::SaveOutputs()
         m_nImageWidth = graph.IsEOF() || graph.m_AutoSaveWidth <= 0 ? 640 : int(graph.m_AutoSaveWidth);
         m_nImageHeight = graph.IsEOF() || graph.m_AutoSaveHeight <= 0 ? 480 : int(graph.m_AutoSaveHeight);
     }
+    // Every run left out has its note; none and no cancel means none was saved.
+    if (m_runs.empty() && m_notes.isEmpty() && !m_bCancelled)
+        m_notes << CFormat("Batch %d holds no saved runs.", m_nBatchID);
     int count = 0;
     for (const auto& run : m_runs) {
         if (!run)
@@ -485,10 +495,21 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
     return count;
 }
 
+void CBatchRunList::TakeWriteFailures(const QString& rename)
+{
+    const QStringList names = ReportWriteFailureNames(m_nFailuresTaken);
+    for (const QString& name : names)
+        m_unwritten.push_back({names.size() == 1 && !rename.isEmpty() ? rename : name, QString()});
+    m_nFailuresTaken = ReportWriteFailures();
+}
+
 int CBatchRunList::CollectFiles(const QString& rename)
 {
     if (m_strStaging.isEmpty())
         return 0;
+    // A file the report could not write is named as the run folder would
+    // have named it.
+    TakeWriteFailures(rename);
     const QStringList made = QDir(m_strStaging).entryList(QDir::Files, QDir::Name);
     int count = 0;
     for (const QString& file : made) {
@@ -498,29 +519,35 @@ int CBatchRunList::CollectFiles(const QString& rename)
             name = NumberedName(rename.isEmpty() ? file : rename, k);
         const QString staged = QDir(m_strStaging).filePath(file);
         const QString target = QDir(m_strRunFolder).filePath(name);
-        if (MoveWholeFile(staged, target)) {
+        QString reason;
+        if (MoveWholeFile(staged, target, &reason)) {
             m_written.insert(name);
             ++count;
         } else {
             // The report that made it notes it with the others not written;
             // the next report's files are collected without it.
             CountReportWriteFailure(target);
+            m_unwritten.push_back({name, reason});
             QFile::remove(staged);
         }
     }
+    m_nFailuresTaken = ReportWriteFailures();
     return count;
 }
 
 int CBatchRunList::CheckedReport(int reportID, BatchRunContext& context)
 {
     const int failedBefore = ReportWriteFailures();
+    m_unwritten.clear();
+    m_nFailuresTaken = failedBefore;
     int made = ProduceReport(reportID, context);
     const int failed = ReportWriteFailures() - failedBefore;
     if (failed > 0) {
         // Files count what arrived; windows were counted one per report.
         if (!m_bAutoSave)
             made = std::max(0, made - failed);
-        m_notes << NotWrittenNote(context.RunID(), failed, ReportWriteFailureNames(failedBefore));
+        TakeWriteFailures(QString());
+        m_notes << NotWrittenNote(context.RunID(), failed, m_unwritten);
     }
     return made;
 }
@@ -593,11 +620,16 @@ void StampBatchLastRun(CBatchSet& batches, int batchID)
     batches.MoveFirst();
 }
 
-QString AutoSaveCompleteMessage(int count, const QString& folder, int batchID, const QStringList& notes)
+QString AutoSaveCompleteMessage(int count, const QString& folder, int batchID, const QStringList& notes,
+                                bool cancelled)
 {
-    QString text = CFormat("Batch Autosave Run Complete\n%d reports and graphs created.\nOutput saved to: ",
-                                     count) +
-                   QDir::toNativeSeparators(folder + QStringLiteral("/Batch%1").arg(batchID));
+    const QString batchFolder = QDir::toNativeSeparators(folder + QStringLiteral("/Batch%1").arg(batchID));
+    // With nothing written the notes below say why.
+    QString text = QStringLiteral("Batch Autosave Run Complete\n");
+    text += count > 0 ? CFormat("%d reports and graphs created.\nOutput saved to: ", count) + batchFolder
+                      : QStringLiteral("Nothing was written to: ") + batchFolder;
+    if (cancelled)
+        text += QStringLiteral("\nBatch job cancelled by user.");
     if (!notes.isEmpty())
         text += QStringLiteral("\n\n") + notes.join(QLatin1Char('\n'));
     return text;
@@ -628,7 +660,8 @@ int RunBatch(CBatchSet& batches, int batchID, Database* db, bool autoSave)
                     [&job](ProgressSink& sink) { return BatchProgressThreadProc(sink, job); });
     if (autoSave) {
         const int count = job.SaveOutputs();
-        GetPrompt().Message(AutoSaveCompleteMessage(count, CBatchRunList::OutputFolder(db), batchID, job.m_notes));
+        GetPrompt().Message(
+            AutoSaveCompleteMessage(count, CBatchRunList::OutputFolder(db), batchID, job.m_notes, job.m_bCancelled));
         return count;
     }
     const int count = job.ShowOutputs();

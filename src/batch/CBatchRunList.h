@@ -51,6 +51,14 @@ public:
     // not written.
     QStringList m_notes;
 
+    // A file of a report that did not arrive, under the name the run gives
+    // it, with why when that is known.
+    struct UnwrittenFile
+    {
+        QString name;
+        QString reason;
+    };
+
 private:
     int ProduceRun(CRunOutput& run);
     int ProduceReport(int reportID, BatchRunContext& context);
@@ -61,11 +69,17 @@ private:
     // returns the files that arrived; one that did not is counted as not
     // written.
     int CollectFiles(const QString& rename);
+    // Moves the files counted as not written since the last take into
+    // m_unwritten; a single one is named rename when that is given.
+    void TakeWriteFailures(const QString& rename);
 
     // Auto-save state of the run being produced.
     QString m_strRunFolder;
     QString m_strStaging;
     QSet<QString> m_written;
+    // What the report being produced could not write.
+    std::vector<UnwrittenFile> m_unwritten;
+    int m_nFailuresTaken = 0;
     QString m_strImageType;
     int m_nImageWidth = 640;
     int m_nImageHeight = 480;
@@ -83,7 +97,9 @@ void StampBatchLastRun(CBatchSet& batches, int batchID);
 // the user how it went. Returns the outputs made.
 int RunBatch(CBatchSet& batches, int batchID, Database* db, bool autoSave);
 
-// "Batch Autosave Run Complete..." of an auto-save run, and the completion
-// text of a windows run (empty when there is nothing to tell).
-QString AutoSaveCompleteMessage(int count, const QString& folder, int batchID, const QStringList& notes);
+// "Batch Autosave Run Complete..." of an auto-save run (with nothing
+// written it says so; the notes tell why), and the completion text of a
+// windows run (empty when there is nothing to tell).
+QString AutoSaveCompleteMessage(int count, const QString& folder, int batchID, const QStringList& notes,
+                                bool cancelled);
 QString ClassicCompleteMessage(int count, const QStringList& notes, bool cancelled);

@@ -110,11 +110,13 @@ public:
     // Day by day over a one-day-period compile: the day counts of the
     // analysis variable at position k of the requested list, with the fires
     // of days without weather listed in "discards.dat" of the project
-    // folder. False, with a message, for a position outside the list.
+    // folder. False, with a message, for a position outside the list. A
+    // listing that cannot be written is said; the counts stand.
     struct FireDayCounts
     {
         int analysisDays = 0, fireDays = 0, largeFireDays = 0, multipleFireDays = 0;
         int discardedFires = 0, filledDays = 0;
+        bool discardsWritten = false; // "discards.dat" is this count's listing
     };
     bool CountFireDays(const CFireOptionsSet* options, int k, FireDayCounts& counts);
     // The same days: fire-day flags and values of every analysis day, then

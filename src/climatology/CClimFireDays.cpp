@@ -205,8 +205,8 @@ bool CClimAnalysis::CountFireDays(const CFireOptionsSet* options, int k, FireDay
         counts.filledDays += day.filled;
     };
     WalkFireDays(*this, *options, in, onDay, onPassed);
-    // A listing that cannot be written leaves none; the counts stand.
-    file.Write(theApp.m_strDataDir);
+    // A listing that cannot be written is said; the counts stand.
+    counts.discardsWritten = file.Write(theApp.m_strDataDir);
     return true;
 }
 

@@ -102,10 +102,13 @@ bool ReportFile::Open(const Database* db)
 bool ReportFile::Close()
 {
     const bool written = !m_strPath.isEmpty() && WriteWholeFile(m_strPath, m_text.toUtf8());
-    // A written file keeps its name taken by itself.
-    ReleaseTempReportFileName(m_strPath);
-    if (written)
+    if (written) {
+        ReleaseTempReportFileName(m_strPath);
         return true;
+    }
+    // The name may be another program's from now on.
+    AbandonTempReportFileName(m_strPath);
+    m_strPath.clear();
     CountReportWriteFailure();
     GetPrompt().Message(QStringLiteral("Error: The report file could not be written in the project folder."),
                         MsgIcon::Stop);
@@ -167,8 +170,8 @@ QString FinishReport(CClimAnalysis& engine, ReportFile& report, const QString& f
     if (engine.m_bAutoSave) {
         // Written straight into the auto-save folder, which may be on another
         // file system than the project: nothing passes through the project
-        // folder, and the reserved name goes back unused.
-        ReleaseTempReportFileName(report.m_strPath);
+        // folder, and the claimed name goes back unused.
+        AbandonTempReportFileName(report.m_strPath);
         report.m_strPath.clear();
         // Joined as the graph auto-save joins: the folder may come without a
         // separator at its end.

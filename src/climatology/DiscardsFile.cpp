@@ -4,6 +4,7 @@
 
 #include "database/CVantrelSet.h"
 #include "database/common/DateWeatherHelpers.h"
+#include "platform/feedback/Prompt.h"
 #include "platform/file/WholeFile.h"
 
 #include <QDir>
@@ -35,5 +36,12 @@ QString DiscardsFile::PathIn(const QString& folder)
 
 bool DiscardsFile::Write(const QString& folder) const
 {
-    return WriteWholeFile(PathIn(folder), m_text);
+    const QString path = PathIn(folder);
+    QString reason;
+    if (WriteWholeFile(path, m_text, &reason))
+        return true;
+    GetPrompt().Message(QStringLiteral("Error: The file %1 could not be written.\n\n%2")
+                            .arg(QDir::toNativeSeparators(path), reason),
+                        MsgIcon::Stop);
+    return false;
 }

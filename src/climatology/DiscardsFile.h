@@ -18,8 +18,9 @@ public:
     void AddFires(int month, int day, int year, long count, const char* cause);
 
     // Replaces the folder's "discards.dat" (a link of that name is replaced,
-    // not written through); false when it could not be written whole, and
-    // then no cut file is left.
+    // not written through). False, after a message naming the file and the
+    // system's reason, when it could not be written whole; an older listing
+    // then stays as it was and no cut file is left.
     bool Write(const QString& folder) const;
 
     static QString PathIn(const QString& folder);

@@ -257,8 +257,9 @@ QString WriteGraphHeaderInfo(const CClimAnalysis& analysis)
         }
     }
     if (!WriteWholeFile(path, text.toUtf8())) {
-        QFile::remove(path);
+        AbandonTempReportFileName(path);
         return {};
     }
+    ReleaseTempReportFileName(path);
     return path;
 }

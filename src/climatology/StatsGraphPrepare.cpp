@@ -37,6 +37,14 @@ int OverlayYearIndex(const std::vector<CPeriodStats>* periods, int year)
     return index >= 0 && index < periods->front().m_nYears ? index : -1;
 }
 
+bool OverlayBucketDraws(const CPeriodStats& period, int index, bool rain)
+{
+    if (index < 0 || size_t(index) >= period.m_pBuckets.size())
+        return false;
+    const int count = period.m_pBuckets[size_t(index)].m_nCount;
+    return count > 0 && (!rain || count >= GetMinDaysForPeriod(period.m_dtStart, period.m_dtEnd));
+}
+
 namespace {
 
 // One overlay year's period means (rain: totals of years with enough days)
@@ -67,14 +75,8 @@ void FillOverlay(CStatsGraph::Overlay& overlay, const std::vector<CPeriodStats>*
             continue;
         }
         const CStatBucket& bucket = period.m_pBuckets[size_t(index)];
-        if (rain) {
-            const int minDays = GetMinDaysForPeriod(period.m_dtStart, period.m_dtEnd);
-            op.has = bucket.m_nCount > 0 && bucket.m_nCount >= minDays;
-            op.mean = bucket.m_nCount * bucket.m_dMean;
-        } else {
-            op.has = bucket.m_nCount > 0;
-            op.mean = bucket.m_dMean;
-        }
+        op.has = OverlayBucketDraws(period, index, rain);
+        op.mean = rain ? bucket.m_nCount * bucket.m_dMean : bucket.m_dMean;
         if (fireRow && j < (*fires)[size_t(index)].size()) {
             const CFireDay& day = (*fires)[size_t(index)][j];
             op.fireRow = true;

@@ -15,6 +15,10 @@ std::vector<CPeriodStats> BuildPeriodTotals(const std::vector<CPeriodStats>& per
 // periods do not reach that year (or there are none).
 int OverlayYearIndex(const std::vector<CPeriodStats>* periods, int year);
 
+// Whether the year bucket at index of a period gives an overlay a point:
+// values, and for rain enough days of data for the year's period total.
+bool OverlayBucketDraws(const CPeriodStats& period, int index, bool rain);
+
 // Fills a statistics graph's per-period data, overall percentiles, range and
 // tick step, and the run's texts, from the engine's statistics of the
 // graph's variable (m_options.m_nVariable).

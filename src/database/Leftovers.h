@@ -2,11 +2,8 @@
 
 #include <QString>
 
-// Temporaries the program writes beside its files carry the id of the
-// writing process in their names, so that what a killed process left can be
-// told from what a running one is still writing. Their names are short
-// ("vtl<pid>-<unique>.<kind>"), so they fit wherever the file they become
-// fits.
+// The project's temporaries, named by the one rule of
+// platform/file/TemporaryNames.h, so the sweep knows them.
 
 // QTemporaryFile template of a compacted copy that is renamed onto target.
 QString CompactCopyTemplate(const QString& target);
@@ -15,8 +12,6 @@ QString BackupCopyTemplate(const QString& backup);
 // QTemporaryDir template of a staging folder in folder.
 QString StagingFolderTemplate(const QString& folder);
 
-// Removes from folder (not from its subfolders) every kind of temporary the
-// program writes (compacted and backup copies, staging folders, whole-file
-// and rating state temporaries) whose process is no longer running. Any
-// other name, a link, and whatever this process or a running one wrote, stay.
+// RemoveLeftovers of platform/file/TemporaryNames.h for a folder given as
+// the program holds it.
 void RemoveLeftovers(const QString& folder);

@@ -1,5 +1,6 @@
 #include "database/ProjectConnection.h"
 
+#include "database/ProjectFiles.h"
 #include "platform/db/DbException.h"
 #include "platform/file/PathParts.h"
 
@@ -13,6 +14,15 @@ ProjectConnection::~ProjectConnection()
 
 bool ProjectConnection::Connect(const QString& path)
 {
+    QString reason;
+    auto hold = std::make_unique<ProjectHold>();
+    // A name too long for the journal would fail at the first write; a file
+    // being replaced would be worked on after it is gone.
+    if (QFileInfo::exists(path) &&
+        (!JournalNameFits(path, &reason) || !hold->Take(path, ProjectHold::Kind::Shared, &reason))) {
+        ReportDBException(DbException(reason));
+        return false;
+    }
     auto db = std::make_unique<Database>();
     try {
         db->Open(path);
@@ -22,6 +32,7 @@ bool ProjectConnection::Connect(const QString& path)
     }
     Disconnect();
     m_pDatabase = std::move(db);
+    m_pHold = std::move(hold);
     m_strDbDir = FolderOf(path);
     return true;
 }
@@ -32,6 +43,8 @@ void ProjectConnection::Disconnect()
         return;
     m_pDatabase->Close();
     m_pDatabase.reset();
+    // Only now: letting go of the file drops this process's locks on it.
+    m_pHold.reset();
 }
 
 bool ProjectConnection::IsConnected() const

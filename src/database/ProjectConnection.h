@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/ProjectHold.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -17,11 +18,14 @@ public:
     ProjectConnection(const ProjectConnection&) = delete;
     ProjectConnection& operator=(const ProjectConnection&) = delete;
 
-    // Opens the project file and sets m_strDbDir. On a database error shows
-    // it through ReportDBException and returns false with no connection and
-    // the folder unchanged.
+    // Opens the project file and sets m_strDbDir; holds the file shared
+    // (ProjectHold) while connected, so no program replaces it meanwhile. On
+    // a database error, a name too long for SQLite's journal or a file being
+    // replaced by another program, shows why through ReportDBException and
+    // returns false with no connection and the folder unchanged.
     bool Connect(const QString& path);
-    // Closes and deletes the connection; the folder stays.
+    // Closes and deletes the connection, then lets the file go; the folder
+    // stays.
     void Disconnect();
     bool IsConnected() const;
 
@@ -31,4 +35,7 @@ public:
 
     std::unique_ptr<Database> m_pDatabase; // null until connected
     QString m_strDbDir;                    // empty until connected
+
+private:
+    std::unique_ptr<ProjectHold> m_pHold; // while connected
 };

@@ -1,6 +1,7 @@
 #include "database/ProjectFiles.h"
 
 #include "database/Leftovers.h"
+#include "database/ProjectHold.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/file/WholeFile.h"
@@ -12,6 +13,8 @@
 
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +95,9 @@ bool Replace(const QString& copy, const QString& target, QFileDevice::Permission
                             QFile::encodeName(target).toStdString(), ec);
     if (ec)
         return Fail(pError, QString::fromStdString(ec.message()));
+    // The new name lasts a power cut only once its folder is synced.
+    if (!SyncFolderOf(target, &reason))
+        return Fail(pError, reason);
     return true;
 }
 
@@ -117,6 +123,10 @@ bool CompactProject(const QString& linkOrPath, QString* pError)
         return Fail(
             pError,
             QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(linkOrPath)));
+    // Held until the copy is in place: no program opens the old file meanwhile.
+    ProjectHold hold;
+    if (!hold.Take(path, ProjectHold::Kind::Exclusive, pError))
+        return false;
     QString copy;
     if (!ReserveBeside(path, copy, pError))
         return false;
@@ -150,6 +160,11 @@ bool CopyProjectTo(const QString& source, const QString& target, QString* pError
     if (!to.isSymLink() && to.exists() && !to.isFile())
         return Fail(pError,
                     QStringLiteral("Not a file:\n%1").arg(QDir::toNativeSeparators(target)));
+    if (!JournalNameFits(target, pError))
+        return false;
+    ProjectHold hold;
+    if (to.exists() && !hold.Take(target, ProjectHold::Kind::Exclusive, pError))
+        return false;
     // A file replaced keeps its permissions; a new one gets the project's.
     const QFileDevice::Permissions permissions =
         !to.isSymLink() && to.isFile() ? to.permissions() : from.permissions();
@@ -173,4 +188,25 @@ bool CopyProjectTo(const QString& source, const QString& target, QString* pError
     if (!bDone)
         QFile::remove(copy);
     return bDone;
+}
+
+bool JournalNameFits(const QString& path, QString* pError)
+{
+    // SQLite keeps its journal beside the file a link names.
+    const QFileInfo info(path);
+    const QString file = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    const QFileInfo real(file);
+    const long longest = ::pathconf(QFile::encodeName(real.absolutePath()).constData(), _PC_NAME_MAX);
+    const long nameMax = longest > 0 ? longest : 255;
+    const qsizetype suffix = qstrlen("-journal");
+    const qsizetype bytes = QFile::encodeName(real.fileName()).size();
+    if (bytes + suffix <= nameMax)
+        return true;
+    return Fail(pError,
+                QStringLiteral("The project name is too long:\n%1\n\nThe project needs a journal file beside it "
+                               "named like it with \"-journal\" added, and this folder takes names of at most "
+                               "%2 bytes. Choose a name of at most %3 bytes.")
+                    .arg(QDir::toNativeSeparators(path))
+                    .arg(nameMax)
+                    .arg(nameMax - suffix));
 }

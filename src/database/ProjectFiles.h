@@ -3,7 +3,8 @@
 #include <QString>
 
 // Compaction and Save As of a project file. Every connection of the program
-// on the project must be closed first. Each returns true on success; on
+// on the project must be closed first: a file that any holder (this program
+// or another, see ProjectHold) has open as a project is not replaced. Each returns true on success; on
 // failure it returns false with the reason in *pError (when given), and the
 // files it was given are as they were: a copy is always written under a
 // temporary name first and put in place only once it is complete. A link
@@ -21,3 +22,8 @@ bool CompactProject(const QString& path, QString* pError = nullptr);
 // a file or a link of that name (a file replaced keeps its permissions). A
 // target that is the project itself, or no regular file, is refused.
 bool CopyProjectTo(const QString& source, const QString& target, QString* pError = nullptr);
+
+// True when SQLite can keep its journal beside a project at path: the
+// journal's name is the project's with "-journal" added, and the folder must
+// take a name that long. Otherwise false with the reason in *pError.
+bool JournalNameFits(const QString& path, QString* pError = nullptr);

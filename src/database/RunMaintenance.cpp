@@ -5,8 +5,9 @@
 #include "database/CVTLOptsSet.h"
 #include "platform/db/Database.h"
 #include "database/ProgramOptions.h"
+#include "rating/StateFileReport.h"
 
-#include <QDir>
+#include <QFile>
 
 #include <cmath>
 #include <cstdio>
@@ -166,11 +167,8 @@ void WriteOptionsOnClose(Database& db, const ProgramOptions& options, int bRunSa
 
 void DeleteRatingStateFiles(const QString& projectDir)
 {
-    if (projectDir.isEmpty())
-        return;
-    QDir dir(projectDir);
-    const QStringList files =
-        dir.entryList({QStringLiteral("*.nfd")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : files)
-        dir.remove(name);
+    // Only the files this process saved: another program with a project in
+    // the same folder may be saving its own.
+    if (!projectDir.isEmpty())
+        RemoveSavedStateFiles(QFile::encodeName(projectDir).constData());
 }

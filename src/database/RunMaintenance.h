@@ -35,6 +35,7 @@ void StoreRunSaving(Database& db, int bRunSaveOn);
 // what the row holds). Nothing is written when the table has no row.
 void WriteOptionsOnClose(Database& db, const ProgramOptions& options, int bRunSaveOn);
 
-// Deletes every rating state file ("*.nfd") of the project folder; a file
-// that cannot be removed stays. An empty folder name deletes nothing.
+// Deletes the rating state files this process saved in the project folder;
+// a file that cannot be removed stays, and so does any other program's. An
+// empty folder name deletes nothing.
 void DeleteRatingStateFiles(const QString& projectDir);

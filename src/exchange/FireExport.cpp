@@ -552,8 +552,9 @@ bool WriteFireShapefile(CFiresSet& fires, const QString& path, const FireExportC
         return failWith(WriteFileError(done.shpPath, io.strWhy.isEmpty() ? QStringLiteral("write failed")
                                                                        : io.strWhy));
 
-    // What killed exports left in the folder goes; then the four files are
-    // written beside their names and put in place together, the .shp last.
+    // What killed exports left in the folder goes (a set they left half
+    // renamed is put right first); then the four files are written beside
+    // their names and put in place as one set, all new or all old.
     RemoveLeftovers(folder);
     WholeFileSet files;
     QString why;

@@ -38,7 +38,7 @@ QChar Column(const QString& line, int col)
 bool IsBlank(QStringView field, int width)
 {
     if (field.size() < width)
-        return field.trimmed().isEmpty();
+        return TrimFw13Blanks(field).isEmpty();
     for (QChar c : field)
         if (c != QLatin1Char(' '))
             return false;
@@ -50,7 +50,7 @@ bool IsBlank(QStringView field, int width)
 long ReadInt(QStringView field)
 {
     int i = 0;
-    while (i < field.size() && (field[i] == QLatin1Char(' ') || field[i] == QLatin1Char('\t')))
+    while (i < field.size() && IsFw13Blank(field[i]))
         ++i;
     bool neg = false;
     if (i < field.size() && (field[i] == QLatin1Char('-') || field[i] == QLatin1Char('+')))
@@ -426,7 +426,7 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
         r.logLine = badNumber;
         return r;
     }
-    if (hour > 23) {
+    if (hour < 0 || hour > 23) {
         r.logLine = ErrorLine(lineNumber, "Invalid Hour in RAWS record", hour);
         return r;
     }
@@ -436,7 +436,7 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
     }
     WxRowValues& row = r.row;
     row.Set("StationID", id);
-    if (hour >= 0 && minutes <= 30) {
+    if (minutes <= 30) {
         // The hour of the given day: the text straight from the fields.
         char text[] = "YYYY-MM-DD HH:00:00";
         const auto put = [&text](int at, int width, long v) {
@@ -450,9 +450,8 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
         row.Set("ObsDate", QString::fromLatin1(text, 19));
         row.Set("Hour", Int(hour));
     } else {
-        DateTime obs = date + DateTimeSpan(0, static_cast<int>(hour), 0, 0);
-        if (minutes > 30)
-            obs += DateTimeSpan(0, 1, 0, 0);
+        // Past the half hour: the next hour, which may be the next day's.
+        const DateTime obs = date + DateTimeSpan(0, static_cast<int>(hour) + 1, 0, 0);
         row.Set("ObsDate", QString::fromStdString(obs.ToDbText()));
         row.Set("Hour", Int(obs.GetHour()));
     }

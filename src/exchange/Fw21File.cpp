@@ -4,6 +4,7 @@
 #include "database/CWxSet.h"
 #include "exchange/CsvRows.h"
 #include "models/UtcDateTime.h"
+#include "platform/db/CODBCRecordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/file/WholeFile.h"
 #include "platform/text/CFormat.h"
@@ -11,6 +12,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cctype>
@@ -519,10 +521,44 @@ int StationTimeZoneOffset(Database& db, const QString& stationID)
     return st.IsEOF() || st.IsFieldNull(&st.m_TimeZoneOffset) ? 0 : static_cast<int>(st.m_TimeZoneOffset);
 }
 
+QStringList WeatherSetStations(CWxSet& rs)
+{
+    CODBCRecordset ids(rs.m_pDatabase);
+    ids.m_strFilter = rs.m_strFilter;
+    ids.m_strSort = QStringLiteral("[StationID]");
+    ids.Open(QStringLiteral("SELECT DISTINCT [StationID] FROM [WXObs]"));
+    QStringList out;
+    for (; !ids.IsEOF(); ids.MoveNext())
+        out << ids.m_pFields[0].AsString().trimmed();
+    return out;
+}
+
+QString Fw21StationsRefusal(CWxSet& rs)
+{
+    const QStringList ids = WeatherSetStations(rs);
+    if (ids.size() <= 1)
+        return QString();
+    // A few ids name the stations; a long SIG is not listed whole.
+    const qsizetype named = 4;
+    QString list = ids.mid(0, named).join(QStringLiteral(", "));
+    if (ids.size() > named)
+        list += QStringLiteral(" and %1 more").arg(ids.size() - named);
+    return QStringLiteral("FW21 files have no station column, so the rows of the %1 stations shown "
+                          "(%2) could not be told apart.\nOpen the observations of one station to "
+                          "export them as FW21.")
+        .arg(ids.size())
+        .arg(list);
+}
+
 bool WriteFw21File(CWxSet& rs, const QString& path, int form, bool bGusts, long* rows, QString* error)
 {
     if (rows)
         *rows = 0;
+    if (const QString refusal = Fw21StationsRefusal(rs); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     // The folder is checked first so a file that cannot be made fails before
     // the rows are read; the rows gather in memory and are written whole.
     const QFileInfo target(path);

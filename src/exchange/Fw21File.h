@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -8,6 +10,7 @@
 class CWxSet;
 class Database;
 class QString;
+
 
 // The missing-value marker of FW21 records.
 constexpr double kFw21Missing = -999.0;
@@ -76,8 +79,16 @@ std::string Fw21Line(const CWxSet& row, int form, int offset, bool bGusts);
 // Whole-hour offset of a catalogue station; 0 when it has no row.
 int StationTimeZoneOffset(Database& db, const QString& stationID);
 
+// The stations whose rows rs holds (its filter over WXObs), by id.
+QStringList WeatherSetStations(CWxSet& rs);
+// Why rs cannot be written as one FW21 file: the format has no station
+// column, so the rows of several stations (a SIG) could not be told apart.
+// Empty when the rows are one station's.
+QString Fw21StationsRefusal(CWxSet& rs);
+
 // Writes every row of rs from its first as an FW21 file: to a temporary file
-// renamed onto path when complete. False with *error set when a write or the
-// rename fails (path is then left as it was). rows gets the lines written.
+// renamed onto path when complete. False with *error set when the rows are
+// of several stations, or a write or the rename fails (path is then left as
+// it was). rows gets the lines written.
 bool WriteFw21File(CWxSet& rs, const QString& path, int form, bool bGusts, long* rows,
                    QString* error);

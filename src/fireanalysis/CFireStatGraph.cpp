@@ -41,22 +41,6 @@ void DrawMarker(QPainter& dc, Marker marker, int x, int y, int r)
 
 } // namespace
 
-QString CFireStatGraph::CauseLine(int causeType, int causeMask)
-{
-    if (causeType == 0)
-        return QStringLiteral("Cause = All");
-    if (causeType == 1)
-        return QStringLiteral("Cause = Lightning");
-    if (causeMask == 0x3fe)
-        return QStringLiteral("Cause = Human");
-    QString text = QStringLiteral("Cause = ");
-    for (int c = 2; c <= 20; ++c) {
-        if (causeMask & (1 << (c - 1)))
-            text += CFormat("%d ", c);
-    }
-    return text;
-}
-
 void CFireStatGraph::ValueRange(double& min, double& max) const
 {
     min = 0.0;
@@ -249,7 +233,6 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     const int xs = left + W / 4;
     write(xs, rows[2], CFormat("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
     write(xs, rows[1], CFormat("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
-    write(xs, rows[0], CauseLine(s.m_nCauseType, s.m_nCauseMask), TA_LEFT | TA_TOP);
 
     // When the run was made, and the model of its variable.
     write(xR, rows[2], GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
@@ -264,9 +247,15 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     if (!failed.isEmpty())
         write(xR, rows[2] - 2 * sRow, QStringLiteral("No model fitted: ") + failed.join(QStringLiteral(", ")),
                          TA_RIGHT | TA_TOP);
-    // The variable's name last, clear of the texts under the plot.
+    // A few human causes named can run long: smaller or cut short where the
+    // texts beside it leave no room.
     QFont smaller = smallFont;
     smaller.setPixelSize(std::max(1, smallFont.pixelSize() * 4 / 5));
+    const LabelBoxes::Placed cause =
+        boxes.Place({smallFont, smaller}, xs, rows[0], s.CauseText(), TA_LEFT | TA_TOP, left + 3, right - 4);
+    dc.setFont(cause.font);
+    write(cause.x, rows[0], cause.text, TA_LEFT | TA_TOP);
+    // The variable's name last, clear of the texts under the plot.
     const int nameY = yB + 2 * ((bottom - yB) / 3);
     const LabelBoxes::Placed name = boxes.Place({titleFont, smallFont, smaller}, xC, nameY, s.m_strVarName,
                                                 TA_CENTER | TA_BASELINE, left + 2, right - 3);

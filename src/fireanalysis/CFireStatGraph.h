@@ -25,7 +25,4 @@ public:
     // for an empty area or without statistics.
     QString ReadOutX(int x, int w, int h) const;
     QString ReadOutY(int y, int w, int h) const;
-
-    // "Cause = ..." of the settings block.
-    static QString CauseLine(int causeType, int causeMask);
 };

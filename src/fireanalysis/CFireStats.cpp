@@ -72,18 +72,6 @@ Deviances ClassDeviances(const std::vector<CFitClass>& classes, int count, doubl
     return d;
 }
 
-QString CauseWords(int mask)
-{
-    static const char* const words[] = {"Equipment ", "Smoking ", "Campfire ", "Burning ",
-                                        "Railroad ",  "Arson ",   "Children ", "Misc "};
-    QString text;
-    for (int bit = 1; bit <= 19; ++bit) {
-        if (mask & (1 << bit))
-            text += QString::fromLatin1(bit <= 8 ? words[bit - 1] : "Other ");
-    }
-    return text;
-}
-
 } // namespace
 
 double CFitClass::ChiSquare() const
@@ -526,20 +514,8 @@ QString CFireStats::AnalysisReportText(bool nelson, bool halfNelson) const
     out += CFormat(" Time Frame: %d/%d - %d/%d\n", m_startDate.GetMonth(), m_startDate.GetDay(),
                              m_endDate.GetMonth(), m_endDate.GetDay());
     out += CFormat(" Data Years: %d - %d\n", m_startDate.GetYear(), m_endDate.GetYear());
-    switch (m_nCauseType) {
-    case 0:
-        out += QStringLiteral(" Cause = All\n");
-        break;
-    case 1:
-        out += QStringLiteral(" Cause = Lightning\n");
-        break;
-    case 2:
-        out += m_nCauseMask == 1022 ? QStringLiteral(" Cause = Human\n")
-                                    : QStringLiteral(" Cause = ") + CauseWords(m_nCauseMask) + QStringLiteral("\n");
-        break;
-    default:
-        break;
-    }
+    if (m_nCauseType >= 0 && m_nCauseType <= 2)
+        out += QStringLiteral(" ") + CauseText() + QStringLiteral("\n");
     out += CFormat(" Large Fire Day (LFD)= %d acres\n Multiple Fire Day (MFD)= %d fires\n\n", m_nLFAcres,
                              m_nMFDFires);
     if (m_strSite.startsWith(QLatin1String("SIG"))) {

@@ -297,7 +297,7 @@ FILE* CNelsonDFM::CreateReportFile()
         m_pReportStream = std::make_unique<WholeFileStream>();
         if (!m_pReportStream->File()) {
             m_pReportStream.reset();
-            QFile::remove(m_strReportFile);
+            AbandonTempReportFileName(m_strReportFile);
         }
     }
     if (!m_pReportStream) {
@@ -318,10 +318,11 @@ bool CNelsonDFM::CloseReportFile(FILE* file)
                                 .arg(m_strReportFile),
                             MsgIcon::Stop);
         // The reserved name goes too: no window opens over an empty file.
-        QFile::remove(m_strReportFile);
+        AbandonTempReportFileName(m_strReportFile);
         m_strReportFile.clear();
         return false;
     }
+    ReleaseTempReportFileName(m_strReportFile);
     return true;
 }
 

@@ -153,12 +153,8 @@ QString DPReportHeader(const CFireStats& s)
     h += CFormat(" Time Frame: %d/%d - %d/%d\r\n", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
                            s.m_endDate.GetMonth(), s.m_endDate.GetDay());
     h += CFormat(" Data Years: %d - %d\r\n", s.m_startDate.GetYear(), s.m_endDate.GetYear());
-    if (s.m_nCauseType == 0)
-        h += QStringLiteral(" Cause = All\r\n");
-    else if (s.m_nCauseType == 1)
-        h += QStringLiteral(" Cause = Lightning\r\n");
-    else if (s.m_nCauseType == 2)
-        h += QStringLiteral(" Cause = Human\r\n");
+    if (s.m_nCauseType >= 0 && s.m_nCauseType <= 2)
+        h += QStringLiteral(" ") + s.CauseText() + QStringLiteral("\r\n");
     h += CFormat(" Large Fire Day = %d acres\r\n Multiple Fire Day = %d fires\r\n\r\n", s.m_nLFAcres,
                            s.m_nMFDFires);
     if (s.m_strSite.startsWith(QLatin1String("SIG"))) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -21,12 +22,6 @@ constexpr int kBlack = RGB(0, 0, 0);
 constexpr int kFire = RGB(0, 200, 200);
 constexpr int kLarge = RGB(200, 0, 200);
 constexpr int kMulti = RGB(200, 0, 0);
-
-QString CauseText(int causeType)
-{
-    return causeType == 0 ? QStringLiteral("Cause = All")
-                          : (causeType == 1 ? QStringLiteral("Cause = Lightning") : QStringLiteral("Cause = Human"));
-}
 
 // The white background in its black one-pixel frame.
 void DrawBackground(QPainter& dc, int left, int top, int right, int bottom)
@@ -56,11 +51,13 @@ void ApplyPage(const GraphDrawContext& context, int& left, int& top, int& right,
 struct LineLayout
 {
     int left, top, right, bottom, W, H, x0, m, xR, g, yTop, yBase, X, D, h;
+    // The lowest pixel row of the value axis's labels.
+    int labelsBottom = 0;
     double V = 0.0;
-    QFont title, vertical, small;
+    QFont title{}, vertical{}, small{};
     // What is written and drawn, so that the class numbers keep clear of it.
     LabelBoxes boxes{2};
-    std::optional<LineTrace> trace;
+    std::optional<LineTrace> trace{};
 };
 
 void Write(QPainter& dc, LineLayout& l, int x, int y, const QString& text, int align, int escapement = 0)
@@ -120,19 +117,9 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
         l.boxes.Add(DrawLeftTick(dc, MakePen(PS_SOLID, 1, kBlack), l.x0, y, l.m / 10, y + l.h / 4, CFormat("%d", 10 * k)));
     }
 
-    // Settings, stamp and model at the bottom.
-    // The lowest line keeps 2 clear pixels above the frame's bottom line.
-    const int step = (l.h * 5) / 4;
-    const int xs = l.left + l.W / 4;
-    int y = l.bottom - step - 2;
-    Write(dc, l, xs, y, CFormat("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
-    Write(dc, l, xs, y - step, CFormat("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
-    Write(dc, l, xs, y - 2 * step, CauseText(s.m_nCauseType), TA_LEFT | TA_TOP);
-    Write(dc, l, l.xR, y, GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
-    if (!s.m_strModel.isEmpty())
-        Write(dc, l, l.xR, y - step, QStringLiteral("Model: ") + s.m_strModel, TA_RIGHT | TA_TOP);
-
     // No values or no value above 0: no scale.
+    const int tickEnd = l.yBase + (l.bottom - l.yBase) / 10;
+    l.labelsBottom = tickEnd + 2 + l.h;
     l.V = s.m_pAllDays.empty() ? 0.0 : s.m_pAllDays.back();
     if (!(l.V > 0.0) || l.X <= 0)
         return false;
@@ -145,15 +132,46 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
             dc.setPen(MakePen(PS_SOLID, 1, kBlack));
             dc.drawLine(x, l.yBase, x, l.yBase + (l.bottom - l.yBase) / 10);
             dc.setPen(QColor(Qt::black));
-            // The label at the right end is moved in to stay whole.
-            // 2 pixels below the tick's end, moved in at the right end.
-            const int y = l.yBase + (l.bottom - l.yBase) / 10 + 2;
+            // Its letters 2 clear pixels below the tick's end, moved in at
+            // the right end to stay whole.
             const QString label = CFormat(stepValue < 1.0 ? "%.1f " : "%.0f ", stepValue * j);
-            const QRect box = TextInkRect(l.small, x, y, label, TA_CENTER | TA_TOP);
+            int y = tickEnd + 2;
+            QRect box = TextInkRect(l.small, x, y, label, TA_CENTER | TA_TOP);
+            y += std::max(0, tickEnd + 3 - box.top());
+            box = TextInkRect(l.small, x, y, label, TA_CENTER | TA_TOP);
+            // The labels' ink replaces the estimate made without them.
+            if (j == 0)
+                l.labelsBottom = box.bottom();
+            l.labelsBottom = std::max(l.labelsBottom, box.bottom());
             Write(dc, l, x + std::min(0, l.right - 4 - box.right()), y, label, TA_CENTER | TA_TOP);
         }
     }
     return true;
+}
+
+// Settings, stamp and model at the bottom; the settings from xs, right of
+// the legend.
+void DrawSettings(QPainter& dc, const CFireStats& s, LineLayout& l, int xs)
+{
+    dc.setPen(QColor(Qt::black));
+    dc.setFont(l.small);
+    // The lowest line keeps 2 clear pixels above the frame's bottom line.
+    const int step = (l.h * 5) / 4;
+    const int y = l.bottom - step - 2;
+    Write(dc, l, xs, y, CFormat("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
+    Write(dc, l, xs, y - step, CFormat("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
+    Write(dc, l, l.xR, y, GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
+    if (!s.m_strModel.isEmpty())
+        Write(dc, l, l.xR, y - step, QStringLiteral("Model: ") + s.m_strModel, TA_RIGHT | TA_TOP);
+    // A few human causes named can run long: smaller or cut short where the
+    // texts beside it leave no room.
+    QFont smaller = l.small;
+    smaller.setPixelSize(std::max(1, l.small.pixelSize() * 4 / 5));
+    const LabelBoxes::Placed cause = l.boxes.Place({l.small, smaller}, xs, y - 2 * step, s.CauseText(),
+                                                   TA_LEFT | TA_TOP, l.left + 3, l.right - 4);
+    dc.setFont(cause.font);
+    Write(dc, l, cause.x, y - 2 * step, cause.text, TA_LEFT | TA_TOP);
+    dc.setFont(l.small);
 }
 
 // The variable's name under the plot, written last: clear of the texts
@@ -281,28 +299,75 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
     }
 }
 
-// A legend row: a line in the colour, its marker (0 none, 1 circle, 2
-// square, 3 diamond) and the text.
-void LegendRow(QPainter& dc, LineLayout& l, int rowTop, int colour, const char* text, int marker, int r)
+// The legend in the corner left of the settings, below the value axis's
+// labels: each row's text a clear gap from the next, the lowest 3 clear
+// pixels above the frame's line. One column where the rows fit, else two
+// columns of shorter samples, else a smaller face, so that rows never
+// touch.
+struct LegendEntry
 {
-    const int y = rowTop + l.h / 2;
-    const int x1 = l.left + l.m / 8, x2 = l.left + l.m / 8 + l.m / 2 - 1;
-    dc.setPen(MakePen(PS_SOLID, 1, colour));
-    dc.drawLine(x1, y, x2, y);
-    const int xm = (x1 + x2) / 2;
-    if (marker == 1) {
-        dc.setBrush(MakeSolidBrush(kFire));
-        dc.drawEllipse(QRect(QPoint(xm - r, y - r), QPoint(xm + r - 1, y + r - 1)));
-        dc.setBrush(Qt::NoBrush);
-    } else if (marker == 2) {
-        dc.drawPolyline(QPolygon({QPoint(xm - r, y - r), QPoint(xm - r, y + r), QPoint(xm + r, y + r),
-                                  QPoint(xm + r, y - r), QPoint(xm - r, y - r)}));
-    } else if (marker == 3) {
-        dc.drawPolyline(QPolygon({QPoint(xm, y - r), QPoint(xm - r, y), QPoint(xm, y + r), QPoint(xm + r, y),
-                                  QPoint(xm, y - r)}));
+    int colour;
+    const char* text;
+    int marker; // 0 none, 1 filled circle, 2 square, 3 diamond
+};
+
+// Draws the entries, first at the top, and returns the right end of the
+// legend's texts.
+int DrawLegend(QPainter& dc, LineLayout& l, const std::vector<LegendEntry>& entries, int preferredStep, int r)
+{
+    const int n = int(entries.size());
+    const int first = l.labelsBottom + 3, last = l.bottom - 5;
+    const int room = last - first + 1;
+    QFont font = l.small;
+    int columns = 1, h = 0, step = 0;
+    for (;;) {
+        h = QFontMetrics(font).height();
+        const int rows = (n + columns - 1) / columns;
+        const int wanted = font == l.small && columns == 1 ? preferredStep : h * 6 / 5;
+        step = rows > 1 ? std::max(h + 2, std::min(wanted, (room - h) / (rows - 1))) : h;
+        if ((rows - 1) * step + h <= room)
+            break;
+        if (columns == 1)
+            columns = 2;
+        else if (font.pixelSize() > 5)
+            font.setPixelSize(font.pixelSize() - 1);
+        else
+            break;
     }
-    dc.setPen(QColor(Qt::black));
-    Write(dc, l, l.left + l.m / 8 + l.m / 2 + 3, rowTop, QString::fromLatin1(text), TA_LEFT | TA_TOP);
+    const int rows = (n + columns - 1) / columns;
+    const int sample = columns == 1 ? l.m / 2 : l.m / 4;
+    int x1 = l.left + l.m / 8, right = x1;
+    dc.setFont(font);
+    for (int c = 0; c < columns; ++c) {
+        const int x2 = x1 + sample - 1, xm = (x1 + x2) / 2, xt = x2 + 4;
+        int widest = 0;
+        for (int row = 0; row < rows && c * rows + row < n; ++row) {
+            const LegendEntry& e = entries[size_t(c * rows + row)];
+            const int rowTop = last - h + 1 - (rows - 1 - row) * step;
+            const int y = rowTop + h / 2;
+            dc.setPen(MakePen(PS_SOLID, 1, e.colour));
+            dc.drawLine(x1, y, x2, y);
+            if (e.marker == 1) {
+                dc.setBrush(MakeSolidBrush(kFire));
+                dc.drawEllipse(QRect(QPoint(xm - r, y - r), QPoint(xm + r - 1, y + r - 1)));
+                dc.setBrush(Qt::NoBrush);
+            } else if (e.marker == 2) {
+                dc.drawPolyline(QPolygon({QPoint(xm - r, y - r), QPoint(xm - r, y + r), QPoint(xm + r, y + r),
+                                          QPoint(xm + r, y - r), QPoint(xm - r, y - r)}));
+            } else if (e.marker == 3) {
+                dc.drawPolyline(QPolygon({QPoint(xm, y - r), QPoint(xm - r, y), QPoint(xm, y + r),
+                                          QPoint(xm + r, y), QPoint(xm, y - r)}));
+            }
+            dc.setPen(QColor(Qt::black));
+            const QString text = QString::fromLatin1(e.text);
+            Write(dc, l, xt, rowTop, text, TA_LEFT | TA_TOP);
+            widest = std::max(widest, TextInkRect(font, xt, rowTop, text, TA_LEFT | TA_TOP).right());
+        }
+        right = std::max(right, widest);
+        x1 = widest + h;
+    }
+    dc.setFont(l.small);
+    return right;
 }
 
 } // namespace
@@ -377,7 +442,8 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     const QStringList captions[5] = {
         {},
         {CFormat("All Days (%ld)", long(s.m_nAllDays))},
-        {CFormat("Fire-Days (%ld)", long(s.m_nFireDays)), CauseText(s.m_nCauseType)},
+        {CFormat("Fire-Days (%ld)", long(s.m_nFireDays)),
+         QFontMetrics(labelFont).elidedText(s.CauseText(), Qt::ElideRight, panelW - 6)},
         {CFormat("Large Fire-Days (%ld)", long(s.m_nLargeFireDays)), CFormat("%d Acres", s.m_nLFAcres)},
         {CFormat("Multi Fire-Days (%ld)", long(s.m_nMultiFireDays)), CFormat("%d Fires", s.m_nMFDFires)}};
     const auto captionBox = [&](const Panel& p, int line, const QString& text) {
@@ -491,15 +557,14 @@ void CDPPcntGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     LineLayout l{left, top, right, bottom, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const bool scaled = DrawLineFrame(dc, d, l, QStringLiteral("Percentile"), false);
 
-    // Legend, bottom up.
-    dc.setFont(l.small);
     const int colours[4] = {kBlack, kFire, kLarge, kMulti};
-    const char* const names[4] = {"All Days", "Fire Day", "Large Fire Day", "Multi Fire Day"};
-    // Rows closer together where the axis labels above leave less room.
-    const int labelsBottom = l.yBase + (l.bottom - l.yBase) / 10 + 2 + l.h;
-    const int rowStep = std::max(l.h - 2, std::min(l.h * 6 / 5, (l.bottom - l.h - 3 - labelsBottom - 1) / 3));
-    for (int i = 0; i < 4; ++i)
-        LegendRow(dc, l, l.bottom - l.h - 3 - (3 - i) * rowStep, colours[i], names[i], 0, 0);
+    const int legendRight = DrawLegend(dc, l,
+                                       {{kBlack, "All Days", 0},
+                                        {kFire, "Fire Day", 0},
+                                        {kLarge, "Large Fire Day", 0},
+                                        {kMulti, "Multi Fire Day", 0}},
+                                       l.h * 6 / 5, 0);
+    DrawSettings(dc, s, l, std::max(l.left + l.W / 4, legendRight + l.h));
 
     if (scaled) {
         const std::vector<double>* series[4] = {&s.m_pAllDays, &s.m_pFireDays, &s.m_pLargeFireDays, &s.m_pMultiFireDays};
@@ -552,11 +617,9 @@ void CDPProbGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     const bool scaled = DrawLineFrame(dc, d, l, QStringLiteral("Probability"), true);
     const int r = std::max(2, l.W / 200);
 
-    dc.setFont(l.small);
-    const int step = l.h * 5 / 4;
-    LegendRow(dc, l, l.bottom - step - 2, kMulti, "Multi Fire Day", 3, r);
-    LegendRow(dc, l, l.bottom - 2 * step - 2, kLarge, "Large Fire Day", 2, r);
-    LegendRow(dc, l, l.bottom - 3 * step - 2, kFire, "Fire Day", 1, r);
+    const int legendRight = DrawLegend(
+        dc, l, {{kFire, "Fire Day", 1}, {kLarge, "Large Fire Day", 2}, {kMulti, "Multi Fire Day", 3}}, l.h * 5 / 4, r);
+    DrawSettings(dc, s, l, std::max(l.left + l.W / 4, legendRight + l.h));
 
     if (scaled) {
         const int colours[3] = {kFire, kLarge, kMulti};

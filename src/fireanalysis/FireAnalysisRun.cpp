@@ -277,13 +277,24 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
         result.probability->WriteAnalysisHeader(result.reportPath, r.nelson, r.halfNelson);
         if (result.reportPath.isEmpty())
             return false;
-        if (c.discardedFires > 0) {
+        // Only a listing this count wrote: an older one may stand there.
+        if (c.discardedFires > 0 && c.discardsWritten) {
             const QString discards = QDir(theApp.m_strDataDir).filePath(QStringLiteral("discards.dat"));
             const QString target = NewTempReportPath(db);
             if (!target.isEmpty()) {
-                if (MoveWholeFile(discards, target))
+                QString reason;
+                if (MoveWholeFile(discards, target, &reason))
                     result.discardsPath = target;
-                ReleaseTempReportFileName(target);
+                else
+                    GetPrompt().Message(QStringLiteral("Error: The file %1 could not be moved to\n%2\n\n%3")
+                                            .arg(QDir::toNativeSeparators(discards),
+                                                 QDir::toNativeSeparators(target), reason),
+                                        MsgIcon::Stop);
+                // A name the listing did not reach goes back unused.
+                if (result.discardsPath == target)
+                    ReleaseTempReportFileName(target);
+                else
+                    AbandonTempReportFileName(target);
             }
         }
     }

@@ -32,10 +32,10 @@ QString WriteReport(const QString& text, const Database* db)
         GetPrompt().Message(QStringLiteral("Error: The report file could not be written in the "
                                            "project folder."),
                             MsgIcon::Stop);
-        if (!path.isEmpty())
-            QFile::remove(path);
+        AbandonTempReportFileName(path);
         return QString();
     }
+    ReleaseTempReportFileName(path);
     return path;
 }
 

@@ -23,11 +23,12 @@ public:
     bool Count(CFiresSet& fires, const CFireOptionsSet& options, CClimAnalysis::FireDayCounts& c) override
     {
         m_counts = {};
-        const bool written = m_nelson.WriteDiscards(&fires, const_cast<CFireOptionsSet*>(&options), 0,
-                                                    &c.analysisDays, &c.fireDays, &c.largeFireDays,
-                                                    &c.multipleFireDays, &c.discardedFires, &c.filledDays);
+        // A listing that cannot be written has been said; the counts stand.
+        c.discardsWritten = m_nelson.WriteDiscards(&fires, const_cast<CFireOptionsSet*>(&options), 0,
+                                                   &c.analysisDays, &c.fireDays, &c.largeFireDays,
+                                                   &c.multipleFireDays, &c.discardedFires, &c.filledDays);
         m_counts = c;
-        return written;
+        return true;
     }
     bool Values(const CFireOptionsSet& options, CClimAnalysis::FireDayValues& v) override
     {

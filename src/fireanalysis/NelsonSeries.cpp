@@ -13,7 +13,6 @@
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
-#include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 
@@ -258,12 +257,7 @@ bool CNelsonDFM::WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int, 
     *discardedFires = counts[4];
     *filledDays = counts[5];
 
-    const bool written = file.Write(theApp.m_strDataDir);
-    if (!written)
-        GetPrompt().Message(
-            QStringLiteral("Error: The file %1 could not be written.").arg(DiscardsFile::PathIn(theApp.m_strDataDir)),
-            MsgIcon::Stop);
-    return written;
+    return file.Write(theApp.m_strDataDir);
 }
 
 void CNelsonDFM::BuildFireAnalysisSeries(CFireOptionsSet* options, int, double* fireFlags,

@@ -181,15 +181,13 @@ EventCheck CheckEventRows(Database* db, EventKind kind, const std::vector<EventG
         out.error = QStringLiteral("Error: No filter specified.");
         return out;
     }
+    // Every row and field is checked, so one message names all that is
+    // missing or wrong.
+    QStringList errors;
     for (size_t i = 0; i < rows.size(); ++i) {
         const EventGridRow& r = rows[i];
         const int line = int(i) + 1;
-        auto fail = [&](const char* form) {
-            out.error = CFormat(form, line);
-            out.criteria.clear();
-            out.shortNames.clear();
-            return out;
-        };
+        const auto fail = [&](const char* form) { errors << CFormat(form, line); };
         EventCriterion c;
         if (i > 0) {
             if (r.op == QLatin1String("AND"))
@@ -197,56 +195,73 @@ EventCheck CheckEventRows(Database* db, EventKind kind, const std::vector<EventG
             else if (r.op == QLatin1String("OR"))
                 c.m_nJoin = 1;
             else
-                return fail("ERROR: Row %d requires an AND or OR operator.");
+                fail("ERROR: Row %d requires an AND or OR operator.");
         }
-        if (r.variable.isEmpty())
-            return fail("Error: Line %d, no variable selected.");
-        CClimateSet var(db);
-        var.m_strFilter = QStringLiteral("[Variable Name] = ") + SqlQuote(r.variable);
-        var.Open();
-        if (var.IsEOF())
-            return fail("Error: Line %d, unrecognized variable name.");
-        c.m_strVariable = r.variable;
-        c.m_nVarIndex = var.m_VarID - 1;
-        out.shortNames << var.m_ShortName.trimmed();
+        if (r.variable.isEmpty()) {
+            fail("Error: Line %d, no variable selected.");
+        } else {
+            CClimateSet var(db);
+            var.m_strFilter = QStringLiteral("[Variable Name] = ") + SqlQuote(r.variable);
+            var.Open();
+            if (var.IsEOF()) {
+                fail("Error: Line %d, unrecognized variable name.");
+            } else {
+                c.m_strVariable = r.variable;
+                c.m_nVarIndex = var.m_VarID - 1;
+                out.shortNames << var.m_ShortName.trimmed();
+            }
+        }
 
         if (r.category.isEmpty()) {
             if (period > 1)
-                return fail(kind == EventKind::Hourly
-                                ? "Error: Line %d, no category selected.\n(Only necessary for multiple hour periods.)"
-                                : "Error: Line %d, no category selected.\n(Only necessary for multiple day periods.)");
+                fail(kind == EventKind::Hourly
+                         ? "Error: Line %d, no category selected.\n(Only necessary for multiple hour periods.)"
+                         : "Error: Line %d, no category selected.\n(Only necessary for multiple day periods.)");
             c.m_nCategory = 0;
         } else {
             const long code = CategoryCode(kind, r.category);
             if (code < 0)
-                return fail("Error: Line %d, unrecognized category.");
+                fail("Error: Line %d, unrecognized category.");
             c.m_nCategory = int(code);
         }
 
-        if (r.valOp.isEmpty())
-            return fail("Error: Line %d, no variable operator selected.");
         const long op = OperatorCode(r.valOp);
-        if (op < 0)
-            return fail("Error: Line %d, unrecognized variable operator.");
+        if (r.valOp.isEmpty())
+            fail("Error: Line %d, no variable operator selected.");
+        else if (op < 0)
+            fail("Error: Line %d, unrecognized variable operator.");
         c.m_nOperator = int(op);
 
         const QString value = r.value.trimmed();
-        if (!value.isEmpty()) {
-            if (!ReadTypedNumber(value, c.m_dValue))
-                return fail("Error: Line %d, the value is not a number.");
-        }
+        if (!value.isEmpty() && !ReadTypedNumber(value, c.m_dValue))
+            fail("Error: Line %d, the value is not a number.");
 
         if (r.valType.isEmpty())
-            return fail("Error: Line %d, no value type selected.");
-        if (r.valType == QLatin1String("Value"))
+            fail("Error: Line %d, no value type selected.");
+        else if (r.valType == QLatin1String("Value"))
             c.m_bPercentile = 0;
         else if (r.valType == QLatin1String("Percentile"))
             c.m_bPercentile = 1;
         else
-            return fail("Error: Line %d, unrecognized value type.");
+            fail("Error: Line %d, unrecognized value type.");
         out.criteria.push_back(c);
     }
+    if (!errors.isEmpty()) {
+        out.error = errors.join(QLatin1Char('\n'));
+        out.criteria.clear();
+        out.shortNames.clear();
+    }
     return out;
+}
+
+EventGridRow NewEventGridRow()
+{
+    // The category an empty cell stands for on a one-day period, and a
+    // plain value: a row that needs only its variable, operator and value.
+    EventGridRow r;
+    r.category = QStringLiteral("Avg");
+    r.valType = QStringLiteral("Value");
+    return r;
 }
 
 EventGridRow GridRowOf(EventKind kind, const StoredEventRow& s, bool first)

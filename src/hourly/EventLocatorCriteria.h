@@ -54,8 +54,9 @@ QString CheckEventPeriod(EventKind kind, const QString& text, int& period);
 QString EventCategoryText(EventKind kind, long code);
 extern const char* const kEventOperators[5]; // by ValOp code
 
-// The checked criteria of a grid: the first failure's message in error,
-// else one criterion per row and the rows' short variable names.
+// The checked criteria of a grid: a message naming every field missing or
+// wrong, row by row, in error; else one criterion per row and the rows'
+// short variable names.
 struct EventCheck
 {
     std::vector<EventCriterion> criteria;
@@ -63,6 +64,9 @@ struct EventCheck
     QString error;
 };
 EventCheck CheckEventRows(Database* db, EventKind kind, const std::vector<EventGridRow>& rows, int period);
+
+// The cells a row added to the grid starts with.
+EventGridRow NewEventGridRow();
 
 // The grid row of a stored row (the first row's operator empty).
 EventGridRow GridRowOf(EventKind kind, const StoredEventRow& stored, bool first);

@@ -49,7 +49,7 @@ public:
     double m_dMax = 0;
     double m_dMin = 0;
     double m_dTickStep = 0;
-    // Values of the projected days, which widen the range when drawn.
+    // Values of the projected days, which widen the drawn range.
     std::vector<double> m_projectedDays;
 
     // One period of an overlay year: its mean (or total for rain) when it
@@ -82,8 +82,49 @@ public:
     };
     Projection m_projection;
 
-    // What the last drawing wrote below the plot: legend rows and their
-    // texts, and the fire-day counts of each overlay slot.
+    struct MarkerCounts
+    {
+        int fire = 0, large = 0, multi = 0;
+    };
+
+    // Where a drawing puts the plot, the value axis and the periods, and
+    // what it counts, worked out before anything is painted. Painting only
+    // reads it; the last one stays for the click read-outs.
+    struct Layout
+    {
+        // The drawing's rectangle and the plot inside it.
+        int left = 0, top = 0, right = 0, bottom = 0;
+        int leftMargin = 0;
+        int plotLeft = 0, plotRight = 0, plotTop = 0, plotBottom = 0;
+        int plotWidth = 0, plotHeight = 0;
+        // The value axis: the range with its minimum snapped to a multiple
+        // of the step, and that multiple.
+        double minimum = 0, maximum = 0;
+        double tickStep = 1;
+        int firstTick = 0;
+        // The periods across the plot: a bar's slot and the gap before it,
+        // or the step between the points of a line.
+        int periods = 0;
+        bool bars = false;
+        int slot = 0, gap = 0;
+        double pointStep = 0;
+        long observations = 0;
+        // The overlay slots that have a value to draw, in slot order, and
+        // their fire markers.
+        std::vector<int> drawnOverlays;
+        MarkerCounts markerCounts[3];
+        bool fireMarks = false; // a drawn overlay has a fire marker
+
+        double Range() const { return maximum - minimum; }
+        // The row of value v, the bottom of the plot for an empty range.
+        int YOf(double v) const;
+        // The x of period j: a bar's middle, or the line's point.
+        int PointX(int j) const;
+        bool HasPlot() const { return periods > 0 && plotWidth > 0 && plotHeight > 0; }
+    };
+
+    // What the last drawing wrote: the legend rows below the plot, the fire
+    // legend's texts and the fire-day counts of each overlay slot.
     struct LegendEntry
     {
         int row = 0;
@@ -92,15 +133,15 @@ public:
     };
     std::vector<LegendEntry> m_legend;
     std::vector<QString> m_fireLegend;
-    struct MarkerCounts
-    {
-        int fire = 0, large = 0, multi = 0;
-    };
     MarkerCounts m_markerCounts[3];
 
     // Fills the overall values, range and tick step from m_periods and the
     // values of all periods (unsorted).
     void FinishPrepare(std::vector<double> allValues);
+
+    // The layout of a drawing into (l, t, r, b); a printer's page replaces
+    // the rectangle.
+    Layout LayOut(int l, int t, int r, int b, const GraphDrawContext& context) const;
 
     // Draws the whole graph into (l, t, r, b); a printer's page replaces it.
     void DrawGraph(QPainter& dc, int l, int t, int r, int b);
@@ -112,44 +153,41 @@ public:
     QString ReadOutX(int x, int w, int h) const;
     QString ReadOutY(int y, int w, int h) const;
 
-    // The value axis maps v to this row of the last drawing.
-    int YOf(double v) const;
+    // The layout of the last drawing, and its row of value v.
+    const Layout& LastLayout() const { return m_lastLayout; }
+    int YOf(double v) const { return m_lastLayout.YOf(v); }
     bool IsRainOrGsi() const { return m_options.m_nVariable == 8 || m_options.m_nVariable == 39; }
 
-    // Kept from the last drawing for the read-outs.
-    int m_nSlot = 0;
-    int m_nGap = 0;
-    bool m_bDrawn = false;
-    long m_nObservations = 0;
-
 private:
-    struct Frame;
-    QString DrawTitles(Frame& f, int centre);
-    void DrawPlot(Frame& f);
-    void DrawValueAxis(Frame& f);
+    struct Drawing;
+    void Paint(Drawing& d) const;
+    QString DrawTitles(Drawing& d) const;
+    void DrawPlot(Drawing& d) const;
+    void DrawValueAxis(Drawing& d) const;
     // The lines, bars and fire markers still to be drawn in the plot, which
     // the texts there keep off.
-    void CollectObstacles(Frame& f) const;
-    void DrawOverallLines(Frame& f);
-    void DrawPeriodTick(Frame& f, int i, int x);
-    void DrawBars(Frame& f);
+    void CollectObstacles(Drawing& d) const;
+    void DrawOverallLines(Drawing& d) const;
+    void DrawPeriodTick(Drawing& d, int i, int x) const;
+    void DrawBars(Drawing& d) const;
     // Period i's bar, left, top, right and bottom as drawn; empty without values.
-    QRect BarRect(const Frame& f, int i) const;
-    void DrawLines(Frame& f);
-    void DrawLineLegend(Frame& f, const std::vector<std::pair<QPen, QString>>& rows);
-    void DrawCornerTexts(Frame& f);
-    void DrawLegendEntry(Frame& f, int k, const std::vector<int>& pattern, int colour, bool roundEnds, int w,
-                         const QString& text);
+    QRect BarRect(const Layout& layout, int i) const;
+    void DrawLines(Drawing& d) const;
+    void DrawLineLegend(Drawing& d, const std::vector<std::pair<QPen, QString>>& rows) const;
+    void DrawCornerTexts(Drawing& d) const;
+    void DrawLegendEntry(Drawing& d, int k, const std::vector<int>& pattern, int colour, bool roundEnds, int w,
+                         const QString& text) const;
     // The fire markers an overlay period gets: or-ed kMultiFire,
     // kLargeFire and kFireDay.
     int FireMarks(const OverlayPeriod& op) const;
-    void DrawOverlay(Frame& f, int slot, int legendIndex);
+    void DrawOverlay(Drawing& d, int slot, int legendIndex) const;
     // Finds the fire legend a place in the plot clear of the lines.
-    void PlaceFireLegend(Frame& f) const;
-    void DrawFireLegend(Frame& f);
-    void DrawProjection(Frame& f, int legendIndex);
+    void PlaceFireLegend(Drawing& d) const;
+    void DrawFireLegend(Drawing& d) const;
+    void DrawProjection(Drawing& d, int legendIndex) const;
 
-    int m_PB = 0, m_H = 0;
+    Layout m_lastLayout;
+    bool m_bDrawn = false;
 };
 
 // Dash patterns (dash, gap, ...) of a line style number at width w; empty

@@ -117,11 +117,6 @@ Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom,
     return l;
 }
 
-QString CauseText(int cause)
-{
-    return cause == 0 ? "Cause = All" : cause == 1 ? "Cause = Lightning" : "Cause = Human";
-}
-
 // Stamp and model line at the bottom right.
 void DrawStamp(QPainter& dc, Layout& l, const FireDayData& stats, int textH)
 {
@@ -347,7 +342,7 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         y = FirstRowTop(l, textH, CFormat("Multi = %d+", s->m_nMFDFires));
         QStringList lines = {CFormat("Multi = %d+", s->m_nMFDFires),
                              CFormat("Large = %d+", s->m_nLFAcres),
-                             CauseText(s->m_nCauseType)};
+                             s->CauseText()};
         // The stored default (-1) leaves nothing out: no line for a filter that did nothing.
         if (s->m_dFilterValue != kNoFilter && s->m_nFilteredCount > 0) {
             lines << CFormat(s->m_bReversed == 0 ? "Filtered %d <= %.0f"
@@ -535,7 +530,7 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         y = l.bottom - (5 * textH) / 4;
         for (const QString& line :
              {CFormat("Multi = %d+", s.m_nMFDFires),
-              CFormat("Large = %d+", s.m_nLFAcres), CauseText(s.m_nCauseType)}) {
+              CFormat("Large = %d+", s.m_nLFAcres), s.CauseText()}) {
             Write(dc, l, cx, y, line, TA_LEFT | TA_TOP);
             y -= (5 * textH) / 4;
         }

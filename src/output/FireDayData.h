@@ -32,4 +32,34 @@ struct FireDayData
     // All-days values the bar graph left out: at or below the filter value,
     // or at or above it when reversed.
     int m_nFilteredCount = 0;
+
+    // The run's cause as its report and every graph of it name it.
+    QString CauseText() const;
 };
+
+// "Cause = All" (0), "Cause = Lightning" (1), else "Cause = Human" for
+// every human cause, or the words of the human causes chosen (bit 1
+// "Equipment" to bit 8 "Misc", above that "Other").
+inline QString FireCauseText(int causeType, int causeMask)
+{
+    if (causeType == 0)
+        return QStringLiteral("Cause = All");
+    if (causeType == 1)
+        return QStringLiteral("Cause = Lightning");
+    constexpr int kAllHuman = 0x3fe;
+    if ((causeMask & ((1 << 20) - 2)) == 0 || causeMask == kAllHuman)
+        return QStringLiteral("Cause = Human");
+    static const char* const words[] = {"Equipment", "Smoking", "Campfire", "Burning",
+                                        "Railroad",  "Arson",   "Children", "Misc"};
+    QString text = QStringLiteral("Cause =");
+    for (int bit = 1; bit <= 19; ++bit) {
+        if (causeMask & (1 << bit))
+            text += QLatin1Char(' ') + QLatin1String(bit <= 8 ? words[bit - 1] : "Other");
+    }
+    return text;
+}
+
+inline QString FireDayData::CauseText() const
+{
+    return FireCauseText(m_nCauseType, m_nCauseMask);
+}

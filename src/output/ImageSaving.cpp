@@ -4,6 +4,8 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
 
+#include <QDir>
+
 #include <atomic>
 
 namespace {
@@ -25,12 +27,13 @@ QuietImageFailures::~QuietImageFailures()
 bool SaveBitmapAsImage(const QImage& image, const QString& path)
 {
     bool ok = false;
+    QString reason;
     {
         WaitCursor wait;
-        ok = WriteImageFile(image, path);
+        ok = WriteImageFile(image, path, &reason);
     }
     if (!ok && g_quietImageFailures.load() == 0) {
-        GetPrompt().Message("Save image failed.");
+        GetPrompt().Message(QStringLiteral("Save image failed.\n%1\n\n%2").arg(QDir::toNativeSeparators(path), reason));
     }
     return ok;
 }

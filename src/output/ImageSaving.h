@@ -4,8 +4,8 @@
 #include <QString>
 
 // The last step of every image the program writes: the format comes from
-// the path's extension. A failure says "Save image failed." and returns
-// false, leaving no partial file.
+// the path's extension. A failure says "Save image failed." with the file
+// and the reason, and returns false, leaving no partial file.
 bool SaveBitmapAsImage(const QImage& image, const QString& path);
 
 // While one lives, a failed save returns false without the box: an

@@ -1,6 +1,9 @@
 #include "CTarvex.h"
 #include "RatingState.h"
+#include "StateFileCalls.h"
 #include "StateFileReport.h"
+
+#include "platform/file/TemporaryNames.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
 #include <string>
 #include <type_traits>
 
@@ -230,14 +236,13 @@ void ReportSaveFailure(const char* path, int error)
     reporter(message.c_str());
 }
 
-// A new name in the folder of path for mkstemps: short, so it fits wherever
-// path's name fits, and carrying the pid, so that the program can remove
-// what a killed save left ("vtl<pid>-XXXXXX.nfd").
+// A new name in the folder of path for mkstemps, by the temporaries' rule,
+// so that the program can remove what a killed save left.
 std::string TemporaryBeside(const char* path)
 {
     const char* slash = std::strrchr(path, '/');
     const std::string folder = slash ? std::string(path, size_t(slash - path) + 1) : std::string();
-    return folder + "vtl" + std::to_string(static_cast<long long>(::getpid())) + "-XXXXXX.nfd";
+    return MakeTemporaryTemplate(folder, TemporaryKind::State);
 }
 constexpr int kTemporarySuffix = 4; // ".nfd"
 
@@ -254,13 +259,109 @@ int OpenInPlace(const char* path)
     return fd;
 }
 
+// The state files this process saved, with the file each was then: only
+// those are its own to remove.
+struct SavedFile
+{
+    dev_t dev;
+    ino_t ino;
+};
+std::mutex g_savedMutex;
+std::map<std::string, SavedFile> g_saved;
+
+void RecordSavedState(const char* path)
+{
+    struct stat st {};
+    if (::lstat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const std::lock_guard<std::mutex> lock(g_savedMutex);
+    g_saved[path] = SavedFile{st.st_dev, st.st_ino};
+}
+
+// The folder part of path ("." for a bare name).
+std::string FolderOfPath(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
+
+void RemoveSavedStateFiles(const char* folder)
+{
+    struct stat dir {};
+    if (!folder || !*folder || ::stat(folder, &dir) != 0)
+        return;
+    const std::lock_guard<std::mutex> lock(g_savedMutex);
+    for (auto it = g_saved.begin(); it != g_saved.end();) {
+        struct stat in {};
+        if (::stat(FolderOfPath(it->first).c_str(), &in) != 0 || in.st_dev != dir.st_dev ||
+            in.st_ino != dir.st_ino) {
+            ++it;
+            continue;
+        }
+        // Another process may have saved over it since: then it is theirs.
+        struct stat st {};
+        if (::lstat(it->first.c_str(), &st) == 0 && st.st_dev == it->second.dev && st.st_ino == it->second.ino)
+            ::unlink(it->first.c_str());
+        it = g_saved.erase(it);
+    }
+}
 
 StateFileReporter SetStateFileReporter(StateFileReporter reporter)
 {
     g_bReported = false;
     return g_reporter.exchange(reporter);
 }
+
+namespace {
+
+// Every byte to fd; 0 or the error that stopped it.
+int WriteEveryByte(int fd, const std::string& bytes)
+{
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        data += n;
+        left -= size_t(n);
+    }
+    return 0;
+}
+
+// Creates the temporary beside path, filling the template's six X itself:
+// created as any new file is, so its mode follows the umask.
+int CreateTemporary(const char* path, std::string& temp)
+{
+    static std::atomic<unsigned long long> s_next{0};
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::string pattern = TemporaryBeside(path);
+    const size_t x = pattern.size() - kTemporarySuffix - 6;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // A mix of the pid, a counter and the clock; only uniqueness matters.
+        unsigned long long v = (static_cast<unsigned long long>(::getpid()) << 32) ^ s_next++ ^
+                               static_cast<unsigned long long>(std::time(nullptr)) * 0x9E3779B97F4A7C15ull;
+        v ^= v >> 31;
+        v *= 0xBF58476D1CE4E5B9ull;
+        v ^= v >> 27;
+        temp = pattern;
+        for (size_t i = 0; i < 6; ++i, v /= 62)
+            temp[x + i] = kLetters[v % 62];
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
 
 short CTarvex::SaveState(const char* path)
 {
@@ -270,64 +371,65 @@ short CTarvex::SaveState(const char* path)
         ReportSaveFailure(path, error ? error : EIO);
         return -1;
     };
+    // The lines are gathered first, so nothing is written of a state that
+    // cannot be.
+    std::string text;
+    bool formatted = true;
+    VisitStateLines(*m_pState, [&](const auto& value) {
+        // Room for the widest fixed-point double.
+        char buf[400];
+        const int n = FormatLine(buf, sizeof buf, value);
+        if (n < 0)
+            formatted = false;
+        else
+            text.append(buf, static_cast<size_t>(n));
+    });
+    if (!formatted)
+        return fail(EIO);
+
     // A regular file (or none) is replaced whole: the lines go to a fresh
-    // name beside it, renamed over it once every byte is on disk. Anything
-    // else at the path (a device, a pipe) is written as it is.
+    // name beside it, renamed over it once every byte is on disk, and the
+    // folder is synced so the name lasts. Anything else at the path (a
+    // device, a pipe) is written as it is.
     struct stat st {};
     const bool exists = ::lstat(path, &st) == 0;
     if (!exists && errno != ENOENT)
         return fail(errno);
     const bool replace = !exists || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
-    std::string temp;
-    int fd = -1;
-    if (replace) {
-        temp = TemporaryBeside(path);
-        fd = ::mkstemps(temp.data(), kTemporarySuffix);
+    const StateFileCalls& calls = GetStateFileCalls();
+    if (!replace) {
+        const int fd = OpenInPlace(path);
         if (fd < 0)
             return fail(errno);
-        ::fchmod(fd, exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644);
-    } else {
-        fd = OpenInPlace(path);
-        if (fd < 0)
-            return fail(errno);
-    }
-    FILE* f = ::fdopen(fd, "w");
-    if (!f) {
-        const int error = errno;
-        ::close(fd);
-        if (replace)
-            ::unlink(temp.c_str());
-        return fail(error);
-    }
-    int error = 0;
-    const auto note = [&error] {
-        if (!error)
-            error = errno ? errno : EIO;
-    };
-    const RatingState& s = *m_pState;
-    VisitStateLines(s, [&](const auto& value) {
-        // Room for the widest fixed-point double.
-        char buf[400];
-        const int n = FormatLine(buf, sizeof buf, value);
-        errno = 0;
-        if (n < 0 || std::fwrite(buf, 1, static_cast<size_t>(n), f) != static_cast<size_t>(n))
-            note();
-    });
-    errno = 0;
-    if (std::fflush(f) != 0 || std::ferror(f))
-        note();
-    if (replace && !error && ::fsync(::fileno(f)) != 0 && errno != EINVAL)
-        note();
-    if (std::fclose(f) != 0)
-        note();
-    if (replace) {
-        if (!error && std::rename(temp.c_str(), path) != 0)
-            note();
+        int error = WriteEveryByte(fd, text);
+        if (calls.close(fd) != 0 && !error)
+            error = errno;
         if (error)
+            return fail(error);
+    } else {
+        std::string temp;
+        const int fd = CreateTemporary(path, temp);
+        if (fd < 0)
+            return fail(errno);
+        // A file replaced keeps its mode; best effort, as a file system
+        // without modes keeps its own.
+        if (exists && S_ISREG(st.st_mode))
+            (void)::fchmod(fd, st.st_mode & 07777);
+        int error = WriteEveryByte(fd, text);
+        if (!error && calls.sync(fd) != 0 && errno != EINVAL)
+            error = errno;
+        if (calls.close(fd) != 0 && !error)
+            error = errno;
+        if (!error && calls.rename(temp.c_str(), path) != 0)
+            error = errno;
+        if (error) {
             ::unlink(temp.c_str());
+            return fail(error);
+        }
+        RecordSavedState(path);
+        if (const int folderError = SyncStateFolder(path))
+            return fail(folderError);
     }
-    if (error)
-        return fail(error);
     g_bReported = false;
     return 0;
 }

@@ -11,3 +11,8 @@ using StateFileReporter = void (*)(const char* message);
 
 // Installs reporter (nullptr: none) and returns the previous one.
 CTARVEX_API StateFileReporter SetStateFileReporter(StateFileReporter reporter);
+
+// Removes the state files this process saved in folder (any spelling of it),
+// each only while it is still the file this process saved: another
+// program's state files, and its temporaries, stay.
+CTARVEX_API void RemoveSavedStateFiles(const char* folder);

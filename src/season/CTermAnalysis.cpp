@@ -5,6 +5,7 @@
 #include "database/CTermPercentilesSet.h"
 #include "database/CTermsSet.h"
 #include "database/ProjectFolder.h"
+#include "database/common/TempReportFile.h"
 #include "platform/file/WholeFile.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
@@ -145,9 +146,10 @@ QString CTermAnalysis::WriteTermReport(const Database* db) const
     const QString path = QString::fromUtf8(name);
     std::free(name);
     if (!WriteWholeFile(path, BuildTermReport().toUtf8())) {
-        QFile::remove(path);
+        AbandonTempReportFileName(path);
         return QString();
     }
+    ReleaseTempReportFileName(path);
     return path;
 }
 

@@ -535,6 +535,10 @@ void PercentileWeather::CalculateIndexes()
     SetUpRating(st, vz);
     constexpr int kGreen[kClasses] = {15, 10, 5, 0};
     for (int c = 0; c < kClasses; ++c) {
+        m_nSC[c] = m_nERC[c] = 0;
+        // Zero moistures of no days would rate as a real class.
+        if (!HasDays(c))
+            continue;
         const auto& a = m_dAvg[c];
         double erc = 0.0;
         if (vz) {
@@ -577,9 +581,19 @@ QString PercentileWeather::ReportText() const
     const auto four = [](const char* fmt, const auto& v) {
         return CFormat(fmt, v[Low], v[Mod], v[High], v[Ext]);
     };
-    const auto avgRow = [this](const char* label, int row) {
-        return CFormat("%s    %7.2f   %7.2f   %7.2f   %7.2f\n", label, m_dAvg[Low][row], m_dAvg[Mod][row],
-                                 m_dAvg[High][row], m_dAvg[Ext][row]);
+    // A class without days shows a dash for each of its averages and ratings.
+    const auto classRow = [this](const QString& label, const auto& value) {
+        QString row = label;
+        for (int c = 0; c < kClasses; ++c)
+            row += QStringLiteral("   ") + (HasDays(c) ? value(c) : QStringLiteral("      -"));
+        return row + QStringLiteral("\n");
+    };
+    const auto ratingRow = [&](const char* label, const std::array<int, kClasses>& v) {
+        return classRow(QLatin1String(label), [&](int c) { return CFormat("%7d", v[c]); });
+    };
+    const auto avgRow = [&](const char* label, int row) {
+        return classRow(QLatin1String(label) + QStringLiteral(" "),
+                        [&](int c) { return CFormat("%7.2f", m_dAvg[c][row]); });
     };
     const QString id = ws.m_SIGStation.left(6);
     QString t = QStringLiteral("Vantrel Percentile Weather Report for Quorra\n\n");
@@ -603,8 +617,17 @@ QString PercentileWeather::ReportText() const
                            qPrintable(m_strVarName), m_nMidFrom[Low], m_nMidTo[Low], m_nMidFrom[Mod], m_nMidTo[Mod],
                            m_nMidFrom[High], m_nMidTo[High], m_nMidFrom[Ext], m_nMidTo[Ext]);
     t += four("            Num Observations    %6d    %6d    %6d    %6d\n", m_nObs);
-    t += four("     Calculated Spread Comp.       %3d       %3d       %3d       %3d\n", m_nSC);
-    t += four("              Calculated ERC       %3d       %3d       %3d       %3d\n\n", m_nERC);
+    t += ratingRow("     Calculated Spread Comp.", m_nSC);
+    t += ratingRow("              Calculated ERC", m_nERC);
+    constexpr const char* kClassNames[kClasses] = {"Low", "Moderate", "High", "Extreme"};
+    for (int c = 0; c < kClasses; ++c) {
+        if (HasDays(c))
+            continue;
+        t += QStringLiteral("  ") + QLatin1String(kClassNames[c]) +
+             (m_classValues[c].m_nCount > 0 ? QStringLiteral(" has no days in its mid-point range.\n")
+                                            : QStringLiteral(" holds no days.\n"));
+    }
+    t += QStringLiteral("\n");
     t += QStringLiteral("Fuel Moistures\n");
     t += avgRow("        1 Hour Fuel Moisture", AvgFM1);
     t += avgRow("       10 Hour Fuel Moisture", AvgFM10);
@@ -629,11 +652,12 @@ bool PercentileWeather::WriteReport()
     const QString path = QString::fromUtf8(name);
     std::free(name);
     if (!WriteWholeFile(path, ReportText().toUtf8())) {
-        QFile::remove(path);
+        AbandonTempReportFileName(path);
         CountReportWriteFailure();
         GetPrompt().Message(QStringLiteral("ERROR: The report file could not be created.\n"));
         return false;
     }
+    ReleaseTempReportFileName(path);
     OpenTextReport(path, m_strCaption, true);
     return true;
 }

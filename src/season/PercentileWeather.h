@@ -51,8 +51,11 @@ public:
     // "Calculate (1)": the class averages; an empty text, else the message.
     QString CalculateAverages();
     // "Calculate (2)": SC and ERC of each class from its averages, with the
-    // station's own fuel model.
+    // station's own fuel model. A class without days is not rated.
     void CalculateIndexes();
+    // Days at the class's mid-point: without them the class has no averages
+    // and no ratings.
+    bool HasDays(int cls) const { return m_nObs[cls] > 0; }
 
     QString ReportText() const;
     // Writes the report into a new report file and opens it; false after a

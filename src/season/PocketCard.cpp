@@ -278,6 +278,30 @@ QString PocketCardLegend(bool bReversed, double critPct, int dataYears)
                              bReversed ? "Minimum" : "Maximum", critPct * 100.0, dataYears);
 }
 
+namespace {
+
+// "an" before a vowel sound: a name starting with a vowel, or an acronym
+// whose first letter is spoken with one ("an SC", "an ERC", "a KBDI").
+QString IndefiniteArticle(const QString& name)
+{
+    const QString word = name.trimmed().section(QLatin1Char(' '), 0, 0);
+    if (word.isEmpty())
+        return QStringLiteral("a");
+    const QChar first = word[0].toUpper();
+    const bool acronym = word.size() > 1 && word == word.toUpper() && word.front().isLetter();
+    const QString vowelSounds = acronym ? QStringLiteral("AEFHILMNORSX") : QStringLiteral("AEIOU");
+    return vowelSounds.contains(first) ? QStringLiteral("an") : QStringLiteral("a");
+}
+
+} // namespace
+
+QString PocketCardCriticalLine(const QString& varName, bool bAbove, double critValue)
+{
+    return QStringLiteral("had %1 %2 %3 %4")
+        .arg(IndefiniteArticle(varName), varName, bAbove ? QStringLiteral("above") : QStringLiteral("below"),
+             CFormat("%.0f", critValue));
+}
+
 PocketCardValues PrepareCard(const CClimAnalysis& engine)
 {
     PocketCardValues values;

@@ -48,6 +48,9 @@ bool IsReversedIndex(int varIndex);
 // The chart legend as one text, e.g. "Maximum, Average, and 90th
 // Percentile, based on 25 years data".
 QString PocketCardLegend(bool bReversed, double critPct, int dataYears);
+// The critical value's line, e.g. "had a Burning Index above 62" or "had an
+// Energy Release Component above 71".
+QString PocketCardCriticalLine(const QString& varName, bool bAbove, double critValue);
 
 // Draws the card with its top-left corner at 0, 0 and the given size.
 void DrawPocketCard(QPainter& dc, int right, int bottom, const CClimAnalysis& engine,

@@ -498,11 +498,7 @@ void DrawInterpretation(Card& c, int bulletsBottom)
            CFormat("-- %.0f%% of the %d days from %d - %d", pct, values.m_nValueCount, card.m_nStartYear,
                    card.m_nEndYear),
            kBlack);
-    p.Text(x0, y5 + cp + 1,
-           QStringLiteral("had an %1 %2 %3")
-               .arg(card.m_strIndexVarName, bAbove ? QStringLiteral("above") : QStringLiteral("below"),
-                    CFormat("%.0f", values.m_dCritValue)),
-           kBlack);
+    p.Text(x0, y5 + cp + 1, PocketCardCriticalLine(card.m_strIndexVarName, bAbove, values.m_dCritValue), kBlack);
 }
 
 // The weather thresholds to watch, at the foot of the upper right quadrant.

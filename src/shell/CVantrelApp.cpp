@@ -1,12 +1,14 @@
 #include "shell/CVantrelApp.h"
 
 #include "database/CSIGStationSet.h"
+#include "database/RunMaintenance.h"
 #include "platform/file/PathParts.h"
 #include "platform/text/CFormat.h"
 
 #include <QDate>
 #include <QDir>
 #include <QLocale>
+#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -68,6 +70,14 @@ void CVantrelApp::SetLastFolder(const QString& path)
         LastPathSeparator(path) < 0 ? path : FolderOfPath(path, RootFolder::Separator);
 }
 
+QString CVantrelApp::StartFolder() const
+{
+    if (!m_strLastDir.isEmpty() && QDir(m_strLastDir) != QDir(m_strProgramDir) && QDir(m_strLastDir).exists())
+        return m_strLastDir;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 ProjectHost CVantrelApp::GetProjectHost()
 {
     ProjectHost host;
@@ -85,11 +95,7 @@ void CVantrelApp::ExitEngine()
 {
     for (DibHandle& dib : m_hPocketCardDib)
         dib.reset();
-    if (!m_strDataDir.isEmpty()) {
-        QDir dir(m_strDataDir);
-        for (const QString& name : dir.entryList({QStringLiteral("*.nfd")}, QDir::Files))
-            dir.remove(name);
-    }
+    DeleteRatingStateFiles(m_strDataDir);
 }
 
 QString CVantrelApp::GetImageFilter() const

@@ -59,6 +59,10 @@ public:
 
     // Shared helpers.
     void SetLastFolder(const QString& path);
+    // Where a dialog for a new file opens: the last folder the user chose,
+    // else (nothing chosen yet, only the program folder) the user's
+    // documents folder, else the home folder.
+    QString StartFolder() const;
     QString GetImageFilter() const;
     QString GetImageExt() const;
     void SetImageFormat(const QString& extension);

@@ -420,14 +420,15 @@ void WidenByUserValues(YearLookups& q, const QString& id, StationSpan& s)
 
 } // namespace
 
-DataYears FindDataYears(Database* db, const QString& entry, const QString& fuelModelOverride,
+DataYears FindDataYears(Database* db, const QString& entry, const ShownFuelModels& shown,
                         bool bMergeHourly)
 {
     DataYears y;
     y.mergedHourly = bMergeHourly;
     YearLookups q(db);
     auto modernModel = [&](const QString& id) {
-        return IsModernFuelModel(fuelModelOverride.isEmpty() ? q.FuelModel(id) : fuelModelOverride);
+        const auto it = shown.constFind(id.trimmed());
+        return IsModernFuelModel(it != shown.constEnd() ? it.value() : q.FuelModel(id));
     };
 
     if (!IsSIGEntry(entry)) {

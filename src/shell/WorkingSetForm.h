@@ -2,6 +2,7 @@
 
 #include "platform/time/DateTime.h"
 
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -85,12 +86,15 @@ struct DataYears
     // them; empty otherwise.
     QString Tip() const;
 };
-// fuelModelOverride, when not empty, stands for every station's model. Each
-// station gives its weather years (widened by its user values), or on an
-// NFDRS 2016 model the years of its complete hourly records; a SIG the span
-// of what its members give. bMergeHourly: a station's complete hourly years
+// The fuel model the station grid shows for each station, by station id: an
+// edit not yet stored counts for its own station only.
+using ShownFuelModels = QHash<QString, QString>;
+// Each station gives its weather years (widened by its user values), or on
+// an NFDRS 2016 model the years of its complete hourly records; a SIG the
+// span of what its members give. A station's model is the one shown for it,
+// else its catalogue model. bMergeHourly: a station's complete hourly years
 // widen its weather years instead of replacing them.
-DataYears FindDataYears(Database* db, const QString& entry, const QString& fuelModelOverride,
+DataYears FindDataYears(Database* db, const QString& entry, const ShownFuelModels& shown,
                         bool bMergeHourly = false);
 // The text a year box gets after the data years changed. boxText is the box's
 // text; stored the working set's year (bStoredNull when it has none).

@@ -65,6 +65,15 @@ QString ValidateStation(Database* db, bool isNew, const QString& stationId, cons
     return {};
 }
 
+long RegularObsHourToStore(const QString& chosen, bool isNew, bool oldHourNull, long oldHour)
+{
+    bool ok = false;
+    const long hour = chosen.left(2).trimmed().toLong(&ok);
+    if (ok)
+        return hour;
+    return isNew || oldHourNull ? kDefaultRegularObsHour : oldHour;
+}
+
 void StoreObsHourFlags(Database* db, const QString& stationId, int obsHour)
 {
     CWxSet wx(db);
@@ -88,7 +97,7 @@ void WriteStationRow(Database* db, CSIGStationSet& stations, bool isNew, long ol
         throw;
     }
     if (isNew || hourNull != oldHourNull || (!hourNull && hour != oldHour))
-        StoreObsHourFlags(db, id, hourNull ? 0 : int(hour));
+        StoreObsHourFlags(db, id, int(hourNull ? kDefaultRegularObsHour : hour));
     trans.Commit();
 }
 

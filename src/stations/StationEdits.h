@@ -25,6 +25,14 @@ struct StationListRow
 // ends the list with the rows found so far.
 std::vector<StationListRow> StationListRows(Database* db, bool showAll);
 
+// The regular observation hour of a station none was chosen for: the
+// catalogue column's default.
+inline constexpr long kDefaultRegularObsHour = 13;
+// The hour the station editor stores: the chosen item's number; with none
+// chosen, the stored hour of an edited station that has one, else the
+// default.
+long RegularObsHourToStore(const QString& chosen, bool isNew, bool oldHourNull, long oldHour);
+
 // Checks of the station editor, first failure wins; empty when all pass.
 QString ValidateStation(Database* db, bool isNew, const QString& stationId, const QString& name);
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -163,16 +164,19 @@ TEST(BatchDelivery, EveryReportArrivesOnAnotherFileSystem)
 
 // A file that cannot take its place in the run folder (a folder stands at
 // its name) is not counted: the summary names it, as a report or an image,
-// and the other files arrive.
+// with the reason, and the other files arrive.
 TEST(BatchDelivery, AFileThatDoesNotArriveIsNamedAndNotCounted)
 {
+    const QString reason = QString::fromLocal8Bit(std::strerror(EISDIR));
     const struct
     {
         const char* name;
-        const char* note;
+        QString note;
     } cases[] = {
-        {"TempStatsTable.txt", "1 report could not be written. Not written: TempStatsTable.txt."},
-        {"TempGraph.PNG", "1 image could not be written. Not written: TempGraph.PNG."},
+        {"TempStatsTable.txt",
+         QStringLiteral("1 report could not be written. Not written: TempStatsTable.txt (%1).").arg(reason)},
+        {"TempGraph.PNG",
+         QStringLiteral("1 image could not be written. Not written: TempGraph.PNG (%1).").arg(reason)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +190,7 @@ TEST(BatchDelivery, AFileThatDoesNotArriveIsNamedAndNotCounted)
         const QString summary = p.Summary();
         EXPECT_TRUE(summary.startsWith(QStringLiteral("Batch Autosave Run Complete\n3 reports and graphs created.")))
             << summary.toStdString();
-        EXPECT_TRUE(summary.contains(QStringLiteral("Run %1: ").arg(p.RunID()) + QString::fromLatin1(c.note)))
+        EXPECT_TRUE(summary.contains(QStringLiteral("Run %1: ").arg(p.RunID()) + c.note))
             << summary.toStdString();
         EXPECT_EQ(AllEntries(p.RunFolder(out)), kRunFiles);
         EXPECT_EQ(AllEntries(blocked), QStringList{QStringLiteral("kept")});
@@ -194,7 +198,8 @@ TEST(BatchDelivery, AFileThatDoesNotArriveIsNamedAndNotCounted)
 }
 
 // What stands at a file's name in the run folder stays what it is, as the
-// checked writer keeps it: a file keeps its mode, a pipe is written into
+// checked writer keeps it: a file is replaced by the report, which arrives
+// with its own mode as a move's file does, a pipe is written into
 // (or, with nobody reading, refused at once and named), a link is replaced
 // and what it pointed to left alone.
 TEST(BatchDelivery, WhatStandsAtAFileNameIsKept)
@@ -257,11 +262,15 @@ TEST(BatchDelivery, WhatStandsAtAFileNameIsKept)
         struct stat st {};
         ASSERT_EQ(::lstat(targetBytes.constData(), &st), 0);
         switch (c.standing) {
-        case Standing::File640:
+        case Standing::File640: {
             EXPECT_TRUE(S_ISREG(st.st_mode));
-            EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+            struct stat delivered {};
+            ASSERT_EQ(::stat(QFile::encodeName(QDir(p.RunFolder(reference)).filePath(name)).constData(), &delivered),
+                      0);
+            EXPECT_EQ(st.st_mode & 07777, delivered.st_mode & 07777);
             EXPECT_EQ(FileBytes(target), report);
             break;
+        }
         case Standing::ReadPipe: {
             EXPECT_TRUE(S_ISFIFO(st.st_mode));
             QByteArray got(report.size() + 1, '\0');
@@ -274,7 +283,8 @@ TEST(BatchDelivery, WhatStandsAtAFileNameIsKept)
         case Standing::UnreadPipe:
             EXPECT_TRUE(S_ISFIFO(st.st_mode));
             EXPECT_TRUE(p.Summary().contains(
-                QStringLiteral("Run %1: 1 report could not be written. Not written: %2.").arg(p.RunID()).arg(name)))
+                QStringLiteral("Run %1: 1 report could not be written. Not written: %2 (%3).")
+                    .arg(QString::number(p.RunID()), name, QString::fromLocal8Bit(std::strerror(ENXIO)))))
                 << p.Summary().toStdString();
             break;
         case Standing::Link:

@@ -7,6 +7,7 @@
 
 #include "database/CRunSave.h"
 #include "database/CVantrelSet.h"
+#include "shell/CVantrelApp.h"
 
 namespace batchtest {
 
@@ -15,6 +16,9 @@ class BatchProject : public climtest::ReportProject
 public:
     BatchProject()
     {
+        // As after opening the project: its folder is the last one used, so
+        // a batch's Auto-Save folder not chosen yet becomes it.
+        theApp.m_strLastDir = Folder();
         Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
         Transaction t(*db());
         for (int y = 2001; y <= 2003; ++y)
@@ -23,6 +27,7 @@ public:
         db()->ExecuteSQL(QStringLiteral("UPDATE [vtlOpts] SET [RunSaveOn] = 1"), {});
         t.Commit();
     }
+    ~BatchProject() { theApp.m_strLastDir = m_savedLastDir; }
 
     // Saves a run of the station over the years with the options set (a
     // column list of vtlClimateOptions per VarID) and marks the report id.
@@ -71,6 +76,9 @@ public:
         set.Open();
         return int(set.m_StartYear);
     }
+
+private:
+    QString m_savedLastDir = theApp.m_strLastDir;
 };
 
 } // namespace batchtest

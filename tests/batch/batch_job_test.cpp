@@ -309,7 +309,7 @@ TEST(BatchJob, AGraphThatCannotBeSavedIsNamedAndNotCounted)
         << summary.toStdString();
     // Unattended: the summary alone tells it, no box stops the run first.
     for (const auto& shown : p.prompt.m_shown)
-        EXPECT_NE(shown.text, QStringLiteral("Save image failed."));
+        EXPECT_FALSE(shown.text.startsWith(QStringLiteral("Save image failed."))) << shown.text.toStdString();
 }
 
 TEST(BatchJob, AnEmptyBatchWritesNoFolderAndReportsZero)
@@ -321,8 +321,8 @@ TEST(BatchJob, AnEmptyBatchWritesNoFolderAndReportsZero)
     EXPECT_EQ(RunBatch(batches, 5, p.db(), true), 0);
     EXPECT_FALSE(QDir(p.Folder() + QStringLiteral("/Batch5")).exists());
     ASSERT_FALSE(p.prompt.m_shown.empty());
-    EXPECT_TRUE(p.prompt.m_shown.back().text.startsWith(
-        QStringLiteral("Batch Autosave Run Complete\n0 reports and graphs created.")));
+    EXPECT_EQ(p.prompt.m_shown.back().text, QStringLiteral("Batch Autosave Run Complete\nNothing was written to: ") +
+                                                p.Folder() + QStringLiteral("/Batch5\n\nBatch 5 holds no saved runs."));
 }
 
 TEST(BatchJob, APocketCardWithoutItsWindowIsSkippedWithALine)

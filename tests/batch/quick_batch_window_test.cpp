@@ -6,6 +6,7 @@
 #include "batch/ui/CQuickBatchDialogs.h"
 #include "climatology/CClimAnalysis.h"
 #include "database/CFireOptionsSet.h"
+#include "database/ProjectFolder.h"
 #include "fireanalysis/CFireSummary.h"
 #include "fireanalysis/ui/FireSummaryWindows.h"
 #include "output/ui/CGraphView.h"
@@ -76,11 +77,15 @@ void PickProject(Project& p, bool withUserValues = true)
     p.Insert("vtlUserVals", {{"StationID", QStringLiteral("ST1")}, {"ObsDate", QStringLiteral("2003-06-01 00:00:00")}});
 }
 
-// The window of an interactive batch of ST1 and SIG Ridge, compiled.
+// The window of an interactive batch of ST1 and SIG Ridge, compiled. Its
+// reports are made in the project's folder, as with a project opened in the
+// program: never in the working folder, which other test processes share.
 struct Window
 {
     explicit Window(Project& p, const QStringList& ids = {QStringLiteral("ST1"), QStringLiteral("SIG - Ridge")})
+        : db(p.db())
     {
+        SetProjectFolder(db, p.Folder());
         doc = new CQuickBatch;
         doc->Setup(p.db(), p.ws.get(), ids);
         EXPECT_TRUE(doc->Data()->CompileData(nullptr));
@@ -92,6 +97,7 @@ struct Window
     {
         delete frame;
         delete doc;
+        SetProjectFolder(db, QString());
     }
     QTreeWidget* Tree() const { return frame->TreeView()->Tree(); }
     QString PaneText() const
@@ -111,6 +117,7 @@ struct Window
         return nullptr;
     }
 
+    Database* db;
     CQuickBatch* doc;
     CBatchOutputFrame* frame;
 };

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstring>
+
 using climtest::Project;
 
 namespace {
@@ -237,12 +240,21 @@ TEST(ClimFireDayWalk, FiresWithoutWeatherAreListedAndCounted)
     EXPECT_EQ(lines[0], QStringLiteral("Discards for SIG - North"));
     EXPECT_EQ(lines[6], QStringLiteral(" 6/18/2001\t1 human caused fires"));
 
-    // A listing that cannot be written still gives the counts.
+    EXPECT_TRUE(n.discardsWritten);
+    EXPECT_TRUE(p.prompt.m_shown.empty());
+
+    // A listing that cannot be written still gives the counts, and is said
+    // with the file and the system's reason.
     theApp.m_strDataDir = QDir(p.Folder()).filePath(QStringLiteral("missing/folder"));
     ASSERT_TRUE(day.engine.CountFireDays(options.get(), 0, n));
     EXPECT_EQ(n.discardedFires, 3);
     EXPECT_EQ(n.analysisDays, 3);
-    EXPECT_TRUE(p.prompt.m_shown.empty());
+    EXPECT_FALSE(n.discardsWritten);
+    ASSERT_EQ(p.prompt.m_shown.size(), 1u);
+    EXPECT_EQ(p.prompt.m_shown[0].text,
+              QStringLiteral("Error: The file %1 could not be written.\n\n%2")
+                  .arg(QDir::toNativeSeparators(QDir(theApp.m_strDataDir).filePath(QStringLiteral("discards.dat"))),
+                       QString::fromLocal8Bit(std::strerror(ENOENT))));
 }
 
 TEST(ClimFireDayWalk, ALinkNamedDiscardsIsReplacedNotWrittenThrough)

@@ -1,4 +1,5 @@
 #include "database/Leftovers.h"
+#include "platform/file/TemporaryNames.h"
 #include "database/ProjectFiles.h"
 #include "platform/file/WholeFileCalls.h"
 #include "runs_fixture.h"
@@ -262,13 +263,16 @@ TEST_F(ProjectFilesTest, AProjectLinkIsFollowedATargetLinkIsReplaced)
 }
 
 // Only names of the program's own temporaries whose process has ended go;
-// a look-alike, a link, and the writes of a running process stay.
+// a look-alike, a link, the writes of a running process, and the older
+// names that carry no host stay.
 TEST(Leftovers, OnlyTemporariesOfEndedProcessesAreRemoved)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString ended = QString::number(killchild::EndedPid());
     const QString running = QString::number(::getpid());
+    const QString host = QString::asprintf("%08x", OwnHostHash());
+    const QString endedPrefix = "vtl-" + host + "-" + ended + "-";
     struct Case
     {
         QString name;
@@ -276,10 +280,15 @@ TEST(Leftovers, OnlyTemporariesOfEndedProcessesAreRemoved)
         bool removed;
     };
     const Case cases[] = {
-        {"ridge.vtdb.compact" + ended + "-a1B2c3", false, true},
-        {"ridge.vtdb.compact" + ended + "-a1B2c3-journal", false, true},
-        {"VTL00012.txt.tmp" + ended + ".4", false, true},
-        {".writing-" + ended + "-Zx9Yw8", true, true},
+        {endedPrefix + "a1B2c3.compact", false, true},
+        {endedPrefix + "a1B2c3.compact-journal", false, true},
+        {endedPrefix + "4.tmp", false, true},
+        {endedPrefix + "Zx9Yw8.staging", true, true},
+        {"vtl-" + host + "-" + running + "-a1B2c3.compact", false, false},
+        {"ridge.vtdb.compact" + ended + "-a1B2c3", false, false},
+        {"ridge.vtdb.compact" + ended + "-a1B2c3-journal", false, false},
+        {"VTL00012.txt.tmp" + ended + ".4", false, false},
+        {".writing-" + ended + "-Zx9Yw8", true, false},
         {"ridge.vtdb.compact" + running + "-a1B2c3", false, false},
         {".writing-" + running + "-Zx9Yw8", true, false},
         {"VTL00012.txt.tmp" + running + ".4", false, false},
@@ -303,7 +312,7 @@ TEST(Leftovers, OnlyTemporariesOfEndedProcessesAreRemoved)
         }
     }
     // A link with an ended process's name, and the file it names, stay.
-    const QString linkName = "other.vtdb.compact" + ended + "-q1w2e3";
+    const QString linkName = endedPrefix + "q1w2e3.compact";
     ASSERT_TRUE(QFile::link(dir.filePath("ridge.vtdb"), dir.filePath(linkName)));
 
     RemoveLeftovers(dir.path());
@@ -331,8 +340,8 @@ TEST(Leftovers, TemplatesMakeNamesThatAreRemovedOnceTheirProcessEnded)
     EXPECT_TRUE(QFileInfo::exists(staging.path()));
 
     // The same names as an ended process would have made them.
-    const QString own = QString::number(::getpid());
-    const QString ended = QString::number(killchild::EndedPid());
+    const QString own = QStringLiteral("-%1-").arg(::getpid());
+    const QString ended = QStringLiteral("-%1-").arg(killchild::EndedPid());
     const QString endedCopy = dir.filePath(QFileInfo(copy.fileName()).fileName().replace(own, ended));
     const QString endedStaging = dir.filePath(QFileInfo(staging.path()).fileName().replace(own, ended));
     ASSERT_TRUE(QFile::rename(copy.fileName(), endedCopy));

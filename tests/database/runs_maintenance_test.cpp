@@ -2,11 +2,17 @@
 #include "database/CVantrelDoc.h"
 #include "database/RunMaintenance.h"
 #include "platform/db/DbException.h"
+#include "platform/file/TemporaryNames.h"
+#include "rating/CTarvex.h"
 #include "runs_fixture.h"
 #include "shell/CVantrelApp.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -226,27 +232,60 @@ TEST_F(RunsMaintenance, ClosingWritesTheOptionValuesBack)
     EXPECT_EQ(Rows("SELECT count(*) FROM vtlOpts"), QStringList{"0"});
 }
 
-TEST_F(RunsMaintenance, ClosingDeletesOnlyTheStateFilesOfTheProjectFolder)
+// Closing removes the state files this program saved in the project folder
+// only: another program with a project there keeps the state file it saved
+// and the one it is saving, and every other file stays.
+TEST_F(RunsMaintenance, ClosingDeletesOnlyTheStateFilesThisProgramSavedInTheProjectFolder)
 {
     QTemporaryDir project;
     QTemporaryDir other;
-    const QStringList names = {"042401.nfd", "SIG.nfd", "keep.txt", "042401.nfd.bak"};
+    const auto save = [](const QString& path) {
+        CTarvex tarvex;
+        return tarvex.SaveState(QFile::encodeName(path).constData()) == 0;
+    };
+    const QStringList kept = {"keep.txt", "042401.nfd.bak"};
     for (const QDir& dir : {QDir(project.path()), QDir(other.path())}) {
-        for (const QString& name : names) {
+        ASSERT_TRUE(save(dir.filePath("042401.nfd")));
+        ASSERT_TRUE(save(dir.filePath("SIG.nfd")));
+        for (const QString& name : kept) {
             QFile file(dir.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
     }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+        ::_exit(save(QDir(project.path()).filePath("OTHER.nfd")) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The state a running program is saving (this test's parent runs).
+    const QString saving = QString::fromStdString(MakeTemporaryName("", TemporaryKind::State))
+                               .replace(QStringLiteral("-%1-").arg(::getpid()),
+                                        QStringLiteral("-%1-").arg(::getppid()));
+    {
+        QFile file(QDir(project.path()).filePath(saving));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const auto entries = [](const QTemporaryDir& dir) {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        names.sort();
+        return names;
+    };
+    const QStringList otherBefore = entries(other);
+
     DeleteRatingStateFiles(project.path());
-    EXPECT_EQ(QDir(project.path()).entryList(QDir::Files, QDir::Name),
-              (QStringList{"042401.nfd.bak", "keep.txt"}));
+    QStringList expected = kept + QStringList{"OTHER.nfd", saving};
+    expected.sort();
+    EXPECT_EQ(entries(project), expected);
+    EXPECT_EQ(entries(other), otherBefore);
 
     // An unknown folder is not the current one.
     const QString current = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(other.path()));
     DeleteRatingStateFiles(QString());
     QDir::setCurrent(current);
-    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files).size(), names.size());
+    EXPECT_EQ(entries(other), otherBefore);
 }
 
 } // namespace

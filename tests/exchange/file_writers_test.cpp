@@ -96,6 +96,12 @@ protected:
                 station[QString::fromLatin1(m)] = 0;
             Insert("WxStation", station);
         }
+        // Two days of hours of one station: what an FW21 file holds.
+        for (int h = 0; h < 48; ++h)
+            AddObs(qPrintable(QStringLiteral("2023-04-%1 %2:00:00")
+                                  .arg(1 + h / 24, 2, 10, QLatin1Char('0'))
+                                  .arg(h % 24, 2, 10, QLatin1Char('0'))),
+                   {{"Temp", 50 + h % 24}, {"RH", 60 - h % 24}, {"WS", h % 9}, {"CORCT2", 200}}, "100002");
         Insert("vtlFireAssociations", {{"SIG/Station", "######"}, {"AgencyID", 21}});
         trans.Commit();
         m_image = NoisyImage();
@@ -144,7 +150,8 @@ protected:
              }},
             {"FW21", "weather.fw21", "Error writing ", true,
              [this](const QString& path, QString* message) {
-                 return WriteFw21File(*OpenWx(), path, kBasicUtc, false, nullptr, message);
+                 return WriteFw21File(*OpenWx(QStringLiteral("[StationID] = '100002'")), path, kBasicUtc, false,
+                                      nullptr, message);
              }},
             {"PNG", "graph.png", "Save image failed.", false, image},
             {"GIF", "graph.gif", "Save image failed.", false, image},
@@ -322,6 +329,9 @@ TEST_F(FileWriters, TheLongestNamesAreWritten)
         SCOPED_TRACE(w.name);
         for (const int length : {246, 250, int(longest > 0 ? longest : 255)}) {
             SCOPED_TRACE(length);
+            // A project takes only a name that leaves room for its journal's.
+            if (QByteArray(w.name) == "Save As" && length + 8 > (longest > 0 ? longest : 255))
+                continue;
             const QByteArray file(w.file);
             const QByteArray name = QByteArray(length - file.size(), 'n') + file;
             const QString path = Out(name.constData());

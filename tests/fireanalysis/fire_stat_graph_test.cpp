@@ -44,8 +44,9 @@ TEST(FireStatGraph, ValueRangeAndCauseLine)
     EXPECT_EQ(min, -3.0);
     EXPECT_GT(max, min);
 
-    EXPECT_EQ(CFireStatGraph::CauseLine(0, 0), "Cause = All");
-    EXPECT_EQ(CFireStatGraph::CauseLine(1, 0), "Cause = Lightning");
-    EXPECT_EQ(CFireStatGraph::CauseLine(2, 0x3fe), "Cause = Human");
-    EXPECT_EQ(CFireStatGraph::CauseLine(2, (1 << 1) | (1 << 4) | (1 << 8)), "Cause = 2 5 9 ");
+    // The graph names the causes as the run's report does.
+    EXPECT_EQ(FireCauseText(0, 0), "Cause = All");
+    EXPECT_EQ(FireCauseText(1, 0), "Cause = Lightning");
+    EXPECT_EQ(FireCauseText(2, 0x3fe), "Cause = Human");
+    EXPECT_EQ(FireCauseText(2, (1 << 1) | (1 << 4) | (1 << 8)), "Cause = Equipment Burning Misc");
 }

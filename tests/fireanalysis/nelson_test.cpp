@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -761,7 +763,8 @@ TEST_F(NelsonGrid, DiscardsAreWrittenWholeInTheirOwnFile)
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(QDir(p.Folder()).entryList({QStringLiteral("discards.dat*")}, QDir::Files), QStringList());
     ASSERT_EQ(p.prompt.m_shown.size(), 1u);
-    EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("Error: The file %1 could not be written.").arg(path));
+    EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("Error: The file %1 could not be written.\n\n%2")
+                                            .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
 }
 
 // A whole run with a window over the new year: the stick moistures of the

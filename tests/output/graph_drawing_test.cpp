@@ -189,14 +189,17 @@ TEST(StatsGraph, NegativeMinimumSnapsToTheStep)
     g.m_dTickStep = 5;
     TextRecorder texts;
     Draw(g);
-    EXPECT_DOUBLE_EQ(g.m_dMin, -10);
+    EXPECT_DOUBLE_EQ(g.LastLayout().minimum, -10);
     EXPECT_NE(texts.Find("-10 "), nullptr);
+    // The drawing reads the prepared range and leaves it as it was.
+    EXPECT_DOUBLE_EQ(g.m_dMin, -7);
 
-    // Projected days widen the range when drawn; the step stays.
+    // Projected days widen the drawn range; the step stays.
     CStatsGraph projected = ThreePeriods();
     projected.m_projectedDays = {130, 20};
     Draw(projected);
-    EXPECT_DOUBLE_EQ(projected.m_dMax, 130);
+    EXPECT_DOUBLE_EQ(projected.LastLayout().maximum, 130);
+    EXPECT_DOUBLE_EQ(projected.m_dMax, 100);
     EXPECT_DOUBLE_EQ(projected.m_dTickStep, 20);
 }
 

@@ -261,7 +261,8 @@ TEST(ImageSaving, FailureIsToldAndWritesNothing)
     image.fill(Qt::white);
     EXPECT_FALSE(SaveBitmapAsImage(image, dir.filePath("graph.xyz")));
     ASSERT_EQ(prompt.m_shown.size(), 1u);
-    EXPECT_EQ(prompt.m_shown[0].text, "Save image failed.");
+    EXPECT_TRUE(prompt.m_shown[0].text.startsWith("Save image failed.\n" + dir.filePath("graph.xyz") + "\n\n"))
+        << prompt.m_shown[0].text.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("graph.xyz")));
     EXPECT_TRUE(SaveBitmapAsImage(image, dir.filePath("graph.png")));
     EXPECT_EQ(prompt.m_shown.size(), 1u);

@@ -161,10 +161,10 @@ TEST(StatsOverlay, NoDataOrNoFireRowsAndFlagsOff)
     other.colour = kGreen;
     other.periods = {Point(50), Point(50), Point(50)};
     const QImage image = Draw(g);
-    ASSERT_EQ(g.m_legend.size(), 2u);
-    EXPECT_EQ(g.m_legend[0].text, "1985 (0)");
-    EXPECT_EQ(g.m_legend[1].text, "1992 (0)");
-    EXPECT_EQ(g.m_legend[1].row, 4);
+    // 1985 has nothing to draw and no legend row; 1992 takes the first.
+    ASSERT_EQ(g.m_legend.size(), 1u);
+    EXPECT_EQ(g.m_legend[0].text, "1992 (0)");
+    EXPECT_EQ(g.m_legend[0].row, 3);
     // Fire days on but no overlay with a fire: no fire-day legend.
     EXPECT_TRUE(g.m_fireLegend.empty());
     // The line of 1992 is drawn across the bar slots.
@@ -172,7 +172,8 @@ TEST(StatsOverlay, NoDataOrNoFireRowsAndFlagsOff)
 
     g.m_options.m_bFireDays = false;
     Draw(g);
-    EXPECT_EQ(g.m_legend[0].text, "1985");
+    ASSERT_EQ(g.m_legend.size(), 1u);
+    EXPECT_EQ(g.m_legend[0].text, "1992");
     EXPECT_TRUE(g.m_fireLegend.empty());
 }
 

@@ -416,3 +416,79 @@ TEST(PercentileWeatherReport, TheReportOfAHandWorkedFixture)
     EXPECT_EQ(pw.m_nSC, sc);
     EXPECT_EQ(pw.m_nERC, erc);
 }
+
+// Low holds no days: five days at 1 (25 %) already pass its break of 15.
+// A class without days, or whose mid-point range holds none, has no
+// averages and is not rated from zero moistures; the report shows dashes
+// and says why.
+TEST(PercentileWeatherReport, AClassWithoutDaysIsNotRated)
+{
+    Project p;
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    p.WorkingSet(QStringLiteral("ST1"), 2001, 2003, "June", 1, "June", 30, "7");
+    PercentileWeather pw(p.ws.get(), 13);
+    // 1 five times, 2 to 17 without 10, in 16 classes from 1 (the last
+    // holds 16 and 17): Moderate 1 to 14 (mid-point 5), High 15, Extreme 16
+    // and 17.
+    std::array<std::vector<QuorraObs>, 8> sectors;
+    for (int v : {1, 1, 1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17})
+        sectors[3].push_back(Obs(v, 3.0 + v / 4.0, 5.0 + v / 2.0, 100.0 + v));
+    FillSectors(pw, sectors);
+    pw.m_nTotalDays = 20;
+    pw.m_strStationID = QStringLiteral("ST1");
+    pw.m_strModelCode = QStringLiteral("7G1PE2");
+    pw.m_bDir[4] = true;
+    pw.Reclassify();
+    ASSERT_EQ(pw.m_nObs, (std::array<int, 4>{0, 1, 1, 2}));
+    ASSERT_EQ(pw.m_nMidFrom[PercentileWeather::Mod], 5);
+
+    const auto lineOf = [](const QString& text, const QString& start) {
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.startsWith(start))
+                return line;
+        return QString();
+    };
+    const struct
+    {
+        std::array<bool, 4> empty;
+        const char* said;
+    } cases[] = {
+        {{true, false, false, false}, "  Low holds no days.\n"},
+        {{true, true, false, false}, "  Low holds no days.\n  Moderate has no days in its mid-point range.\n"},
+    };
+    for (const auto& c : cases) {
+        const auto ratings = [&](const char* label, const std::array<int, 4>& v) {
+            QString line = QLatin1String(label);
+            for (size_t cls = 0; cls < 4; ++cls)
+                line += c.empty[cls] ? QStringLiteral("         -") : QString::asprintf("   %7d", v[cls]);
+            return line;
+        };
+        if (c.empty[PercentileWeather::Mod]) {
+            // Class 10 holds no day: the mid-point range 10 - 10 has none.
+            pw.SetMidPoint(PercentileWeather::Mod, false, 10);
+            ASSERT_EQ(pw.m_nObs[PercentileWeather::Mod], 0);
+        }
+        ASSERT_EQ(pw.CalculateAverages(), QString());
+        pw.CalculateIndexes();
+        for (int cls = 0; cls < 4; ++cls) {
+            EXPECT_EQ(pw.HasDays(cls), !c.empty[size_t(cls)]) << c.said << cls;
+            if (c.empty[size_t(cls)]) {
+                EXPECT_EQ(pw.m_nSC[size_t(cls)], 0) << c.said;
+                EXPECT_EQ(pw.m_nERC[size_t(cls)], 0) << c.said;
+                EXPECT_EQ(pw.m_dAvg[size_t(cls)][PercentileWeather::AvgFM1], 0.0) << c.said;
+            } else {
+                EXPECT_GT(pw.m_nERC[size_t(cls)], 0) << c.said << cls;
+            }
+        }
+        const QString report = pw.ReportText();
+        EXPECT_EQ(lineOf(report, QStringLiteral("     Calculated Spread Comp.")).toStdString(),
+                  ratings("     Calculated Spread Comp.", pw.m_nSC).toStdString());
+        EXPECT_EQ(lineOf(report, QStringLiteral("              Calculated ERC")).toStdString(),
+                  ratings("              Calculated ERC", pw.m_nERC).toStdString());
+        const QString fm1 = lineOf(report, QStringLiteral("        1 Hour Fuel Moisture"));
+        for (int cls = 0; cls < 4; ++cls)
+            EXPECT_EQ(fm1.mid(28 + 4 + 10 * cls, 7).trimmed() == QStringLiteral("-"), c.empty[size_t(cls)])
+                << qPrintable(fm1);
+        EXPECT_TRUE(report.contains(QLatin1String(c.said))) << qPrintable(report);
+    }
+}

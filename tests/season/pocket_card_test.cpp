@@ -201,6 +201,30 @@ TEST(PocketCardLegendTest, Text)
     EXPECT_EQ(PocketCardLegend(true, 0.97, 1), QStringLiteral("Minimum, Average, and 97th Percentile, based on 1 years data"));
 }
 
+// The article goes by the sound the index's name starts with.
+TEST(PocketCardLegendTest, CriticalLineTakesTheArticleOfItsIndex)
+{
+    const struct
+    {
+        const char* name;
+        bool above;
+        double value;
+        const char* line;
+    } cases[] = {
+        {"Burning Index", true, 61.6, "had a Burning Index above 62"},
+        {"Energy Release Component", true, 71.0, "had an Energy Release Component above 71"},
+        {"Ignition Component", true, 40.0, "had an Ignition Component above 40"},
+        {"1-Hour Fuel Moisture", false, 3.4, "had a 1-Hour Fuel Moisture below 3"},
+        {"Minimum Relative Humidity", false, 12.0, "had a Minimum Relative Humidity below 12"},
+        {"ERC", true, 71.0, "had an ERC above 71"},
+        {"SC", true, 9.0, "had an SC above 9"},
+        {"KBDI", true, 500.0, "had a KBDI above 500"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PocketCardCriticalLine(QString::fromLatin1(c.name), c.above, c.value).toStdString(), c.line)
+            << c.name;
+}
+
 TEST(PocketCardInputTest, ChecksInOrder)
 {
     PocketCardInput ok;

@@ -6,6 +6,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "shell/ui/CProjectDoc.h"
+#include "support/project_held_elsewhere.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -124,6 +125,51 @@ TEST_F(CompactSaveAsTest, CompactThroughALinkCompactsTheFileItNames)
     EXPECT_EQ(doc->GetPathName(), m_project);
     ASSERT_TRUE(doc->Project().m_pMainSet);
     EXPECT_EQ(doc->Project().m_pMainSet->m_Description, QStringLiteral("Stored set"));
+}
+
+// A project another program has open is not replaced under it: Compact of
+// it, and Save As onto it, say so, change nothing and open the project again.
+TEST_F(CompactSaveAsTest, CompactAndSaveAsOntoAProjectOpenElsewhereAreRefused)
+{
+    const QString theirs = MakeProject(QStringLiteral("theirs.vtdb"));
+    const struct
+    {
+        const char* what;
+        QString held;
+        int command;
+        const char* says;
+    } cases[] = {
+        {"compact", m_project, 32831, "Error: The database could not be compacted"},
+        {"save as", theirs, 32833, "Error: The project could not be saved as"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectHeldElsewhere other(c.held);
+        ASSERT_TRUE(other.HasItOpen());
+        const QByteArray before = Bytes(c.held);
+        const qint64 size = QFileInfo(c.held).size();
+        m_boxes.clear();
+        Main()->MDIActivate(OpenProject()->GetFrames().first());
+        if (c.command == 32831)
+            AnswerNextDialog(true);
+        else
+            m_fileAnswers.push_back(theirs);
+        ASSERT_TRUE(Main()->SendCommand(c.command));
+        Flush();
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_TRUE(m_boxes[0].text.startsWith(QLatin1String(c.says))) << qPrintable(m_boxes[0].text);
+        EXPECT_TRUE(m_boxes[0].text.contains(QLatin1String("Another program has the project open")))
+            << qPrintable(m_boxes[0].text);
+        // Our own project writes its options back as it closes and opens,
+        // but is not compacted: its free space is still there.
+        if (c.held == m_project)
+            EXPECT_EQ(QFileInfo(c.held).size(), size);
+        else
+            EXPECT_EQ(Bytes(c.held), before);
+        CProjectDoc* doc = OpenProject();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->GetPathName(), m_project);
+    }
 }
 
 TEST_F(CompactSaveAsTest, CompactCancelledChangesNothing)

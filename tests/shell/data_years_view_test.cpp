@@ -5,10 +5,13 @@
 #include "shell/ui/CProjectDoc.h"
 #include "shell/ui/CVantrelView.h"
 #include "shell/ui/MainViewHooks.h"
+#include "shell/ui/VTLViewCUG.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+
+#include <string>
 
 // What the project window makes of the data years of a SIG with a member on
 // an NFDRS 2016 model: the caption, the year boxes and so the years that the
@@ -91,4 +94,55 @@ TEST_F(DataYearsViewTest, ASigWithA2016MemberOffersOnlyTheYearsItsStationsGive)
     view->m_pSIGStation->setCurrentIndex(view->m_pSIGStation->findText(QStringLiteral("452918 - Creek")));
     view->OnSelchangeSIGStation();
     EXPECT_TRUE(view->m_pDataYears->toolTip().isEmpty());
+}
+
+// A fuel model chosen in the station grid counts for its own station: the
+// data years follow the model each row shows, both from a 2016 model to an
+// older one and back.
+TEST_F(DataYearsViewTest, AModelChosenInTheGridCountsForItsOwnStation)
+{
+    auto* doc = qobject_cast<CProjectDoc*>(m_app->OpenDocumentFile(m_path));
+    ASSERT_NE(doc, nullptr);
+    Flush();
+    auto* view = qobject_cast<CVantrelView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->m_pSIGStation->currentText(), "SIG - Mixed");
+    VTLViewCUG& grid = view->m_stationGrid;
+    auto rowOf = [&](const char* id) {
+        for (long row = 0; row < grid.GetNumberRows(); ++row)
+            if (grid.QuickGetText(0, row).trimmed() == QLatin1String(id))
+                return row;
+        return -1L;
+    };
+
+    const struct
+    {
+        const char* station;
+        const char* model;
+        const char* caption;
+    } steps[] = {
+        // 452918 from G to H: 452701 on W still gives its hourly 2020 only.
+        {"452918", "H - ", "Data Years (2020 - 2020)"},
+        // 452701 from W to G: its daily years count.
+        {"452701", "G - ", "Data Years (2011 - 2020)"},
+        // 452918 from H to V: 452701's daily years stay.
+        {"452918", "V - ", "Data Years (2011 - 2020)"},
+        // 452701 back to W: the hourly year alone.
+        {"452701", "W - ", "Data Years (2020 - 2020)"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(s.station) + " to " + s.model);
+        const long row = rowOf(s.station);
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(grid.StartEdit(2, row));
+        auto* combo = grid.findChild<QComboBox*>();
+        ASSERT_NE(combo, nullptr);
+        const int index = combo->findText(QLatin1String(s.model), Qt::MatchStartsWith);
+        ASSERT_GE(index, 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        Flush();
+        EXPECT_TRUE(grid.QuickGetText(2, row).startsWith(QLatin1String(s.model)));
+        EXPECT_EQ(view->m_pDataYears->title(), s.caption);
+    }
 }

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStandardPaths>
 
 namespace {
 
@@ -352,6 +353,77 @@ TEST_F(FileNewTest, TheRecentEntryOfANewProjectOpensItAgainOnceItIsClosed)
     recent[0]->trigger();
     ASSERT_EQ(m_app->GetOpenDocuments().size(), 1);
     EXPECT_EQ(m_app->GetOpenDocuments()[0]->GetPathName(), Path("new.vtdb"));
+}
+
+// A new project is a project file whatever the name typed ends in; a name
+// with no room for SQLite's journal beside it is refused with the reason.
+TEST_F(FileNewTest, TheNewProjectGetsTheProjectExtensionAndAJournalName)
+{
+    InstallMarkedMaster();
+    const struct
+    {
+        QString typed;
+        QString made; // empty: refused
+        const char* says;
+    } cases[] = {
+        {QStringLiteral("oops.txt"), QStringLiteral("oops.txt.vtdb"), ""},
+        {QStringLiteral("Upper.VTDB"), QStringLiteral("Upper.VTDB"), ""},
+        {QString(250, QLatin1Char('n')) + QStringLiteral(".vtdb"), QString(), "The project name is too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.left(20).toStdString());
+        m_boxes.clear();
+        m_app->CloseAllDocuments();
+        Flush();
+        m_fileAnswers.push_back(Path(c.typed));
+        Main()->SendCommand(32832);
+        Flush();
+        if (c.made.isEmpty()) {
+            ASSERT_EQ(m_boxes.size(), 1u);
+            EXPECT_TRUE(m_boxes[0].text.contains(QLatin1String(c.says))) << qPrintable(m_boxes[0].text);
+            EXPECT_FALSE(QFile::exists(Path(c.typed)));
+            EXPECT_TRUE(m_app->GetOpenDocuments().isEmpty());
+        } else {
+            EXPECT_TRUE(m_boxes.empty());
+            EXPECT_EQ(WorkingSetOf(Path(c.made)), QStringLiteral("From master"));
+            ASSERT_EQ(m_app->GetOpenDocuments().size(), 1);
+            EXPECT_EQ(m_app->GetOpenDocuments()[0]->GetPathName(), Path(c.made));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(Path("oops.txt")));
+
+    // A file of the longer name, not offered by the dialog, is asked about.
+    m_app->CloseAllDocuments();
+    Flush();
+    WriteFile(Path("oops.txt.vtdb"), "the user's own data");
+    m_boxes.clear();
+    m_answers.push_back(IDNO);
+    m_fileAnswers.push_back(Path("oops.txt"));
+    Main()->SendCommand(32832);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(Bytes(Path("oops.txt.vtdb")), QByteArray("the user's own data"));
+    EXPECT_TRUE(m_app->GetOpenDocuments().isEmpty());
+}
+
+// File > New opens in the folder last used, or, before any, in the user's
+// documents folder rather than the program folder.
+TEST_F(FileNewTest, TheDialogOpensInTheLastFolderUsedElseTheDocumentsFolder)
+{
+    InstallMaster();
+    ASSERT_EQ(theApp.m_strLastDir, theApp.m_strProgramDir);
+    Main()->SendCommand(32832);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_NE(QDir(m_requests[0].strFolder), QDir(theApp.m_strProgramDir));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(QDir(m_requests[0].strFolder),
+              QDir(QDir(documents).exists() ? documents : QDir::homePath()));
+
+    QDir().mkpath(Path("work"));
+    ASSERT_NE(m_app->OpenDocumentFile(MakeProject(QStringLiteral("work/a.vtdb"))), nullptr);
+    Main()->SendCommand(32832);
+    ASSERT_EQ(m_requests.size(), 2u);
+    EXPECT_EQ(QDir(m_requests[1].strFolder), QDir(Path("work")));
 }
 
 TEST_F(ProjectWindowsTest, ANewWindowOpensInFrontAndActive)

@@ -1,7 +1,13 @@
 #include "ShellFixture.h"
 
 #include "platform/ui/Document.h"
+#include "platform/ui/StdCommandIds.h"
+#include "rating/CTarvex.h"
+#include "shell/AppHelpers.h"
 #include "shell/ui/CProjectDoc.h"
+
+#include <QLabel>
+#include <QStatusBar>
 
 using StartupTest = ShellTest;
 
@@ -36,8 +42,7 @@ TEST_F(StartupTest, WithoutThePocketCardBitmapsEachOneSaysFileNotFound)
     }
     ASSERT_TRUE(Main());
     EXPECT_TRUE(Main()->isVisible());
-    EXPECT_EQ(Main()->GetStatusText(),
-              QStringLiteral("Current variable sort order: ID (vtlClimateOptions table)"));
+    EXPECT_EQ(Main()->GetMessagePane()->text(), QStringLiteral("Ready"));
     EXPECT_FALSE(theApp.m_hPocketCardDib[0]);
     EXPECT_TRUE(theApp.m_rcPocketCardDib[0].isNull());
 }
@@ -114,16 +119,21 @@ TEST_F(StartupTest, TheRecentFileListTakesProjectsAndShortPathsAndKeepsFour)
     EXPECT_EQ(next.GetRecentFiles(), expected);
 }
 
+// Exit removes the state files the program saved in its project folder;
+// one it did not save there (another program's) stays.
 TEST_F(StartupTest, ExitDeletesTheRatingStateFilesOfTheProjectFolderOnly)
 {
     Start();
     QDir().mkpath(Path("proj"));
-    WriteFile(Path("proj/ABC123.nfd"), "state");
+    CTarvex tarvex;
+    ASSERT_EQ(tarvex.SaveState(QFile::encodeName(Path("proj/ABC123.nfd")).constData()), 0);
+    ASSERT_EQ(tarvex.SaveState(QFile::encodeName(Path("bin/OTHER.nfd")).constData()), 0);
+    WriteFile(Path("proj/FOREIGN.nfd"), "state");
     WriteFile(Path("proj/keep.txt"), "text");
-    WriteFile(Path("bin/OTHER.nfd"), "state");
     theApp.m_strDataDir = Path("proj");
     m_app->ExitInstance();
     EXPECT_FALSE(QFile::exists(Path("proj/ABC123.nfd")));
+    EXPECT_TRUE(QFile::exists(Path("proj/FOREIGN.nfd")));
     EXPECT_TRUE(QFile::exists(Path("proj/keep.txt")));
     EXPECT_TRUE(QFile::exists(Path("bin/OTHER.nfd")));
 }
@@ -134,4 +144,28 @@ TEST_F(StartupTest, ExitBeforeAnyProjectDeletesNothing)
     WriteFile(Path("bin/A.nfd"), "state");
     m_app->ExitInstance();
     EXPECT_TRUE(QFile::exists(Path("bin/A.nfd")));
+}
+
+// The first status pane reads "Ready" when idle; a text given to it stays
+// while it is current and gives way to the idle text once a later message
+// (a hover tip) has come and gone.
+TEST_F(StartupTest, TheStatusLineIsReadyWhenIdleAndKeepsAMessageWhileItIsCurrent)
+{
+    Start();
+    QLabel* pane = Main()->GetMessagePane();
+    EXPECT_EQ(pane->text(), "Ready");
+
+    ASSERT_NE(m_app->OpenDocumentFile(MakeProject(QStringLiteral("status.vtdb"))), nullptr);
+    Flush();
+    const QString sortOrder = GetSortOrderText(theApp.m_nVarSortOrder);
+    EXPECT_EQ(pane->text(), sortOrder);
+    // A command that says nothing leaves it.
+    Main()->SendCommand(StdCmd::WindowCascade);
+    Flush();
+    EXPECT_EQ(pane->text(), sortOrder);
+
+    Main()->statusBar()->showMessage(QStringLiteral("Data Import"));
+    Main()->statusBar()->clearMessage();
+    EXPECT_EQ(pane->text(), "Ready");
+    EXPECT_TRUE(pane->isVisible());
 }

@@ -1,5 +1,5 @@
-// A grey toolbar button says why, in the same words as its menu item: the
-// reason its command gives, never only its own name.
+// A grey toolbar button names itself, then says why, in the same words as
+// its menu item: the reason its command gives, never only its own name.
 #include "shell/ShellFixture.h"
 
 #include "app/ProgramWiring.h"
@@ -74,8 +74,9 @@ protected:
         return items;
     }
 
-    // Every grey button of the toolbar: its tip, as the button shows it, is
-    // the reason its command gives, and so is the tip of its menu item.
+    // Every grey button of the toolbar: its tip, as the button shows it,
+    // names the button, then gives the reason its command gives, and so does
+    // the tip of its menu item.
     void ExpectGreyButtonsExplained()
     {
         Main()->UpdateToolBar();
@@ -91,12 +92,14 @@ protected:
             EXPECT_NE(reason, a->property("ownTip").toString());
             QWidget* button = bar->widgetForAction(a);
             ASSERT_NE(button, nullptr);
-            EXPECT_EQ(button->toolTip(), reason);
-            EXPECT_EQ(a->statusTip(), QString(reason).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            const QString own = a->property("ownTip").toString();
+            ASSERT_FALSE(own.isEmpty());
+            EXPECT_EQ(button->toolTip(), own + QLatin1Char('\n') + reason);
+            EXPECT_EQ(a->statusTip(), own + QStringLiteral(": ") + QString(reason).replace(QLatin1Char('\n'), QLatin1Char(' ')));
             const auto item = menu.find(id);
             if (item != menu.end()) {
                 EXPECT_FALSE(item->second->isEnabled());
-                EXPECT_EQ(item->second->toolTip(), reason);
+                EXPECT_EQ(item->second->toolTip(), button->toolTip());
             }
         }
     }
@@ -149,19 +152,41 @@ TEST_F(ToolBarReasonsTest, ButtonsOfOtherWindowsNameTheirWindow)
     const struct
     {
         int id;
+        const char* name;
         const char* says;
     } cases[] = {
-        {Cmd::Overlays, "Activate a statistics graph window"},
-        {Cmd::AddToCandidates, "Activate a fire analysis report window"},
-        {Cmd::DecisionPoints, "Activate a fire analysis report window"},
+        {Cmd::Overlays, "Overlays", "Activate a statistics graph window"},
+        {Cmd::AddToCandidates, "Add to Candidates List", "Activate a fire analysis report window"},
+        {Cmd::DecisionPoints, "Decision Points", "Activate a fire analysis report window"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
-        EXPECT_TRUE(ButtonTip(c.id).startsWith(QString::fromUtf8(c.says)))
+        EXPECT_TRUE(ButtonTip(c.id).startsWith(QString::fromUtf8(c.name) + QLatin1Char('\n') +
+                                               QString::fromUtf8(c.says)))
             << ButtonTip(c.id).toStdString();
     }
     // Enabled again, a button shows its own name.
     EXPECT_EQ(ButtonTip(Cmd::Climatology), "Climatology");
+}
+
+TEST_F(ToolBarReasonsTest, TheClimatologyOptionsWindowOffersCloseAll)
+{
+    ASSERT_NE(m_app->OpenDocumentFile(MakeStationProject()), nullptr);
+    Flush();
+    ASSERT_TRUE(Main()->SendCommand(Cmd::Climatology));
+    Flush();
+    ASSERT_NE(Main()->MDIGetActive(), nullptr);
+    ASSERT_EQ(Main()->MDIGetActive()->GetRuntimeClassName(), "ChildFrame");
+    const std::map<int, QAction*> items = ShownMenuItems();
+    for (const int id : {Cmd::WindowCloseReports, Cmd::WindowCloseAll}) {
+        SCOPED_TRACE(id);
+        const auto item = items.find(id);
+        ASSERT_NE(item, items.end());
+        EXPECT_TRUE(item->second->isEnabled());
+    }
+    ASSERT_TRUE(Main()->SendCommand(Cmd::WindowCloseAll));
+    Flush();
+    EXPECT_TRUE(Main()->GetChildWindows().isEmpty());
 }
 
 } // namespace

@@ -237,7 +237,7 @@ TEST_F(ProjectDbTest, DataYearsOfStationsAndSIGs)
     struct Case
     {
         const char* entry;
-        const char* override_;
+        const char* shown3; // the model the station grid shows for station 3
         const char* caption;
         int first, last;
         bool hourly;
@@ -255,25 +255,27 @@ TEST_F(ProjectDbTest, DataYearsOfStationsAndSIGs)
         {"SIG - Nothing", "", "No Weather Data", 2030, 0, false},
     };
     for (const Case& c : cases) {
-        const DataYears y = FindDataYears(&m_db, QString::fromLatin1(c.entry),
-                                          QString::fromLatin1(c.override_));
-        EXPECT_EQ(y.Caption(), QString::fromLatin1(c.caption)) << c.entry << c.override_;
+        ShownFuelModels shown;
+        if (c.shown3[0])
+            shown.insert(QStringLiteral("3"), QString::fromLatin1(c.shown3));
+        const DataYears y = FindDataYears(&m_db, QString::fromLatin1(c.entry), shown);
+        EXPECT_EQ(y.Caption(), QString::fromLatin1(c.caption)) << c.entry << c.shown3;
         EXPECT_EQ(y.first, c.first) << c.entry;
         EXPECT_EQ(y.last, c.last) << c.entry;
         EXPECT_EQ(y.hourlyAvailable, c.hourly) << c.entry;
     }
 
     // The quick batch's rule: complete hourly years widen the weather years.
-    EXPECT_EQ(FindDataYears(&m_db, QStringLiteral("2"), QString(), true).Caption(),
+    EXPECT_EQ(FindDataYears(&m_db, QStringLiteral("2"), {}, true).Caption(),
               "Data Years (1990 - 2021)");
 
     // User values widen the years of a station with weather only.
     Exec(QStringLiteral("CREATE TABLE vtlUserVals (StationID CHAR(6), ObsDate DATETIME)"));
     Exec(QStringLiteral("INSERT INTO vtlUserVals VALUES ('1', '1980-01-01 00:00:00'), "
                         "('1', '2023-01-01 00:00:00'), ('4', '2000-01-01 00:00:00')"));
-    EXPECT_EQ(FindDataYears(&m_db, QStringLiteral("1 - Grass"), QString()).Caption(),
+    EXPECT_EQ(FindDataYears(&m_db, QStringLiteral("1 - Grass"), {}).Caption(),
               "Data Years (1980 - 2023)");
-    EXPECT_EQ(FindDataYears(&m_db, QStringLiteral("4 - Empty"), QString()).Caption(),
+    EXPECT_EQ(FindDataYears(&m_db, QStringLiteral("4 - Empty"), {}).Caption(),
               "No Weather Data");
 }
 

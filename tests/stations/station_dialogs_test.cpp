@@ -131,7 +131,7 @@ TEST(StationDialogs, NewStationChecksThenWritesModelDefaults)
                                            "SCM_X = 104 AND SCM_Y = 5 AND SCM_Z = 19 AND "
                                            "MXD_Override IS NULL AND County IS NULL AND TimeZoneOffset IS NULL AND "
                                            "State = '' AND StnType = 0 AND ClimateCls = 0 AND "
-                                           "RegSchedObs = 0 AND KBDIThreshold = 0")),
+                                           "RegSchedObs = 13 AND KBDIThreshold = 0")),
               1);
 }
 

@@ -21,7 +21,7 @@ void InstallClimatologyWindows(CMainFrame& frame)
                                            Item(StdCmd::FileSaveAs, "Save &As..."), sep,
                                            Item(StdCmd::AppExit, "E&xit Vantrel")}),
                            Popup("&Options", {Item(32991, "Variable &Sort Order")}),
-                           StdWindowMenu(WindowMenuItems::Arrange),
+                           StdWindowMenu(),
                            StdHelpMenu(HelpMenuItems::About),
                        });
     GetMainViewHooks().makeClimatologyDoc = [](CVantrelSet* workingSet) -> std::unique_ptr<Document> {

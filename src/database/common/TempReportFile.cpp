@@ -1,13 +1,17 @@
 #include "database/common/TempReportFile.h"
 
+#include "platform/file/TemporaryNames.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
-#include <set>
+#include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,9 +24,18 @@ namespace {
 std::mutex g_folderMutex;
 QString g_folder;
 
-// Names handed out whose files are not known to stand yet, as full paths.
-std::mutex g_reservedMutex;
-std::set<QByteArray> g_reserved;
+// A name this process holds: the claim file linked to it (empty where the
+// file system has no links and the name itself was made), and the file the
+// name was when it was claimed.
+struct HeldName
+{
+    std::string claim;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
+std::mutex g_heldMutex;
+std::map<QByteArray, HeldName> g_held;
 
 QByteArray ReportFolderBytes(const QString& folder)
 {
@@ -31,6 +44,82 @@ QByteArray ReportFolderBytes(const QString& folder)
     if (!bytes.endsWith('/'))
         bytes += '/';
     return bytes;
+}
+
+// True while path is still the file that was claimed.
+bool StillClaimed(const QByteArray& path, const HeldName& held)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && st.st_dev == held.dev && st.st_ino == held.ino;
+}
+
+// Claims whose name was since written or removed hold nothing any more.
+void DropSpentClaims()
+{
+    for (auto it = g_held.begin(); it != g_held.end();) {
+        if (StillClaimed(it->first, it->second)) {
+            ++it;
+            continue;
+        }
+        if (!it->second.claim.empty())
+            ::unlink(it->second.claim.c_str());
+        it = g_held.erase(it);
+    }
+}
+
+// A new empty claim file in dir; its path, or empty with errno set.
+std::string NewClaim(const QByteArray& dir)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string claim = MakeTemporaryName(dir.toStdString(), TemporaryKind::Claim);
+        const int fd = ::open(claim.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return claim;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
+// Where a file system has no hard links, the name is made exclusively
+// instead; a killed holder then leaves an empty file of that name behind.
+bool NoLinksHere(int error)
+{
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS;
+}
+
+// Takes path for this process: 1 taken, 0 already there, -1 failed.
+int TakeName(const QByteArray& path, std::string& claim, HeldName* held)
+{
+    struct stat st {};
+    if (!claim.empty()) {
+        if (::link(claim.c_str(), path.constData()) == 0) {
+            if (::lstat(path.constData(), &st) != 0)
+                return -1;
+            *held = HeldName{claim, st.st_dev, st.st_ino};
+            return 1;
+        }
+        if (errno == EEXIST)
+            return 0;
+        if (!NoLinksHere(errno))
+            return -1;
+        ::unlink(claim.c_str());
+        claim.clear();
+    }
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? 0 : -1;
+    const bool known = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!known) {
+        ::unlink(path.constData());
+        return -1;
+    }
+    *held = HeldName{std::string(), st.st_dev, st.st_ino};
+    return 1;
 }
 
 } // namespace
@@ -54,27 +143,31 @@ char* GetTempReportFileName(const QString& folder)
     if (::stat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(dir.constData(), W_OK | X_OK) != 0)
         return nullptr;
 
-    const std::lock_guard<std::mutex> lock(g_reservedMutex);
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    DropSpentClaims();
+    // Without a claim (a path too long for its name) the name itself is
+    // made exclusively, as where the file system has no links.
+    std::string claim = NewClaim(dir);
     for (int counter = 0; counter < INT_MAX; ++counter) {
         char name[32];
         std::snprintf(name, sizeof name, "VTL%05d.txt", counter);
         const QByteArray path = dir + name;
-        const auto reserved = g_reserved.find(path);
-        if (::lstat(path.constData(), &st) == 0) {
-            // The file stands now and keeps its name taken by itself.
-            if (reserved != g_reserved.end())
-                g_reserved.erase(reserved);
+        HeldName held;
+        const int taken = TakeName(path, claim, &held);
+        if (taken == 0)
             continue;
-        }
-        if (errno != ENOENT)
-            return nullptr;
-        if (reserved != g_reserved.end())
-            continue;
+        if (taken < 0)
+            break;
         char* copy = strdup(path.constData());
-        if (copy)
-            g_reserved.insert(path);
+        if (!copy) {
+            ::unlink(path.constData());
+            break;
+        }
+        g_held[path] = held;
         return copy;
     }
+    if (!claim.empty())
+        ::unlink(claim.c_str());
     return nullptr;
 }
 
@@ -87,7 +180,26 @@ void ReleaseTempReportFileName(const QString& path)
 {
     if (path.isEmpty())
         return;
-    const QByteArray bytes = QFile::encodeName(path);
-    const std::lock_guard<std::mutex> lock(g_reservedMutex);
-    g_reserved.erase(bytes);
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    const auto it = g_held.find(QFile::encodeName(path));
+    if (it == g_held.end())
+        return;
+    if (!it->second.claim.empty())
+        ::unlink(it->second.claim.c_str());
+    g_held.erase(it);
+}
+
+void AbandonTempReportFileName(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    const auto it = g_held.find(QFile::encodeName(path));
+    if (it == g_held.end())
+        return;
+    if (StillClaimed(it->first, it->second))
+        ::unlink(it->first.constData());
+    if (!it->second.claim.empty())
+        ::unlink(it->second.claim.c_str());
+    g_held.erase(it);
 }

@@ -1,6 +1,5 @@
 #include "database/schema/UpgradeStage.h"
 
-#include "database/Leftovers.h"
 #include "database/schema/EarlyTables.h"
 #include "database/schema/FireOptionTables.h"
 #include "database/schema/GraphOptionsUpgrade.h"
@@ -19,16 +18,13 @@
 #include "platform/db/Database.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/file/PathParts.h"
-#include "platform/file/WholeFileCalls.h"
+#include "platform/file/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iterator>
 
 using namespace SchemaSteps;
@@ -88,51 +84,25 @@ QString FreeBackupPath(const QString& projectPath)
 
 bool MakeUpgradeBackup(const QString& projectPath, QString* pBackup, QString* pError)
 {
-    auto fail = [pError](const QString& text) {
-        if (pError)
-            *pError = text;
-        return false;
-    };
     QString backup = FreeBackupPath(projectPath);
     if (pBackup)
         *pBackup = backup;
-    // The copy is made under a name of its own and then given the free name;
-    // a rename never replaces a file, so no earlier backup is lost.
-    // Named with this process's id, so that the next open removes what a
-    // killed copy left.
-    QTemporaryFile partial(BackupCopyTemplate(backup));
-    if (!partial.open())
-        return fail(partial.errorString());
-    QFile source(projectPath);
-    if (!source.open(QIODevice::ReadOnly))
-        return fail(source.errorString());
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            return fail(source.errorString());
-        if (partial.write(chunk) != chunk.size())
-            return fail(partial.errorString());
-    }
-    if (!partial.flush())
-        return fail(partial.errorString());
-    // The copy is on the disk before it has a name.
-    if (GetWholeFileCalls().sync(partial.handle()) != 0 && errno != EINVAL)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    partial.close();
-    if (partial.error() != QFileDevice::NoError)
-        return fail(partial.errorString());
+    // The copy takes a free name only, so no earlier backup is lost; one
+    // taken meanwhile sends it to the next free name.
+    QString reason;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (partial.rename(backup)) {
-            partial.setAutoRemove(false);
+        if (CopyWholeFile(projectPath, backup, &reason, CopyOnto::FreeNameOnly)) {
             if (pBackup)
                 *pBackup = backup;
             return true;
         }
         if (!QFileInfo::exists(backup))
-            return fail(partial.errorString());
-        backup = FreeBackupPath(projectPath); // taken meanwhile: the next free name
+            break;
+        backup = FreeBackupPath(projectPath);
     }
-    return fail(QStringLiteral("No free name for the backup copy."));
+    if (pError)
+        *pError = reason;
+    return false;
 }
 
 bool CreateNewerTables(Database& db, const TableProbes& probes)

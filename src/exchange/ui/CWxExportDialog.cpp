@@ -2,6 +2,7 @@
 
 #include "database/CWxSet.h"
 #include "exchange/ExportFiles.h"
+#include "exchange/Fw21File.h"
 #include "exchange/WeatherStream.h"
 #include "exchange/WxExport.h"
 #include "exchange/ui/CFW21ExportDlg.h"
@@ -165,6 +166,10 @@ void CWxExportDialog::OnOK()
         } else if (m_wndWxs->isChecked()) {
             done = ExportWxs();
         } else if (m_wndFw21->isChecked()) {
+            if (const QString refusal = Fw21StationsRefusal(*m_pWxSet); !refusal.isEmpty()) {
+                GetPrompt().Message(refusal, MsgIcon::Exclamation);
+                return;
+            }
             {
                 KeepCurrentRow keep(*m_pWxSet);
                 CFW21ExportDlg dlg(this, m_pWxSet);

@@ -1,6 +1,7 @@
 #include "exchange/ui/ImportRoad.h"
 
 #include "database/ProjectFolder.h"
+#include "database/common/TempReportFile.h"
 #include "exchange/ui/CImportWRCCDialog.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
@@ -56,7 +57,7 @@ bool ImportLog::Open(const char* title)
     m_pStream = std::make_unique<WholeFileStream>();
     if (!m_pStream->File()) {
         m_pStream.reset();
-        QFile::remove(m_strPath);
+        AbandonTempReportFileName(m_strPath);
         m_strPath.clear();
         return false;
     }
@@ -74,9 +75,11 @@ bool ImportLog::Finish()
     if (!m_pStream)
         return !m_strPath.isEmpty();
     const std::unique_ptr<WholeFileStream> stream = std::move(m_pStream);
-    if (stream->Commit(m_strPath))
+    if (stream->Commit(m_strPath)) {
+        ReleaseTempReportFileName(m_strPath);
         return true;
-    QFile::remove(m_strPath);
+    }
+    AbandonTempReportFileName(m_strPath);
     GetPrompt().Message(QStringLiteral("Error: The import log file %1 could not be written.").arg(m_strPath),
                         MsgIcon::Stop);
     m_strPath.clear();

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPagedPaintDevice>
@@ -198,6 +199,8 @@ bool CDPFrame::OnCreateClient(Document* doc, DocTemplate*)
 void CDPFrame::showEvent(QShowEvent* event)
 {
     ChildFrame::showEvent(event);
+    if (QMdiArea* area = mdiArea())
+        connect(area, &QMdiArea::subWindowActivated, this, &CDPFrame::OnAreaWindowActivated, Qt::UniqueConnection);
     if (m_bDialogShown || !m_pClassDialog)
         return;
     m_bDialogShown = true;
@@ -254,10 +257,31 @@ void CDPFrame::PlaceClassDialog()
     dialog->move(avail.right() + 1 - outer.width(), top());
 }
 
+void CDPFrame::OnAreaWindowActivated(QMdiSubWindow* window)
+{
+    // No window active means the main window lost the focus, perhaps to
+    // the dialog itself: nothing changes.
+    if (!window || !m_pClassDialog)
+        return;
+    if (window != this) {
+        if (m_pClassDialog->isVisible()) {
+            m_pClassDialog->hide();
+            m_bDialogAway = true;
+        }
+    } else if (m_bDialogAway) {
+        m_bDialogAway = false;
+        // Back beside this window, leaving the focus where the user put it.
+        m_pClassDialog->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        m_pClassDialog->show();
+        m_pClassDialog->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
+}
+
 void CDPFrame::ShowClassDialog()
 {
     if (!m_pClassDialog)
         return;
+    m_bDialogAway = false;
     if (!m_pClassDialog->isVisible() && !m_pClassDialog->property("placed").toBool()) {
         PlaceClassDialog();
         m_pClassDialog->setProperty("placed", true);

@@ -8,6 +8,7 @@
 
 class CDPDialog;
 class CDPDoc;
+class QMdiSubWindow;
 class QPlainTextEdit;
 class QPagedPaintDevice;
 class QSplitter;
@@ -100,7 +101,11 @@ private:
     // Where the dialog goes: beside the frame, else above the graphs, never
     // over them where the screen allows.
     void PlaceClassDialog();
+    // The dialog stays above this window only: hidden while another window
+    // of the main window is active, back when this one is.
+    void OnAreaWindowActivated(QMdiSubWindow* window);
     bool m_bDialogShown = false;
+    bool m_bDialogAway = false;
 
     CDPReportView* m_pReport = nullptr;
     CDPPcntView* m_pPcnt = nullptr;

@@ -119,7 +119,8 @@ void CEventLocatorDialog::UpdateRemoveRow()
 
 void CEventLocatorDialog::OnAddRow()
 {
-    m_grid->AppendRow();
+    if (const long row = m_grid->AppendRow(); row >= 0)
+        m_grid->SetRow(row, NewEventGridRow());
     m_grid->ClearFirstOperator();
     UpdateRemoveRow();
 }

@@ -105,12 +105,9 @@ int CDiurnalFormView::PrintTo(QPagedPaintDevice& printer)
 
 void CDiurnalFormView::PrintReport()
 {
-    RunPrintJob(GetAppPrinter(), this, theApp.m_strLastDir, [this](QPagedPaintDevice& device) {
-        const int pages = PrintTo(device);
-        if (pages == 0)
-            AppMessageBox(QStringLiteral("Couldn't print document."));
-        return pages;
-    });
+    // A job the printer refuses is said by the print job.
+    RunPrintJob(GetAppPrinter(), this, theApp.m_strLastDir,
+                [this](QPagedPaintDevice& device) { return PrintTo(device); });
 }
 
 void CDiurnalFormView::mouseDoubleClickEvent(QMouseEvent* event)

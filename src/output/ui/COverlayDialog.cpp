@@ -79,12 +79,8 @@ std::vector<int> OverlayCUG::Years() const
         }
         if (index < 0)
             continue;
-        const bool drawn = std::any_of(set->begin(), set->end(), [&](const CPeriodStats& p) {
-            if (size_t(index) >= p.m_pBuckets.size())
-                return false;
-            const int count = p.m_pBuckets[size_t(index)].m_nCount;
-            return count > 0 && (!rain || count >= GetMinDaysForPeriod(p.m_dtStart, p.m_dtEnd));
-        });
+        const bool drawn = std::any_of(set->begin(), set->end(),
+                                       [&](const CPeriodStats& p) { return OverlayBucketDraws(p, index, rain); });
         if (drawn)
             years.push_back(y);
     }

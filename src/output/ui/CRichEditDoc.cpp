@@ -1,5 +1,6 @@
 #include "output/ui/CRichEditDoc.h"
 
+#include "database/common/TempReportFile.h"
 #include "output/ui/CRichView.h"
 #include "platform/file/WholeFile.h"
 #include "platform/text/CFormat.h"
@@ -101,6 +102,8 @@ bool CRichEditDoc::WriteText(const QString& path)
 
 void CRichEditDoc::DeleteTempFile(const QString& path)
 {
+    // The report this program wrote goes, and its claim on the name.
+    ReleaseTempReportFileName(path);
     if (!path.isEmpty())
         QFile::remove(path);
 }

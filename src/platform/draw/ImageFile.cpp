@@ -134,11 +134,15 @@ QByteArray EncodeGif(const QImage& image)
     return ok ? bytes : QByteArray();
 }
 
-bool WriteImageFile(const QImage& image, const QString& path)
+bool WriteImageFile(const QImage& image, const QString& path, QString* reason)
 {
-    if (image.isNull() || path.isEmpty()) {
+    const auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
         return false;
-    }
+    };
+    if (path.isEmpty())
+        return fail(QStringLiteral("No file name was given."));
     const QString ext = QFileInfo(path).suffix().toLower();
     QByteArray format;
     if (ext == "bmp") {
@@ -150,8 +154,11 @@ bool WriteImageFile(const QImage& image, const QString& path)
     } else if (ext == "tif" || ext == "tiff") {
         format = "tiff";
     } else if (ext != "gif") {
-        return false;
+        return fail(QStringLiteral("The file name does not end in an image type: .bmp, .png, .jpg, .tif or .gif."));
     }
+    // A drawing too large for memory comes as a null image.
+    if (image.isNull())
+        return fail(QStringLiteral("The image could not be made in memory."));
 
     // Encoded in memory, then written whole: a failed write keeps the old file.
     QByteArray bytes;
@@ -162,7 +169,9 @@ bool WriteImageFile(const QImage& image, const QString& path)
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, format);
         if (!writer.canWrite() || !writer.write(image))
-            return false;
+            return fail(writer.errorString());
     }
-    return !bytes.isEmpty() && WriteWholeFile(path, bytes);
+    if (bytes.isEmpty())
+        return fail(QStringLiteral("The image could not be encoded."));
+    return WriteWholeFile(path, bytes, reason);
 }

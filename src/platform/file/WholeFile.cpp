@@ -26,34 +26,52 @@ bool MoveWholeFile(const QString& from, const QString& to, QString* reason)
             *reason = QString::fromLocal8Bit(std::strerror(ENOENT));
         return false;
     }
+    const auto fail = [reason](int error) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    };
     struct stat st {};
     const bool exists = ::lstat(target.constData(), &st) == 0;
     if (!exists || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
-        // Best effort: a file system without modes keeps its own.
-        if (exists && S_ISREG(st.st_mode))
-            (void)::chmod(source.constData(), st.st_mode & 07777);
-        if (GetWholeFileCalls().rename(source.constData(), target.constData()) == 0)
-            return true;
+        if (GetWholeFileCalls().rename(source.constData(), target.constData()) == 0) {
+            const int error = SyncFolderOfPath(target.constData());
+            return error ? fail(error) : true;
+        }
+        // Any other refusal (a sticky folder, a busy file) is the move's:
+        // a copy would leave both files standing.
+        if (errno != EXDEV)
+            return fail(errno);
     }
-    // What a rename cannot take: a device or a pipe, or a move across file
-    // systems.
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
+    // Across file systems, or onto a device or a pipe: copied, and the
+    // source removed. A source that cannot go takes the copy back.
+    WholeFileSet copy;
+    if (!copy.AddCopy(to, from, reason) || !copy.Place(true, reason, nullptr))
+        return false;
+    if (GetWholeFileCalls().unlink(source.constData()) != 0) {
+        const int error = errno;
+        copy.Undo();
         if (reason)
-            *reason = in.errorString();
+            *reason = QStringLiteral("%1: %2").arg(from, QString::fromLocal8Bit(std::strerror(error)));
         return false;
     }
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        if (reason)
-            *reason = in.errorString();
-        return false;
-    }
-    in.close();
-    if (!WriteWholeFile(to, bytes, reason))
-        return false;
-    QFile::remove(from);
+    copy.Finish();
     return true;
+}
+
+bool CopyWholeFile(const QString& from, const QString& to, QString* reason, CopyOnto onto)
+{
+    WholeFileSet copy;
+    return copy.AddCopy(to, from, reason, onto == CopyOnto::FreeNameOnly) && copy.Commit(reason);
+}
+
+bool SyncFolderOf(const QString& path, QString* reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int error = name.isEmpty() ? ENOENT : SyncFolderOfPath(name.constData());
+    if (error && reason)
+        *reason = QString::fromLocal8Bit(std::strerror(error));
+    return !error;
 }
 
 bool SyncWholeFile(const QString& path, QString* reason)

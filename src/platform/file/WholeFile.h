@@ -8,19 +8,39 @@
 // close, which is then renamed over path. A link at path is replaced, never
 // written through; a regular file replaced keeps its permissions. Anything
 // else at path (a device, a pipe) is written in place and stays what it is.
-// False when any step failed (no temporary file is left); *reason, when
-// given, gets the system's words for it. The temporary's name is short and
-// carries the pid (see WholeFileSet), so any name that fits the folder does.
+// The folder is synced after the rename. False when any step failed (no
+// temporary file is left; a failed sync of the folder comes after the new
+// file is in place); *reason, when given, gets the system's words for it.
+// The temporary's name is short and carries the host and pid (see
+// WholeFileSet), so any name that fits the folder does.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
-// Puts the file at from under the name to, keeping what stands at to as
-// WriteWholeFile does: a regular file replaced keeps its mode, a link is
-// replaced, a device or a pipe gets the bytes in place without waiting. A
-// rename where one can be made; otherwise (another file system, a device or
-// a pipe at to) the bytes are copied through WriteWholeFile and from goes
-// once they are in place. False when the file did not arrive (*reason gets
-// the system's words); from then stays.
+// Puts the file at from under the name to, as mv does: by a rename, which
+// keeps the file's own mode, replaces a link at to, and is followed by a
+// sync of to's folder. Only across file systems (EXDEV), or onto a device
+// or a pipe, are the bytes copied (CopyWholeFile's way, a piece at a time,
+// with from's mode; a device or a pipe gets them in place without waiting)
+// and from removed. False when the move could not be made, any refused
+// rename included (*reason gets the system's words; a source that could
+// not be removed is named in it): from then stays as it was, and so does a
+// file replaced at to.
 bool MoveWholeFile(const QString& from, const QString& to, QString* reason = nullptr);
+
+// Whether a copy may replace a file at its target, or takes a free name only.
+enum class CopyOnto { Replace, FreeNameOnly };
+
+// Copies the file at from to to as WriteWholeFile writes, reading from a
+// piece at a time: the new file has from's mode. With FreeNameOnly a file
+// at to, there before or put there meanwhile, is never replaced: false with
+// EEXIST's words. False, with the system's words, when the copy failed; to
+// is then as it was.
+bool CopyWholeFile(const QString& from, const QString& to, QString* reason = nullptr,
+                   CopyOnto onto = CopyOnto::Replace);
+
+// Syncs the folder that holds path, so that a name just put there (by a
+// rename of the caller's own) lasts a power cut. False, with the system's
+// words, when it could not be synced.
+bool SyncFolderOf(const QString& path, QString* reason = nullptr);
 
 // Brings what another writer (SQLite's copy of a database) left in the file
 // at path to the disk before it replaces anything: sync and close checked.

@@ -168,6 +168,17 @@ void MainFrame::ClearCommandTip()
         }
 }
 
+QString MainFrame::GreyTip(const QString& own, const QString& reason)
+{
+    return own.isEmpty() ? reason : own + QLatin1Char('\n') + reason;
+}
+
+QString MainFrame::GreyStatusTip(const QString& own, const QString& reason)
+{
+    QString line = QString(reason).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return own.isEmpty() ? line : own + QStringLiteral(": ") + line;
+}
+
 void MainFrame::SetGreyReason(int nID, const QString& reason)
 {
     m_greyReasons.insert(nID, reason);
@@ -568,12 +579,17 @@ void MainFrame::ApplyState(QAction* action, const CmdUI& state)
     }
     if (!state.m_strText.isEmpty())
         action->setText(state.m_strText);
-    // A grey command names what would make it available; its own tips come
-    // back once it is enabled.
+    // A grey command names itself, then what would make it available; its
+    // own tips come back once it is enabled.
     const QString reason = state.m_bEnabled ? QString() : state.m_strReason;
     const QString own = action->property("ownTip").toString();
-    action->setToolTip(reason.isEmpty() ? own : reason);
-    action->setStatusTip(QString(reason.isEmpty() ? own : reason).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    if (reason.isEmpty()) {
+        action->setToolTip(own);
+        action->setStatusTip(own);
+    } else {
+        action->setToolTip(GreyTip(own, reason));
+        action->setStatusTip(GreyStatusTip(own, reason));
+    }
 }
 
 void MainFrame::ForgetFrame(ChildFrame* frame)

@@ -76,6 +76,10 @@ public:
     // The reason a grey command gives, in its menu item and toolbar button
     // alike, when the one that disabled it gave none or nothing handles it.
     void SetGreyReason(int nID, const QString& reason);
+    // The tips of a grey command: its own tip (its name; none for a menu
+    // item) first, then the reason. The status tip is one line.
+    static QString GreyTip(const QString& own, const QString& reason);
+    static QString GreyStatusTip(const QString& own, const QString& reason);
     // Refreshes the state of every toolbar button; also runs whenever the
     // event loop falls idle, so a button never shows another state than its
     // menu item.

@@ -52,8 +52,23 @@ int RunPrintJob(QPrinter& printer, QWidget* parent, const QString& folder, const
     if (!ExecPrintDialog(printer, parent, folder))
         return 0;
     const QString path = printer.outputFileName();
-    if (path.isEmpty())
-        return std::max(paint(printer), 0);
+    if (path.isEmpty()) {
+        const int pages = paint(printer);
+        // Painters differ in what they return when the printer refused
+        // them; the printer itself tells. A job the painter stopped (a
+        // cancel) ends Aborted and has been dealt with.
+        const QPrinter::PrinterState state = printer.printerState();
+        if (state == QPrinter::Error || state == QPrinter::Active) {
+            QString text = QStringLiteral("Couldn't print document.");
+            if (!printer.printerName().isEmpty())
+                text += QLatin1Char('\n') + printer.printerName();
+            text += state == QPrinter::Error ? QStringLiteral("\n\nThe printer reported an error.")
+                                             : QStringLiteral("\n\nThe printer did not take the job.");
+            AppMessageBox(text, MsgButtons::Ok, MsgIcon::Exclamation, parent);
+            return 0;
+        }
+        return std::max(pages, 0);
+    }
 
     PdfPageSetup setup;
     setup.strTitle = printer.docName();

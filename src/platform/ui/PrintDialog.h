@@ -17,9 +17,10 @@ bool ExecPrintDialog(QPrinter& printer, QWidget* parent, const QString& folder);
 // A whole print job: the print dialog, then paint on the printer chosen. A
 // job that goes to a file (a PDF file when no printer is installed) is made
 // in memory and written whole, so the file is the new one or stays as it
-// was; a refused file is said as a refused save is. Returns the pages
-// printed; 0 when the dialog was cancelled, nothing was painted or the file
-// was refused.
+// was; a refused file is said as a refused save is. A job the printer
+// refused (it did not start, or ended in error) is said whatever the
+// painter returned. Returns the pages printed; 0 when the dialog was
+// cancelled, nothing was painted or the file or the job was refused.
 int RunPrintJob(QPrinter& printer, QWidget* parent, const QString& folder, const PagePainter& paint);
 
 using PrintDialogHook = std::function<bool(QPrinter& printer)>;

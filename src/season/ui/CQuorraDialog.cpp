@@ -233,8 +233,9 @@ void CQuorraDialog::LoadControls()
         set(kMidIds[c][0], QString::number(e.m_nMidFrom[c]));
         set(kMidIds[c][1], QString::number(e.m_nMidTo[c]));
         set(kObsIds[c], QString::number(e.m_nObs[c]));
-        set(kScIds[c], QString::number(e.m_nSC[c]));
-        set(kErcIds[c], QString::number(e.m_nERC[c]));
+        // A class without days is not rated: a dash, as in the report.
+        set(kScIds[c], e.HasDays(c) ? QString::number(e.m_nSC[c]) : QStringLiteral("-"));
+        set(kErcIds[c], e.HasDays(c) ? QString::number(e.m_nERC[c]) : QStringLiteral("-"));
         for (int r = 0; r < PW::kAvgRows; ++r)
             set(kAvgIds[r][c], QString::number(e.m_dAvg[c][r], 'f', 2));
     }

@@ -10,7 +10,6 @@
 #include "platform/ui/View.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/ui/WinApp.h"
-#include "shell/AppHelpers.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CCompactDialog.h"
 #include "shell/ui/CommandIds.h"
@@ -200,6 +199,12 @@ CMainFrame::CMainFrame()
     m_tipsOnActivate =
         connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this] { statusBar()->clearMessage(); });
     m_tipsOnFocus = connect(qApp, &QApplication::focusChanged, this, [this] { statusBar()->clearMessage(); });
+    // A text given to the pane stays until another message takes its place;
+    // once that goes, the pane is idle.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (!message.isEmpty())
+            GetMessagePane()->setText(IdleText());
+    });
     OnCommand(Cmd::WindowCloseReports, [this] { OnWindowCloseReports(); });
     OnCommand(Cmd::WindowCloseAll, [this] { OnWindowCloseAll(); });
     OnCommand(Cmd::DataCompact, [this] { OnDataCompact(); });
@@ -289,7 +294,7 @@ bool CMainFrame::LoadFrame()
     AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_S), StdCmd::FileSave);
     AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_P), StdCmd::FilePrint);
     resize(1024, 720);
-    SetStatusText(GetSortOrderText(theApp.m_nVarSortOrder));
+    GetMessagePane()->setText(IdleText());
     return true;
 }
 
@@ -464,10 +469,17 @@ void CMainFrame::OnFileSaveAs()
     if (!target.isEmpty()) {
         const QFileInfo from(path);
         const QFileInfo to(target);
+        QString reason;
         if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath()) {
             AppMessageBox(CFormat("Error: The project cannot be saved over itself:\n%s\n"
                                             "Choose another file name.",
                                             QDir::toNativeSeparators(target).toUtf8().constData()),
+                          MsgButtons::Ok, MsgIcon::Exclamation, this);
+        } else if (!JournalNameFits(target, &reason)) {
+            // Said before any window closes.
+            AppMessageBox(CFormat("Error: The project could not be saved as\n%s\n\n%s",
+                                  QDir::toNativeSeparators(target).toUtf8().constData(),
+                                  reason.toUtf8().constData()),
                           MsgButtons::Ok, MsgIcon::Exclamation, this);
         } else {
             WaitCursor wait;

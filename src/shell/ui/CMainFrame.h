@@ -27,9 +27,12 @@ public:
     // fails, which ends the start-up.
     bool LoadFrame();
 
-    // The idle text of the first status pane.
+    // Shows text in the first status pane until another message (a hover
+    // tip, a done text) takes its place; after that the pane shows the
+    // idle text. GetStatusText is the last text given.
     void SetStatusText(const QString& text);
     const QString& GetStatusText() const { return m_strStatusText; }
+    static QString IdleText() { return QStringLiteral("Ready"); }
     // What was just done, in the first pane for a few seconds; then the
     // idle text is back. Hover tips left behind go when another window or
     // control takes the focus.

@@ -392,7 +392,7 @@ void CVantrelView::LoadSelection()
     m_stationGrid.ShowModelColumns();
     m_stationGrid.RedrawAll();
     EnableModelSwitches();
-    ShowDataYears(QString());
+    ShowDataYears(ShownFuelModels());
 }
 
 void CVantrelView::StoreStationGrid()
@@ -423,7 +423,7 @@ void CVantrelView::FillSIGStationList()
     m_pSIGStation->setCurrentIndex(list.selected);
 }
 
-void CVantrelView::ShowDataYears(const QString& fuelModelOverride)
+void CVantrelView::ShowDataYears(const ShownFuelModels& shown)
 {
     if (m_pSIGStation->currentIndex() < 0 || !m_pSet)
         return;
@@ -432,7 +432,7 @@ void CVantrelView::ShowDataYears(const QString& fuelModelOverride)
     const QString entry = ChosenEntry();
     DataYears years;
     try {
-        years = FindDataYears(ProjectDatabase(), entry, fuelModelOverride);
+        years = FindDataYears(ProjectDatabase(), entry, shown);
     } catch (const DbException& e) {
         ReportDBException(e);
     }

@@ -38,7 +38,7 @@ public:
     void StoreStationGrid();
     void EnableModelSwitches() override;
     void FillSIGStationList();
-    void ShowDataYears(const QString& fuelModelOverride) override;
+    void ShowDataYears(const ShownFuelModels& shown) override;
     // The first failing check's message box; true when all pass.
     bool ValidateWorkingSet();
     // What the check reads from the form.

@@ -2,6 +2,8 @@
 // application's own commands.
 #include "shell/ui/CVantrelWinApp.h"
 
+#include "database/ProjectFiles.h"
+#include "database/ProjectHold.h"
 #include "platform/file/WholeFile.h"
 #include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
@@ -180,21 +182,40 @@ void CVantrelWinApp::AddToRecentFileList(const QString& path)
 void CVantrelWinApp::OnFileNew()
 {
     FileDialogRequest request;
-    request.strFolder = theApp.m_strLastDir;
+    request.strFolder = theApp.StartFolder();
     request.bSave = true;
     request.strTitle = QStringLiteral("New Vantrel Database");
     request.strFilter = QStringLiteral("Vantrel Files (*.vtdb)|*.vtdb||");
     request.strDefExt = QStringLiteral("vtdb");
     request.strFileName = QStringLiteral("untitled.vtdb");
     request.bOverwritePrompt = true;
-    const QString path = GetFileName(request);
+    QString path = GetFileName(request);
+    // A project is a project file whatever the name typed ends in; a file
+    // of the longer name was not offered for replacing yet.
+    if (!path.isEmpty() && QFileInfo(path).suffix().compare(QLatin1String("vtdb"), Qt::CaseInsensitive) != 0) {
+        path += QStringLiteral(".vtdb");
+        if (QFileInfo::exists(path) &&
+            AppMessageBox(CFormat("%s already exists.\nDo you want to replace it?",
+                                  QDir::toNativeSeparators(path).toUtf8().constData()),
+                          MsgButtons::YesNo, MsgIcon::Exclamation) != IDYES)
+            path.clear();
+    }
     if (!path.isEmpty()) {
         WaitCursor wait;
         const QString master = theApp.m_strProgramDir + QStringLiteral("/vantrel5.vtl");
+        QString reason;
+        // Held until the copy has replaced it: no program opens it meanwhile.
+        ProjectHold hold;
         if (IsOpenDocument(path)) {
             AppMessageBox(CFormat("Error: The file is open as a project:\n%s\nClose it "
                                             "before replacing it with a new project.",
                                             QDir::toNativeSeparators(path).toUtf8().constData()),
+                          MsgButtons::Ok, MsgIcon::Exclamation);
+        } else if (!JournalNameFits(path, &reason) ||
+                   (QFileInfo::exists(path) && !hold.Take(path, ProjectHold::Kind::Exclusive, &reason))) {
+            AppMessageBox(CFormat("Error: Could not create the new project\n%s\n\n%s",
+                                  QDir::toNativeSeparators(path).toUtf8().constData(),
+                                  reason.toUtf8().constData()),
                           MsgButtons::Ok, MsgIcon::Exclamation);
         } else if (!CopyFileReplacing(master, path)) {
             AppMessageBox(CFormat("Error: Could not create the new project\n%s\nfrom "
@@ -203,6 +224,7 @@ void CVantrelWinApp::OnFileNew()
                                             QDir::toNativeSeparators(master).toUtf8().constData()),
                           MsgButtons::Ok, MsgIcon::Exclamation);
         } else {
+            hold.Release();
             if (DocTemplate* project = FindTemplate(QStringLiteral("Vantr")))
                 project->OpenDocumentFile(path);
         }

@@ -158,7 +158,7 @@ void CWorkingSetDialog::InitDialog()
     PushControls();
     m_pForceRecompute->setChecked(theApp.m_bForceNFDRS4Recompute != 0);
     LoadStationGrid();
-    ShowDataYearsFound(QString());
+    ShowDataYearsFound(ShownFuelModels());
     EnableModelSwitches();
     m_stationGrid.ShowModelColumns();
 }
@@ -220,12 +220,12 @@ void CWorkingSetDialog::OnSelchangeEndMonth()
     MonthChanged(m_pEndMonth, m_pEndDaySpin, m_values.endDay);
 }
 
-bool CWorkingSetDialog::ShowDataYearsFound(const QString& fuelModelOverride)
+bool CWorkingSetDialog::ShowDataYearsFound(const ShownFuelModels& shown)
 {
     WaitCursor wait;
     DataYears y;
     try {
-        y = FindDataYears(m_pHolder->GetDatabase(), m_pHolder->SigStation(), fuelModelOverride, true);
+        y = FindDataYears(m_pHolder->GetDatabase(), m_pHolder->SigStation(), shown, true);
     } catch (const DbException& e) {
         ReportDBException(e);
     }

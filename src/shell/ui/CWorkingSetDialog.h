@@ -24,8 +24,8 @@ public:
     ~CWorkingSetDialog() override;
 
     // True when data years were found.
-    bool ShowDataYearsFound(const QString& fuelModelOverride);
-    void ShowDataYears(const QString& fuelModelOverride) override { ShowDataYearsFound(fuelModelOverride); }
+    bool ShowDataYearsFound(const ShownFuelModels& shown);
+    void ShowDataYears(const ShownFuelModels& shown) override { ShowDataYearsFound(shown); }
     void EnableModelSwitches() override;
     void OnSelchangeStartMonth();
     void OnSelchangeEndMonth();

@@ -183,7 +183,7 @@ void VTLViewCUG::OnFuelModelNotify(long row, long msg)
         if (IsModernFuelModel(model))
             LoadModelParams(m_pDatabase, row);
         if (m_pOwner) {
-            m_pOwner->ShowDataYears(model);
+            m_pOwner->ShowDataYears(FuelModelsShown());
             m_pOwner->EnableModelSwitches();
         }
         ShowModelColumns();
@@ -274,6 +274,14 @@ void VTLViewCUG::SetRows(const std::vector<StationGridRow>& rows)
             SetCell(col, row, cell);
         }
     }
+}
+
+ShownFuelModels VTLViewCUG::FuelModelsShown() const
+{
+    ShownFuelModels shown;
+    for (long row = 0; row < GetNumberRows(); ++row)
+        shown.insert(QuickGetText(0, row).trimmed(), QuickGetText(2, row).left(63));
+    return shown;
 }
 
 std::vector<StationGridRow> VTLViewCUG::GetRows() const

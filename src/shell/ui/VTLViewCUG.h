@@ -13,7 +13,7 @@ class StationGridOwner
 {
 public:
     virtual ~StationGridOwner() = default;
-    virtual void ShowDataYears(const QString& fuelModelOverride) = 0;
+    virtual void ShowDataYears(const ShownFuelModels& shown) = 0;
     virtual void EnableModelSwitches() = 0;
 };
 
@@ -43,6 +43,9 @@ public:
     QString ModelSwitchesReason() const;
     // Enables the two switches, or greys them with the reason as their tips.
     void ApplyModelSwitches(QCheckBox* force, QCheckBox* dailyExtremes) const;
+
+    // The fuel model each row shows, by station id.
+    ShownFuelModels FuelModelsShown() const;
 
     // Rows in and out, column by column.
     void SetRows(const std::vector<StationGridRow>& rows);

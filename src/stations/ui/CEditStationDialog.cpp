@@ -383,8 +383,9 @@ void CEditStationDialog::Load()
                                ? ToQDate(s.m_DormantJulian)
                                : QDate(2007, 9, 16));
         m_useStick->setChecked(s.IsFieldNull(&s.m_UseStick) || s.m_UseStick != 0);
-        if (!s.IsFieldNull(&s.m_RegSchedObs))
-            m_regObs->setCurrentIndex(FindPrefix(m_regObs, QString::number(s.m_RegSchedObs)));
+        m_regObs->setCurrentIndex(FindPrefix(
+            m_regObs, QString::number(s.IsFieldNull(&s.m_RegSchedObs) ? kDefaultRegularObsHour
+                                                                      : s.m_RegSchedObs)));
         m_wrcc->setText(s.m_WRCC_ID);
         m_nesdis->setText(s.m_NESDIS_ID);
         if (!s.IsFieldNull(&s.m_TimeZoneOffset))
@@ -393,6 +394,9 @@ void CEditStationDialog::Load()
             m_kbdiThreshold->setValue(s.m_KBDIThreshold);
         if (!s.IsFieldNull(&s.m_MXD_Override))
             m_mxd->setText(QString::number(s.m_MXD_Override));
+    } else {
+        // A station observes at the default hour until told otherwise.
+        m_regObs->setCurrentIndex(FindPrefix(m_regObs, QString::number(kDefaultRegularObsHour)));
     }
     m_dormant->setEnabled(m_useDormant->isChecked());
     m_fm1eq10->setEnabled(m_use88->isChecked());
@@ -489,7 +493,7 @@ void CEditStationDialog::WriteStation()
     s.m_UseDormant = m_useDormant->isChecked() ? 1 : 0;
     s.m_DormantJulian = FromQDate(m_dormant->date(), QTime(9, 0));
     s.m_UseStick = m_useStick->isChecked() ? 1 : 0;
-    s.m_RegSchedObs = LeadingNumber(m_regObs->currentText(), 2);
+    s.m_RegSchedObs = RegularObsHourToStore(m_regObs->currentText(), m_bIsNew, oldNull, oldHour);
     s.m_WRCC_ID = Stored(m_wrcc->text());
     s.m_NESDIS_ID = Stored(m_nesdis->text());
     long* scm[5] = {&s.m_SCM_V, &s.m_SCM_W, &s.m_SCM_X, &s.m_SCM_Y, &s.m_SCM_Z};

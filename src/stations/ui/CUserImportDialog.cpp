@@ -294,8 +294,7 @@ void CUserImportDialog::OnImport()
     WholeFileStream logStream;
     FILE* log = logStream.File();
     if (logPath.isEmpty() || !log) {
-        if (!logPath.isEmpty())
-            QFile::remove(logPath);
+        AbandonTempReportFileName(logPath);
         GetPrompt().Message(QStringLiteral("Error: the import log could not be created.\nNothing was "
                                            "imported."),
                             MsgIcon::Stop);
@@ -310,11 +309,12 @@ void CUserImportDialog::OnImport()
     });
     setEnabled(true);
     if (!logStream.Commit(logPath)) {
-        QFile::remove(logPath);
+        AbandonTempReportFileName(logPath);
         GetPrompt().Message(QStringLiteral("Error: The import log file %1 could not be written.").arg(logPath),
                             MsgIcon::Stop);
         logPath.clear();
     }
+    ReleaseTempReportFileName(logPath);
     if (!ok) {
         if (!result.error.isEmpty())
             GetPrompt().Message(result.error, MsgIcon::Stop);

@@ -6,6 +6,7 @@
 #include "stations/ui/ExportHooks.h"
 
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QTableView>
 
 #include <algorithm>
@@ -163,9 +164,31 @@ void CNFDRS2016WxView::SetRecordset(CWxSet* rs)
     m_pSet = rs;
     AttachRecordset(rs, 2);
     Model()->SetReadOnly(true);
-    const int w = std::max(60, width() / 18);
-    for (int c = 0; c < 17; ++c)
-        Grid()->setColumnWidth(c, w);
+    FitRowNumberHeader(Grid());
+    // What the headings and cells need, measured once: a resize only
+    // spreads the width.
+    Grid()->resizeColumnsToContents();
+    m_needed.clear();
+    for (int c = 0; c < Model()->columnCount(); ++c)
+        m_needed.push_back(Grid()->columnWidth(c));
+    FitColumns();
+}
+
+void CNFDRS2016WxView::FitColumns()
+{
+    if (!Model())
+        return;
+    // An eighteenth of the width each, but never narrower than a heading or
+    // a date with its hour.
+    const int share = Grid()->viewport()->width() / 18;
+    for (int c = 0; c < int(m_needed.size()); ++c)
+        Grid()->setColumnWidth(c, std::max(m_needed[size_t(c)], share));
+}
+
+void CNFDRS2016WxView::resizeEvent(QResizeEvent* event)
+{
+    CRecordsetGridView::resizeEvent(event);
+    FitColumns();
 }
 
 void CNFDRS2016WxView::OnInitialUpdate()

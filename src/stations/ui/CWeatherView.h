@@ -4,7 +4,10 @@
 
 #include <QColor>
 
+#include <vector>
+
 class CWxSet;
+class QResizeEvent;
 
 // The "WeatherView" windows: the working set's observations, editable.
 class CWeatherDoc : public CRecordsetDoc
@@ -64,11 +67,16 @@ public:
     explicit CNFDRS2016WxView(QWidget* parent = nullptr);
     void SetRecordset(CWxSet* rs);
     void OnInitialUpdate() override;
+    // Each column an eighteenth of the grid's width, or as wide as its
+    // heading and cells need when that is more.
+    void FitColumns();
 
 protected:
     void AddColumns(RecordsetTableModel& model, Recordset* rs) override;
     QString SortString(int col, bool ascending) const override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     CWxSet* m_pSet = nullptr;
+    std::vector<int> m_needed; // width each column's heading and cells need
 };

@@ -102,11 +102,10 @@ int CWthrPrintDialog::PrintListing(QPagedPaintDevice& printer)
         realPrinter->setDocName(QStringLiteral("Weather Data"));
     else if (auto* pdf = dynamic_cast<QPdfWriter*>(&printer))
         pdf->setTitle(QStringLiteral("Weather Data"));
+    // A job the printer does not start is said by the print job.
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        GetPrompt().Message(tr("The printer could not start the job."), MsgIcon::Exclamation);
+    if (!painter.begin(&printer))
         return -1;
-    }
     QFont font(QStringLiteral("courier new"));
     if (!QFontInfo(font).fixedPitch())
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);

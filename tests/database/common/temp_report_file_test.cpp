@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -7,12 +8,16 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "database/common/TempReportFile.h"
+#include "platform/file/TemporaryNames.h"
+#include "platform/file/WholeFile.h"
 
 namespace {
 
@@ -33,17 +38,12 @@ protected:
     void TearDown() override { QDir::setCurrent(m_savedCwd); }
 
     QString Folder() const { return m_dir.path(); }
-    void Touch(const char* name) const
-    {
-        QFile f(m_dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
 
     QTemporaryDir m_dir;
     QString m_savedCwd;
 };
 
-TEST_F(TempReportFileTest, FirstFreeNameIsReserved)
+TEST_F(TempReportFileTest, FirstFreeNameIsClaimed)
 {
     const struct { std::vector<const char*> present; const char* expected; } cases[] = {
         {{}, "VTL00000.txt"},
@@ -60,10 +60,18 @@ TEST_F(TempReportFileTest, FirstFreeNameIsReserved)
         const PathPtr path(GetTempReportFileName(dir.path()));
         ASSERT_NE(path, nullptr);
         EXPECT_EQ(QString::fromUtf8(path.get()), dir.filePath(c.expected));
-        // Reserved in memory: a process killed now leaves no empty file.
-        EXPECT_FALSE(QFileInfo::exists(path.get()));
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-                  qsizetype(c.present.size()));
+        // Claimed on disk: the name stands, empty, until its report
+        // replaces it; beside it only this process's claim is new.
+        EXPECT_TRUE(QFileInfo(path.get()).isFile());
+        EXPECT_EQ(QFileInfo(path.get()).size(), 0);
+        for (const QString& name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (name == c.expected || std::count(c.present.begin(), c.present.end(), name.toStdString()))
+                continue;
+            TemporaryName parsed;
+            EXPECT_TRUE(ParseTemporaryName(QFile::encodeName(name).toStdString(), &parsed) &&
+                        parsed.kind == TemporaryKind::Claim && parsed.pid == ::getpid())
+                << name.toStdString();
+        }
         // The working folder is left alone: a worker may be reading by it.
         EXPECT_EQ(QDir::currentPath(), m_savedCwd);
     }
@@ -79,10 +87,10 @@ TEST_F(TempReportFileTest, FolderOfThatNameCountsAsTaken)
     EXPECT_TRUE(QString::fromUtf8(path.get()).endsWith("/VTL00002.txt"));
 }
 
-// A name stays reserved until its file stands (the file holds it then) or
-// the caller gives it back; once the file has stood and gone, or was never
-// written and given back, the name is handed out again.
-TEST_F(TempReportFileTest, ReservationLastsUntilTheFileStandsOrIsGivenBack)
+// A name stays taken while it is claimed and while its report stands; a
+// report written and deleted, or a name given up unwritten, is handed out
+// again. Released and given-up names leave no claim behind.
+TEST_F(TempReportFileTest, ANameIsTakenWhileClaimedOrWritten)
 {
     const PathPtr written(GetTempReportFileName(Folder()));
     const PathPtr unused(GetTempReportFileName(Folder()));
@@ -91,10 +99,15 @@ TEST_F(TempReportFileTest, ReservationLastsUntilTheFileStandsOrIsGivenBack)
     EXPECT_EQ(QString::fromUtf8(written.get()), m_dir.filePath("VTL00000.txt"));
     EXPECT_EQ(QString::fromUtf8(unused.get()), m_dir.filePath("VTL00001.txt"));
 
-    Touch("VTL00000.txt"); // the caller writes its report
+    // The caller writes its report and ends the claim: the report stays.
+    ASSERT_TRUE(WriteWholeFile(QString::fromUtf8(written.get()), "the report"));
+    ReleaseTempReportFileName(QString::fromUtf8(written.get()));
     const PathPtr third(GetTempReportFileName(Folder()));
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(QString::fromUtf8(third.get()), m_dir.filePath("VTL00002.txt"));
+    QFile report(QString::fromUtf8(written.get()));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_EQ(report.readAll(), QByteArray("the report"));
 
     // The report window that owned the file deleted it.
     ASSERT_TRUE(QFile::remove(m_dir.filePath("VTL00000.txt")));
@@ -102,15 +115,19 @@ TEST_F(TempReportFileTest, ReservationLastsUntilTheFileStandsOrIsGivenBack)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(QString::fromUtf8(again.get()), m_dir.filePath("VTL00000.txt"));
 
-    ReleaseTempReportFileName(QString::fromUtf8(unused.get()));
-    const PathPtr released(GetTempReportFileName(Folder()));
-    ASSERT_NE(released, nullptr);
-    EXPECT_EQ(QString::fromUtf8(released.get()), m_dir.filePath("VTL00001.txt"));
+    AbandonTempReportFileName(QString::fromUtf8(unused.get()));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(unused.get())));
+    const PathPtr given(GetTempReportFileName(Folder()));
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(QString::fromUtf8(given.get()), m_dir.filePath("VTL00001.txt"));
 
     // Another spelling of the folder is the same folder.
     const PathPtr spelled(GetTempReportFileName(Folder() + QStringLiteral("/./")));
     ASSERT_NE(spelled, nullptr);
     EXPECT_EQ(QString::fromUtf8(spelled.get()), m_dir.filePath("VTL00003.txt"));
+
+    for (const PathPtr* name : {&third, &again, &given, &spelled})
+        AbandonTempReportFileName(QString::fromUtf8(name->get()));
     EXPECT_EQ(QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 

@@ -5,6 +5,7 @@
 #include "database/ProjectFiles.h"
 #include "database/schema/UpgradeStage.h"
 #include "platform/db/Database.h"
+#include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
 #include "rating/CTarvex.h"
 #include "support/kill_child.h"
@@ -31,20 +32,25 @@ struct Temporary
     bool folder;
 };
 
+// The start of every name the process pid of this machine makes.
+QString NamePrefix(qint64 pid)
+{
+    return QStringLiteral("vtl-%1-%2-").arg(QString::asprintf("%08x", OwnHostHash())).arg(pid);
+}
+
 // A name of every kind, as the process pid would have made it.
 std::vector<Temporary> TemporaryOfEveryKind(qint64 pid)
 {
-    const QString p = QString::number(pid);
+    const QString p = NamePrefix(pid);
     return {
-        {"vtl" + p + "-3.tmp", false},
-        {"vtl" + p + "-a1B2c3.compact", false},
-        {"vtl" + p + "-a1B2c3.compact-journal", false},
-        {"vtl" + p + "-a1B2c3.compact-wal", false},
-        {"vtl" + p + "-a1B2c3.backup", false},
-        {"vtl" + p + "-a1B2c3.nfd", false},
-        {".writing-" + p + "-Zx9Yw8", true},
-        {"ridge.vtdb.compact" + p + "-a1B2c3", false},
-        {"VTL00012.txt.tmp" + p + ".4", false},
+        {p + "3.tmp", false},
+        {p + "a1B2c3.compact", false},
+        {p + "a1B2c3.compact-journal", false},
+        {p + "a1B2c3.compact-wal", false},
+        {p + "a1B2c3.backup", false},
+        {p + "a1B2c3.nfd", false},
+        {p + "5.claim", false},
+        {p + "Zx9Yw8.staging", true},
     };
 }
 
@@ -144,14 +150,19 @@ TEST(LeftoverKinds, OnlyTheWholeNameMakesATemporary)
         lookAlikes.push_back({t.name + ".bak", t.folder});
         lookAlikes.push_back({t.name + "x", t.folder});
         lookAlikes.push_back({t.name + "~", t.folder});
-        if (!t.name.startsWith(QLatin1String("ridge.vtdb")))
-            lookAlikes.push_back({"my" + t.name, t.folder});
+        lookAlikes.push_back({"my" + t.name, t.folder});
     }
-    const QString p = QString::number(ended);
-    lookAlikes.push_back({"vtl" + p + "-.tmp", false});
-    lookAlikes.push_back({"vtl" + p + "-a1B2c3.compact-journal2", false});
-    lookAlikes.push_back({"vtl" + p + "-3.tmp", true}); // a folder of a file's name
-    lookAlikes.push_back({".writing-" + p + "-Zx9Yw8", false}); // a file of a folder's name
+    const QString p = NamePrefix(ended);
+    lookAlikes.push_back({p + ".tmp", false});
+    lookAlikes.push_back({p + "a1B2c3.compact-journal2", false});
+    lookAlikes.push_back({p + "3.tmp", true});            // a folder of a file's name
+    lookAlikes.push_back({p + "Zx9Yw8.staging", false}); // a file of a folder's name
+    // The older forms carry no host: whose they are cannot be told.
+    const QString e = QString::number(ended);
+    lookAlikes.push_back({"vtl" + e + "-3.tmp", false});
+    lookAlikes.push_back({"vtl" + e + "-a1B2c3.nfd", false});
+    lookAlikes.push_back({".writing-" + e + "-Zx9Yw8", true});
+    lookAlikes.push_back({"ridge.vtdb.compact" + e + "-a1B2c3", false});
     for (const Temporary& t : lookAlikes)
         MakeTemporary(dir.path(), t);
     const QStringList all = FolderNames(dir.path());

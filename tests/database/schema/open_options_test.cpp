@@ -1,6 +1,7 @@
 #include "database/schema/GraphOptionsUpgrade.h"
 #include "database/schema/ProgramOptionsTable.h"
 #include "open_fixture.h"
+#include "rating/CTarvex.h"
 
 using namespace open_test;
 
@@ -133,18 +134,23 @@ TEST_F(OpenOptionsTest, ClosingWritesTheValuesBackOnlyIntoTheProjectTheyCameFrom
     EXPECT_TRUE(m_reports.texts.isEmpty()) << Joined(m_reports.texts);
 }
 
+// Closing removes the rating state files this program saved; a state file
+// it did not save (another program's in the same folder) stays.
 TEST_F(OpenOptionsTest, ClosingRemovesTheRatingStateFilesOnly)
 {
     const QString path = MakeCurrentFile();
-    for (const char* name : {"021207.nfd", "350101.NFD", "notes.txt"}) {
+    for (const char* name : {"350101.nfd", "350101.NFD", "notes.txt"}) {
         QFile f(PathOf(QLatin1String(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     CVantrelDoc doc(theApp.GetProjectHost());
     ASSERT_TRUE(doc.OnOpenDocument(path));
+    CTarvex tarvex;
+    ASSERT_EQ(tarvex.SaveState(QFile::encodeName(PathOf(QStringLiteral("021207.nfd"))).constData()), 0);
     doc.OnCloseDocument();
     const QStringList left = QDir(m_dir.path()).entryList(QDir::Files);
     EXPECT_FALSE(left.contains(QStringLiteral("021207.nfd")));
+    EXPECT_TRUE(left.contains(QStringLiteral("350101.nfd")));
     EXPECT_TRUE(left.contains(QStringLiteral("notes.txt")));
     EXPECT_TRUE(left.contains(QStringLiteral("ridge.vtdb")));
 }

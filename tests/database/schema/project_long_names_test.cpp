@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QStringList NamesIn(const QString& folder)
@@ -50,7 +52,8 @@ TEST(ProjectLongNames, CompactAndSaveAsTakeTheLongestNames)
         EXPECT_EQ(NoteCount(project), 20);
         EXPECT_EQ(NamesIn(dir.path()), QStringList{name});
 
-        const QString copyName = QString(length - 5, QLatin1Char('c')) + QStringLiteral(".vtdb");
+        // Save As takes only a name that leaves room for "-journal".
+        const QString copyName = QString(std::min(length, 247) - 5, QLatin1Char('c')) + QStringLiteral(".vtdb");
         EXPECT_TRUE(CopyProjectTo(project, dir.filePath(copyName), &error)) << error.toStdString();
         EXPECT_EQ(NoteCount(dir.filePath(copyName)), 20);
         QStringList both{copyName, name};

@@ -2,6 +2,9 @@
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/DecisionPointClasses.h"
 #include "fireanalysis/DecisionPointGraphs.h"
+#include "output/CumulativeGraphs.h"
+
+#include "decision_window_fixture.h"
 
 #include "platform/draw/DrawTools.h"
 #include "support/layout_fonts.h"
@@ -408,6 +411,154 @@ TEST(DecisionPointGraphs, ClassNumbersStandWithinTheirOwnClass)
                     }
                 }
             }
+        }
+    }
+}
+
+// A run of a few human causes has one name: its report, the decision
+// points report and every graph of it name the causes chosen.
+TEST(DecisionPointGraphs, OneCauseNameForTheRun)
+{
+    CFireStats s = Hundred(13);
+    s.m_nCauseType = 2;
+    s.m_nCauseMask = 1 << 8; // Misc only
+    EXPECT_TRUE(s.AnalysisReportText(false, false).contains(" Cause = Misc\n"));
+    EXPECT_TRUE(DPReportHeader(s).contains(" Cause = Misc\r\n"));
+    DecisionPointClasses d;
+    d.m_pStats = &s;
+    d.SetDefaultClasses();
+    CDPFormGraph form;
+    form.m_pDoc = &d;
+    CDPPcntGraph pcnt;
+    pcnt.m_pDoc = &d;
+    CDPProbGraph prob;
+    prob.m_pDoc = &d;
+    CFireStatGraph fireStat;
+    fireStat.m_pStats = &s;
+    CCumulativePcnt cumulative;
+    cumulative.m_pFireStats = &s;
+    const struct
+    {
+        const char* name;
+        std::function<void(QPainter&)> draw;
+    } graphs[] = {
+        {"classes", [&](QPainter& dc) { form.DrawGraph(dc, 0, 0, 480, 640); }},
+        {"percentiles", [&](QPainter& dc) { pcnt.DrawGraph(dc, 0, 0, 640, 480); }},
+        {"probability", [&](QPainter& dc) { prob.DrawGraph(dc, 0, 0, 640, 480); }},
+        {"fire probability", [&](QPainter& dc) { fireStat.DrawGraph(dc, 0, 0, 640, 480); }},
+        {"cumulative", [&](QPainter& dc) { cumulative.DrawGraph(dc, 0, 0, 640, 480); }},
+    };
+    for (const auto& g : graphs) {
+        QImage image(640, 640, QImage::Format_RGB32);
+        TextRecorder texts;
+        {
+            QPainter dc(&image);
+            g.draw(dc);
+        }
+        EXPECT_NE(texts.Find("Cause = Misc"), nullptr) << g.name;
+        EXPECT_EQ(texts.Find("Cause = Human"), nullptr) << g.name;
+    }
+}
+
+// Where its class leaves room, the last class number stands at the start
+// of its class, beside its own line, in the face of the titles: not at the
+// far end of the class, nor in the small face kept for narrow classes.
+// Rising and falling classes, at the saved image's size and the panes'.
+TEST(DecisionPointGraphs, LastClassNumberStandsBesideItsOwnLine)
+{
+    CFireStats rising = Hundred(13);
+    CFireStats falling = Hundred(17);
+    const struct
+    {
+        CFireStats* stats;
+        std::vector<double> limits;
+    } cases[] = {
+        {&rising, {0, 20, 40, 60, 70}},
+        {&falling, {100, 80, 60, 40, 30}},
+    };
+    for (const auto& k : cases) {
+        DecisionPointClasses d;
+        d.m_pStats = k.stats;
+        d.SetDefaultClasses();
+        d.SetClassValues(k.limits);
+        CDPPcntGraph pcnt;
+        pcnt.m_pDoc = &d;
+        CDPProbGraph prob;
+        prob.m_pDoc = &d;
+        const std::function<void(QPainter&, const QRect&)> graphs[] = {
+            [&](QPainter& dc, const QRect& r) { pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1); },
+            [&](QPainter& dc, const QRect& r) { prob.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1); },
+        };
+        const bool falls = k.stats == &falling;
+        for (const auto& draw : graphs) {
+            for (QSize size : {QSize(640, 480), QSize(494, 199), QSize(800, 330)}) {
+                for (const char* face : kLayoutFaces) {
+                    ScopedDrawingFace scoped(face);
+                    ASSERT_EQ(scoped.Missing(), "");
+                    const QRect window(kLayoutOrigin, size);
+                    QImage image(size + QSize(14, 10), QImage::Format_RGB32);
+                    TextRecorder recorder;
+                    {
+                        QPainter dc(&image);
+                        draw(dc, window);
+                    }
+                    const int x0 = window.left() + size.width() / 10;
+                    const int xR = window.left() + size.width() - (x0 - window.left()) / 10;
+                    const int line = x0 + int(k.limits.back() / 100.0 * (xR - x0));
+                    const std::string where = std::string(face) + ", " + (falls ? "falling, " : "rising, ") +
+                                              std::to_string(size.width()) + " x " + std::to_string(size.height());
+                    const DrawnText* number = recorder.Find(QString::number(k.limits.size()));
+                    const DrawnText* site = recorder.Find(k.stats->m_strSite);
+                    ASSERT_NE(number, nullptr) << where;
+                    ASSERT_NE(site, nullptr) << where;
+                    EXPECT_TRUE(number->font == site->font) << "not in the titles' face, " << where;
+                    const QRect ink = TextInkRect(number->font, number->anchor.x(), number->anchor.y(),
+                                                  number->text, number->align, number->escapement);
+                    // Clear of its line, on its class's side, and near it.
+                    const int gap = falls ? line - ink.right() : ink.left() - line;
+                    EXPECT_GT(gap, 0) << where;
+                    EXPECT_LE(gap, 8) << where;
+                }
+            }
+        }
+    }
+}
+
+// The legends of the percentile and probability graphs keep their rows
+// apart and off the frame, also where the pane is too short for four rows
+// of the small face: at the saved image's size and at the panes' sizes,
+// opened and maximised.
+TEST(DecisionPointGraphs, LegendRowsKeepApartAndOffTheFrame)
+{
+    CFireStats s = Hundred(13);
+    s.m_pMultiFireDays = {20, 30, 70, 80};
+    s.m_nFitStatus[0] = 0;
+    s.m_dCoef[0][0] = -5;
+    s.m_dCoef[0][1] = 0.05;
+    DecisionPointClasses d;
+    d.m_pStats = &s;
+    d.SetDefaultClasses();
+    CDPPcntGraph pcnt;
+    pcnt.m_pDoc = &d;
+    CDPProbGraph prob;
+    prob.m_pDoc = &d;
+    const struct
+    {
+        const char* name;
+        std::function<void(QPainter&, const QRect&)> draw;
+    } graphs[] = {
+        {"percentiles",
+         [&](QPainter& dc, const QRect& r) { pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1); }},
+        {"probability",
+         [&](QPainter& dc, const QRect& r) { prob.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1); }},
+    };
+    for (const auto& g : graphs) {
+        for (QSize size : {QSize(640, 480), QSize(500, 245), QSize(494, 199), QSize(800, 300), QSize(960, 280),
+                           QSize(440, 160)}) {
+            const std::string where = std::string(g.name) + ", " + std::to_string(size.width()) + " x " +
+                                      std::to_string(size.height());
+            EXPECT_EQ(dptest::LegendFaults(g.draw, size), "") << where;
+            EXPECT_EQ(DrawFaultsInEachFace(g.draw, size), "") << where;
         }
     }
 }

@@ -8,14 +8,23 @@
 #include "fireanalysis/ui/FireAnalysisWindows.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/WinApp.h"
+#include "support/layout_fonts.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
+#include <QPainter>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
+#include <functional>
 #include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace dptest {
 
@@ -46,6 +55,45 @@ inline CDPFrame* OpenWindow(CFireStats* stats)
     DocTemplate* t = WinApp::Get()->FindTemplate(QStringLiteral("DPView"));
     auto* doc = t && !t->GetDocuments().isEmpty() ? qobject_cast<CDPDoc*>(t->GetDocuments().last()) : nullptr;
     return doc ? qobject_cast<CDPFrame*>(doc->GetFrames().value(0)) : nullptr;
+}
+
+// The legend of a percentile or probability graph drawn into a window of
+// the size, in each face: each row's text 2 clear pixels from every other
+// (rows that touch read as one), 3 clear rows above the frame's bottom line
+// and 2 right of its left line. The faults, one line each.
+inline std::string LegendFaults(const std::function<void(QPainter&, const QRect&)>& draw, QSize size)
+{
+    const QStringList names = {"All Days", "Fire Day", "Large Fire Day", "Multi Fire Day"};
+    std::string faults;
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        if (!scoped.Missing().empty())
+            return scoped.Missing();
+        const QRect window(kLayoutOrigin, size);
+        QImage image(size + QSize(14, 10), QImage::Format_RGB32);
+        TextRecorder recorder;
+        {
+            QPainter dc(&image);
+            draw(dc, window);
+        }
+        std::vector<std::pair<QString, QRect>> rows;
+        for (const DrawnText& t : recorder.m_texts)
+            if (names.contains(t.text))
+                rows.push_back({t.text, TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align)});
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const std::string name = std::string(face) + ": \"" + rows[i].first.toStdString() + "\"";
+            if (rows[i].second.bottom() > window.bottom() - 4)
+                faults += name + " by the frame's bottom\n";
+            if (rows[i].second.left() < window.left() + 3)
+                faults += name + " by the frame's left\n";
+            for (size_t j = i + 1; j < rows.size(); ++j)
+                if (rows[i].second.adjusted(-2, -2, 2, 2).intersects(rows[j].second))
+                    faults += name + " by \"" + rows[j].first.toStdString() + "\"\n";
+        }
+        if (std::none_of(rows.begin(), rows.end(), [](const auto& r) { return r.first == "Multi Fire Day"; }))
+            faults += std::string(face) + ": no legend\n";
+    }
+    return faults;
 }
 
 } // namespace dptest

@@ -206,3 +206,46 @@ TEST_F(DecisionWindowTest, KeysAndClicksNeverBreakTheClassDialog)
         EXPECT_FALSE(m.Actions().isEmpty()) << m.Replay().toStdString();
     }
 }
+
+// The left panes as the window shows them, opened and maximised in a main
+// window of a common screen's size: every text inside its pane and clear
+// of the others and the lines, the legend rows apart and off the frame.
+TEST_F(DecisionWindowTest, LeftPanesPassTheLayoutCheckOpenedAndMaximised)
+{
+    Main()->resize(1600, 1000);
+    Main()->show();
+    Flush();
+    CDPFrame* frame = OpenWindow();
+    ASSERT_NE(frame, nullptr);
+    // The size it opens at where the screen leaves room for the class
+    // dialog beside it (the test screen is narrower).
+    frame->resize(1000, 760);
+    for (bool maximised : {false, true}) {
+        if (maximised)
+            frame->showMaximized();
+        Flush();
+        const struct
+        {
+            const char* name;
+            QWidget* pane;
+            std::function<void(QPainter&, const QRect&)> draw;
+        } panes[] = {
+            {"percentiles", frame->GetPcntView(),
+             [&](QPainter& dc, const QRect& r) {
+                 frame->GetPcntView()->m_graph.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+             }},
+            {"probability", frame->GetProbView(),
+             [&](QPainter& dc, const QRect& r) {
+                 frame->GetProbView()->m_graph.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+             }},
+        };
+        for (const auto& p : panes) {
+            const QSize size = p.pane->size();
+            const std::string where = std::string(p.name) + (maximised ? ", maximised " : ", opened ") +
+                                      std::to_string(size.width()) + " x " + std::to_string(size.height());
+            ASSERT_GT(size.height(), 100) << where;
+            EXPECT_EQ(dptest::LegendFaults(p.draw, size), "") << where;
+            EXPECT_EQ(DrawFaultsInEachFace(p.draw, size), "") << where;
+        }
+    }
+}

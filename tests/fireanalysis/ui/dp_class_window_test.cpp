@@ -127,3 +127,49 @@ TEST_F(ClassWindowTest, ClassDefinitionsBringsItBack)
         ExpectInFront(frame);
     }
 }
+
+// The dialog belongs to its own decision points window: while another
+// window is active (Window > 1, a new run's window, a second decision
+// points window) it is out of sight, and it comes back with its window.
+TEST_F(ClassWindowTest, StaysAboveItsOwnWindowOnly)
+{
+    Main()->setGeometry(0, 0, 800, 520);
+    Flush();
+    CDPFrame* first = OpenWindow();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->m_pClassDialog && first->m_pClassDialog->isVisible());
+    QMdiArea* area = Main()->GetMdiArea();
+
+    // Another window of the main window: a plain one, then a second
+    // decision points window with its own dialog.
+    QMdiSubWindow* other = area->addSubWindow(new QWidget);
+    other->show();
+    area->setActiveSubWindow(other);
+    Flush();
+    EXPECT_FALSE(first->m_pClassDialog->isVisible());
+
+    CDPFrame* second = OpenWindow();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_FALSE(first->m_pClassDialog->isVisible());
+    EXPECT_TRUE(second->m_pClassDialog && second->m_pClassDialog->isVisible());
+
+    const struct
+    {
+        QMdiSubWindow* active;
+        bool firstShown, secondShown;
+    } steps[] = {{first, true, false}, {other, false, false}, {second, false, true}, {first, true, false}};
+    for (const auto& s : steps) {
+        area->setActiveSubWindow(s.active);
+        Flush();
+        EXPECT_EQ(first->m_pClassDialog->isVisible(), s.firstShown) << s.active->windowTitle().toStdString();
+        EXPECT_EQ(second->m_pClassDialog->isVisible(), s.secondShown) << s.active->windowTitle().toStdString();
+    }
+
+    // A dialog the user put away stays away when its window comes back.
+    first->m_pClassDialog->reject();
+    area->setActiveSubWindow(other);
+    area->setActiveSubWindow(first);
+    Flush();
+    EXPECT_FALSE(first->m_pClassDialog->isVisible());
+}

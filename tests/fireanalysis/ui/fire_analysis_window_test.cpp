@@ -323,7 +323,7 @@ TEST_F(FireAnalysisWindowTest, AddingACandidateWithTheListClosedSaysSoInTheStatu
     // Another window to the front: the pane is back at its idle text.
     Main()->GetMdiArea()->setActiveSubWindow(cumulative->GetFrames().value(0));
     EXPECT_EQ(status->currentMessage().toStdString(), "");
-    EXPECT_EQ(Main()->GetMessagePane()->text(), Main()->GetStatusText());
+    EXPECT_EQ(Main()->GetMessagePane()->text(), QStringLiteral("Ready"));
 
     // A hover tip whose leave never came goes the same way.
     QStatusTipEvent tip(QStringLiteral("Data Import"));
@@ -366,6 +366,15 @@ TEST_F(FireAnalysisWindowTest, RefusalsKeepTheDialogOpenWithTheOptionsStored)
 
 TEST_F(FireAnalysisWindowTest, AllCountsEveryCauseAndHumanKeepsItsStoredChoice)
 {
+    // A fire day of human cause 9 alone: All counts it whatever human
+    // causes are stored, Human with cause 5 stored does not.
+    {
+        Database db;
+        db.Open(m_path);
+        db.ExecuteSQL(QStringLiteral("INSERT INTO Fires (FireNumber, Discovery, TotalAcres, StatisticalCause, "
+                                     "AgencyID, RegionID, UnitID, SubunitID) VALUES ('11', '2001-06-03 14:00:00', "
+                                     "1, 9, 1, 1, 1, 1)"));
+    }
     ASSERT_NE(Open(), nullptr);
     // The fire days of the run's probability window; its windows are closed
     // so the project window takes the next command.
@@ -386,12 +395,13 @@ TEST_F(FireAnalysisWindowTest, AllCountsEveryCauseAndHumanKeepsItsStoredChoice)
     }));
     EXPECT_EQ(fireDays(), 4);
 
-    // All counts the lightning days too, whatever human causes are stored.
+    // All counts the lightning days and the cause 9 day too, whatever human
+    // causes are stored.
     ASSERT_TRUE(RunCommand([](CFireAnalysisDialog& dlg) {
         EXPECT_EQ(dlg.m_nCauseMask, 1 << 4);
         dlg.m_pAll->click();
     }));
-    EXPECT_EQ(fireDays(), 5);
+    EXPECT_EQ(fireDays(), 6);
     EXPECT_EQ(Query(m_path, "SELECT CauseFlag FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 1 << 4);
 
     // The next Human run takes the stored choice again.

@@ -3,6 +3,7 @@
 #include "file_bytes.h"
 
 #include "platform/file/WholeFileCalls.h"
+#include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileSet.h"
 #include "support/file_size_limit.h"
 
@@ -47,6 +48,10 @@ QString g_syncedName;
 
 int NotingSync(int fd)
 {
+    // The folder is synced too, once the name is in place.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        return ::fsync(fd);
     g_syncedName = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd))).fileName();
     return ::fsync(fd);
 }
@@ -106,13 +111,15 @@ TEST(WholeFileCalls, AFailedSyncOrCloseKeepsTheOldFile)
 }
 
 // The temporary is a short name of its own in the target's folder that
-// carries the writer's pid, so any name the folder takes can be written,
-// the longest one too.
+// carries the writer's host and pid, so any name the folder takes can be
+// written, the longest one too.
 TEST(WholeFileCalls, TheTemporaryIsShortAndCarriesThePid)
 {
     QTemporaryDir dir;
     const long longest = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX);
-    const QRegularExpression temporary(QStringLiteral("^vtl%1-\\d+\\.tmp$").arg(::getpid()));
+    const QRegularExpression temporary(QStringLiteral("^vtl-%1-%2-\\d+\\.tmp$")
+                                           .arg(QString::asprintf("%08x", OwnHostHash()))
+                                           .arg(::getpid()));
     for (const int length : {1, 246, int(longest > 0 ? longest : 255)}) {
         SCOPED_TRACE(length);
         const QString name(length, QLatin1Char('n'));
@@ -202,7 +209,7 @@ TEST(WholeFileSet, ACommittedSetReplacesEveryFile)
 }
 
 // A move arrives whole whether the rename can be made or not (another file
-// system): the target keeps its mode and the source goes. One that cannot
+// system): it keeps the source's mode and the source goes. One that cannot
 // arrive says why and keeps the source.
 TEST(WholeFileCalls, AMoveArrivesAcrossFileSystemsOrKeepsItsSource)
 {
@@ -215,6 +222,7 @@ TEST(WholeFileCalls, AMoveArrivesAcrossFileSystemsOrKeepsItsSource)
         const QString target = to.filePath(QStringLiteral("report.txt"));
         const QByteArray bytes(7000, 'r');
         Put(source, bytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0600), 0);
         Put(target, "an older report\r\n");
         ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
         QString reason;
@@ -222,7 +230,7 @@ TEST(WholeFileCalls, AMoveArrivesAcrossFileSystemsOrKeepsItsSource)
         EXPECT_EQ(Content(target), bytes);
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
         EXPECT_TRUE(EntriesOf(from).isEmpty());
         EXPECT_EQ(EntriesOf(to), QStringList{QStringLiteral("report.txt")});
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// A program's claim on a project file, between programs and between machines
+// whose file system passes locks on: a lock of one byte that SQLite never
+// locks, on an open file description of its own. A program holds it shared
+// while it has the project open; one about to replace the file (Compact, Save
+// As) takes it exclusively, which fails while any other holder is there,
+// this program's other holds included. Advisory: no read or write is
+// affected, and no file is added.
+//
+// Closing the descriptor drops this process's POSIX locks on the file,
+// SQLite's among them: release only once this process's connections to the
+// file are closed or idle.
+class ProjectHold
+{
+public:
+    enum class Kind { Shared, Exclusive };
+
+    ProjectHold() = default;
+    ~ProjectHold(); // releases
+    ProjectHold(const ProjectHold&) = delete;
+    ProjectHold& operator=(const ProjectHold&) = delete;
+
+    // Takes the hold on the file at path (links followed) without waiting.
+    // False, with the reason in *pError when given, when another holder is in
+    // the way or the file cannot be opened. A file system without locks gives
+    // a hold that holds nothing and never stands in the way.
+    bool Take(const QString& path, Kind kind, QString* pError = nullptr);
+    void Release();
+    bool IsHeld() const { return m_fd >= 0; }
+
+    // The text given when another program holds the project at path.
+    static QString HeldElsewhereText(const QString& path);
+
+private:
+    int m_fd = -1;
+};

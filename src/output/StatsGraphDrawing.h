@@ -1,0 +1,127 @@
+#pragma once
+
+// One drawing of the statistics graph in progress: the painter, the layout
+// it follows, the pens and fonts, and what is already on the sheet. Used by
+// CStatsGraph's own source files only.
+
+#include "output/CGraphOptions.h"
+#include "output/CStatsGraph.h"
+#include "output/GraphContext.h"
+#include "output/GraphHelpers.h"
+#include "output/LineStyles.h"
+#include "platform/draw/DrawTools.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
+// Fire markers of an overlay period.
+inline constexpr int kFireDay = 1;
+inline constexpr int kLargeFire = 2;
+inline constexpr int kMultiFire = 4;
+
+// Clear pixels a text keeps off the lines beside it.
+inline constexpr int kStatsTextGap = 2;
+
+// A dashed line of the pattern into path; solid without one.
+inline CPatternLine StatsPatternPath(QPainterPath& path, const std::vector<int>& pattern)
+{
+    return CPatternLine(path, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
+}
+
+// The anchor x that puts a left-aligned text's ink at least at left.
+inline int InkStartAnchor(const QFont& font, int left, int y, const QString& text, int align)
+{
+    const QRect ink = TextInkRect(font, left, y, text, align);
+    return ink.isEmpty() ? left : left + std::max(0, left - ink.left());
+}
+
+struct CStatsGraph::Drawing
+{
+    Drawing(QPainter& painter, const GraphDrawContext& drawContext, const CGraphOptions& options,
+            const Layout& drawLayout)
+        : dc(painter), context(drawContext), layout(drawLayout),
+          axisPen(MakePen(PS_SOLID, 2, RGB(0, 0, 0))), thinPen(MakePen(PS_SOLID, 1, RGB(0, 0, 0))),
+          percentileTicPen(MakePen(PS_SOLID, 1, RGB(204, 0, 0))), rangePen(MakePen(PS_SOLID, 1, RGB(200, 200, 200))),
+          horizontalGridPen(MakePen(LineStyleFromName(options.m_strHorizontalLineStyle), 1, RGB(200, 200, 200))),
+          verticalGridPen(MakePen(LineStyleFromName(options.m_strVerticalLineStyle), 1, RGB(200, 200, 200))),
+          titleFont(MakeFont({"helvetica", (layout.plotTop - layout.top) / 2, layout.leftMargin / 6, 700, 0})),
+          verticalFont(MakeFont({"helvetica", layout.leftMargin / 4, (layout.plotTop - layout.top) / 4, 700, 900})),
+          tickFont(MakeFont({"helvetica", (layout.plotTop - layout.top) / 3, layout.leftMargin / 10, 400, 0})),
+          barBrush(MakeSolidBrush(RGB(221, 221, 221))), whiteBrush(MakeSolidBrush(RGB(255, 255, 255))),
+          letterM(QFontMetrics(tickFont).horizontalAdvance("M"), QFontMetrics(tickFont).height()),
+          textHeight(letterM.height()), markerHalfWidth(std::max(1, letterM.width() / 3)),
+          markerHeight(std::max(1, textHeight / 2)), circleRadius(std::max(1, letterM.width() / 6))
+    {
+    }
+
+    // Every text goes through Write, which keeps its box so that the texts
+    // placed later can keep clear of it.
+    void Write(int x, int y, const QString& text, int align, int escapement = 0)
+    {
+        DrawAnchoredText(dc, x, y, text, align, escapement);
+        textBoxes.Add(TextInkRect(dc.font(), x, y, text, align, escapement));
+    }
+    // Whether a box, grown by the text gap, meets a line or mark still to
+    // be drawn in the plot.
+    bool MeetsObstacle(const QRect& box) const
+    {
+        const QRect clear = box.adjusted(-kStatsTextGap, -kStatsTextGap, kStatsTextGap, kStatsTextGap);
+        for (const QLine& c : curves) {
+            if (LineMeetsBox(c.p1(), c.p2(), clear)) {
+                return true;
+            }
+        }
+        for (const QRect& m : markBoxes) {
+            if (m.intersects(clear)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QPainter& dc;
+    const GraphDrawContext& context;
+    const Layout& layout;
+    const QPen axisPen, thinPen, percentileTicPen, rangePen, horizontalGridPen, verticalGridPen;
+    const QFont titleFont, verticalFont, tickFont;
+    const QBrush barBrush, whiteBrush;
+    // The tick font's "M" (advance, cell height), and the fire marker sizes
+    // from it.
+    const QSize letterM;
+    const int textHeight, markerHalfWidth, markerHeight, circleRadius;
+
+    // What is on the sheet so far, or still to come, that a text keeps off.
+    LabelBoxes textBoxes{2};
+    std::vector<int> gridRows;       // the horizontal grid lines
+    std::vector<int> percentileRows; // the overall percentile lines
+    std::vector<QLine> curves;       // lines through the periods
+    std::vector<QRect> markBoxes;    // bars with their tics, fire markers
+    int periodLabels = 0;            // period labels so far, alternating two rows
+    int legendFirstColumnEnd = 0;    // right end of the legend's first column
+
+    struct FireLegendRow
+    {
+        QString text;
+        int shape; // 0 circle, 1 upward triangle, 2 downward triangle
+    };
+    std::vector<FireLegendRow> fireLegendRows;
+    QPoint fireLegendMarker; // the first row's marker centre x and top
+    int fireLegendTextX = 0; // the anchor of the fire legend's texts
+    QRect fireLegendGround;  // the fire legend's white ground, empty without it
+
+    // What was written, handed back to the graph when the drawing ends.
+    std::vector<LegendEntry> legend;
+    std::vector<QString> fireLegend;
+};

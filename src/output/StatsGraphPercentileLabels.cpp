@@ -1,0 +1,166 @@
+#include "output/CStatsGraph.h"
+
+#include "output/GraphHelpers.h"
+#include "output/StatsGraphDrawing.h"
+#include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The statistics graph's overall percentile lines and their labels.
+
+void CStatsGraph::DrawOverallLines(Drawing& d) const
+{
+    // Both lines before their labels. A label stands beside its own line,
+    // above it or under it, moved along the line to the first room there
+    // is, and never reaches past the other line: with the lines close, the
+    // upper one's label goes above it and the lower one's under it, so
+    // neither label stands between the lines by the other one.
+    QPainter& dc = d.dc;
+    const Layout& layout = d.layout;
+    const CGraphOptions& o = m_options;
+    struct Line
+    {
+        int colour;
+        int y;
+        QString label;
+    };
+    std::vector<Line> lines;
+    if (o.m_nOverallCP1 == 1)
+        lines.push_back({o.m_nOverallCP1Color, layout.YOf(m_dOverallCP1), CFormat("%.0f%%", o.m_dCP1 * 100)});
+    if (o.m_nOverallCP2 == 1)
+        lines.push_back({o.m_nOverallCP2Color, layout.YOf(m_dOverallCP2), CFormat("%.0f%%", o.m_dCP2 * 100)});
+    for (const Line& line : lines) {
+        dc.setPen(MakePen(PS_SOLID, 1, line.colour));
+        dc.drawLine(layout.plotLeft, line.y, layout.plotRight, line.y);
+    }
+    if (lines.empty()) {
+        return;
+    }
+
+    const int gap = kStatsTextGap;
+    const int slide = std::max(2, d.letterM.width() / 4);
+    auto within = [&](int lineY, const QRect& box) { return lineY >= box.top() - gap && lineY <= box.bottom() + gap; };
+    // Where a label beside its line fits, clear of the texts so far and
+    // inside the frame, never through or past the other percentile line;
+    // strictly also clear of the grid lines and of the curves and marks
+    // drawn later. A grid line along its own line puts it just past that
+    // grid line instead.
+    struct Placed
+    {
+        int x, y;
+        QRect box;
+    };
+    // The anchor of a label just above or under a row, clear of the value
+    // axis (two pixels wide at the plot's left).
+    auto beside = [&](const Line& line, int row, bool above) {
+        const int x = InkStartAnchor(d.tickFont, layout.plotLeft + 2 + gap, line.y, line.label, TA_LEFT | TA_BASELINE);
+        const QRect ink = TextInkRect(d.tickFont, x, line.y, line.label, TA_LEFT | TA_BASELINE);
+        return QPoint(x, above ? row - gap - 1 - (ink.bottom() - line.y) : row + gap + 1 + (line.y - ink.top()));
+    };
+    auto place = [&](const Line& line, bool above, const Line* other, const LabelBoxes& boxes, bool strict,
+                     bool pastGrid) -> std::optional<Placed> {
+        std::vector<int> rows = {line.y};
+        if (strict && pastGrid) {
+            for (const int row : d.gridRows) {
+                if ((above ? row < line.y : row > line.y) && std::abs(row - line.y) <= 3 * d.textHeight) {
+                    rows.push_back(row);
+                }
+            }
+            std::sort(rows.begin(), rows.end(),
+                      [&](int a, int b) { return std::abs(a - line.y) < std::abs(b - line.y); });
+        }
+        // The other line may not lie between the label's far edge and its
+        // own line; on the same row it only may not cross the label.
+        auto pastOther = [&](const QRect& box) {
+            if (!other) {
+                return false;
+            }
+            if (other->y == line.y) {
+                return within(other->y, box);
+            }
+            return above ? other->y >= box.top() - gap && other->y <= line.y
+                         : other->y <= box.bottom() + gap && other->y >= line.y;
+        };
+        for (const int row : rows) {
+            const QPoint anchor = beside(line, row, above);
+            const QRect start = TextInkRect(d.tickFont, anchor.x(), anchor.y(), line.label, TA_LEFT | TA_BASELINE);
+            if (pastOther(start)) {
+                break;
+            }
+            for (int dx = 0; start.right() + dx < layout.plotRight; dx += slide) {
+                const QRect box = start.translated(dx, 0);
+                // A line near the plot's top may have its label above the
+                // plot, clear of the titles there.
+                const bool fits = !boxes.Overlap(box) && box.top() > layout.top + 1 + gap &&
+                                  box.bottom() < layout.plotBottom - 1 - gap && box.right() < layout.plotRight;
+                if (fits && (!strict || (std::none_of(d.gridRows.begin(), d.gridRows.end(),
+                                                      [&](int grid) { return within(grid, box); }) &&
+                                         !d.MeetsObstacle(box)))) {
+                    return Placed{anchor.x() + dx, anchor.y(), box};
+                }
+            }
+        }
+        return std::nullopt;
+    };
+
+    // The sides of the labels to try (above first, the lines as listed).
+    // Not both between lines a few text heights apart, where each would
+    // stand by the other line, nor both on one side of a shared row.
+    const bool firstIsUpper = lines.size() == 1 || lines[0].y <= lines[1].y;
+    const bool closeLines = lines.size() == 2 && std::abs(lines[0].y - lines[1].y) < 4 * d.textHeight;
+    std::vector<std::vector<bool>> sides;
+    if (lines.size() == 1) {
+        sides = {{true}, {false}};
+    } else {
+        for (const bool first : {true, false}) {
+            for (const bool second : {true, false}) {
+                const bool upperAbove = firstIsUpper ? first : second;
+                const bool lowerAbove = firstIsUpper ? second : first;
+                if (lines[0].y == lines[1].y ? first == second : closeLines && !upperAbove && lowerAbove) {
+                    continue;
+                }
+                sides.push_back({first, second});
+            }
+        }
+    }
+    // Right beside both lines first, on any sides, before a label steps
+    // past a grid line.
+    const std::pair<bool, bool> tries[] = {{true, false}, {true, true}, {false, false}};
+    for (const auto& [strict, pastGrid] : tries) {
+        for (const std::vector<bool>& side : sides) {
+            LabelBoxes boxes = d.textBoxes;
+            std::vector<Placed> placed;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const Line* other = lines.size() == 2 ? &lines[1 - i] : nullptr;
+                const std::optional<Placed> at = place(lines[i], side[i], other, boxes, strict, pastGrid);
+                if (!at) {
+                    break;
+                }
+                boxes.Add(at->box);
+                placed.push_back(*at);
+            }
+            if (placed.size() == lines.size()) {
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    dc.setPen(ColorFromRGB(lines[i].colour));
+                    d.Write(placed[i].x, placed[i].y, lines[i].label, TA_LEFT | TA_BASELINE);
+                }
+                return;
+            }
+        }
+    }
+    // No room anywhere: beside the lines at the plot's left all the same,
+    // the upper label above its line and the lower one under its own.
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const bool upper = (i == 0) == firstIsUpper;
+        const QPoint anchor = beside(lines[i], lines[i].y, upper);
+        dc.setPen(ColorFromRGB(lines[i].colour));
+        d.Write(anchor.x(), anchor.y(), lines[i].label, TA_LEFT | TA_BASELINE);
+    }
+}

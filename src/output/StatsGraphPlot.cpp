@@ -1,0 +1,373 @@
+#include "output/CStatsGraph.h"
+
+#include "output/GraphHelpers.h"
+#include "output/StatsGraphDrawing.h"
+#include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The statistics graph's painting: the frame, the bars or lines, the
+// overlay years and the projection, in the order they cover each other.
+
+void CStatsGraph::Paint(Drawing& d) const
+{
+    QPainter& dc = d.dc;
+    const Layout& layout = d.layout;
+    const int L = layout.left, T = layout.top, R = layout.right, B = layout.bottom;
+    const int plotBottom = layout.plotBottom;
+    const CGraphOptions& o = m_options;
+
+    dc.save();
+    BeginGraphPainting(dc);
+    if (!d.context.bPrinting) {
+        dc.fillRect(QRect(QPoint(L, T), QPoint(R - 1, B - 1)), Qt::white);
+    }
+
+    // Frame and axes.
+    dc.setBrush(d.whiteBrush);
+    dc.setPen(d.thinPen);
+    DrawRectangle(dc, L, T, R, B);
+    dc.drawPolyline(QPolygon({QPoint(L, T), QPoint(L, B - 1), QPoint(R - 1, B - 1), QPoint(R - 1, T), QPoint(L, T)}));
+    dc.setPen(d.axisPen);
+    dc.drawPolyline(QPolygon({QPoint(layout.plotLeft, layout.plotTop), QPoint(layout.plotLeft, plotBottom),
+                              QPoint(layout.plotRight, plotBottom)}));
+
+    const QString periods = DrawTitles(d);
+    dc.setFont(d.tickFont);
+    if (o.m_bFireDays) d.fireLegendRows.push_back({"Fire Day", 0});
+    if (o.m_bLargeFireDays) d.fireLegendRows.push_back({CFormat("Large Fire Day (%d+)", o.m_nLargeFireSize), 1});
+    if (o.m_bMultiFireDays) d.fireLegendRows.push_back({CFormat("Multi Fire Day (%d+)", o.m_nMultiFireCount), 2});
+    if (layout.HasPlot()) {
+        DrawPlot(d);
+    }
+    // Placed last, clear of the texts below the plot.
+    const int centre = layout.plotLeft + layout.plotWidth / 2;
+    const int periodsY = plotBottom + 2 * ((B - plotBottom) / 3);
+    dc.setPen(QColor(Qt::black));
+    const LabelBoxes::Placed placed =
+        d.textBoxes.Place({d.titleFont, d.tickFont}, centre, periodsY, periods, TA_CENTER | TA_BASELINE,
+                          L + 1 + kStatsTextGap, R - 2 - kStatsTextGap);
+    dc.setFont(placed.font);
+    d.Write(placed.x, periodsY, placed.text, TA_CENTER | TA_BASELINE);
+    dc.restore();
+}
+
+void CStatsGraph::DrawPlot(Drawing& d) const
+{
+    DrawValueAxis(d);
+
+    // The fire legend takes its place first, clear of every line, and the
+    // labels keep off it.
+    CollectObstacles(d);
+    PlaceFireLegend(d);
+    DrawOverallLines(d);
+
+    DrawBars(d);
+    if (!d.layout.bars) {
+        DrawLines(d);
+    }
+    DrawCornerTexts(d);
+
+    const std::vector<int>& overlays = d.layout.drawnOverlays;
+    for (size_t k = 0; k < overlays.size(); ++k) {
+        DrawOverlay(d, overlays[k], int(k));
+    }
+    DrawFireLegend(d);
+    DrawProjection(d, int(overlays.size()));
+}
+
+QRect CStatsGraph::BarRect(const Layout& layout, int i) const
+{
+    const Period& p = m_periods[size_t(i)];
+    if (p.count <= 0) {
+        return {};
+    }
+    const int plotBottom = layout.plotBottom, height = layout.plotHeight;
+    const double range = layout.Range();
+    const int x0 = layout.plotLeft + layout.gap + i * (layout.slot + layout.gap);
+    const int yMean = layout.YOf(p.mean);
+    int yTop = plotBottom - int((p.mean + p.sd - layout.minimum) / range * height);
+    int yBot = plotBottom - int((p.mean - p.sd - layout.minimum) / range * height);
+    if (m_options.m_nVariable == 8) {
+        const int e = int(p.sd / range * height);
+        yTop = yMean - e;
+        yBot = yMean + e;
+    }
+    if (yTop == yBot) {
+        --yTop;
+        ++yBot;
+    }
+    return QRect(QPoint(x0, yTop), QPoint(x0 + layout.slot, std::min(yBot, plotBottom)));
+}
+
+void CStatsGraph::DrawBars(Drawing& d) const
+{
+    // The bars and their tics on a bar graph, with the period ticks.
+    if (!d.layout.bars) {
+        return;
+    }
+    QPainter& dc = d.dc;
+    const Layout& layout = d.layout;
+    const CGraphOptions& o = m_options;
+    const int slot = layout.slot;
+    int x0 = layout.plotLeft + layout.gap;
+    for (int i = 0; i < layout.periods; ++i, x0 += slot + layout.gap) {
+        const Period& p = m_periods[size_t(i)];
+        if (p.count > 0) {
+            const int yMean = layout.YOf(p.mean);
+            const QRect bar = BarRect(layout, i);
+            dc.setPen(d.thinPen);
+            dc.setBrush(d.barBrush);
+            DrawRectangle(dc, bar.left(), bar.top(), bar.right(), bar.bottom());
+            dc.setPen(d.axisPen);
+            dc.drawLine(x0, yMean, x0 + slot, yMean);
+            if (o.m_bRangeTics) {
+                const int yHigh = layout.YOf(p.highMean);
+                const int yLow = layout.YOf(p.lowMean);
+                dc.setPen(d.rangePen);
+                dc.drawLine(x0, yHigh, x0 + slot, yHigh);
+                dc.drawLine(x0, yLow, x0 + slot, yLow);
+                dc.drawLine(x0 + slot / 2, yHigh, x0 + slot / 2, yLow);
+            }
+            if (o.m_bCPTics) {
+                const int y = layout.YOf(p.cp1);
+                dc.setPen(d.percentileTicPen);
+                dc.drawLine(x0, y, x0 + slot, y);
+            }
+        }
+        DrawPeriodTick(d, i, x0);
+    }
+}
+
+void CStatsGraph::DrawLines(Drawing& d) const
+{
+    QPainter& dc = d.dc;
+    const Layout& layout = d.layout;
+    const CGraphOptions& o = m_options;
+    const GraphDrawContext& context = d.context;
+    // A polyline through one value per period, broken at empty periods.
+    auto polyline = [&](const QPen& pen, double Period::*value, bool ticks) {
+        bool moved = false;
+        QPoint last;
+        for (int i = 0; i < layout.periods; ++i) {
+            const Period& p = m_periods[size_t(i)];
+            const int x = layout.PointX(i);
+            if (p.count == 0) {
+                moved = false;
+            } else {
+                const QPoint point(x, layout.YOf(p.*value));
+                if (moved) {
+                    dc.setPen(pen);
+                    dc.drawLine(last, point);
+                }
+                last = point;
+                moved = true;
+            }
+            if (ticks) {
+                DrawPeriodTick(d, i, x);
+            }
+        }
+    };
+    const QPen avgPen = MakePen(PS_SOLID, context.Scaled(o.m_nAvgWidth), o.m_nAvgColor);
+    const QPen cp1Pen = MakePen(PS_SOLID, context.Scaled(o.m_nCP1Width), o.m_nCP1Color);
+    const QPen cp2Pen = MakePen(PS_SOLID, context.Scaled(o.m_nCP2Width), o.m_nCP2Color);
+    const QPen minsPen = MakePen(PS_SOLID, context.Scaled(o.m_nMinsWidth), o.m_nMinsColor);
+    const QPen maxsPen = MakePen(PS_SOLID, context.Scaled(o.m_nMaxsWidth), o.m_nMaxsColor);
+    // The legend first: the period labels keep off it.
+    std::vector<std::pair<QPen, QString>> rows = {{avgPen, "Avg"}};
+    if (o.m_bMaxsLine) rows.emplace_back(maxsPen, "Max");
+    if (o.m_bMinsLine) rows.emplace_back(minsPen, "Min");
+    if (o.m_bCP1Line) rows.emplace_back(cp1Pen, CFormat("%.0f%%ile", o.m_dCP1 * 100));
+    if (o.m_bCP2Line) rows.emplace_back(cp2Pen, CFormat("%.0f%%ile", o.m_dCP2 * 100));
+    DrawLineLegend(d, rows);
+    polyline(avgPen, &Period::mean, true);
+    if (o.m_bCP1Line) polyline(cp1Pen, &Period::cp1, false);
+    if (o.m_bCP2Line) polyline(cp2Pen, &Period::cp2, false);
+    if (o.m_bMinsLine) polyline(minsPen, &Period::lowMean, false);
+    if (o.m_bMaxsLine) polyline(maxsPen, &Period::highMean, false);
+}
+
+void CStatsGraph::CollectObstacles(Drawing& d) const
+{
+    const CGraphOptions& o = m_options;
+    const Layout& layout = d.layout;
+    auto addCurve = [&](auto valueOf, int count, auto xOf) {
+        std::optional<QPoint> last;
+        for (int j = 0; j < count; ++j) {
+            const std::optional<double> v = valueOf(j);
+            if (!v) {
+                last.reset();
+                continue;
+            }
+            const QPoint point(xOf(j), layout.YOf(*v));
+            if (last) {
+                d.curves.emplace_back(*last, point);
+            }
+            last = point;
+        }
+    };
+    if (o.m_nOverallCP1 == 1) d.percentileRows.push_back(layout.YOf(m_dOverallCP1));
+    if (o.m_nOverallCP2 == 1) d.percentileRows.push_back(layout.YOf(m_dOverallCP2));
+    if (!layout.bars) {
+        std::vector<double Period::*> series = {&Period::mean};
+        if (o.m_bCP1Line) series.push_back(&Period::cp1);
+        if (o.m_bCP2Line) series.push_back(&Period::cp2);
+        if (o.m_bMinsLine) series.push_back(&Period::lowMean);
+        if (o.m_bMaxsLine) series.push_back(&Period::highMean);
+        for (double Period::*value : series) {
+            addCurve(
+                [&](int j) {
+                    const Period& p = m_periods[size_t(j)];
+                    return p.count == 0 ? std::nullopt : std::optional<double>(p.*value);
+                },
+                layout.periods, [&](int j) { return layout.PointX(j); });
+        }
+    }
+    for (int i = 0; layout.bars && i < layout.periods; ++i) {
+        QRect bar = BarRect(layout, i);
+        if (bar.isNull()) {
+            continue;
+        }
+        const Period& p = m_periods[size_t(i)];
+        for (const int y : {layout.YOf(p.highMean), layout.YOf(p.lowMean), layout.YOf(p.cp1)}) {
+            bar.setTop(std::min(bar.top(), y));
+            bar.setBottom(std::max(bar.bottom(), y));
+        }
+        d.markBoxes.push_back(bar);
+    }
+    for (const int slot : layout.drawnOverlays) {
+        const Overlay& ov = m_overlays[slot];
+        const int periods = std::min(layout.periods, int(ov.periods.size()));
+        const int w = std::max(ov.width, 1);
+        const QPoint reach(std::max(d.markerHalfWidth, w), std::max(d.markerHeight, w));
+        for (int j = 0; j < periods; ++j) {
+            const OverlayPeriod& op = ov.periods[size_t(j)];
+            if (op.has) {
+                const QPoint at(layout.PointX(j), layout.YOf(op.mean));
+                d.markBoxes.emplace_back(at - reach, at + reach);
+            }
+        }
+        addCurve(
+            [&](int j) {
+                const OverlayPeriod& op = ov.periods[size_t(j)];
+                return op.has ? std::optional<double>(op.mean) : std::nullopt;
+            },
+            periods, [&](int j) { return layout.PointX(j); });
+    }
+    const Projection& pj = m_projection;
+    if (!pj.values.empty() && pj.firstPeriod >= 0) {
+        addCurve([&](int i) { return std::optional<double>(pj.values[size_t(i)]); }, int(pj.values.size()),
+                 [&](int i) { return layout.PointX(pj.firstPeriod + i); });
+        const QPoint at(layout.PointX(pj.firstPeriod), layout.YOf(pj.values[0]));
+        const QPoint reach(d.markerHalfWidth, d.markerHalfWidth);
+        d.markBoxes.emplace_back(at - reach, at + reach);
+    }
+}
+
+void CStatsGraph::DrawOverlay(Drawing& d, int slot, int legendIndex) const
+{
+    // An overlay year's line, its fire-day markers and its legend entry.
+    QPainter& dc = d.dc;
+    const Layout& layout = d.layout;
+    const CGraphOptions& o = m_options;
+    const Overlay& ov = m_overlays[slot];
+    const int w = d.context.Scaled(ov.width);
+    const std::vector<int> pattern = OverlayPattern(ov.style, w);
+    const QBrush brush = MakeSolidBrush(ov.colour);
+    QPainterPath path;
+    CPatternLine line = StatsPatternPath(path, pattern);
+    bool moved = false;
+    const int periods = std::min(layout.periods, int(ov.periods.size()));
+    for (int j = 0; j < periods; ++j) {
+        const OverlayPeriod& op = ov.periods[size_t(j)];
+        if (!op.has) {
+            moved = false;
+            continue;
+        }
+        const int x = layout.PointX(j);
+        const int y = layout.YOf(op.mean);
+        if (moved) {
+            line.LineTo(x, y);
+        } else {
+            line.MoveTo(x, y);
+            moved = true;
+        }
+    }
+    StrokePathWithPen(ov.colour, dc, path, true, w);
+
+    const int halfWidth = d.markerHalfWidth, height = d.markerHeight, radius = d.circleRadius;
+    dc.setPen(d.thinPen);
+    dc.setBrush(brush);
+    for (int j = 0; j < periods; ++j) {
+        const int marks = FireMarks(ov.periods[size_t(j)]);
+        const int x = layout.PointX(j);
+        const int y = layout.YOf(ov.periods[size_t(j)].mean);
+        if (marks & kMultiFire) {
+            dc.drawPolygon(QPolygon({QPoint(x, y + height), QPoint(x - halfWidth, y), QPoint(x + halfWidth, y)}));
+        }
+        if (marks & kLargeFire) {
+            dc.drawPolygon(QPolygon({QPoint(x, y - height), QPoint(x - halfWidth, y), QPoint(x + halfWidth, y)}));
+        }
+        if (marks & kFireDay) {
+            dc.drawEllipse(QRect(QPoint(x - radius, y - radius), QPoint(x + radius - 1, y + radius - 1)));
+        }
+    }
+
+    const MarkerCounts& counts = layout.markerCounts[slot];
+    QString text = CFormat("%d", ov.year);
+    if (o.m_bFireDays || o.m_bLargeFireDays || o.m_bMultiFireDays) {
+        QStringList parts;
+        if (o.m_bFireDays) parts << QString::number(counts.fire);
+        if (o.m_bLargeFireDays) parts << QString::number(counts.large);
+        if (o.m_bMultiFireDays) parts << QString::number(counts.multi);
+        text += " (" + parts.join('/') + ")";
+    }
+    DrawLegendEntry(d, legendIndex, pattern, ov.colour, true, w, text);
+}
+
+void CStatsGraph::DrawProjection(Drawing& d, int legendIndex) const
+{
+    QPainter& dc = d.dc;
+    const Layout& layout = d.layout;
+    const CGraphOptions& o = m_options;
+    const Projection& pj = m_projection;
+    if (pj.values.empty() || pj.firstPeriod < 0) {
+        return;
+    }
+    const int w = d.context.Scaled(o.m_nProjWidth);
+    if (pj.values.size() == 1 && pj.singleDay) {
+        // The size of the fire-day markers, kept inside the plot: a radius
+        // of the period step covered the graph with monthly periods.
+        const int r = d.markerHalfWidth;
+        const int cx = std::clamp(layout.PointX(pj.firstPeriod), layout.plotLeft + r,
+                                  std::max(layout.plotLeft + r, layout.plotRight - r));
+        const int cy = std::clamp(layout.YOf(pj.values[0]), layout.plotTop + r,
+                                  std::max(layout.plotTop + r, layout.plotBottom - r));
+        dc.setPen(d.thinPen);
+        dc.setBrush(MakeSolidBrush(pj.circleColour));
+        dc.drawEllipse(QRect(QPoint(cx - r, cy - r), QPoint(cx + r - 1, cy + r - 1)));
+    } else {
+        const std::vector<int> pattern = ProjectionPattern(o.m_nProjStyle, w);
+        QPainterPath path;
+        CPatternLine line = StatsPatternPath(path, pattern);
+        for (size_t i = 0; i < pj.values.size(); ++i) {
+            const int x = layout.PointX(pj.firstPeriod + int(i));
+            const int y = layout.YOf(pj.values[i]);
+            if (i == 0) {
+                line.MoveTo(x, y);
+            } else {
+                line.LineTo(x, y);
+            }
+        }
+        StrokePathWithPen(o.m_nProjColor, dc, path, false, w);
+    }
+    DrawLegendEntry(d, legendIndex, ProjectionPattern(o.m_nProjStyle, w), o.m_nProjColor, false, w, "Projected");
+}

@@ -1,0 +1,170 @@
+#include "platform/file/TemporaryNames.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+struct KindEntry
+{
+    TemporaryKind kind;
+    const char* suffix;
+    bool folder;
+    bool swept; // the sweep removes what an ended process left
+};
+
+// Every kind, once.
+const KindEntry kKinds[] = {
+    {TemporaryKind::Whole, "tmp", false, true},
+    {TemporaryKind::Compact, "compact", false, true},
+    {TemporaryKind::Backup, "backup", false, true},
+    {TemporaryKind::State, "nfd", false, true},
+    {TemporaryKind::Claim, "claim", false, true},
+    {TemporaryKind::Staging, "staging", true, true},
+    // A file set interrupted between its renames is put right by the set's
+    // own recovery, which needs both.
+    {TemporaryKind::SetAside, "old", false, false},
+    {TemporaryKind::SetList, "set", false, false},
+};
+
+// The connection of a compacted copy leaves these beside it.
+const char* const kCompactSides[] = {"-journal", "-wal", "-shm"};
+
+constexpr char kPrefix[] = "vtl-";
+constexpr size_t kPrefixLength = sizeof kPrefix - 1;
+constexpr size_t kHostDigits = 8;
+
+std::atomic<unsigned long long> g_counter{0};
+
+const KindEntry& EntryOf(TemporaryKind kind)
+{
+    for (const KindEntry& entry : kKinds)
+        if (entry.kind == kind)
+            return entry;
+    return kKinds[0];
+}
+
+std::string NamePrefix(const std::string& folder)
+{
+    char host[kHostDigits + 1];
+    std::snprintf(host, sizeof host, "%08x", OwnHostHash());
+    std::string name = folder;
+    if (!name.empty() && name.back() != '/')
+        name += '/';
+    return name + kPrefix + host + '-' + std::to_string(static_cast<long long>(::getpid())) + '-';
+}
+
+bool IsUniqueChar(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+unsigned HostHash(const std::string& hostName)
+{
+    unsigned hash = 2166136261u;
+    for (const char c : hostName) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+unsigned OwnHostHash()
+{
+    static const unsigned hash = [] {
+        char name[HOST_NAME_MAX + 1] = {};
+        if (::gethostname(name, sizeof name - 1) != 0)
+            name[0] = '\0';
+        return HostHash(name);
+    }();
+    return hash;
+}
+
+bool IsOwnHost(unsigned host)
+{
+    return host == OwnHostHash();
+}
+
+bool IsSweptKind(TemporaryKind kind)
+{
+    return EntryOf(kind).swept;
+}
+
+bool IsEndedProcess(long long pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+std::string MakeTemporaryName(const std::string& folder, TemporaryKind kind)
+{
+    return NamePrefix(folder) + std::to_string(g_counter++) + '.' + EntryOf(kind).suffix;
+}
+
+std::string MakeTemporaryTemplate(const std::string& folder, TemporaryKind kind)
+{
+    return NamePrefix(folder) + "XXXXXX." + EntryOf(kind).suffix;
+}
+
+bool ParseTemporaryName(const std::string& fileName, TemporaryName* out)
+{
+    if (fileName.compare(0, kPrefixLength, kPrefix) != 0)
+        return false;
+    size_t at = kPrefixLength;
+    unsigned host = 0;
+    for (size_t i = 0; i < kHostDigits; ++i, ++at) {
+        if (at >= fileName.size())
+            return false;
+        const char c = fileName[at];
+        if (IsDigit(c))
+            host = host * 16 + unsigned(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            host = host * 16 + unsigned(c - 'a' + 10);
+        else
+            return false;
+    }
+    if (at >= fileName.size() || fileName[at++] != '-')
+        return false;
+    long long pid = 0;
+    const size_t pidStart = at;
+    while (at < fileName.size() && IsDigit(fileName[at])) {
+        if (pid > (std::numeric_limits<long long>::max() - 9) / 10)
+            return false;
+        pid = pid * 10 + (fileName[at++] - '0');
+    }
+    if (at == pidStart || at >= fileName.size() || fileName[at++] != '-')
+        return false;
+    const size_t uniqueStart = at;
+    while (at < fileName.size() && IsUniqueChar(fileName[at]))
+        ++at;
+    if (at == uniqueStart || at >= fileName.size() || fileName[at++] != '.')
+        return false;
+    const std::string rest = fileName.substr(at);
+    for (const KindEntry& entry : kKinds) {
+        bool match = rest == entry.suffix;
+        if (!match && entry.kind == TemporaryKind::Compact)
+            for (const char* side : kCompactSides)
+                match = match || rest == std::string(entry.suffix) + side;
+        if (match) {
+            if (out)
+                *out = TemporaryName{host, pid, entry.kind, entry.folder};
+            return true;
+        }
+    }
+    return false;
+}

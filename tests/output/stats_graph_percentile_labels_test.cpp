@@ -1,0 +1,156 @@
+#include "output/CStatsGraph.h"
+#include "output/GraphHelpers.h"
+#include "platform/draw/DrawTools.h"
+#include "support/layout_fonts.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Twelve monthly ERC periods on a 0..100 axis, the 90 % and 97 % lines on.
+CStatsGraph MonthlyErc()
+{
+    CStatsGraph g;
+    CGraphOptions& o = g.m_options;
+    o.m_nVariable = 17;
+    o.m_strVarName = "Energy Release Component";
+    o.m_dCP1 = 0.90;
+    o.m_dCP2 = 0.97;
+    o.m_nOverallCP1 = 1;
+    o.m_nOverallCP2 = 1;
+    o.m_nOverallCP1Color = RGB(0, 170, 0);
+    o.m_nOverallCP2Color = RGB(230, 0, 0);
+    g.m_strTitle = "452701-7G3PE2";
+    g.m_nPeriodLength = 28;
+    g.m_nFirstYear = 2011;
+    g.m_nYears = 10;
+    for (int month = 1; month <= 12; ++month) {
+        CStatsGraph::Period p;
+        p.count = 300;
+        p.mean = 20 + 2 * month;
+        p.sd = 5;
+        p.startMonth = p.endMonth = month;
+        p.endDay = 28;
+        g.m_periods.push_back(p);
+    }
+    g.m_dMax = 100;
+    g.FinishPrepare({0, 100});
+    return g;
+}
+
+// The value drawn on row y of a drawing's layout.
+double ValueAtRow(const CStatsGraph::Layout& layout, int y)
+{
+    return layout.minimum + (layout.plotBottom - y + 0.5) / layout.plotHeight * layout.Range();
+}
+
+QRect InkOf(const DrawnText& t) { return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align); }
+
+} // namespace
+
+// Two percentile lines a few pixels apart, in the middle of the plot and
+// just under its top: each label stands just above or under its own line,
+// with the other line neither through it nor between it and its line; the
+// two never share a row nor both stand between the lines.
+TEST(StatsGraphPercentileLabels, EachLabelStandsBesideItsOwnLine)
+{
+    const struct
+    {
+        const char* name;
+        int apart;      // pixels from the 90 % line up to the 97 % line; below when negative
+        int fromTop;    // the upper line's row below the plot's top, or below a grid line
+        bool grid;      // horizontal grid lines
+        bool underGrid = false;
+    } cases[] = {
+        {"touching", 1, 150, false},
+        {"3 px", 3, 150, false},
+        {"6 px", 6, 150, false},
+        {"12 px", 12, 150, false},
+        {"18 px", 18, 150, false},
+        {"40 px", 40, 150, false},
+        {"12 px, lines reversed", -12, 150, false},
+        {"5 px, lines reversed", -5, 150, false},
+        {"12 px, grid lines", 12, 150, true},
+        {"6 px, grid lines", 6, 131, true},
+        {"12 px under the top", 12, 8, false},
+        {"5 px under the top, grid lines", 5, 4, true},
+        {"a grid line just above, 12 px", 12, 3, true, true},
+        {"a grid line just above, 30 px", 30, 3, true, true},
+        {"a grid line just above, 40 px", 40, 4, true, true},
+        {"a grid line just above, 30 px, lines reversed", -30, 3, true, true},
+    };
+    const QSize sizes[] = {{800, 600}, {640, 480}, {1600, 1000}};
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const auto& c : cases) {
+            for (const QSize size : sizes) {
+                const std::string where = std::string(face) + ", " + c.name + ", " + std::to_string(size.width()) +
+                                          " x " + std::to_string(size.height());
+                CStatsGraph g = MonthlyErc();
+                g.m_options.m_bHorizontalLines = c.grid;
+                const CStatsGraph::Layout layout = g.LayOut(0, 0, size.width(), size.height(), GraphDrawContext{});
+                // The grid line of the tick nearest below 70.
+                const double tick = int(70 / layout.tickStep) * layout.tickStep;
+                const int gridRow = layout.plotBottom - int(tick / layout.Range() * layout.plotHeight);
+                const int upper = (c.underGrid ? gridRow : layout.plotTop) + c.fromTop;
+                const int y97 = c.apart > 0 ? upper : upper - c.apart;
+                const int y90 = c.apart > 0 ? upper + c.apart : upper;
+                g.m_dOverallCP1 = ValueAtRow(layout, y90);
+                g.m_dOverallCP2 = ValueAtRow(layout, y97);
+                ASSERT_EQ(layout.YOf(g.m_dOverallCP1), y90) << where;
+                ASSERT_EQ(layout.YOf(g.m_dOverallCP2), y97) << where;
+
+                EXPECT_EQ(DrawFaults([&](QPainter& dc, const QRect& r) {
+                              g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1, GraphDrawContext{});
+                          },
+                                     size, QPoint(0, 0)),
+                          "")
+                    << where;
+                QImage image(size, QImage::Format_RGB32);
+                TextRecorder texts;
+                {
+                    QPainter dc(&image);
+                    g.DrawGraph(dc, 0, 0, size.width(), size.height(), GraphDrawContext{});
+                }
+                const DrawnText* t90 = texts.Find("90%");
+                const DrawnText* t97 = texts.Find("97%");
+                ASSERT_TRUE(t90 && t97) << where;
+                const QRect box90 = InkOf(*t90), box97 = InkOf(*t97);
+                const int textHeight = box90.height();
+                auto check = [&](const QRect& box, int own, int other, const char* label) {
+                    const bool above = box.bottom() < own;
+                    ASSERT_TRUE(above || box.top() > own) << where << ": " << label << " on its line";
+                    // Clear pixels between the label and its own line.
+                    const int clear = above ? own - box.bottom() - 1 : box.top() - own - 1;
+                    EXPECT_GE(clear, kTextLineGap) << where << ": " << label;
+                    if (c.grid) {
+                        EXPECT_LE(clear, 3 * textHeight) << where << ": " << label;
+                    } else {
+                        EXPECT_LE(clear, kTextLineGap + 1) << where << ": " << label;
+                    }
+                    // The other line is neither through it nor between it
+                    // and its own line.
+                    const bool between = above ? other >= box.top() - kTextLineGap && other <= own
+                                               : other >= own && other <= box.bottom() + kTextLineGap;
+                    EXPECT_FALSE(between) << where << ": " << label << " by the other line";
+                };
+                check(box90, y90, y97, "90%");
+                check(box97, y97, y90, "97%");
+                EXPECT_TRUE(box90.bottom() < box97.top() || box97.bottom() < box90.top())
+                    << where << ": the labels share a row";
+                // Lines a few text heights apart do not have both labels
+                // between them.
+                const int top = std::min(y90, y97), bottom = std::max(y90, y97);
+                auto inGap = [&](const QRect& box) { return box.top() > top && box.bottom() < bottom; };
+                if (bottom - top < 4 * textHeight) {
+                    EXPECT_FALSE(inGap(box90) && inGap(box97)) << where << ": both labels between the lines";
+                }
+            }
+        }
+    }
+}

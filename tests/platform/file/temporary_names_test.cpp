@@ -1,0 +1,349 @@
+// The one rule of temporaries' names: what it makes it recognises, and the
+// sweep removes only this machine's names whose process has ended.
+
+#include "platform/file/LeftoverSweep.h"
+#include "platform/file/TemporaryNames.h"
+#include "platform/file/WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Bytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QStringList EntriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QString HostHex(unsigned host)
+{
+    return QString::asprintf("%08x", host);
+}
+
+// A name of kind as the process pid on host would have made it.
+QString NameOf(unsigned host, long long pid, const char* kind, const char* unique = "a1B2c3")
+{
+    return QStringLiteral("vtl-%1-%2-%3.%4").arg(HostHex(host)).arg(pid).arg(QLatin1String(unique),
+                                                                              QLatin1String(kind));
+}
+
+pid_t EndedPid()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+// A child process that runs until the test lets it end.
+class LiveChild
+{
+public:
+    LiveChild()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(fds[1]);
+            char c;
+            while (::read(fds[0], &c, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(fds[0]);
+        m_write = fds[1];
+    }
+    ~LiveChild()
+    {
+        if (m_write >= 0)
+            ::close(m_write);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    pid_t Pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+    int m_write = -1;
+};
+
+void MakeFile(const QString& path, const QByteArray& bytes = "x")
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+void MakeEntry(const QString& path, bool folder)
+{
+    if (!folder) {
+        MakeFile(path);
+        return;
+    }
+    ASSERT_TRUE(QDir().mkpath(path));
+    MakeFile(QDir(path).filePath(QStringLiteral("StatsTable.txt")));
+}
+
+} // namespace
+
+TEST(TemporaryNames, HostHashIsFnv1aOfTheHostName)
+{
+    EXPECT_EQ(HostHash(""), 0x811c9dc5u);
+    EXPECT_EQ(HostHash("a"), 0xe40c292cu);
+    EXPECT_EQ(HostHash("foobar"), 0xbf9cf968u);
+    char name[256] = {};
+    ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
+    EXPECT_EQ(OwnHostHash(), HostHash(name));
+    EXPECT_TRUE(IsOwnHost(OwnHostHash()));
+    EXPECT_FALSE(IsOwnHost(OwnHostHash() ^ 1u));
+}
+
+// Every kind's names and templates carry this host and process, and read
+// back as what they are.
+TEST(TemporaryNames, MadeNamesReadBackAsTheirKind)
+{
+    struct Case
+    {
+        TemporaryKind kind;
+        const char* suffix;
+        bool folder;
+    };
+    const Case cases[] = {
+        {TemporaryKind::Whole, ".tmp", false},      {TemporaryKind::Compact, ".compact", false},
+        {TemporaryKind::Backup, ".backup", false},  {TemporaryKind::State, ".nfd", false},
+        {TemporaryKind::Claim, ".claim", false},    {TemporaryKind::Staging, ".staging", true},
+        {TemporaryKind::SetAside, ".old", false},   {TemporaryKind::SetList, ".set", false},
+    };
+    const std::string prefix = "/some/folder/vtl-" + HostHex(OwnHostHash()).toStdString() + '-' +
+                               std::to_string(::getpid()) + '-';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        const std::string name = MakeTemporaryName("/some/folder/", c.kind);
+        const std::string again = MakeTemporaryName("/some/folder", c.kind);
+        const std::string pattern = MakeTemporaryTemplate("/some/folder/", c.kind);
+        EXPECT_EQ(name.compare(0, prefix.size(), prefix), 0) << name;
+        EXPECT_NE(name, again);
+        EXPECT_EQ(pattern, prefix + "XXXXXX" + c.suffix);
+        for (const std::string& path : {name, pattern}) {
+            TemporaryName parsed;
+            ASSERT_TRUE(ParseTemporaryName(path.substr(path.rfind('/') + 1), &parsed)) << path;
+            EXPECT_EQ(parsed.kind, c.kind);
+            EXPECT_EQ(parsed.host, OwnHostHash());
+            EXPECT_EQ(parsed.pid, ::getpid());
+            EXPECT_EQ(parsed.folder, c.folder);
+        }
+    }
+    // A bare folder gives a bare name.
+    EXPECT_EQ(MakeTemporaryName("", TemporaryKind::Whole).find('/'), std::string::npos);
+}
+
+// Only a whole name of the rule is one: look-alikes and the older forms
+// without a host are not.
+TEST(TemporaryNames, OnlyWholeNamesOfTheRuleAreRecognised)
+{
+    const std::string own = "vtl-0badcafe-123-";
+    const char* const recognised[] = {"vtl-0badcafe-123-7.tmp", "vtl-0badcafe-123-a1B2c3.compact-journal",
+                                      "vtl-0badcafe-123-a1B2c3.compact-wal", "vtl-0badcafe-123-a1B2c3.compact-shm",
+                                      "vtl-00000000-1-Z.staging"};
+    for (const char* name : recognised)
+        EXPECT_TRUE(ParseTemporaryName(name, nullptr)) << name;
+    const char* const others[] = {
+        "vtl123-3.tmp",                        // the older form, no host
+        "vtl123-a1B2c3.nfd",                   //
+        ".writing-123-a1B2c3",                 //
+        "VTL00012.txt.tmp123.4",               //
+        "vtl-0BADCAFE-123-7.tmp",              // host in capitals
+        "vtl-0badcaf-123-7.tmp",               // seven digits
+        "vtl-0badcafe0-123-7.tmp",             // nine
+        "vtl-0badcafe--7.tmp",                 // no pid
+        "vtl-0badcafe-12a-7.tmp",              //
+        "vtl-0badcafe-123-.tmp",               // no unique part
+        "vtl-0badcafe-123-a_b.tmp",            //
+        "vtl-0badcafe-123-7.txt",              // no such kind
+        "vtl-0badcafe-123-7.tmp~",             //
+        "vtl-0badcafe-123-7.tmp.bak",          //
+        "vtl-0badcafe-123-7.compact-journal2", //
+        "vtl-0badcafe-123-7.nfd-journal",      // sides are the compacted copy's only
+        "myvtl-0badcafe-123-7.tmp",            //
+        "vtl-0badcafe-123-7",                  //
+        "vtl-0badcafe-99999999999999999999-7.tmp",
+    };
+    for (const char* name : others)
+        EXPECT_FALSE(ParseTemporaryName(name, nullptr)) << name;
+    TemporaryName parsed;
+    ASSERT_TRUE(ParseTemporaryName(own + "x.claim", &parsed));
+    EXPECT_EQ(parsed.host, 0x0badcafeu);
+    EXPECT_EQ(parsed.pid, 123);
+    EXPECT_EQ(parsed.kind, TemporaryKind::Claim);
+}
+
+TEST(TemporaryNames, OnlyAnEndedProcessIsEnded)
+{
+    LiveChild running;
+    ASSERT_GT(running.Pid(), 0);
+    EXPECT_TRUE(IsEndedProcess(EndedPid()));
+    EXPECT_FALSE(IsEndedProcess(running.Pid()));
+    EXPECT_FALSE(IsEndedProcess(::getpid()));
+    // Not to be judged: counts as running.
+    for (const long long pid : {0LL, -1LL, 1LL << 40})
+        EXPECT_FALSE(IsEndedProcess(pid)) << pid;
+}
+
+// This machine's temporaries of an ended process go, whatever kind; another
+// machine's, a running process's, this process's, links and entries of the
+// wrong type stay.
+TEST(LeftoverSweep, RemovesOnlyThisHostsTemporariesOfEndedProcesses)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LiveChild running;
+    ASSERT_GT(running.Pid(), 0);
+    const unsigned own = OwnHostHash();
+    const unsigned other = own ^ 0x10000001u;
+    const long long ended = EndedPid();
+    struct Case
+    {
+        QString name;
+        bool folder;
+        bool removed;
+    };
+    const Case cases[] = {
+        {NameOf(own, ended, "tmp", "3"), false, true},
+        {NameOf(own, ended, "compact"), false, true},
+        {NameOf(own, ended, "compact-journal"), false, true},
+        {NameOf(own, ended, "compact-wal"), false, true},
+        {NameOf(own, ended, "backup"), false, true},
+        {NameOf(own, ended, "nfd"), false, true},
+        {NameOf(own, ended, "claim", "4"), false, true},
+        {NameOf(own, ended, "staging"), true, true},
+        // Another machine's pid says nothing about this machine's processes.
+        {NameOf(other, ended, "tmp", "3"), false, false},
+        {NameOf(other, ended, "nfd"), false, false},
+        {NameOf(other, ended, "staging"), true, false},
+        {NameOf(own, running.Pid(), "tmp", "3"), false, false},
+        {NameOf(own, running.Pid(), "staging"), true, false},
+        {NameOf(own, ::getpid(), "compact"), false, false},
+        // A folder of a file's name, a file of a folder's name.
+        {NameOf(own, ended, "tmp", "5"), true, false},
+        {NameOf(own, ended, "staging", "Zx9Yw8"), false, false},
+        // The older forms carry no host: nobody can tell whose they are.
+        {QStringLiteral("vtl%1-3.tmp").arg(ended), false, false},
+        {QStringLiteral(".writing-%1-Zx9Yw8").arg(ended), true, false},
+        {QStringLiteral("ridge.vtdb"), false, false},
+        {QStringLiteral("VTL00003.txt"), false, false},
+    };
+    for (const Case& c : cases)
+        MakeEntry(dir.filePath(c.name), c.folder);
+    // A link of a temporary's name, and the file it names, stay.
+    const QString link = NameOf(own, ended, "tmp", "9");
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("ridge.vtdb")), dir.filePath(link)));
+
+    RemoveLeftovers(Bytes(dir.path()));
+
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed) << c.name.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath(link)).isSymLink());
+}
+
+// A claim holds a name by a link to it. The claim of an ended process goes
+// with the name while the name is still the claim (never written); a name
+// its holder wrote over is a report and stays. A running holder keeps both.
+TEST(LeftoverSweep, AClaimGoesWithTheNameItStillHolds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LiveChild running;
+    ASSERT_GT(running.Pid(), 0);
+    const long long ended = EndedPid();
+    struct Case
+    {
+        QString claim;
+        QString name;
+        bool written; // the name was written over after the claim
+        bool claimRemoved;
+        bool nameRemoved;
+    };
+    const Case cases[] = {
+        {NameOf(OwnHostHash(), ended, "claim", "1"), QStringLiteral("VTL00000.txt"), false, true, true},
+        {NameOf(OwnHostHash(), ended, "claim", "2"), QStringLiteral("VTL00001.txt"), true, true, false},
+        {NameOf(OwnHostHash(), running.Pid(), "claim", "3"), QStringLiteral("VTL00002.txt"), false, false, false},
+        {NameOf(OwnHostHash() ^ 1u, ended, "claim", "4"), QStringLiteral("VTL00003.txt"), false, false, false},
+    };
+    for (const Case& c : cases) {
+        MakeFile(dir.filePath(c.claim), QByteArray());
+        ASSERT_EQ(::link(Bytes(dir.filePath(c.claim)).c_str(), Bytes(dir.filePath(c.name)).c_str()), 0);
+        if (c.written) {
+            ASSERT_TRUE(WriteWholeFile(dir.filePath(c.name), "a report"));
+        }
+    }
+
+    RemoveLeftovers(Bytes(dir.path()));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(c.claim)), !c.claimRemoved);
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.nameRemoved);
+    }
+    QFile written(dir.filePath(QStringLiteral("VTL00001.txt")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("a report"));
+}
+
+// An export killed in the middle of its write leaves its temporary; the
+// next write into that folder, of any file, removes it first.
+TEST(LeftoverSweep, AKilledWritersTemporaryGoesAtTheNextWriteIntoItsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString exported = dir.filePath(QStringLiteral("weather.fw13"));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Killed by the file size limit it may not survive.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit size{};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = 256;
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        WriteWholeFile(exported, QByteArray(65536, 'w'));
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write was not cut";
+    // Only the killed writer's temporary stands.
+    const QStringList left = EntriesOf(dir.path());
+    ASSERT_FALSE(left.isEmpty());
+    for (const QString& name : left) {
+        TemporaryName parsed;
+        EXPECT_TRUE(ParseTemporaryName(Bytes(name), &parsed) && parsed.pid == pid) << name.toStdString();
+    }
+
+    const QString image = dir.filePath(QStringLiteral("graph.png"));
+    ASSERT_TRUE(WriteWholeFile(image, "an image"));
+    EXPECT_EQ(EntriesOf(dir.path()), QStringList{QStringLiteral("graph.png")});
+}

@@ -1,0 +1,178 @@
+#include "rating/CTarvex.h"
+#include "rating/StateFileCalls.h"
+#include "rating/StateFileReport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace statefileseam {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> g_reports;
+
+void NoteReport(const char* message)
+{
+    g_reports.emplace_back(message);
+}
+
+bool IsFolder(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int FailingFileSync(int fd)
+{
+    if (IsFolder(fd))
+        return ::fsync(fd);
+    errno = EIO;
+    return -1;
+}
+
+int FailingFolderSync(int fd)
+{
+    if (!IsFolder(fd))
+        return ::fsync(fd);
+    errno = EIO;
+    return -1;
+}
+
+int FailingFileClose(int fd)
+{
+    const bool folder = IsFolder(fd);
+    ::close(fd);
+    if (folder)
+        return 0;
+    errno = EIO;
+    return -1;
+}
+
+int FailingRename(const char*, const char*)
+{
+    errno = EIO;
+    return -1;
+}
+
+class ScopedStateCalls
+{
+public:
+    explicit ScopedStateCalls(const StateFileCalls& calls) : m_previous(SetStateFileCalls(calls)) {}
+    ~ScopedStateCalls() { SetStateFileCalls(m_previous); }
+
+private:
+    StateFileCalls m_previous;
+};
+
+class StateFileSeam : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/state_seam_XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        m_dir = folder;
+        g_reports.clear();
+        m_previous = SetStateFileReporter(NoteReport);
+    }
+    void TearDown() override
+    {
+        SetStateFileReporter(m_previous);
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_dir;
+    StateFileReporter m_previous = nullptr;
+};
+
+std::string ReadWhole(const std::string& p)
+{
+    std::ifstream in(p);
+    std::stringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A sync, close or rename of the state's temporary that fails is a failed
+// save, reported with its path and reason: the old state stays byte for
+// byte and no temporary is left. A folder that cannot be synced after the
+// rename is reported too, with the new state in place.
+TEST_F(StateFileSeam, AFailedFinishingStepIsAFailedSave)
+{
+    const struct
+    {
+        const char* name;
+        StateFileCalls calls;
+        bool newInPlace;
+    } cases[] = {
+        {"sync", {FailingFileSync, nullptr, nullptr}, false},
+        {"close", {nullptr, FailingFileClose, nullptr}, false},
+        {"rename", {nullptr, nullptr, FailingRename}, false},
+        {"folder sync", {FailingFolderSync, nullptr, nullptr}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string p = Path("042401.nfd");
+        std::ofstream(p) << "older\n";
+        g_reports.clear();
+        SetStateFileReporter(NoteReport);
+        CTarvex t;
+        short saved = 0;
+        {
+            ScopedStateCalls calls(c.calls);
+            saved = t.SaveState(p.c_str());
+        }
+        EXPECT_EQ(saved, -1);
+        ASSERT_EQ(g_reports.size(), 1u);
+        EXPECT_NE(g_reports[0].find(p + "\n" + std::strerror(EIO)), std::string::npos) << g_reports[0];
+        const std::string text = ReadWhole(p);
+        if (c.newInPlace)
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 86);
+        else
+            EXPECT_EQ(text, "older\n");
+        EXPECT_EQ(Entries(), std::vector<std::string>{"042401.nfd"});
+        ASSERT_EQ(::unlink(p.c_str()), 0);
+    }
+}
+
+// A new state file is made as any new file is: its mode follows the umask.
+TEST_F(StateFileSeam, ANewStateFileFollowsTheUmask)
+{
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        const std::string p = Path("042401.nfd");
+        const mode_t previous = ::umask(mask);
+        CTarvex t;
+        const short saved = t.SaveState(p.c_str());
+        ::umask(previous);
+        ASSERT_EQ(saved, 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(p.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0666 & ~mask));
+        ASSERT_EQ(::unlink(p.c_str()), 0);
+    }
+}
+
+} // namespace statefileseam
