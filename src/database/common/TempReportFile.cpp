@@ -26,10 +26,14 @@ QString g_folder;
 
 // A name this process holds: the claim file linked to it (empty where the
 // file system has no links and the name itself was made), and the file the
-// name was when it was claimed.
+// name was when it was claimed. The claim file, or else an open descriptor,
+// keeps that file alive, so its inode number cannot pass to another file
+// while the name is held.
 struct HeldName
 {
     std::string claim;
+    int pin = -1; // without a claim file
+    pid_t owner = 0;
     dev_t dev = 0;
     ino_t ino = 0;
 };
@@ -46,11 +50,33 @@ QByteArray ReportFolderBytes(const QString& folder)
     return bytes;
 }
 
-// True while path is still the file that was claimed.
-bool StillClaimed(const QByteArray& path, const HeldName& held)
+bool IsFile(const char* path, const HeldName& held)
 {
     struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && st.st_dev == held.dev && st.st_ino == held.ino;
+    return ::lstat(path, &st) == 0 && st.st_dev == held.dev && st.st_ino == held.ino;
+}
+
+// True while path is still the file that this process claimed. A claim
+// file someone removed no longer vouches for the inode number.
+bool StillClaimed(const QByteArray& path, const HeldName& held)
+{
+    if (held.owner != ::getpid())
+        return false;
+    if (!held.claim.empty() && !IsFile(held.claim.c_str(), held))
+        return false;
+    return IsFile(path.constData(), held);
+}
+
+// Lets go of a held name: its claim file goes, the name stays. What a
+// forked child inherited is its parent's, and is left alone.
+void LetGo(const HeldName& held)
+{
+    if (held.owner != ::getpid())
+        return;
+    if (!held.claim.empty() && IsFile(held.claim.c_str(), held))
+        ::unlink(held.claim.c_str());
+    if (held.pin >= 0)
+        ::close(held.pin);
 }
 
 // Claims whose name was since written or removed hold nothing any more.
@@ -61,8 +87,7 @@ void DropSpentClaims()
             ++it;
             continue;
         }
-        if (!it->second.claim.empty())
-            ::unlink(it->second.claim.c_str());
+        LetGo(it->second);
         it = g_held.erase(it);
     }
 }
@@ -99,7 +124,7 @@ int TakeName(const QByteArray& path, std::string& claim, HeldName* held)
         if (::link(claim.c_str(), path.constData()) == 0) {
             if (::lstat(path.constData(), &st) != 0)
                 return -1;
-            *held = HeldName{claim, st.st_dev, st.st_ino};
+            *held = HeldName{claim, -1, ::getpid(), st.st_dev, st.st_ino};
             return 1;
         }
         if (errno == EEXIST)
@@ -112,13 +137,12 @@ int TakeName(const QByteArray& path, std::string& claim, HeldName* held)
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0)
         return errno == EEXIST ? 0 : -1;
-    const bool known = ::fstat(fd, &st) == 0;
-    ::close(fd);
-    if (!known) {
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
         ::unlink(path.constData());
         return -1;
     }
-    *held = HeldName{std::string(), st.st_dev, st.st_ino};
+    *held = HeldName{std::string(), fd, ::getpid(), st.st_dev, st.st_ino};
     return 1;
 }
 
@@ -161,6 +185,8 @@ char* GetTempReportFileName(const QString& folder)
         char* copy = strdup(path.constData());
         if (!copy) {
             ::unlink(path.constData());
+            if (held.pin >= 0)
+                ::close(held.pin);
             break;
         }
         g_held[path] = held;
@@ -184,8 +210,7 @@ void ReleaseTempReportFileName(const QString& path)
     const auto it = g_held.find(QFile::encodeName(path));
     if (it == g_held.end())
         return;
-    if (!it->second.claim.empty())
-        ::unlink(it->second.claim.c_str());
+    LetGo(it->second);
     g_held.erase(it);
 }
 
@@ -199,7 +224,6 @@ void AbandonTempReportFileName(const QString& path)
         return;
     if (StillClaimed(it->first, it->second))
         ::unlink(it->first.constData());
-    if (!it->second.claim.empty())
-        ::unlink(it->second.claim.c_str());
+    LetGo(it->second);
     g_held.erase(it);
 }

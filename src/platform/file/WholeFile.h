@@ -23,7 +23,8 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reaso
 // and from removed. False when the move could not be made, any refused
 // rename included (*reason gets the system's words; a source that could
 // not be removed is named in it): from then stays as it was, and so does a
-// file replaced at to.
+// file replaced at to. A failed sync of to's folder after the rename is a
+// failure too, said with the file already moved.
 bool MoveWholeFile(const QString& from, const QString& to, QString* reason = nullptr);
 
 // Whether a copy may replace a file at its target, or takes a free name only.
