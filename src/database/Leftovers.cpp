@@ -28,11 +28,6 @@ QString CompactCopyTemplate(const QString& target)
     return LeftoverTemplate(QFileInfo(target).absolutePath(), TemporaryKind::Compact);
 }
 
-QString BackupCopyTemplate(const QString& backup)
-{
-    return LeftoverTemplate(QFileInfo(backup).absolutePath(), TemporaryKind::Backup);
-}
-
 QString StagingFolderTemplate(const QString& folder)
 {
     return LeftoverTemplate(QDir(folder).absolutePath(), TemporaryKind::Staging);

@@ -7,11 +7,9 @@
 
 // QTemporaryFile template of a compacted copy that is renamed onto target.
 QString CompactCopyTemplate(const QString& target);
-// QTemporaryFile template of a backup copy that is renamed to backup.
-QString BackupCopyTemplate(const QString& backup);
 // QTemporaryDir template of a staging folder in folder.
 QString StagingFolderTemplate(const QString& folder);
 
-// RemoveLeftovers of platform/file/TemporaryNames.h for a folder given as
+// RemoveLeftovers of platform/file/LeftoverSweep.h for a folder given as
 // the program holds it.
 void RemoveLeftovers(const QString& folder);

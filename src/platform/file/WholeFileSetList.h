@@ -3,7 +3,7 @@
 // What a WholeFileSet writes down before it renames anything, so that a set
 // cut short by a kill is finished or undone by whoever next sweeps its
 // folder: every file of the set all new, or all old. Plain C++ (no Qt): the
-// sweep of TemporaryNames.h runs it before it removes temporaries, which a
+// sweep of LeftoverSweep.h runs it before it removes temporaries, which a
 // set cut short still needs.
 //
 // A list names bare names in its own folder only: the set's files, their
