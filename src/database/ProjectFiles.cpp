@@ -5,14 +5,15 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/file/WholeFile.h"
+#include "platform/file/WholeFileCalls.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -90,11 +91,9 @@ bool Replace(const QString& copy, const QString& target, QFileDevice::Permission
     QString reason;
     if (!SyncWholeFile(copy, &reason))
         return Fail(pError, reason);
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(copy).toStdString(),
-                            QFile::encodeName(target).toStdString(), ec);
-    if (ec)
-        return Fail(pError, QString::fromStdString(ec.message()));
+    // The copy lies beside target, so the rename never crosses file systems.
+    if (GetWholeFileCalls().rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
+        return Fail(pError, QString::fromLocal8Bit(std::strerror(errno)));
     // The new name lasts a power cut only once its folder is synced.
     if (!SyncFolderOf(target, &reason))
         return Fail(pError, reason);

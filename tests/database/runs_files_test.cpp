@@ -215,6 +215,43 @@ TEST_F(ProjectFilesTest, ACopyThatCannotBeSyncedReplacesNothing)
     EXPECT_EQ(FilesInFolder(), (QStringList{"copy.vtdb", "project.vtdb"}));
 }
 
+// A refused rename of the finished copy (a busy file, or another disk that
+// a rename cannot reach) is said with the system's words and replaces
+// nothing: the older file and the project stay, no copy is left.
+TEST_F(ProjectFilesTest, ACopyWhoseRenameIsRefusedReplacesNothing)
+{
+    const QString target = m_dir.filePath("copy.vtdb");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("keep me");
+    }
+    const QByteArray original = Bytes(m_project);
+    static int s_error = 0;
+    for (const int error : {EXDEV, EBUSY}) {
+        SCOPED_TRACE(error);
+        s_error = error;
+        WholeFileCalls refusing;
+        refusing.rename = [](const char*, const char*) {
+            errno = s_error;
+            return -1;
+        };
+        const WholeFileCalls previous = SetWholeFileCalls(refusing);
+        QString saveError;
+        QString compactError;
+        const bool saved = CopyProjectTo(m_project, target, &saveError);
+        const bool compacted = CompactProject(m_project, &compactError);
+        SetWholeFileCalls(previous);
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(compacted);
+        EXPECT_EQ(saveError, QString::fromLocal8Bit(std::strerror(error)));
+        EXPECT_EQ(compactError, saveError);
+        EXPECT_EQ(Bytes(target), QByteArray("keep me"));
+        EXPECT_EQ(Bytes(m_project), original);
+        EXPECT_EQ(FilesInFolder(), (QStringList{"copy.vtdb", "project.vtdb"}));
+    }
+}
+
 TEST_F(ProjectFilesTest, CompactedCopyNeverOverwrites)
 {
     const QString target = m_dir.filePath("copy.vtdb");

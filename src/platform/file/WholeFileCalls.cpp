@@ -1,11 +1,9 @@
 #include "platform/file/WholeFileCalls.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include "platform/file/FolderSync.h"
 
-#include <fcntl.h>
+#include <cstdio>
+
 #include <unistd.h>
 
 namespace {
@@ -51,16 +49,5 @@ WholeFileCalls SetWholeFileCalls(const WholeFileCalls& calls)
 
 int SyncFolderOfPath(const char* path)
 {
-    const char* slash = std::strrchr(path, '/');
-    const std::string folder = !slash ? std::string(".") : slash == path ? std::string("/")
-                                                                         : std::string(path, size_t(slash - path));
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = 0;
-    if (g_calls.sync(fd) != 0 && errno != EINVAL)
-        error = errno;
-    if (g_calls.close(fd) != 0 && !error)
-        error = errno;
-    return error;
+    return SyncFolderOfPathWith(path, g_calls.sync, g_calls.close);
 }

@@ -18,13 +18,13 @@ namespace {
 
 PrintDialogHook g_hook;
 
-} // namespace
-
-bool ExecPrintDialog(QPrinter& printer, QWidget* parent, const QString& folder)
+// The print dialog for printer. True when the user chose to print; printer
+// then holds the choice, and *pdfPath the PDF file the job goes to instead
+// (empty for a printer). The printer itself is left naming no file.
+bool ExecPrintDialog(QPrinter& printer, QWidget* parent, const QString& folder, QString* pdfPath)
 {
-    if (g_hook)
-        return g_hook(printer);
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    pdfPath->clear();
+    if (QPrinterInfo::availablePrinterNames().isEmpty() && !g_hook) {
         FileDialogRequest request;
         request.bSave = true;
         request.strTitle = QStringLiteral("Print to PDF File");
@@ -33,25 +33,34 @@ bool ExecPrintDialog(QPrinter& printer, QWidget* parent, const QString& folder)
         request.bOverwritePrompt = true;
         request.pParent = parent;
         request.strFolder = folder;
-        const QString path = GetFileName(request);
-        if (path.isEmpty())
+        *pdfPath = GetFileName(request);
+        if (pdfPath->isEmpty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
         return true;
     }
-    QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    return dialog.exec() == QDialog::Accepted;
+    bool chosen = false;
+    if (g_hook) {
+        chosen = g_hook(printer);
+    } else {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        chosen = dialog.exec() == QDialog::Accepted;
+    }
+    *pdfPath = printer.outputFileName();
+    printer.setOutputFileName(QString());
+    return chosen;
 }
+
+} // namespace
 
 int RunPrintJob(QPrinter& printer, QWidget* parent, const QString& folder, const PagePainter& paint)
 {
-    if (!ExecPrintDialog(printer, parent, folder))
+    QString path;
+    if (!ExecPrintDialog(printer, parent, folder, &path))
         return 0;
-    const QString path = printer.outputFileName();
     if (path.isEmpty()) {
         const int pages = paint(printer);
         // Painters differ in what they return when the printer refused
@@ -76,9 +85,7 @@ int RunPrintJob(QPrinter& printer, QWidget* parent, const QString& folder, const
     if (printer.fullPage())
         setup.layout.setMargins(QMarginsF());
     setup.nResolution = printer.resolution();
-    // The printer never writes the file itself, in this job or a later one
-    // on the same printer: the PDF is made in memory.
-    printer.setOutputFileName(QString());
+    // The PDF is made in memory and written whole.
     QString error;
     int pages = 0;
     if (PrintToPdfFile(path, setup, paint, &error, &pages))
