@@ -1,27 +1,8 @@
 #include "StateFileCalls.h"
 
-#include "platform/file/FolderSync.h"
-
-#include <cstdio>
-
-#include <unistd.h>
+#include "platform/file/SystemFileCalls.h"
 
 namespace {
-
-int SystemSync(int fd)
-{
-    return ::fsync(fd);
-}
-
-int SystemClose(int fd)
-{
-    return ::close(fd);
-}
-
-int SystemRename(const char* from, const char* to)
-{
-    return std::rename(from, to);
-}
 
 StateFileCalls g_calls{SystemSync, SystemClose, SystemRename};
 

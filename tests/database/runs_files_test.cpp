@@ -65,6 +65,34 @@ protected:
         return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
+    // With calls that refuse one step of putting a copy in place, Save As
+    // over an older file and Compact both fail with the system's words for
+    // error and replace nothing: the older file and the project stay, and no
+    // copy is left beside them.
+    void ExpectARefusedStepReplacesNothing(const WholeFileCalls& refusing, int error)
+    {
+        const QString target = m_dir.filePath("copy.vtdb");
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("keep me");
+        }
+        const QByteArray original = Bytes(m_project);
+        const WholeFileCalls previous = SetWholeFileCalls(refusing);
+        QString saveError;
+        QString compactError;
+        const bool saved = CopyProjectTo(m_project, target, &saveError);
+        const bool compacted = CompactProject(m_project, &compactError);
+        SetWholeFileCalls(previous);
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(compacted);
+        EXPECT_EQ(saveError, QString::fromLocal8Bit(std::strerror(error)));
+        EXPECT_EQ(compactError, saveError);
+        EXPECT_EQ(Bytes(target), QByteArray("keep me"));
+        EXPECT_EQ(Bytes(m_project), original);
+        EXPECT_EQ(FilesInFolder(), (QStringList{"copy.vtdb", "project.vtdb"}));
+    }
+
     // Overwrites one page of table data with garbage: the file still opens.
     void CorruptDataPages(const QString& path)
     {
@@ -184,49 +212,21 @@ TEST_F(ProjectFilesTest, FailedSaveAsLeavesBothFilesAsTheyWere)
     EXPECT_EQ(FilesInFolder(), (QStringList{"copy.vtdb", "project.vtdb"}));
 }
 
-// A copy that cannot be brought to the disk replaces nothing: Save As keeps
-// the older file, Compact the project, and no copy is left beside them.
+// A copy that cannot be brought to the disk replaces nothing.
 TEST_F(ProjectFilesTest, ACopyThatCannotBeSyncedReplacesNothing)
 {
-    const QString target = m_dir.filePath("copy.vtdb");
-    {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("keep me");
-    }
-    const QByteArray original = Bytes(m_project);
     WholeFileCalls failing;
     failing.sync = [](int) {
         errno = EIO;
         return -1;
     };
-    const WholeFileCalls previous = SetWholeFileCalls(failing);
-    QString saveError;
-    QString compactError;
-    const bool saved = CopyProjectTo(m_project, target, &saveError);
-    const bool compacted = CompactProject(m_project, &compactError);
-    SetWholeFileCalls(previous);
-    EXPECT_FALSE(saved);
-    EXPECT_FALSE(compacted);
-    EXPECT_EQ(saveError, QString::fromLocal8Bit(std::strerror(EIO)));
-    EXPECT_EQ(compactError, saveError);
-    EXPECT_EQ(Bytes(target), QByteArray("keep me"));
-    EXPECT_EQ(Bytes(m_project), original);
-    EXPECT_EQ(FilesInFolder(), (QStringList{"copy.vtdb", "project.vtdb"}));
+    ExpectARefusedStepReplacesNothing(failing, EIO);
 }
 
-// A refused rename of the finished copy (a busy file, or another disk that
-// a rename cannot reach) is said with the system's words and replaces
-// nothing: the older file and the project stay, no copy is left.
+// Nor does a copy whose rename is refused (a busy file, or another disk
+// that a rename cannot reach).
 TEST_F(ProjectFilesTest, ACopyWhoseRenameIsRefusedReplacesNothing)
 {
-    const QString target = m_dir.filePath("copy.vtdb");
-    {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("keep me");
-    }
-    const QByteArray original = Bytes(m_project);
     static int s_error = 0;
     for (const int error : {EXDEV, EBUSY}) {
         SCOPED_TRACE(error);
@@ -236,19 +236,7 @@ TEST_F(ProjectFilesTest, ACopyWhoseRenameIsRefusedReplacesNothing)
             errno = s_error;
             return -1;
         };
-        const WholeFileCalls previous = SetWholeFileCalls(refusing);
-        QString saveError;
-        QString compactError;
-        const bool saved = CopyProjectTo(m_project, target, &saveError);
-        const bool compacted = CompactProject(m_project, &compactError);
-        SetWholeFileCalls(previous);
-        EXPECT_FALSE(saved);
-        EXPECT_FALSE(compacted);
-        EXPECT_EQ(saveError, QString::fromLocal8Bit(std::strerror(error)));
-        EXPECT_EQ(compactError, saveError);
-        EXPECT_EQ(Bytes(target), QByteArray("keep me"));
-        EXPECT_EQ(Bytes(m_project), original);
-        EXPECT_EQ(FilesInFolder(), (QStringList{"copy.vtdb", "project.vtdb"}));
+        ExpectARefusedStepReplacesNothing(refusing, error);
     }
 }
 

@@ -202,7 +202,11 @@ char* GetTempReportFileName()
     return GetTempReportFileName(GetTempReportFolder());
 }
 
-void ReleaseTempReportFileName(const QString& path)
+namespace {
+
+// Lets go of the name at path this process holds; with removeUnwritten,
+// the name itself goes too while it is still the claimed, unwritten file.
+void GiveBack(const QString& path, bool removeUnwritten)
 {
     if (path.isEmpty())
         return;
@@ -210,20 +214,20 @@ void ReleaseTempReportFileName(const QString& path)
     const auto it = g_held.find(QFile::encodeName(path));
     if (it == g_held.end())
         return;
+    if (removeUnwritten && StillClaimed(it->first, it->second))
+        ::unlink(it->first.constData());
     LetGo(it->second);
     g_held.erase(it);
 }
 
+} // namespace
+
+void ReleaseTempReportFileName(const QString& path)
+{
+    GiveBack(path, false);
+}
+
 void AbandonTempReportFileName(const QString& path)
 {
-    if (path.isEmpty())
-        return;
-    const std::lock_guard<std::mutex> lock(g_heldMutex);
-    const auto it = g_held.find(QFile::encodeName(path));
-    if (it == g_held.end())
-        return;
-    if (StillClaimed(it->first, it->second))
-        ::unlink(it->first.constData());
-    LetGo(it->second);
-    g_held.erase(it);
+    GiveBack(path, true);
 }

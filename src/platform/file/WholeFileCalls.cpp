@@ -1,32 +1,8 @@
 #include "platform/file/WholeFileCalls.h"
 
-#include "platform/file/FolderSync.h"
-
-#include <cstdio>
-
-#include <unistd.h>
+#include "platform/file/SystemFileCalls.h"
 
 namespace {
-
-int SystemSync(int fd)
-{
-    return ::fsync(fd);
-}
-
-int SystemClose(int fd)
-{
-    return ::close(fd);
-}
-
-int SystemRename(const char* from, const char* to)
-{
-    return std::rename(from, to);
-}
-
-int SystemUnlink(const char* path)
-{
-    return ::unlink(path);
-}
 
 WholeFileCalls g_calls{SystemSync, SystemClose, SystemRename, SystemUnlink};
 

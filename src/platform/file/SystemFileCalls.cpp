@@ -1,10 +1,32 @@
-#include "platform/file/FolderSync.h"
+#include "platform/file/SystemFileCalls.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include <fcntl.h>
+#include <unistd.h>
+
+int SystemSync(int fd)
+{
+    return ::fsync(fd);
+}
+
+int SystemClose(int fd)
+{
+    return ::close(fd);
+}
+
+int SystemRename(const char* from, const char* to)
+{
+    return std::rename(from, to);
+}
+
+int SystemUnlink(const char* path)
+{
+    return ::unlink(path);
+}
 
 int SyncFolderOfPathWith(const char* path, int (*sync)(int fd), int (*close)(int fd))
 {
