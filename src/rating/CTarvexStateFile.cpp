@@ -3,6 +3,7 @@
 #include "StateFileCalls.h"
 #include "StateFileReport.h"
 
+#include "platform/file/SystemFileCalls.h"
 #include "platform/file/TemporaryNames.h"
 
 #include <fcntl.h>
@@ -319,22 +320,6 @@ StateFileReporter SetStateFileReporter(StateFileReporter reporter)
 namespace {
 
 // Every byte to fd; 0 or the error that stopped it.
-int WriteEveryByte(int fd, const std::string& bytes)
-{
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : ENOSPC;
-        data += n;
-        left -= size_t(n);
-    }
-    return 0;
-}
-
 // Creates the temporary beside path, filling the template's six X itself:
 // created as any new file is, so its mode follows the umask.
 int CreateTemporary(const char* path, std::string& temp)
@@ -401,7 +386,7 @@ short CTarvex::SaveState(const char* path)
         const int fd = OpenInPlace(path);
         if (fd < 0)
             return fail(errno);
-        int error = WriteEveryByte(fd, text);
+        int error = WriteEveryByte(fd, text.data(), text.size());
         if (calls.close(fd) != 0 && !error)
             error = errno;
         if (error)
@@ -415,7 +400,7 @@ short CTarvex::SaveState(const char* path)
         // without modes keeps its own.
         if (exists && S_ISREG(st.st_mode))
             (void)::fchmod(fd, st.st_mode & 07777);
-        int error = WriteEveryByte(fd, text);
+        int error = WriteEveryByte(fd, text.data(), text.size());
         if (!error && calls.sync(fd) != 0 && errno != EINVAL)
             error = errno;
         if (calls.close(fd) != 0 && !error)

@@ -28,6 +28,20 @@ int SystemUnlink(const char* path)
     return ::unlink(path);
 }
 
+int WriteEveryByte(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        data += n;
+        size -= size_t(n);
+    }
+    return 0;
+}
+
 int SyncFolderOfPathWith(const char* path, int (*sync)(int fd), int (*close)(int fd))
 {
     const char* slash = std::strrchr(path, '/');

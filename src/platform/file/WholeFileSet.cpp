@@ -2,6 +2,7 @@
 
 #include "platform/file/WholeFileCalls.h"
 #include "platform/file/LeftoverSweep.h"
+#include "platform/file/SystemFileCalls.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileSetList.h"
 
@@ -27,21 +28,9 @@ bool FailWith(QString* reason, int error)
     return false;
 }
 
-// Every byte to fd; 0 or the error that stopped it.
 int WriteEveryByte(int fd, const QByteArray& bytes)
 {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : ENOSPC;
-        data += n;
-        left -= n;
-    }
-    return 0;
+    return WriteEveryByte(fd, bytes.constData(), size_t(bytes.size()));
 }
 
 // Every byte from in to out, a piece at a time, so a large file never sits

@@ -1,6 +1,7 @@
 #include "platform/file/WholeFileSetList.h"
 
 #include "platform/file/TemporaryNames.h"
+#include "platform/file/WholeFileCalls.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -63,15 +64,6 @@ bool ReadSmallFile(const std::string& path, std::string* bytes)
     }
     ::close(fd);
     return ok;
-}
-
-void SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -201,11 +193,12 @@ void RecoverWholeFileSets(const std::string& folder)
         std::vector<WholeFileSetItem> items;
         WholeFileSetWay way = WholeFileSetWay::Forward;
         if (ParseWholeFileSetList(bytes, owner.pid, owner.host, &items, &way)) {
-            const int error = way == WholeFileSetWay::Forward ? FinishWholeFileSet(dir, items, std::rename)
-                                                              : UndoWholeFileSet(dir, items, std::rename);
+            const auto rename = GetWholeFileCalls().rename;
+            const int error = way == WholeFileSetWay::Forward ? FinishWholeFileSet(dir, items, rename)
+                                                              : UndoWholeFileSet(dir, items, rename);
             if (error)
                 continue; // kept for the next sweep
-            SyncFolder(dir);
+            SyncFolderOfPath(dir.c_str());
         }
         ::unlink(path.c_str());
     }
