@@ -1,5 +1,6 @@
 // The monkey let loose on the dialogs that hold grids, over a small project.
 #include "shell/ShellFixture.h"
+#include "support/one_day_station.h"
 
 #include "batch/ui/CBatchManageDialog.h"
 #include "batch/ui/CRunRestoreDialog.h"
@@ -28,7 +29,7 @@
 namespace {
 
 // One station with a day of hourly weather, the working set on it.
-class DialogMonkeyTest : public ShellTest
+class DialogMonkeyTest : public onedaystation::OneDayStationTest
 {
 protected:
     void SetUp() override
@@ -36,19 +37,7 @@ protected:
         ShellTest::SetUp();
         Start();
         m_db.Open(MakeProject(QStringLiteral("monkey.vtdb")));
-        m_db.ExecuteSQL(QStringLiteral("INSERT INTO WxStation (StationID, Name, NFDRSFM, LatDegrees, ClimateCls, "
-                                       "SlopeCls, GreenJulian, FreezeJulian, StartKBDI, AvgPrecip, Start1000, "
-                                       "RegSchedObs) VALUES ('ST1', 'Alpha', 'G', 45, 2, 1, '2000-04-15 00:00:00', "
-                                       "'2000-10-15 00:00:00', 100, 20, 20, 13)"),
-                        {});
-        for (int h = 0; h < 24; ++h)
-            m_db.ExecuteSQL(QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, Hour, DailyObs, Temp, RH, WS) "
-                                           "VALUES ('ST1', ?, ?, ?, ?, 40, 5)"),
-                            {QString::asprintf("2010-07-01 %02d:00:00", h), h, h == 13 ? 1 : 0, 50 + h});
-        m_db.ExecuteSQL(QStringLiteral("UPDATE vtlDescription SET [SIG/Station] = 'ST1', StartYear = 2010, "
-                                       "EndYear = 2010, StartMonth = 'June', StartDay = 1, EndMonth = 'July', "
-                                       "EndDay = 31, PeriodLength = '7'"),
-                        {});
+        onedaystation::AddStationDay(m_db);
         // Two saved runs in a batch.
         for (int id = 1; id <= 2; ++id) {
             m_db.ExecuteSQL(QStringLiteral("INSERT INTO vtlRuns (runID, Description, CreatedOn) VALUES (?, ?, ?)"),
@@ -69,20 +58,8 @@ protected:
                                        "(1, 2008, '2008-10-01 00:00:00', 'a'), (1, 2009, NULL, ''), "
                                        "(1, 2010, '2010-10-05 00:00:00', 'c')"));
         m_db.ExecuteSQL(QStringLiteral("INSERT INTO vtlTermPercentiles (TermID, Percentile) VALUES (1, 0.3), (1, 0.1)"));
-        m_ws = std::make_unique<CVantrelSet>(&m_db);
-        m_ws->Open();
+        OpenWorkingSet();
     }
-    void TearDown() override
-    {
-        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
-            w->close();
-        Flush();
-        m_ws.reset();
-        ShellTest::TearDown();
-    }
-
-    Database m_db;
-    std::unique_ptr<CVantrelSet> m_ws;
 };
 
 // What a dialog works on and must outlive it.

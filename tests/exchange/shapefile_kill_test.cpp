@@ -1,5 +1,6 @@
 #include "export_fixture.h"
 #include "support/kill_child.h"
+#include "write_steps.h"
 
 #include "exchange/FireExport.h"
 #include "platform/file/WholeFileCalls.h"
@@ -16,31 +17,10 @@ namespace {
 
 // Steps of a write until the child kills itself: every sync, close and
 // rename of the files it writes is one.
-int g_stepsLeft = 0;
-
-void Step()
-{
-    if (--g_stepsLeft == 0)
-        ::kill(::getpid(), SIGKILL);
-}
-
-int SyncThenStep(int fd)
-{
-    Step();
-    return ::fsync(fd);
-}
-
-int CloseThenStep(int fd)
-{
-    Step();
-    return ::close(fd);
-}
-
-int RenameThenStep(const char* from, const char* to)
-{
-    Step();
-    return std::rename(from, to);
-}
+using writesteps::CloseThenStep;
+using writesteps::g_stepsLeft;
+using writesteps::RenameThenStep;
+using writesteps::SyncThenStep;
 
 class ShapefileKill : public exporttest::ExportDb
 {

@@ -1,4 +1,5 @@
 #include "export_fixture.h"
+#include "write_steps.h"
 
 #include "exchange/FireExport.h"
 #include "platform/file/LeftoverSweep.h"
@@ -25,25 +26,9 @@ const char* const kExtensions[] = {".dbf", ".prj", ".shp", ".shx"};
 
 // Steps of a write until the child kills itself: every sync, close and
 // rename is one.
-int g_stepsLeft = 0;
-
-void Step()
-{
-    if (g_stepsLeft > 0 && --g_stepsLeft == 0)
-        ::kill(::getpid(), SIGKILL);
-}
-
-int SyncThenStep(int fd)
-{
-    Step();
-    return ::fsync(fd);
-}
-
-int CloseThenStep(int fd)
-{
-    Step();
-    return ::close(fd);
-}
+using writesteps::CloseThenStep;
+using writesteps::g_stepsLeft;
+using writesteps::SyncThenStep;
 
 // The rename of a new file onto the shapefile's file of this name is
 // refused (none when empty).
@@ -51,7 +36,7 @@ QString g_refused;
 
 int RenameThenStep(const char* from, const char* to)
 {
-    Step();
+    writesteps::Step();
     if (!g_refused.isEmpty() && QFileInfo(QFile::decodeName(to)).fileName() == g_refused &&
         QFile::decodeName(from).endsWith(QLatin1String(".tmp"))) {
         errno = EACCES;

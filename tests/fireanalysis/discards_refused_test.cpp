@@ -1,7 +1,7 @@
 // A fire analysis whose discards listing cannot be written says so and shows
 // no listing but its own: an older "discards.dat" in the project folder is
 // never handed to the report window as this run's.
-#include "climatology/clim_fixture.h"
+#include "june_fires_fixture.h"
 
 #include "database/CFireOptionsSet.h"
 #include "database/ProjectFolder.h"
@@ -62,28 +62,8 @@ protected:
         for (int day = 1; day <= 30; ++day)
             if (day < 10 || day > 20)
                 p.Daily(QStringLiteral("ST1"), 2001, 6, day, 50 + day, 30);
-        int n = 0;
-        for (const int day : {5, 15, 15})
-            p.Insert("Fires", {{"FireNumber", QString::number(++n)},
-                               {"Discovery", QString::asprintf("2001-06-%02d 14:00:00", day)},
-                               {"TotalAcres", 1},
-                               {"StatisticalCause", 1},
-                               {"AgencyID", 1},
-                               {"RegionID", 1},
-                               {"UnitID", 1},
-                               {"SubunitID", 1}});
-        p.Insert("vtlFireAssociations", {{"SIG/Station", QStringLiteral("ST1")}, {"AgencyID", 1}});
-        CVantrelSet& ws = *p.ws;
-        ws.Edit();
-        ws.m_SIGStation = QStringLiteral("ST1");
-        ws.m_StartYear = 2001;
-        ws.m_EndYear = 2001;
-        ws.m_StartMonth = QStringLiteral("June");
-        ws.m_StartDay = 1;
-        ws.m_EndMonth = QStringLiteral("June");
-        ws.m_EndDay = 30;
-        ws.m_PeriodLength = QStringLiteral("1");
-        ws.Update();
+        firetest::InsertJuneFires(p, {{5, 1, 1}, {15, 1, 1}, {15, 1, 1}});
+        firetest::StoreJuneWorkingSet(p);
         m_options = OpenFireOptions(p.db(), QStringLiteral("ST1"));
         m_options->Edit();
         m_options->m_Lightning = 0;
@@ -105,17 +85,7 @@ protected:
         SetProjectFolder(p.db(), QString());
     }
 
-    bool Run()
-    {
-        FireAnalysisRequest request;
-        request.workingSet = p.ws.get();
-        request.options = m_options.get();
-        request.causeType = 0;
-        request.conditional = false;
-        request.cumulative = false;
-        auto series = MakeClimatologySeries(p.db());
-        return RunFireAnalysis(request, *series, m_result);
-    }
+    bool Run() { return firetest::RunJuneAnalysis(p, *m_options, 0, kAllHumanCauses, m_result); }
 
     QString Listing() const { return QDir(p.Folder()).filePath(QStringLiteral("discards.dat")); }
 

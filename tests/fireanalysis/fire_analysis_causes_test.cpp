@@ -1,6 +1,6 @@
 // Which fires a fire analysis counts for each cause choice, whatever human
 // cause mask the options row has stored.
-#include "climatology/clim_fixture.h"
+#include "june_fires_fixture.h"
 
 #include "database/CFireOptionsSet.h"
 #include "fireanalysis/CFireStats.h"
@@ -36,36 +36,8 @@ protected:
         p.Station(QStringLiteral("ST1"), QStringLiteral("Ridge"));
         for (int day = 1; day <= 30; ++day)
             p.Daily(QStringLiteral("ST1"), 2001, 6, day, 50 + day, 30);
-        const struct
-        {
-            int day;
-            double acres;
-            int cause;
-        } fires[] = {{5, 1, 1}, {10, 20, 2}, {15, 5, 9}, {20, 30, 9}, {20, 2, 1}, {25, 3, 2}};
-        int n = 0;
-        for (const auto& f : fires)
-            p.Insert("Fires", {{"FireNumber", QString::number(++n)},
-                               {"Discovery", QString::asprintf("2001-06-%02d 14:00:00", f.day)},
-                               {"TotalAcres", f.acres},
-                               {"StatisticalCause", f.cause},
-                               {"AgencyID", 1},
-                               {"RegionID", 1},
-                               {"UnitID", 1},
-                               {"SubunitID", 1}});
-        p.Insert("vtlFireAssociations", {{"SIG/Station", QStringLiteral("ST1")}, {"AgencyID", 1}});
-
-        // The working set as stored, so the run's own store keeps it.
-        CVantrelSet& ws = *p.ws;
-        ws.Edit();
-        ws.m_SIGStation = QStringLiteral("ST1");
-        ws.m_StartYear = 2001;
-        ws.m_EndYear = 2001;
-        ws.m_StartMonth = QStringLiteral("June");
-        ws.m_StartDay = 1;
-        ws.m_EndMonth = QStringLiteral("June");
-        ws.m_EndDay = 30;
-        ws.m_PeriodLength = QStringLiteral("1");
-        ws.Update();
+        firetest::InsertJuneFires(p, {{5, 1, 1}, {10, 20, 2}, {15, 5, 9}, {20, 30, 9}, {20, 2, 1}, {25, 3, 2}});
+        firetest::StoreJuneWorkingSet(p);
     }
 
     // The options row with the given cause choice and stored mask.
@@ -87,15 +59,7 @@ protected:
 
     bool Run(CFireOptionsSet& options, int causeType, int storedMask, FireAnalysisResult& result)
     {
-        FireAnalysisRequest request;
-        request.workingSet = p.ws.get();
-        request.options = &options;
-        request.causeType = causeType;
-        request.causeMask = storedMask;
-        request.conditional = false;
-        request.cumulative = false;
-        auto series = MakeClimatologySeries(p.db());
-        const bool ran = RunFireAnalysis(request, *series, result);
+        const bool ran = firetest::RunJuneAnalysis(p, options, causeType, storedMask, result);
         if (!result.reportPath.isEmpty())
             QFile::remove(result.reportPath);
         return ran;

@@ -5,6 +5,8 @@
 #include "platform/draw/DrawTools.h"
 #include "support/layout_fonts.h"
 
+#include "stats_graph_fixture.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -42,21 +44,12 @@ CStatsGraph::Period Period(int month, int day, double mean, double sd)
 // 90th and 97th percentiles cp1 and cp2 on an axis to top.
 CStatsGraph StatsGraph(bool monthly, double cp1, double cp2, double top)
 {
-    CStatsGraph g;
+    CStatsGraph g = statsgraphtest::ErcGraph();
     CGraphOptions& o = g.m_options;
-    o.m_nVariable = 17;
-    o.m_strVarName = "Energy Release Component";
-    o.m_dCP1 = 0.90;
-    o.m_dCP2 = 0.97;
-    o.m_nOverallCP1 = 1;
-    o.m_nOverallCP2 = 1;
     o.m_nOptionType = 1;
     o.m_bHorizontalLines = true;
-    g.m_strTitle = "452701-7G3PE2";
     g.m_strModelCode = "7G3PE2";
     g.m_nPeriodLength = monthly ? 28 : 15;
-    g.m_nFirstYear = 2011;
-    g.m_nYears = 10;
     const int n = monthly ? 12 : 24;
     for (int i = 0; i < n; ++i) {
         const int month = monthly ? i + 1 : i / 2 + 1;

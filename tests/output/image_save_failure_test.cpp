@@ -1,6 +1,6 @@
 // A graph image that cannot be saved says which file and why, in the graph
 // windows and wherever else an image is written.
-#include "shell/ShellFixture.h"
+#include "support/started_shell.h"
 
 #include "fireanalysis/CFireStats.h"
 #include "output/ImageSaving.h"
@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMdiArea>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -40,22 +39,9 @@ QString Expected(const QString& path, const QString& reason)
     return QStringLiteral("Save image failed.\n%1\n\n%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-class ImageSaveFailureTest : public ShellTest
+class ImageSaveFailureTest : public StartedShellTest
 {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        Start();
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
-            w->close();
-        Flush();
-        ShellTest::TearDown();
-    }
-
     CCumulativeFrame* OpenCumulative()
     {
         DocTemplate* t = WinApp::Get()->FindTemplate(QStringLiteral("Cumulative"));

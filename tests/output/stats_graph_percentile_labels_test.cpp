@@ -3,6 +3,8 @@
 #include "platform/draw/DrawTools.h"
 #include "support/layout_fonts.h"
 
+#include "stats_graph_fixture.h"
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -14,20 +16,11 @@ namespace {
 // Twelve monthly ERC periods on a 0..100 axis, the 90 % and 97 % lines on.
 CStatsGraph MonthlyErc()
 {
-    CStatsGraph g;
+    CStatsGraph g = statsgraphtest::ErcGraph();
     CGraphOptions& o = g.m_options;
-    o.m_nVariable = 17;
-    o.m_strVarName = "Energy Release Component";
-    o.m_dCP1 = 0.90;
-    o.m_dCP2 = 0.97;
-    o.m_nOverallCP1 = 1;
-    o.m_nOverallCP2 = 1;
     o.m_nOverallCP1Color = RGB(0, 170, 0);
     o.m_nOverallCP2Color = RGB(230, 0, 0);
-    g.m_strTitle = "452701-7G3PE2";
     g.m_nPeriodLength = 28;
-    g.m_nFirstYear = 2011;
-    g.m_nYears = 10;
     for (int month = 1; month <= 12; ++month) {
         CStatsGraph::Period p;
         p.count = 300;

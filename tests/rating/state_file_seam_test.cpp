@@ -1,6 +1,8 @@
 #include "rating/CTarvex.h"
 #include "rating/StateFileCalls.h"
 #include "rating/StateFileReport.h"
+#include "state_file_fixture.h"
+#include "support/file_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +22,9 @@ namespace statefileseam {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> g_reports;
-
-void NoteReport(const char* message)
-{
-    g_reports.emplace_back(message);
-}
+using statefiletest::g_reports;
+using statefiletest::NoteReport;
+using statefiletest::ReadWhole;
 
 bool IsFolder(int fd)
 {
@@ -65,55 +64,13 @@ int FailingRename(const char*, const char*)
     return -1;
 }
 
-class ScopedStateCalls
-{
-public:
-    explicit ScopedStateCalls(const StateFileCalls& calls) : m_previous(SetStateFileCalls(calls)) {}
-    ~ScopedStateCalls() { SetStateFileCalls(m_previous); }
+using ScopedStateCalls = filecalls::ScopedCalls<StateFileCalls, SetStateFileCalls>;
 
-private:
-    StateFileCalls m_previous;
-};
-
-class StateFileSeam : public ::testing::Test
+class StateFileSeam : public statefiletest::StateFileFolder
 {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/state_seam_XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_dir = folder;
-        g_reports.clear();
-        m_previous = SetStateFileReporter(NoteReport);
-    }
-    void TearDown() override
-    {
-        SetStateFileReporter(m_previous);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(m_dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path m_dir;
-    StateFileReporter m_previous = nullptr;
+    StateFileSeam() : StateFileFolder("state_seam") {}
 };
-
-std::string ReadWhole(const std::string& p)
-{
-    std::ifstream in(p);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // A sync, close or rename of the state's temporary that fails is a failed
 // save, reported with its path and reason: the old state stays byte for

@@ -1,5 +1,6 @@
 #include "rating/CTarvex.h"
 #include "rating/StateFileReport.h"
+#include "state_file_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,59 +19,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> g_reports;
-
-void NoteReport(const char* message)
-{
-    g_reports.emplace_back(message);
-}
+using statefiletest::g_reports;
+using statefiletest::ReadWhole;
 
 // A folder of the test's own, and the reports of failed saves.
-class StateTargets : public ::testing::Test
+class StateTargets : public statefiletest::StateFileFolder
 {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/state_targets_XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_dir = folder;
-        g_reports.clear();
-        m_previous = SetStateFileReporter(NoteReport);
-    }
-    void TearDown() override
-    {
-        SetStateFileReporter(m_previous);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
+    StateTargets() : StateFileFolder("state_targets") {}
 
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(m_dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     std::string MakePipe(const char* name) const
     {
         const std::string p = Path(name);
         EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
         return p;
     }
-
-    fs::path m_dir;
-    StateFileReporter m_previous = nullptr;
 };
-
-std::string ReadWhole(const std::string& p)
-{
-    std::ifstream in(p);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // A pipe at the name is neither read nor waited for: a load fails at once
 // and leaves the state alone.

@@ -40,6 +40,23 @@ void FillSectors(PercentileWeather& pw, const std::array<std::vector<QuorraObs>,
         pw.m_tables[i].Fill(lo, hi, sectors[i]);
 }
 
+// ST1, Alpha, with a working set of June 2001 - 2003.
+void AddAlphaJunes(Project& p)
+{
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    p.WorkingSet(QStringLiteral("ST1"), 2001, 2003, "June", 1, "June", 30, "7");
+}
+
+// A run set by hand: its tables from the sectors, the days counted, the
+// station and its fuel model.
+void SetHandRun(PercentileWeather& pw, const std::array<std::vector<QuorraObs>, 8>& sectors, int totalDays)
+{
+    FillSectors(pw, sectors);
+    pw.m_nTotalDays = totalDays;
+    pw.m_strStationID = QStringLiteral("ST1");
+    pw.m_strModelCode = QStringLiteral("7G1PE2");
+}
+
 } // namespace
 
 TEST(QuorraFreqTable, ClassWidthFollowsTheSpan)
@@ -362,18 +379,14 @@ TEST_F(PercentileCompileTest, NoWeatherOrNoDaysGiveAMessageAndNoCompile)
 TEST(PercentileWeatherReport, TheReportOfAHandWorkedFixture)
 {
     Project p;
-    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
-    p.WorkingSet(QStringLiteral("ST1"), 2001, 2003, "June", 1, "June", 30, "7");
+    AddAlphaJunes(p);
     PercentileWeather pw(p.ws.get(), 13);
     std::array<std::vector<QuorraObs>, 8> sectors;
     for (int v = 1; v <= 10; ++v)
         sectors[3].push_back(Obs(v, v, 2 * v, 100 + v));
     for (int v = 11; v <= 20; ++v)
         sectors[7].push_back(Obs(v, v, 2 * v, 100 + v));
-    FillSectors(pw, sectors);
-    pw.m_nTotalDays = 25;
-    pw.m_strStationID = QStringLiteral("ST1");
-    pw.m_strModelCode = QStringLiteral("7G1PE2");
+    SetHandRun(pw, sectors, 25);
     pw.m_bDir[4] = pw.m_bDir[8] = true;
     ASSERT_EQ(pw.SetModBreak(80), QString());
     ASSERT_EQ(pw.SetHighBreak(90), QString());
@@ -424,8 +437,7 @@ TEST(PercentileWeatherReport, TheReportOfAHandWorkedFixture)
 TEST(PercentileWeatherReport, AClassWithoutDaysIsNotRated)
 {
     Project p;
-    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
-    p.WorkingSet(QStringLiteral("ST1"), 2001, 2003, "June", 1, "June", 30, "7");
+    AddAlphaJunes(p);
     PercentileWeather pw(p.ws.get(), 13);
     // 1 five times, 2 to 17 without 10, in 16 classes from 1 (the last
     // holds 16 and 17): Moderate 1 to 14 (mid-point 5), High 15, Extreme 16
@@ -433,10 +445,7 @@ TEST(PercentileWeatherReport, AClassWithoutDaysIsNotRated)
     std::array<std::vector<QuorraObs>, 8> sectors;
     for (int v : {1, 1, 1, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17})
         sectors[3].push_back(Obs(v, 3.0 + v / 4.0, 5.0 + v / 2.0, 100.0 + v));
-    FillSectors(pw, sectors);
-    pw.m_nTotalDays = 20;
-    pw.m_strStationID = QStringLiteral("ST1");
-    pw.m_strModelCode = QStringLiteral("7G1PE2");
+    SetHandRun(pw, sectors, 20);
     pw.m_bDir[4] = true;
     pw.Reclassify();
     ASSERT_EQ(pw.m_nObs, (std::array<int, 4>{0, 1, 1, 2}));

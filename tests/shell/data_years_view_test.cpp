@@ -54,6 +54,17 @@ protected:
         ShellTest::TearDown();
     }
 
+    // The project opened and its window on SIG - Mixed.
+    void OpenMixedView(CVantrelView*& view)
+    {
+        auto* doc = qobject_cast<CProjectDoc*>(m_app->OpenDocumentFile(m_path));
+        ASSERT_NE(doc, nullptr);
+        Flush();
+        view = qobject_cast<CVantrelView*>(doc->GetFirstView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->m_pSIGStation->currentText(), "SIG - Mixed");
+    }
+
     QString m_path;
 };
 
@@ -61,12 +72,8 @@ protected:
 
 TEST_F(DataYearsViewTest, ASigWithA2016MemberOffersOnlyTheYearsItsStationsGive)
 {
-    auto* doc = qobject_cast<CProjectDoc*>(m_app->OpenDocumentFile(m_path));
-    ASSERT_NE(doc, nullptr);
-    Flush();
-    auto* view = qobject_cast<CVantrelView*>(doc->GetFirstView());
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->m_pSIGStation->currentText(), "SIG - Mixed");
+    CVantrelView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenMixedView(view));
 
     EXPECT_EQ(view->m_pDataYears->title(), "Data Years (2020 - 2020)");
     EXPECT_TRUE(view->m_pDataYears->toolTip().contains(QLatin1String("complete hourly"))) << qPrintable(
@@ -101,12 +108,8 @@ TEST_F(DataYearsViewTest, ASigWithA2016MemberOffersOnlyTheYearsItsStationsGive)
 // older one and back.
 TEST_F(DataYearsViewTest, AModelChosenInTheGridCountsForItsOwnStation)
 {
-    auto* doc = qobject_cast<CProjectDoc*>(m_app->OpenDocumentFile(m_path));
-    ASSERT_NE(doc, nullptr);
-    Flush();
-    auto* view = qobject_cast<CVantrelView*>(doc->GetFirstView());
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->m_pSIGStation->currentText(), "SIG - Mixed");
+    CVantrelView* view = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenMixedView(view));
     VTLViewCUG& grid = view->m_stationGrid;
     auto rowOf = [&](const char* id) {
         for (long row = 0; row < grid.GetNumberRows(); ++row)

@@ -55,6 +55,15 @@ struct Stations : Project
         s->Open();
         return s;
     }
+    // A station whose stored hour is set by the SQL value given, with every
+    // hour of two days; an edit of it.
+    std::unique_ptr<CSIGStationSet> WithAllHours(const QString& id, const QString& name, const char* hour)
+    {
+        Station(id, name);
+        db()->ExecuteSQL(QStringLiteral("UPDATE WxStation SET RegSchedObs = %1").arg(QLatin1String(hour)));
+        AllHours(*this, id);
+        return Open(id);
+    }
 };
 
 } // namespace obshour
@@ -104,10 +113,7 @@ TEST(StationObsHour, NewStationWithoutAnHourTakesTheDefault)
 TEST(StationObsHour, EditOfAStationWithoutAnHourFlagsThirteen)
 {
     obshour::Stations p;
-    p.Station(QStringLiteral("200002"), QStringLiteral("Ridge"));
-    p.db()->ExecuteSQL(QStringLiteral("UPDATE WxStation SET RegSchedObs = NULL"));
-    obshour::AllHours(p, QStringLiteral("200002"));
-    auto stations = p.Open(QStringLiteral("200002"));
+    auto stations = p.WithAllHours(QStringLiteral("200002"), QStringLiteral("Ridge"), "NULL");
     CEditStationDialog dlg(nullptr, stations.get(), false);
     EXPECT_EQ(dlg.m_regObs->currentText(), QStringLiteral("13"));
     dlg.OnOK();
@@ -121,10 +127,7 @@ TEST(StationObsHour, EditOfAStationWithoutAnHourFlagsThirteen)
 TEST(StationObsHour, AnHourTheListLacksIsKept)
 {
     obshour::Stations p;
-    p.Station(QStringLiteral("200003"), QStringLiteral("Mesa"));
-    p.db()->ExecuteSQL(QStringLiteral("UPDATE WxStation SET RegSchedObs = 7"));
-    obshour::AllHours(p, QStringLiteral("200003"));
-    auto stations = p.Open(QStringLiteral("200003"));
+    auto stations = p.WithAllHours(QStringLiteral("200003"), QStringLiteral("Mesa"), "7");
     CEditStationDialog dlg(nullptr, stations.get(), false);
     EXPECT_EQ(dlg.m_regObs->currentIndex(), -1);
     dlg.OnOK();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/child_process.h"
+
 #include <sqlite3.h>
 
 #include <csignal>
@@ -63,14 +65,6 @@ inline Outcome RunKilledAt(int n, const std::function<void()>& work, std::initia
 }
 
 // The pid of a process that has ended.
-inline pid_t EndedPid()
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return pid;
-}
+using childprocess::EndedPid;
 
 } // namespace killchild

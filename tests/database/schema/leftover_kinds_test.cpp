@@ -8,6 +8,8 @@
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
 #include "rating/CTarvex.h"
+#include "support/child_process.h"
+#include "support/folder_entries.h"
 #include "support/kill_child.h"
 
 #include <QDir>
@@ -68,51 +70,8 @@ void MakeTemporary(const QString& folder, const Temporary& t)
     }
 }
 
-QStringList FolderNames(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-// A child process of the test that runs until the test lets it end.
-class LiveChild
-{
-public:
-    LiveChild()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(fds[1]);
-            char c;
-            while (::read(fds[0], &c, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::close(fds[0]);
-        m_write = fds[1];
-    }
-    ~LiveChild() { End(); }
-    pid_t Pid() const { return m_pid; }
-    // Lets the child end and waits until it has, so its pid is free.
-    void End()
-    {
-        if (m_write >= 0)
-            ::close(m_write);
-        m_write = -1;
-        if (m_pid > 0) {
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_write = -1;
-};
+using childprocess::LiveChild;
+using folderentries::EntriesOf;
 
 } // namespace
 
@@ -127,15 +86,15 @@ TEST(LeftoverKinds, AreKeptWhileTheirProcessRunsAndRemovedOnceItEnded)
     const std::vector<Temporary> temporaries = TemporaryOfEveryKind(child.Pid());
     for (const Temporary& t : temporaries)
         MakeTemporary(dir.path(), t);
-    const QStringList all = FolderNames(dir.path());
+    const QStringList all = EntriesOf(dir.path());
     ASSERT_EQ(all.size(), qsizetype(temporaries.size()));
 
     RemoveLeftovers(dir.path());
-    EXPECT_EQ(FolderNames(dir.path()), all);
+    EXPECT_EQ(EntriesOf(dir.path()), all);
 
     child.End();
     RemoveLeftovers(dir.path());
-    EXPECT_EQ(FolderNames(dir.path()), QStringList());
+    EXPECT_EQ(EntriesOf(dir.path()), QStringList());
 }
 
 // A name that only begins or only ends like a temporary is not one: it
@@ -165,11 +124,11 @@ TEST(LeftoverKinds, OnlyTheWholeNameMakesATemporary)
     lookAlikes.push_back({"ridge.vtdb.compact" + e + "-a1B2c3", false});
     for (const Temporary& t : lookAlikes)
         MakeTemporary(dir.path(), t);
-    const QStringList all = FolderNames(dir.path());
+    const QStringList all = EntriesOf(dir.path());
     ASSERT_EQ(all.size(), qsizetype(lookAlikes.size()));
 
     RemoveLeftovers(dir.path());
-    EXPECT_EQ(FolderNames(dir.path()), all);
+    EXPECT_EQ(EntriesOf(dir.path()), all);
 }
 
 // Each writer of the program killed in the middle of its write (by a
@@ -209,7 +168,7 @@ TEST(LeftoverKinds, WhatAKilledWriterLeavesIsRemoved)
         {"compact", [&] { CompactProject(project); }, false},
         {"upgrade backup", [&] { MakeUpgradeBackup(project, nullptr, nullptr); }, true},
     };
-    const QStringList before = FolderNames(dir.path());
+    const QStringList before = EntriesOf(dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const pid_t pid = ::fork();
@@ -229,8 +188,8 @@ TEST(LeftoverKinds, WhatAKilledWriterLeavesIsRemoved)
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write was not cut";
         if (!c.mayBeNameless)
-            EXPECT_NE(FolderNames(dir.path()), before);
+            EXPECT_NE(EntriesOf(dir.path()), before);
         RemoveLeftovers(dir.path());
-        EXPECT_EQ(FolderNames(dir.path()), before);
+        EXPECT_EQ(EntriesOf(dir.path()), before);
     }
 }

@@ -1,6 +1,8 @@
 #include "database/schema/UpgradeStage.h"
 
 #include "platform/file/WholeFileCalls.h"
+#include "support/file_calls.h"
+#include "support/folder_entries.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -30,34 +32,10 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-QStringList NamesIn(const QTemporaryDir& dir)
-{
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                      QDir::Name);
-}
-
-int FailingSync(int)
-{
-    errno = EIO;
-    return -1;
-}
-
-int FailingClose(int fd)
-{
-    ::close(fd);
-    errno = EIO;
-    return -1;
-}
-
-class ScopedCalls
-{
-public:
-    explicit ScopedCalls(const WholeFileCalls& calls) : m_previous(SetWholeFileCalls(calls)) {}
-    ~ScopedCalls() { SetWholeFileCalls(m_previous); }
-
-private:
-    WholeFileCalls m_previous;
-};
+using filecalls::FailingClose;
+using filecalls::FailingSync;
+using folderentries::EntriesOf;
+using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
 
 // The project's bytes: several pieces of a copy long.
 QByteArray ProjectBytes()
@@ -95,7 +73,7 @@ TEST(UpgradeBackup, AFailedSyncOrCloseMakesNoBackup)
         EXPECT_FALSE(made);
         EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EIO)));
         EXPECT_EQ(backup, dir.filePath(QStringLiteral("ridge_v3.vtdb")));
-        EXPECT_EQ(NamesIn(dir), QStringList{QStringLiteral("ridge.vtdb")});
+        EXPECT_EQ(EntriesOf(dir), QStringList{QStringLiteral("ridge.vtdb")});
     }
 }
 
@@ -120,7 +98,7 @@ TEST(UpgradeBackup, CopiesTheProjectUnderAFreeName)
     ASSERT_EQ(::stat(QFile::encodeName(backup).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
     EXPECT_EQ(ReadFile(earlier), QByteArray("an earlier backup"));
-    EXPECT_EQ(NamesIn(dir), (QStringList{QStringLiteral("ridge.vtdb"), QStringLiteral("ridge_v3.vtdb"),
+    EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("ridge.vtdb"), QStringLiteral("ridge_v3.vtdb"),
                                        QStringLiteral("ridge_v3_2.vtdb")}));
 }
 

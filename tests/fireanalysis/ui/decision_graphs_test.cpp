@@ -50,9 +50,7 @@ std::vector<int> Counts(const int* counts, int n)
 TEST(DecisionPointGraphs, ClassChartGeometryAt480By640)
 {
     CFireStats s = Hundred(13);
-    DecisionPointClasses d;
-    d.m_pStats = &s;
-    d.SetDefaultClasses();
+    DecisionPointClasses d = dptest::DefaultClasses(&s);
     CDPFormGraph graph;
     graph.m_pDoc = &d;
     QImage image(480, 640, QImage::Format_RGB32);
@@ -124,9 +122,7 @@ TEST(DecisionPointGraphs, LineGraphsScaleAndSurviveEmptySeries)
 
     CFireStats s = Hundred(13);
     s.m_pMultiFireDays = {20, 30, 70, 80};
-    DecisionPointClasses d;
-    d.m_pStats = &s;
-    d.SetDefaultClasses();
+    DecisionPointClasses d = dptest::DefaultClasses(&s);
     CDPPcntGraph pcnt;
     pcnt.m_pDoc = &d;
     TextRecorder texts;
@@ -268,9 +264,7 @@ TEST(DecisionPointGraphs, TextsStayApartAndInside)
         s.m_pClasses[0][size_t(k)].m_nObservedNon = 10;
         s.m_pClasses[0][size_t(k)].m_dMedian = 30.0 * (k + 1) + 9; // the last one at the right end
     }
-    DecisionPointClasses d;
-    d.m_pStats = &s;
-    d.SetDefaultClasses();
+    DecisionPointClasses d = dptest::DefaultClasses(&s);
     DecisionPointClasses close = d;
     close.SetClassValues({0, 40, 60, 79, 81});
     // All days only up to 82: the curve runs through the top right corner
@@ -278,9 +272,7 @@ TEST(DecisionPointGraphs, TextsStayApartAndInside)
     CFireStats high = Hundred(13);
     high.m_pAllDays.resize(82);
     high.m_pMultiFireDays = {20, 30, 70, 80};
-    DecisionPointClasses crossed;
-    crossed.m_pStats = &high;
-    crossed.SetDefaultClasses();
+    DecisionPointClasses crossed = dptest::DefaultClasses(&high);
     crossed.SetClassValues({0, 46, 59, 79, 81});
     CFireStatGraph fireStat;
     fireStat.m_pStats = &s;
@@ -297,26 +289,10 @@ TEST(DecisionPointGraphs, TextsStayApartAndInside)
             std::function<void(QPainter&, const QRect&)> draw;
             std::vector<QSize> sizes;
         } graphs[] = {
-            {"classes",
-             [&](QPainter& dc, const QRect& r) {
-                 form.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-             },
-             {{480, 640}, {300, 520}, {440, 520}, {800, 660}}},
-            {"percentiles",
-             [&](QPainter& dc, const QRect& r) {
-                 pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-             },
-             {{640, 480}, {440, 260}, {600, 260}, {494, 199}, {800, 330}}},
-            {"probability",
-             [&](QPainter& dc, const QRect& r) {
-                 prob.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-             },
-             {{640, 480}, {440, 260}, {600, 260}, {494, 199}, {800, 330}}},
-            {"fire probability",
-             [&](QPainter& dc, const QRect& r) {
-                 fireStat.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
-             },
-             {{640, 480}, {880, 500}}},
+            {"classes", dptest::InWindow(form), {{480, 640}, {300, 520}, {440, 520}, {800, 660}}},
+            {"percentiles", dptest::InWindow(pcnt), {{640, 480}, {440, 260}, {600, 260}, {494, 199}, {800, 330}}},
+            {"probability", dptest::InWindow(prob), {{640, 480}, {440, 260}, {600, 260}, {494, 199}, {800, 330}}},
+            {"fire probability", dptest::InWindow(fireStat), {{640, 480}, {880, 500}}},
         };
         for (const auto& g : graphs) {
             for (QSize size : g.sizes) {
@@ -358,19 +334,10 @@ TEST(DecisionPointGraphs, ClassNumbersStandWithinTheirOwnClass)
         {&falling, {100, 60, 40, 12, 9}},
     };
     for (const auto& k : cases) {
-        DecisionPointClasses d;
-        d.m_pStats = k.stats;
-        d.SetDefaultClasses();
+        DecisionPointClasses d = dptest::DefaultClasses(k.stats);
         d.SetClassValues(k.limits);
-        CDPPcntGraph pcnt;
-        pcnt.m_pDoc = &d;
-        CDPProbGraph prob;
-        prob.m_pDoc = &d;
-        const std::function<void(QPainter&, const QRect&)> graphs[] = {
-            [&](QPainter& dc, const QRect& r) { pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1); },
-            [&](QPainter& dc, const QRect& r) { prob.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1); },
-        };
-        for (const auto& draw : graphs) {
+        const dptest::PercentileAndProbability graphs(d);
+        for (const auto& draw : graphs.draws) {
             for (QSize size : {QSize(640, 480), QSize(494, 199), QSize(440, 260), QSize(800, 330)}) {
                 for (const char* face : kLayoutFaces) {
                     ScopedDrawingFace scoped(face);
@@ -424,9 +391,7 @@ TEST(DecisionPointGraphs, OneCauseNameForTheRun)
     s.m_nCauseMask = 1 << 8; // Misc only
     EXPECT_TRUE(s.AnalysisReportText(false, false).contains(" Cause = Misc\n"));
     EXPECT_TRUE(DPReportHeader(s).contains(" Cause = Misc\r\n"));
-    DecisionPointClasses d;
-    d.m_pStats = &s;
-    d.SetDefaultClasses();
+    DecisionPointClasses d = dptest::DefaultClasses(&s);
     CDPFormGraph form;
     form.m_pDoc = &d;
     CDPPcntGraph pcnt;
@@ -477,20 +442,11 @@ TEST(DecisionPointGraphs, LastClassNumberStandsBesideItsOwnLine)
         {&falling, {100, 80, 60, 40, 30}},
     };
     for (const auto& k : cases) {
-        DecisionPointClasses d;
-        d.m_pStats = k.stats;
-        d.SetDefaultClasses();
+        DecisionPointClasses d = dptest::DefaultClasses(k.stats);
         d.SetClassValues(k.limits);
-        CDPPcntGraph pcnt;
-        pcnt.m_pDoc = &d;
-        CDPProbGraph prob;
-        prob.m_pDoc = &d;
-        const std::function<void(QPainter&, const QRect&)> graphs[] = {
-            [&](QPainter& dc, const QRect& r) { pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1); },
-            [&](QPainter& dc, const QRect& r) { prob.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1); },
-        };
+        const dptest::PercentileAndProbability graphs(d);
         const bool falls = k.stats == &falling;
-        for (const auto& draw : graphs) {
+        for (const auto& draw : graphs.draws) {
             for (QSize size : {QSize(640, 480), QSize(494, 199), QSize(800, 330)}) {
                 for (const char* face : kLayoutFaces) {
                     ScopedDrawingFace scoped(face);
@@ -535,22 +491,15 @@ TEST(DecisionPointGraphs, LegendRowsKeepApartAndOffTheFrame)
     s.m_nFitStatus[0] = 0;
     s.m_dCoef[0][0] = -5;
     s.m_dCoef[0][1] = 0.05;
-    DecisionPointClasses d;
-    d.m_pStats = &s;
-    d.SetDefaultClasses();
-    CDPPcntGraph pcnt;
-    pcnt.m_pDoc = &d;
-    CDPProbGraph prob;
-    prob.m_pDoc = &d;
+    DecisionPointClasses d = dptest::DefaultClasses(&s);
+    const dptest::PercentileAndProbability drawn(d);
     const struct
     {
         const char* name;
         std::function<void(QPainter&, const QRect&)> draw;
     } graphs[] = {
-        {"percentiles",
-         [&](QPainter& dc, const QRect& r) { pcnt.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1); }},
-        {"probability",
-         [&](QPainter& dc, const QRect& r) { prob.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1); }},
+        {"percentiles", drawn.draws[0]},
+        {"probability", drawn.draws[1]},
     };
     for (const auto& g : graphs) {
         for (QSize size : {QSize(640, 480), QSize(500, 245), QSize(494, 199), QSize(800, 300), QSize(960, 280),

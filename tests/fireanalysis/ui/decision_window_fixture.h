@@ -3,6 +3,8 @@
 // Decision points windows opened from made-up fire statistics.
 
 #include "fireanalysis/CFireStats.h"
+#include "fireanalysis/DecisionPointClasses.h"
+#include "fireanalysis/DecisionPointGraphs.h"
 #include "fireanalysis/ui/CDPDoc.h"
 #include "fireanalysis/ui/CDPFrame.h"
 #include "fireanalysis/ui/FireAnalysisWindows.h"
@@ -16,6 +18,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +59,45 @@ inline CDPFrame* OpenWindow(CFireStats* stats)
     auto* doc = t && !t->GetDocuments().isEmpty() ? qobject_cast<CDPDoc*>(t->GetDocuments().last()) : nullptr;
     return doc ? qobject_cast<CDPFrame*>(doc->GetFrames().value(0)) : nullptr;
 }
+
+// A graph drawn into a window's rectangle.
+using WindowDraw = std::function<void(QPainter&, const QRect&)>;
+
+// Draws graph, kept by reference, to fill the rectangle: its right and
+// bottom lines the rectangle's own.
+template <class Graph>
+WindowDraw InWindow(const Graph& graph)
+{
+    return [&graph](QPainter& dc, const QRect& r) {
+        graph.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    };
+}
+
+// The default classes of stats.
+inline DecisionPointClasses DefaultClasses(CFireStats* stats)
+{
+    DecisionPointClasses d;
+    d.m_pStats = stats;
+    d.SetDefaultClasses();
+    return d;
+}
+
+// The percentile and probability graphs of classes with their draws, in
+// that order. The draws point into the object, so it is never copied.
+struct PercentileAndProbability
+{
+    explicit PercentileAndProbability(const DecisionPointClasses& classes)
+    {
+        pcnt.m_pDoc = &classes;
+        prob.m_pDoc = &classes;
+    }
+    PercentileAndProbability(const PercentileAndProbability&) = delete;
+    PercentileAndProbability& operator=(const PercentileAndProbability&) = delete;
+
+    CDPPcntGraph pcnt;
+    CDPProbGraph prob;
+    const WindowDraw draws[2] = {InWindow(pcnt), InWindow(prob)};
+};
 
 // The legend of a percentile or probability graph drawn into a window of
 // the size, in each face: each row's text 2 clear pixels from every other

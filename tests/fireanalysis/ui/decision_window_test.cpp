@@ -1,4 +1,4 @@
-#include "shell/ShellFixture.h"
+#include "support/started_shell.h"
 
 #include "decision_window_fixture.h"
 
@@ -23,22 +23,9 @@
 
 namespace {
 
-class DecisionWindowTest : public ShellTest
+class DecisionWindowTest : public StartedShellTest
 {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        Start();
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
-            w->close();
-        Flush();
-        ShellTest::TearDown();
-    }
-
     static CFireStats* Stats() { return dptest::Stats("ST1-Ridge", "Ridge                Model: \n"); }
     static CDPFrame* OpenWindow() { return dptest::OpenWindow(Stats()); }
 
@@ -200,9 +187,7 @@ TEST_F(DecisionWindowTest, KeysAndClicksNeverBreakTheClassDialog)
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(frame->m_pClassDialog, nullptr);
         m.RunUntilSpent(frame->m_pClassDialog, monkey::Steps());
-        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
-            w->close();
-        Flush();
+        CloseWindows();
         EXPECT_FALSE(m.Actions().isEmpty()) << m.Replay().toStdString();
     }
 }

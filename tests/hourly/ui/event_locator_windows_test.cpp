@@ -1,4 +1,5 @@
 #include "shell/ShellFixture.h"
+#include "support/one_day_station.h"
 
 #include "climatology/EventLocator.h"
 #include "database/CVantrelSet.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-class EventLocatorWindowsTest : public ShellTest
+// The station day, with the event locator's windows installed.
+class EventLocatorWindowsTest : public onedaystation::OneDayStationTest
 {
 protected:
     void SetUp() override
@@ -32,29 +34,8 @@ protected:
         Start();
         InstallEventLocatorWindows();
         m_db.Open(MakeProject(QStringLiteral("events.vtdb")));
-        m_db.ExecuteSQL(QStringLiteral("INSERT INTO WxStation (StationID, Name, NFDRSFM, LatDegrees, ClimateCls, "
-                                       "SlopeCls, GreenJulian, FreezeJulian, StartKBDI, AvgPrecip, Start1000, "
-                                       "RegSchedObs) VALUES ('ST1', 'Alpha', 'G', 45, 2, 1, '2000-04-15 00:00:00', "
-                                       "'2000-10-15 00:00:00', 100, 20, 20, 13)"),
-                        {});
-        for (int h = 0; h < 24; ++h)
-            m_db.ExecuteSQL(QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, Hour, DailyObs, Temp, RH, WS) "
-                                           "VALUES ('ST1', ?, ?, ?, ?, 40, 5)"),
-                            {QString::asprintf("2010-07-01 %02d:00:00", h), h, h == 13 ? 1 : 0, 50 + h});
-        m_db.ExecuteSQL(QStringLiteral("UPDATE vtlDescription SET [SIG/Station] = 'ST1', StartYear = 2010, EndYear = 2010, "
-                                       "StartMonth = 'June', StartDay = 1, EndMonth = 'July', EndDay = 31, "
-                                       "PeriodLength = '7'"),
-                        {});
-        m_ws = std::make_unique<CVantrelSet>(&m_db);
-        m_ws->Open();
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
-            w->close();
-        Flush();
-        m_ws.reset();
-        ShellTest::TearDown();
+        onedaystation::AddStationDay(m_db);
+        OpenWorkingSet();
     }
 
     static EventGridRow Temp(const char* op, const char* category, const char* value)
@@ -86,9 +67,6 @@ protected:
         const QList<QMdiSubWindow*> windows = Main()->GetMdiArea()->subWindowList();
         return windows.size() == 1 ? qobject_cast<ChildFrame*>(windows[0]) : nullptr;
     }
-
-    Database m_db;
-    std::unique_ptr<CVantrelSet> m_ws;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "hourly/WindRose.h"
 #include "support/layout_fonts.h"
+#include "wind_rose_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -65,18 +66,8 @@ TEST(WindRoseLayout, TextsStayApartAndInside)
 TEST(WindRoseLayout, CrowdedTextsKeepAGap)
 {
     WindRoseData d;
-    for (int j = 0; j < 16; ++j) {
-        for (int k = 1; k <= 9; ++k) {
-            d.percent[size_t(j)][size_t(k)] = j == 11 ? 29.3 / 9 : 0.4;
-        }
-    }
-    d.roseRecords = 8328;
-    d.windowDays = 347;
-    d.spareCount = 347;
-    d.stationsText = "Station: 452701 Saddle Mountain";
-    d.hoursText = "Hours: 1300-1300";
-    d.yearsText = "Data years:  2011 - 2020";
-    d.filterText = "Annual filter dates:  1/1  thru  12/31";
+    windrosetest::SetArms(d, 29.3 / 9, 0.4);
+    windrosetest::SetYearRoundTexts(d);
     const auto isRingLabel = [](const QString& t) { return t.endsWith('%') && t.size() <= 4; };
     const auto isDays = [](const QString& t) { return t.startsWith("Days:"); };
     const auto isNorth = [](const QString& t) { return t == "N"; };
@@ -150,19 +141,9 @@ TEST(WindRoseLayout, OuterCircleIsTheLastRingAndHoldsEveryArm)
                                  qRgb(0, 204, 0), qRgb(0, 0, 204), qRgb(0, 0, 96),  qRgb(102, 102, 0)};
     for (const auto& c : cases) {
         WindRoseData d;
-        for (int j = 0; j < 16; ++j) {
-            for (int k = 1; k <= 9; ++k) {
-                d.percent[size_t(j)][size_t(k)] = j == 11 ? c.arm / 9 : 0.3;
-            }
-        }
+        windrosetest::SetArms(d, c.arm / 9, 0.3);
         d.largestDirectionTotal = c.largest;
-        d.roseRecords = 8328;
-        d.windowDays = 347;
-        d.spareCount = 347;
-        d.stationsText = "Station: 452701 Saddle Mountain";
-        d.hoursText = "Hours: 1300-1300";
-        d.yearsText = "Data years:  2011 - 2020";
-        d.filterText = "Annual filter dates:  1/1  thru  12/31";
+        windrosetest::SetYearRoundTexts(d);
         for (QSize size : {QSize(510, 460), QSize(800, 600), QSize(1600, 1000)}) {
             for (const char* face : kLayoutFaces) {
                 ScopedDrawingFace scoped(face);
@@ -179,14 +160,7 @@ TEST(WindRoseLayout, OuterCircleIsTheLastRingAndHoldsEveryArm)
                                           " x " + std::to_string(size.height());
                 const RoseGeometry g = RoseGeometry::For(size.width(), size.height());
                 const int centre = g.centre;
-                // The outer circle: the first black pixel above the calm
-                // circle, one column left of the north tick.
-                int outer = 0;
-                for (int y = centre - 25 * g.s - 4; y > 0 && outer == 0; --y) {
-                    if (image.pixel(centre - 1, y) == qRgb(0, 0, 0)) {
-                        outer = centre - y;
-                    }
-                }
+                const int outer = windrosetest::OuterCircleRadius(image, g);
                 ASSERT_GT(outer, 25 * g.s) << where;
                 const auto distance = [&](int x, int y) { return std::hypot(x - centre, y - centre); };
                 // No arm's pixel beyond it.

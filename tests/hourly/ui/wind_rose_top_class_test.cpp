@@ -1,5 +1,6 @@
 #include "hourly/WindRose.h"
 #include "support/layout_fonts.h"
+#include "wind_rose_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,7 @@ TEST(WindRoseTopClass, LongestArmCountsTheTopSpeedClass)
     for (int j = 0; j < 16; ++j)
         for (int k = 1; k <= 9; ++k)
             d.percent[size_t(j)][size_t(k)] = j == 11 ? (k == 9 ? 27.0 : 0.3) : 0.2;
-    d.roseRecords = 8328;
-    d.windowDays = 347;
-    d.spareCount = 347;
-    d.stationsText = "Station: 452701 Saddle Mountain";
-    d.hoursText = "Hours: 1300-1300";
-    d.yearsText = "Data years:  2011 - 2020";
-    d.filterText = "Annual filter dates:  1/1  thru  12/31";
+    windrosetest::SetYearRoundTexts(d);
     const QRgb topClass = qRgb(32, 32, 32);
     for (double largest : {29.4, 2.4, 0.0}) {
         d.largestDirectionTotal = largest;
@@ -49,14 +44,9 @@ TEST(WindRoseTopClass, LongestArmCountsTheTopSpeedClass)
                     if (t.text.endsWith(QLatin1Char('%')) && t.text.size() <= 4)
                         EXPECT_LE(t.text.trimmed().chopped(1).toInt(), 30) << t.text.toStdString() << ", " << where;
 
-                // The outer circle: the first black pixel above the calm
-                // circle, one column left of the north tick.
                 const RoseGeometry g = RoseGeometry::For(size.width(), size.height());
                 const int centre = g.centre;
-                int outer = 0;
-                for (int y = centre - 25 * g.s - 4; y > 0 && outer == 0; --y)
-                    if (image.pixel(centre - 1, y) == qRgb(0, 0, 0))
-                        outer = centre - y;
+                const int outer = windrosetest::OuterCircleRadius(image, g);
                 ASSERT_GT(outer, 25 * g.s) << where;
                 // No pixel of the top class past it on the arm's (west)
                 // side, where the speed legend is not, but in a text.

@@ -3,7 +3,9 @@
 #include "file_bytes.h"
 
 #include "platform/file/WholeFileCalls.h"
+#include "support/file_calls.h"
 #include "support/file_size_limit.h"
+#include "support/folder_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,27 +23,9 @@
 
 namespace filesettest {
 
-QStringList EntriesOf(const QTemporaryDir& dir)
-{
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                                      QDir::Name);
-}
-
-class ScopedCalls
-{
-public:
-    explicit ScopedCalls(const WholeFileCalls& calls) : m_previous(SetWholeFileCalls(calls)) {}
-    ~ScopedCalls() { SetWholeFileCalls(m_previous); }
-
-private:
-    WholeFileCalls m_previous;
-};
-
-int FailingSync(int)
-{
-    errno = EIO;
-    return -1;
-}
+using filecalls::FailingSync;
+using folderentries::EntriesOf;
+using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
 
 // The rename of a new file onto the target of this name is refused.
 QString g_refusedTarget;

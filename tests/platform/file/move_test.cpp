@@ -3,6 +3,8 @@
 #include "file_bytes.h"
 
 #include "platform/file/WholeFileCalls.h"
+#include "support/file_calls.h"
+#include "support/folder_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,21 +53,8 @@ int RefusingUnlink(const char* path)
     return ::unlink(path);
 }
 
-class ScopedCalls
-{
-public:
-    explicit ScopedCalls(const WholeFileCalls& calls) : m_previous(SetWholeFileCalls(calls)) {}
-    ~ScopedCalls() { SetWholeFileCalls(m_previous); }
-
-private:
-    WholeFileCalls m_previous;
-};
-
-QStringList EntriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
+using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
+using folderentries::EntriesOf;
 
 mode_t ModeOf(const QString& path)
 {

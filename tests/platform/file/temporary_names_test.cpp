@@ -4,6 +4,8 @@
 #include "platform/file/LeftoverSweep.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
+#include "support/child_process.h"
+#include "support/folder_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,11 +29,7 @@ std::string Bytes(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-QStringList EntriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
+using folderentries::EntriesOf;
 
 QString HostHex(unsigned host)
 {
@@ -45,49 +43,8 @@ QString NameOf(unsigned host, long long pid, const char* kind, const char* uniqu
                                                                               QLatin1String(kind));
 }
 
-pid_t EndedPid()
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return pid;
-}
-
-// A child process that runs until the test lets it end.
-class LiveChild
-{
-public:
-    LiveChild()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(fds[1]);
-            char c;
-            while (::read(fds[0], &c, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::close(fds[0]);
-        m_write = fds[1];
-    }
-    ~LiveChild()
-    {
-        if (m_write >= 0)
-            ::close(m_write);
-        if (m_pid > 0)
-            ::waitpid(m_pid, nullptr, 0);
-    }
-    pid_t Pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-    int m_write = -1;
-};
+using childprocess::EndedPid;
+using childprocess::LiveChild;
 
 void MakeFile(const QString& path, const QByteArray& bytes = "x")
 {

@@ -5,7 +5,9 @@
 #include "platform/file/WholeFileCalls.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileSet.h"
+#include "support/file_calls.h"
 #include "support/file_size_limit.h"
+#include "support/folder_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,24 +26,9 @@
 
 namespace {
 
-QStringList EntriesOf(const QTemporaryDir& dir)
-{
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                                      QDir::Name);
-}
-
-int FailingSync(int)
-{
-    errno = EIO;
-    return -1;
-}
-
-int FailingClose(int fd)
-{
-    ::close(fd);
-    errno = EIO;
-    return -1;
-}
+using filecalls::FailingClose;
+using filecalls::FailingSync;
+using folderentries::EntriesOf;
 
 // The name of the temporary the writer syncs, read from the descriptor.
 QString g_syncedName;
@@ -68,15 +55,7 @@ int CrossFolderRenameFails(const char* from, const char* to)
 }
 
 // Installs stand-ins for the finishing calls while it lives.
-class ScopedCalls
-{
-public:
-    explicit ScopedCalls(const WholeFileCalls& calls) : m_previous(SetWholeFileCalls(calls)) {}
-    ~ScopedCalls() { SetWholeFileCalls(m_previous); }
-
-private:
-    WholeFileCalls m_previous;
-};
+using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
 
 } // namespace
 
