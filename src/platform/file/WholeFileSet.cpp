@@ -30,7 +30,7 @@ bool FailWith(QString* reason, int error)
 
 int WriteEveryByte(int fd, const QByteArray& bytes)
 {
-    return WriteEveryByte(fd, bytes.constData(), size_t(bytes.size()));
+    return ::WriteEveryByte(fd, bytes.constData(), size_t(bytes.size()));
 }
 
 // Every byte from in to out, a piece at a time, so a large file never sits
