@@ -77,7 +77,10 @@ void CStatsGraph::DrawOverallLines(Drawing& d) const
                       [&](int a, int b) { return std::abs(a - line.y) < std::abs(b - line.y); });
         }
         // The other line may not lie between the label's far edge and its
-        // own line; on the same row it only may not cross the label.
+        // own line, nor so near that edge that the label would read as the
+        // other line's as well: half a text height stays clear of it. On
+        // the same row it only may not cross the label.
+        const int clearOfOther = gap + d.textHeight / 2;
         auto pastOther = [&](const QRect& box) {
             if (!other) {
                 return false;
@@ -85,8 +88,8 @@ void CStatsGraph::DrawOverallLines(Drawing& d) const
             if (other->y == line.y) {
                 return within(other->y, box);
             }
-            return above ? other->y >= box.top() - gap && other->y <= line.y
-                         : other->y <= box.bottom() + gap && other->y >= line.y;
+            return above ? other->y >= box.top() - clearOfOther && other->y <= line.y
+                         : other->y <= box.bottom() + clearOfOther && other->y >= line.y;
         };
         for (const int row : rows) {
             const QPoint anchor = beside(line, row, above);

@@ -131,6 +131,14 @@ TEST(StatsGraphPercentileLabels, EachLabelStandsBesideItsOwnLine)
                     const bool between = above ? other >= box.top() - kTextLineGap && other <= own
                                                : other >= own && other <= box.bottom() + kTextLineGap;
                     EXPECT_FALSE(between) << where << ": " << label << " by the other line";
+                    // Beyond its far edge the other line keeps half a text
+                    // height away, so the label reads as its own line's.
+                    if (!between && (above ? other < box.top() : other > box.bottom()) &&
+                        (above ? other < own : other > own)) {
+                        const int farClear = above ? box.top() - other - 1 : other - box.bottom() - 1;
+                        EXPECT_GE(farClear, kTextLineGap + textHeight / 2 - 1)
+                            << where << ": " << label << " hard by the other line";
+                    }
                 };
                 check(box90, y90, y97, "90%");
                 check(box97, y97, y90, "97%");
