@@ -563,6 +563,16 @@ void PercentileWeather::CalculateIndexes()
     }
 }
 
+QString PercentileWeather::NoDaysText(int cls) const
+{
+    if (HasDays(cls))
+        return QString();
+    constexpr const char* kClassNames[kClasses] = {"Low", "Moderate", "High", "Extreme"};
+    return QLatin1String(kClassNames[cls]) + (m_classValues[cls].m_nCount > 0
+                                                  ? QStringLiteral(" has no days in its mid-point range.")
+                                                  : QStringLiteral(" holds no days."));
+}
+
 QString PercentileWeather::ReportText() const
 {
     const CVantrelSet& ws = *m_pWorkingSet;
@@ -619,13 +629,9 @@ QString PercentileWeather::ReportText() const
     t += four("            Num Observations    %6d    %6d    %6d    %6d\n", m_nObs);
     t += ratingRow("     Calculated Spread Comp.", m_nSC);
     t += ratingRow("              Calculated ERC", m_nERC);
-    constexpr const char* kClassNames[kClasses] = {"Low", "Moderate", "High", "Extreme"};
     for (int c = 0; c < kClasses; ++c) {
-        if (HasDays(c))
-            continue;
-        t += QStringLiteral("  ") + QLatin1String(kClassNames[c]) +
-             (m_classValues[c].m_nCount > 0 ? QStringLiteral(" has no days in its mid-point range.\n")
-                                            : QStringLiteral(" holds no days.\n"));
+        if (!HasDays(c))
+            t += QStringLiteral("  ") + NoDaysText(c) + QLatin1Char('\n');
     }
     t += QStringLiteral("\n");
     t += QStringLiteral("Fuel Moistures\n");

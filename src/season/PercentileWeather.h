@@ -56,6 +56,9 @@ public:
     // Days at the class's mid-point: without them the class has no averages
     // and no ratings.
     bool HasDays(int cls) const { return m_nObs[cls] > 0; }
+    // Why a class without days is not rated ("Low holds no days."); empty
+    // for a class with days.
+    QString NoDaysText(int cls) const;
 
     QString ReportText() const;
     // Writes the report into a new report file and opens it; false after a

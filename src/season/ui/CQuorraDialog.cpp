@@ -236,6 +236,9 @@ void CQuorraDialog::LoadControls()
         // A class without days is not rated: a dash, as in the report.
         set(kScIds[c], e.HasDays(c) ? QString::number(e.m_nSC[c]) : QStringLiteral("-"));
         set(kErcIds[c], e.HasDays(c) ? QString::number(e.m_nERC[c]) : QStringLiteral("-"));
+        // The dash says why when pointed at.
+        for (const int id : {kScIds[c], kErcIds[c]})
+            Edit(id)->setToolTip(e.NoDaysText(c));
         for (int r = 0; r < PW::kAvgRows; ++r)
             set(kAvgIds[r][c], QString::number(e.m_dAvg[c][r], 'f', 2));
     }
