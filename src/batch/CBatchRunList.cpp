@@ -18,6 +18,7 @@
 #include "output/ImageSaving.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
@@ -479,6 +480,7 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
         }
         // A run that wrote nothing leaves no empty folders behind.
         if (m_bAutoSave && !m_strRunFolder.isEmpty() && QDir(m_strRunFolder).isEmpty()) {
+            ReleaseTemporaryMarker(QFile::encodeName(m_strRunFolder).toStdString());
             QDir().rmdir(m_strRunFolder);
             QDir().rmdir(QFileInfo(m_strRunFolder).path()); // only when no other run wrote there
         }
@@ -497,9 +499,9 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
 
 void CBatchRunList::TakeWriteFailures(const QString& rename)
 {
-    const QStringList names = ReportWriteFailureNames(m_nFailuresTaken);
-    for (const QString& name : names)
-        m_unwritten.push_back({names.size() == 1 && !rename.isEmpty() ? rename : name, QString()});
+    const std::vector<ReportWriteFailure> failures = NamedReportWriteFailures(m_nFailuresTaken);
+    for (const ReportWriteFailure& f : failures)
+        m_unwritten.push_back({failures.size() == 1 && !rename.isEmpty() ? rename : f.name, f.reason});
     m_nFailuresTaken = ReportWriteFailures();
 }
 
@@ -520,7 +522,11 @@ int CBatchRunList::CollectFiles(const QString& rename)
         const QString staged = QDir(m_strStaging).filePath(file);
         const QString target = QDir(m_strRunFolder).filePath(name);
         QString reason;
-        if (MoveWholeFile(staged, target, &reason)) {
+        WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
+        if (MoveWholeFile(staged, target, &reason, &outcome) || outcome == WholeFileOutcome::NotDurable) {
+            // In place but not made durable: kept, and said in the summary.
+            if (outcome == WholeFileOutcome::NotDurable)
+                m_notes << NotDurableMessage(target, reason);
             m_written.insert(name);
             ++count;
         } else {

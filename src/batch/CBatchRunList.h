@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/CRunOutput.h"
+#include "climatology/ClimReportFrame.h"
 
 #include <QSet>
 #include <QString>
@@ -53,11 +54,7 @@ public:
 
     // A file of a report that did not arrive, under the name the run gives
     // it, with why when that is known.
-    struct UnwrittenFile
-    {
-        QString name;
-        QString reason;
-    };
+    using UnwrittenFile = ReportWriteFailure;
 
 private:
     int ProduceRun(CRunOutput& run);

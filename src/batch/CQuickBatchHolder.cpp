@@ -11,6 +11,7 @@
 #include "database/CStationInSIGSet.h"
 #include "database/CVantrelSet.h"
 #include "database/CWxSet.h"
+#include "database/FireCauses.h"
 #include "database/QuickBatchRows.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "models/Canadian.h"
@@ -487,10 +488,12 @@ void CQuickBatchHolder::CompileFires()
             continue;
         CFireDay& day = m_raw.m_pFireDays[size_t(ys)][size_t(slot)];
         const double acres = fires.IsFieldNull(&fires.m_TotalAcres) ? 0.0 : fires.m_TotalAcres;
-        if (fires.m_StatisticalCause == 1) {
+        // Human fires as the compile tallies them: of causes 2 to 10.
+        const int cause = FireCause(fires);
+        if (cause == 1) {
             ++day.m_nLightningFires;
             day.m_dMaxLightningAcres = std::max(day.m_dMaxLightningAcres, acres);
-        } else {
+        } else if (CountsForCauses(cause, 2, kAllHumanCauseFlags)) {
             ++day.m_nHumanFires;
             day.m_dMaxHumanAcres = std::max(day.m_dMaxHumanAcres, acres);
         }

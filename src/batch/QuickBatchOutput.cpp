@@ -182,8 +182,7 @@ std::unique_ptr<CFireStats> RunQuickBatchFires(Database& db, CClimAnalysis& engi
     // The tabs write their own reports.
     if (!result.reportPath.isEmpty())
         QFile::remove(result.reportPath);
-    if (!result.discardsPath.isEmpty())
-        QFile::remove(result.discardsPath);
+    result.discards.Remove();
     return ran ? std::move(result.probability) : nullptr;
 }
 

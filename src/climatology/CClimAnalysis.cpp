@@ -8,6 +8,7 @@
 #include "database/CStationInSIGSet.h"
 #include "database/CVantrelSet.h"
 #include "database/CWxSet.h"
+#include "database/FireCauses.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -422,29 +423,6 @@ int CClimAnalysis::CompileRunWeather(std::vector<int> varIndexes, CVantrelSet* w
     return 0;
 }
 
-namespace {
-
-// Other agencies' cause codes in the reference numbering.
-int TranslateCause(int cause)
-{
-    switch (cause) {
-    case 2:
-        return 4;
-    case 4:
-        return 5;
-    case 5:
-        return 7;
-    case 6:
-        return 2;
-    case 7:
-        return 6;
-    default:
-        return cause;
-    }
-}
-
-} // namespace
-
 void CClimAnalysis::TallyFireDays(int firstYear, int lastYear)
 {
     m_nFireDayFirstYear = firstYear;
@@ -493,16 +471,13 @@ void CClimAnalysis::TallyFireDays(int firstYear, int lastYear)
             today.period = GetPeriodIndex(found);
         }
         const double acres = fires.IsFieldNull(&fires.m_TotalAcres) ? 0.0 : fires.m_TotalAcres;
-        const int cause = fires.IsFieldNull(&fires.m_StatisticalCause)
-                              ? 0
-                              : static_cast<int>(fires.m_StatisticalCause);
+        const int cause = FireCause(fires);
         if (cause == 1) {
             ++today.lightning;
             today.lightningAcres = std::max(today.lightningAcres, acres);
             continue;
         }
-        const int c = fires.m_AgencyID != 1 ? TranslateCause(cause) : cause;
-        if (c >= 2 && c <= 32 && ((m_nHumanCauseMask >> (c - 1)) & 1u)) {
+        if (CountsForCauses(cause, 2, m_nHumanCauseMask)) {
             ++today.human;
             today.humanAcres = std::max(today.humanAcres, acres);
         }

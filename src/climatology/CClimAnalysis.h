@@ -10,6 +10,7 @@
 #include "shell/ListingOptions.h"
 #include "stations/WeatherRow.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -116,7 +117,10 @@ public:
     {
         int analysisDays = 0, fireDays = 0, largeFireDays = 0, multipleFireDays = 0;
         int discardedFires = 0, filledDays = 0;
-        bool discardsWritten = false; // "discards.dat" is this count's listing
+        // The listing this count wrote to "discards.dat" (empty when it
+        // could not be written): what a run shows, since the file itself
+        // may be another program's by the time it is read.
+        QByteArray discardsListing;
     };
     bool CountFireDays(const CFireOptionsSet* options, int k, FireDayCounts& counts);
     // The same days: fire-day flags and values of every analysis day, then

@@ -206,7 +206,8 @@ bool CClimAnalysis::CountFireDays(const CFireOptionsSet* options, int k, FireDay
     };
     WalkFireDays(*this, *options, in, onDay, onPassed);
     // A listing that cannot be written is said; the counts stand.
-    counts.discardsWritten = file.Write(theApp.m_strDataDir);
+    if (file.Write(theApp.m_strDataDir))
+        counts.discardsListing = file.Text();
     return true;
 }
 

@@ -306,6 +306,8 @@ void CClimAnalysis::FinishStation(const QString& stationID, bool saveRatingState
                 s.Compute();
 
     if (saveRatingState) {
+        // The fixed name is for readers outside the program; the projections
+        // of this process read back the very file saved here.
         char path[1024];
         const QByteArray folder = theApp.m_strDataDir.toUtf8();
         const QByteArray id = stationID.toUtf8();

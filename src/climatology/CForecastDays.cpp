@@ -16,8 +16,7 @@
 #include "platform/text/CFormat.h"
 #include "rating/CTarvex.h"
 #include "rating/StateFilePath.h"
-
-#include <QFile>
+#include "rating/StateFileReport.h"
 
 #include <cmath>
 
@@ -138,7 +137,9 @@ void StepStation(CTarvex& tarvex, Canadian& canadian, int slopeClass,
 }
 
 // The station's saved rating state into a new rating object; false when the
-// file is missing or unreadable.
+// file is missing or unreadable. What the compile of this process saved is
+// read from the file it saved, not from whatever another program has put at
+// the name since.
 bool LoadStationState(const QString& folder, const QString& stationID, CTarvex& tarvex)
 {
     const QString path = StatePath(folder, stationID);
@@ -268,10 +269,12 @@ std::vector<QString> ForecastStationIDs(Database* db, const QString& sigStation)
 
 void DeleteForecastStateFiles(const QString& folder, const std::vector<QString>& stationIDs)
 {
+    // Only what this process saved: another program may have saved the same
+    // station since.
     for (const QString& id : stationIDs) {
         const QString path = StatePath(folder, id);
         if (!path.isEmpty())
-            QFile::remove(path);
+            RemoveSavedStateFile(path.toUtf8().constData());
     }
 }
 

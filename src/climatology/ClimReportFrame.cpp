@@ -21,15 +21,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace {
 
 std::mutex g_clockMutex;
 ReportClock g_clock;
 std::mutex g_failuresMutex;
-// One entry per failure: the file's name, or empty when it has none the
-// user would know.
-QStringList g_writeFailures;
+// One entry per failure: the file's name (empty when it has none the user
+// would know) and the system's reason.
+std::vector<ReportWriteFailure> g_writeFailures;
 
 } // namespace
 
@@ -99,26 +100,39 @@ bool ReportFile::Open(const Database* db)
     return true;
 }
 
+bool WriteShownFile(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
+    if (WriteWholeFile(path, bytes, reason, &outcome))
+        return true;
+    if (outcome != WholeFileOutcome::NotDurable)
+        return false;
+    GetPrompt().Message(NotDurableMessage(path, reason ? *reason : QString()), MsgIcon::Exclamation);
+    return true;
+}
+
 bool ReportFile::Close()
 {
-    const bool written = !m_strPath.isEmpty() && WriteWholeFile(m_strPath, m_text.toUtf8());
-    if (written) {
-        ReleaseTempReportFileName(m_strPath);
+    const QString path = m_strPath;
+    QString reason = QStringLiteral("No report file was reserved.");
+    if (!path.isEmpty() && WriteShownFile(path, m_text.toUtf8(), &reason)) {
+        ReleaseTempReportFileName(path);
         return true;
     }
     // The name may be another program's from now on.
-    AbandonTempReportFileName(m_strPath);
+    AbandonTempReportFileName(path);
     m_strPath.clear();
-    CountReportWriteFailure();
-    GetPrompt().Message(QStringLiteral("Error: The report file could not be written in the project folder."),
+    CountReportWriteFailure(QString(), reason);
+    GetPrompt().Message(QStringLiteral("Error: The report file could not be written in the project folder.\n%1\n\n%2")
+                            .arg(QDir::toNativeSeparators(path), reason),
                         MsgIcon::Stop);
     return false;
 }
 
-void CountReportWriteFailure(const QString& file)
+void CountReportWriteFailure(const QString& file, const QString& reason)
 {
     std::lock_guard lock(g_failuresMutex);
-    g_writeFailures << (file.isEmpty() ? QString() : QFileInfo(file).fileName());
+    g_writeFailures.push_back({file.isEmpty() ? QString() : QFileInfo(file).fileName(), reason});
 }
 
 int ReportWriteFailures()
@@ -127,13 +141,21 @@ int ReportWriteFailures()
     return int(g_writeFailures.size());
 }
 
-QStringList ReportWriteFailureNames(int from)
+std::vector<ReportWriteFailure> NamedReportWriteFailures(int from)
 {
     std::lock_guard lock(g_failuresMutex);
+    std::vector<ReportWriteFailure> named;
+    for (size_t i = size_t(std::max(0, from)); i < g_writeFailures.size(); ++i)
+        if (!g_writeFailures[i].name.isEmpty())
+            named.push_back(g_writeFailures[i]);
+    return named;
+}
+
+QStringList ReportWriteFailureNames(int from)
+{
     QStringList names;
-    for (qsizetype i = std::max(0, from); i < g_writeFailures.size(); ++i)
-        if (!g_writeFailures[i].isEmpty())
-            names << g_writeFailures[i];
+    for (const ReportWriteFailure& failure : NamedReportWriteFailures(from))
+        names << failure.name;
     return names;
 }
 
@@ -176,10 +198,15 @@ QString FinishReport(CClimAnalysis& engine, ReportFile& report, const QString& f
         // Joined as the graph auto-save joins: the folder may come without a
         // separator at its end.
         const QString target = QDir(engine.m_strAutoSaveDir).filePath(fileName);
-        if (WriteWholeFile(target, report.m_text.toUtf8()))
+        QString reason;
+        WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
+        // A name not yet durable there is moved on all the same: the move
+        // into the run folder syncs that folder.
+        if (WriteWholeFile(target, report.m_text.toUtf8(), &reason, &outcome) ||
+            outcome == WholeFileOutcome::NotDurable)
             return target;
-        // An unattended run names it in its summary.
-        CountReportWriteFailure(target);
+        // An unattended run names it, and why, in its summary.
+        CountReportWriteFailure(target, reason);
         return QString();
     }
     if (!report.Close())

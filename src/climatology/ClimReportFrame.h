@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class CClimAnalysis;
 class CReportOptionsSet;
@@ -50,14 +51,27 @@ public:
     QString m_text;
 };
 
+// Writes bytes whole into path (WriteWholeFile) for a file the user is
+// shown: one in place whose folder could not be synced counts as written,
+// after a warning naming it and the reason. False, with the system's words
+// in *reason, when the file is not in place.
+bool WriteShownFile(const QString& path, const QByteArray& bytes, QString* reason);
+
 // How many reports could not be written since the program started; a
 // caller that runs several compares the number before and after.
 int ReportWriteFailures();
 // For a report written without ReportFile; file, when given, is the file
-// that could not be written.
-void CountReportWriteFailure(const QString& file = QString());
-// The names of the files counted as failed, from failure number `from` on
-// (those counted without one are left out).
+// that could not be written, and reason the system's words for why.
+void CountReportWriteFailure(const QString& file = QString(), const QString& reason = QString());
+// A file counted as failed: its name and why.
+struct ReportWriteFailure
+{
+    QString name;
+    QString reason;
+};
+// The failures counted with a file, from failure number `from` on.
+std::vector<ReportWriteFailure> NamedReportWriteFailures(int from);
+// Their names alone.
 QStringList ReportWriteFailureNames(int from);
 
 // The heading every report shares: printed-on line, database line, "\n",

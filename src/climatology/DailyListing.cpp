@@ -6,6 +6,7 @@
 #include "database/CReportOptionsSet.h"
 #include "database/CUserVarSet.h"
 #include "database/CVantrelSet.h"
+#include "database/FireCauses.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlLexer.h"
@@ -68,7 +69,7 @@ std::map<DayKey, DayFires> TallyFires(CFiresSet& fires, const ListingOptions& o)
 {
     std::map<DayKey, DayFires> days;
     for (; !fires.IsEOF(); fires.MoveNext()) {
-        const int cause = fires.m_StatisticalCause;
+        const int cause = FireCause(fires);
         if (o.nFireCause == 1 && cause != 1)
             continue;
         if (o.nFireCause >= 2 && cause == 1)

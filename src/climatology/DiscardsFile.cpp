@@ -40,8 +40,13 @@ bool DiscardsFile::Write(const QString& folder) const
     QString reason;
     if (WriteWholeFile(path, m_text, &reason))
         return true;
+    SayDiscardsNotWritten(path, reason);
+    return false;
+}
+
+void SayDiscardsNotWritten(const QString& path, const QString& reason)
+{
     GetPrompt().Message(QStringLiteral("Error: The file %1 could not be written.\n\n%2")
                             .arg(QDir::toNativeSeparators(path), reason),
                         MsgIcon::Stop);
-    return false;
 }

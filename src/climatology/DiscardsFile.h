@@ -7,7 +7,9 @@ class CVantrelSet;
 
 // "discards.dat" of the project folder: the fires that fall on days without
 // weather, as both fire-day walks list them. Gathered here, then written
-// whole in one step.
+// whole in one step. The name is shared with every other program working in
+// the folder, so it is only written, for readers outside the program: a run
+// shows the listing it gathered (HeldDiscards), never what stands there.
 class DiscardsFile
 {
 public:
@@ -25,6 +27,11 @@ public:
 
     static QString PathIn(const QString& folder);
 
+    const QByteArray& Text() const { return m_text; }
+
 private:
     QByteArray m_text;
 };
+
+// "Error: The file <path> could not be written." with the system's reason.
+void SayDiscardsNotWritten(const QString& path, const QString& reason);

@@ -11,7 +11,6 @@
 #include "database/CVTLOverlaysSet.h"
 #include "database/CVantrelSet.h"
 #include "output/ImageSaving.h"
-#include "platform/file/WholeFile.h"
 #include "platform/db/DbException.h"
 #include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
@@ -216,8 +215,9 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
     const QString shortName = AutoSaveFileStem(row ? row->m_ShortName : QString(), varIndex, true);
     const QString type = graphSet.IsEOF() ? QStringLiteral("PNG") : graphSet.GetAutoSaveFileType();
     const QString path = QDir(m_strAutoSaveDir).filePath(shortName + "Graph." + type);
-    if (!SaveBitmapAsImage(RenderToBitmap(setup.graph, width, height), path))
-        CountReportWriteFailure(path);
+    QString reason;
+    if (!SaveBitmapAsImage(RenderToBitmap(setup.graph, width, height), path, &reason))
+        CountReportWriteFailure(path, reason);
     return existingDoc;
 }
 
@@ -256,7 +256,8 @@ QString WriteGraphHeaderInfo(const CClimAnalysis& analysis)
             ReportDBException(e);
         }
     }
-    if (!WriteWholeFile(path, text.toUtf8())) {
+    QString reason;
+    if (!WriteShownFile(path, text.toUtf8(), &reason)) {
         AbandonTempReportFileName(path);
         return {};
     }

@@ -2,8 +2,8 @@
 
 #include "database/CFireAssocSet.h"
 #include "database/CVantrelSet.h"
+#include "database/FireCauses.h"
 #include "platform/db/SqlText.h"
-#include "platform/text/CFormat.h"
 
 CFiresSet::CFiresSet(Database* pDatabase)
     : Recordset(pDatabase)
@@ -40,49 +40,6 @@ QString AssociationClause(Database* pDatabase, const QString& sigStation)
     return clause;
 }
 
-// Code of agency 1's cause bit b in the cause codes of the other agencies.
-int OtherAgencyCause(int bit)
-{
-    switch (bit) {
-    case 1:
-        return 6; // Equipment
-    case 2:
-        return 3; // Smoking
-    case 3:
-        return 2; // Campfire
-    case 4:
-        return 4; // Debris Burning
-    case 5:
-        return 7; // Railroad
-    case 6:
-        return 5; // Arson
-    default:
-        return bit + 1;
-    }
-}
-
-QString CauseClause(int causeType, std::uint32_t causeFlags)
-{
-    if (causeType == 1)
-        return QStringLiteral(" and [StatisticalCause] = 1");
-    if (causeType != 2)
-        return QString();
-    if (causeFlags <= 1)
-        return QStringLiteral(" and [StatisticalCause] > 1");
-
-    // Code 99 stands in both halves whatever the flags.
-    QString clause = QStringLiteral(" and (([AgencyID] = 1 AND ([StatisticalCause]=99");
-    for (int cause = 2; cause <= 20; ++cause)
-        if (causeFlags & (std::uint32_t(1) << (cause - 1)))
-            clause += CFormat(" OR [StatisticalCause] = %d", cause);
-    clause += QStringLiteral(")) OR ([AgencyID] > 1 AND ([StatisticalCause]=99");
-    for (int bit = 1; bit <= 19; ++bit)
-        if (causeFlags & (std::uint32_t(1) << bit))
-            clause += CFormat(" OR [StatisticalCause] = %d", OtherAgencyCause(bit));
-    clause += QStringLiteral(")))");
-    return clause;
-}
-
 } // namespace
 
 bool CFiresSet::OpenForWorkingSet(const CVantrelSet* pWorkingSet, int causeType,
@@ -90,7 +47,7 @@ bool CFiresSet::OpenForWorkingSet(const CVantrelSet* pWorkingSet, int causeType,
 {
     QString dateClause;
     pWorkingSet->BuildAnnualFilter(dateClause, QStringLiteral("Discovery"), false, false);
-    return SelectForWorkingSet(pWorkingSet, dateClause, CauseClause(causeType, causeFlags));
+    return SelectForWorkingSet(pWorkingSet, dateClause, FireCauseClause(causeType, causeFlags));
 }
 
 bool CFiresSet::OpenForWorkingSetAllYears(const CVantrelSet* pWorkingSet)

@@ -7,11 +7,10 @@
 class CVantrelSet;
 
 // Historical fire records, one row per fire, placed in the agency hierarchy.
-// StatisticalCause 1 is lightning, above 1 human; agency 1's fires carry the
-// reference cause codes, other agencies' fires their own.
+// StatisticalCause 1 is lightning, above 1 human; what a stored code means
+// for the fire's agency is FireCause's to say (FireCauses.h).
 //
-// Human cause flags: bit b (b from 1 to 19) selects agency 1's cause b + 1;
-// 1022 selects causes 2 to 10.
+// Human cause flags: bit b selects cause b + 1; 1022 selects causes 2 to 10.
 #define CFIRESSET_COLUMNS(COL)                           \
     COL(Long, m_AgencyID, "AgencyID", 0)                 \
     COL(Long, m_RegionID, "RegionID", 0)                 \

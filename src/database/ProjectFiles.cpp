@@ -5,7 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/file/WholeFile.h"
-#include "platform/file/WholeFileCalls.h"
+#include "platform/file/WholeFileRename.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,39 +82,39 @@ bool VacuumInto(const QString& source, const QString& target, QString* pError)
     }
 }
 
-// Puts the finished copy in place of target in one step.
-bool Replace(const QString& copy, const QString& target, QFileDevice::Permissions permissions,
-             QString* pError)
+// Puts the finished copy under target in one step: over the file there,
+// which gives the copy its mode, or only while the name is still free. The
+// outcome is NotInPlace until the rename is done; the copy is then no longer
+// the caller's to remove.
+bool PutInPlace(const QString& copy, const QString& target, CopyOnto onto,
+                QFileDevice::Permissions permissions, QString* pError, WholeFileOutcome& outcome)
 {
+    outcome = WholeFileOutcome::NotInPlace;
     QFile::setPermissions(copy, permissions);
-    // The copy is on the disk before it takes the old file's place.
+    // The copy is on the disk before it takes the name.
     QString reason;
     if (!SyncWholeFile(copy, &reason))
         return Fail(pError, reason);
     // The copy lies beside target, so the rename never crosses file systems.
-    if (GetWholeFileCalls().rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0)
-        return Fail(pError, QString::fromLocal8Bit(std::strerror(errno)));
+    const QByteArray from = QFile::encodeName(copy);
+    const QByteArray to = QFile::encodeName(target);
+    const int error = onto == CopyOnto::FreeNameOnly ? RenameIfFree(from.constData(), to.constData())
+                                                     : RenameTakingTargetMode(from.constData(), to.constData());
+    if (error == EEXIST && onto == CopyOnto::FreeNameOnly)
+        return Fail(pError, QStringLiteral("A file of that name was made while the copy was written, "
+                                           "and is kept:\n%1")
+                                .arg(QDir::toNativeSeparators(target)));
+    if (error)
+        return Fail(pError, QString::fromLocal8Bit(std::strerror(error)));
     // The new name lasts a power cut only once its folder is synced.
+    outcome = WholeFileOutcome::NotDurable;
     if (!SyncFolderOf(target, &reason))
-        return Fail(pError, reason);
+        return Fail(pError, NotDurableMessage(target, reason));
+    outcome = WholeFileOutcome::Durable;
     return true;
 }
 
-} // namespace
-
-bool WriteCompactedCopy(const QString& source, const QString& target, QString* pError)
-{
-    if (QFileInfo::exists(target))
-        return Fail(
-            pError,
-            QStringLiteral("The file already exists:\n%1").arg(QDir::toNativeSeparators(target)));
-    if (VacuumInto(source, target, pError))
-        return true;
-    QFile::remove(target);
-    return false;
-}
-
-bool CompactProject(const QString& linkOrPath, QString* pError)
+bool CompactInPlace(const QString& linkOrPath, QString* pError, WholeFileOutcome& outcome)
 {
     const QString path = FollowLinks(linkOrPath);
     const QFileInfo info(path);
@@ -135,13 +135,13 @@ bool CompactProject(const QString& linkOrPath, QString* pError)
     if (bDone && HasSideFiles(path))
         bDone = Fail(pError, QStringLiteral("The project is in use by another program."));
     if (bDone)
-        bDone = Replace(copy, path, info.permissions(), pError);
-    if (!bDone)
+        bDone = PutInPlace(copy, path, CopyOnto::Replace, info.permissions(), pError, outcome);
+    if (outcome == WholeFileOutcome::NotInPlace)
         QFile::remove(copy);
     return bDone;
 }
 
-bool CopyProjectTo(const QString& source, const QString& target, QString* pError)
+bool CopyInPlace(const QString& source, const QString& target, QString* pError, WholeFileOutcome& outcome)
 {
     const QFileInfo from(source);
     const QFileInfo to(target);
@@ -161,12 +161,12 @@ bool CopyProjectTo(const QString& source, const QString& target, QString* pError
                     QStringLiteral("Not a file:\n%1").arg(QDir::toNativeSeparators(target)));
     if (!JournalNameFits(target, pError))
         return false;
+    // A file there is held until the copy has replaced it; a free name is
+    // taken only while it is still free.
     ProjectHold hold;
     if (to.exists() && !hold.Take(target, ProjectHold::Kind::Exclusive, pError))
         return false;
-    // A file replaced keeps its permissions; a new one gets the project's.
-    const QFileDevice::Permissions permissions =
-        !to.isSymLink() && to.isFile() ? to.permissions() : from.permissions();
+    const CopyOnto onto = to.exists() || to.isSymLink() ? CopyOnto::Replace : CopyOnto::FreeNameOnly;
 
     QString copy;
     if (!ReserveBeside(target, copy, pError))
@@ -182,10 +182,44 @@ bool CopyProjectTo(const QString& source, const QString& target, QString* pError
             }
         }
     }
+    // A file replaced keeps its permissions; a new one gets the project's.
     if (bDone)
-        bDone = Replace(copy, target, permissions, pError);
-    if (!bDone)
+        bDone = PutInPlace(copy, target, onto, from.permissions(), pError, outcome);
+    if (outcome == WholeFileOutcome::NotInPlace)
         QFile::remove(copy);
+    return bDone;
+}
+
+} // namespace
+
+bool WriteCompactedCopy(const QString& source, const QString& target, QString* pError)
+{
+    if (QFileInfo::exists(target))
+        return Fail(
+            pError,
+            QStringLiteral("The file already exists:\n%1").arg(QDir::toNativeSeparators(target)));
+    if (VacuumInto(source, target, pError))
+        return true;
+    QFile::remove(target);
+    return false;
+}
+
+
+bool CompactProject(const QString& linkOrPath, QString* pError, WholeFileOutcome* pOutcome)
+{
+    WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
+    const bool bDone = CompactInPlace(linkOrPath, pError, outcome);
+    if (pOutcome)
+        *pOutcome = outcome;
+    return bDone;
+}
+
+bool CopyProjectTo(const QString& source, const QString& target, QString* pError, WholeFileOutcome* pOutcome)
+{
+    WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
+    const bool bDone = CopyInPlace(source, target, pError, outcome);
+    if (pOutcome)
+        *pOutcome = outcome;
     return bDone;
 }
 

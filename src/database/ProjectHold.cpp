@@ -1,13 +1,19 @@
 #include "database/ProjectHold.h"
 
+#include "platform/file/FileIdentity.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,12 +38,42 @@ bool IsHoldConflict(int error)
     return error == EAGAIN || error == EACCES;
 }
 
-bool IsSameFile(int fd, const QByteArray& path)
+// The descriptors of this process's holds: a lock of this program in the
+// way is one of them, whatever name it was taken under.
+std::mutex g_ownMutex;
+std::vector<int> g_ownHolds;
+
+void AddOwnHold(int fd)
 {
-    struct stat held;
-    struct stat named;
-    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    const std::lock_guard<std::mutex> lock(g_ownMutex);
+    g_ownHolds.push_back(fd);
+}
+
+void RemoveOwnHold(int fd)
+{
+    const std::lock_guard<std::mutex> lock(g_ownMutex);
+    g_ownHolds.erase(std::remove(g_ownHolds.begin(), g_ownHolds.end(), fd), g_ownHolds.end());
+}
+
+bool IsHeldHere(int fd)
+{
+    const FileIdentity file = IdentityOfDescriptor(fd);
+    const std::lock_guard<std::mutex> lock(g_ownMutex);
+    return std::any_of(g_ownHolds.begin(), g_ownHolds.end(),
+                       [&](int own) { return IsSameFile(IdentityOfDescriptor(own), file); });
+}
+
+ProjectHoldStep& OpenedStep()
+{
+    static ProjectHoldStep step;
+    return step;
+}
+
+// True while the file path leads to, through its links, is the one fd has
+// open.
+bool PathLeadsToHeldFile(const QString& path, int fd)
+{
+    return PathIsHeldFile(QFile::encodeName(QFileInfo(path).canonicalFilePath()).constData(), fd);
 }
 
 bool Refuse(QString* pError, const QString& text)
@@ -58,6 +94,7 @@ void ProjectHold::Release()
 {
     if (m_fd < 0)
         return;
+    RemoveOwnHold(m_fd);
     ::close(m_fd);
     m_fd = -1;
 }
@@ -69,11 +106,19 @@ QString ProjectHold::HeldElsewhereText(const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString ProjectHold::HeldHereText(const QString& path)
+{
+    return QStringLiteral("This program has the project open, under this or another name:\n%1\n"
+                          "Close the project here first.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 bool ProjectHold::Take(const QString& path, Kind kind, QString* pError)
 {
     Release();
     const QByteArray name = QFile::encodeName(path);
     const bool bExclusive = kind == Kind::Exclusive;
+    const auto heldText = [&](int fd) { return IsHeldHere(fd) ? HeldHereText(path) : HeldElsewhereText(path); };
     // A program that replaces the file may finish between the open and the
     // lock: the hold is then on a file no longer at the path, so go again.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -88,29 +133,31 @@ bool ProjectHold::Take(const QString& path, Kind kind, QString* pError)
             return Refuse(pError, QStringLiteral("Could not open the file:\n%1\n%2")
                                     .arg(QDir::toNativeSeparators(path),
                                          QString::fromLocal8Bit(std::strerror(errno))));
+        if (const ProjectHoldStep& step = OpenedStep())
+            step(path);
         struct flock range = HoldRange(bExclusive ? F_WRLCK : F_RDLCK);
-        const QString conflict =
-            bExclusive ? HeldElsewhereText(path)
-                       : QStringLiteral("Another program is compacting or replacing the project:\n%1\n"
-                                        "Open it again once that is done.")
-                             .arg(QDir::toNativeSeparators(path));
         if (bTestOnly) {
             const int rc = ::fcntl(fd, F_OFD_GETLK, &range);
+            const bool bHeld = rc == 0 && range.l_type != F_UNLCK;
+            const QString text = bHeld ? heldText(fd) : QString();
             ::close(fd);
-            if (rc == 0 && range.l_type != F_UNLCK)
-                return Refuse(pError, HeldElsewhereText(path));
-            return true;
+            return bHeld ? Refuse(pError, text) : true;
         }
         if (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
             const int error = errno;
+            const QString text =
+                !IsHoldConflict(error) ? QString()
+                : bExclusive ? heldText(fd)
+                             : QStringLiteral("Another program is compacting or replacing the project:\n%1\n"
+                                              "Open it again once that is done.")
+                                   .arg(QDir::toNativeSeparators(path));
             ::close(fd);
-            if (IsHoldConflict(error))
-                return Refuse(pError, conflict);
             // No locks here (ENOLCK, EINVAL): nothing can be known or held.
-            return true;
+            return text.isEmpty() ? true : Refuse(pError, text);
         }
-        if (IsSameFile(fd, name)) {
+        if (PathLeadsToHeldFile(path, fd)) {
             m_fd = fd;
+            AddOwnHold(fd);
             return true;
         }
         ::close(fd);
@@ -118,4 +165,9 @@ bool ProjectHold::Take(const QString& path, Kind kind, QString* pError)
     return Refuse(pError, bExclusive ? HeldElsewhereText(path)
                                    : QStringLiteral("The project file keeps changing:\n%1")
                                          .arg(QDir::toNativeSeparators(path)));
+}
+
+ProjectHoldStep SetProjectHoldOpenedStep(ProjectHoldStep step)
+{
+    return std::exchange(OpenedStep(), std::move(step));
 }

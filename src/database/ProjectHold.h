@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // A program's claim on a project file, between programs and between machines
 // whose file system passes locks on: a lock of one byte that SQLite never
 // locks, on an open file description of its own. A program holds it shared
@@ -23,7 +25,8 @@ public:
     ProjectHold(const ProjectHold&) = delete;
     ProjectHold& operator=(const ProjectHold&) = delete;
 
-    // Takes the hold on the file at path (links followed) without waiting.
+    // Takes the hold on the file at path (links followed) without waiting,
+    // and ends on the file that stands at path once the lock is taken.
     // False, with the reason in *pError when given, when another holder is in
     // the way or the file cannot be opened. A file system without locks gives
     // a hold that holds nothing and never stands in the way.
@@ -33,7 +36,16 @@ public:
 
     // The text given when another program holds the project at path.
     static QString HeldElsewhereText(const QString& path);
+    // The text given when a hold of this program is on that file, under
+    // path or another name (a link, a hard link).
+    static QString HeldHereText(const QString& path);
 
 private:
     int m_fd = -1;
 };
+
+// Called by Take between the open of the file and its lock, with the path
+// given; by default nothing. Tests install a step that replaces the file
+// there; the previous step is returned.
+using ProjectHoldStep = std::function<void(const QString& path)>;
+ProjectHoldStep SetProjectHoldOpenedStep(ProjectHoldStep step);

@@ -4,6 +4,7 @@
 #include "database/CFiresSet.h"
 #include "database/CRunSave.h"
 #include "database/CVantrelSet.h"
+#include "database/FireCauses.h"
 #include "database/Leftovers.h"
 #include "exchange/ExportFiles.h"
 #include "platform/db/Database.h"
@@ -334,20 +335,7 @@ QStringList FireTextColumnNames()
 
 long ExportedFireCause(const CFiresSet& fire)
 {
-    if (fire.IsFieldNull(&fire.m_StatisticalCause))
-        return 0;
-    const long cause = fire.m_StatisticalCause;
-    const long agency = IdOrZero(fire, fire.m_AgencyID);
-    if (agency < 2 || agency > 5)
-        return cause;
-    switch (cause) {
-    case 2: return 4;
-    case 4: return 5;
-    case 5: return 7;
-    case 6: return 2;
-    case 7: return 6;
-    default: return cause;
-    }
+    return FireCause(fire);
 }
 
 QString FireDateText(const CFiresSet& fire, int dateFormat)

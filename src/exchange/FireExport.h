@@ -22,8 +22,7 @@ inline constexpr int kFireFieldsChosenAtStart = 9;
 // The text file's column names.
 QStringList FireTextColumnNames();
 
-// The cause as exported: agencies 2 to 5 map their own codes (2 to 4,
-// 4 to 5, 5 to 7, 6 to 2, 7 to 6); others stay. 0 when null.
+// The cause as exported: the fire's cause (FireCause), 0 when null.
 long ExportedFireCause(const CFiresSet& fire);
 
 struct FireExportChoices

@@ -6,8 +6,8 @@
 #include "database/CFireUnitSet.h"
 #include "database/CFiresSet.h"
 #include "database/CVantrelSet.h"
+#include "database/FireCauses.h"
 #include "database/common/DateWeatherHelpers.h"
-#include "exchange/FireExport.h"
 #include "platform/db/SqlText.h"
 #include "platform/draw/WaitCursor.h"
 
@@ -148,8 +148,7 @@ int CFireSummary::Compute(Database* db, QString sigStation, QString filter)
         ++m_nMonthFires[month];
         ++m_nMonthFires[12];
         if (!fires.IsFieldNull(&fires.m_StatisticalCause)) {
-            // Agencies 2 to 5 report some causes under other numbers.
-            const long k = ExportedFireCause(fires);
+            const int k = FireCause(fires);
             if (k == 1)
                 ++m_nMonthLightning[month];
             if (k >= 1 && k <= 9) {

@@ -14,6 +14,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/file/ShownFile.h"
 #include "platform/file/WholeFileStream.h"
 #include "platform/text/CFormat.h"
 #include "platform/time/FixedCalendar.h"
@@ -313,7 +314,7 @@ FILE* CNelsonDFM::CreateReportFile()
 bool CNelsonDFM::CloseReportFile(FILE* file)
 {
     const std::unique_ptr<WholeFileStream> stream = std::move(m_pReportStream);
-    if (!stream || stream->File() != file || !stream->Commit(m_strReportFile)) {
+    if (!stream || stream->File() != file || !CommitShownStream(*stream, m_strReportFile)) {
         GetPrompt().Message(QStringLiteral("Error: The report file %1 could not be written.")
                                 .arg(m_strReportFile),
                             MsgIcon::Stop);

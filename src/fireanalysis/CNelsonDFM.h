@@ -4,6 +4,7 @@
 #include "fireanalysis/NelsonModels.h"
 #include "platform/time/DateTime.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -54,10 +55,11 @@ public:
     // Tallies the open fire query per day of the grid and counts the days
     // of the analysis; the fires of days without weather go to
     // "discards.dat" of the project folder. False, after a message, when
-    // that file cannot be written (the counts are filled all the same).
+    // that file cannot be written (the counts are filled all the same);
+    // *listing gets what was written there.
     bool WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int index, int* days,
                        int* fireDays, int* largeFireDays, int* multiFireDays, int* discardedFires,
-                       int* filledDays);
+                       int* filledDays, QByteArray* listing = nullptr);
     // The day series of the same days: fireFlags and values of every day
     // taken, the other four of every day or, with Conditional set, of the
     // fire days only. The caller sizes them from WriteDiscards' counts.

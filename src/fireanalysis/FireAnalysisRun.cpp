@@ -4,18 +4,14 @@
 #include "database/CFireOptionsSet.h"
 #include "database/CFiresSet.h"
 #include "database/CVantrelSet.h"
+#include "database/FireCauses.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "database/ProjectFolder.h"
-#include "database/common/TempReportFile.h"
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/CLogit.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
-#include "platform/file/WholeFile.h"
 #include "platform/text/CFormat.h"
-#include "shell/CVantrelApp.h"
-
-#include <QDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -130,14 +126,9 @@ std::vector<int> CountLargeFireDays(CFiresSet& fires, long largeAcres, int cause
     if (!fires.IsOpen() || fires.IsEOF())
         return counts;
     const auto counted = [&] {
-        if (fires.m_TotalAcres < largeAcres)
-            return false;
-        if (causeType == 2 && fires.m_AgencyID == 1 && fires.m_StatisticalCause != 1) {
-            // Codes without a bit in the mask (99 among them) are not selected.
-            const long c = fires.m_StatisticalCause;
-            return c >= 2 && c <= 20 && (causeMask & (1 << (c - 1))) != 0;
-        }
-        return true;
+        // The fires the day counts hold; the filter's code 99 is not one.
+        return fires.m_TotalAcres >= largeAcres &&
+               CountsForCauses(FireCause(fires), causeType, std::uint32_t(causeMask));
     };
     int year = -1, day = -1, onDay = 0;
     const auto closeDay = [&] {
@@ -277,25 +268,13 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
         result.probability->WriteAnalysisHeader(result.reportPath, r.nelson, r.halfNelson);
         if (result.reportPath.isEmpty())
             return false;
-        // Only a listing this count wrote: an older one may stand there.
-        if (c.discardedFires > 0 && c.discardsWritten) {
-            const QString discards = QDir(theApp.m_strDataDir).filePath(QStringLiteral("discards.dat"));
+        // The listing this count gathered, written under a name of the
+        // run's own: "discards.dat" is never read back, as another program
+        // may have replaced it since.
+        if (c.discardedFires > 0 && !c.discardsListing.isEmpty()) {
             const QString target = NewTempReportPath(db);
-            if (!target.isEmpty()) {
-                QString reason;
-                if (MoveWholeFile(discards, target, &reason))
-                    result.discardsPath = target;
-                else
-                    GetPrompt().Message(QStringLiteral("Error: The file %1 could not be moved to\n%2\n\n%3")
-                                            .arg(QDir::toNativeSeparators(discards),
-                                                 QDir::toNativeSeparators(target), reason),
-                                        MsgIcon::Stop);
-                // A name the listing did not reach goes back unused.
-                if (result.discardsPath == target)
-                    ReleaseTempReportFileName(target);
-                else
-                    AbandonTempReportFileName(target);
-            }
+            if (!target.isEmpty())
+                result.discards = HeldDiscards::Write(target, c.discardsListing);
         }
     }
     return true;

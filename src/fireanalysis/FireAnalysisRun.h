@@ -1,6 +1,7 @@
 #pragma once
 
 #include "climatology/CClimAnalysis.h"
+#include "climatology/HeldDiscards.h"
 
 #include <QString>
 
@@ -23,7 +24,8 @@ public:
     // Compiles the variable of the working set day by day.
     virtual bool Compile(CVantrelSet* workingSet, int varId, unsigned causeMask) = 0;
     // Day counts (analysis, fire, large-fire, multiple-fire days, discarded
-    // fires, filled days); writes "discards.dat" into the project folder.
+    // fires, filled days); writes "discards.dat" into the project folder,
+    // and gives the listing written there.
     virtual bool Count(CFiresSet& fires, const CFireOptionsSet& options,
                        CClimAnalysis::FireDayCounts& counts) = 0;
     // Flags and values of every analysis day, and of the large- and
@@ -71,7 +73,7 @@ struct FireAnalysisResult
     std::unique_ptr<CFireStats> probability; // null unless asked for
     std::unique_ptr<CFireStats> cumulative;  // null unless asked for
     QString reportPath;                      // fires analysis report
-    QString discardsPath;                    // discards under a temporary name, or empty
+    HeldDiscards discards;                   // this run's discards under a report name, or empty
     std::vector<int> largeFireDayCounts;     // entry k-1: days with exactly k large fires
     FireAnalysisResult();
     ~FireAnalysisResult();

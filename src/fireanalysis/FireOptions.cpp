@@ -27,3 +27,25 @@ std::unique_ptr<CFireOptionsSet> OpenFireOptions(Database* db, const QString& si
     }
     return options;
 }
+
+FireOptionsSnapshot::FireOptionsSnapshot(const CFireOptionsSet& row)
+{
+#define VTL_FIRE_OPTION_TAKE_(kind, member, column, def) \
+    member = row.member;                                 \
+    member##Null = row.IsFieldNull(&row.member);
+    CFIREOPTIONSSET_COLUMNS(VTL_FIRE_OPTION_TAKE_)
+#undef VTL_FIRE_OPTION_TAKE_
+}
+
+void FireOptionsSnapshot::Restore(CFireOptionsSet& row) const
+{
+    row.Edit();
+#define VTL_FIRE_OPTION_PUT_(kind, member, column, def) \
+    if (member##Null)                                   \
+        row.SetFieldNull(&row.member);                  \
+    else                                                \
+        row.member = member;
+    CFIREOPTIONSSET_COLUMNS(VTL_FIRE_OPTION_PUT_)
+#undef VTL_FIRE_OPTION_PUT_
+    row.Update();
+}

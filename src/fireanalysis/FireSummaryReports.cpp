@@ -3,40 +3,27 @@
 #include "climatology/ClimReportFrame.h"
 #include "database/CReportOptionsSet.h"
 #include "database/CVantrelSet.h"
-#include "database/ProjectFolder.h"
-#include "database/common/TempReportFile.h"
 #include "fireanalysis/CFireSummary.h"
 #include "output/ReportHeader.h"
-#include "platform/file/WholeFile.h"
 #include "platform/db/Database.h"
-#include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
 #include "platform/time/DateTime.h"
 
-#include <QFile>
-
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-// Writes text to a new temporary report file; the path or empty.
+// Writes text to a new temporary report file; the path, or empty after a
+// message.
 QString WriteReport(const QString& text, const Database* db)
 {
-    char* name = GetTempReportFileName(db);
-    QString path = name ? QString::fromUtf8(name) : QString();
-    std::free(name);
-    const bool written = !path.isEmpty() && WriteWholeFile(path, text.toUtf8());
-    if (!written) {
+    ReportFile report;
+    if (!report.Open(db)) {
         CountReportWriteFailure();
-        GetPrompt().Message(QStringLiteral("Error: The report file could not be written in the "
-                                           "project folder."),
-                            MsgIcon::Stop);
-        AbandonTempReportFileName(path);
         return QString();
     }
-    ReleaseTempReportFileName(path);
-    return path;
+    report << text;
+    return report.Close() ? report.m_strPath : QString();
 }
 
 QString PrintedOn()

@@ -24,9 +24,9 @@ public:
     {
         m_counts = {};
         // A listing that cannot be written has been said; the counts stand.
-        c.discardsWritten = m_nelson.WriteDiscards(&fires, const_cast<CFireOptionsSet*>(&options), 0,
-                                                   &c.analysisDays, &c.fireDays, &c.largeFireDays,
-                                                   &c.multipleFireDays, &c.discardedFires, &c.filledDays);
+        m_nelson.WriteDiscards(&fires, const_cast<CFireOptionsSet*>(&options), 0, &c.analysisDays, &c.fireDays,
+                               &c.largeFireDays, &c.multipleFireDays, &c.discardedFires, &c.filledDays,
+                               &c.discardsListing);
         m_counts = c;
         return true;
     }

@@ -9,6 +9,7 @@
 #include "database/CFireOptionsSet.h"
 #include "database/CFiresSet.h"
 #include "database/CVantrelSet.h"
+#include "database/FireCauses.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -185,9 +187,13 @@ void CNelsonDFM::WalkRow(int row, const std::function<void(const SeriesDay&)>& o
 
 bool CNelsonDFM::WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int, int* days,
                                int* fireDays, int* largeFireDays, int* multiFireDays,
-                               int* discardedFires, int* filledDays)
+                               int* discardedFires, int* filledDays, QByteArray* listing)
 {
     m_ppFireDays.assign(size_t(m_nYears), std::vector<CFireDay>(size_t(std::max(m_nDays, 0))));
+    // The human causes the run counts, as the climatology tally takes them.
+    const std::uint32_t humanCauses = options && options->m_Human && !options->m_All
+                                          ? std::uint32_t(options->m_CauseFlag)
+                                          : kAllHumanCauseFlags;
     if (fires && fires->IsOpen()) {
         fires->MoveFirst();
         for (; !fires->IsEOF(); fires->MoveNext()) {
@@ -197,10 +203,11 @@ bool CNelsonDFM::WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int, 
                 continue;
             CFireDay& cell = m_ppFireDays[size_t(row)][size_t(day)];
             const double acres = fires->IsFieldNull(&fires->m_TotalAcres) ? 0.0 : fires->m_TotalAcres;
-            if (fires->m_StatisticalCause == 1) {
+            const int cause = FireCause(*fires);
+            if (cause == 1) {
                 ++cell.m_nLightningFires;
                 cell.m_dMaxLightningAcres = std::max(cell.m_dMaxLightningAcres, acres);
-            } else {
+            } else if (CountsForCauses(cause, 2, humanCauses)) {
                 ++cell.m_nHumanFires;
                 cell.m_dMaxHumanAcres = std::max(cell.m_dMaxHumanAcres, acres);
             }
@@ -257,7 +264,11 @@ bool CNelsonDFM::WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int, 
     *discardedFires = counts[4];
     *filledDays = counts[5];
 
-    return file.Write(theApp.m_strDataDir);
+    if (!file.Write(theApp.m_strDataDir))
+        return false;
+    if (listing)
+        *listing = file.Text();
+    return true;
 }
 
 void CNelsonDFM::BuildFireAnalysisSeries(CFireOptionsSet* options, int, double* fireFlags,

@@ -162,7 +162,13 @@ private:
     struct Drawing;
     void Paint(Drawing& d) const;
     QString DrawTitles(Drawing& d) const;
+    void DrawVariableName(Drawing& d) const;
+    // The rows below the plot: the period labels' and those under them.
+    void PlanRowsBelowPlot(Drawing& d) const;
+    // Whether period i gets a label, or only a short tick.
+    bool Labelled(const Layout& layout, int i) const;
     void DrawPlot(Drawing& d) const;
+    void DrawPeriodTitle(Drawing& d, const QString& text) const;
     void DrawValueAxis(Drawing& d) const;
     // The lines, bars and fire markers still to be drawn in the plot, which
     // the texts there keep off.
@@ -175,6 +181,11 @@ private:
     void DrawLines(Drawing& d) const;
     void DrawLineLegend(Drawing& d, const std::vector<std::pair<QPen, QString>>& rows) const;
     void DrawCornerTexts(Drawing& d) const;
+    // The texts below the plot at the right, top to bottom.
+    std::vector<QString> CornerTexts(const Layout& layout) const;
+    // The legend text of overlay slot: its year and fire-day counts.
+    QString OverlayLegendText(const Layout& layout, int slot) const;
+    bool HasProjection() const { return !m_projection.values.empty() && m_projection.firstPeriod >= 0; }
     void DrawLegendEntry(Drawing& d, int k, const std::vector<int>& pattern, int colour, bool roundEnds, int w,
                          const QString& text) const;
     // The fire markers an overlay period gets: or-ed kMultiFire,

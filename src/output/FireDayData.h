@@ -3,6 +3,7 @@
 #include "platform/time/DateTime.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -39,7 +40,8 @@ struct FireDayData
 
 // "Cause = All" (0), "Cause = Lightning" (1), else "Cause = Human" for
 // every human cause, or the words of the human causes chosen (bit 1
-// "Equipment" to bit 8 "Misc", above that "Other").
+// "Equipment" to bit 8 "Misc", above that "Other", said once), joined by
+// commas so that each reads as a cause of its own.
 inline QString FireCauseText(int causeType, int causeMask)
 {
     if (causeType == 0)
@@ -51,12 +53,14 @@ inline QString FireCauseText(int causeType, int causeMask)
         return QStringLiteral("Cause = Human");
     static const char* const words[] = {"Equipment", "Smoking", "Campfire", "Burning",
                                         "Railroad",  "Arson",   "Children", "Misc"};
-    QString text = QStringLiteral("Cause =");
-    for (int bit = 1; bit <= 19; ++bit) {
+    QStringList chosen;
+    for (int bit = 1; bit <= 8; ++bit) {
         if (causeMask & (1 << bit))
-            text += QLatin1Char(' ') + QLatin1String(bit <= 8 ? words[bit - 1] : "Other");
+            chosen << QLatin1String(words[bit - 1]);
     }
-    return text;
+    if (causeMask & (((1 << 20) - 1) & ~((1 << 9) - 1)))
+        chosen << QStringLiteral("Other");
+    return QStringLiteral("Cause = ") + chosen.join(QStringLiteral(", "));
 }
 
 inline QString FireDayData::CauseText() const

@@ -24,16 +24,18 @@ QuietImageFailures::~QuietImageFailures()
     --g_quietImageFailures;
 }
 
-bool SaveBitmapAsImage(const QImage& image, const QString& path)
+bool SaveBitmapAsImage(const QImage& image, const QString& path, QString* reason)
 {
     bool ok = false;
-    QString reason;
+    QString why;
     {
         WaitCursor wait;
-        ok = WriteImageFile(image, path, &reason);
+        ok = WriteImageFile(image, path, &why);
     }
     if (!ok && g_quietImageFailures.load() == 0) {
-        GetPrompt().Message(QStringLiteral("Save image failed.\n%1\n\n%2").arg(QDir::toNativeSeparators(path), reason));
+        GetPrompt().Message(QStringLiteral("Save image failed.\n%1\n\n%2").arg(QDir::toNativeSeparators(path), why));
     }
+    if (!ok && reason)
+        *reason = why;
     return ok;
 }

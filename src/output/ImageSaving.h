@@ -5,8 +5,9 @@
 
 // The last step of every image the program writes: the format comes from
 // the path's extension. A failure says "Save image failed." with the file
-// and the reason, and returns false, leaving no partial file.
-bool SaveBitmapAsImage(const QImage& image, const QString& path);
+// and the reason, and returns false, leaving no partial file; *reason, when
+// given, gets the reason too.
+bool SaveBitmapAsImage(const QImage& image, const QString& path, QString* reason = nullptr);
 
 // While one lives, a failed save returns false without the box: an
 // unattended run (a batch Auto-Save) names its failures in its summary.

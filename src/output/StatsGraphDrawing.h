@@ -34,6 +34,21 @@ inline constexpr int kMultiFire = 4;
 // Clear pixels a text keeps off the lines beside it.
 inline constexpr int kStatsTextGap = 2;
 
+// The smallest character cell the graph writes in. A short window gets no
+// smaller letters: what no longer fits there is left out instead.
+inline constexpr int kStatsMinTextHeight = 10;
+
+// The ink of rows of texts about a top anchor at 0: from the highest
+// ascender to the lowest descender, as wide as the widest.
+inline QRect InkOfRows(const QFont& font, const std::vector<QString>& texts)
+{
+    QRect ink;
+    for (const QString& text : texts) {
+        ink = ink.united(TextInkRect(font, 0, 0, text, TA_LEFT | TA_TOP));
+    }
+    return ink;
+}
+
 // A dashed line of the pattern into path; solid without one.
 inline CPatternLine StatsPatternPath(QPainterPath& path, const std::vector<int>& pattern)
 {
@@ -56,13 +71,18 @@ struct CStatsGraph::Drawing
           percentileTicPen(MakePen(PS_SOLID, 1, RGB(204, 0, 0))), rangePen(MakePen(PS_SOLID, 1, RGB(200, 200, 200))),
           horizontalGridPen(MakePen(LineStyleFromName(options.m_strHorizontalLineStyle), 1, RGB(200, 200, 200))),
           verticalGridPen(MakePen(LineStyleFromName(options.m_strVerticalLineStyle), 1, RGB(200, 200, 200))),
-          titleFont(MakeFont({"helvetica", (layout.plotTop - layout.top) / 2, layout.leftMargin / 6, 700, 0})),
-          verticalFont(MakeFont({"helvetica", layout.leftMargin / 4, (layout.plotTop - layout.top) / 4, 700, 900})),
-          tickFont(MakeFont({"helvetica", (layout.plotTop - layout.top) / 3, layout.leftMargin / 10, 400, 0})),
+          titleFont(MakeFont({"helvetica", std::max((layout.plotTop - layout.top) / 2, kStatsMinTextHeight),
+                              layout.leftMargin / 6, 700, 0})),
+          verticalFont(MakeFont({"helvetica", std::max(layout.leftMargin / 4, kStatsMinTextHeight),
+                                 std::max((layout.plotTop - layout.top) / 4, kStatsMinTextHeight / 2), 700, 900})),
+          tickFont(MakeFont({"helvetica", std::max((layout.plotTop - layout.top) / 3, kStatsMinTextHeight),
+                             layout.leftMargin / 10, 400, 0})),
           barBrush(MakeSolidBrush(RGB(221, 221, 221))), whiteBrush(MakeSolidBrush(RGB(255, 255, 255))),
           letterM(QFontMetrics(tickFont).horizontalAdvance("M"), QFontMetrics(tickFont).height()),
           textHeight(letterM.height()), markerHalfWidth(std::max(1, letterM.width() / 3)),
-          markerHeight(std::max(1, textHeight / 2)), circleRadius(std::max(1, letterM.width() / 6))
+          markerHeight(std::max(1, textHeight / 2)), circleRadius(std::max(1, letterM.width() / 6)),
+          inside(layout.left + 1 + kStatsTextGap, layout.top + 1 + kStatsTextGap,
+                 layout.right - layout.left - 2 - 2 * kStatsTextGap, layout.bottom - layout.top - 2 - 2 * kStatsTextGap)
     {
     }
 
@@ -72,6 +92,17 @@ struct CStatsGraph::Drawing
     {
         DrawAnchoredText(dc, x, y, text, align, escapement);
         textBoxes.Add(TextInkRect(dc.font(), x, y, text, align, escapement));
+    }
+    // Writes a text only where it stays inside the frame and clear of the
+    // texts so far; false when it is left out.
+    bool WriteIfClear(int x, int y, const QString& text, int align, int escapement = 0)
+    {
+        const QRect box = TextInkRect(dc.font(), x, y, text, align, escapement);
+        if (!inside.contains(box) || textBoxes.Overlap(box)) {
+            return false;
+        }
+        Write(x, y, text, align, escapement);
+        return true;
     }
     // Whether a box, grown by the text gap, meets a line or mark still to
     // be drawn in the plot.
@@ -101,6 +132,16 @@ struct CStatsGraph::Drawing
     // from it.
     const QSize letterM;
     const int textHeight, markerHalfWidth, markerHeight, circleRadius;
+    // Where a text's ink may go: inside the frame, clear of its line.
+    const QRect inside;
+
+    // The rows below the plot, as anchors of top-aligned tick-font texts:
+    // the period labels' two, and under them up to three for the legend
+    // entries and the texts at the right, with the ink of those texts
+    // about the anchor; fewer rows, or none, when the window is too short.
+    int labelRows[2] = {0, 0};
+    std::vector<int> lowerRows;
+    QRect lowerInk;
 
     // What is on the sheet so far, or still to come, that a text keeps off.
     LabelBoxes textBoxes{2};
@@ -118,6 +159,7 @@ struct CStatsGraph::Drawing
     };
     std::vector<FireLegendRow> fireLegendRows;
     QPoint fireLegendMarker; // the first row's marker centre x and top
+    int fireLegendStep = 0;  // from one row's top to the next
     int fireLegendTextX = 0; // the anchor of the fire legend's texts
     QRect fireLegendGround;  // the fire legend's white ground, empty without it
 

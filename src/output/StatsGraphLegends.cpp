@@ -18,127 +18,132 @@
 void CStatsGraph::DrawLineLegend(Drawing& d, const std::vector<std::pair<QPen, QString>>& rows) const
 {
     // Left of the plot, in the tick font: a sample line from a margin off
-    // the frame, its text after it, clear of the first period's tick at the
-    // plot's left (the period labels there move right past it). The rows
-    // are packed closer, and only then made smaller, when they do not fit
-    // above the frame.
+    // the frame, its text after it, clear of the first period's tick at
+    // the plot's left (the period labels there move right past it). The
+    // rows start below the value axis' last label and are packed closer
+    // when they do not fit above the frame; the last ones are left out
+    // when even that is too little.
     QPainter& dc = d.dc;
     const Layout& layout = d.layout;
     const int left = layout.left, bottom = layout.bottom, plotBottom = layout.plotBottom;
-    const int rowCount = int(rows.size());
-    const int margin = std::max(5, d.letterM.width());
-    QFont font = d.tickFont;
-    int y = plotBottom + (((6 - rowCount) / 2) * (bottom - plotBottom)) / 5;
-    int step = (bottom - plotBottom) / 5;
-    // The rows' ink, from the first row's top y.
-    auto inkOf = [&](const QFont& rowFont, int first, int rowStep) {
-        QRect ink;
-        for (int i = 0; i < rowCount; ++i) {
-            ink = ink.united(TextInkRect(rowFont, left, first + i * rowStep, rows[size_t(i)].second, TA_LEFT | TA_TOP));
-        }
-        return ink;
-    };
-    const int lowest = bottom - 2 - kStatsTextGap; // above the frame's bottom line
-    const int highest = plotBottom + 2 + kStatsTextGap; // below the value axis' last tick
-    for (int px = font.pixelSize(); px > 1; font.setPixelSize(--px)) {
-        const QFontMetrics metrics(font);
-        const int inkHeight = inkOf(font, 0, 0).height();
-        step = std::min((bottom - plotBottom) / 5, std::max(inkHeight + 2 + kStatsTextGap, metrics.height()));
-        if (rowCount > 1 && inkOf(font, y, step).bottom() > lowest) {
-            step = std::max(inkHeight + 1, (lowest - highest + 1 - inkHeight) / (rowCount - 1));
-        }
-        const QRect ink = inkOf(font, y, step);
-        y -= std::max(0, ink.bottom() - lowest);
-        y += std::max(0, highest - inkOf(font, y, step).top());
-        if (inkOf(font, y, step).bottom() <= lowest) {
-            break;
-        }
+    std::vector<QString> texts;
+    for (const auto& row : rows) {
+        texts.push_back(row.second);
     }
+    const QRect ink = InkOfRows(d.tickFont, texts);
+    const int margin = std::max(5, d.letterM.width());
+    const int highest = plotBottom + 2 + kStatsTextGap; // below the value axis' last tick
+    const int room = d.inside.bottom() - highest + 1;
+    const int closest = ink.height() + kStatsTextGap + 1;
+    const int count = room < ink.height() ? 0 : std::min(int(rows.size()), 1 + (room - ink.height()) / closest);
+    if (count == 0) {
+        return;
+    }
+    int step = (bottom - plotBottom) / 5;
+    if (count > 1) {
+        step = std::max(closest, std::min(step, (room - ink.height()) / (count - 1)));
+    }
+    int y = plotBottom + (((6 - int(rows.size())) / 2) * (bottom - plotBottom)) / 5;
+    y = std::max(y, highest - ink.top());
+    y = std::min(y, d.inside.bottom() - ink.bottom() - (count - 1) * step);
+
+    const QFont& font = d.tickFont;
     dc.setFont(font);
     // The texts end clear of the first period's tick; the samples give
     // way when the texts are wide.
     int textX = left + layout.leftMargin / 3 + kStatsTextGap + 1;
     int widest = 0;
-    for (const auto& row : rows) {
-        textX = std::max(textX, InkStartAnchor(font, textX, y, row.second, TA_LEFT | TA_TOP));
-        widest = std::max(widest, TextInkRect(font, textX, y, row.second, TA_LEFT | TA_TOP).right());
+    for (int i = 0; i < count; ++i) {
+        const QString& text = rows[size_t(i)].second;
+        textX = std::max(textX, InkStartAnchor(font, textX, y, text, TA_LEFT | TA_TOP));
+        widest = std::max(widest, TextInkRect(font, textX, y, text, TA_LEFT | TA_TOP).right());
     }
     textX -= std::max(0, widest - (layout.plotLeft - 2 - kStatsTextGap));
     textX = std::max(textX, left + margin + 4);
-    for (const auto& [pen, text] : rows) {
-        const QRect ink = TextInkRect(font, textX, y, text, TA_LEFT | TA_TOP);
-        const int middle = ink.isEmpty() ? y + QFontMetrics(font).height() / 2 : ink.center().y();
+    for (int i = 0; i < count; ++i, y += step) {
+        const auto& [pen, text] = rows[size_t(i)];
+        const QRect textInk = TextInkRect(font, textX, y, text, TA_LEFT | TA_TOP);
+        const int middle = textInk.isEmpty() ? y + QFontMetrics(font).height() / 2 : textInk.center().y();
         const int reach = (pen.width() + 1) / 2; // a wide pen's round cap
+        const int end = std::max(left + margin, textInk.left() - 1 - kStatsTextGap - reach);
         dc.setPen(pen);
-        dc.drawLine(left + margin, middle, std::max(left + margin, ink.left() - 1 - kStatsTextGap - reach), middle);
+        dc.drawLine(left + margin, middle, end, middle);
+        d.textBoxes.Add(QRect(QPoint(left + margin - reach, middle - reach), QPoint(end + reach, middle + reach)));
         dc.setPen(QColor(Qt::black));
         d.Write(textX, y, text, TA_LEFT | TA_TOP);
-        y += step;
     }
-    dc.setFont(d.tickFont);
 }
 
 void CStatsGraph::DrawLegendEntry(Drawing& d, int k, const std::vector<int>& pattern, int colour, bool roundEnds,
                                   int w, const QString& text) const
 {
-    // Legend entry k below the plot: rows 3 to 5 of the first column,
-    // then the second column, which starts past the first column's texts.
-    // An entry of the second column that would cover another text takes
-    // a lower row; one that still would, or one of the first column,
-    // moves right.
+    // Legend entry k below the plot, on the rows under the period labels:
+    // one entry a row in the first column, the rest in the second column,
+    // which starts past the first column's texts. An entry of the second
+    // column that would cover another text takes a lower row; one that
+    // still would, or one of the first column, moves right; one with no
+    // room even so is left out.
     const Layout& layout = d.layout;
-    const int plotLeft = layout.plotLeft, plotBottom = layout.plotBottom, plotWidth = layout.plotWidth;
-    const int textHeight = d.textHeight;
+    const int plotLeft = layout.plotLeft, plotWidth = layout.plotWidth;
+    const int rowCount = int(d.lowerRows.size());
+    if (k >= 2 * rowCount) {
+        return;
+    }
     const int sampleLength = plotWidth / 20;
-    const int column = k < 3 ? 0 : 1;
+    const int column = k < rowCount ? 0 : 1;
     const int gap = std::max(2, d.letterM.width() / 2);
     const int columnX = column == 0 ? plotLeft : std::max(plotLeft + plotWidth / 7, d.legendFirstColumnEnd + gap);
     // The text's ink starts past the sample line's end and round cap.
     const int textOffset =
-        InkStartAnchor(d.tickFont, sampleLength + (w + 1) / 2 + kStatsTextGap + 1, 0, text, TA_LEFT | TA_BOTTOM);
-    auto entryBox = [&](int x, int row) {
-        const int y = plotBottom + row * textHeight;
-        return TextInkRect(d.tickFont, x + textOffset, y + textHeight / 2, text, TA_LEFT | TA_BOTTOM)
-            .united(QRect(x, y - w / 2, sampleLength + 1, w + 1));
+        InkStartAnchor(d.tickFont, sampleLength + (w + 1) / 2 + kStatsTextGap + 1, 0, text, TA_LEFT | TA_TOP);
+    const int middleOffset = d.lowerInk.center().y();
+    auto sampleBox = [&](int x, int row) {
+        const int middle = d.lowerRows[size_t(row)] + middleOffset;
+        return QRect(x - w / 2, middle - w / 2, sampleLength + w + 1, w + 1);
     };
-    std::vector<int> rows = {k < 3 ? k + 3 : k};
-    if (column == 1) {
-        for (int more = k + 1; more <= 5; ++more) {
-            rows.push_back(more);
-        }
+    auto entryBox = [&](int x, int row) {
+        return TextInkRect(d.tickFont, x + textOffset, d.lowerRows[size_t(row)], text, TA_LEFT | TA_TOP)
+            .united(sampleBox(x, row));
+    };
+    auto fits = [&](const QRect& box) { return d.inside.contains(box) && !d.textBoxes.Overlap(box); };
+    std::vector<int> rows = {column == 0 ? k : k - rowCount};
+    for (int more = rows.front() + 1; column == 1 && more < rowCount; ++more) {
+        rows.push_back(more);
     }
-    int row = rows.front();
+    int row = -1;
     int x = columnX;
-    bool placed = false;
-    for (int candidate : rows) {
-        if (!d.textBoxes.Overlap(entryBox(columnX, candidate))) {
+    for (const int candidate : rows) {
+        if (fits(entryBox(columnX, candidate))) {
             row = candidate;
-            placed = true;
             break;
         }
     }
-    for (size_t i = 0; i < rows.size() && !placed; ++i) {
+    for (size_t i = 0; i < rows.size() && row < 0; ++i) {
         const QRect start = entryBox(columnX, rows[i]);
-        const QRect moved = d.textBoxes.ShiftRight(start, gap, layout.right - 2 - kStatsTextGap);
-        if (!d.textBoxes.Overlap(moved)) {
+        const QRect moved = d.textBoxes.ShiftRight(start, gap, d.inside.right());
+        if (fits(moved)) {
             row = rows[i];
             x = columnX + moved.left() - start.left();
-            placed = true;
         }
     }
-    const int y = plotBottom + row * textHeight;
-    const QRect textBox = TextInkRect(d.tickFont, x + textOffset, y + textHeight / 2, text, TA_LEFT | TA_BOTTOM);
+    if (row < 0) {
+        return;
+    }
+    const int y = d.lowerRows[size_t(row)];
+    const int middle = y + middleOffset;
+    const QRect textBox = TextInkRect(d.tickFont, x + textOffset, y, text, TA_LEFT | TA_TOP);
     QPainterPath sample;
     CPatternLine sampleLine = StatsPatternPath(sample, pattern);
-    sampleLine.MoveTo(x, y);
-    sampleLine.LineTo(x + sampleLength, y);
+    sampleLine.MoveTo(x, middle);
+    sampleLine.LineTo(x + sampleLength, middle);
     StrokePathWithPen(colour, d.dc, sample, roundEnds, w);
+    d.textBoxes.Add(sampleBox(x, row));
     d.dc.setPen(QColor(Qt::black));
-    d.Write(x + textOffset, y + textHeight / 2, text, TA_LEFT | TA_BOTTOM);
+    d.Write(x + textOffset, y, text, TA_LEFT | TA_TOP);
     if (column == 0) {
         d.legendFirstColumnEnd = std::max(d.legendFirstColumnEnd, textBox.right());
     }
-    d.legend.push_back({row, column, text});
+    d.legend.push_back({3 + row, column, text});
 }
 
 void CStatsGraph::PlaceFireLegend(Drawing& d) const
@@ -152,7 +157,12 @@ void CStatsGraph::PlaceFireLegend(Drawing& d) const
     }
     const Layout& layout = d.layout;
     const int textHeight = d.textHeight;
-    const int rowStep = textHeight + textHeight / 20;
+    std::vector<QString> texts;
+    for (const Drawing::FireLegendRow& row : d.fireLegendRows) {
+        texts.push_back(row.text);
+    }
+    const int rowStep = std::max(textHeight + textHeight / 20, InkOfRows(d.tickFont, texts).height() + kStatsTextGap + 1);
+    d.fireLegendStep = rowStep;
     const int halfWidth = std::max(d.markerHalfWidth, d.circleRadius);
     int textX = 2 * halfWidth + kStatsTextGap + 1; // from the block's left
     QRect block(0, 0, 2 * halfWidth + 1, 1);
@@ -197,14 +207,13 @@ void CStatsGraph::PlaceFireLegend(Drawing& d) const
             tries.emplace_back(x, y);
         }
     }
-    QPoint at(left, top); // where it went before, when nothing is clear
-    for (const QPoint& p : tries) {
-        if (clear(ground.translated(p - ground.topLeft()))) {
-            at = p;
-            break;
-        }
+    // Left out when no place is clear.
+    const auto at = std::find_if(tries.begin(), tries.end(),
+                                 [&](const QPoint& p) { return clear(ground.translated(p - ground.topLeft())); });
+    if (at == tries.end()) {
+        return;
     }
-    const QPoint shift = at - ground.topLeft();
+    const QPoint shift = *at - ground.topLeft();
     d.fireLegendGround = ground.translated(shift);
     d.fireLegendMarker = QPoint(shift.x() + halfWidth, shift.y());
     d.fireLegendTextX = shift.x() + textX;
@@ -237,6 +246,6 @@ void CStatsGraph::DrawFireLegend(Drawing& d) const
         dc.setPen(QColor(Qt::black));
         DrawAnchoredText(dc, d.fireLegendTextX, top, row.text, TA_LEFT | TA_TOP); // its ground is kept above
         d.fireLegend.push_back(row.text);
-        top += textHeight + textHeight / 20;
+        top += d.fireLegendStep;
     }
 }

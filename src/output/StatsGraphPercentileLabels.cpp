@@ -47,11 +47,10 @@ void CStatsGraph::DrawOverallLines(Drawing& d) const
     const int gap = kStatsTextGap;
     const int slide = std::max(2, d.letterM.width() / 4);
     auto within = [&](int lineY, const QRect& box) { return lineY >= box.top() - gap && lineY <= box.bottom() + gap; };
-    // Where a label beside its line fits, clear of the texts so far and
-    // inside the frame, never through or past the other percentile line;
-    // strictly also clear of the grid lines and of the curves and marks
-    // drawn later. A grid line along its own line puts it just past that
-    // grid line instead.
+    // Where a label beside its line fits, clear of the texts so far, of
+    // the grid lines and of the curves and marks drawn later, inside the
+    // frame, never through or past the other percentile line. A grid line
+    // along its own line puts it just past that grid line instead.
     struct Placed
     {
         int x, y;
@@ -64,10 +63,10 @@ void CStatsGraph::DrawOverallLines(Drawing& d) const
         const QRect ink = TextInkRect(d.tickFont, x, line.y, line.label, TA_LEFT | TA_BASELINE);
         return QPoint(x, above ? row - gap - 1 - (ink.bottom() - line.y) : row + gap + 1 + (line.y - ink.top()));
     };
-    auto place = [&](const Line& line, bool above, const Line* other, const LabelBoxes& boxes, bool strict,
+    auto place = [&](const Line& line, bool above, const Line* other, const LabelBoxes& boxes,
                      bool pastGrid) -> std::optional<Placed> {
         std::vector<int> rows = {line.y};
-        if (strict && pastGrid) {
+        if (pastGrid) {
             for (const int row : d.gridRows) {
                 if ((above ? row < line.y : row > line.y) && std::abs(row - line.y) <= 3 * d.textHeight) {
                     rows.push_back(row);
@@ -103,9 +102,9 @@ void CStatsGraph::DrawOverallLines(Drawing& d) const
                 // plot, clear of the titles there.
                 const bool fits = !boxes.Overlap(box) && box.top() > layout.top + 1 + gap &&
                                   box.bottom() < layout.plotBottom - 1 - gap && box.right() < layout.plotRight;
-                if (fits && (!strict || (std::none_of(d.gridRows.begin(), d.gridRows.end(),
-                                                      [&](int grid) { return within(grid, box); }) &&
-                                         !d.MeetsObstacle(box)))) {
+                if (fits &&
+                    std::none_of(d.gridRows.begin(), d.gridRows.end(), [&](int grid) { return within(grid, box); }) &&
+                    !d.MeetsObstacle(box)) {
                     return Placed{anchor.x() + dx, anchor.y(), box};
                 }
             }
@@ -135,14 +134,13 @@ void CStatsGraph::DrawOverallLines(Drawing& d) const
     }
     // Right beside both lines first, on any sides, before a label steps
     // past a grid line.
-    const std::pair<bool, bool> tries[] = {{true, false}, {true, true}, {false, false}};
-    for (const auto& [strict, pastGrid] : tries) {
+    for (const bool pastGrid : {false, true}) {
         for (const std::vector<bool>& side : sides) {
             LabelBoxes boxes = d.textBoxes;
             std::vector<Placed> placed;
             for (size_t i = 0; i < lines.size(); ++i) {
                 const Line* other = lines.size() == 2 ? &lines[1 - i] : nullptr;
-                const std::optional<Placed> at = place(lines[i], side[i], other, boxes, strict, pastGrid);
+                const std::optional<Placed> at = place(lines[i], side[i], other, boxes, pastGrid);
                 if (!at) {
                     break;
                 }
@@ -158,12 +156,6 @@ void CStatsGraph::DrawOverallLines(Drawing& d) const
             }
         }
     }
-    // No room anywhere: beside the lines at the plot's left all the same,
-    // the upper label above its line and the lower one under its own.
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const bool upper = (i == 0) == firstIsUpper;
-        const QPoint anchor = beside(lines[i], lines[i].y, upper);
-        dc.setPen(ColorFromRGB(lines[i].colour));
-        d.Write(anchor.x(), anchor.y(), lines[i].label, TA_LEFT | TA_BASELINE);
-    }
+    // No room anywhere: the labels are left out rather than laid over
+    // another text.
 }

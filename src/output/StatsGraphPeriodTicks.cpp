@@ -6,11 +6,57 @@
 #include "platform/text/CFormat.h"
 
 #include <QPainter>
+#include <QRect>
+#include <QString>
 
 #include <algorithm>
+#include <vector>
 
 // The statistics graph's period ticks below the plot, their date labels in
 // two alternating rows, and the vertical grid lines.
+
+bool CStatsGraph::Labelled(const Layout& layout, int i) const
+{
+    return m_periods[size_t(i)].startDay == 1 || layout.periods < 12 || i == 0;
+}
+
+void CStatsGraph::PlanRowsBelowPlot(Drawing& d) const
+{
+    // The labels' first row starts clear of the long ticks; the second is
+    // a text height lower. The rows under them are kept as low as the
+    // frame lets them, up to three, a text height apart or packed closer
+    // to make room for a third.
+    const Layout& layout = d.layout;
+    const int gap = kStatsTextGap;
+    const int tickEnd = layout.plotBottom + (layout.bottom - layout.plotBottom) / 10;
+    const QRect labelInk = InkOfRows(d.tickFont, {"0123456789/"});
+    // Under the two-pixel axis and the tick's end, the gap clear.
+    d.labelRows[0] = std::max(tickEnd, std::max(layout.plotBottom + 2 + gap, tickEnd + gap + 1) - labelInk.top());
+    d.labelRows[1] = d.labelRows[0] + std::max(d.textHeight, labelInk.height() + gap + 1);
+    int labels = 0;
+    for (int i = 0; i < layout.periods && labels < 2; ++i) {
+        labels += Labelled(layout, i) ? 1 : 0;
+    }
+    const int free = labels == 0 ? d.labelRows[0] + labelInk.top() : d.labelRows[labels - 1] + labelInk.bottom() + gap + 1;
+
+    std::vector<QString> texts = CornerTexts(layout);
+    for (const int slot : layout.drawnOverlays) {
+        texts.push_back(OverlayLegendText(layout, slot));
+    }
+    if (HasProjection()) {
+        texts.push_back("Projected");
+    }
+    d.lowerInk = InkOfRows(d.tickFont, texts);
+    const QRect& ink = d.lowerInk;
+    const int room = d.inside.bottom() - free + 1;
+    const int closest = ink.height() + gap;
+    const int count = room < ink.height() ? 0 : std::min(3, 1 + (room - ink.height()) / closest);
+    const int step = count > 1 ? std::max(closest, std::min(d.textHeight, (room - ink.height()) / (count - 1))) : 0;
+    d.lowerRows.clear();
+    for (int i = 0; i < count; ++i) {
+        d.lowerRows.push_back(d.inside.bottom() - ink.bottom() - (count - 1 - i) * step);
+    }
+}
 
 void CStatsGraph::DrawPeriodTick(Drawing& d, int i, int x) const
 {
@@ -19,28 +65,30 @@ void CStatsGraph::DrawPeriodTick(Drawing& d, int i, int x) const
     const int plotBottom = layout.plotBottom, bottom = layout.bottom;
     const Period& p = m_periods[size_t(i)];
     dc.setPen(d.thinPen);
-    if (p.startDay != 1 && layout.periods >= 12 && i > 0) {
+    // The texts placed later keep off the tick.
+    if (!Labelled(layout, i)) {
         dc.drawLine(x, plotBottom, x, plotBottom + (bottom - plotBottom) / 15);
+        d.textBoxes.Add(QRect(QPoint(x, plotBottom), QPoint(x, plotBottom + (bottom - plotBottom) / 15)));
     } else {
         const int tickEnd = plotBottom + (bottom - plotBottom) / 10;
         dc.drawLine(x, plotBottom, x, tickEnd);
-        // Its ink starts below the tick's end, with the gap.
+        d.textBoxes.Add(QRect(QPoint(x, plotBottom), QPoint(x, tickEnd)));
+        // Every second label a row lower.
         const QString label = CFormat("%d/%d", p.startMonth, p.startDay);
-        const int inkTop = TextInkRect(d.tickFont, x, 0, label, TA_CENTER | TA_TOP).top();
-        const int y = std::max(tickEnd, tickEnd + kStatsTextGap + 1 - inkTop) +
-                      (d.periodLabels % 2 == 1 ? d.textHeight : 0);
+        const int y = d.labelRows[d.periodLabels % 2];
         ++d.periodLabels;
         dc.setPen(QColor(Qt::black));
         // A label at either end of the axis is moved in to stay whole and
-        // clear of the frame, and right past the line legend.
+        // clear of the frame, and right past the line legend; one that
+        // still meets a text, or has no room above the frame, is left out.
         QRect box = TextInkRect(d.tickFont, x, y, label, TA_CENTER | TA_TOP);
-        int dx = std::min(0, layout.right - 2 - kStatsTextGap - box.right());
-        dx = std::max(dx, layout.left + 1 + kStatsTextGap - box.left());
+        int dx = std::min(0, d.inside.right() - box.right());
+        dx = std::max(dx, d.inside.left() - box.left());
         box.translate(dx, 0);
         if (d.textBoxes.Overlap(box)) {
-            dx += d.textBoxes.ShiftRight(box, 1, layout.right - 2 - kStatsTextGap).left() - box.left();
+            dx += d.textBoxes.ShiftRight(box, 1, d.inside.right()).left() - box.left();
         }
-        d.Write(x + dx, y, label, TA_CENTER | TA_TOP);
+        d.WriteIfClear(x + dx, y, label, TA_CENTER | TA_TOP);
     }
     if (m_options.m_bVerticalLines) {
         dc.setPen(d.verticalGridPen);

@@ -5,6 +5,8 @@
 #include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
@@ -40,6 +42,11 @@ void CStatsGraph::Paint(Drawing& d) const
     dc.drawPolyline(QPolygon({QPoint(layout.plotLeft, layout.plotTop), QPoint(layout.plotLeft, plotBottom),
                               QPoint(layout.plotRight, plotBottom)}));
 
+    // What the plot will hold, which the texts keep off.
+    if (layout.HasPlot()) {
+        CollectObstacles(d);
+        PlanRowsBelowPlot(d);
+    }
     const QString periods = DrawTitles(d);
     dc.setFont(d.tickFont);
     if (o.m_bFireDays) d.fireLegendRows.push_back({"Fire Day", 0});
@@ -48,16 +55,48 @@ void CStatsGraph::Paint(Drawing& d) const
     if (layout.HasPlot()) {
         DrawPlot(d);
     }
-    // Placed last, clear of the texts below the plot.
-    const int centre = layout.plotLeft + layout.plotWidth / 2;
-    const int periodsY = plotBottom + 2 * ((B - plotBottom) / 3);
-    dc.setPen(QColor(Qt::black));
-    const LabelBoxes::Placed placed =
-        d.textBoxes.Place({d.titleFont, d.tickFont}, centre, periodsY, periods, TA_CENTER | TA_BASELINE,
-                          L + 1 + kStatsTextGap, R - 2 - kStatsTextGap);
-    dc.setFont(placed.font);
-    d.Write(placed.x, periodsY, placed.text, TA_CENTER | TA_BASELINE);
+    DrawPeriodTitle(d, periods);
     dc.restore();
+}
+
+void CStatsGraph::DrawPeriodTitle(Drawing& d, const QString& text) const
+{
+    // Placed last, clear of the texts below the plot: where it stands or
+    // moved sideways, else on one of the rows there, in the title font and
+    // then in the tick font; else cut to the room beside the others, or
+    // left out.
+    const Layout& layout = d.layout;
+    const int centre = layout.plotLeft + layout.plotWidth / 2;
+    const int bottom = layout.bottom, plotBottom = layout.plotBottom;
+    std::vector<int> baselines = {plotBottom + 2 * ((bottom - plotBottom) / 3)};
+    for (const int row : d.lowerRows) {
+        baselines.push_back(row + QFontMetrics(d.tickFont).ascent());
+    }
+    // A letter's width of room at its sides, so that it reads apart from
+    // the legend entries and texts on its row.
+    const int space = d.letterM.width();
+    auto inside = [&](const LabelBoxes::Placed& placed) {
+        return placed.clear && placed.box.top() >= plotBottom + 2 + kStatsTextGap &&
+               placed.box.bottom() <= d.inside.bottom() &&
+               !d.textBoxes.Overlap(placed.box.adjusted(-space, 0, space, 0));
+    };
+    const struct
+    {
+        const QFont& font;
+        bool cut;
+    } tries[] = {{d.titleFont, false}, {d.tickFont, false}, {d.tickFont, true}};
+    d.dc.setPen(QColor(Qt::black));
+    for (const auto& [font, cut] : tries) {
+        for (const int y : baselines) {
+            const LabelBoxes::Placed placed = d.textBoxes.Place({font}, centre, y, text, TA_CENTER | TA_BASELINE,
+                                                                d.inside.left(), d.inside.right());
+            if (inside(placed) && (cut || placed.text == text)) {
+                d.dc.setFont(placed.font);
+                d.Write(placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
+                return;
+            }
+        }
+    }
 }
 
 void CStatsGraph::DrawPlot(Drawing& d) const
@@ -66,7 +105,6 @@ void CStatsGraph::DrawPlot(Drawing& d) const
 
     // The fire legend takes its place first, clear of every line, and the
     // labels keep off it.
-    CollectObstacles(d);
     PlaceFireLegend(d);
     DrawOverallLines(d);
 
@@ -263,7 +301,7 @@ void CStatsGraph::CollectObstacles(Drawing& d) const
             periods, [&](int j) { return layout.PointX(j); });
     }
     const Projection& pj = m_projection;
-    if (!pj.values.empty() && pj.firstPeriod >= 0) {
+    if (HasProjection()) {
         addCurve([&](int i) { return std::optional<double>(pj.values[size_t(i)]); }, int(pj.values.size()),
                  [&](int i) { return layout.PointX(pj.firstPeriod + i); });
         const QPoint at(layout.PointX(pj.firstPeriod), layout.YOf(pj.values[0]));
@@ -277,7 +315,6 @@ void CStatsGraph::DrawOverlay(Drawing& d, int slot, int legendIndex) const
     // An overlay year's line, its fire-day markers and its legend entry.
     QPainter& dc = d.dc;
     const Layout& layout = d.layout;
-    const CGraphOptions& o = m_options;
     const Overlay& ov = m_overlays[slot];
     const int w = d.context.Scaled(ov.width);
     const std::vector<int> pattern = OverlayPattern(ov.style, w);
@@ -321,8 +358,15 @@ void CStatsGraph::DrawOverlay(Drawing& d, int slot, int legendIndex) const
         }
     }
 
+    DrawLegendEntry(d, legendIndex, pattern, ov.colour, true, w, OverlayLegendText(layout, slot));
+}
+
+QString CStatsGraph::OverlayLegendText(const Layout& layout, int slot) const
+{
+    // The year, and the fire-day counts of the markers switched on.
+    const CGraphOptions& o = m_options;
     const MarkerCounts& counts = layout.markerCounts[slot];
-    QString text = CFormat("%d", ov.year);
+    QString text = CFormat("%d", m_overlays[slot].year);
     if (o.m_bFireDays || o.m_bLargeFireDays || o.m_bMultiFireDays) {
         QStringList parts;
         if (o.m_bFireDays) parts << QString::number(counts.fire);
@@ -330,7 +374,7 @@ void CStatsGraph::DrawOverlay(Drawing& d, int slot, int legendIndex) const
         if (o.m_bMultiFireDays) parts << QString::number(counts.multi);
         text += " (" + parts.join('/') + ")";
     }
-    DrawLegendEntry(d, legendIndex, pattern, ov.colour, true, w, text);
+    return text;
 }
 
 void CStatsGraph::DrawProjection(Drawing& d, int legendIndex) const
@@ -339,7 +383,7 @@ void CStatsGraph::DrawProjection(Drawing& d, int legendIndex) const
     const Layout& layout = d.layout;
     const CGraphOptions& o = m_options;
     const Projection& pj = m_projection;
-    if (pj.values.empty() || pj.firstPeriod < 0) {
+    if (!HasProjection()) {
         return;
     }
     const int w = d.context.Scaled(o.m_nProjWidth);

@@ -64,7 +64,8 @@ public:
     // when the file cannot be opened or its first line is unusable, else the
     // number of the first line that is missing, too long, not a number or
     // outside what its field can hold (the t/ac to lb/ft2 factor of line 6
-    // must lie in (0, 1]); the state changes only on 1.
+    // must lie in (0, 1]); the state changes only on 1. A path this process
+    // saved is read from the file it saved (see StateFileReport.h).
     short SaveState(const char* path);
     short LoadState(const char* path);
 

@@ -3,21 +3,23 @@
 #include "StateFileCalls.h"
 #include "StateFileReport.h"
 
+#include "platform/file/FileIdentity.h"
 #include "platform/file/SystemFileCalls.h"
 #include "platform/file/TemporaryNames.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -159,22 +161,48 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Reads one line without its end. False at the end of the file, or for a
-// line longer than kMaxLineLength (the rest of it is not read).
+// The lines of a state file are at most kStateLines of kMaxLineLength each:
+// reading this much of a file shows every line a load looks at, or shows
+// that one is too long.
+constexpr int kStateLines = 86;
+constexpr size_t kMostBytesRead = size_t(kStateLines) * kMaxLineLength;
+
+// Reads the start of the file fd has open, from offset 0 whoever else reads
+// it, into text. False on a read error.
+bool ReadStateText(int fd, std::string& text)
+{
+    text.assign(kMostBytesRead, '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::pread(fd, text.data() + got, text.size() - got, off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    text.resize(got);
+    return true;
+}
+
+// Reads one line of text from at, without its end. End at the end of the
+// text, TooLong for a line longer than kMaxLineLength.
 enum class LineRead { Ok, End, TooLong };
 
-LineRead ReadLine(FILE* f, std::string& line)
+LineRead ReadLine(const std::string& text, size_t& at, std::string& line)
 {
     line.clear();
-    int c = std::fgetc(f);
-    if (c == EOF)
+    if (at >= text.size())
         return LineRead::End;
-    while (c != EOF && c != '\n') {
+    while (at < text.size() && text[at] != '\n') {
         if (static_cast<int>(line.size()) + 1 >= kMaxLineLength)
             return LineRead::TooLong;
-        line.push_back(static_cast<char>(c));
-        c = std::fgetc(f);
+        line.push_back(text[at++]);
     }
+    if (at < text.size())
+        ++at;
     return LineRead::Ok;
 }
 
@@ -223,29 +251,32 @@ bool ParseField(const std::string& line, T& out)
 std::atomic<StateFileReporter> g_reporter{nullptr};
 std::atomic<bool> g_bReported{false};
 
-void ReportSaveFailure(const char* path, int error)
+void ReportOnce(const std::string& message)
 {
     const StateFileReporter reporter = g_reporter.load();
     if (!reporter || g_bReported.exchange(true))
         return;
-    const std::string message =
-        std::string("ERROR: The rating state could not be saved to\n") + path + "\n" +
-        std::strerror(error) +
-        "\n\nProjections start from this state: make room on the disk or make the folder "
-        "writable, then compile the station again. Until a state is saved, further failures "
-        "are not shown.";
     reporter(message.c_str());
 }
 
-// A new name in the folder of path for mkstemps, by the temporaries' rule,
-// so that the program can remove what a killed save left.
-std::string TemporaryBeside(const char* path)
+void ReportSaveFailure(const char* path, int error)
 {
-    const char* slash = std::strrchr(path, '/');
-    const std::string folder = slash ? std::string(path, size_t(slash - path) + 1) : std::string();
-    return MakeTemporaryTemplate(folder, TemporaryKind::State);
+    ReportOnce(std::string("ERROR: The rating state could not be saved to\n") + path + "\n" +
+               std::strerror(error) +
+               "\n\nProjections start from this state: make room on the disk or make the folder "
+               "writable, then compile the station again. Until a state is saved, further failures "
+               "are not shown.");
 }
-constexpr int kTemporarySuffix = 4; // ".nfd"
+
+// The state is in place but its folder could not be synced: a power cut may
+// still take the new name away.
+void ReportNotDurable(const char* path, int error)
+{
+    ReportOnce(std::string("ERROR: The rating state is in place but not made durable:\n") + path +
+               "\n" + std::strerror(error) +
+               "\n\nA power cut may lose it; compile the station again to save it anew. Until a "
+               "state is saved, further failures are not shown.");
+}
 
 // Opens what stands at path without waiting: a pipe nobody reads fails at
 // once instead of hanging the program.
@@ -260,25 +291,6 @@ int OpenInPlace(const char* path)
     return fd;
 }
 
-// The state files this process saved, with the file each was then: only
-// those are its own to remove.
-struct SavedFile
-{
-    dev_t dev;
-    ino_t ino;
-};
-std::mutex g_savedMutex;
-std::map<std::string, SavedFile> g_saved;
-
-void RecordSavedState(const char* path)
-{
-    struct stat st {};
-    if (::lstat(path, &st) != 0 || !S_ISREG(st.st_mode))
-        return;
-    const std::lock_guard<std::mutex> lock(g_savedMutex);
-    g_saved[path] = SavedFile{st.st_dev, st.st_ino};
-}
-
 // The folder part of path ("." for a bare name).
 std::string FolderOfPath(const std::string& path)
 {
@@ -288,56 +300,145 @@ std::string FolderOfPath(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace
-
-void RemoveSavedStateFiles(const char* folder)
+// The folder that holds path as it stands now (a link to a folder followed).
+FileIdentity FolderIdentityOf(const std::string& path)
 {
-    struct stat dir {};
-    if (!folder || !*folder || ::stat(folder, &dir) != 0)
-        return;
-    const std::lock_guard<std::mutex> lock(g_savedMutex);
-    for (auto it = g_saved.begin(); it != g_saved.end();) {
-        struct stat in {};
-        if (::stat(FolderOfPath(it->first).c_str(), &in) != 0 || in.st_dev != dir.st_dev ||
-            in.st_ino != dir.st_ino) {
-            ++it;
-            continue;
-        }
-        // Another process may have saved over it since: then it is theirs.
-        struct stat st {};
-        if (::lstat(it->first.c_str(), &st) == 0 && st.st_dev == it->second.dev && st.st_ino == it->second.ino)
-            ::unlink(it->first.c_str());
-        it = g_saved.erase(it);
+    return IdentityAtPath((FolderOfPath(path) + "/.").c_str());
+}
+
+// The state files this process saved. A load of such a path reads the text
+// this process wrote, whatever now stands at the name (the fixed name stays
+// for readers outside the program). Each file is known by a descriptor held
+// open on the very file written: a number noted at the save would pass to
+// the next new file once another program saved over ours. Only a held file
+// is removed at close; fd is -1 where no descriptor could be had (none left,
+// or beyond this library's share), and such a file then stays.
+struct SavedState
+{
+    int fd = -1;
+    unsigned long long order = 0; // the oldest hold is given up first
+    std::string text;
+};
+std::mutex g_savedMutex;
+std::map<std::string, SavedState> g_saved;
+unsigned long long g_saves = 0;
+
+// How many descriptors the held states may take: a quarter of the process's
+// limit, so a compile of many stations leaves the rest of the program its
+// own.
+size_t HoldLimit()
+{
+    constexpr rlim_t kMostHeld = 1024;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kMostHeld / 4;
+    return size_t(std::min(limit.rlim_cur / 4, kMostHeld));
+}
+
+// A descriptor on the temporary that written has open, or -1. Opened before
+// the rename, while the temporary is surely ours.
+int HoldOpen(const std::string& temp, int written)
+{
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (fd >= 0 && !IsSameFile(IdentityOfDescriptor(fd), IdentityOfDescriptor(written))) {
+        ::close(fd);
+        return -1;
     }
+    return fd;
 }
 
-StateFileReporter SetStateFileReporter(StateFileReporter reporter)
+// Under g_savedMutex: what this process saved at path (any spelling of its
+// folder), or the end.
+std::map<std::string, SavedState>::iterator FindSaved(const std::string& path)
 {
-    g_bReported = false;
-    return g_reporter.exchange(reporter);
+    const auto exact = g_saved.find(path);
+    if (exact != g_saved.end() || g_saved.empty())
+        return exact;
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const FileIdentity folder = FolderIdentityOf(path);
+    for (auto it = g_saved.begin(); it != g_saved.end(); ++it)
+        if (it->first.substr(it->first.rfind('/') + 1) == name &&
+            IsSameFile(FolderIdentityOf(it->first), folder))
+            return it;
+    return g_saved.end();
 }
 
-namespace {
+// Under g_savedMutex: removes the saved state's file while it is still the
+// file held, then forgets it.
+void RemoveSaved(std::map<std::string, SavedState>::iterator it)
+{
+    if (it->second.fd >= 0) {
+        if (PathIsHeldFile(it->first.c_str(), it->second.fd))
+            ::unlink(it->first.c_str());
+        ::close(it->second.fd);
+    }
+    g_saved.erase(it);
+}
 
-// Every byte to fd; 0 or the error that stopped it.
-// Creates the temporary beside path, filling the template's six X itself:
-// created as any new file is, so its mode follows the umask.
+// Notes that path now holds text, saved by this process and held by fd (or
+// -1). What was held for it before is given up; beyond the hold limit so is
+// the oldest hold.
+void NoteSaved(const std::string& path, int fd, std::string text)
+{
+    const std::lock_guard<std::mutex> lock(g_savedMutex);
+    const auto found = FindSaved(path);
+    if (found != g_saved.end()) {
+        if (found->second.fd >= 0)
+            ::close(found->second.fd);
+        g_saved.erase(found);
+    }
+    if (fd >= 0) {
+        size_t held = 0;
+        auto oldest = g_saved.end();
+        for (auto it = g_saved.begin(); it != g_saved.end(); ++it) {
+            if (it->second.fd < 0)
+                continue;
+            ++held;
+            if (oldest == g_saved.end() || it->second.order < oldest->second.order)
+                oldest = it;
+        }
+        if (held + 1 > HoldLimit() && oldest != g_saved.end()) {
+            ::close(oldest->second.fd);
+            oldest->second.fd = -1;
+        }
+    }
+    g_saved[path] = SavedState{fd, ++g_saves, std::move(text)};
+}
+
+// Forgets what was saved at path (something else than a state file of ours
+// stands there now).
+void ForgetSaved(const std::string& path)
+{
+    const std::lock_guard<std::mutex> lock(g_savedMutex);
+    const auto found = FindSaved(path);
+    if (found == g_saved.end())
+        return;
+    if (found->second.fd >= 0)
+        ::close(found->second.fd);
+    g_saved.erase(found);
+}
+
+// The text this process saved at path into text; false when it saved none
+// there (the file at the path is then read).
+bool ReadSavedText(const std::string& path, std::string& text)
+{
+    const std::lock_guard<std::mutex> lock(g_savedMutex);
+    const auto found = FindSaved(path);
+    if (found == g_saved.end())
+        return false;
+    text = found->second.text;
+    return true;
+}
+
+// Creates the temporary beside path, named by the temporaries' rule so that
+// the program can remove what a killed save left: created as any new file
+// is, so its mode follows the umask.
 int CreateTemporary(const char* path, std::string& temp)
 {
-    static std::atomic<unsigned long long> s_next{0};
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const std::string pattern = TemporaryBeside(path);
-    const size_t x = pattern.size() - kTemporarySuffix - 6;
+    const char* slash = std::strrchr(path, '/');
+    const std::string folder = slash ? std::string(path, size_t(slash - path) + 1) : std::string();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // A mix of the pid, a counter and the clock; only uniqueness matters.
-        unsigned long long v = (static_cast<unsigned long long>(::getpid()) << 32) ^ s_next++ ^
-                               static_cast<unsigned long long>(std::time(nullptr)) * 0x9E3779B97F4A7C15ull;
-        v ^= v >> 31;
-        v *= 0xBF58476D1CE4E5B9ull;
-        v ^= v >> 27;
-        temp = pattern;
-        for (size_t i = 0; i < 6; ++i, v /= 62)
-            temp[x + i] = kLetters[v % 62];
+        temp = MakeTemporaryName(folder, TemporaryKind::State);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -346,7 +447,39 @@ int CreateTemporary(const char* path, std::string& temp)
     return -1;
 }
 
-} // namespace
+}  // namespace
+
+void RemoveSavedStateFiles(const char* folder)
+{
+    if (!folder || !*folder)
+        return;
+    const FileIdentity dir = IdentityAtPath((std::string(folder) + "/.").c_str());
+    if (!dir.valid)
+        return;
+    const std::lock_guard<std::mutex> lock(g_savedMutex);
+    for (auto it = g_saved.begin(); it != g_saved.end();) {
+        const auto next = std::next(it);
+        if (IsSameFile(FolderIdentityOf(it->first), dir))
+            RemoveSaved(it);
+        it = next;
+    }
+}
+
+void RemoveSavedStateFile(const char* path)
+{
+    if (!path || !*path)
+        return;
+    const std::lock_guard<std::mutex> lock(g_savedMutex);
+    const auto found = FindSaved(path);
+    if (found != g_saved.end())
+        RemoveSaved(found);
+}
+
+StateFileReporter SetStateFileReporter(StateFileReporter reporter)
+{
+    g_bReported = false;
+    return g_reporter.exchange(reporter);
+}
 
 short CTarvex::SaveState(const char* path)
 {
@@ -383,6 +516,7 @@ short CTarvex::SaveState(const char* path)
     const bool replace = !exists || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
     const StateFileCalls& calls = GetStateFileCalls();
     if (!replace) {
+        ForgetSaved(path);
         const int fd = OpenInPlace(path);
         if (fd < 0)
             return fail(errno);
@@ -403,17 +537,22 @@ short CTarvex::SaveState(const char* path)
         int error = WriteEveryByte(fd, text.data(), text.size());
         if (!error && calls.sync(fd) != 0 && errno != EINVAL)
             error = errno;
+        const int held = error ? -1 : HoldOpen(temp, fd);
         if (calls.close(fd) != 0 && !error)
             error = errno;
         if (!error && calls.rename(temp.c_str(), path) != 0)
             error = errno;
         if (error) {
+            if (held >= 0)
+                ::close(held);
             ::unlink(temp.c_str());
             return fail(error);
         }
-        RecordSavedState(path);
-        if (const int folderError = SyncStateFolder(path))
-            return fail(folderError);
+        NoteSaved(path, held, text);
+        if (const int folderError = SyncStateFolder(path)) {
+            ReportNotDurable(path, folderError);
+            return 0;
+        }
     }
     g_bReported = false;
     return 0;
@@ -423,16 +562,20 @@ short CTarvex::LoadState(const char* path)
 {
     if (!m_pState || !path)
         return -1;
-    // Only a regular file is read: a pipe or a device would keep the
+    // A state this process saved is read as it wrote it, whatever another
+    // program put at the name since. Any other file is read at the
+    // path, and only a regular one: a pipe or a device would keep the
     // program waiting. The open itself does not wait either.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    FILE* f = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "r") : nullptr;
-    if (!f) {
+    std::string text;
+    if (!ReadSavedText(path, text)) {
+        const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        struct stat st {};
+        const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadStateText(fd, text);
         ::close(fd);
-        return -1;
+        if (!ok)
+            return -1;
     }
 
     // Read into a copy; the block changes only when every line came in.
@@ -442,21 +585,21 @@ short CTarvex::LoadState(const char* path)
     RatingState loaded = *m_pState;
     int line = 0;
     int failedLine = 0;
-    std::string text;
+    size_t at = 0;
+    std::string lineText;
     VisitStateLines(loaded, [&](auto& value) {
         ++line;
         if (failedLine)
             return;
-        if (ReadLine(f, text) != LineRead::Ok) {
+        if (ReadLine(text, at, lineText) != LineRead::Ok) {
             failedLine = line;
             return;
         }
         if (line == kConstantLine) // any text: it is read and ignored
             return;
-        if (!ParseField(text, value) || (line == kTonsFactorLine && !PlausibleTonsFactor(value)))
+        if (!ParseField(lineText, value) || (line == kTonsFactorLine && !PlausibleTonsFactor(value)))
             failedLine = line;
     });
-    std::fclose(f);
 
     // Line 1 cannot be told apart from success by its number: a file whose
     // first line is unusable (an empty file too) is reported as unreadable.

@@ -1,12 +1,12 @@
 #include "season/CTermAnalysis.h"
 
+#include "climatology/ClimReportFrame.h"
 #include "database/CSIGStationSet.h"
 #include "database/CTermDatesSet.h"
 #include "database/CTermPercentilesSet.h"
 #include "database/CTermsSet.h"
 #include "database/ProjectFolder.h"
 #include "database/common/TempReportFile.h"
-#include "platform/file/WholeFile.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
 #include "season/CTermWeibullFit.h"
@@ -145,7 +145,8 @@ QString CTermAnalysis::WriteTermReport(const Database* db) const
         return QString();
     const QString path = QString::fromUtf8(name);
     std::free(name);
-    if (!WriteWholeFile(path, BuildTermReport().toUtf8())) {
+    QString reason;
+    if (!WriteShownFile(path, BuildTermReport().toUtf8(), &reason)) {
         AbandonTempReportFileName(path);
         return QString();
     }

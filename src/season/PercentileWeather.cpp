@@ -10,7 +10,6 @@
 #include "database/ProjectFolder.h"
 #include "database/common/TempReportFile.h"
 #include "output/TextReport.h"
-#include "platform/file/WholeFile.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
@@ -657,7 +656,8 @@ bool PercentileWeather::WriteReport()
     }
     const QString path = QString::fromUtf8(name);
     std::free(name);
-    if (!WriteWholeFile(path, ReportText().toUtf8())) {
+    QString reason;
+    if (!WriteShownFile(path, ReportText().toUtf8(), &reason)) {
         AbandonTempReportFileName(path);
         CountReportWriteFailure();
         GetPrompt().Message(QStringLiteral("ERROR: The report file could not be created.\n"));

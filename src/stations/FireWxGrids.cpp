@@ -6,59 +6,6 @@
 
 #include <cmath>
 
-static bool RecodedAgency(bool agencyNull, long agencyId)
-{
-    return !agencyNull && agencyId >= 2 && agencyId <= 5;
-}
-
-int ShownFireCause(bool agencyNull, long agencyId, int stored)
-{
-    if (!RecodedAgency(agencyNull, agencyId))
-        return stored;
-    switch (stored) {
-    case 2:
-        return 4;
-    case 4:
-        return 5;
-    case 5:
-        return 7;
-    case 6:
-        return 2;
-    case 7:
-        return 6;
-    default:
-        return stored;
-    }
-}
-
-int StoredFireCause(bool agencyNull, long agencyId, int shown)
-{
-    if (!RecodedAgency(agencyNull, agencyId))
-        return shown;
-    switch (shown) {
-    case 4:
-        return 2;
-    case 5:
-        return 4;
-    case 7:
-        return 5;
-    case 2:
-        return 6;
-    case 6:
-        return 7;
-    default:
-        return shown;
-    }
-}
-
-QString FireCauseName(int cause)
-{
-    static const char* const names[] = {"Lightning",      "Equipment Use", "Smoking",
-                                        "Campfire",       "Debris Burning", "Railroad",
-                                        "Arson",          "Children",       "Miscellaneous"};
-    return cause >= 1 && cause <= 9 ? QString::fromLatin1(names[cause - 1]) : QString();
-}
-
 QString FiresSortString(int col, bool asc)
 {
     const QString d = asc ? QString() : QStringLiteral(" DESC");

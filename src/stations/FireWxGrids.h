@@ -2,15 +2,6 @@
 
 #include <QString>
 
-// Statistical cause numbers: agencies 2 to 5 store another numbering, which
-// the fires browser shows and takes in the common one. Other agencies (and
-// a fire with no agency) store the common number. Numbers outside 1 to 9
-// pass unchanged.
-int ShownFireCause(bool agencyNull, long agencyId, int stored);
-int StoredFireCause(bool agencyNull, long agencyId, int shown);
-// "Lightning" .. "Miscellaneous" for 1 to 9; empty otherwise.
-QString FireCauseName(int cause);
-
 // ORDER BY bodies of the column sorts of the fires browser (11 columns),
 // the weather editor (32) and the NFDRS 2016 viewer (17); empty for a
 // column out of range.

@@ -2,6 +2,7 @@
 
 #include "database/CFiresSet.h"
 #include "database/CWxSet.h"
+#include "database/FireCauses.h"
 #include "platform/text/CFormat.h"
 
 #include <algorithm>
@@ -105,7 +106,8 @@ QString FireField(const CFiresSet& r, int f)
     case 0: return DatePart(r, r.m_Discovery);
     case 1: return TimePart(r, r.m_Discovery);
     case 2: return Fixed(r, r.m_TotalAcres, 10, 1, 10);
-    case 3: return Int(r, r.m_StatisticalCause, 5);
+    case 3: // as the fires browser shows it
+        return r.IsFieldNull(&r.m_StatisticalCause) ? Blanks(5) : CFormat("%5d", FireCause(r));
     case 4:
         return r.IsFieldNull(&r.m_FireName)
                    ? Blanks(50)

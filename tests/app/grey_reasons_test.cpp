@@ -3,22 +3,29 @@
 #include "shell/ShellFixture.h"
 
 #include "batch/ui/BatchWindows.h"
+#include "database/CFireOptionsSet.h"
 #include "exchange/ui/InstallExportWindows.h"
+#include "fireanalysis/CFireStats.h"
+#include "fireanalysis/FireAnalysisRun.h"
 #include "fireanalysis/ui/FireAnalysisWindows.h"
 #include "fireanalysis/ui/InstallNelsonWindows.h"
 #include "hourly/ui/EventLocatorWindows.h"
 #include "hourly/ui/HourlyWindows.h"
+#include "platform/ui/ChildFrame.h"
 #include "season/ui/SeasonWindows.h"
 #include "shell/ui/CommandIds.h"
 #include "shell/ui/MainViewHooks.h"
 #include "stations/ui/InstallStationWindows.h"
 
 #include <QAction>
+#include <QFile>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -148,6 +155,56 @@ TEST_F(GreyReasonsTest, GreyCommandsNameWhatTheUserCanChange)
             m_boxes.clear();
         }
     }
+}
+
+// The cumulative window of a fire analysis is no report the two follow-on
+// commands work on: their tips name the window that is.
+TEST_F(GreyReasonsTest, FireReportCommandsNameTheProbabilityWindow)
+{
+    ASSERT_NE(m_app->OpenDocumentFile(MakeProjectFor(QStringLiteral("100101"))), nullptr);
+    Flush();
+    const QString reportPath = Path(QStringLiteral("fires report.txt"));
+    QFile report(reportPath);
+    ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+    report.write("Fires analysis\n");
+    report.close();
+    CFireOptionsSet options(nullptr);
+    options.m_SIGStation = QStringLiteral("100101");
+    FireAnalysisRequest request;
+    request.options = &options;
+    FireAnalysisResult result;
+    result.probability = std::make_unique<CFireStats>(QStringLiteral("ERC"), 1, 1, 1, 1, true, 13);
+    result.cumulative = std::make_unique<CFireStats>(QStringLiteral("ERC"), 1, 1, 1, 1, false, 13);
+    result.reportPath = reportPath;
+    ASSERT_TRUE(OpenFireAnalysisWindows(std::move(result), request));
+    Flush();
+    const auto window = [this](const char* kind) -> ChildFrame* {
+        for (QMdiSubWindow* w : Main()->GetChildWindows())
+            if (w->windowTitle().contains(QLatin1String(kind)))
+                return qobject_cast<ChildFrame*>(w);
+        return nullptr;
+    };
+    ChildFrame* probability = window("Fires Probability Analysis");
+    ChildFrame* cumulative = window("Cumulative Fires Analysis");
+    ASSERT_NE(probability, nullptr);
+    ASSERT_NE(cumulative, nullptr);
+    const QString reason = QStringLiteral("Activate a Fires Probability Analysis window");
+    for (const int id : {Cmd::AddToCandidates, Cmd::DecisionPoints}) {
+        SCOPED_TRACE(id);
+        Main()->MDIActivate(cumulative);
+        Flush();
+        QAction* action = ShownAction(id);
+        ASSERT_NE(action, nullptr);
+        EXPECT_FALSE(action->isEnabled());
+        EXPECT_TRUE(action->toolTip().contains(reason)) << action->toolTip().toStdString();
+        EXPECT_TRUE(action->statusTip().contains(reason)) << action->statusTip().toStdString();
+        // The window named is the one that serves them.
+        Main()->MDIActivate(probability);
+        Flush();
+        EXPECT_TRUE(ShownAction(id)->isEnabled());
+    }
+    Main()->SendCommand(Cmd::WindowCloseAll);
+    Flush();
 }
 
 } // namespace

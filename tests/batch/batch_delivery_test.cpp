@@ -4,6 +4,7 @@
 #include "climatology/CClimAnalysis.h"
 #include "climatology/ClimReportFrame.h"
 #include "database/CBatchSet.h"
+#include "support/folder_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,7 @@ struct RenameAcrossFileSystems
 
 QStringList AllEntries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return folderentries::EntriesOf(folder);
 }
 
 QByteArray FileBytes(const QString& path)
@@ -74,7 +75,8 @@ std::map<QString, QByteArray> FolderContents(const QString& folder)
 {
     std::map<QString, QByteArray> files;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
-        files[name] = FileBytes(QDir(folder).filePath(name));
+        if (!folderentries::IsOwnMarker(name))
+            files[name] = FileBytes(QDir(folder).filePath(name));
     return files;
 }
 
@@ -198,8 +200,8 @@ TEST(BatchDelivery, AFileThatDoesNotArriveIsNamedAndNotCounted)
 }
 
 // What stands at a file's name in the run folder stays what it is, as the
-// checked writer keeps it: a file is replaced by the report, which arrives
-// with its own mode as a move's file does, a pipe is written into
+// checked writer keeps it: a file is replaced by the report, which keeps
+// that file's mode as the writer keeps it, a pipe is written into
 // (or, with nobody reading, refused at once and named), a link is replaced
 // and what it pointed to left alone.
 TEST(BatchDelivery, WhatStandsAtAFileNameIsKept)
@@ -264,10 +266,7 @@ TEST(BatchDelivery, WhatStandsAtAFileNameIsKept)
         switch (c.standing) {
         case Standing::File640: {
             EXPECT_TRUE(S_ISREG(st.st_mode));
-            struct stat delivered {};
-            ASSERT_EQ(::stat(QFile::encodeName(QDir(p.RunFolder(reference)).filePath(name)).constData(), &delivered),
-                      0);
-            EXPECT_EQ(st.st_mode & 07777, delivered.st_mode & 07777);
+            EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
             EXPECT_EQ(FileBytes(target), report);
             break;
         }

@@ -8,11 +8,15 @@
 #include "database/CRunsSet.h"
 #include "database/common/TempReportFile.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/file/WholeFileCalls.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 using batchtest::BatchProject;
@@ -75,6 +79,17 @@ struct ScopedOutput
 QStringList Files(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// The writer's rename of an image into place fails as on a full disk;
+// every other rename goes through.
+int FullDiskForImages(const char* from, const char* to)
+{
+    if (QByteArray(to).endsWith(".PNG")) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return std::rename(from, to);
 }
 
 } // namespace
@@ -282,34 +297,55 @@ TEST(BatchJob, AnAutoSaveReportDoesNotPassThroughTheProjectFolder)
                   QStringLiteral("/Batch3"));
 }
 
-// A graph that cannot be saved (here: too large an image to make) is not
-// counted, and the summary names it.
-TEST(BatchJob, AGraphThatCannotBeSavedIsNamedAndNotCounted)
+// A graph that cannot be saved (too large an image to make, or a disk that
+// fills while it is written) is not counted, and the summary names it with
+// the reason.
+TEST(BatchJob, AGraphThatCannotBeSavedIsNamedWithWhyAndNotCounted)
 {
-    BatchProject p;
-    const QString out = p.Folder() + QStringLiteral("/out");
-    QDir().mkpath(out);
-    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlGraphOptions] SET [AutoSaveFileType] = 3, [AutoSaveWidth] = 100000000, "
-                                      "[AutoSaveHeight] = 100, [AutoSaveLocation] = ?"),
-                       {out});
-    const int run = p.SaveRun(2001, 2003, {{1, QStringLiteral("Stats Table")}, {1, QStringLiteral("Stats Graph")}});
-    p.Batch(3, {run});
-    CBatchSet batches(p.db());
-    batches.Open();
-    const int count = RunBatch(batches, 3, p.db(), true);
+    const struct
+    {
+        const char* name;
+        int width;
+        int (*rename)(const char*, const char*); // the writer's; null: the system's
+        QString reason;
+    } cases[] = {
+        {"too large to make", 100000000, nullptr, QStringLiteral("The image could not be made in memory.")},
+        {"disk full as written", 640, FullDiskForImages, QString::fromLocal8Bit(std::strerror(ENOSPC))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchProject p;
+        const QString out = p.Folder() + QStringLiteral("/out");
+        QDir().mkpath(out);
+        p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlGraphOptions] SET [AutoSaveFileType] = 3, [AutoSaveWidth] = ?, "
+                                          "[AutoSaveHeight] = 100, [AutoSaveLocation] = ?"),
+                           {c.width, out});
+        const int run =
+            p.SaveRun(2001, 2003, {{1, QStringLiteral("Stats Table")}, {1, QStringLiteral("Stats Graph")}});
+        p.Batch(3, {run});
+        CBatchSet batches(p.db());
+        batches.Open();
+        WholeFileCalls calls;
+        calls.rename = c.rename;
+        SetWholeFileCalls(calls);
+        const int count = RunBatch(batches, 3, p.db(), true);
+        SetWholeFileCalls(WholeFileCalls());
 
-    EXPECT_EQ(Files(out + QStringLiteral("/Batch3/Run%1").arg(run)), QStringList{QStringLiteral("TempStatsTable.txt")});
-    EXPECT_EQ(count, 1);
-    ASSERT_FALSE(p.prompt.m_shown.empty());
-    const QString summary = p.prompt.m_shown.back().text;
-    EXPECT_TRUE(summary.startsWith(QStringLiteral("Batch Autosave Run Complete\n1 reports and graphs created.")))
-        << summary.toStdString();
-    EXPECT_TRUE(summary.contains(
-        QStringLiteral("Run %1: 1 image could not be written. Not written: TempGraph.PNG.").arg(run)))
-        << summary.toStdString();
-    // Unattended: the summary alone tells it, no box stops the run first.
-    for (const auto& shown : p.prompt.m_shown)
-        EXPECT_FALSE(shown.text.startsWith(QStringLiteral("Save image failed."))) << shown.text.toStdString();
+        EXPECT_EQ(Files(out + QStringLiteral("/Batch3/Run%1").arg(run)),
+                  QStringList{QStringLiteral("TempStatsTable.txt")});
+        EXPECT_EQ(count, 1);
+        ASSERT_FALSE(p.prompt.m_shown.empty());
+        const QString summary = p.prompt.m_shown.back().text;
+        EXPECT_TRUE(summary.startsWith(QStringLiteral("Batch Autosave Run Complete\n1 reports and graphs created.")))
+            << summary.toStdString();
+        EXPECT_TRUE(summary.contains(QStringLiteral("Run %1: 1 image could not be written. Not written: "
+                                                    "TempGraph.PNG (%2).")
+                                         .arg(QString::number(run), c.reason)))
+            << summary.toStdString();
+        // Unattended: the summary alone tells it, no box stops the run first.
+        for (const auto& shown : p.prompt.m_shown)
+            EXPECT_FALSE(shown.text.startsWith(QStringLiteral("Save image failed."))) << shown.text.toStdString();
+    }
 }
 
 TEST(BatchJob, AnEmptyBatchWritesNoFolderAndReportsZero)

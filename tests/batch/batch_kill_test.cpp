@@ -2,6 +2,7 @@
 
 #include "batch/CBatchRunList.h"
 #include "database/CBatchSet.h"
+#include "support/folder_entries.h"
 #include "support/kill_child.h"
 
 #include <QDir>
@@ -10,9 +11,12 @@ using batchtest::BatchProject;
 
 namespace {
 
+// Markers aside: a killed run's goes at the next sweep of its folder.
 QStringList FolderEntries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeIf([](const QString& name) { return folderentries::IsMarker(name); });
+    return names;
 }
 
 // An Auto-Save run of a batch killed at one step after another: the next run

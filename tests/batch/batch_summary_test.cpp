@@ -4,6 +4,7 @@
 #include "database/CBatchSet.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/file/WholeFileCalls.h"
+#include "support/folder_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,8 +115,8 @@ public:
 } // namespace
 
 // A file of the run that does not arrive is named as the run folder names
-// it, with the system's reason when the move into the run folder failed; an
-// older file of that name stays as it was, and the summary names it.
+// it, with the system's reason, whether its own write or the move into the
+// run folder failed; an older file of that name stays as it was.
 TEST(BatchSummary, AFileNotWrittenIsNamedAsTheRunNamesItWithItsReason)
 {
     const struct
@@ -148,12 +149,8 @@ TEST(BatchSummary, AFileNotWrittenIsNamedAsTheRunNamesItWithItsReason)
             count = p.Run();
         }
         EXPECT_EQ(count, 2);
-        // A failed move says why; the report's own write is named alone.
-        const bool moved = QLatin1String(c.refused.folderStart) == QLatin1String("Run");
-        const QString named = moved ? QStringLiteral("%1 (%2)").arg(
-                                          QLatin1String(c.runName),
-                                          QString::fromLocal8Bit(std::strerror(c.refused.error)))
-                                    : QString::fromLatin1(c.runName);
+        const QString named = QStringLiteral("%1 (%2)").arg(
+            QLatin1String(c.runName), QString::fromLocal8Bit(std::strerror(c.refused.error)));
         const QString summary = p.Summary();
         EXPECT_TRUE(summary.startsWith(
             QStringLiteral("Batch Autosave Run Complete\n2 reports and graphs created.")))
@@ -166,8 +163,7 @@ TEST(BatchSummary, AFileNotWrittenIsNamedAsTheRunNamesItWithItsReason)
         EXPECT_FALSE(summary.contains(QStringLiteral("RainStatsTable"))) << summary.toStdString();
         EXPECT_EQ(FileBytes(older), QByteArray("from an earlier run\n"));
         EXPECT_EQ(
-            QDir(p.RunFolder())
-                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            folderentries::EntriesOf(p.RunFolder()),
             QStringList({QStringLiteral("TempStatsTable.txt"),
                          QStringLiteral("precipFrequencyTable.txt"),
                          QStringLiteral("precipTable.txt")}));

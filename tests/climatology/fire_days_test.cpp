@@ -240,7 +240,10 @@ TEST(ClimFireDayWalk, FiresWithoutWeatherAreListedAndCounted)
     EXPECT_EQ(lines[0], QStringLiteral("Discards for SIG - North"));
     EXPECT_EQ(lines[6], QStringLiteral(" 6/18/2001\t1 human caused fires"));
 
-    EXPECT_TRUE(n.discardsWritten);
+    // The count carries what it wrote there.
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(n.discardsListing, written.readAll());
     EXPECT_TRUE(p.prompt.m_shown.empty());
 
     // A listing that cannot be written still gives the counts, and is said
@@ -249,7 +252,7 @@ TEST(ClimFireDayWalk, FiresWithoutWeatherAreListedAndCounted)
     ASSERT_TRUE(day.engine.CountFireDays(options.get(), 0, n));
     EXPECT_EQ(n.discardedFires, 3);
     EXPECT_EQ(n.analysisDays, 3);
-    EXPECT_FALSE(n.discardsWritten);
+    EXPECT_TRUE(n.discardsListing.isEmpty());
     ASSERT_EQ(p.prompt.m_shown.size(), 1u);
     EXPECT_EQ(p.prompt.m_shown[0].text,
               QStringLiteral("Error: The file %1 could not be written.\n\n%2")

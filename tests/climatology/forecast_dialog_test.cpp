@@ -1,5 +1,6 @@
 #include "forecast_fixture.h"
 
+#include "climatology/CForecastDays.h"
 #include "climatology/ui/CForcastGraphsDialog.h"
 #include "climatology/ui/CForecastDialog.h"
 #include "climatology/ui/CForecastGrids.h"
@@ -141,7 +142,7 @@ TEST_F(ForecastDialogTest, CalculateFillsOutputsAndRemoveLastDayTurnsReportsOff)
     // Without the station's state: a message naming it, no rows.
     dlg->m_pCalculate->click();
     EXPECT_TRUE(dlg->m_pReports->isEnabled());
-    QFile::remove(p.StatePath(QStringLiteral("ST1")));
+    DeleteForecastStateFiles(p.Folder(), {QStringLiteral("ST1")});
     dlg->m_pCalculate->click();
     EXPECT_EQ(dlg->m_pVarGrid->GetNumberRows(), 0);
     EXPECT_FALSE(dlg->m_pReports->isEnabled());

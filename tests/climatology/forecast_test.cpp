@@ -227,14 +227,16 @@ TEST(ForecastCalculate, MissingStatesAndEmptySigsGiveAClearMessageAndNoRows)
     QString error;
 
     // ST2's state gone: the SIG is not rated from ST1's state instead.
-    ASSERT_TRUE(QFile::remove(p.StatePath(QStringLiteral("ST2"))));
+    DeleteForecastStateFiles(p.Folder(), {QStringLiteral("ST2")});
+    ASSERT_FALSE(QFile::exists(p.StatePath(QStringLiteral("ST2"))));
     EXPECT_FALSE(CalculateForecast(p.db(), p.Folder(), QStringLiteral("SIG - Pair"), engine->m_canadianEnd,
                                    ThreeDays(), out, error));
     EXPECT_TRUE(out.empty());
     EXPECT_TRUE(error.startsWith(QStringLiteral("ERROR:")));
     EXPECT_TRUE(error.contains(QStringLiteral("ST2")));
 
-    // An unreadable state file.
+    // An unreadable state file, where none of this process's own stands.
+    DeleteForecastStateFiles(p.Folder(), {QStringLiteral("ST1")});
     QFile bad(p.StatePath(QStringLiteral("ST1")));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
     bad.write("not a state\n");

@@ -3,6 +3,13 @@
 #include "output/TextReport.h"
 #include "support/file_size_limit.h"
 
+#include <QDir>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
 using climtest::ExpectLines;
 using climtest::ReportProject;
 
@@ -184,8 +191,9 @@ TEST(ClimReports, NoTemporaryFileOrNoCompiledVariableGivesAMessageAndNoFile)
 }
 
 // A disk that refuses the report: no window and no cut file, under its
-// temporary name or in the auto-save folder; a message, or in auto-save
-// (an unattended batch) the file counted by name for the run's summary.
+// temporary name or in the auto-save folder; a message naming the file and
+// the system's reason, or in auto-save (an unattended batch) the file
+// counted by name and reason for the run's summary.
 TEST(ClimReports, ARefusedWriteSaysSoAndLeavesNoCutFile)
 {
     ReportProject p;
@@ -222,13 +230,24 @@ TEST(ClimReports, ARefusedWriteSaysSoAndLeavesNoCutFile)
             EXPECT_TRUE(path.isEmpty()) << path.toStdString();
             EXPECT_FALSE(opened);
             EXPECT_EQ(ReportWriteFailures(), failedBefore + 1);
+            const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
             if (toFolder) {
                 EXPECT_TRUE(p.prompt.m_shown.empty());
-                EXPECT_EQ(ReportWriteFailureNames(failedBefore).size(), 1);
+                const std::vector<ReportWriteFailure> failed = NamedReportWriteFailures(failedBefore);
+                ASSERT_EQ(failed.size(), 1u);
+                EXPECT_TRUE(failed[0].name.endsWith(QStringLiteral(".txt"))) << failed[0].name.toStdString();
+                EXPECT_EQ(failed[0].reason, tooLarge);
             } else {
                 ASSERT_EQ(p.prompt.m_shown.size(), 1u);
-                EXPECT_EQ(p.prompt.m_shown[0].text,
-                          QStringLiteral("Error: The report file could not be written in the project folder."));
+                // The report's temporary name in the project folder.
+                const QRegularExpression said(QRegularExpression::anchoredPattern(
+                    QRegularExpression::escape(
+                        QStringLiteral("Error: The report file could not be written in the project folder.\n") +
+                        QDir::toNativeSeparators(p.Folder()) + QStringLiteral("/VTL")) +
+                    QStringLiteral("\\d{5}") +
+                    QRegularExpression::escape(QStringLiteral(".txt\n\n") + tooLarge)));
+                EXPECT_TRUE(said.match(p.prompt.m_shown[0].text).hasMatch())
+                    << p.prompt.m_shown[0].text.toStdString();
                 EXPECT_EQ(p.prompt.m_shown[0].icon, MsgIcon::Stop);
             }
             EXPECT_TRUE(p.ReportFiles().isEmpty());

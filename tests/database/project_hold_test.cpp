@@ -3,16 +3,23 @@
 #include "database/ProjectHold.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "support/folder_entries.h"
 #include "support/project_held_elsewhere.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -49,28 +56,13 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QStringList HoldFolderNames(const QString& folder)
+// Compact of held and Save As of mine onto held are refused with text, and
+// leave held and the folder as they were.
+void ExpectCompactAndSaveAsRefused(const QString& held, const QString& mine, const QString& text)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-} // namespace
-
-TEST(ProjectHold, CompactAndSaveAsOntoAProjectAnotherProgramHasOpenAreRefused)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString held = dir.filePath(QStringLiteral("held.vtdb"));
-    const QString mine = dir.filePath(QStringLiteral("mine.vtdb"));
-    MakeHeldProject(held, QStringLiteral("held"));
-    MakeHeldProject(mine, QStringLiteral("mine"));
-
-    ProjectHeldElsewhere other(held);
-    ASSERT_TRUE(other.HasItOpen());
+    const QString folder = QFileInfo(held).absolutePath();
     const QByteArray before = FileBytes(held);
-    const QStringList names = HoldFolderNames(dir.path());
-
+    const QStringList names = folderentries::EntriesOf(folder);
     const struct
     {
         const char* what;
@@ -83,20 +75,182 @@ TEST(ProjectHold, CompactAndSaveAsOntoAProjectAnotherProgramHasOpenAreRefused)
         SCOPED_TRACE(c.what);
         QString error;
         EXPECT_FALSE(c.run(&error));
-        EXPECT_EQ(error, ProjectHold::HeldElsewhereText(held));
-        EXPECT_TRUE(error.startsWith(QLatin1String("Another program has the project open"))) << qPrintable(error);
+        EXPECT_EQ(error, text);
         EXPECT_EQ(FileBytes(held), before);
-        EXPECT_EQ(HoldFolderNames(dir.path()), names);
+        EXPECT_EQ(folderentries::EntriesOf(folder), names);
     }
+}
+
+// This thread minds file modes as any user's does while the object lives:
+// root's power to write a file its mode forbids is put aside, and back
+// after. Capabilities belong to a thread, so nothing else is touched.
+class FileModesMinded
+{
+public:
+    FileModesMinded()
+    {
+        if (::geteuid() != 0)
+            return;
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct minded[2] = {m_saved[0], m_saved[1]};
+        minded[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_bSet = ::syscall(SYS_capset, &m_header, minded) == 0;
+    }
+    ~FileModesMinded()
+    {
+        if (m_bSet)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    FileModesMinded(const FileModesMinded&) = delete;
+    FileModesMinded& operator=(const FileModesMinded&) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_bSet = false;
+};
+
+// The hold's step between its open and its lock, for the life of the object.
+class OpenedStep
+{
+public:
+    explicit OpenedStep(ProjectHoldStep step) : m_previous(SetProjectHoldOpenedStep(std::move(step))) {}
+    ~OpenedStep() { SetProjectHoldOpenedStep(std::move(m_previous)); }
+    OpenedStep(const OpenedStep&) = delete;
+    OpenedStep& operator=(const OpenedStep&) = delete;
+
+private:
+    ProjectHoldStep m_previous;
+};
+
+// A project to be held, and one of this program's own to save onto it.
+class HeldProjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        MakeHeldProject(m_held, QStringLiteral("held"));
+        MakeHeldProject(m_mine, QStringLiteral("mine"));
+    }
+
+    QTemporaryDir m_dir;
+    const QString m_held = m_dir.filePath(QStringLiteral("held.vtdb"));
+    const QString m_mine = m_dir.filePath(QStringLiteral("mine.vtdb"));
+};
+
+} // namespace
+
+TEST_F(HeldProjectTest, CompactAndSaveAsOntoAProjectAnotherProgramHasOpenAreRefused)
+{
+    ProjectHeldElsewhere other(m_held);
+    ASSERT_TRUE(other.HasItOpen());
+    const QByteArray before = FileBytes(m_held);
+    ExpectCompactAndSaveAsRefused(m_held, m_mine, ProjectHold::HeldElsewhereText(m_held));
+    EXPECT_TRUE(ProjectHold::HeldElsewhereText(m_held).startsWith(QLatin1String("Another program has the project open")));
 
     // Once the other program has closed it, both go ahead.
     other.LetGo();
+    QString error;
+    EXPECT_TRUE(CompactProject(m_held, &error)) << qPrintable(error);
+    EXPECT_TRUE(CopyProjectTo(m_mine, m_held, &error)) << qPrintable(error);
+    EXPECT_NE(FileBytes(m_held), before);
+}
+
+// A file this user may not write is still tested for holders before it is
+// replaced (its folder may be written, so it could be).
+TEST_F(HeldProjectTest, CompactAndSaveAsOntoAReadOnlyProjectAnotherProgramHasOpenAreRefused)
+{
+    ProjectHeldElsewhere other(m_held);
+    ASSERT_TRUE(other.HasItOpen());
+    ASSERT_EQ(::chmod(QFile::encodeName(m_held).constData(), 0444), 0);
+
+    FileModesMinded minded;
+    const int fd = ::open(QFile::encodeName(m_held).constData(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        GTEST_SKIP() << "this process writes read-only files (root whose override cannot be put aside)";
+    }
+    ASSERT_EQ(errno, EACCES);
+    ExpectCompactAndSaveAsRefused(m_held, m_mine, ProjectHold::HeldElsewhereText(m_held));
+}
+
+// This program's own open project, under another name, is said to be open
+// here: closing it in another program would not help.
+TEST_F(HeldProjectTest, CompactAndSaveAsOntoAProjectOpenHereUnderAnotherNameSayItIsOpenHere)
+{
+    const QString& project = m_held;
+    const QString symbolic = m_dir.filePath(QStringLiteral("symbolic.vtdb"));
+    const QString hard = m_dir.filePath(QStringLiteral("hard.vtdb"));
+    ASSERT_TRUE(QFile::link(project, symbolic));
+    ASSERT_EQ(::link(QFile::encodeName(project).constData(), QFile::encodeName(hard).constData()), 0);
+
+    ProjectConnection open;
+    ASSERT_TRUE(open.Connect(project));
+    const struct
+    {
+        const char* what;
+        QString name;
+        QString said; // the file compacted is the one a link names
+    } cases[] = {
+        {"symbolic link", symbolic, project},
+        {"hard link", hard, hard},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const QByteArray before = FileBytes(project);
         QString error;
-        EXPECT_TRUE(c.run(&error)) << qPrintable(error);
+        EXPECT_FALSE(CompactProject(c.name, &error));
+        EXPECT_EQ(error, ProjectHold::HeldHereText(c.said));
+        EXPECT_FALSE(CopyProjectTo(m_mine, c.name, &error));
+        EXPECT_EQ(error, ProjectHold::HeldHereText(c.name));
+        EXPECT_EQ(FileBytes(project), before);
+        EXPECT_EQ(QFileInfo(c.name).isSymLink(), c.name == symbolic);
     }
-    EXPECT_NE(FileBytes(held), before);
+    EXPECT_FALSE(ProjectHold::HeldHereText(project).contains(QLatin1String("Another program")));
+}
+
+// A program may replace the file between the hold's open and its lock: the
+// hold then ends on the file that stands at the path, not on the old one.
+TEST(ProjectHold, AFileReplacedWhileTheHoldIsTakenIsHeldAsItNowStands)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("project.vtdb"));
+    const QString replacement = dir.filePath(QStringLiteral("replacement.vtdb"));
+    const struct
+    {
+        const char* what;
+        ProjectHold::Kind kind;
+        ProjectHold::Kind other; // refused while the hold is on the file at path
+    } cases[] = {
+        {"shared", ProjectHold::Kind::Shared, ProjectHold::Kind::Exclusive},
+        {"exclusive", ProjectHold::Kind::Exclusive, ProjectHold::Kind::Shared},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeHeldProject(path, QStringLiteral("old"));
+        MakeHeldProject(replacement, QStringLiteral("new"));
+        bool bReplaced = false;
+        ProjectHold hold;
+        {
+            OpenedStep step([&](const QString& opened) {
+                if (!bReplaced)
+                    bReplaced = ::rename(QFile::encodeName(replacement).constData(),
+                                         QFile::encodeName(opened).constData()) == 0;
+            });
+            ASSERT_TRUE(hold.Take(path, c.kind));
+        }
+        ASSERT_TRUE(bReplaced);
+        ProjectHold other;
+        EXPECT_FALSE(other.Take(path, c.other));
+        hold.Release();
+        EXPECT_TRUE(other.Take(path, c.other));
+        other.Release();
+        QFile::remove(path);
+    }
 }
 
 TEST(ProjectHold, AProjectBeingReplacedDoesNotOpen)

@@ -3,6 +3,8 @@
 #include "database/ProjectFiles.h"
 #include "platform/file/WholeFileCalls.h"
 #include "runs_fixture.h"
+#include "support/file_calls.h"
+#include "support/folder_entries.h"
 #include "support/kill_child.h"
 
 #include <QDir>
@@ -12,6 +14,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,9 +66,17 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The files in folder, hidden ones too, but for this process's markers.
+    static QStringList FilesIn(const QString& folder)
+    {
+        QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        names.removeIf(folderentries::IsOwnMarker);
+        return names;
+    }
+
     QStringList FilesInFolder() const
     {
-        return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return FilesIn(m_dir.path());
     }
 
     // With calls that refuse one step of putting a copy in place, Save As
@@ -240,6 +254,70 @@ TEST_F(ProjectFilesTest, ACopyWhoseRenameIsRefusedReplacesNothing)
     }
 }
 
+// Save As onto a free name takes no hold on it: a file another program makes
+// there before the copy is in place is kept, and Save As says so.
+TEST_F(ProjectFilesTest, SaveAsOntoANameMadeMeanwhileReplacesNothing)
+{
+    static QByteArray s_target;
+    s_target = QFile::encodeName(m_dir.filePath("copy.vtdb"));
+    WholeFileCalls making;
+    // The copy is synced between the look at the name and the rename.
+    making.sync = [](int fd) {
+        const int made = ::open(s_target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (made >= 0) {
+            (void)!::write(made, "theirs", 6);
+            ::close(made);
+        }
+        return ::fsync(fd);
+    };
+    const QString target = QFile::decodeName(s_target);
+    const QByteArray original = Bytes(m_project);
+    QString error;
+    {
+        const filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls> calls(making);
+        EXPECT_FALSE(CopyProjectTo(m_project, target, &error));
+    }
+    EXPECT_TRUE(error.startsWith(QLatin1String("A file of that name was made while the copy was written")))
+        << qPrintable(error);
+    EXPECT_EQ(Bytes(target), QByteArray("theirs"));
+    EXPECT_EQ(Bytes(m_project), original);
+    EXPECT_EQ(FilesInFolder(), (QStringList{"copy.vtdb", "project.vtdb"}));
+}
+
+// A copy that took its name in a folder that cannot then be synced is in
+// place: Save As and Compact say so, not that nothing was written.
+TEST_F(ProjectFilesTest, ACopyInPlaceWhoseFolderCannotBeSyncedIsSaidToBeNotDurable)
+{
+    WholeFileCalls calls;
+    calls.sync = filecalls::FolderSyncFails;
+    const QStringList before = Contents(m_project);
+    const qint64 sizeBefore = QFileInfo(m_project).size();
+    const QString target = m_dir.filePath("copy.vtdb");
+    const struct
+    {
+        const char* what;
+        std::function<bool(QString*, WholeFileOutcome*)> run;
+        QString path; // where the copy stands
+    } cases[] = {
+        {"save as", [&](QString* e, WholeFileOutcome* o) { return CopyProjectTo(m_project, target, e, o); }, target},
+        {"compact", [&](QString* e, WholeFileOutcome* o) { return CompactProject(m_project, e, o); }, m_project},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        WholeFileOutcome outcome = WholeFileOutcome::Durable;
+        {
+            const filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls> failing(calls);
+            EXPECT_FALSE(c.run(&error, &outcome));
+        }
+        EXPECT_EQ(outcome, WholeFileOutcome::NotDurable);
+        EXPECT_EQ(error, NotDurableMessage(c.path, QString::fromLocal8Bit(std::strerror(EIO))));
+        EXPECT_EQ(Contents(c.path), before);
+    }
+    EXPECT_LT(QFileInfo(m_project).size(), sizeBefore);
+    EXPECT_EQ(FilesInFolder(), (QStringList{"copy.vtdb", "project.vtdb"}));
+}
+
 TEST_F(ProjectFilesTest, CompactedCopyNeverOverwrites)
 {
     const QString target = m_dir.filePath("copy.vtdb");
@@ -283,7 +361,7 @@ TEST_F(ProjectFilesTest, AProjectLinkIsFollowedATargetLinkIsReplaced)
     EXPECT_FALSE(QFileInfo(copyLink).isSymLink());
     EXPECT_EQ(Contents(copyLink), before);
     EXPECT_EQ(Bytes(older), QByteArray("an older file"));
-    EXPECT_EQ(QDir(m_dir.filePath("real")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+    EXPECT_EQ(FilesIn(m_dir.filePath("real")),
               (QStringList{"older.vtdb", "project.vtdb"}));
 }
 
@@ -372,7 +450,7 @@ TEST(Leftovers, TemplatesMakeNamesThatAreRemovedOnceTheirProcessEnded)
     ASSERT_TRUE(QFile::rename(copy.fileName(), endedCopy));
     ASSERT_TRUE(QDir().rename(staging.path(), endedStaging));
     RemoveLeftovers(dir.path());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(folderentries::EntriesOf(dir), QStringList());
 }
 
 } // namespace

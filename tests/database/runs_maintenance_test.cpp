@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/wait.h>
@@ -260,15 +261,22 @@ TEST_F(RunsMaintenance, ClosingDeletesOnlyTheStateFilesThisProgramSavedInTheProj
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // The state a running program is saving (this test's parent runs).
-    const QString saving = QString::fromStdString(MakeTemporaryName("", TemporaryKind::State))
-                               .replace(QStringLiteral("-%1-").arg(::getpid()),
-                                        QStringLiteral("-%1-").arg(::getppid()));
+    const QString saving =
+        QFileInfo(QString::fromStdString(MakeTemporaryName(project.path().toStdString(), TemporaryKind::State)))
+            .fileName()
+            .replace(QStringLiteral("-%1-").arg(::getpid()), QStringLiteral("-%1-").arg(::getppid()));
     {
         QFile file(QDir(project.path()).filePath(saving));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    // The names but the markers the processes keep while they live.
     const auto entries = [](const QTemporaryDir& dir) {
-        QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QStringList names;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            TemporaryName parsed;
+            if (!ParseTemporaryName(name.toStdString(), &parsed) || parsed.kind != TemporaryKind::Live)
+                names.push_back(name);
+        }
         names.sort();
         return names;
     };

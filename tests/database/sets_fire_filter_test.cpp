@@ -17,11 +17,12 @@ const char* const kWindow =
     "(Month([Discovery]) = 9 and Day([Discovery]) <= 30))";
 
 const char* const kAllFlagsClause =
-    " and (([AgencyID] = 1 AND ([StatisticalCause]=99 OR [StatisticalCause] = 2 OR "
-    "[StatisticalCause] "
+    " and (((IFNULL([AgencyID],0) < 2 OR [AgencyID] > 5) AND ([StatisticalCause]=99 OR "
+    "[StatisticalCause] = 2 OR [StatisticalCause] "
     "= 3 OR [StatisticalCause] = 4 OR [StatisticalCause] = 5 OR [StatisticalCause] = 6 OR "
     "[StatisticalCause] = 7 OR [StatisticalCause] = 8 OR [StatisticalCause] = 9 OR "
-    "[StatisticalCause] = 10)) OR ([AgencyID] > 1 AND ([StatisticalCause]=99 OR [StatisticalCause] "
+    "[StatisticalCause] = 10)) OR ([AgencyID] >= 2 AND [AgencyID] <= 5 AND ([StatisticalCause]=99 "
+    "OR [StatisticalCause] "
     "= 6 OR [StatisticalCause] = 3 OR [StatisticalCause] = 2 OR [StatisticalCause] = 4 OR "
     "[StatisticalCause] = 7 OR [StatisticalCause] = 5 OR [StatisticalCause] = 8 OR "
     "[StatisticalCause] = 9 OR [StatisticalCause] = 10)))";
@@ -31,14 +32,7 @@ class FireFilter : public ::testing::Test
 protected:
     void SetUp() override
     {
-        fx.Exec(QStringLiteral(
-            "CREATE TABLE [Fires] ([FireNumber] CHAR(50),[Discovery] DATETIME,[Contain] DATETIME,"
-            "[StrategyMet] DATETIME,[FireName] CHAR(50),[TotalAcres] DOUBLE,[Latitude] DOUBLE,"
-            "[Longitude] DOUBLE,[FORID] CHAR(40),[IRWINID] CHAR(40),[StatisticalCause] INTEGER,"
-            "[AgencyID] INTEGER,[RegionID] INTEGER,[UnitID] INTEGER,[SubunitID] INTEGER)"));
-        fx.Exec(QStringLiteral("CREATE TABLE [vtlFireAssociations] ([SIG/Station] CHAR(20),"
-                               "[AgencyID] INTEGER,[RegionID] INTEGER,[UnitID] INTEGER,"
-                               "[SubunitID] INTEGER)"));
+        CreateFireTables(fx);
 
         // Station 123456: a subunit, a whole region and a whole unit.
         Assoc("123456", 1, 3, 5, 12);
@@ -134,22 +128,24 @@ TEST_F(FireFilter, CauseClausesAsTextAndSelection)
         {2, 0, " and [StatisticalCause] > 1", "F02 F03 F07 F08 F10"},
         {2, 1, " and [StatisticalCause] > 1", "F02 F03 F07 F08 F10"},
         {2, 1022, kAllFlagsClause, "F02 F03 F07 F08 F10"},
-        // Smoking: cause 3 for agency 1 and for the others.
+        // Smoking: cause 3 in both numberings.
         {2, 1u << 2,
-         " and (([AgencyID] = 1 AND ([StatisticalCause]=99 OR [StatisticalCause] = 3)) OR "
-         "([AgencyID] > 1 AND ([StatisticalCause]=99 OR [StatisticalCause] = 3)))",
+         " and (((IFNULL([AgencyID],0) < 2 OR [AgencyID] > 5) AND ([StatisticalCause]=99 OR "
+         "[StatisticalCause] = 3)) OR ([AgencyID] >= 2 AND [AgencyID] <= 5 AND "
+         "([StatisticalCause]=99 OR [StatisticalCause] = 3)))",
          "F02 F07 F10"},
-        // Equipment: agency 1's cause 2 is the others' code 6.
+        // Equipment: cause 2 is code 6 of the agencies 2 to 5.
         {2, 1u << 1,
-         " and (([AgencyID] = 1 AND ([StatisticalCause]=99 OR [StatisticalCause] = 2)) OR "
-         "([AgencyID] > 1 AND ([StatisticalCause]=99 OR [StatisticalCause] = 6)))",
+         " and (((IFNULL([AgencyID],0) < 2 OR [AgencyID] > 5) AND ([StatisticalCause]=99 OR "
+         "[StatisticalCause] = 2)) OR ([AgencyID] >= 2 AND [AgencyID] <= 5 AND "
+         "([StatisticalCause]=99 OR [StatisticalCause] = 6)))",
          "F03 F07"},
         // Debris burning and arson; bit 19 is cause 20 for everyone.
         {2, (1u << 4) | (1u << 6) | (1u << 19),
-         " and (([AgencyID] = 1 AND ([StatisticalCause]=99 OR [StatisticalCause] = 5 OR "
-         "[StatisticalCause] = 7 OR [StatisticalCause] = 20)) OR ([AgencyID] > 1 AND "
-         "([StatisticalCause]=99 OR [StatisticalCause] = 4 OR [StatisticalCause] = 5 OR "
-         "[StatisticalCause] = 20)))",
+         " and (((IFNULL([AgencyID],0) < 2 OR [AgencyID] > 5) AND ([StatisticalCause]=99 OR "
+         "[StatisticalCause] = 5 OR [StatisticalCause] = 7 OR [StatisticalCause] = 20)) OR "
+         "([AgencyID] >= 2 AND [AgencyID] <= 5 AND ([StatisticalCause]=99 OR "
+         "[StatisticalCause] = 4 OR [StatisticalCause] = 5 OR [StatisticalCause] = 20)))",
          "F07 F08"},
     };
     const QString base =

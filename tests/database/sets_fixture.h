@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QString>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,3 +25,16 @@ private:
     QTemporaryDir m_dir;
     Database m_db;
 };
+
+// The Fires and vtlFireAssociations tables of a project, empty.
+inline void CreateFireTables(SetsDb& fx)
+{
+    fx.Exec(QStringLiteral(
+        "CREATE TABLE [Fires] ([FireNumber] CHAR(50),[Discovery] DATETIME,[Contain] DATETIME,"
+        "[StrategyMet] DATETIME,[FireName] CHAR(50),[TotalAcres] DOUBLE,[Latitude] DOUBLE,"
+        "[Longitude] DOUBLE,[FORID] CHAR(40),[IRWINID] CHAR(40),[StatisticalCause] INTEGER,"
+        "[AgencyID] INTEGER,[RegionID] INTEGER,[UnitID] INTEGER,[SubunitID] INTEGER)"));
+    fx.Exec(QStringLiteral("CREATE TABLE [vtlFireAssociations] ([SIG/Station] CHAR(20),"
+                           "[AgencyID] INTEGER,[RegionID] INTEGER,[UnitID] INTEGER,"
+                           "[SubunitID] INTEGER)"));
+}

@@ -18,6 +18,7 @@
 #include "rating/CTarvex.h"
 #include "rating/RatingState.h"
 #include "rating/StateFileReport.h"
+#include "support/folder_entries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -203,8 +204,10 @@ protected:
     QString Out(const char* name) const { return QDir(m_dir.path()).filePath(QStringLiteral("out/")) + name; }
     QStringList OutEntries() const
     {
-        return QDir(m_dir.filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                                                     QDir::NoDotAndDotDot);
+        QStringList names = QDir(m_dir.filePath(QStringLiteral("out")))
+                                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        names.removeIf(folderentries::IsOwnMarker);
+        return names;
     }
     void Clear()
     {

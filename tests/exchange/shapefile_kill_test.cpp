@@ -4,6 +4,7 @@
 
 #include "exchange/FireExport.h"
 #include "platform/file/WholeFileCalls.h"
+#include "support/folder_entries.h"
 
 #include <QDir>
 
@@ -51,8 +52,7 @@ protected:
 
     QStringList OutEntries() const
     {
-        return QDir(m_dir.filePath(QStringLiteral("out")))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        return folderentries::EntriesOf(m_dir.filePath(QStringLiteral("out")));
     }
 
     using Outcome = killchild::Outcome;

@@ -1,6 +1,7 @@
-// A fire analysis whose discards listing cannot be written says so and shows
-// no listing but its own: an older "discards.dat" in the project folder is
-// never handed to the report window as this run's.
+// A fire analysis shows no discards listing but its own: an older
+// "discards.dat" in the project folder, or another program's written there
+// while the run works, is never handed to the report window as this run's;
+// a listing that cannot be written is said.
 #include "june_fires_fixture.h"
 
 #include "database/CFireOptionsSet.h"
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -79,13 +82,22 @@ protected:
     {
         if (!m_result.reportPath.isEmpty())
             QFile::remove(m_result.reportPath);
-        if (!m_result.discardsPath.isEmpty())
-            QFile::remove(m_result.discardsPath);
+        m_result.discards.Remove();
         theApp.m_nMaxMissWx = m_savedMaxMiss;
         SetProjectFolder(p.db(), QString());
     }
 
     bool Run() { return firetest::RunJuneAnalysis(p, *m_options, 0, kAllHumanCauses, m_result); }
+    // The same run on a series of the caller's.
+    bool Run(FireAnalysisSeries& series)
+    {
+        FireAnalysisRequest request;
+        request.workingSet = p.ws.get();
+        request.options = m_options.get();
+        request.conditional = false;
+        request.cumulative = false;
+        return RunFireAnalysis(request, series, m_result);
+    }
 
     QString Listing() const { return QDir(p.Folder()).filePath(QStringLiteral("discards.dat")); }
 
@@ -106,12 +118,13 @@ TEST_F(DiscardsRefused, AWrittenListingGoesToTheReport)
     EXPECT_TRUE(p.prompt.m_shown.empty());
     ASSERT_NE(m_result.probability, nullptr);
     EXPECT_EQ(m_result.probability->m_nDiscardedFires, 2);
-    ASSERT_FALSE(m_result.discardsPath.isEmpty());
-    EXPECT_EQ(QFileInfo(m_result.discardsPath).absolutePath(), QFileInfo(p.Folder()).absoluteFilePath());
-    const QByteArray listing = Bytes(m_result.discardsPath);
+    ASSERT_TRUE(m_result.discards.StillHeld());
+    EXPECT_EQ(QFileInfo(m_result.discards.Path()).absolutePath(), QFileInfo(p.Folder()).absoluteFilePath());
+    const QByteArray listing = Bytes(m_result.discards.Path());
     EXPECT_TRUE(listing.startsWith("Discards for Station: ST1\n")) << listing.toStdString();
     EXPECT_TRUE(listing.endsWith(" 6/15/2001\t2 lightning caused fires\n")) << listing.toStdString();
-    EXPECT_FALSE(QFile::exists(Listing()));
+    // The shared name gets the same listing, for readers outside the program.
+    EXPECT_EQ(Bytes(Listing()), listing);
 }
 
 TEST_F(DiscardsRefused, ARefusedListingIsSaidAndNoOlderOneIsShown)
@@ -156,7 +169,7 @@ TEST_F(DiscardsRefused, ARefusedListingIsSaidAndNoOlderOneIsShown)
         ASSERT_NE(m_result.probability, nullptr);
         EXPECT_EQ(m_result.probability->m_nDiscardedFires, 2);
         // No listing goes to the report, and whatever stood there is left.
-        EXPECT_TRUE(m_result.discardsPath.isEmpty()) << m_result.discardsPath.toStdString();
+        EXPECT_TRUE(m_result.discards.IsEmpty()) << m_result.discards.Path().toStdString();
         const QString older = QFileInfo(Listing()).isDir() ? QDir(Listing()).filePath(QStringLiteral("discards.dat"))
                                                            : Listing();
         EXPECT_EQ(Bytes(older), kOlderListing);
@@ -166,13 +179,65 @@ TEST_F(DiscardsRefused, ARefusedListingIsSaidAndNoOlderOneIsShown)
                                                 .arg(QDir::toNativeSeparators(Listing()),
                                                      QString::fromLocal8Bit(std::strerror(c.error))));
         QFile::remove(m_result.reportPath);
-        if (!m_result.discardsPath.isEmpty())
-            QFile::remove(m_result.discardsPath);
+        m_result.discards.Remove();
         m_result = FireAnalysisResult();
     }
     // Nothing of the failed writes is left beside the older listing.
     EXPECT_EQ(QDir(p.Folder()).entryList({QStringLiteral("vtl-*.tmp")}, QDir::AllEntries | QDir::Hidden),
               QStringList());
+}
+
+// The climatology series, with another program's listing written at
+// "discards.dat" once the count has written ours.
+class ForeignListingAfterCount : public FireAnalysisSeries
+{
+public:
+    ForeignListingAfterCount(Database* db, QString listing)
+        : m_series(MakeClimatologySeries(db)), m_listing(std::move(listing))
+    {
+    }
+    bool Compile(CVantrelSet* workingSet, int varId, unsigned causeMask) override
+    {
+        return m_series->Compile(workingSet, varId, causeMask);
+    }
+    bool Count(CFiresSet& fires, const CFireOptionsSet& options,
+               CClimAnalysis::FireDayCounts& counts) override
+    {
+        const bool counted = m_series->Count(fires, options, counts);
+        QFile other(m_listing);
+        if (other.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            other.write(kForeignListing);
+        return counted;
+    }
+    bool Values(const CFireOptionsSet& options, CClimAnalysis::FireDayValues& values) override
+    {
+        return m_series->Values(options, values);
+    }
+
+    static constexpr char kForeignListing[] =
+        "Discards for Station: OTHER PROGRAM'S STATION\n(Fire records with no corresponding weather record)\n"
+        "Variable: BI\nData Years: 1990 - 1990\nTime Frame: 7/1 - 7/31\n 7/ 4/1990\t9 human caused fires\n";
+
+private:
+    std::unique_ptr<FireAnalysisSeries> m_series;
+    QString m_listing;
+};
+
+TEST_F(DiscardsRefused, AnotherProgramsListingWrittenAfterOurCountIsNeverShownAsOurs)
+{
+    ForeignListingAfterCount series(p.db(), Listing());
+    ASSERT_TRUE(Run(series));
+    ASSERT_NE(m_result.probability, nullptr);
+    EXPECT_EQ(m_result.probability->m_nDiscardedFires, 2);
+    // The report's listing is the one this run counted.
+    ASSERT_TRUE(m_result.discards.StillHeld());
+    const QByteArray listing = Bytes(m_result.discards.Path());
+    EXPECT_TRUE(listing.startsWith("Discards for Station: ST1\n")) << listing.toStdString();
+    EXPECT_TRUE(listing.endsWith(" 6/15/2001\t2 lightning caused fires\n")) << listing.toStdString();
+    // The other program's file is left as it wrote it, also once ours goes.
+    m_result.discards.Remove();
+    EXPECT_EQ(Bytes(Listing()), QByteArray(ForeignListingAfterCount::kForeignListing));
+    EXPECT_TRUE(p.prompt.m_shown.empty());
 }
 
 } // namespace

@@ -43,18 +43,7 @@ protected:
     // The options row with the given cause choice and stored mask.
     std::unique_ptr<CFireOptionsSet> Options(int causeType, int storedMask)
     {
-        auto o = OpenFireOptions(p.db(), QStringLiteral("ST1"));
-        o->Edit();
-        o->m_Lightning = causeType == 1;
-        o->m_Human = causeType == 2;
-        o->m_All = causeType == 0;
-        o->m_LFAcres = 10;
-        o->m_MFDFires = 2;
-        o->m_CauseFlag = storedMask;
-        o->m_VarID = 1;
-        o->m_Conditional = 0;
-        o->Update();
-        return o;
+        return firetest::StoreFireOptions(p, QStringLiteral("ST1"), causeType, storedMask, 10, 2);
     }
 
     bool Run(CFireOptionsSet& options, int causeType, int storedMask, FireAnalysisResult& result)

@@ -48,5 +48,5 @@ TEST(FireStatGraph, ValueRangeAndCauseLine)
     EXPECT_EQ(FireCauseText(0, 0), "Cause = All");
     EXPECT_EQ(FireCauseText(1, 0), "Cause = Lightning");
     EXPECT_EQ(FireCauseText(2, 0x3fe), "Cause = Human");
-    EXPECT_EQ(FireCauseText(2, (1 << 1) | (1 << 4) | (1 << 8)), "Cause = Equipment Burning Misc");
+    EXPECT_EQ(FireCauseText(2, (1 << 1) | (1 << 4) | (1 << 8)), "Cause = Equipment, Burning, Misc");
 }

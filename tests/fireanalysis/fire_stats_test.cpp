@@ -269,8 +269,8 @@ TEST(FireStats, CauseAndStationLinesOfTheAnalysisReport)
     } cases[] = {{0, 1022, " Cause = All\n"},
                  {1, 1022, " Cause = Lightning\n"},
                  {2, 1022, " Cause = Human\n"},
-                 {2, (1 << 2) | (1 << 9), " Cause = Smoking Other\n"},
-                 {2, (1 << 1) | (1 << 8), " Cause = Equipment Misc\n"}};
+                 {2, (1 << 2) | (1 << 9), " Cause = Smoking, Other\n"},
+                 {2, (1 << 1) | (1 << 8), " Cause = Equipment, Misc\n"}};
     for (const Case& c : cases) {
         CFireStats s("ERC", 0, 0, 0, 0, false, 17);
         s.m_nCauseType = c.type;

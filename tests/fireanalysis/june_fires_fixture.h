@@ -6,10 +6,12 @@
 #include "database/CFireOptionsSet.h"
 #include "database/CVantrelSet.h"
 #include "fireanalysis/FireAnalysisRun.h"
+#include "fireanalysis/FireOptions.h"
 
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 
 namespace firetest {
 
@@ -37,21 +39,48 @@ inline void InsertJuneFires(climtest::Project& p, std::initializer_list<JuneFire
     p.Insert("vtlFireAssociations", {{"SIG/Station", QStringLiteral("ST1")}, {"AgencyID", 1}});
 }
 
-// The working set as stored, so the run's own store keeps it: ST1, June 1
-// to 30 of 2001, one-day periods.
-inline void StoreJuneWorkingSet(climtest::Project& p)
+// The working set of a station as stored, so the run's own store keeps it,
+// with one-day periods.
+inline void StoreWorkingSet(climtest::Project& p, const QString& id, int firstYear, int lastYear,
+                            const char* startMonth, int startDay, const char* endMonth, int endDay)
 {
     CVantrelSet& ws = *p.ws;
     ws.Edit();
-    ws.m_SIGStation = QStringLiteral("ST1");
-    ws.m_StartYear = 2001;
-    ws.m_EndYear = 2001;
-    ws.m_StartMonth = QStringLiteral("June");
-    ws.m_StartDay = 1;
-    ws.m_EndMonth = QStringLiteral("June");
-    ws.m_EndDay = 30;
+    ws.m_SIGStation = id;
+    ws.m_StartYear = firstYear;
+    ws.m_EndYear = lastYear;
+    ws.m_StartMonth = QLatin1String(startMonth);
+    ws.m_StartDay = startDay;
+    ws.m_EndMonth = QLatin1String(endMonth);
+    ws.m_EndDay = endDay;
     ws.m_PeriodLength = QStringLiteral("1");
     ws.Update();
+}
+
+// ST1, June 1 to 30 of 2001.
+inline void StoreJuneWorkingSet(climtest::Project& p)
+{
+    StoreWorkingSet(p, QStringLiteral("ST1"), 2001, 2001, "June", 1, "June", 30);
+}
+
+// The station's fire options row with the cause choice (0 all, 1 lightning,
+// 2 human), the stored human causes and the fire definitions; variable 1,
+// not conditional.
+inline std::unique_ptr<CFireOptionsSet> StoreFireOptions(climtest::Project& p, const QString& id, int causeType,
+                                                         long causeFlags, long largeAcres, long multipleFires)
+{
+    auto o = OpenFireOptions(p.db(), id);
+    o->Edit();
+    o->m_Lightning = causeType == 1;
+    o->m_Human = causeType == 2;
+    o->m_All = causeType == 0;
+    o->m_LFAcres = largeAcres;
+    o->m_MFDFires = multipleFires;
+    o->m_CauseFlag = causeFlags;
+    o->m_VarID = 1;
+    o->m_Conditional = 0;
+    o->Update();
+    return o;
 }
 
 // Runs the analysis of the stored working set on the project's climatology,

@@ -23,81 +23,6 @@ namespace {
 // maximised one on a wide screen, a maximised window, a tall narrow one.
 const QSize kSizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1600, 900}, {1600, 1000}, {500, 700}};
 
-CStatsGraph::Period Period(int month, int day, double mean, double sd)
-{
-    CStatsGraph::Period p;
-    p.count = 300;
-    p.mean = mean;
-    p.sd = sd;
-    p.startMonth = month;
-    p.startDay = day;
-    p.endMonth = month;
-    p.endDay = day + 13;
-    p.cp1 = mean + 1.3 * sd;
-    p.cp2 = mean + 1.9 * sd;
-    p.lowMean = mean - sd;
-    p.highMean = mean + sd;
-    return p;
-}
-
-// A year of ERC: twelve monthly periods or 24 half months, the overall
-// 90th and 97th percentiles cp1 and cp2 on an axis to top.
-CStatsGraph StatsGraph(bool monthly, double cp1, double cp2, double top)
-{
-    CStatsGraph g = statsgraphtest::ErcGraph();
-    CGraphOptions& o = g.m_options;
-    o.m_nOptionType = 1;
-    o.m_bHorizontalLines = true;
-    g.m_strModelCode = "7G3PE2";
-    g.m_nPeriodLength = monthly ? 28 : 15;
-    const int n = monthly ? 12 : 24;
-    for (int i = 0; i < n; ++i) {
-        const int month = monthly ? i + 1 : i / 2 + 1;
-        const double mean = 20 + 40 * std::sin(3.14159 * (i + 0.5) / n);
-        g.m_periods.push_back(Period(month, monthly || i % 2 == 0 ? 1 : 16, mean, 6));
-    }
-    g.m_dMin = 0;
-    g.m_dMax = top;
-    g.FinishPrepare({0, top});
-    g.m_dOverallCP1 = cp1;
-    g.m_dOverallCP2 = cp2;
-    return g;
-}
-
-// Three overlay years with every kind of fire marker and a projection.
-void AddOverlays(CStatsGraph& g, int overlays, bool projection)
-{
-    CGraphOptions& o = g.m_options;
-    o.m_bFireDays = true;
-    o.m_bLargeFireDays = true;
-    o.m_nLargeFireSize = 1000;
-    o.m_bMultiFireDays = true;
-    o.m_nMultiFireCount = 3;
-    o.m_nProjWidth = 2;
-    const int n = int(g.m_periods.size());
-    for (int k = 0; k < overlays; ++k) {
-        CStatsGraph::Overlay& ov = g.m_overlays[k];
-        ov.year = 2012 + 3 * k;
-        ov.colour = RGB(255, 0, 255);
-        ov.width = 1;
-        for (int j = 0; j < n; ++j) {
-            CStatsGraph::OverlayPeriod p;
-            p.has = true;
-            p.mean = g.m_periods[size_t(j)].mean + 5 * (k + 1);
-            p.fireRow = true;
-            p.lightningFires = (j + k) % 5;
-            p.humanFires = 1;
-            p.maxLightningAcres = 600.0 * ((j + k) % 3);
-            g.m_overlays[k].periods.push_back(p);
-        }
-    }
-    if (projection) {
-        g.m_projection.firstPeriod = n / 2;
-        g.m_projection.values = {55, 62, 70};
-        g.m_projectedDays = {50, 58, 63, 71};
-    }
-}
-
 void DrawStats(CStatsGraph g, QPainter& dc, const QRect& r)
 {
     g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1, GraphDrawContext{});
@@ -306,11 +231,11 @@ TEST(GraphLayout, StatsGraphTextsStayApartAndInside)
     };
     for (const auto& c : cases) {
         for (int type : {1, 0}) {
-            CStatsGraph g = StatsGraph(c.monthly, c.cp1, c.cp2, 80);
+            CStatsGraph g = statsgraphtest::StatsGraph(c.monthly, c.cp1, c.cp2, 80);
             g.m_options.m_nGraphType = static_cast<unsigned char>(type);
             g.m_options.m_bCP1Line = g.m_options.m_bCP2Line = true;
             g.m_options.m_bMaxsLine = g.m_options.m_bMinsLine = true;
-            AddOverlays(g, c.overlays, c.projection);
+            statsgraphtest::AddOverlays(g, c.overlays, c.projection);
             for (QSize size : kSizes) {
                 EXPECT_EQ(DrawFaultsInEachFace(
                               [&](QPainter& dc, const QRect& r) { DrawStats(g, dc, r); }, size),
@@ -419,7 +344,7 @@ TEST(GraphLayout, PercentileLabelsKeepOffTheOtherLine)
         ASSERT_EQ(scoped.Missing(), "");
         for (const auto& c : cases) {
             for (QSize size : kSizes) {
-                CStatsGraph g = StatsGraph(true, c.cp1, c.cp2, 80);
+                CStatsGraph g = statsgraphtest::StatsGraph(true, c.cp1, c.cp2, 80);
                 g.m_options.m_nGraphType = 1;
                 QImage image(size, QImage::Format_RGB32);
                 QPainter dc(&image);
@@ -455,11 +380,11 @@ TEST(GraphLayout, FireLegendIsNotStruckByThePercentileLines)
         ASSERT_EQ(scoped.Missing(), "");
         for (double cp : {76.0, 77.0, 78.0, 79.0}) {
             for (QSize size : kSizes) {
-                CStatsGraph g = StatsGraph(true, cp - 1, cp, 80);
+                CStatsGraph g = statsgraphtest::StatsGraph(true, cp - 1, cp, 80);
                 g.m_options.m_nGraphType = 1;
                 g.m_options.m_nOverallCP1Color = cp1Colour;
                 g.m_options.m_nOverallCP2Color = cp2Colour;
-                AddOverlays(g, 1, false);
+                statsgraphtest::AddOverlays(g, 1, false);
                 QImage image(size, QImage::Format_RGB32);
                 image.fill(Qt::white);
                 TextRecorder texts;
@@ -509,7 +434,7 @@ TEST(GraphLayout, LineLegendKeepsOffThePeriodLabelRows)
         ScopedDrawingFace scoped(face);
         ASSERT_EQ(scoped.Missing(), "");
         for (const auto& c : cases) {
-            CStatsGraph g = StatsGraph(c.monthly, 60, 70, 80);
+            CStatsGraph g = statsgraphtest::StatsGraph(c.monthly, 60, 70, 80);
             g.m_options.m_nGraphType = 0;
             g.m_options.m_bMaxsLine = c.maxs;
             g.m_options.m_bMinsLine = c.mins;
@@ -584,11 +509,11 @@ TEST(GraphLayout, FireLegendOnlyWithFiresAndClearOfEveryLine)
     };
     for (const auto& c : cases) {
         for (int type : {1, 0}) {
-            CStatsGraph g = StatsGraph(c.monthly, c.cp1, c.cp2, 80);
+            CStatsGraph g = statsgraphtest::StatsGraph(c.monthly, c.cp1, c.cp2, 80);
             g.m_options.m_nGraphType = static_cast<unsigned char>(type);
             g.m_options.m_bHorizontalLines = false; // the one line allowed under the legend
             g.m_options.m_bCP1Line = g.m_options.m_bCP2Line = true;
-            AddOverlays(g, c.overlays, false);
+            statsgraphtest::AddOverlays(g, c.overlays, false);
             for (CStatsGraph::Overlay& ov : g.m_overlays) {
                 for (CStatsGraph::OverlayPeriod& p : ov.periods) {
                     if (c.fires == kNoFireRows) {

@@ -10,6 +10,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/PrintDialog.h"
 #include "shell/ui/CProjectDoc.h"
+#include "support/folder_entries.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -197,7 +198,7 @@ TEST_F(ReportWindowTest, SaveAsOnARefusingDiskKeepsTheOldFile)
                                                QDir::toNativeSeparators(target)))
             << m_boxes[0].text.toStdString();
         EXPECT_EQ(Bytes(target), old) << room;
-        EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.txt")});
+        EXPECT_EQ(folderentries::EntriesOf(Path("out")), QStringList{QStringLiteral("kept.txt")});
         EXPECT_TRUE(doc->m_bDeleteTempFile);
         EXPECT_EQ(Bytes(m_report), text);
     }

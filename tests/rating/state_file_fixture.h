@@ -36,6 +36,17 @@ inline std::string ReadWhole(const std::string& p)
     return out.str();
 }
 
+// The marker a process keeps in a folder it makes temporaries in while it
+// lives ("vtl-...live", hidden or not): no state file, nor a leftover of a
+// save.
+inline bool IsLiveMarker(const std::string& name)
+{
+    const std::string suffix = ".live";
+    const size_t start = name.rfind(".vtl-", 0) == 0 ? 1 : 0;
+    return name.compare(start, 4, "vtl-") == 0 && name.size() > suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 // A new folder under /tmp named from prefix, removed afterwards; failed
 // saves are noted in g_reports meanwhile.
 class StateFileFolder : public ::testing::Test
@@ -59,12 +70,13 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    // The names in the folder, sorted.
+    // The names in the folder but the processes' markers, sorted.
     std::vector<std::string> Entries() const
     {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(m_dir))
-            names.push_back(e.path().filename().string());
+            if (!IsLiveMarker(e.path().filename().string()))
+                names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -75,7 +75,8 @@ protected:
 // A sync, close or rename of the state's temporary that fails is a failed
 // save, reported with its path and reason: the old state stays byte for
 // byte and no temporary is left. A folder that cannot be synced after the
-// rename is reported too, with the new state in place.
+// rename leaves the new state in place, saved, and says it is not made
+// durable rather than not saved.
 TEST_F(StateFileSeam, AFailedFinishingStepIsAFailedSave)
 {
     const struct
@@ -89,6 +90,8 @@ TEST_F(StateFileSeam, AFailedFinishingStepIsAFailedSave)
         {"rename", {nullptr, nullptr, FailingRename}, false},
         {"folder sync", {FailingFolderSync, nullptr, nullptr}, true},
     };
+    const std::string notSaved = "could not be saved";
+    const std::string notDurable = "in place but not made durable";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string p = Path("042401.nfd");
@@ -101,14 +104,19 @@ TEST_F(StateFileSeam, AFailedFinishingStepIsAFailedSave)
             ScopedStateCalls calls(c.calls);
             saved = t.SaveState(p.c_str());
         }
-        EXPECT_EQ(saved, -1);
+        EXPECT_EQ(saved, c.newInPlace ? 0 : -1);
         ASSERT_EQ(g_reports.size(), 1u);
         EXPECT_NE(g_reports[0].find(p + "\n" + std::strerror(EIO)), std::string::npos) << g_reports[0];
+        EXPECT_NE(g_reports[0].find(c.newInPlace ? notDurable : notSaved), std::string::npos) << g_reports[0];
+        EXPECT_EQ(g_reports[0].find(c.newInPlace ? notSaved : notDurable), std::string::npos) << g_reports[0];
         const std::string text = ReadWhole(p);
-        if (c.newInPlace)
+        if (c.newInPlace) {
             EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 86);
-        else
+            CTarvex loaded;
+            EXPECT_EQ(loaded.LoadState(p.c_str()), 1);
+        } else {
             EXPECT_EQ(text, "older\n");
+        }
         EXPECT_EQ(Entries(), std::vector<std::string>{"042401.nfd"});
         ASSERT_EQ(::unlink(p.c_str()), 0);
     }

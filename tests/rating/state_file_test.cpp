@@ -1,6 +1,7 @@
 #include "rating/CTarvex.h"
 #include "rating/RatingState.h"
 #include "rating/StateFilePath.h"
+#include "state_file_fixture.h"
 #include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
@@ -473,7 +474,11 @@ TEST_F(StateFile, RefusedWriteKeepsTheOldStateAndALinkIsNotFollowed)
         EXPECT_EQ(t.SaveState(p.c_str()), -1);
     }
     EXPECT_EQ(ReadAll(p), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::count_if(fs::directory_iterator(m_dir), fs::directory_iterator(),
+                            [](const fs::directory_entry& e) {
+                                return !statefiletest::IsLiveMarker(e.path().filename().string());
+                            }),
+              1);
 
     const std::string target = Path("elsewhere.txt");
     std::ofstream(target) << "untouched\n";

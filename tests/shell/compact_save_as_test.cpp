@@ -6,11 +6,17 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "shell/ui/CProjectDoc.h"
+#include "platform/file/WholeFile.h"
+#include "platform/file/WholeFileCalls.h"
+#include "support/file_calls.h"
 #include "support/project_held_elsewhere.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -208,6 +214,26 @@ TEST_F(CompactSaveAsTest, SaveAsWritesTheCopyAndOpensItInsteadOfTheProject)
     EXPECT_EQ(theApp.m_strDataDir, Path("other"));
     EXPECT_EQ(QDir::currentPath(), m_startDir);
     EXPECT_TRUE(QFile::exists(m_project));
+}
+
+// A copy in place whose folder could not be synced is saved all the same:
+// it opens, and the user is told it may not last a power cut.
+TEST_F(CompactSaveAsTest, ASaveAsInPlaceButNotDurableOpensTheCopyAndSaysSo)
+{
+    m_fileAnswers.push_back(Path("copy.vtdb"));
+    WholeFileCalls calls;
+    calls.sync = filecalls::FolderSyncFails;
+    {
+        const filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls> failing(calls);
+        ASSERT_TRUE(Main()->SendCommand(32833));
+    }
+    Flush();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, NotDurableMessage(Path("copy.vtdb"), QString::fromLocal8Bit(std::strerror(EIO))));
+    CProjectDoc* doc = OpenProject();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->GetPathName(), Path("copy.vtdb"));
+    EXPECT_EQ(theApp.m_strLastDir, m_tmp.path());
 }
 
 TEST_F(CompactSaveAsTest, SaveAsOntoTheProjectItselfIsRefusedAndKeepsItOpen)

@@ -9,6 +9,9 @@
 #include "shell/ui/CProjectDoc.h"
 #include "database/CFiresSet.h"
 #include "stations/ui/RecordWindows.h"
+#include "platform/file/WholeFile.h"
+#include "platform/file/WholeFileCalls.h"
+#include "support/file_calls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +24,11 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -319,6 +327,93 @@ TEST_F(FileNewTest, ReplacesAnExistingFileOnlyWithAWholeCopy)
     Main()->SendCommand(32832);
     EXPECT_EQ(WorkingSetOf(Path("mine.vtdb")), QStringLiteral("From master"));
     EXPECT_EQ(m_app->GetOpenDocuments().size(), 1);
+}
+
+// A copy that fails says which files and the system's reason, and leaves
+// the chosen file as it was.
+TEST_F(FileNewTest, AFailedCopyNamesTheFilesAndTheReason)
+{
+    const struct
+    {
+        const char* what;
+        bool bMaster;
+        int error; // what the system says
+    } cases[] = {
+        {"no master", false, ENOENT},
+        {"the copy cannot reach the disk", true, EIO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallMaster();
+        if (!c.bMaster) {
+            ASSERT_TRUE(QFile::remove(Master()));
+        }
+        WriteFile(Path("mine.vtdb"), "the user's own data");
+        WholeFileCalls calls;
+        if (c.bMaster)
+            calls.sync = filecalls::FailingSync;
+        m_boxes.clear();
+        m_fileAnswers.push_back(Path("mine.vtdb"));
+        {
+            const filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls> failing(calls);
+            Main()->SendCommand(32832);
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        const QString& text = m_boxes[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Error: Could not create the new project"))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(Path("mine.vtdb")))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(Master()))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(c.error))))
+            << qPrintable(text);
+        EXPECT_EQ(Bytes(Path("mine.vtdb")), QByteArray("the user's own data"));
+        EXPECT_TRUE(m_app->GetOpenDocuments().isEmpty());
+    }
+}
+
+// A new project in place whose folder could not be synced opens all the
+// same, and the user is told it may not last a power cut.
+TEST_F(FileNewTest, ANewProjectInPlaceButNotDurableOpensAndSaysSo)
+{
+    InstallMarkedMaster();
+    m_fileAnswers.push_back(Path("new.vtdb"));
+    WholeFileCalls calls;
+    calls.sync = filecalls::FolderSyncFails;
+    {
+        const filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls> failing(calls);
+        Main()->SendCommand(32832);
+    }
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, NotDurableMessage(Path("new.vtdb"), QString::fromLocal8Bit(std::strerror(EIO))));
+    EXPECT_EQ(WorkingSetOf(Path("new.vtdb")), QStringLiteral("From master"));
+    ASSERT_EQ(m_app->GetOpenDocuments().size(), 1);
+    EXPECT_EQ(m_app->GetOpenDocuments()[0]->GetPathName(), Path("new.vtdb"));
+}
+
+// A new project over a name that leads to a project open here (a link, a
+// hard link) is refused as open here, and the open project is kept.
+TEST_F(FileNewTest, ANameOfAProjectOpenHereIsRefusedAsOpenHere)
+{
+    InstallMaster();
+    CProjectDoc* open = Open(QStringLiteral("open.vtdb"));
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(QFile::link(Path("open.vtdb"), Path("symbolic.vtdb")));
+    ASSERT_EQ(::link(QFile::encodeName(Path("open.vtdb")).constData(),
+                     QFile::encodeName(Path("hard.vtdb")).constData()),
+              0);
+    const QByteArray before = Bytes(Path("open.vtdb"));
+    for (const char* name : {"symbolic.vtdb", "hard.vtdb"}) {
+        SCOPED_TRACE(name);
+        m_boxes.clear();
+        m_fileAnswers.push_back(Path(QString::fromLatin1(name)));
+        Main()->SendCommand(32832);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_TRUE(m_boxes[0].text.contains(QLatin1String("This program has the project open")))
+            << qPrintable(m_boxes[0].text);
+        EXPECT_FALSE(m_boxes[0].text.contains(QLatin1String("Another program"))) << qPrintable(m_boxes[0].text);
+        EXPECT_EQ(Bytes(Path("open.vtdb")), before);
+        ASSERT_EQ(m_app->GetOpenDocuments().size(), 1);
+        EXPECT_EQ(m_app->GetOpenDocuments()[0], open);
+    }
 }
 
 TEST_F(FileNewTest, CancelChangesNothing)

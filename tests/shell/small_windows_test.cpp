@@ -10,6 +10,7 @@
 #include "shell/ui/CDirDialog.h"
 #include "shell/ui/CRichDialog.h"
 #include "shell/ui/CTextDialog.h"
+#include "support/folder_entries.h"
 
 #include <QImage>
 #include <QLabel>
@@ -150,7 +151,7 @@ TEST_F(SmallWindowsTest, LogViewerSaveAsOnARefusingDiskSaysSo)
         EXPECT_TRUE(m_boxes[0].text.startsWith(QStringLiteral("Error: The log could not be saved as\n") + target))
             << m_boxes[0].text.toStdString();
         EXPECT_EQ(Bytes(target), old) << room;
-        EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copy.txt")});
+        EXPECT_EQ(folderentries::EntriesOf(Path("out")), QStringList{QStringLiteral("copy.txt")});
         EXPECT_EQ(theApp.m_strLastDir, m_tmp.path());
     }
 }

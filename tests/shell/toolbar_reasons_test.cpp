@@ -156,8 +156,8 @@ TEST_F(ToolBarReasonsTest, ButtonsOfOtherWindowsNameTheirWindow)
         const char* says;
     } cases[] = {
         {Cmd::Overlays, "Overlays", "Activate a statistics graph window"},
-        {Cmd::AddToCandidates, "Add to Candidates List", "Activate a fire analysis report window"},
-        {Cmd::DecisionPoints, "Decision Points", "Activate a fire analysis report window"},
+        {Cmd::AddToCandidates, "Add to Candidates List", "Activate a Fires Probability Analysis window"},
+        {Cmd::DecisionPoints, "Decision Points", "Activate a Fires Probability Analysis window"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);

@@ -1,6 +1,7 @@
 #include "climatology/clim_fixture.h"
 
 #include "stations/FireAssociations.h"
+#include "database/FireCauses.h"
 #include "stations/FireWxGrids.h"
 #include "database/CFireAssocSet.h"
 #include "platform/db/DbException.h"
@@ -162,7 +163,7 @@ TEST(FireCause, RecodedBothWaysForAgenciesTwoToFive)
                           {false, 6, 5, 5}, {true, 3, 5, 5},  {false, 3, 0, 0}, {false, 3, 12, 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        EXPECT_EQ(ShownFireCause(c.agencyNull, c.agency, c.stored), c.shown);
+        EXPECT_EQ(FireCause(c.agencyNull, c.agency, c.stored), c.shown);
         EXPECT_EQ(StoredFireCause(c.agencyNull, c.agency, c.shown), c.stored);
     }
     EXPECT_EQ(FireCauseName(7), "Arson");

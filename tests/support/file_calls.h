@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace filecalls {
@@ -29,6 +30,17 @@ inline int FailingSync(int)
 {
     errno = EIO;
     return -1;
+}
+
+// A sync that fails with EIO on a folder only: a file's sync goes through.
+inline int FolderSyncFails(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
 }
 
 // A close that closes the descriptor and then fails with EIO.

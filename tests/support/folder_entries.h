@@ -2,18 +2,45 @@
 
 // What a folder holds, by name.
 
+#include "platform/file/TemporaryNames.h"
+
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace folderentries {
 
-// The names in folder, hidden and system ones too, sorted by name.
+// Whether name is a process's marker (TemporaryNames.h); *pid gets the
+// process.
+inline bool IsMarker(const QString& name, long long* pid = nullptr)
+{
+    TemporaryName parsed;
+    if (!ParseTemporaryName(QFile::encodeName(name).toStdString(), &parsed) || parsed.kind != TemporaryKind::Live)
+        return false;
+    if (pid)
+        *pid = IsOwnHost(parsed.host) ? parsed.pid : -1;
+    return true;
+}
+
+// Whether name is a marker this process holds while it runs.
+inline bool IsOwnMarker(const QString& name)
+{
+    long long pid = 0;
+    return IsMarker(name, &pid) && pid == ::getpid();
+}
+
+// The names in folder, hidden and system ones too, sorted by name; the
+// markers this process holds (TemporaryNames.h) left out.
 inline QStringList EntriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    QStringList names = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeIf(IsOwnMarker);
+    return names;
 }
 
 inline QStringList EntriesOf(const QTemporaryDir& dir)

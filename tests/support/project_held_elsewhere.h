@@ -1,6 +1,8 @@
 #pragma once
 
 #include "database/ProjectConnection.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbException.h"
 
 #include <QString>
 
@@ -23,7 +25,7 @@ public:
             ::close(m_ready[0]);
             ::close(m_go[1]);
             ProjectConnection project;
-            const char said = project.Connect(path) ? '1' : '0';
+            const char said = project.Connect(path) && CommitAWrite(project) ? '1' : '0';
             (void)!::write(m_ready[1], &said, 1);
             char go = 0;
             (void)!::read(m_go[0], &go, 1);
@@ -56,6 +58,21 @@ public:
     }
 
 private:
+    // The program writes to what it has open, and a commit must not drop
+    // the hold (as it would a lock that closing any descriptor of the file
+    // drops).
+    static bool CommitAWrite(ProjectConnection& project)
+    {
+        try {
+            project.m_pDatabase->BeginTrans();
+            project.m_pDatabase->ExecuteSQL(QStringLiteral("PRAGMA user_version = 7"));
+            project.m_pDatabase->CommitTrans();
+            return true;
+        } catch (const DbException&) {
+            return false;
+        }
+    }
+
     int m_ready[2] = {-1, -1};
     int m_go[2] = {-1, -1};
     pid_t m_pid = -1;

@@ -1,5 +1,6 @@
 #include "database/common/TempReportFile.h"
 
+#include "platform/file/FileIdentity.h"
 #include "platform/file/TemporaryNames.h"
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,22 +26,26 @@ namespace {
 std::mutex g_folderMutex;
 QString g_folder;
 
-// A name this process holds: the claim file linked to it (empty where the
-// file system has no links and the name itself was made), and the file the
-// name was when it was claimed. The claim file, or else an open descriptor,
-// keeps that file alive, so its inode number cannot pass to another file
-// while the name is held.
+// A name this process holds, by a descriptor held open on the file the
+// name was when it was claimed (the claim file linked to it, or the name
+// itself where the file system has no links). Held open, that file cannot
+// pass its identity to another while the name is held.
 struct HeldName
 {
-    std::string claim;
-    int pin = -1; // without a claim file
+    std::string claim; // empty without a claim file
+    int pin = -1;
     pid_t owner = 0;
-    dev_t dev = 0;
-    ino_t ino = 0;
 };
 
 std::mutex g_heldMutex;
 std::map<QByteArray, HeldName> g_held;
+
+ReportNameCalls g_linkCalls;
+
+int Link(const char* from, const char* to)
+{
+    return g_linkCalls.link ? g_linkCalls.link(from, to) : ::link(from, to);
+}
 
 QByteArray ReportFolderBytes(const QString& folder)
 {
@@ -50,34 +56,39 @@ QByteArray ReportFolderBytes(const QString& folder)
     return bytes;
 }
 
-bool IsFile(const char* path, const HeldName& held)
+// Removes a claim file while it is still the one fd holds, and lets go of
+// the descriptor.
+void DropClaim(std::string& claim, int& fd)
 {
-    struct stat st {};
-    return ::lstat(path, &st) == 0 && st.st_dev == held.dev && st.st_ino == held.ino;
+    if (!claim.empty() && PathIsHeldFile(claim.c_str(), fd))
+        ::unlink(claim.c_str());
+    if (fd >= 0)
+        ::close(fd);
+    claim.clear();
+    fd = -1;
+}
+
+// Lets go of a held name: its claim file goes, the name stays. What a
+// forked child inherited is its parent's: only its own copy of the
+// descriptor goes.
+void LetGo(HeldName& held)
+{
+    if (held.owner != ::getpid())
+        held.claim.clear();
+    DropClaim(held.claim, held.pin);
 }
 
 // True while path is still the file that this process claimed. A claim
-// file someone removed no longer vouches for the inode number.
+// file someone removed no longer holds the name.
 bool StillClaimed(const QByteArray& path, const HeldName& held)
 {
     if (held.owner != ::getpid())
         return false;
-    if (!held.claim.empty() && !IsFile(held.claim.c_str(), held))
+    if (!held.claim.empty() && !PathIsHeldFile(held.claim.c_str(), held.pin))
         return false;
-    return IsFile(path.constData(), held);
+    return PathIsHeldFile(path.constData(), held.pin);
 }
 
-// Lets go of a held name: its claim file goes, the name stays. What a
-// forked child inherited is its parent's, and is left alone.
-void LetGo(const HeldName& held)
-{
-    if (held.owner != ::getpid())
-        return;
-    if (!held.claim.empty() && IsFile(held.claim.c_str(), held))
-        ::unlink(held.claim.c_str());
-    if (held.pin >= 0)
-        ::close(held.pin);
-}
 
 // Claims whose name was since written or removed hold nothing any more.
 void DropSpentClaims()
@@ -92,16 +103,15 @@ void DropSpentClaims()
     }
 }
 
-// A new empty claim file in dir; its path, or empty with errno set.
-std::string NewClaim(const QByteArray& dir)
+// A new empty claim file in dir, held open; its path and descriptor, or an
+// empty path with errno set.
+std::string NewClaim(const QByteArray& dir, int* fd)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string claim = MakeTemporaryName(dir.toStdString(), TemporaryKind::Claim);
-        const int fd = ::open(claim.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        *fd = ::open(claim.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (*fd >= 0)
             return claim;
-        }
         if (errno != EEXIST)
             return {};
     }
@@ -116,33 +126,31 @@ bool NoLinksHere(int error)
     return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS;
 }
 
-// Takes path for this process: 1 taken, 0 already there, -1 failed.
-int TakeName(const QByteArray& path, std::string& claim, HeldName* held)
+
+// Takes path for this process: 1 taken, 0 already there, -1 failed. The
+// claim (and its descriptor) pass to *held when it is linked.
+int TakeName(const QByteArray& path, std::string& claim, int& claimFd, HeldName* held)
 {
-    struct stat st {};
     if (!claim.empty()) {
-        if (::link(claim.c_str(), path.constData()) == 0) {
-            if (::lstat(path.constData(), &st) != 0)
-                return -1;
-            *held = HeldName{claim, -1, ::getpid(), st.st_dev, st.st_ino};
+        const int linked = Link(claim.c_str(), path.constData());
+        // Over NFS a link retried after a lost answer says EEXIST although
+        // it was made: the name is ours when it is the claim's file.
+        if (linked == 0 || (errno == EEXIST && PathIsHeldFile(path.constData(), claimFd))) {
+            *held = HeldName{claim, claimFd, ::getpid()};
+            claim.clear();
+            claimFd = -1;
             return 1;
         }
         if (errno == EEXIST)
             return 0;
         if (!NoLinksHere(errno))
             return -1;
-        ::unlink(claim.c_str());
-        claim.clear();
+        DropClaim(claim, claimFd);
     }
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0)
         return errno == EEXIST ? 0 : -1;
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        ::unlink(path.constData());
-        return -1;
-    }
-    *held = HeldName{std::string(), fd, ::getpid(), st.st_dev, st.st_ino};
+    *held = HeldName{std::string(), fd, ::getpid()};
     return 1;
 }
 
@@ -171,29 +179,29 @@ char* GetTempReportFileName(const QString& folder)
     DropSpentClaims();
     // Without a claim (a path too long for its name) the name itself is
     // made exclusively, as where the file system has no links.
-    std::string claim = NewClaim(dir);
+    int claimFd = -1;
+    std::string claim = NewClaim(dir, &claimFd);
     for (int counter = 0; counter < INT_MAX; ++counter) {
         char name[32];
         std::snprintf(name, sizeof name, "VTL%05d.txt", counter);
         const QByteArray path = dir + name;
         HeldName held;
-        const int taken = TakeName(path, claim, &held);
+        const int taken = TakeName(path, claim, claimFd, &held);
         if (taken == 0)
             continue;
         if (taken < 0)
             break;
         char* copy = strdup(path.constData());
         if (!copy) {
-            ::unlink(path.constData());
-            if (held.pin >= 0)
-                ::close(held.pin);
+            if (StillClaimed(path, held))
+                ::unlink(path.constData());
+            LetGo(held);
             break;
         }
         g_held[path] = held;
         return copy;
     }
-    if (!claim.empty())
-        ::unlink(claim.c_str());
+    DropClaim(claim, claimFd);
     return nullptr;
 }
 
@@ -221,6 +229,12 @@ void GiveBack(const QString& path, bool removeUnwritten)
 }
 
 } // namespace
+
+ReportNameCalls SetReportNameCalls(const ReportNameCalls& calls)
+{
+    const std::lock_guard<std::mutex> lock(g_heldMutex);
+    return std::exchange(g_linkCalls, calls);
+}
 
 void ReleaseTempReportFileName(const QString& path)
 {

@@ -18,6 +18,7 @@
 #include "platform/db/Database.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/file/PathParts.h"
+#include "platform/file/ShownFile.h"
 #include "platform/file/WholeFile.h"
 
 #include <QDir>
@@ -91,7 +92,10 @@ bool MakeUpgradeBackup(const QString& projectPath, QString* pBackup, QString* pE
     // taken meanwhile sends it to the next free name.
     QString reason;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (CopyWholeFile(projectPath, backup, &reason, CopyOnto::FreeNameOnly)) {
+        // A backup in place whose folder could not be synced is one, said.
+        WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
+        CopyWholeFile(projectPath, backup, &reason, CopyOnto::FreeNameOnly, &outcome);
+        if (ShownFileStands(backup, outcome, reason)) {
             if (pBackup)
                 *pBackup = backup;
             return true;

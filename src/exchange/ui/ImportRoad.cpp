@@ -5,6 +5,7 @@
 #include "exchange/ui/CImportWRCCDialog.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/file/ShownFile.h"
 #include "platform/file/WholeFileStream.h"
 #include "platform/time/DateTime.h"
 #include "platform/ui/FileDialog.h"
@@ -75,7 +76,7 @@ bool ImportLog::Finish()
     if (!m_pStream)
         return !m_strPath.isEmpty();
     const std::unique_ptr<WholeFileStream> stream = std::move(m_pStream);
-    if (stream->Commit(m_strPath)) {
+    if (CommitShownStream(*stream, m_strPath)) {
         ReleaseTempReportFileName(m_strPath);
         return true;
     }

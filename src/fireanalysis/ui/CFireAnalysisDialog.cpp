@@ -112,6 +112,7 @@ CFireAnalysisDialog::CFireAnalysisDialog(QWidget* parent, CVantrelSet* workingSe
     setWindowTitle(QStringLiteral("Fire Analysis Options"));
 
     m_fireOptions = OpenFireOptions(workingSet->m_pDatabase, workingSet->m_SIGStation);
+    m_pFoundOptions = std::make_unique<FireOptionsSnapshot>(*m_fireOptions);
     m_nCauseMask = int(m_fireOptions->m_CauseFlag);
 
     auto* cause = new QGroupBox(QStringLiteral("Fire Cause"), this);
@@ -269,6 +270,21 @@ void CFireAnalysisDialog::StoreOptions()
     o.m_All = !o.m_Lightning && !o.m_Human ? 1 : 0;
     o.m_Conditional = m_bConditional;
     o.Update();
+    m_bStored = true;
+}
+
+void CFireAnalysisDialog::reject()
+{
+    // A run OK refused leaves its choices stored; Cancel takes them back.
+    if (m_bStored) {
+        try {
+            m_pFoundOptions->Restore(*m_fireOptions);
+            m_bStored = false;
+        } catch (const DbException& e) {
+            ReportDBException(e);
+        }
+    }
+    QDialog::reject();
 }
 
 void CFireAnalysisDialog::SaveRun()

@@ -6,6 +6,7 @@
 
 class CFireOptionsSet;
 class CVantrelSet;
+class FireOptionsSnapshot;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -33,7 +34,7 @@ public:
 // Dialog 205 "Fire Analysis Options" over the vtlFireOptions row of the
 // working set's SIG or station. OK stores the options, saves the run when
 // run saving is on and runs the analysis; the dialog closes only when the
-// run opened its windows.
+// run opened its windows. Cancel puts back the row as the dialog found it.
 class CFireAnalysisDialog : public QDialog
 {
     Q_OBJECT
@@ -47,6 +48,7 @@ public:
     void OnOK();
     void OnMore();
     void OnSortOrder();
+    void reject() override;
 
     std::unique_ptr<CFireOptionsSet> m_fireOptions;
     CVantrelSet* m_pWorkingSet = nullptr; // not owned
@@ -69,6 +71,9 @@ public:
     QCheckBox* m_pConditional = nullptr;
 
 private:
+    std::unique_ptr<FireOptionsSnapshot> m_pFoundOptions; // as the dialog opened
+    bool m_bStored = false;                                // OK stored the options
+
     void FillVariables();
     void StoreOptions();
     void SaveRun();

@@ -147,9 +147,10 @@ void CFireStatFrame::OnFilePrintGraph()
 void CFireStatFrame::OnViewDiscardedFires()
 {
     auto* doc = qobject_cast<CRichFireDoc*>(GetActiveDocument());
-    if (doc && doc->m_bDeleteDiscards && !doc->m_strDiscardsFile.isEmpty()) {
-        // The report document deletes the file when it closes.
-        OpenTextReport(doc->m_strDiscardsFile, QStringLiteral("Discarded Fires"), false);
+    // Shown only while its name still stands for the listing the run wrote;
+    // the report document removes it when it closes.
+    if (doc && doc->m_discards.StillHeld()) {
+        OpenTextReport(doc->m_discards.Path(), QStringLiteral("Discarded Fires"), false);
         return;
     }
     GetPrompt().Message(QStringLiteral("No discarded fires file available"));

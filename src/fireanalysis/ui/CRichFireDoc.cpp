@@ -8,8 +8,6 @@
 #include "output/TextReport.h"
 #include "platform/db/DbException.h"
 
-#include <QFile>
-
 CRichFireDoc::CRichFireDoc()
 {
     OnCommand(32845, [this] { OnViewDecisionPoints(); });
@@ -32,9 +30,7 @@ void CRichFireDoc::OnCloseDocument()
 {
     if (IsClosing())
         return;
-    if (m_bDeleteDiscards && !m_strDiscardsFile.isEmpty())
-        QFile::remove(m_strDiscardsFile);
-    m_bDeleteDiscards = false;
+    m_discards.Remove();
     CRichDoc::OnCloseDocument();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "climatology/HeldDiscards.h"
 #include "output/ui/CRichDoc.h"
 
 #include <vector>
@@ -31,8 +32,8 @@ public:
 
     Database* GetProjectDatabase() const override;
 
-    QString m_strDiscardsFile;
-    bool m_bDeleteDiscards = false;
+    // The run's discards listing, removed when the document closes.
+    HeldDiscards m_discards;
     bool m_bOwnsStats = true;
     CFireStats* m_pStats = nullptr;
     CVantrelSet* m_pWorkingSet = nullptr; // not owned

@@ -23,6 +23,7 @@
 #include <QFile>
 
 #include <memory>
+#include <utility>
 
 using Menu::Item;
 using Menu::Popup;
@@ -146,8 +147,7 @@ bool OpenFireAnalysisWindows(FireAnalysisResult&& result, const FireAnalysisRequ
             doc->m_pWorkingSet = request.workingSet;
             doc->m_pLargeFireDayCounts = result.largeFireDayCounts;
             doc->m_nLargeFireDayCounts = int(result.largeFireDayCounts.size());
-            doc->m_strDiscardsFile = result.discardsPath;
-            doc->m_bDeleteDiscards = !result.discardsPath.isEmpty();
+            doc->m_discards = std::move(result.discards);
             for (ChildFrame* frame : doc->GetFrames()) {
                 if (auto* statFrame = qobject_cast<CFireStatFrame*>(frame)) {
                     statFrame->m_pWorkingSet = request.workingSet;
@@ -160,8 +160,7 @@ bool OpenFireAnalysisWindows(FireAnalysisResult&& result, const FireAnalysisRequ
         } else {
             // Nothing shows the run: its files go.
             QFile::remove(result.reportPath);
-            if (!result.discardsPath.isEmpty())
-                QFile::remove(result.discardsPath);
+            result.discards.Remove();
         }
     }
     if (result.cumulative) {

@@ -2,6 +2,7 @@
 
 #include "database/common/TempReportFile.h"
 #include "output/ui/CRichView.h"
+#include "platform/file/FileIdentity.h"
 #include "platform/file/WholeFile.h"
 #include "platform/text/CFormat.h"
 #include "platform/ui/MessageBox.h"
@@ -9,21 +10,18 @@
 
 #include <QDir>
 #include <QFile>
-
-#include <sys/stat.h>
+#include <QFileInfo>
 
 #include <utility>
 
 bool IsSameFile(const QString& a, const QString& b)
 {
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    struct stat sa{};
-    struct stat sb{};
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
-        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    // Each name through its links to the file it leads to now.
+    const auto identity = [](const QString& path) {
+        return path.isEmpty() ? FileIdentity{}
+                              : IdentityAtPath(QFile::encodeName(QFileInfo(path).canonicalFilePath()).constData());
+    };
+    return IsSameFile(identity(a), identity(b));
 }
 
 CRichEditDoc::CRichEditDoc()

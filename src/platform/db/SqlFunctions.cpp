@@ -87,9 +87,13 @@ bool DateParts(sqlite3_value* v, int& y, int& m, int& d)
             }
             return true;
         };
-        if (n >= 10 && s[4] == '-' && s[7] == '-' && digits(0, 4, y) && digits(5, 2, m) &&
-            digits(8, 2, d))
-            return true;
+        // The stored form, read without the general parser; its parts must
+        // still make a date and a time, as the parser asks.
+        int h = 0, mi = 0, sec = 0;
+        if ((n == 10 || (n == 19 && s[10] == ' ' && s[13] == ':' && s[16] == ':' && digits(11, 2, h) &&
+                         digits(14, 2, mi) && digits(17, 2, sec))) &&
+            s[4] == '-' && s[7] == '-' && digits(0, 4, y) && digits(5, 2, m) && digits(8, 2, d))
+            return DateTime(y, m, d, h, mi, sec).GetStatus() == DateTime::valid;
         return take(DateTime::FromDbText(std::string_view(s, static_cast<size_t>(n))));
     }
     case SQLITE_INTEGER:

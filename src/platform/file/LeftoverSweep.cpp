@@ -1,10 +1,15 @@
 #include "platform/file/LeftoverSweep.h"
 
+#include "platform/file/FileIdentity.h"
 #include "platform/file/TemporaryNames.h"
-#include "platform/file/WholeFileSetList.h"
+#include "platform/file/WholeFileSetRecovery.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
 
 #include <dirent.h>
 #include <ftw.h>
@@ -38,17 +43,46 @@ std::vector<std::string> NamesIn(const std::string& folder)
     return names;
 }
 
-// Removes the other names of the file st in folder.
+// Removes the other names of the claim file fd holds open in folder. The
+// descriptor keeps the file alive, so what matches it is that very file.
 void RemoveLinksOf(const std::string& folder, const std::vector<std::string>& names, const std::string& self,
-                   const struct stat& st)
+                   int fd)
 {
     for (const std::string& name : names) {
         const std::string path = folder + name;
-        struct stat other {};
-        if (name != self && ::lstat(path.c_str(), &other) == 0 && S_ISREG(other.st_mode) &&
-            other.st_dev == st.st_dev && other.st_ino == st.st_ino)
+        if (name != self && PathIsHeldFile(path.c_str(), fd))
             ::unlink(path.c_str());
     }
+}
+
+// Removes one temporary of an ended process.
+void RemoveLeftover(const std::string& dir, const std::vector<std::string>& names, const std::string& name,
+                    bool folder)
+{
+    const std::string path = dir + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return;
+    // A link, or anything else of a temporary's name, is not one.
+    if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
+        return;
+    if (folder) {
+        ::nftw(path.c_str(), RemoveTreeEntry, 16, FTW_DEPTH | FTW_PHYS);
+        return;
+    }
+    TemporaryName parsed;
+    const bool claim = ParseTemporaryName(name, &parsed) && parsed.kind == TemporaryKind::Claim;
+    // The name first, then its claim: a sweep cut short between them
+    // still finds the claim.
+    if (claim && st.st_nlink > 1) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            if (PathIsHeldFile(path.c_str(), fd))
+                RemoveLinksOf(dir, names, name, fd);
+            ::close(fd);
+        }
+    }
+    ::unlink(path.c_str());
 }
 
 } // namespace
@@ -59,29 +93,39 @@ void RemoveLeftovers(const std::string& folder)
         return;
     const std::string dir = folder.back() == '/' ? folder : folder + '/';
     // A set cut short still needs its temporaries.
-    RecoverWholeFileSets(dir);
+    std::vector<std::string> needed;
+    RecoverWholeFileSets(dir, &needed);
     const std::vector<std::string> names = NamesIn(dir);
+    // This machine's temporaries, by process.
+    struct Owned
+    {
+        std::vector<const std::string*> names;
+        bool kept = false; // a set still needs one of them
+    };
+    std::map<long long, Owned> byProcess;
     for (const std::string& name : names) {
         TemporaryName parsed;
         if (!ParseTemporaryName(name, &parsed) || !IsSweptKind(parsed.kind) || !IsOwnHost(parsed.host))
             continue;
-        const std::string path = dir + name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0)
+        Owned& owned = byProcess[parsed.pid];
+        if (std::find(needed.begin(), needed.end(), name) != needed.end())
+            owned.kept = true;
+        else
+            owned.names.push_back(&name);
+    }
+    for (const auto& [pid, owned] : byProcess) {
+        // Its markers, listed after these names, must all be ours first.
+        EndedProcessLocks locks;
+        if (!TakeEndedProcessLocks(dir, OwnHostHash(), pid, &locks))
             continue;
-        // A link, or anything else of a temporary's name, is not one.
-        if (parsed.folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
-            continue;
-        if (!IsEndedProcess(parsed.pid))
-            continue;
-        if (parsed.folder) {
-            ::nftw(path.c_str(), RemoveTreeEntry, 16, FTW_DEPTH | FTW_PHYS);
-            continue;
+        for (const std::string* name : owned.names) {
+            TemporaryName parsed;
+            ParseTemporaryName(*name, &parsed);
+            if (parsed.kind != TemporaryKind::Live)
+                RemoveLeftover(dir, names, *name, parsed.folder);
         }
-        // The name first, then its claim: a sweep cut short between them
-        // still finds the claim.
-        if (parsed.kind == TemporaryKind::Claim && st.st_nlink > 1)
-            RemoveLinksOf(dir, names, name, st);
-        ::unlink(path.c_str());
+        // The next sweep judges what a set still needs by them.
+        if (!owned.kept)
+            locks.RemoveMarkers();
     }
 }

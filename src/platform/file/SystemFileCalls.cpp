@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int SystemSync(int fd)
@@ -28,6 +30,31 @@ int SystemUnlink(const char* path)
     return ::unlink(path);
 }
 
+ssize_t SystemRead(int fd, void* data, size_t size)
+{
+    return ::read(fd, data, size);
+}
+
+int SystemRenameIfFree(const char* from, const char* to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    if (::link(from, to) == 0) {
+        ::unlink(from);
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    struct stat st {};
+    if (::lstat(to, &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from, to);
+}
+
 int WriteEveryByte(int fd, const char* data, size_t size)
 {
     while (size > 0) {
@@ -42,11 +69,26 @@ int WriteEveryByte(int fd, const char* data, size_t size)
     return 0;
 }
 
+int CopyEveryByte(int in, int out, ssize_t (*read)(int fd, void* data, size_t size))
+{
+    std::vector<char> piece(size_t(1) << 20);
+    for (;;) {
+        const ssize_t n = read(in, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : 0;
+        if (const int error = WriteEveryByte(out, piece.data(), size_t(n)))
+            return error;
+    }
+}
+
 int SyncFolderOfPathWith(const char* path, int (*sync)(int fd), int (*close)(int fd))
 {
     const char* slash = std::strrchr(path, '/');
-    const std::string folder = !slash ? std::string(".") : slash == path ? std::string("/")
-                                                                         : std::string(path, size_t(slash - path));
+    const std::string folder = !slash          ? std::string(".")
+                               : slash == path ? std::string("/")
+                                               : std::string(path, size_t(slash - path));
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;

@@ -1,8 +1,10 @@
 #include "platform/file/WholeFile.h"
 
 #include "platform/file/WholeFileCalls.h"
+#include "platform/file/WholeFileRename.h"
 #include "platform/file/WholeFileSet.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -11,58 +13,73 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason)
+QString NotDurableMessage(const QString& path, const QString& reason)
 {
-    WholeFileSet file;
-    return file.Add(path, bytes, reason) && file.Commit(reason);
+    return QStringLiteral("The file %1 is in place but not made durable.\n\n%2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
-bool MoveWholeFile(const QString& from, const QString& to, QString* reason)
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* reason,
+                    WholeFileOutcome* outcome)
 {
+    if (outcome)
+        *outcome = WholeFileOutcome::NotInPlace;
+    WholeFileSet file;
+    return file.Add(path, bytes, reason) && file.Commit(reason, nullptr, outcome);
+}
+
+bool MoveWholeFile(const QString& from, const QString& to, QString* reason,
+                   WholeFileOutcome* outcome)
+{
+    if (outcome)
+        *outcome = WholeFileOutcome::NotInPlace;
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (source.isEmpty() || target.isEmpty()) {
-        if (reason)
-            *reason = QString::fromLocal8Bit(std::strerror(ENOENT));
-        return false;
-    }
-    const auto fail = [reason](int error) {
-        if (reason)
-            *reason = QString::fromLocal8Bit(std::strerror(error));
-        return false;
-    };
+    if (source.isEmpty() || target.isEmpty())
+        return WholeFileSet::FailWith(reason, ENOENT);
     struct stat st {};
     const bool exists = ::lstat(target.constData(), &st) == 0;
     if (!exists || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
-        if (GetWholeFileCalls().rename(source.constData(), target.constData()) == 0) {
+        const int refused = RenameTakingTargetMode(source.constData(), target.constData());
+        if (!refused) {
             const int error = SyncFolderOfPath(target.constData());
-            return error ? fail(error) : true;
+            if (outcome)
+                *outcome = error ? WholeFileOutcome::NotDurable : WholeFileOutcome::Durable;
+            return error ? WholeFileSet::FailWith(reason, error) : true;
         }
         // Any other refusal (a sticky folder, a busy file) is the move's:
         // a copy would leave both files standing.
-        if (errno != EXDEV)
-            return fail(errno);
+        if (refused != EXDEV)
+            return WholeFileSet::FailWith(reason, refused);
     }
     // Across file systems, or onto a device or a pipe: copied, and the
     // source removed. A source that cannot go takes the copy back.
     WholeFileSet copy;
-    if (!copy.AddCopy(to, from, reason) || !copy.Place(true, reason, nullptr))
+    if (!copy.Put(to, nullptr, &from, false, WholeFileSet::CopyMode::Target, reason) ||
+        !copy.Place(true, reason, nullptr, nullptr))
         return false;
     if (GetWholeFileCalls().unlink(source.constData()) != 0) {
         const int error = errno;
         copy.Undo();
         if (reason)
-            *reason = QStringLiteral("%1: %2").arg(from, QString::fromLocal8Bit(std::strerror(error)));
+            *reason =
+                QStringLiteral("%1: %2").arg(from, QString::fromLocal8Bit(std::strerror(error)));
         return false;
     }
     copy.Finish();
+    if (outcome)
+        *outcome = WholeFileOutcome::Durable;
     return true;
 }
 
-bool CopyWholeFile(const QString& from, const QString& to, QString* reason, CopyOnto onto)
+bool CopyWholeFile(const QString& from, const QString& to, QString* reason, CopyOnto onto,
+                   WholeFileOutcome* outcome)
 {
+    if (outcome)
+        *outcome = WholeFileOutcome::NotInPlace;
     WholeFileSet copy;
-    return copy.AddCopy(to, from, reason, onto == CopyOnto::FreeNameOnly) && copy.Commit(reason);
+    return copy.AddCopy(to, from, reason, onto == CopyOnto::FreeNameOnly) &&
+           copy.Commit(reason, nullptr, outcome);
 }
 
 bool SyncFolderOf(const QString& path, QString* reason)

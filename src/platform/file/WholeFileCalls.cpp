@@ -2,9 +2,25 @@
 
 #include "platform/file/SystemFileCalls.h"
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 namespace {
 
-WholeFileCalls g_calls{SystemSync, SystemClose, SystemRename, SystemUnlink};
+WholeFileCalls g_calls{SystemSync,   SystemClose,        SystemRename,
+                       SystemUnlink, SystemRenameIfFree, SystemRead};
+
+// A test's rename taking a free name only: a look, then its rename.
+int RenameIfFreeThroughRename(const char* from, const char* to)
+{
+    struct stat st {};
+    if (::lstat(to, &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return g_calls.rename(from, to);
+}
 
 } // namespace
 
@@ -20,6 +36,10 @@ WholeFileCalls SetWholeFileCalls(const WholeFileCalls& calls)
     g_calls.close = calls.close ? calls.close : SystemClose;
     g_calls.rename = calls.rename ? calls.rename : SystemRename;
     g_calls.unlink = calls.unlink ? calls.unlink : SystemUnlink;
+    g_calls.renameIfFree = calls.renameIfFree ? calls.renameIfFree
+                           : calls.rename     ? RenameIfFreeThroughRename
+                                              : SystemRenameIfFree;
+    g_calls.read = calls.read ? calls.read : SystemRead;
     return previous;
 }
 

@@ -1,25 +1,30 @@
 #pragma once
 
+#include "platform/file/WholeFile.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
-struct WholeFileSetItem;
+class WholeFileSetList;
 
 // Files that are replaced together, each as WriteWholeFile replaces one: the
 // bytes of every file go into a new file beside its target first, checked
 // through write, sync and close; only when all of them are whole does Commit
-// put them in place, in the order they were added. A device or a pipe at a
-// target is written in place at the commit, before anything is renamed, so a
-// pipe nobody reads fails the set with every target as it was.
+// put them in place. A device or a pipe at a target is written in place at
+// the commit, before anything is renamed, so a pipe nobody reads fails the
+// set with every target as it was.
 //
-// Two or more files renamed into place are all new or all old: each old
-// file is set aside before its new one takes the name, and put back when a
-// later rename is refused. What the set does is written down first (see
-// WholeFileSetList.h), so a set cut short by a kill is finished by the next
-// sweep of its folder. Their folder is synced once the names are in place.
-// The files of such a set lie in one folder.
+// Two or more files renamed into place are all new or all old: every old
+// file is set aside before any new one takes a name, each new one takes a
+// name only where it is free, and the old ones are put back when a step is
+// refused. What the set does is written down first, and each rename as it
+// is done (see WholeFileSetList.h), so a set cut short by a kill is
+// finished or undone by the next sweep of its folder. Their folder is
+// synced once the names are in place. The files of such a set lie in one
+// folder.
 //
 // The temporaries are named in the target's folder by the rule of
 // TemporaryNames.h: short, and carrying the writer's host and pid, so that
@@ -29,7 +34,7 @@ struct WholeFileSetItem;
 class WholeFileSet
 {
 public:
-    WholeFileSet() = default;
+    WholeFileSet();
     ~WholeFileSet(); // removes the temporaries of a set not committed
     WholeFileSet(const WholeFileSet&) = delete;
     WholeFileSet& operator=(const WholeFileSet&) = delete;
@@ -41,17 +46,20 @@ public:
     // the new file gets from's mode. With onlyIfFree, path must not exist
     // (EEXIST) and the commit never replaces a file that took the name
     // meanwhile.
-    bool AddCopy(const QString& path, const QString& from, QString* reason = nullptr, bool onlyIfFree = false);
+    bool AddCopy(const QString& path, const QString& from, QString* reason = nullptr,
+                 bool onlyIfFree = false);
     // Puts every file in place. False when one could not be put in place:
     // *reason and *failedPath name it; every target is then as it was (a
     // device or a pipe keeps what it was given) and no temporary is left.
     // False too when the folder could not be synced after the renames: the
     // set is then undone where it had set old files aside, and stands where
-    // it was one new file.
-    bool Commit(QString* reason = nullptr, QString* failedPath = nullptr);
+    // it was one new file (*outcome: NotDurable).
+    bool Commit(QString* reason = nullptr, QString* failedPath = nullptr,
+                WholeFileOutcome* outcome = nullptr);
 
 private:
-    friend bool MoveWholeFile(const QString& from, const QString& to, QString* reason);
+    friend bool MoveWholeFile(const QString& from, const QString& to, QString* reason,
+                              WholeFileOutcome* outcome);
 
     struct Entry
     {
@@ -63,20 +71,28 @@ private:
         QByteArray setAside; // where the old target goes while the set goes in
         bool onlyIfFree = false;
     };
+    // Whose mode a copy takes where it replaces a regular file: its source's,
+    // or, for a move, the file's it replaces.
+    enum class CopyMode { Source, Target };
     bool Put(const QString& path, const QByteArray* bytes, const QString* from, bool onlyIfFree,
-             QString* reason);
+             CopyMode mode, QString* reason);
     void Discard();
     // Commit in two steps, so a move can still take the set back once it
     // stands: Place puts every file in place (undoable when asked, or when
     // more than one file is renamed); Undo or Finish follows.
-    bool Place(bool undoable, QString* reason, QString* failedPath);
+    bool Place(bool undoable, QString* reason, QString* failedPath, WholeFileOutcome* outcome);
+    bool PlaceOne(Entry& entry, QString* reason, QString* failedPath, WholeFileOutcome* outcome);
+    bool PlaceListed(const std::vector<Entry*>& renamed, QString* reason, QString* failedPath);
     void Undo();
     void Finish();
     bool UndoAfter(const Entry& entry, int error, QString* reason, QString* failedPath);
-    std::vector<WholeFileSetItem> ListItems() const;
+    bool Failed(const Entry* entry, int error, QString* reason, QString* failedPath);
+    // The system's words for error into *reason, when given; false.
+    static bool FailWith(QString* reason, int error);
+    // The folder part of a path, with its '/' ("" for a bare name).
+    static QByteArray FolderOf(const QByteArray& path);
 
     std::vector<Entry> m_entries;
-    QByteArray m_folder; // of the renamed files, with its '/'
-    QByteArray m_list;   // the list of an undoable set in place
+    std::unique_ptr<WholeFileSetList> m_list; // held while an undoable set stands
     bool m_bFailed = false;
 };

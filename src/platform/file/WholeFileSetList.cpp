@@ -1,29 +1,26 @@
 #include "platform/file/WholeFileSetList.h"
 
+#include "platform/file/FileIdentity.h"
+#include "platform/file/SystemFileCalls.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr char kHeader[] = "vtl file set 1\n";
-// A list is a few names; anything larger is not one.
+constexpr char kHeader[] = "vtl file set 2\n";
+// A list is a few names and records; anything larger is not one.
 constexpr off_t kLongestList = 1 << 20;
-
-bool Exists(const std::string& path)
-{
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
+// Digits of a count or an index at most.
+constexpr size_t kLongestNumber = 6;
 
 bool IsBareName(const std::string& name)
 {
@@ -33,66 +30,57 @@ bool IsBareName(const std::string& name)
 bool IsOwnersName(const std::string& name, TemporaryKind kind, long long pid, unsigned host)
 {
     TemporaryName parsed;
-    return ParseTemporaryName(name, &parsed) && parsed.kind == kind && parsed.pid == pid && parsed.host == host;
+    return ParseTemporaryName(name, &parsed) && parsed.kind == kind && parsed.pid == pid &&
+           parsed.host == host;
 }
 
-void Note(int& error)
+// The number of digits in bytes [from, to), or false.
+bool ReadNumber(const std::string& bytes, size_t from, size_t to, size_t* number)
 {
-    if (!error)
-        error = errno ? errno : EIO;
-}
-
-// The whole of a regular file, or false.
-bool ReadSmallFile(const std::string& path, std::string* bytes)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (to <= from || to - from > kLongestNumber)
         return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLongestList;
-    bytes->clear();
-    char buf[4096];
-    while (ok) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        bytes->append(buf, size_t(n));
-    }
-    ::close(fd);
-    return ok;
-}
-
-} // namespace
-
-std::string WholeFileSetListBytes(const std::vector<WholeFileSetItem>& items)
-{
-    std::string bytes = kHeader + std::to_string(items.size()) + '\n';
-    for (const WholeFileSetItem& item : items)
-        for (const std::string* field : {&item.target, &item.temporary, &item.setAside})
-            bytes += *field + '\0';
-    return bytes + char(WholeFileSetWay::Forward);
-}
-
-bool ParseWholeFileSetList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
-                           std::vector<WholeFileSetItem>* items, WholeFileSetWay* way)
-{
-    const std::string header = kHeader;
-    if (bytes.compare(0, header.size(), header) != 0 || bytes.size() < header.size() + 3)
-        return false;
-    const size_t countEnd = bytes.find('\n', header.size());
-    if (countEnd == std::string::npos || countEnd == header.size() || countEnd - header.size() > 6)
-        return false;
-    size_t count = 0;
-    for (size_t i = header.size(); i < countEnd; ++i) {
+    *number = 0;
+    for (size_t i = from; i < to; ++i) {
         if (bytes[i] < '0' || bytes[i] > '9')
             return false;
-        count = count * 10 + size_t(bytes[i] - '0');
+        *number = *number * 10 + size_t(bytes[i] - '0');
     }
-    // The fields end with a NUL each; the way is the one byte after them.
+    return true;
+}
+
+// Marks what step says of items; false for a step no list records.
+bool Apply(WholeFileSetStep step, WholeFileSetItem* item, bool* back)
+{
+    switch (step) {
+    case WholeFileSetStep::SetAside:
+        item->setAsideDone = true;
+        return true;
+    case WholeFileSetStep::Placed:
+        item->placed = true;
+        return true;
+    case WholeFileSetStep::Undone:
+    case WholeFileSetStep::GivenUp:
+        item->settled = true;
+        return true;
+    case WholeFileSetStep::Back:
+        *back = true;
+        return true;
+    }
+    return false;
+}
+
+bool ParseList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
+               std::vector<WholeFileSetItem>* items, bool* back)
+{
+    const std::string header = kHeader;
+    if (bytes.compare(0, header.size(), header) != 0)
+        return false;
+    const size_t countEnd = bytes.find('\n', header.size());
+    size_t count = 0;
+    if (countEnd == std::string::npos || !ReadNumber(bytes, header.size(), countEnd, &count) ||
+        count == 0)
+        return false;
+    // The fields end with a NUL each.
     std::vector<std::string> fields;
     size_t at = countEnd + 1;
     while (fields.size() < count * 3) {
@@ -102,11 +90,6 @@ bool ParseWholeFileSetList(const std::string& bytes, long long ownerPid, unsigne
         fields.push_back(bytes.substr(at, end - at));
         at = end + 1;
     }
-    if (count == 0 || at + 1 != bytes.size())
-        return false;
-    const char last = bytes[at];
-    if (last != char(WholeFileSetWay::Forward) && last != char(WholeFileSetWay::Back))
-        return false;
     std::vector<WholeFileSetItem> read;
     for (size_t i = 0; i < count; ++i) {
         WholeFileSetItem item{fields[3 * i], fields[3 * i + 1], fields[3 * i + 2]};
@@ -117,89 +100,232 @@ bool ParseWholeFileSetList(const std::string& bytes, long long ownerPid, unsigne
             return false;
         read.push_back(std::move(item));
     }
-    if (items)
-        *items = std::move(read);
-    if (way)
-        *way = WholeFileSetWay(last);
+    // One record a line; a last one without its end was never made.
+    *back = false;
+    for (size_t end = bytes.find('\n', at); end != std::string::npos;
+         at = end + 1, end = bytes.find('\n', at)) {
+        if (end == at)
+            return false;
+        const auto step = WholeFileSetStep(bytes[at]);
+        size_t index = 0;
+        if (step == WholeFileSetStep::Back
+                ? end != at + 1
+                : !ReadNumber(bytes, at + 1, end, &index) || index >= count)
+            return false;
+        if (!Apply(step, &read[index], back))
+            return false;
+    }
+    *items = std::move(read);
     return true;
 }
 
-int FinishWholeFileSet(const std::string& folder, const std::vector<WholeFileSetItem>& items,
-                       WholeFileRename rename)
+WholeFileSetWay WayOf(const std::vector<WholeFileSetItem>& items, bool back)
 {
-    int error = 0;
-    for (const WholeFileSetItem& item : items) {
-        const std::string temporary = folder + item.temporary;
-        if (!item.temporary.empty() && Exists(temporary) && rename(temporary.c_str(), (folder + item.target).c_str()) != 0)
-            Note(error);
-    }
-    // The old files go only once every new one stands.
-    if (error)
-        return error;
+    if (back)
+        return WholeFileSetWay::Back;
     for (const WholeFileSetItem& item : items)
-        if (!item.setAside.empty() && ::unlink((folder + item.setAside).c_str()) != 0 && errno != ENOENT)
-            Note(error);
+        if (!item.setAside.empty() && !item.setAsideDone)
+            return WholeFileSetWay::Back;
+    return WholeFileSetWay::Forward;
+}
+
+enum class Lock { Held, Busy, Unsupported };
+
+// The list's lock: one per open file description, so neither another
+// process nor another open of this one shares it, and the kernel drops it
+// when its holder ends.
+Lock TakeLock(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return Lock::Held;
+    return errno == EAGAIN || errno == EACCES ? Lock::Busy : Lock::Unsupported;
+}
+
+// The whole of the regular file fd has open, or false.
+bool ReadWhole(int fd, std::string* bytes)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLongestList)
+        return false;
+    bytes->clear();
+    char buf[4096];
+    for (off_t offset = 0;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(buf, size_t(n));
+        offset += n;
+    }
+}
+
+int OpenList(const std::string& path, int access)
+{
+    return ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+// The list's writer, as its name carries it.
+bool WriterOf(const std::string& name, TemporaryName* writer)
+{
+    return ParseTemporaryName(name, writer) && writer->kind == TemporaryKind::SetList;
+}
+
+} // namespace
+
+std::string WholeFileSetListBytes(const std::vector<WholeFileSetItem>& items)
+{
+    std::string bytes = kHeader + std::to_string(items.size()) + '\n';
+    for (const WholeFileSetItem& item : items)
+        for (const std::string* field : {&item.target, &item.temporary, &item.setAside})
+            bytes += *field + '\0';
+    return bytes;
+}
+
+bool ParseWholeFileSetList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
+                           std::vector<WholeFileSetItem>* items, WholeFileSetWay* way)
+{
+    std::vector<WholeFileSetItem> read;
+    bool back = false;
+    if (!ParseList(bytes, ownerPid, ownerHost, &read, &back))
+        return false;
+    if (way)
+        *way = WayOf(read, back);
+    if (items)
+        *items = std::move(read);
+    return true;
+}
+
+WholeFileSetList::~WholeFileSetList()
+{
+    Keep();
+}
+
+int WholeFileSetList::Create(const std::string& folder, const std::vector<WholeFileSetItem>& items)
+{
+    Keep();
+    const std::string bytes = WholeFileSetListBytes(items);
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = MakeTemporaryName(folder, TemporaryKind::SetList);
+        const int fd = OpenList(path, O_RDWR | O_APPEND | O_CREAT | O_EXCL);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return errno;
+        }
+        // A sweep that took the new name first finds it empty and removes
+        // it: this set goes on under another.
+        const Lock lock = TakeLock(fd);
+        if (lock == Lock::Busy || (lock == Lock::Held && !PathIsHeldFile(path.c_str(), fd))) {
+            ::close(fd);
+            continue;
+        }
+        int error = WriteEveryByte(fd, bytes.data(), bytes.size());
+        if (!error && calls.sync(fd) != 0 && errno != EINVAL)
+            error = errno;
+        if (!error)
+            error = SyncFolderOfPath(path.c_str());
+        if (error) {
+            ::unlink(path.c_str());
+            ::close(fd);
+            return error;
+        }
+        m_fd = fd;
+        m_folder = folder;
+        m_path = path;
+        m_items.clear();
+        for (const WholeFileSetItem& item : items)
+            m_items.push_back({item.target, item.temporary, item.setAside});
+        m_bBack = false;
+        return 0;
+    }
+    return EEXIST;
+}
+
+WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const std::string& name)
+{
+    Keep();
+    TemporaryName writer;
+    if (!WriterOf(name, &writer))
+        return Taken::Busy;
+    const std::string path = folder + name;
+    const int fd = OpenList(path, O_RDWR | O_APPEND);
+    if (fd < 0)
+        return Taken::Busy;
+    // Held by no one, and still the list of that name: another sweep that
+    // put it right first has removed it.
+    if (TakeLock(fd) != Lock::Held || !PathIsHeldFile(path.c_str(), fd)) {
+        ::close(fd);
+        return Taken::Busy;
+    }
+    // Anything else of a list's name, too large to be one, is not one.
+    std::string bytes;
+    if (!ReadWhole(fd, &bytes)) {
+        ::close(fd);
+        return Taken::Busy;
+    }
+    m_fd = fd;
+    m_folder = folder;
+    m_path = path;
+    return ParseList(bytes, writer.pid, writer.host, &m_items, &m_bBack) ? Taken::Yes : Taken::NotAList;
+}
+
+int WholeFileSetList::Record(WholeFileSetStep step, size_t index)
+{
+    if (step != WholeFileSetStep::Back && index >= m_items.size())
+        return EINVAL;
+    Apply(step, step == WholeFileSetStep::Back ? nullptr : &m_items[index], &m_bBack);
+    if (m_fd < 0)
+        return EBADF;
+    std::string line(1, char(step));
+    if (step != WholeFileSetStep::Back)
+        line += std::to_string(index);
+    line += '\n';
+    int error = WriteEveryByte(m_fd, line.data(), line.size());
+    if (!error && GetWholeFileCalls().sync(m_fd) != 0 && errno != EINVAL)
+        error = errno;
     return error;
 }
 
-int UndoWholeFileSet(const std::string& folder, const std::vector<WholeFileSetItem>& items,
-                     WholeFileRename rename)
+WholeFileSetWay WholeFileSetList::Way() const
 {
-    int error = 0;
-    for (const WholeFileSetItem& item : items) {
-        const std::string target = folder + item.target;
-        if (!item.setAside.empty()) {
-            const std::string setAside = folder + item.setAside;
-            if (Exists(setAside) && rename(setAside.c_str(), target.c_str()) != 0)
-                Note(error);
-        } else if (!item.temporary.empty() && !Exists(folder + item.temporary)) {
-            // The new file went in where there was none.
-            if (::unlink(target.c_str()) != 0 && errno != ENOENT)
-                Note(error);
-        }
-    }
-    // A temporary goes only once no target needs to be told by it.
-    if (error)
-        return error;
-    for (const WholeFileSetItem& item : items)
-        if (!item.temporary.empty() && ::unlink((folder + item.temporary).c_str()) != 0 && errno != ENOENT)
-            Note(error);
-    return error;
+    return WayOf(m_items, m_bBack);
 }
 
-void RecoverWholeFileSets(const std::string& folder)
+void WholeFileSetList::Remove()
 {
-    if (folder.empty())
-        return;
-    const std::string dir = folder.back() == '/' ? folder : folder + '/';
-    std::vector<std::string> lists;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* entry = ::readdir(d)) {
-            const std::string name = entry->d_name;
-            TemporaryName parsed;
-            if (name.compare(0, 4, "vtl-") == 0 && ParseTemporaryName(name, &parsed) &&
-                parsed.kind == TemporaryKind::SetList && IsOwnHost(parsed.host) && IsEndedProcess(parsed.pid))
-                lists.push_back(name);
-        }
-        ::closedir(d);
-    }
-    for (const std::string& name : lists) {
-        TemporaryName owner;
-        ParseTemporaryName(name, &owner);
-        const std::string path = dir + name;
-        std::string bytes;
-        if (!ReadSmallFile(path, &bytes))
-            continue; // a link or anything else of a list's name is not one
-        std::vector<WholeFileSetItem> items;
-        WholeFileSetWay way = WholeFileSetWay::Forward;
-        if (ParseWholeFileSetList(bytes, owner.pid, owner.host, &items, &way)) {
-            const auto rename = GetWholeFileCalls().rename;
-            const int error = way == WholeFileSetWay::Forward ? FinishWholeFileSet(dir, items, rename)
-                                                              : UndoWholeFileSet(dir, items, rename);
-            if (error)
-                continue; // kept for the next sweep
-            SyncFolderOfPath(dir.c_str());
-        }
-        ::unlink(path.c_str());
-    }
+    if (m_fd >= 0)
+        ::unlink(m_path.c_str());
+    Keep();
+}
+
+void WholeFileSetList::Keep()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+}
+
+bool ReadWholeFileSetList(const std::string& folder, const std::string& name,
+                          std::vector<WholeFileSetItem>* items)
+{
+    TemporaryName writer;
+    if (!WriterOf(name, &writer))
+        return false;
+    const int fd = OpenList(folder + name, O_RDONLY);
+    if (fd < 0)
+        return false;
+    std::string bytes;
+    bool back = false;
+    const bool read =
+        ReadWhole(fd, &bytes) && ParseList(bytes, writer.pid, writer.host, items, &back);
+    ::close(fd);
+    return read;
 }

@@ -3,12 +3,20 @@
 // What a WholeFileSet writes down before it renames anything, so that a set
 // cut short by a kill is finished or undone by whoever next sweeps its
 // folder: every file of the set all new, or all old. Plain C++ (no Qt): the
-// sweep of LeftoverSweep.h runs it before it removes temporaries, which a
-// set cut short still needs.
+// sweep of LeftoverSweep.h runs the recovery before it removes
+// temporaries, which a set cut short still needs.
 //
 // A list names bare names in its own folder only: the set's files, their
-// temporaries and set-asides all lie there.
+// temporaries and set-asides all lie there, and every temporary and
+// set-aside is one of the list's writer. After the names come records, one
+// for each rename done, synced before the next step, so that what is put
+// right is only what the set itself did. The list is held (an OFD lock)
+// by whoever acts on it: the writer from the moment the list has its name
+// until it is removed, a sweeper while it puts the set right. The kernel
+// drops the lock when its holder ends, so a list that can be taken is
+// one nobody is working on.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,34 +25,82 @@ struct WholeFileSetItem
     std::string target;    // the file's name
     std::string temporary; // its new content, whole and synced
     std::string setAside;  // where the old file goes meanwhile; "" when there was none
+    // What the records say of it.
+    bool setAsideDone = false; // the old file went to setAside
+    bool placed = false;       // the new file took the target's name
+    bool settled = false;      // undone, or given up to a file put there by another since
 };
 
-// Which way a list cut short goes: on, to every new file, or back, to every
-// old one. The last byte of the list.
-enum class WholeFileSetWay : char { Forward = 'F', Back = 'B' };
+// Which way a set cut short goes: on, to every new file, once every old one
+// is set aside; back, to every old one, before that or once the writer
+// turned it back.
+enum class WholeFileSetWay { Forward, Back };
 
-// The bytes of a list going Forward.
+// What a record says was done: to an item (its index follows), or to the
+// set (Back).
+enum class WholeFileSetStep : char {
+    SetAside = 'a',
+    Placed = 'p',
+    Undone = 'u',
+    GivenUp = 'x',
+    Back = 'b',
+};
+
+// The bytes of a new list: the items, no records yet.
 std::string WholeFileSetListBytes(const std::vector<WholeFileSetItem>& items);
-// Reads a list written whole; false for one cut short or not a list. Every
-// temporary and set-aside must be one of owner's (its pid and host as
-// parsed from the list's own name).
+// Reads a list: its items with what its records say, and its way. False for
+// one cut short in its names, or not a list; a record cut short is one not
+// made. Every temporary and set-aside must be one of owner's (its pid and
+// host as parsed from the list's own name).
 bool ParseWholeFileSetList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
                            std::vector<WholeFileSetItem>* items, WholeFileSetWay* way);
 
-using WholeFileRename = int (*)(const char* from, const char* to);
+// A set's list, held while this process acts on it.
+class WholeFileSetList
+{
+public:
+    WholeFileSetList() = default;
+    ~WholeFileSetList(); // lets the list go: the lock goes, the file stays
+    WholeFileSetList(const WholeFileSetList&) = delete;
+    WholeFileSetList& operator=(const WholeFileSetList&) = delete;
 
-// In folder ("" or ending in '/'): every temporary still standing goes onto
-// its target, then the set-asides go. 0, or the errno of the first step
-// that failed (what could be done is done).
-int FinishWholeFileSet(const std::string& folder, const std::vector<WholeFileSetItem>& items,
-                       WholeFileRename rename);
-// In folder: every set-aside goes back onto its target, a target that had
-// no old file and got its new one goes, then the temporaries go. 0, or the
-// errno of the first step that failed.
-int UndoWholeFileSet(const std::string& folder, const std::vector<WholeFileSetItem>& items,
-                     WholeFileRename rename);
+    // Writes a new list of items in folder ("" or ending in '/'), synced and
+    // its name made to last, held from before anything can read it. 0, or
+    // the errno (no list is then left). On a file system that takes no
+    // locks the list is written unheld, and no sweep acts on it.
+    int Create(const std::string& folder, const std::vector<WholeFileSetItem>& items);
 
-// Finishes or undoes, as its list says, every set in folder that a process
-// of this machine left when it ended, and removes the list. A list cut short
-// was being written when nothing had been renamed yet: it only goes.
-void RecoverWholeFileSets(const std::string& folder);
+    enum class Taken { Yes, Busy, NotAList };
+    // Takes the list name in folder that a writer left: Yes when this
+    // process now holds it and it reads as a list of the writer its name
+    // carries; Busy when another holds it, it is gone, or it is no list's
+    // file (not a regular file, or too large); NotAList for one cut short
+    // (held: Remove it).
+    Taken Take(const std::string& folder, const std::string& name);
+
+    // Records that step was done (to the item of index), synced. 0 or the
+    // errno; the step counts as done here either way.
+    int Record(WholeFileSetStep step, size_t index = 0);
+
+    const std::string& Folder() const { return m_folder; }
+    const std::vector<WholeFileSetItem>& Items() const { return m_items; }
+    WholeFileSetWay Way() const;
+
+    // Removes the list and lets it go.
+    void Remove();
+    // Lets the list go and leaves it for the next sweep.
+    void Keep();
+
+private:
+    int m_fd = -1;
+    std::string m_folder;
+    std::string m_path;
+    std::vector<WholeFileSetItem> m_items;
+    bool m_bBack = false;
+};
+
+// Reads the list name in folder without taking it, as a sweep does that
+// must leave alone what a list still needs: its temporaries and set-asides.
+// False when it cannot be read as a list.
+bool ReadWholeFileSetList(const std::string& folder, const std::string& name,
+                          std::vector<WholeFileSetItem>* items);

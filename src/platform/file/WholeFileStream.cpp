@@ -8,9 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-WholeFileStream::WholeFileStream() : m_pFile(::open_memstream(&m_pBuffer, &m_nSize))
-{
-}
+WholeFileStream::WholeFileStream() : m_pFile(::open_memstream(&m_pBuffer, &m_nSize)) {}
 
 WholeFileStream::~WholeFileStream()
 {
@@ -19,8 +17,10 @@ WholeFileStream::~WholeFileStream()
     std::free(m_pBuffer);
 }
 
-bool WholeFileStream::Commit(const QString& path, QString* reason)
+bool WholeFileStream::Commit(const QString& path, QString* reason, WholeFileOutcome* outcome)
 {
+    if (outcome)
+        *outcome = WholeFileOutcome::NotInPlace;
     if (!m_pFile) {
         if (reason)
             *reason = QString::fromLocal8Bit(std::strerror(ENOMEM));
@@ -34,5 +34,6 @@ bool WholeFileStream::Commit(const QString& path, QString* reason)
             *reason = QString::fromLocal8Bit(std::strerror(ENOMEM));
         return false;
     }
-    return WriteWholeFile(path, QByteArray::fromRawData(m_pBuffer, qsizetype(m_nSize)), reason);
+    return WriteWholeFile(path, QByteArray::fromRawData(m_pBuffer, qsizetype(m_nSize)), reason,
+                          outcome);
 }

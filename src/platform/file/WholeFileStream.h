@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file/WholeFile.h"
+
 #include <QString>
 
 #include <cstdio>
@@ -19,8 +21,10 @@ public:
     FILE* File() const { return m_pFile; }
     // Closes the stream and writes what it holds as the whole content of
     // path. False when the stream had failed or the file could not be
-    // written (path is then as it was); *reason gets the system's words.
-    bool Commit(const QString& path, QString* reason = nullptr);
+    // written (path is then as it was, unless *outcome says NotDurable);
+    // *reason gets the system's words.
+    bool Commit(const QString& path, QString* reason = nullptr,
+                WholeFileOutcome* outcome = nullptr);
 
 private:
     FILE* m_pFile = nullptr;

@@ -233,14 +233,19 @@ void CQuorraDialog::LoadControls()
         set(kMidIds[c][0], QString::number(e.m_nMidFrom[c]));
         set(kMidIds[c][1], QString::number(e.m_nMidTo[c]));
         set(kObsIds[c], QString::number(e.m_nObs[c]));
-        // A class without days is not rated: a dash, as in the report.
-        set(kScIds[c], e.HasDays(c) ? QString::number(e.m_nSC[c]) : QStringLiteral("-"));
-        set(kErcIds[c], e.HasDays(c) ? QString::number(e.m_nERC[c]) : QStringLiteral("-"));
-        // The dash says why when pointed at.
-        for (const int id : {kScIds[c], kErcIds[c]})
+        // A class without days has no averages and is not rated: a dash,
+        // as in the report, which says why when pointed at.
+        const bool hasDays = e.HasDays(c);
+        const auto value = [&](int id, const QString& text) {
+            set(id, hasDays ? text : QStringLiteral("-"));
             Edit(id)->setToolTip(e.NoDaysText(c));
-        for (int r = 0; r < PW::kAvgRows; ++r)
-            set(kAvgIds[r][c], QString::number(e.m_dAvg[c][r], 'f', 2));
+        };
+        value(kScIds[c], QString::number(e.m_nSC[c]));
+        value(kErcIds[c], QString::number(e.m_nERC[c]));
+        for (int r = 0; r < PW::kAvgRows; ++r) {
+            value(kAvgIds[r][c], QString::number(e.m_dAvg[c][r], 'f', 2));
+            Edit(kAvgIds[r][c])->setReadOnly(!hasDays);
+        }
     }
     for (int code = 1; code <= PW::kSectors; ++code)
         m_pDir[code]->setChecked(e.m_bDir[code]);
@@ -249,8 +254,10 @@ void CQuorraDialog::LoadControls()
 
 bool CQuorraDialog::ReadAverages()
 {
-    std::array<std::array<double, PW::kAvgRows>, PW::kClasses> typed{};
+    std::array<std::array<double, PW::kAvgRows>, PW::kClasses> typed = m_engine.m_dAvg;
     for (int c = 0; c < PW::kClasses; ++c) {
+        if (!m_engine.HasDays(c))
+            continue;
         for (int r = 0; r < PW::kAvgRows; ++r) {
             double v = 0;
             const bool ok = ReadTypedNumber(Edit(kAvgIds[r][c])->text(), v);

@@ -38,7 +38,8 @@ public slots:
 
 private:
     void LoadControls();
-    // The averages as typed; false after a message when one is not a number.
+    // The averages as typed, but for a class without days, whose dashes
+    // stand for none; false after a message when one is not a number.
     bool ReadAverages();
     void OnBreak(int which);
     void OnMidPoint(int cls, bool upper);

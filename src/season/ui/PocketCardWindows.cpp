@@ -235,9 +235,11 @@ int ProduceSavedPocketCard(BatchReportContext& context)
         const QImage image = RenderPocketCard(*engine, values, context.imageWidth, context.imageHeight);
         const QString path =
             QDir(engine->m_strAutoSaveDir).filePath(QStringLiteral("PocketCard.") + context.imageType.toLower());
-        if (!image.isNull() && SaveBitmapAsImage(image, path))
+        // A card too large to draw fails with its reason like any other.
+        QString reason;
+        if (SaveBitmapAsImage(image, path, &reason))
             return 1;
-        CountReportWriteFailure(path);
+        CountReportWriteFailure(path, reason);
         return 0;
     }
     // The window's document takes the engine; one already given to another

@@ -1,8 +1,8 @@
 #include "season/ui/TermFileDialogs.h"
 
+#include "climatology/ClimReportFrame.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
-#include "platform/file/WholeFile.h"
 #include "platform/text/CFormat.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -45,13 +45,14 @@ CTermExportDialog::CTermExportDialog(QWidget* parent, Database* db, long termId)
     if (path.isEmpty())
         return;
     bool written = false;
+    QString reason;
     {
         WaitCursor wait;
-        written = WriteWholeFile(path, text);
+        written = WriteShownFile(path, text, &reason);
     }
     if (!written) {
-        AppMessageBox(QStringLiteral("ERROR: Unable to create output file:\n%1").arg(path), MsgButtons::Ok,
-                      MsgIcon::Exclamation, parent);
+        AppMessageBox(QStringLiteral("ERROR: Unable to create output file:\n%1\n\n%2").arg(path, reason),
+                      MsgButtons::Ok, MsgIcon::Exclamation, parent);
         return;
     }
     theApp.SetLastFolder(path);

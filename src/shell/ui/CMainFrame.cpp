@@ -1,6 +1,7 @@
 #include "shell/ui/CMainFrame.h"
 
 #include "database/ProjectFiles.h"
+#include "platform/file/WholeFile.h"
 #include "platform/text/CFormat.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QStatusBar>
+#include <QTimer>
 
 using Menu::Item;
 using Menu::Popup;
@@ -137,8 +139,9 @@ MenuLayout RecordsMenu()
 const char* const kNeedProject = "Open a project, or activate its window.";
 const char* const kNeedGraph =
     "Activate a statistics graph window, or make one with Weather > Climatology.";
-const char* const kNeedFireReport =
-    "Activate a fire analysis report window, or make one with Fires > Fire Analysis.";
+// The cumulative window of the same run does not serve: named by its title.
+const char* const kNeedFireReport = "Activate a Fires Probability Analysis window, or make one with "
+                                    "Fires > Fire Analysis (Probability Analysis or Both).";
 
 std::vector<ToolBarButton> MainToolBar()
 {
@@ -191,7 +194,7 @@ bool IsProjectWindow(const QMdiSubWindow* w)
 
 } // namespace
 
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame() : m_pStatusTextTimer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("Vantrel"));
     // A hover tip whose leave went to a modal dialog or a new window stays
@@ -199,12 +202,17 @@ CMainFrame::CMainFrame()
     m_tipsOnActivate =
         connect(GetMdiArea(), &QMdiArea::subWindowActivated, this, [this] { statusBar()->clearMessage(); });
     m_tipsOnFocus = connect(qApp, &QApplication::focusChanged, this, [this] { statusBar()->clearMessage(); });
-    // A text given to the pane stays until another message takes its place;
-    // once that goes, the pane is idle.
+    // A text given to the pane stays until another message takes its place
+    // or its few seconds are up; then the pane is idle.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
-        if (!message.isEmpty())
+        if (!message.isEmpty()) {
+            m_pStatusTextTimer->stop();
             GetMessagePane()->setText(IdleText());
+        }
     });
+    m_pStatusTextTimer->setObjectName(QStringLiteral("statusTextTimer"));
+    m_pStatusTextTimer->setSingleShot(true);
+    connect(m_pStatusTextTimer, &QTimer::timeout, this, [this] { GetMessagePane()->setText(IdleText()); });
     OnCommand(Cmd::WindowCloseReports, [this] { OnWindowCloseReports(); });
     OnCommand(Cmd::WindowCloseAll, [this] { OnWindowCloseAll(); });
     OnCommand(Cmd::DataCompact, [this] { OnDataCompact(); });
@@ -309,6 +317,7 @@ void CMainFrame::SetStatusText(const QString& text)
 {
     m_strStatusText = text;
     GetMessagePane()->setText(text);
+    m_pStatusTextTimer->start(kDoneTextMs);
 }
 
 void CMainFrame::OnWindowCloseReports()
@@ -445,10 +454,14 @@ void CMainFrame::OnDataCompact()
     OnWindowCloseAll();
     // The compacted copy replaces the project only once it is whole.
     QString error;
-    if (!CompactProject(path, &error))
-        AppMessageBox(CFormat("Error: The database could not be compacted:\n%s\n\n%s",
-                                        QDir::toNativeSeparators(path).toUtf8().constData(),
-                                        error.toUtf8().constData()),
+    WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
+    if (!CompactProject(path, &error, &outcome))
+        // A copy in place but not made durable is the compacted project.
+        AppMessageBox(outcome == WholeFileOutcome::NotDurable
+                          ? error
+                          : CFormat("Error: The database could not be compacted:\n%s\n\n%s",
+                                    QDir::toNativeSeparators(path).toUtf8().constData(),
+                                    error.toUtf8().constData()),
                       MsgButtons::Ok, MsgIcon::Exclamation, this);
     OpenProject(path);
 }
@@ -485,7 +498,12 @@ void CMainFrame::OnFileSaveAs()
             WaitCursor wait;
             OnWindowCloseAll();
             QString error;
-            if (CopyProjectTo(path, target, &error)) {
+            WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
+            const bool bSaved = CopyProjectTo(path, target, &error, &outcome);
+            if (bSaved || outcome == WholeFileOutcome::NotDurable) {
+                // In place but not made durable is saved: the copy opens.
+                if (!bSaved)
+                    AppMessageBox(error, MsgButtons::Ok, MsgIcon::Exclamation, this);
                 OpenProject(target);
                 theApp.SetLastFolder(target);
             } else {

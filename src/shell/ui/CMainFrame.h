@@ -8,6 +8,7 @@
 #include <functional>
 
 class Database;
+class QTimer;
 
 // The program's main window: menus 128 (no project window active) and 129
 // (a project window active), toolbar 128, the status text, the commands on
@@ -27,9 +28,10 @@ public:
     // fails, which ends the start-up.
     bool LoadFrame();
 
-    // Shows text in the first status pane until another message (a hover
-    // tip, a done text) takes its place; after that the pane shows the
-    // idle text. GetStatusText is the last text given.
+    // Shows text in the first status pane for a few seconds (kDoneTextMs),
+    // or until another message (a hover tip, a done text) takes its place;
+    // then the pane shows the idle text. GetStatusText is the last text
+    // given.
     void SetStatusText(const QString& text);
     const QString& GetStatusText() const { return m_strStatusText; }
     static QString IdleText() { return QStringLiteral("Ready"); }
@@ -85,6 +87,8 @@ private:
     void FindProject(QWidget*& parent, Database*& db) const;
 
     QString m_strStatusText;
+    // Ends the text of SetStatusText.
+    QTimer* m_pStatusTextTimer;
     QMetaObject::Connection m_tipsOnActivate;
     QMetaObject::Connection m_tipsOnFocus;
     Database* m_pGraphSheetDb = nullptr;

@@ -51,19 +51,6 @@ int RunBehindProgressDialog(const QString& caption, const ProgressWork& work)
     return result;
 }
 
-// Copies source over target whole, so the target is replaced only by a
-// complete copy and stays as it was otherwise.
-bool CopyFileReplacing(const QString& source, const QString& target)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return false;
-    return WriteWholeFile(target, bytes);
-}
-
 bool IsOpenDocument(const QString& path)
 {
     WinApp* app = WinApp::Get();
@@ -205,7 +192,11 @@ void CVantrelWinApp::OnFileNew()
         const QString master = theApp.m_strProgramDir + QStringLiteral("/vantrel5.vtl");
         QString reason;
         // Held until the copy has replaced it: no program opens it meanwhile.
+        // A name that is free is taken only while it still is.
         ProjectHold hold;
+        const QFileInfo chosen(path);
+        const CopyOnto onto = chosen.exists() || chosen.isSymLink() ? CopyOnto::Replace : CopyOnto::FreeNameOnly;
+        WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
         if (IsOpenDocument(path)) {
             AppMessageBox(CFormat("Error: The file is open as a project:\n%s\nClose it "
                                             "before replacing it with a new project.",
@@ -217,13 +208,18 @@ void CVantrelWinApp::OnFileNew()
                                   QDir::toNativeSeparators(path).toUtf8().constData(),
                                   reason.toUtf8().constData()),
                           MsgButtons::Ok, MsgIcon::Exclamation);
-        } else if (!CopyFileReplacing(master, path)) {
+        } else if (!CopyWholeFile(master, path, &reason, onto, &outcome) &&
+                   outcome != WholeFileOutcome::NotDurable) {
             AppMessageBox(CFormat("Error: Could not create the new project\n%s\nfrom "
-                                            "the master database\n%s",
-                                            QDir::toNativeSeparators(path).toUtf8().constData(),
-                                            QDir::toNativeSeparators(master).toUtf8().constData()),
+                                  "the master database\n%s\n\n%s",
+                                  QDir::toNativeSeparators(path).toUtf8().constData(),
+                                  QDir::toNativeSeparators(master).toUtf8().constData(),
+                                  reason.toUtf8().constData()),
                           MsgButtons::Ok, MsgIcon::Exclamation);
         } else {
+            // In place but not made durable is a new project all the same.
+            if (outcome == WholeFileOutcome::NotDurable)
+                AppMessageBox(NotDurableMessage(path, reason), MsgButtons::Ok, MsgIcon::Exclamation);
             hold.Release();
             if (DocTemplate* project = FindTemplate(QStringLiteral("Vantr")))
                 project->OpenDocumentFile(path);

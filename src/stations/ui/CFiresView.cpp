@@ -1,6 +1,7 @@
 #include "stations/ui/CFiresView.h"
 
 #include "database/CFiresSet.h"
+#include "database/FireCauses.h"
 #include "platform/db/Database.h"
 #include "platform/text/TypedNumber.h"
 #include "stations/FireWxGrids.h"
@@ -77,8 +78,7 @@ void CFiresView::AddColumns(RecordsetTableModel& model, Recordset*)
     cause.format = [rs](const RecordsetTableModel&) {
         if (rs->IsFieldNull(&rs->m_StatisticalCause))
             return QString();
-        const int shown = ShownFireCause(rs->IsFieldNull(&rs->m_AgencyID), rs->m_AgencyID,
-                                         static_cast<int>(rs->m_StatisticalCause));
+        const int shown = FireCause(*rs);
         const QString name = FireCauseName(shown);
         return name.isEmpty() ? QString() : QStringLiteral("%1 %2").arg(shown).arg(name);
     };

@@ -8,6 +8,7 @@
 #include "platform/db/DbException.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/file/ShownFile.h"
 #include "platform/file/WholeFileStream.h"
 
 #include <QApplication>
@@ -308,7 +309,7 @@ void CUserImportDialog::OnImport()
         return ok;
     });
     setEnabled(true);
-    if (!logStream.Commit(logPath)) {
+    if (!CommitShownStream(logStream, logPath)) {
         AbandonTempReportFileName(logPath);
         GetPrompt().Message(QStringLiteral("Error: The import log file %1 could not be written.").arg(logPath),
                             MsgIcon::Stop);

@@ -5,6 +5,9 @@
 #include "platform/file/LeftoverSweep.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
+#include "support/child_process.h"
+#include "support/file_calls.h"
+#include "support/folder_entries.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,12 +17,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +88,33 @@ bool IsClaim(const QString& name)
            parsed.kind == TemporaryKind::Claim;
 }
 
+// The claims of the process pid in folder.
+QStringList ClaimsOf(const QString& folder, long long pid)
+{
+    QStringList found;
+    for (const QString& name : folderentries::EntriesOf(folder)) {
+        TemporaryName parsed;
+        if (ParseTemporaryName(QFile::encodeName(name).toStdString(), &parsed) &&
+            parsed.kind == TemporaryKind::Claim && parsed.pid == pid)
+            found << name;
+    }
+    return found;
+}
+
+bool Send(int fd, const QByteArray& text)
+{
+    return ::write(fd, text.constData(), size_t(text.size())) == text.size();
+}
+
+// What folder holds beside markers (a child that ends at once leaves its
+// own, unlocked, to the sweep).
+QStringList NamesBesideMarkers(const QString& folder)
+{
+    QStringList names = folderentries::EntriesOf(folder);
+    names.removeIf([](const QString& name) { return folderentries::IsMarker(name); });
+    return names;
+}
+
 } // namespace
 
 // Two processes ask for names in one folder at the same moment: every name
@@ -129,7 +164,7 @@ TEST(ReportNameClaims, TwoProcessesNeverShareAName)
         }
     }
     // Released claims are gone; only reports stand.
-    for (const QString& name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QString& name : NamesBesideMarkers(dir.path()))
         EXPECT_TRUE(name.startsWith(QLatin1String("VTL")) && name.endsWith(QLatin1String(".txt")))
             << name.toStdString();
 }
@@ -223,6 +258,170 @@ TEST(ReportNameClaims, GivingUpANameNeverRemovesAnotherProgramsReport)
 
     AbandonTempReportFileName(path);
     EXPECT_EQ(Content(path), ReportOf("other", 1));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QFileInfo(path).fileName()});
+    EXPECT_EQ(NamesBesideMarkers(dir.path()), QStringList{QFileInfo(path).fileName()});
+}
+
+// A program in a sandbox of its own pid namespace holds a name: its pid
+// means nothing here (this machine has no such process), yet our sweep
+// keeps its claim while it runs, and we never get its name. Once it ended
+// the sweep removes the name and its claim.
+TEST(ReportNameClaims, AHolderInAnotherPidNamespaceKeepsItsClaimThroughOurSweep)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Free here; the holder gets it in its own namespace.
+    const pid_t pid = childprocess::EndedPid();
+    int ready[2];
+    int hold[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    std::fflush(nullptr);
+    const pid_t outer = ::fork();
+    ASSERT_GE(outer, 0);
+    if (outer == 0) {
+        ::close(ready[0]);
+        ::close(hold[1]);
+        if (::unshare(CLONE_NEWPID) != 0)
+            ::_exit(Send(ready[1], QByteArray("skip:unshare of the pid namespace: ") + std::strerror(errno)) ? 0 : 1);
+        const pid_t init = ::fork();
+        if (init == 0) {
+            // The namespace's first process chooses the next pid in it.
+            const QByteArray last = QByteArray::number(pid - 1);
+            const int fd = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+            if (fd < 0 || ::write(fd, last.constData(), size_t(last.size())) != last.size())
+                ::_exit(Send(ready[1], QByteArray("skip:the pid in the namespace cannot be chosen: ") +
+                                           std::strerror(errno))
+                            ? 0
+                            : 1);
+            ::close(fd);
+            const pid_t holder = ::fork();
+            if (holder == 0) {
+                if (::getpid() != pid)
+                    ::_exit(Send(ready[1], "skip:the namespace gave another pid") ? 0 : 1);
+                const ClaimedName name(GetTempReportFileName(dir.path()));
+                if (!name || !Send(ready[1], QByteArray("name:") + name.get()))
+                    ::_exit(1);
+                ::close(ready[1]);
+                ReadAll(hold[0]); // held until the test lets go
+                ::_exit(0);
+            }
+            ::close(ready[1]);
+            ::close(hold[0]);
+            ::waitpid(holder, nullptr, 0);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(hold[0]);
+        ::waitpid(init, nullptr, 0);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    const QByteArray said = ReadAll(ready[0]);
+    ::close(ready[0]);
+    const auto endHolder = [&] {
+        ::close(hold[1]);
+        ::waitpid(outer, nullptr, 0);
+    };
+    if (said.startsWith("skip:")) {
+        endHolder();
+        GTEST_SKIP() << said.mid(5).toStdString();
+    }
+    ASSERT_TRUE(said.startsWith("name:")) << said.toStdString();
+    const QString name = QFile::decodeName(said.mid(5));
+    const QStringList claims = ClaimsOf(dir.path(), pid);
+    ASSERT_FALSE(claims.isEmpty());
+    ASSERT_TRUE(IsEndedProcess(pid)) << "pid " << pid << " was taken here meanwhile";
+
+    RemoveLeftovers(QFile::encodeName(dir.path()).toStdString());
+    EXPECT_TRUE(QFileInfo::exists(name));
+    EXPECT_EQ(ClaimsOf(dir.path(), pid), claims);
+    const ClaimedName mine(GetTempReportFileName(dir.path()));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_NE(QString::fromUtf8(mine.get()), name);
+    AbandonTempReportFileName(QString::fromUtf8(mine.get()));
+
+    endHolder();
+    RemoveLeftovers(QFile::encodeName(dir.path()).toStdString());
+    EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList());
+}
+
+namespace {
+
+// A link over NFS whose answer was lost and which was sent again: made, yet
+// answered EEXIST. Only the first call; then the system's own.
+bool g_linkAnswered = false;
+
+int LinkMadeButAnsweredTaken(const char* from, const char* to)
+{
+    if (g_linkAnswered)
+        return ::link(from, to);
+    g_linkAnswered = true;
+    if (::link(from, to) != 0)
+        return -1;
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+// A link that was made but answered EEXIST took the name for us: the name
+// is ours (given up, it goes) and no stray name stays beside it.
+TEST(ReportNameClaims, ALinkMadeButAnsweredTakenLeavesTheNameOurs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    g_linkAnswered = false;
+    ClaimedName name;
+    {
+        const filecalls::ScopedCalls<ReportNameCalls, &SetReportNameCalls> calls(
+            ReportNameCalls{&LinkMadeButAnsweredTaken});
+        name.reset(GetTempReportFileName(dir.path()));
+    }
+    ASSERT_TRUE(g_linkAnswered);
+    ASSERT_NE(name, nullptr);
+    const QString path = QString::fromUtf8(name.get());
+    EXPECT_EQ(path, dir.filePath(QStringLiteral("VTL00000.txt")));
+    QStringList expected = ClaimsOf(dir.path(), ::getpid()) << QStringLiteral("VTL00000.txt");
+    expected.sort();
+    EXPECT_EQ(NamesBesideMarkers(dir.path()), expected);
+
+    AbandonTempReportFileName(path);
+    EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList());
+}
+
+// A forked child takes a name of its own and gives it up, tries to give up
+// its parent's, and ends: the parent's claim stands throughout, so the
+// parent's own giving up then removes its unwritten name.
+TEST(ReportNameClaims, AForkedChildNeverEndsItsParentsClaim)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ClaimedName ours(GetTempReportFileName(dir.path()));
+    ASSERT_NE(ours, nullptr);
+    const QString path = QString::fromUtf8(ours.get());
+    const QStringList claims = ClaimsOf(dir.path(), ::getpid());
+    ASSERT_FALSE(claims.isEmpty());
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const ClaimedName theirs(GetTempReportFileName(dir.path()));
+        const bool own = theirs && QString::fromUtf8(theirs.get()) != path;
+        if (theirs)
+            AbandonTempReportFileName(QString::fromUtf8(theirs.get()));
+        // What it inherited is not its own to give up.
+        AbandonTempReportFileName(path);
+        ReleaseTempReportFileName(path);
+        std::exit(own ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child was given its parent's name";
+
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(ClaimsOf(dir.path(), ::getpid()), claims);
+    AbandonTempReportFileName(path);
+    EXPECT_FALSE(QFileInfo::exists(path)) << "the claim no longer stood";
+    EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList());
 }

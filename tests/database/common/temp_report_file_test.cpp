@@ -18,6 +18,7 @@
 #include "database/common/TempReportFile.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
+#include "support/folder_entries.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(TempReportFileTest, FirstFreeNameIsClaimed)
         // replaces it; beside it only this process's claim is new.
         EXPECT_TRUE(QFileInfo(path.get()).isFile());
         EXPECT_EQ(QFileInfo(path.get()).size(), 0);
-        for (const QString& name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        for (const QString& name : folderentries::EntriesOf(dir.path())) {
             if (name == c.expected || std::count(c.present.begin(), c.present.end(), name.toStdString()))
                 continue;
             TemporaryName parsed;
@@ -128,7 +129,7 @@ TEST_F(TempReportFileTest, ANameIsTakenWhileClaimedOrWritten)
 
     for (const PathPtr* name : {&third, &again, &given, &spelled})
         AbandonTempReportFileName(QString::fromUtf8(name->get()));
-    EXPECT_EQ(QDir(Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(folderentries::EntriesOf(Folder()), QStringList());
 }
 
 TEST_F(TempReportFileTest, TwoCallsNeverShareAName)

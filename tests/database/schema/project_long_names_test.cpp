@@ -1,5 +1,6 @@
 #include "database/ProjectFiles.h"
 #include "platform/db/Database.h"
+#include "support/folder_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,7 @@ namespace {
 
 QStringList NamesIn(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return folderentries::EntriesOf(folder);
 }
 
 int NoteCount(const QString& path)

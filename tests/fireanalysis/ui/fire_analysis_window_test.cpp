@@ -243,17 +243,50 @@ TEST_F(FireAnalysisWindowTest, PlainRunOpensReportGraphAndCumulativeWindows)
             d->OnCloseDocument();
     Flush();
 
-    // Closing the FireStats window deletes its report and discards files.
+    // Closing the FireStats window deletes its report and discards files;
+    // "discards.dat", written for readers outside the program, stays.
     const QString reportFile = doc->m_strTempFile;
-    const QString discards = doc->m_strDiscardsFile;
+    const QString discards = doc->m_discards.Path();
     ASSERT_FALSE(discards.isEmpty());
     EXPECT_TRUE(QFile::exists(reportFile));
     EXPECT_TRUE(QFile::exists(discards));
-    EXPECT_FALSE(QFile::exists(QDir(theApp.m_strDataDir).filePath("discards.dat")));
+    const QString shared = QDir(theApp.m_strDataDir).filePath("discards.dat");
+    EXPECT_EQ(Bytes(shared), Bytes(discards));
     frame->close();
     Flush();
     EXPECT_FALSE(QFile::exists(reportFile));
     EXPECT_FALSE(QFile::exists(discards));
+    EXPECT_TRUE(QFile::exists(shared));
+}
+
+// Another file put at the listing's report name meanwhile is neither shown
+// as the run's discarded fires nor removed when the report window closes.
+TEST_F(FireAnalysisWindowTest, ADiscardsListingReplacedMeanwhileIsNeitherShownNorRemoved)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(RunCommand(&TwoFiresNotConditional));
+    auto* doc = FindDoc<CRichFireDoc>("FireStats");
+    ASSERT_NE(doc, nullptr);
+    auto* frame = qobject_cast<CFireStatFrame*>(doc->GetFrames().value(0));
+    ASSERT_NE(frame, nullptr);
+    const QString listing = doc->m_discards.Path();
+    ASSERT_FALSE(listing.isEmpty());
+    const QString theirs = listing + QStringLiteral(".theirs");
+    WriteFile(theirs, "Discards for Station: OTHER PROGRAM'S STATION\n");
+    ASSERT_TRUE(QFile::remove(listing));
+    ASSERT_TRUE(QFile::rename(theirs, listing));
+
+    frame->OnViewDiscardedFires();
+    Flush();
+    DocTemplate* textFile = WinApp::Get()->FindTemplate(QStringLiteral("TextFile"));
+    ASSERT_NE(textFile, nullptr);
+    EXPECT_TRUE(textFile->GetDocuments().isEmpty());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "No discarded fires file available");
+
+    frame->close();
+    Flush();
+    EXPECT_EQ(Bytes(listing), "Discards for Station: OTHER PROGRAM'S STATION\n");
 }
 
 TEST_F(FireAnalysisWindowTest, AddingACandidateShowsInTheOpenCandidatesList)
@@ -356,7 +389,8 @@ TEST_F(FireAnalysisWindowTest, RefusalsKeepTheDialogOpenWithTheOptionsStored)
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].text, "No fires found.\nSet fire associations, adjust working set dates,\nor import fires.");
     EXPECT_EQ(FindDoc<CRichFireDoc>("FireStats"), nullptr);
-    EXPECT_EQ(Query(m_path, "SELECT LFAcres FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 77);
+    // Stored for the refused run; the Cancel that closed the dialog put back what it found.
+    EXPECT_EQ(Query(m_path, "SELECT LFAcres FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 10);
 
     m_boxes.clear();
     EXPECT_FALSE(RunCommand([](CFireAnalysisDialog& dlg) { dlg.m_pVariable->setCurrentIndex(-1); }));
@@ -433,9 +467,9 @@ TEST_F(FireAnalysisWindowTest, HumanWithNoCauseTickedIsRefusedAndTheDialogStaysO
               "No human fire cause is chosen.\nChoose at least one cause under More, or choose Lightning or All.");
     EXPECT_EQ(FindDoc<CRichFireDoc>("FireStats"), nullptr);
     EXPECT_EQ(FindDoc<CFireStatDoc>("Cumulative"), nullptr);
-    // The choice is stored all the same, as every refused run's is.
-    EXPECT_EQ(Query(m_path, "SELECT CauseFlag FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 0);
-    EXPECT_EQ(Query(m_path, "SELECT Human FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 1);
+    // Cancel puts back the options the dialog found.
+    EXPECT_EQ(Query(m_path, "SELECT CauseFlag FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 1022);
+    EXPECT_EQ(Query(m_path, "SELECT Human FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 0);
 }
 
 TEST_F(FireAnalysisWindowTest, OptionsDialogDefaultsCausesAndSortOrder)

@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include <sys/stat.h>
@@ -53,6 +54,17 @@ int FailingFolderSync(int fd)
     return ::fsync(fd);
 }
 
+// The nth rename of an old file to its set-aside name is refused.
+int g_setAsidesLeft = 0;
+
+int RefuseNthSetAside(const char* from, const char* to)
+{
+    if (QFile::decodeName(to).endsWith(QLatin1String(".old")) && --g_setAsidesLeft == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return std::rename(from, to);
+}
 
 // A failed Add fails the set for good: a later Add is refused and the
 // commit puts nothing in place, not even the files added before or after.
@@ -138,8 +150,9 @@ TEST(WholeFileSet, ARefusedStepLeavesTheSetAllOld)
         EXPECT_EQ(done, !refused) << reason.toStdString();
         if (refused) {
             EXPECT_FALSE(reason.isEmpty());
-            if (*c.refusedTarget)
+            if (*c.refusedTarget) {
                 EXPECT_EQ(QFileInfo(failed).fileName(), QLatin1String(c.refusedTarget));
+            }
             EXPECT_EQ(Content(shx), QByteArray("old shx"));
             EXPECT_EQ(Content(shp), QByteArray("old shp"));
             EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.shp"), QStringLiteral("a.shx")}));
@@ -150,6 +163,49 @@ TEST(WholeFileSet, ARefusedStepLeavesTheSetAllOld)
             EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp"),
                                                  QStringLiteral("a.shx")}));
         }
+    }
+}
+
+// A set whose rename of an old file to its set-aside name is refused, the
+// first, a middle or the last one, stops there: the file and the reason
+// are said, every old file is back in place, and nothing is left beside
+// them.
+TEST(WholeFileSet, ARefusedSetAsideStopsTheSetWithEveryOldFileInPlace)
+{
+    const struct
+    {
+        const char* name;
+        int refused;
+        const char* file;
+    } cases[] = {
+        {"the first", 1, "a.dbf"},
+        {"the second", 2, "a.shx"},
+        {"the last", 3, "a.shp"},
+    };
+    const QStringList files = {QStringLiteral("a.dbf"), QStringLiteral("a.shp"), QStringLiteral("a.shx")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        for (const QString& file : files)
+            Put(dir.filePath(file), "old " + file.toUtf8());
+        g_setAsidesLeft = c.refused;
+        WholeFileSet set;
+        QString reason;
+        QString failed;
+        bool done = true;
+        {
+            ScopedCalls calls({nullptr, nullptr, RefuseNthSetAside});
+            done = set.Add(dir.filePath(QStringLiteral("a.dbf")), "new dbf", &reason) &&
+                   set.Add(dir.filePath(QStringLiteral("a.shx")), "new shx", &reason) &&
+                   set.Add(dir.filePath(QStringLiteral("a.shp")), "new shp", &reason) &&
+                   set.Commit(&reason, &failed);
+        }
+        EXPECT_FALSE(done);
+        EXPECT_EQ(QFileInfo(failed).fileName(), QLatin1String(c.file));
+        EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(EACCES)));
+        for (const QString& file : files)
+            EXPECT_EQ(Content(dir.filePath(file)), "old " + file.toUtf8());
+        EXPECT_EQ(EntriesOf(dir), files);
     }
 }
 

@@ -68,8 +68,9 @@ enum class AtTarget { Nothing, File, Pipe, Device };
 // A move renames, and copies only across file systems or onto a device or
 // a pipe. Any other refused rename is the move's failure, not a reason to
 // copy; a source that cannot go after a copy takes the copy back. A file
-// arrives with the source's mode; a move that fails leaves the source, its
-// mode and the target as they were, and nothing beside them.
+// that replaces one keeps that file's mode, onto a free name the source's;
+// a move that fails leaves the source, its mode and the target as they
+// were, and nothing beside them.
 TEST(MoveWholeFile, RenamesCopiesOnlyWhereItMustAndFailsWhole)
 {
     struct Case
@@ -143,8 +144,9 @@ TEST(MoveWholeFile, RenamesCopiesOnlyWhereItMustAndFailsWhole)
             EXPECT_EQ(ModeOf(source) & 07777, mode_t(0600));
             const int error = c.unlinkError ? c.unlinkError : c.renameError;
             EXPECT_TRUE(reason.contains(QString::fromLocal8Bit(std::strerror(error)))) << reason.toStdString();
-            if (c.unlinkError)
+            if (c.unlinkError) {
                 EXPECT_TRUE(reason.contains(source)) << reason.toStdString();
+            }
             EXPECT_EQ(EntriesOf(from.path()), QStringList{QStringLiteral("staged.txt")});
         }
 
@@ -153,7 +155,7 @@ TEST(MoveWholeFile, RenamesCopiesOnlyWhereItMustAndFailsWhole)
         case AtTarget::File:
             if (c.moved) {
                 EXPECT_EQ(Content(target), bytes);
-                EXPECT_EQ(ModeOf(target) & 07777, mode_t(0600));
+                EXPECT_EQ(ModeOf(target) & 07777, c.target == AtTarget::File ? mode_t(0640) : mode_t(0600));
             } else if (c.target == AtTarget::File) {
                 EXPECT_EQ(Content(target), old);
                 EXPECT_EQ(ModeOf(target) & 07777, mode_t(0640));

@@ -14,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,6 +66,64 @@ void MakeEntry(const QString& path, bool folder)
     ASSERT_TRUE(QDir().mkpath(path));
     MakeFile(QDir(path).filePath(QStringLiteral("StatsTable.txt")));
 }
+
+// The marker of the process pid on host, as that process names it.
+QString MarkerOf(unsigned host, long long pid, const char* unique = "a1B2c3")
+{
+    return QLatin1Char('.') + NameOf(host, pid, "live", unique);
+}
+
+// This process's markers standing in folder.
+QStringList OwnMarkers(const QString& folder)
+{
+    QStringList found;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (folderentries::IsOwnMarker(name))
+            found << name;
+    return found;
+}
+
+// Takes an OFD lock of type on the whole of path through a description of
+// its own: the descriptor, or -1 when the lock is held elsewhere.
+int TakeLock(const QString& path, short type)
+{
+    const int fd = ::open(Bytes(path).c_str(), (type == F_WRLCK ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool IsHeldElsewhere(const QString& path)
+{
+    const int fd = TakeLock(path, F_RDLCK);
+    if (fd < 0)
+        return QFileInfo::exists(path);
+    ::close(fd);
+    return false;
+}
+
+// Runs the test's checks from the current folder moved to folder.
+class InFolder
+{
+public:
+    explicit InFolder(const QString& folder) : m_previous(QDir::currentPath())
+    {
+        QDir::setCurrent(folder);
+    }
+    ~InFolder() { QDir::setCurrent(m_previous); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    QString m_previous;
+};
 
 } // namespace
 
@@ -112,7 +174,10 @@ TEST(TemporaryNames, MadeNamesReadBackAsTheirKind)
             EXPECT_EQ(parsed.folder, c.folder);
         }
     }
-    // A bare folder gives a bare name.
+    // A bare folder gives a bare name (its marker goes in the current folder).
+    QTemporaryDir current;
+    ASSERT_TRUE(current.isValid());
+    const InFolder in(current.path());
     EXPECT_EQ(MakeTemporaryName("", TemporaryKind::Whole).find('/'), std::string::npos);
 }
 
@@ -123,7 +188,7 @@ TEST(TemporaryNames, OnlyWholeNamesOfTheRuleAreRecognised)
     const std::string own = "vtl-0badcafe-123-";
     const char* const recognised[] = {"vtl-0badcafe-123-7.tmp", "vtl-0badcafe-123-a1B2c3.compact-journal",
                                       "vtl-0badcafe-123-a1B2c3.compact-wal", "vtl-0badcafe-123-a1B2c3.compact-shm",
-                                      "vtl-00000000-1-Z.staging"};
+                                      "vtl-00000000-1-Z.staging", ".vtl-0badcafe-123-7.live"};
     for (const char* name : recognised)
         EXPECT_TRUE(ParseTemporaryName(name, nullptr)) << name;
     const char* const others[] = {
@@ -146,6 +211,9 @@ TEST(TemporaryNames, OnlyWholeNamesOfTheRuleAreRecognised)
         "myvtl-0badcafe-123-7.tmp",            //
         "vtl-0badcafe-123-7",                  //
         "vtl-0badcafe-99999999999999999999-7.tmp",
+        "vtl-0badcafe-123-7.live",             // a marker is hidden
+        ".vtl-0badcafe-123-7.tmp",             // and only a marker is
+        "..vtl-0badcafe-123-7.live",           //
     };
     for (const char* name : others)
         EXPECT_FALSE(ParseTemporaryName(name, nullptr)) << name;
@@ -154,6 +222,9 @@ TEST(TemporaryNames, OnlyWholeNamesOfTheRuleAreRecognised)
     EXPECT_EQ(parsed.host, 0x0badcafeu);
     EXPECT_EQ(parsed.pid, 123);
     EXPECT_EQ(parsed.kind, TemporaryKind::Claim);
+    ASSERT_TRUE(ParseTemporaryName("." + own + "x.live", &parsed));
+    EXPECT_EQ(parsed.pid, 123);
+    EXPECT_EQ(parsed.kind, TemporaryKind::Live);
 }
 
 TEST(TemporaryNames, OnlyAnEndedProcessIsEnded)
@@ -166,6 +237,165 @@ TEST(TemporaryNames, OnlyAnEndedProcessIsEnded)
     // Not to be judged: counts as running.
     for (const long long pid : {0LL, -1LL, 1LL << 40})
         EXPECT_FALSE(IsEndedProcess(pid)) << pid;
+}
+
+// A process the program may not signal (another user's) is living, and the
+// sweep keeps its names. As root, a child dropped to nobody judges this
+// process; otherwise this process judges pid 1.
+TEST(TemporaryNames, AProcessWeMayNotSignalCountsAsLiving)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The judge could remove the name: only its judgement keeps it.
+    ASSERT_EQ(::chmod(Bytes(dir.path()).c_str(), 0777), 0);
+    const bool root = ::geteuid() == 0;
+    const long long other = root ? ::getpid() : 1;
+    const QString name = dir.filePath(NameOf(OwnHostHash(), other, "tmp", "7"));
+    MakeFile(name);
+    enum Verdict { Kept, Ended, Removed, Signalled, Unseen, NoDrop };
+    const auto judge = [&] {
+        if (!QFileInfo::exists(name))
+            return Unseen;
+        if (::kill(static_cast<pid_t>(other), 0) == 0 || errno != EPERM)
+            return Signalled;
+        if (IsEndedProcess(other))
+            return Ended;
+        RemoveLeftovers(Bytes(dir.path()));
+        return QFileInfo::exists(name) ? Kept : Removed;
+    };
+    int verdict = Kept;
+    if (root) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(NoDrop);
+            ::_exit(judge());
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        verdict = WEXITSTATUS(status);
+    } else {
+        verdict = judge();
+    }
+    if (verdict == NoDrop)
+        GTEST_SKIP() << "a child cannot drop to uid 65534 here";
+    if (verdict == Unseen)
+        GTEST_SKIP() << "uid 65534 cannot read the test's folder here";
+    if (verdict == Signalled)
+        GTEST_SKIP() << "pid " << other << " may be signalled here, so no process of another user is at hand";
+    EXPECT_EQ(verdict, Kept) << (verdict == Ended ? "judged ended" : "its name was removed");
+}
+
+// Before its first temporary in a folder a process holds a marker there,
+// locked against any other open file; one marker serves all its names
+// there, one someone removed is made again before the next name, and one
+// let go of leaves the folder empty.
+TEST(TemporaryNames, AProcessHoldsALockedMarkerWhereItMakesTemporaries)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(OwnMarkers(dir.path()), QStringList());
+
+    MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
+    const QStringList markers = OwnMarkers(dir.path());
+    ASSERT_FALSE(markers.isEmpty());
+    for (const QString& marker : markers)
+        EXPECT_TRUE(IsHeldElsewhere(dir.filePath(marker))) << marker.toStdString();
+    MakeTemporaryTemplate(Bytes(dir.path()) + '/', TemporaryKind::Compact);
+    EXPECT_EQ(OwnMarkers(dir.path()), markers);
+
+    for (const QString& marker : markers)
+        ASSERT_TRUE(QFile::remove(dir.filePath(marker)));
+    MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Claim);
+    const QStringList again = OwnMarkers(dir.path());
+    ASSERT_FALSE(again.isEmpty());
+    for (const QString& marker : again) {
+        EXPECT_FALSE(markers.contains(marker)) << marker.toStdString();
+        EXPECT_TRUE(IsHeldElsewhere(dir.filePath(marker))) << marker.toStdString();
+    }
+
+    // Let go of before the folder is removed.
+    ReleaseTemporaryMarker(Bytes(dir.path()));
+    EXPECT_EQ(OwnMarkers(dir.path()), QStringList());
+    EXPECT_TRUE(QDir().rmdir(dir.path()));
+}
+
+// A forked child holds markers of its own; when it ends normally they go,
+// and the marker it inherited stays its parent's, held.
+TEST(TemporaryNames, AChildThatEndsTakesOnlyItsOwnMarkersAlong)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
+    const QStringList ours = OwnMarkers(dir.path());
+    ASSERT_FALSE(ours.isEmpty());
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
+        std::exit(OwnMarkers(dir.path()).isEmpty() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child held no marker";
+
+    EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList()) << "the child's marker stayed";
+    EXPECT_EQ(OwnMarkers(dir.path()), ours);
+    for (const QString& marker : ours)
+        EXPECT_TRUE(IsHeldElsewhere(dir.filePath(marker))) << marker.toStdString();
+}
+
+namespace {
+
+// Stands in for a sweep that takes a new marker before its maker locks it:
+// removes it, or locks it.
+bool g_sweepLocks = false;
+QString g_taken;
+int g_sweepLock = -1;
+
+void SweepTakesNewMarker(const char* path)
+{
+    if (!g_taken.isEmpty())
+        return;
+    g_taken = QFile::decodeName(path);
+    if (g_sweepLocks)
+        g_sweepLock = TakeLock(g_taken, F_RDLCK);
+    else
+        ::unlink(path);
+}
+
+} // namespace
+
+// A sweep may take a marker between its creation and its lock: the maker
+// then holds another one, at its path.
+TEST(TemporaryNames, AMarkerTakenBeforeItsLockIsReplaced)
+{
+    for (const bool locks : {false, true}) {
+        SCOPED_TRACE(locks ? "the sweep locked it" : "the sweep removed it");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        g_sweepLocks = locks;
+        g_taken.clear();
+        const MarkerMadeHook previous = SetMarkerMadeHook(SweepTakesNewMarker);
+        MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
+        SetMarkerMadeHook(previous);
+        ASSERT_FALSE(g_taken.isEmpty());
+        if (locks) {
+            ASSERT_GE(g_sweepLock, 0) << "the sweep could not lock the new marker";
+            ::close(g_sweepLock);
+            g_sweepLock = -1;
+        }
+
+        const QStringList markers = OwnMarkers(dir.path());
+        ASSERT_FALSE(markers.isEmpty());
+        for (const QString& marker : markers) {
+            EXPECT_NE(dir.filePath(marker), g_taken);
+            EXPECT_TRUE(IsHeldElsewhere(dir.filePath(marker))) << marker.toStdString();
+        }
+    }
 }
 
 // This machine's temporaries of an ended process go, whatever kind; another
@@ -195,6 +425,11 @@ TEST(LeftoverSweep, RemovesOnlyThisHostsTemporariesOfEndedProcesses)
         {NameOf(own, ended, "nfd"), false, true},
         {NameOf(own, ended, "claim", "4"), false, true},
         {NameOf(own, ended, "staging"), true, true},
+        // A marker whose lock the sweep took goes with its process's names.
+        {MarkerOf(own, ended), false, true},
+        {MarkerOf(own, EndedPid()), false, true},
+        {NameOf(own, ended, "live"), false, false}, // not hidden: no marker
+        {MarkerOf(other, ended), false, false},
         // Another machine's pid says nothing about this machine's processes.
         {NameOf(other, ended, "tmp", "3"), false, false},
         {NameOf(other, ended, "nfd"), false, false},
@@ -222,6 +457,37 @@ TEST(LeftoverSweep, RemovesOnlyThisHostsTemporariesOfEndedProcesses)
     for (const Case& c : cases)
         EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed) << c.name.toStdString();
     EXPECT_TRUE(QFileInfo(dir.filePath(link)).isSymLink());
+}
+
+// A pid this machine sees as ended may be a living process elsewhere
+// (another pid namespace, another machine of the same host name): its names
+// stay while any of its markers is held, and go with the markers once the
+// sweep can take every lock.
+TEST(LeftoverSweep, NamesStayWhileAnyMarkerOfTheirPidIsHeld)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const unsigned own = OwnHostHash();
+    const long long elsewhere = EndedPid();
+    ASSERT_TRUE(IsEndedProcess(elsewhere));
+    const QString held = dir.filePath(MarkerOf(own, elsewhere, "1"));
+    const QStringList names = {NameOf(own, elsewhere, "tmp", "2"), NameOf(own, elsewhere, "claim", "3"),
+                               NameOf(own, elsewhere, "staging", "4"), MarkerOf(own, elsewhere, "5")};
+    MakeFile(held);
+    for (const QString& name : names)
+        MakeEntry(dir.filePath(name), name.endsWith(QLatin1String(".staging")));
+    // Its process holds the lock through its own open file.
+    const int lock = TakeLock(held, F_WRLCK);
+    ASSERT_GE(lock, 0);
+
+    RemoveLeftovers(Bytes(dir.path()));
+    for (const QString& name : names)
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(held));
+
+    ::close(lock);
+    RemoveLeftovers(Bytes(dir.path()));
+    EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList());
 }
 
 // A claim holds a name by a link to it. The claim of an ended process goes

@@ -1,6 +1,7 @@
 #include "platform/file/WholeFile.h"
 
 #include "file_bytes.h"
+#include "file_stand_ins.h"
 
 #include "platform/file/WholeFileCalls.h"
 #include "platform/file/TemporaryNames.h"
@@ -28,6 +29,7 @@ namespace {
 
 using filecalls::FailingClose;
 using filecalls::FailingSync;
+using filestandins::CrossFolderRenameFails;
 using folderentries::EntriesOf;
 
 // The name of the temporary the writer syncs, read from the descriptor.
@@ -41,17 +43,6 @@ int NotingSync(int fd)
         return ::fsync(fd);
     g_syncedName = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd))).fileName();
     return ::fsync(fd);
-}
-
-// A rename between two folders fails as it does between two file systems;
-// one inside a folder goes through.
-int CrossFolderRenameFails(const char* from, const char* to)
-{
-    if (QFileInfo(QFile::decodeName(from)).absolutePath() != QFileInfo(QFile::decodeName(to)).absolutePath()) {
-        errno = EXDEV;
-        return -1;
-    }
-    return ::rename(from, to);
 }
 
 // Installs stand-ins for the finishing calls while it lives.
@@ -188,8 +179,8 @@ TEST(WholeFileSet, ACommittedSetReplacesEveryFile)
 }
 
 // A move arrives whole whether the rename can be made or not (another file
-// system): it keeps the source's mode and the source goes. One that cannot
-// arrive says why and keeps the source.
+// system): it keeps the mode of the file it replaces and the source goes.
+// One that cannot arrive says why and keeps the source.
 TEST(WholeFileCalls, AMoveArrivesAcrossFileSystemsOrKeepsItsSource)
 {
     for (const bool crossing : {false, true}) {
@@ -209,7 +200,7 @@ TEST(WholeFileCalls, AMoveArrivesAcrossFileSystemsOrKeepsItsSource)
         EXPECT_EQ(Content(target), bytes);
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
         EXPECT_TRUE(EntriesOf(from).isEmpty());
         EXPECT_EQ(EntriesOf(to), QStringList{QStringLiteral("report.txt")});
 

@@ -473,3 +473,62 @@ TEST_F(SeasonWindowsTest, HourlyListingRunsThroughItsHookAndStaysOpenUntilItIsWr
     EXPECT_EQ(calls, (std::vector<std::vector<int>>{{10, 0}, {10, 0}}));
     theApp.m_listingDefaults = ListingOptions();
 }
+
+// Moderate's mid-point range moved onto a class without days: its seven
+// averages and its ratings show dashes, as the report does, and the
+// calculations and the report take the dashes as no averages.
+TEST_F(SeasonWindowsTest, PercentileWeatherShowsDashesForAClassWithoutDays)
+{
+    theApp.m_nPctWxVarID = 13;
+    // Moderate's column of the averages, then its SC and ERC; Low's likewise.
+    const std::vector<int> moderate = {1263, 1267, 1271, 1275, 1279, 1283, 1287, 1292, 1293};
+    const std::vector<int> low = {1259, 1266, 1270, 1274, 1278, 1282, 1286, 1290, 1291};
+    bool varShown = false, reportShown = false;
+    auto report = [&](CQuorraDialog& dlg) {
+        dlg.Direction(4)->click(); // S
+        dlg.Calculate1()->click();
+        dlg.Calculate2()->click();
+        ASSERT_TRUE(dlg.Engine().HasDays(1));
+        // 32.0 - 32.9 holds no day: the lower end follows the upper one down.
+        QLineEdit* upper = dlg.Edit(1303);
+        upper->setText(QStringLiteral("32"));
+        emit upper->editingFinished();
+        ASSERT_EQ(dlg.Edit(1302)->text(), QStringLiteral("32"));
+        ASSERT_FALSE(dlg.Engine().HasDays(1));
+        const auto expectDashes = [&](const char* step) {
+            SCOPED_TRACE(step);
+            for (const int id : moderate) {
+                EXPECT_EQ(dlg.Edit(id)->text().toStdString(), "-") << id;
+                EXPECT_EQ(dlg.Edit(id)->toolTip().toStdString(), "Moderate has no days in its mid-point range.")
+                    << id;
+                EXPECT_TRUE(dlg.Edit(id)->isReadOnly()) << id;
+            }
+            for (const int id : low) {
+                bool number = false;
+                dlg.Edit(id)->text().toDouble(&number);
+                EXPECT_TRUE(number) << id << ": " << dlg.Edit(id)->text().toStdString();
+            }
+            EXPECT_FALSE(dlg.Edit(1259)->isReadOnly());
+        };
+        expectDashes("after the mid-point edit");
+        m_boxes.clear();
+        dlg.Calculate1()->click();
+        dlg.Calculate2()->click();
+        EXPECT_EQ(Boxes(), QStringList());
+        expectDashes("after both calculations");
+        dlg.accept();
+        EXPECT_FALSE(dlg.isVisible());
+    };
+    OnNextModal<CQuorraVarDialog>(
+        [report, &reportShown](CQuorraVarDialog& dlg) {
+            dlg.accept();
+            OnNextModal<CQuorraDialog>(report, &reportShown);
+        },
+        &varShown);
+    Main()->SendCommand(Cmd::PercentileWeather);
+    Flush();
+    ASSERT_TRUE(reportShown);
+    EXPECT_EQ(Boxes(), QStringList());
+    EXPECT_TRUE(ReportText().contains(QStringLiteral("  Moderate has no days in its mid-point range.\n")))
+        << ReportText().toStdString();
+}

@@ -1,12 +1,17 @@
 #include "shell/ShellFixture.h"
 
 #include "database/CTermsSet.h"
+#include "platform/file/WholeFileCalls.h"
 #include "season/ui/CTermsDialog.h"
 #include "season/ui/TermFileDialogs.h"
 #include "shell/ui/CProjectDoc.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -53,6 +58,13 @@ const char kGreenFile[] = "\"Term\",\"\",\"Version 6.00\"\n"
                           "\"4/2/2001\",\"wet\"\n"
                           "\"3/1/2002\"\n";
 
+// The writer's sync on a disk that filled while the file was written.
+int FullDisk(int)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
 } // namespace
 
 TEST_F(TermExportTest, ExportOfTheListsRowWritesItsFileAndTellsWhere)
@@ -97,12 +109,16 @@ TEST_F(TermExportTest, RefusalsWriteNothingAndSayWhy)
         long termId;
         const char* answer; // file dialog answer; null: no dialog expected
         const char* message; // null: no message
+        int error;           // the system's reason that follows the path; 0: none
+        int (*sync)(int);    // the writer's sync; null: the system's
     };
     const Case cases[] = {
-        {"no term chosen", -1, nullptr, "ERROR: At least one term record must be selected\nfor custom exports."},
-        {"no such term", 42, nullptr, "ERROR: No term record was found for ID 42"},
-        {"file dialog cancelled", 1, "", nullptr},
-        {"folder missing", 1, "missing/green.trm", "ERROR: Unable to create output file:\n"},
+        {"no term chosen", -1, nullptr, "ERROR: At least one term record must be selected\nfor custom exports.", 0,
+         nullptr},
+        {"no such term", 42, nullptr, "ERROR: No term record was found for ID 42", 0, nullptr},
+        {"file dialog cancelled", 1, "", nullptr, 0, nullptr},
+        {"folder missing", 1, "missing/green.trm", "ERROR: Unable to create output file:\n", ENOENT, nullptr},
+        {"disk full", 1, "green.trm", "ERROR: Unable to create output file:\n", ENOSPC, FullDisk},
     };
     for (const Case& c : cases) {
         m_boxes.clear();
@@ -110,12 +126,20 @@ TEST_F(TermExportTest, RefusalsWriteNothingAndSayWhy)
         const QString answer = c.answer && *c.answer ? Path(QString::fromLatin1(c.answer)) : QString();
         if (c.answer)
             m_fileAnswers.push_back(answer);
+        WholeFileCalls calls;
+        calls.sync = c.sync;
+        SetWholeFileCalls(calls);
         CTermExportDialog exporter(Main(), m_db, c.termId);
+        SetWholeFileCalls(WholeFileCalls());
         EXPECT_EQ(exporter.m_nLines, -1) << c.what;
         EXPECT_EQ(m_requests.size(), c.answer ? 1u : 0u) << c.what;
+        EXPECT_FALSE(c.answer && *c.answer && QFile::exists(answer)) << c.what;
         if (c.message) {
             ASSERT_EQ(m_boxes.size(), 1u) << c.what;
-            EXPECT_EQ(m_boxes[0].text.toStdString(), (QString::fromLatin1(c.message) + answer).toStdString());
+            const QString why = c.error ? QStringLiteral("\n\n") + QString::fromLocal8Bit(std::strerror(c.error))
+                                        : QString();
+            EXPECT_EQ(m_boxes[0].text.toStdString(),
+                      (QString::fromLatin1(c.message) + answer + why).toStdString());
             EXPECT_EQ(m_boxes[0].icon, MsgIcon::Exclamation) << c.what;
         } else {
             EXPECT_TRUE(m_boxes.empty()) << c.what;

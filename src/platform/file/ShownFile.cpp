@@ -1,0 +1,21 @@
+#include "platform/file/ShownFile.h"
+
+#include "platform/feedback/Prompt.h"
+#include "platform/file/WholeFileStream.h"
+
+bool ShownFileStands(const QString& path, WholeFileOutcome outcome, const QString& reason)
+{
+    if (outcome == WholeFileOutcome::NotDurable)
+        GetPrompt().Message(NotDurableMessage(path, reason), MsgIcon::Exclamation);
+    return outcome != WholeFileOutcome::NotInPlace;
+}
+
+bool CommitShownStream(WholeFileStream& stream, const QString& path, QString* reason)
+{
+    QString why;
+    WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
+    stream.Commit(path, &why, &outcome);
+    if (reason)
+        *reason = why;
+    return ShownFileStands(path, outcome, why);
+}

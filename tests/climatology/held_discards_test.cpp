@@ -1,0 +1,110 @@
+// A run's discards listing under its own report name is shown and removed
+// only while that name still stands for the file the run wrote.
+#include "clim_fixture.h"
+
+#include "climatology/HeldDiscards.h"
+#include "database/common/TempReportFile.h"
+#include "platform/file/WholeFileCalls.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+const QByteArray kOurs = "Discards for Station: ST1\n 6/15/2001\t2 lightning caused fires\n";
+const QByteArray kTheirs = "Discards for Station: OTHER PROGRAM'S STATION\n";
+
+QByteArray HeldBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Puts another program's file at path, as a writer of its own would: a
+// new file renamed over the name.
+void PutTheirsAt(const QString& path)
+{
+    const QString theirs = path + QStringLiteral(".theirs");
+    QFile file(theirs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kTheirs);
+    file.close();
+    ASSERT_EQ(std::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+// The writer's rename goes through, and another program's file then takes
+// the name before the listing is held.
+int RenameThenReplaced(const char* from, const char* to)
+{
+    if (std::rename(from, to) != 0)
+        return -1;
+    PutTheirsAt(QFile::decodeName(to));
+    return 0;
+}
+
+int RenameRefused(const char*, const char*)
+{
+    errno = EACCES;
+    return -1;
+}
+
+} // namespace
+
+TEST(HeldDiscards, ShownAndRemovedOnlyWhileTheNameIsTheListingWritten)
+{
+    const struct
+    {
+        const char* name;
+        int (*rename)(const char*, const char*); // the writer's rename; null: the system's
+        bool replaceAfter;                       // another file takes the name once held
+        bool held;
+        QByteArray left;  // at the name once the listing is removed
+        QString reason;   // of the message; empty: none
+    } cases[] = {
+        {"written", nullptr, false, true, "<missing>", QString()},
+        {"replaced while shown", nullptr, true, false, kTheirs, QString()},
+        {"replaced as written", RenameThenReplaced, false, false, kTheirs,
+         QStringLiteral("Another file stands at its name.")},
+        {"write refused", RenameRefused, false, false, "<missing>",
+         QString::fromLocal8Bit(std::strerror(EACCES))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        climtest::Project p;
+        char* name = GetTempReportFileName(p.Folder());
+        ASSERT_NE(name, nullptr);
+        const QString path = QString::fromUtf8(name);
+        std::free(name);
+
+        WholeFileCalls calls;
+        calls.rename = c.rename;
+        SetWholeFileCalls(calls);
+        HeldDiscards listing = HeldDiscards::Write(path, kOurs);
+        SetWholeFileCalls(WholeFileCalls());
+        if (c.replaceAfter)
+            PutTheirsAt(path);
+
+        EXPECT_EQ(listing.StillHeld(), c.held);
+        if (c.held)
+            EXPECT_EQ(HeldBytes(listing.Path()), kOurs);
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(p.prompt.m_shown.empty());
+        } else {
+            EXPECT_TRUE(listing.IsEmpty());
+            ASSERT_EQ(p.prompt.m_shown.size(), 1u);
+            EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("Error: The file %1 could not be written.\n\n%2")
+                                                    .arg(QDir::toNativeSeparators(path), c.reason));
+        }
+        listing.Remove();
+        EXPECT_TRUE(listing.IsEmpty());
+        EXPECT_EQ(HeldBytes(path), c.left);
+    }
+}

@@ -1,0 +1,156 @@
+// What a stored cause code is for each agency, and that the fire filter's
+// cause clause selects the fires the counting rule counts.
+
+#include "sets_fixture.h"
+
+#include "database/CFiresSet.h"
+#include "database/CVantrelSet.h"
+#include "database/FireCauses.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+struct StoredFire
+{
+    const char* number;
+    QVariant agency;
+    int stored;
+    int cause; // what the fires browser shows
+};
+
+// Agency 1, a DOI agency (3), a user-made agency (8) and a fire without an
+// agency, each with codes that the DOI agencies number otherwise.
+const StoredFire kFires[] = {
+    {"A1", 1, 1, 1},         {"A2", 1, 2, 2},         {"A4", 1, 4, 4},
+    {"A6", 1, 6, 6},         {"A9", 1, 9, 9},         {"A99", 1, 99, 99},
+    {"D1", 3, 1, 1},         {"D6", 3, 6, 2},         {"D3", 3, 3, 3},
+    {"D2", 3, 2, 4},         {"D4", 3, 4, 5},         {"D7", 3, 7, 6},
+    {"D5", 3, 5, 7},         {"D9", 3, 9, 9},         {"D10", 3, 10, 10},
+    {"U2", 8, 2, 2},         {"U4", 8, 4, 4},         {"U5", 8, 5, 5},
+    {"U6", 8, 6, 6},         {"U7", 8, 7, 7},         {"U9", 8, 9, 9},
+    {"U99", 8, 99, 99},      {"N2", QVariant(), 2, 2}, {"N6", QVariant(), 6, 6},
+};
+
+class FireCauses : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateFireTables(fx);
+        fx.Exec(QStringLiteral("INSERT INTO [vtlFireAssociations] VALUES ('ST1', NULL, 7, NULL, NULL)"));
+        for (const StoredFire& f : kFires)
+            fx.Exec(QStringLiteral("INSERT INTO [Fires] ([FireNumber],[Discovery],[StatisticalCause],"
+                                   "[AgencyID],[RegionID]) VALUES (?,'2000-07-01 14:00:00',?,?,7)"),
+                    {QString::fromLatin1(f.number), f.stored, f.agency});
+        m_ws.m_SIGStation = QStringLiteral("ST1");
+        m_ws.m_StartYear = m_ws.m_EndYear = 2000;
+        m_ws.m_StartMonth = QStringLiteral("January");
+        m_ws.m_StartDay = 1;
+        m_ws.m_EndMonth = QStringLiteral("December");
+        m_ws.m_EndDay = 31;
+    }
+
+    static const StoredFire& Fixture(const QString& number)
+    {
+        for (const StoredFire& f : kFires)
+            if (number == QLatin1String(f.number))
+                return f;
+        ADD_FAILURE() << "no fire " << number.toStdString();
+        return kFires[0];
+    }
+
+    // The fires the filter selects, and those of them the rule counts, as
+    // fire numbers in fixture order.
+    void Select(int causeType, std::uint32_t flags, QStringList& selected, QStringList& counted)
+    {
+        CFiresSet rs(fx.db());
+        rs.Open();
+        QStringList numbers, counts;
+        if (rs.OpenForWorkingSet(&m_ws, causeType, flags))
+            for (; !rs.IsEOF(); rs.MoveNext()) {
+                numbers << rs.m_FireNumber;
+                if (CountsForCauses(FireCause(rs), causeType, flags))
+                    counts << rs.m_FireNumber;
+            }
+        for (const StoredFire& f : kFires) {
+            if (numbers.contains(QLatin1String(f.number)))
+                selected << QLatin1String(f.number);
+            if (counts.contains(QLatin1String(f.number)))
+                counted << QLatin1String(f.number);
+        }
+    }
+
+    SetsDb fx;
+    CVantrelSet m_ws{fx.db()};
+};
+
+TEST_F(FireCauses, EachAgencysCodeIsTheCauseTheBrowserShows)
+{
+    CFiresSet rs(fx.db());
+    rs.Open();
+    int seen = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++seen) {
+        const StoredFire& f = Fixture(rs.m_FireNumber);
+        SCOPED_TRACE(f.number);
+        EXPECT_EQ(FireCause(rs), f.cause);
+        const bool agencyNull = f.agency.isNull();
+        EXPECT_EQ(FireCause(agencyNull, f.agency.toInt(), f.stored), f.cause);
+        EXPECT_EQ(StoredFireCause(agencyNull, f.agency.toInt(), f.cause), f.stored);
+    }
+    EXPECT_EQ(seen, int(std::size(kFires)));
+
+    rs.m_strFilter = QStringLiteral("[FireNumber] = 'A2'");
+    rs.Requery();
+    rs.Edit();
+    rs.SetFieldNull(&rs.m_StatisticalCause);
+    rs.Update();
+    rs.Requery();
+    EXPECT_EQ(FireCause(rs), 0);
+    EXPECT_EQ(FireCauseName(4), "Campfire");
+    EXPECT_EQ(FireCauseName(2), "Equipment Use");
+    EXPECT_TRUE(FireCauseName(10).isEmpty());
+}
+
+// Every human cause alone and two together: the same causes for every
+// agency, in the filter and in the counts; code 99 passes the filter but
+// counts for no cause.
+TEST_F(FireCauses, FilterAndCountsChooseTheSameCausesForEveryAgency)
+{
+    struct Case
+    {
+        const char* name;
+        int causeType;
+        std::uint32_t flags;
+        const char* counted;
+    };
+    const Case cases[] = {
+        {"2 - Equipment", 2, 1u << 1, "A2 D6 U2 N2"},
+        {"3 - Smoking", 2, 1u << 2, "D3"},
+        {"4 - Campfire", 2, 1u << 3, "A4 D2 U4"},
+        {"5 - Debris Burning", 2, 1u << 4, "D4 U5"},
+        {"6 - Railroad", 2, 1u << 5, "A6 D7 U6 N6"},
+        {"7 - Arson", 2, 1u << 6, "D5 U7"},
+        {"8 - Children", 2, 1u << 7, ""},
+        {"9 - Miscellaneous", 2, 1u << 8, "A9 D9 U9"},
+        {"10 - Other", 2, 1u << 9, "D10"},
+        {"Equipment and Miscellaneous", 2, (1u << 1) | (1u << 8), "A2 A9 D6 D9 U2 U9 N2"},
+        {"Lightning", 1, 0, "A1 D1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList selected, counted;
+        Select(c.causeType, c.flags, selected, counted);
+        EXPECT_EQ(counted.join(QLatin1Char(' ')), QLatin1String(c.counted));
+        QStringList expected;
+        for (const StoredFire& f : kFires)
+            if (counted.contains(QLatin1String(f.number)) || (c.causeType == 2 && f.stored == 99))
+                expected << QLatin1String(f.number);
+        EXPECT_EQ(selected, expected);
+    }
+}
+
+} // namespace
