@@ -11,6 +11,7 @@
 #include "database/CRunOptionsSet.h"
 #include "database/CRunWxStationSet.h"
 #include "database/CRunsSet.h"
+#include "database/FireCauses.h"
 #include "database/CSIGStationSet.h"
 #include "database/CStationInSIGSet.h"
 #include "database/CVTLOptsSet.h"
@@ -34,8 +35,6 @@ RunDescriptionPrompt g_prompt;
 
 // The longest run description; vtlRuns.Description holds 120 characters.
 constexpr int kMaxDescription = 119;
-// Human causes 2 to 10: what a fire options row without a saved selection gets.
-constexpr long kAllHumanCauses = 1022;
 
 QString TimeStamp()
 {
@@ -628,8 +627,9 @@ bool CRunSave::RestoreFireOptions(int runID, CVantrelSet* pSet)
     for (; !saved.IsEOF(); saved.MoveNext()) {
         options.AddNew();
         ForFireOptionFields(saved, options, RestoreCopy{saved, options});
+        // A row without a saved selection gets every human cause.
         if (saved.IsFieldNull(&saved.m_CauseFlag))
-            options.m_CauseFlag = kAllHumanCauses;
+            options.m_CauseFlag = long(kAllHumanCauseFlags);
         options.m_Conditional = saved.m_bBindConditional &&
                                         !saved.IsFieldNull(&saved.m_Conditional) &&
                                         saved.m_Conditional != 0

@@ -2,6 +2,7 @@
 
 #include "climatology/CClimAnalysis.h"
 #include "climatology/HeldDiscards.h"
+#include "database/FireCauses.h"
 
 #include <QString>
 
@@ -45,7 +46,7 @@ const NelsonSeriesFactory& GetNelsonSeriesFactory();
 
 // The human causes 2 to 10 (bit c-1 for cause c): what All counts beside
 // lightning, and the mask of a new options row.
-inline constexpr int kAllHumanCauses = 1022;
+inline constexpr int kAllHumanCauses = int(kAllHumanCauseFlags);
 
 // The human cause mask a run counts by: the stored mask for Human, every
 // human cause for All (and Lightning, which counts none of them).

@@ -2,6 +2,7 @@
 
 #include "exchange/GenericFireImport.h"
 #include "exchange/GenericWxImport.h"
+#include "support/real_data.h"
 
 #include <QFile>
 
@@ -271,7 +272,7 @@ TEST_F(GenericFire, NothingValidAndUnreadableFiles)
 // point is a comma, as QApplication leaves it for a German user.
 TEST_F(GenericFire, RealFileStoresTheSameNumbersUnderACommaLocale)
 {
-    const QString path = QStringLiteral("/work/shared/data/real/fires_wa_fpafod_large_generic.csv");
+    const QString path = RealDataFile(QStringLiteral("fires_wa_fpafod_large_generic.csv"));
     if (!QFile::exists(path))
         GTEST_SKIP() << "no real fire file here";
     Exec(QStringLiteral("INSERT INTO FireRegions VALUES (6, 1, 'WA Washington')"));

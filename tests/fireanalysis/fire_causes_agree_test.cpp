@@ -19,6 +19,7 @@
 #include "fireanalysis/FireOptions.h"
 #include "platform/feedback/ProgressSink.h"
 #include "season/PocketCardStore.h"
+#include "support/real_data.h"
 
 #include <QFile>
 
@@ -236,8 +237,8 @@ public:
 
 TEST(FireCausesRealFile, UserAgencyCountsTheFileCauses)
 {
-    const QString fireFile = QStringLiteral("/work/shared/data/real/fires_wa_fpafod_large_generic.csv");
-    const QString wxFile = QStringLiteral("/work/shared/data/real/saddle_mountain_wrcc2020_x10_daily.fw13");
+    const QString fireFile = RealDataFile(QStringLiteral("fires_wa_fpafod_large_generic.csv"));
+    const QString wxFile = RealDataFile(QStringLiteral("saddle_mountain_wrcc2020_x10_daily.fw13"));
     if (!QFile::exists(fireFile) || !QFile::exists(wxFile))
         GTEST_SKIP() << "no real data here";
     Project p;
