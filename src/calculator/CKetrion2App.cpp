@@ -125,10 +125,13 @@ bool CKetrion2App::InitInstance()
 int CKetrion2App::ExitInstance()
 {
     QString reason;
-    if (m_pSettings && !WriteSettings(&reason))
-        CalcMessageBox(nullptr, CFormat("Error: The settings could not be saved to\n%s\n\n%s",
-                                        qUtf8Printable(QDir::toNativeSeparators(SettingsPath())),
-                                        qUtf8Printable(reason)));
+    WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
+    if (m_pSettings && !WriteSettings(&reason, &outcome))
+        CalcMessageBox(nullptr, outcome == WholeFileOutcome::NotDurable
+                                    ? NotDurableMessage(SettingsPath(), reason)
+                                    : CFormat("Error: The settings could not be saved to\n%s\n\n%s",
+                                              qUtf8Printable(QDir::toNativeSeparators(SettingsPath())),
+                                              qUtf8Printable(reason)));
     m_pSettings.reset();
     return 0;
 }
@@ -202,8 +205,10 @@ bool CKetrion2App::ReadSettings()
     return true;
 }
 
-bool CKetrion2App::WriteSettings(QString* reason)
+bool CKetrion2App::WriteSettings(QString* reason, WholeFileOutcome* outcome)
 {
+    if (outcome)
+        *outcome = WholeFileOutcome::NotInPlace;
     if (!m_pSettings)
         return false;
     const CalculatorSettings& s = *m_pSettings;
@@ -231,7 +236,7 @@ bool CKetrion2App::WriteSettings(QString* reason)
         addInt(s.m_pTable88Flags[static_cast<size_t>(i)]);
     }
 
-    return WriteWholeFile(SettingsPath(), QByteArray::fromStdString(text), reason);
+    return WriteWholeFile(SettingsPath(), QByteArray::fromStdString(text), reason, outcome);
 }
 
 bool IsNFDRS2016FuelModel(char fuelModel)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CalculatorSettings.h"
+#include "platform/file/WholeFile.h"
 
 #include <QString>
 
@@ -26,8 +27,9 @@ public:
 
     bool ReadSettings();
     // False without a record or when the file could not be written
-    // (*reason, when given, says why; the file is then as it was).
-    bool WriteSettings(QString* reason = nullptr);
+    // (*reason, when given, says why; the file is then as it was, unless
+    // *outcome, when given, says it is in place but not made durable).
+    bool WriteSettings(QString* reason = nullptr, WholeFileOutcome* outcome = nullptr);
     QString SettingsPath() const;
 
     std::unique_ptr<CalculatorSettings> m_pSettings;

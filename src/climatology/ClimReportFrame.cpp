@@ -9,6 +9,7 @@
 #include "output/ReportHeader.h"
 #include "output/TextReport.h"
 #include "platform/db/Database.h"
+#include "platform/file/ShownFile.h"
 #include "platform/file/WholeFile.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
@@ -97,17 +98,6 @@ bool ReportFile::Open(const Database* db)
     }
     m_strPath = QString::fromUtf8(name);
     std::free(name);
-    return true;
-}
-
-bool WriteShownFile(const QString& path, const QByteArray& bytes, QString* reason)
-{
-    WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
-    if (WriteWholeFile(path, bytes, reason, &outcome))
-        return true;
-    if (outcome != WholeFileOutcome::NotDurable)
-        return false;
-    GetPrompt().Message(NotDurableMessage(path, reason ? *reason : QString()), MsgIcon::Exclamation);
     return true;
 }
 

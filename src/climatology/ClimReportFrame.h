@@ -51,12 +51,6 @@ public:
     QString m_text;
 };
 
-// Writes bytes whole into path (WriteWholeFile) for a file the user is
-// shown: one in place whose folder could not be synced counts as written,
-// after a warning naming it and the reason. False, with the system's words
-// in *reason, when the file is not in place.
-bool WriteShownFile(const QString& path, const QByteArray& bytes, QString* reason);
-
 // How many reports could not be written since the program started; a
 // caller that runs several compares the number before and after.
 int ReportWriteFailures();

@@ -5,7 +5,7 @@
 #include "database/CVantrelSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "platform/feedback/Prompt.h"
-#include "platform/file/WholeFile.h"
+#include "platform/file/ShownFile.h"
 
 #include <QDir>
 
@@ -38,7 +38,7 @@ bool DiscardsFile::Write(const QString& folder) const
 {
     const QString path = PathIn(folder);
     QString reason;
-    if (WriteWholeFile(path, m_text, &reason))
+    if (WriteShownFile(path, m_text, &reason))
         return true;
     SayDiscardsNotWritten(path, reason);
     return false;

@@ -22,7 +22,8 @@ public:
     // Replaces the folder's "discards.dat" (a link of that name is replaced,
     // not written through). False, after a message naming the file and the
     // system's reason, when it could not be written whole; an older listing
-    // then stays as it was and no cut file is left.
+    // then stays as it was and no cut file is left. One in place but not
+    // made durable stands, after the warning that says so.
     bool Write(const QString& folder) const;
 
     static QString PathIn(const QString& folder);

@@ -4,6 +4,7 @@
 #include "climatology/DiscardsFile.h"
 #include "database/common/TempReportFile.h"
 #include "platform/file/FileIdentity.h"
+#include "platform/file/ShownFile.h"
 
 #include <QFile>
 

@@ -12,6 +12,7 @@
 #include "database/CVantrelSet.h"
 #include "output/ImageSaving.h"
 #include "platform/db/DbException.h"
+#include "platform/file/ShownFile.h"
 #include "platform/text/CFormat.h"
 #include "shell/CVantrelApp.h"
 

@@ -71,7 +71,13 @@ bool ExportFile::Commit()
     }
     m_bOpen = false;
     QString reason;
-    if (!WriteWholeFile(m_strPath, std::exchange(m_bytes, QByteArray()), &reason)) {
+    WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
+    if (!WriteWholeFile(m_strPath, std::exchange(m_bytes, QByteArray()), &reason, &outcome)) {
+        // In place but not made durable: written, with the warning.
+        if (outcome == WholeFileOutcome::NotDurable) {
+            m_strError = NotDurableMessage(m_strPath, reason);
+            return true;
+        }
         m_strError = WriteFileError(m_strPath, reason);
         m_bFailed = true;
         return false;
@@ -132,11 +138,12 @@ bool FillExportFile(const QString& path, long* written, QString* error, const st
         return false;
     }
     const long count = fill(file);
-    if (!file.Commit()) {
-        if (error)
-            *error = file.Error();
+    const bool committed = file.Commit();
+    // A file written but not made durable keeps its warning.
+    if (error)
+        *error = file.Error();
+    if (!committed)
         return false;
-    }
     if (written)
         *written = count;
     return true;

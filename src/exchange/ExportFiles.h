@@ -44,6 +44,8 @@ public:
     // Text whose "\n" become CR LF, written as UTF-8.
     bool WriteText(const QString& text);
     // Writes the file; false with Error() set when it could not be written.
+    // A file in place but not made durable is written, with Error() saying
+    // so.
     bool Commit();
     void Cancel();
 
@@ -61,7 +63,8 @@ private:
 // Writes an export file: opened, filled by `fill` (which returns the
 // records it wrote) and committed. False with *error set when the file
 // cannot be made (`openError` when one is given) or written; *written is 0
-// until the file is committed.
+// until the file is committed. A file in place but not made durable is
+// written, with *error saying so.
 bool FillExportFile(const QString& path, long* written, QString* error, const std::function<long(ExportFile&)>& fill,
                     const QString& openError = QString());
 

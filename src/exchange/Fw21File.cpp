@@ -579,10 +579,14 @@ bool WriteFw21File(CWxSet& rs, const QString& path, int form, bool bGusts, long*
         }
     }
     QString reason;
-    if (!WriteWholeFile(path, QByteArray::fromStdString(text), &reason)) {
+    WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
+    if (!WriteWholeFile(path, QByteArray::fromStdString(text), &reason, &outcome)) {
+        // In place but not made durable: written, with the warning.
+        const bool stands = outcome == WholeFileOutcome::NotDurable;
         if (error)
-            *error = QStringLiteral("Error writing %1: %2").arg(path, reason);
-        return false;
+            *error = stands ? NotDurableMessage(path, reason) : QStringLiteral("Error writing %1: %2").arg(path, reason);
+        if (!stands)
+            return false;
     }
     if (rows)
         *rows = written;

@@ -89,6 +89,7 @@ QString Fw21StationsRefusal(CWxSet& rs);
 // Writes every row of rs from its first as an FW21 file: to a temporary file
 // renamed onto path when complete. False with *error set when the rows are
 // of several stations, or a write or the rename fails (path is then left as
-// it was). rows gets the lines written.
+// it was). A file in place but not made durable is written, with *error
+// saying so. rows gets the lines written.
 bool WriteFw21File(CWxSet& rs, const QString& path, int form, bool bGusts, long* rows,
                    QString* error);

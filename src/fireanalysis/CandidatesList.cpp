@@ -3,7 +3,7 @@
 #include "database/CCandidateSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "exchange/ExportFiles.h"
-#include "platform/file/WholeFile.h"
+#include "platform/file/ShownFile.h"
 #include "platform/db/Database.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
@@ -188,7 +188,7 @@ QString CsvText(CCandidateSet& set, bool fd, bool lfd, bool mfd)
 
 bool ExportCsv(CCandidateSet& set, const QString& path, bool fd, bool lfd, bool mfd)
 {
-    if (!WriteWholeFile(path, CsvText(set, fd, lfd, mfd).toUtf8())) {
+    if (!WriteShownFile(path, CsvText(set, fd, lfd, mfd).toUtf8())) {
         GetPrompt().Message(QStringLiteral("Error opening %1 as output.").arg(path));
         return false;
     }

@@ -8,6 +8,7 @@
 #include "database/ProjectFolder.h"
 #include "database/common/TempReportFile.h"
 #include "platform/db/SqlText.h"
+#include "platform/file/ShownFile.h"
 #include "platform/text/CFormat.h"
 #include "season/CTermWeibullFit.h"
 #include "shell/AppHelpers.h"

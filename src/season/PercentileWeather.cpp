@@ -12,6 +12,7 @@
 #include "output/TextReport.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/file/ShownFile.h"
 #include "platform/text/CFormat.h"
 #include "platform/time/FixedCalendar.h"
 #include "shell/CVantrelApp.h"

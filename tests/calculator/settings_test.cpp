@@ -1,8 +1,14 @@
 #include "calc_fixture.h"
+#include "platform/file/WholeFile.h"
+#include "platform/file/WholeFileCalls.h"
+#include "support/file_calls.h"
 #include "support/file_size_limit.h"
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -98,6 +104,24 @@ TEST_F(SettingsFile, ExitSaysWhenTheSettingsCouldNotBeWritten)
     EXPECT_TRUE(m_messages[0].startsWith(QStringLiteral("Error: The settings could not be saved to\n") +
                                          m_app->SettingsPath()))
         << m_messages[0].toStdString();
+}
+
+// At exit a settings file in place whose folder could not be synced stays,
+// and is said as in place but not made durable, with the file and reason.
+TEST_F(SettingsFile, ExitSaysASettingsFileInPlaceButNotDurable)
+{
+    Settings().m_nTemp = 33;
+    {
+        WholeFileCalls calls;
+        calls.sync = filecalls::FolderSyncFails;
+        const filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls> failing(calls);
+        m_app->ExitInstance();
+    }
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], NotDurableMessage(SettingsPath(), QString::fromLocal8Bit(std::strerror(EIO))));
+    m_app->m_pSettings = std::make_unique<CalculatorSettings>();
+    ASSERT_TRUE(m_app->ReadSettings());
+    EXPECT_EQ(Settings().m_nTemp, 33);
 }
 
 // A disk that takes only part of the record: a failure, and the earlier

@@ -1,8 +1,10 @@
-// A report or a discards listing whose name is in place but whose folder
-// could not be synced is still shown, with the warning naming it and why.
+// A report or a discards listing (held, or the folder's discards.dat) whose
+// name is in place but whose folder could not be synced still stands, with
+// the warning naming it and why.
 #include "clim_fixture.h"
 
 #include "climatology/ClimReportFrame.h"
+#include "climatology/DiscardsFile.h"
 #include "climatology/HeldDiscards.h"
 #include "database/common/TempReportFile.h"
 #include "platform/file/WholeFile.h"
@@ -30,7 +32,8 @@ QByteArray ShownBytes(const QString& path)
 
 TEST(ShownFiles, InPlaceButNotDurableIsShownWithTheWarning)
 {
-    const QByteArray text = "Discards for Station: ST1\n 6/15/2001\t2 lightning caused fires\n";
+    // What a listing of no working set holds after one day's fires.
+    const QByteArray text = " 6/15/2001\t2 lightning caused fires\n";
     const struct
     {
         const char* name;
@@ -55,6 +58,12 @@ TEST(ShownFiles, InPlaceButNotDurableIsShownWithTheWarning)
              std::free(name);
              HeldDiscards listing = HeldDiscards::Write(path, text);
              return listing.StillHeld() ? listing.Path() : QString();
+         }},
+        {"the folder's discards.dat",
+         [&](const QString& folder) {
+             DiscardsFile listing(nullptr, QStringLiteral("ERC"));
+             listing.AddFires(6, 15, 2001, 2, "lightning");
+             return listing.Write(folder) ? DiscardsFile::PathIn(folder) : QString();
          }},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // Every export and image writer, the rating state and Save As on a disk that
 // refuses part of the file, on a link, a pipe and a device at the target, on
-// a file of restricted permissions and under the longest names.
+// a file of restricted permissions, under the longest names and in a folder
+// that cannot be synced.
 
 #include "export_fixture.h"
 #include "support/file_size_limit.h"
@@ -14,10 +15,13 @@
 #include "output/ImageSaving.h"
 #include "platform/db/Database.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/file/WholeFile.h"
+#include "platform/file/WholeFileCalls.h"
 #include "platform/ui/PdfPrinting.h"
 #include "rating/CTarvex.h"
 #include "rating/RatingState.h"
 #include "rating/StateFileReport.h"
+#include "support/file_calls.h"
 #include "support/folder_entries.h"
 
 #include <QDir>
@@ -27,6 +31,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -351,5 +357,43 @@ TEST_F(FileWriters, TheLongestNamesAreWritten)
             EXPECT_EQ(entries, expected);
             Clear();
         }
+    }
+}
+
+// A file in place whose folder could not be synced stays, new, and is said
+// as in place but not made durable, with the file and the reason: an
+// export in its error text, an image in the warning; each is written.
+TEST_F(FileWriters, InPlaceButNotDurableIsSaidWithTheFileAndReason)
+{
+    const struct
+    {
+        const char* writer;
+        bool stands;
+    } cases[] = {
+        {"fire text", true}, {"weather", true}, {"station", true}, {"FW21", true}, {"PNG", true},
+    };
+    const std::vector<Writer> writers = Writers();
+    const QByteArray old = "an older file of this name\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        const auto w = std::find_if(writers.begin(), writers.end(),
+                                    [&](const Writer& each) { return QByteArray(each.name) == c.writer; });
+        ASSERT_NE(w, writers.end());
+        const QString path = Out(w->file);
+        WriteFile(qPrintable(QStringLiteral("out/") + w->file), old);
+        QString message;
+        bool stands = !c.stands;
+        {
+            WholeFileCalls calls;
+            calls.sync = filecalls::FolderSyncFails;
+            const filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls> failing(calls);
+            stands = w->write(path, &message);
+        }
+        EXPECT_EQ(stands, c.stands);
+        EXPECT_EQ(message, NotDurableMessage(path, QString::fromLocal8Bit(std::strerror(EIO))));
+        EXPECT_NE(ReadAll(path), old);
+        EXPECT_GT(QFileInfo(path).size(), 1024);
+        EXPECT_EQ(OutEntries(), QStringList{QString::fromLatin1(w->file)});
+        Clear();
     }
 }

@@ -24,7 +24,7 @@
 #include "output/ui/COverlayDialog.h"
 #include "output/ui/CPercentileView.h"
 #include "output/ui/CRichCtrlView.h"
-#include "platform/file/WholeFile.h"
+#include "platform/file/ShownFile.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/draw/WaitCursor.h"
@@ -471,7 +471,7 @@ void CBatchOutputFrame::OnFileSave()
             return;
         }
         // The chosen file is replaced whole or left as it was.
-        if (!WriteWholeFile(target, in.readAll())) {
+        if (!WriteShownFile(target, in.readAll())) {
             GetPrompt().Message(QStringLiteral("Error opening target file"));
             return;
         }

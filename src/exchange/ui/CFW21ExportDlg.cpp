@@ -91,6 +91,8 @@ void CFW21ExportDlg::OnOK()
         GetPrompt().Message(error, MsgIcon::Stop);
         return;
     }
+    if (!error.isEmpty())
+        GetPrompt().Message(error, MsgIcon::Exclamation);
     theApp.SetLastFolder(m_strFile);
     GetPrompt().Message(QStringLiteral("FW21 export completed successfully"));
     accept();

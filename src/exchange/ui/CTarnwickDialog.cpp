@@ -94,6 +94,9 @@ void CTarnwickDialog::OnOK()
         GetPrompt().Message(error);
         return;
     }
+    // Written, but its folder could not be synced.
+    if (!error.isEmpty())
+        GetPrompt().Message(error, MsgIcon::Exclamation);
     // The window keeps the file when it closes.
     OpenTextReport(m_strPath, QFileInfo(m_strPath).fileName(), false);
     accept();

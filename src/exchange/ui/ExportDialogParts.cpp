@@ -57,6 +57,9 @@ bool WriteExportFile(QWidget* parent, const QString& defExt, const QString& filt
         GetPrompt().Message(error, MsgIcon::Stop);
         return false;
     }
+    // Written, but its folder could not be synced.
+    if (!error.isEmpty())
+        GetPrompt().Message(error, MsgIcon::Exclamation);
     FinishExport(path);
     return true;
 }

@@ -6,7 +6,7 @@
 #include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "output/ui/CRichView.h"
-#include "platform/file/WholeFile.h"
+#include "platform/file/ShownFile.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
@@ -100,7 +100,7 @@ bool CDPReportView::SaveReport(const QString& path)
     WaitCursor wait;
     QString text = GetText();
     text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    if (!WriteWholeFile(path, text.toUtf8())) {
+    if (!WriteShownFile(path, text.toUtf8())) {
         GetPrompt().Message(QStringLiteral("Error: Could not create file:\n%1\n").arg(path));
         return false;
     }

@@ -3,7 +3,7 @@
 #include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "output/ui/CRichView.h"
-#include "platform/file/WholeFile.h"
+#include "platform/file/ShownFile.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
@@ -221,7 +221,7 @@ void CDiurnalFrame::OnSaveReport()
 {
     const QString path = AskReportTextPath(this);
     if (!path.isEmpty()) {
-        if (!WriteWholeFile(path, (m_pReport->GetText() + QLatin1Char('\n')).toUtf8()))
+        if (!WriteShownFile(path, (m_pReport->GetText() + QLatin1Char('\n')).toUtf8()))
             AppMessageBox(QStringLiteral("The report could not be saved to ") + path + QLatin1Char('.'));
         else
             theApp.SetLastFolder(path);

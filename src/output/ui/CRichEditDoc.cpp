@@ -3,7 +3,7 @@
 #include "database/common/TempReportFile.h"
 #include "output/ui/CRichView.h"
 #include "platform/file/FileIdentity.h"
-#include "platform/file/WholeFile.h"
+#include "platform/file/ShownFile.h"
 #include "platform/text/CFormat.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/draw/WaitCursor.h"
@@ -87,7 +87,7 @@ bool CRichEditDoc::WriteText(const QString& path)
         // The document's own file under another spelling (a link to it
         // included) is written as itself, not replaced by a new file.
         const QString target = IsSameFile(path, m_strTempFile) ? m_strTempFile : path;
-        written = WriteWholeFile(target, text.toUtf8(), &error);
+        written = WriteShownFile(target, text.toUtf8(), &error);
     }
     if (written)
         return true;

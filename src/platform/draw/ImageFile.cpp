@@ -134,8 +134,10 @@ QByteArray EncodeGif(const QImage& image)
     return ok ? bytes : QByteArray();
 }
 
-bool WriteImageFile(const QImage& image, const QString& path, QString* reason)
+bool WriteImageFile(const QImage& image, const QString& path, QString* reason, WholeFileOutcome* outcome)
 {
+    if (outcome)
+        *outcome = WholeFileOutcome::NotInPlace;
     const auto fail = [reason](const QString& why) {
         if (reason)
             *reason = why;
@@ -173,5 +175,5 @@ bool WriteImageFile(const QImage& image, const QString& path, QString* reason)
     }
     if (bytes.isEmpty())
         return fail(QStringLiteral("The image could not be encoded."));
-    return WriteWholeFile(path, bytes, reason);
+    return WriteWholeFile(path, bytes, reason, outcome);
 }

@@ -7,12 +7,15 @@
 #include <QPdfWriter>
 
 bool PrintToPdfFile(const QString& path, const PdfPageSetup& setup, const PagePainter& paint,
-                    QString* reason, int* pages)
+                    QString* reason, int* pages, WholeFileOutcome* outcome)
 {
     if (reason)
         reason->clear();
     if (pages)
         *pages = 0;
+    WholeFileOutcome written = WholeFileOutcome::NotInPlace;
+    if (outcome)
+        *outcome = written;
     QByteArray bytes;
     int painted = 0;
     {
@@ -28,9 +31,10 @@ bool PrintToPdfFile(const QString& path, const PdfPageSetup& setup, const PagePa
     }
     if (painted <= 0 || bytes.isEmpty())
         return false;
-    if (!WriteWholeFile(path, bytes, reason))
-        return false;
-    if (pages)
+    const bool done = WriteWholeFile(path, bytes, reason, &written);
+    if (outcome)
+        *outcome = written;
+    if (pages && written != WholeFileOutcome::NotInPlace)
         *pages = painted;
-    return true;
+    return done;
 }

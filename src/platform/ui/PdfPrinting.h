@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file/WholeFile.h"
+
 #include <QPageLayout>
 #include <QString>
 
@@ -22,6 +24,8 @@ struct PdfPageSetup
 // Makes the PDF with paint in memory, then writes it whole to path with
 // WriteWholeFile: path ends up the new file or as it was. True when written;
 // *pages gets the pages painted. False when nothing was painted (*reason
-// empty) or the file was refused (*reason: the system's words).
+// empty) or the file was refused (*reason: the system's words). False too
+// for a file in place but not made durable: *outcome, when given, tells it
+// apart (NotDurable), and *pages is set as for a written one.
 bool PrintToPdfFile(const QString& path, const PdfPageSetup& setup, const PagePainter& paint,
-                    QString* reason = nullptr, int* pages = nullptr);
+                    QString* reason = nullptr, int* pages = nullptr, WholeFileOutcome* outcome = nullptr);

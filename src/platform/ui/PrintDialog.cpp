@@ -1,5 +1,6 @@
 #include "platform/ui/PrintDialog.h"
 
+#include "platform/file/WholeFile.h"
 #include "platform/text/CFormat.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -88,8 +89,14 @@ int RunPrintJob(QPrinter& printer, QWidget* parent, const QString& folder, const
     // The PDF is made in memory and written whole.
     QString error;
     int pages = 0;
-    if (PrintToPdfFile(path, setup, paint, &error, &pages))
+    WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
+    if (PrintToPdfFile(path, setup, paint, &error, &pages, &outcome))
         return pages;
+    // In place but not made durable: printed, and said.
+    if (outcome == WholeFileOutcome::NotDurable) {
+        AppMessageBox(NotDurableMessage(path, error), MsgButtons::Ok, MsgIcon::Exclamation, parent);
+        return pages;
+    }
     // Nothing painted: the painter said why, if anything.
     if (error.isEmpty())
         return 0;

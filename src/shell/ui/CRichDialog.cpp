@@ -1,6 +1,6 @@
 #include "shell/ui/CRichDialog.h"
 
-#include "platform/file/WholeFile.h"
+#include "platform/file/ShownFile.h"
 #include "platform/text/CFormat.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -100,7 +100,7 @@ void CRichDialog::OnSaveAs()
         if (!in.open(QIODevice::ReadOnly))
             error = in.errorString();
         else
-            written = WriteWholeFile(path, in.readAll(), &error);
+            written = WriteShownFile(path, in.readAll(), &error);
     }
     if (!written) {
         AppMessageBox(CFormat("Error: The log could not be saved as\n%s\n\n%s",

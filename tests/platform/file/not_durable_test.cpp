@@ -94,9 +94,10 @@ TEST(WholeFileOutcome, DurableOrNotInPlace)
     EXPECT_EQ(Content(target), QByteArray("one"));
 }
 
-// A log or report the user is shown stands when it is in place, durable or
-// not; the one not made durable is said, with the file and the reason, and
-// a failure before the rename is no file to show.
+// A log or report the user is shown, committed from a stream or written
+// whole, stands when it is in place, durable or not; the one not made
+// durable is said, with the file and the reason, and a failure before the
+// rename is no file to show.
 TEST(ShownFile, StandsInPlaceAndSaysWhenNotDurable)
 {
     const struct
@@ -110,27 +111,32 @@ TEST(ShownFile, StandsInPlaceAndSaysWhenNotDurable)
         {"the file not synced", filecalls::FailingSync, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("import.log"));
-        ScriptedPrompt prompt;
-        ScopedPrompt shown(&prompt);
-        WholeFileStream stream;
-        ASSERT_NE(stream.File(), nullptr);
-        std::fputs("3 records imported\n", stream.File());
-        QString reason;
-        bool stands = false;
-        {
-            ScopedCalls calls({c.sync, nullptr, nullptr});
-            stands = CommitShownStream(stream, path, &reason);
-        }
-        EXPECT_EQ(stands, c.stands);
-        EXPECT_EQ(Content(path), c.stands ? QByteArray("3 records imported\n") : QByteArray("<missing>"));
-        if (c.sync == FolderSyncFails) {
-            ASSERT_EQ(prompt.m_shown.size(), size_t(1));
-            EXPECT_EQ(prompt.m_shown[0].text, NotDurableMessage(path, QString::fromLocal8Bit(std::strerror(EIO))));
-        } else {
-            EXPECT_TRUE(prompt.m_shown.empty());
+        for (const bool fromStream : {true, false}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(fromStream ? "from a stream" : "written whole");
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("import.log"));
+            ScriptedPrompt prompt;
+            ScopedPrompt shown(&prompt);
+            WholeFileStream stream;
+            ASSERT_NE(stream.File(), nullptr);
+            std::fputs("3 records imported\n", stream.File());
+            QString reason;
+            bool stands = false;
+            {
+                ScopedCalls calls({c.sync, nullptr, nullptr});
+                stands = fromStream ? CommitShownStream(stream, path, &reason)
+                                    : WriteShownFile(path, "3 records imported\n", &reason);
+            }
+            EXPECT_EQ(stands, c.stands);
+            EXPECT_EQ(reason, c.sync ? QString::fromLocal8Bit(std::strerror(EIO)) : QString());
+            EXPECT_EQ(Content(path), c.stands ? QByteArray("3 records imported\n") : QByteArray("<missing>"));
+            if (c.sync == FolderSyncFails) {
+                ASSERT_EQ(prompt.m_shown.size(), size_t(1));
+                EXPECT_EQ(prompt.m_shown[0].text, NotDurableMessage(path, QString::fromLocal8Bit(std::strerror(EIO))));
+            } else {
+                EXPECT_TRUE(prompt.m_shown.empty());
+            }
         }
     }
 }

@@ -2,8 +2,11 @@
 // file whole, or the file stays as it was.
 
 #include "platform/ui/PdfPrinting.h"
+#include "platform/file/WholeFile.h"
+#include "platform/file/WholeFileCalls.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrintDialog.h"
+#include "support/file_calls.h"
 #include "support/file_size_limit.h"
 
 #include <QDir>
@@ -175,24 +178,49 @@ TEST(PdfPrinting, WhatStandsAtTheTargetIsReplacedWholeOrKept)
     }
 }
 
+// An older printout at out.pdf in a folder of its own, and the print
+// command aimed at it while this lives, its message boxes recorded.
+struct PrintJobToFile
+{
+    PrintJobToFile()
+        : path(dir.filePath(QStringLiteral("out.pdf"))),
+          ready(dir.isValid() && Write(path, kOldBytes)),
+          oldBox(SetMessageBoxHook([this](const QString& text, MsgButtons, MsgIcon) {
+              boxes.push_back(text);
+              return 1;
+          })),
+          oldPrint(SetPrintDialogHook([this](QPrinter& printer) {
+              printer.setOutputFormat(QPrinter::PdfFormat);
+              printer.setOutputFileName(path);
+              return true;
+          }))
+    {
+    }
+    ~PrintJobToFile()
+    {
+        SetPrintDialogHook(oldPrint);
+        SetMessageBoxHook(oldBox);
+    }
+    PrintJobToFile(const PrintJobToFile&) = delete;
+    PrintJobToFile& operator=(const PrintJobToFile&) = delete;
+
+    QTemporaryDir dir;
+    const QString path;
+    const bool ready;
+    std::vector<QString> boxes;
+    MessageBoxHook oldBox;
+    PrintDialogHook oldPrint;
+};
+
 // The print command: a refused file is said as a refused save, with the
 // path and the system's words, and no pages count as printed.
 TEST(PdfPrinting, APrintJobThatCannotWriteItsFileSaysSo)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("out.pdf"));
-    ASSERT_TRUE(Write(path, kOldBytes));
-    std::vector<QString> boxes;
-    const MessageBoxHook oldBox = SetMessageBoxHook([&boxes](const QString& text, MsgButtons, MsgIcon) {
-        boxes.push_back(text);
-        return 1;
-    });
-    const PrintDialogHook oldPrint = SetPrintDialogHook([path](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        return true;
-    });
+    PrintJobToFile job;
+    ASSERT_TRUE(job.ready);
+    const QString& path = job.path;
+    const QTemporaryDir& dir = job.dir;
+    std::vector<QString>& boxes = job.boxes;
     QPrinter printer;
     int refused = -1;
     {
@@ -223,9 +251,28 @@ TEST(PdfPrinting, APrintJobThatCannotWriteItsFileSaysSo)
     EXPECT_TRUE(boxes.empty());
     EXPECT_GT(width, height);
     EXPECT_EQ(Bytes(path).count("/Type /Page\n"), 2);
+}
 
-    SetPrintDialogHook(oldPrint);
-    SetMessageBoxHook(oldBox);
+// The print command: a PDF in place whose folder could not be synced is
+// printed, and said as in place but not made durable, with the file and
+// the reason.
+TEST(PdfPrinting, APrintoutInPlaceButNotDurableIsSaidSo)
+{
+    PrintJobToFile job;
+    ASSERT_TRUE(job.ready);
+    QPrinter printer;
+    int pages = 0;
+    {
+        WholeFileCalls calls;
+        calls.sync = filecalls::FolderSyncFails;
+        const filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls> failing(calls);
+        pages = RunPrintJob(printer, nullptr, job.dir.path(), TextPages(2));
+    }
+    EXPECT_EQ(pages, 2);
+    ASSERT_EQ(job.boxes.size(), 1u);
+    EXPECT_EQ(job.boxes[0], NotDurableMessage(job.path, QString::fromLocal8Bit(std::strerror(EIO))));
+    EXPECT_EQ(Bytes(job.path).count("/Type /Page\n"), 2);
+    EXPECT_EQ(Names(job.dir.path()), std::vector<QString>{QStringLiteral("out.pdf")});
 }
 
 } // namespace
