@@ -17,7 +17,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringList>
 
 #include <algorithm>
 #include <cstdlib>
@@ -139,14 +138,6 @@ std::vector<ReportWriteFailure> NamedReportWriteFailures(int from)
         if (!g_writeFailures[i].name.isEmpty())
             named.push_back(g_writeFailures[i]);
     return named;
-}
-
-QStringList ReportWriteFailureNames(int from)
-{
-    QStringList names;
-    for (const ReportWriteFailure& failure : NamedReportWriteFailures(from))
-        names << failure.name;
-    return names;
 }
 
 QString ReportPrintedLines(CClimAnalysis& engine)

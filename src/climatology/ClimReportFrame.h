@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -65,8 +64,6 @@ struct ReportWriteFailure
 };
 // The failures counted with a file, from failure number `from` on.
 std::vector<ReportWriteFailure> NamedReportWriteFailures(int from);
-// Their names alone.
-QStringList ReportWriteFailureNames(int from);
 
 // The heading every report shares: printed-on line, database line, "\n",
 // then the options' header block. The options set is open on its row

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -331,7 +332,9 @@ TEST(BatchDelivery, AnAutoSaveReportIsWrittenInPlaceOrNamed)
         EXPECT_TRUE(p.prompt.m_shown.empty());
         if (c.blocked) {
             EXPECT_EQ(path, QString());
-            EXPECT_EQ(ReportWriteFailureNames(failedBefore), QStringList{QStringLiteral("Table.txt")});
+            const std::vector<ReportWriteFailure> failed = NamedReportWriteFailures(failedBefore);
+            ASSERT_EQ(failed.size(), 1u);
+            EXPECT_EQ(failed[0].name, QStringLiteral("Table.txt"));
             EXPECT_EQ(AllEntries(target), QStringList{QStringLiteral("kept")});
         } else {
             EXPECT_EQ(path, target);

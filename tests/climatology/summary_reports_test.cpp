@@ -159,7 +159,9 @@ TEST(ClimReports, AutoSaveNamesAndAFailedMove)
     engine.m_strAutoSaveDir = p.Folder() + QStringLiteral("/missing/");
     const int failedBefore = ReportWriteFailures();
     EXPECT_EQ(engine.SummaryStatsMeansReport(kTemp, 1, 0.9), QString());
-    EXPECT_EQ(ReportWriteFailureNames(failedBefore), QStringList{QStringLiteral("Var1StatsTable.txt")});
+    const std::vector<ReportWriteFailure> failed = NamedReportWriteFailures(failedBefore);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].name, QStringLiteral("Var1StatsTable.txt"));
     EXPECT_TRUE(p.ReportFiles().isEmpty());
 }
 
