@@ -12,6 +12,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/file/WholeFileSet.h"
 #include "platform/text/CFormat.h"
+#include "stations/FireCauseText.h"
 
 #include <QDir>
 #include <QFile>
@@ -680,9 +681,7 @@ bool WriteFireText(CFiresSet& fires, const QString& path, const FireExportChoice
                         values << QuoteDelimited(FireNumber(fires), delimiter);
                         break;
                     case 3:
-                        values << (fires.IsFieldNull(&fires.m_StatisticalCause)
-                                       ? QString()
-                                       : QString::number(ExportedFireCause(fires)));
+                        values << FireCauseNumber(fires);
                         break;
                     case 4:
                         values << (fires.IsFieldNull(&fires.m_TotalAcres)

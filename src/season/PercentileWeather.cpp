@@ -352,6 +352,7 @@ void PercentileWeather::Reclassify()
     m_dKBDI.fill(0.0);
     m_nSC.fill(0);
     m_nERC.fill(0);
+    m_bRated.fill(false);
     m_pooled = CStatBucket();
     for (CStatBucket& c : m_classValues)
         c = CStatBucket();
@@ -537,7 +538,8 @@ void PercentileWeather::CalculateIndexes()
     for (int c = 0; c < kClasses; ++c) {
         m_nSC[c] = m_nERC[c] = 0;
         // Zero moistures of no days would rate as a real class.
-        if (!HasDays(c))
+        m_bRated[c] = HasDays(c);
+        if (!m_bRated[c])
             continue;
         const auto& a = m_dAvg[c];
         double erc = 0.0;
@@ -571,6 +573,19 @@ QString PercentileWeather::NoDaysText(int cls) const
     return QLatin1String(kClassNames[cls]) + (m_classValues[cls].m_nCount > 0
                                                   ? QStringLiteral(" has no days in its mid-point range.")
                                                   : QStringLiteral(" holds no days."));
+}
+
+QString PercentileWeather::YearsNote() const
+{
+    if (m_nFirstDataYear < 1)
+        return QString();
+    QString note = CFormat("The counts take every year of the station's record, %d - %d",
+                           m_nFirstDataYear, m_nLastDataYear);
+    const CVantrelSet* ws = m_pWorkingSet;
+    if (ws && (m_nFirstDataYear < ws->m_StartYear || m_nLastDataYear > ws->m_EndYear))
+        note += CFormat(", not only the working set's %ld - %ld", long(ws->m_StartYear),
+                        long(ws->m_EndYear));
+    return note + QLatin1Char('.');
 }
 
 QString PercentileWeather::ReportText() const
@@ -645,6 +660,8 @@ QString PercentileWeather::ReportText() const
     const double share = m_nTotalDays < 1 ? 0.0 : double(m_nDaysWithWind) / m_nTotalDays * 100.0;
     t += CFormat(" %ld Weather Records Used, %ld Days With Wind (%.2f%%)\n", m_nTotalDays, m_nDaysWithWind,
                            share);
+    if (const QString note = YearsNote(); !note.isEmpty())
+        t += QLatin1Char(' ') + note + QLatin1Char('\n');
     return t;
 }
 

@@ -59,6 +59,11 @@ public:
     // Why a class without days is not rated ("Low holds no days."); empty
     // for a class with days.
     QString NoDaysText(int cls) const;
+    // Whether "Calculate (2)" rated the class since the last reclassification.
+    bool IsRated(int cls) const { return HasDays(cls) && m_bRated[cls]; }
+    // That the counts take every year of the station's record, and the
+    // working set's years where these are narrower; empty before a compile.
+    QString YearsNote() const;
 
     QString ReportText() const;
     // Writes the report into a new report file and opens it; false after a
@@ -88,6 +93,7 @@ public:
     std::array<std::array<double, kAvgRows>, kClasses> m_dAvg{};
     std::array<double, kClasses> m_dKBDI{};
     std::array<int, kClasses> m_nSC{}, m_nERC{};
+    std::array<bool, kClasses> m_bRated{};
     QString m_strFreqText;
 
     // Sector tables by code - 1 (NE first, N last).

@@ -2,8 +2,8 @@
 
 #include "database/CFiresSet.h"
 #include "database/CWxSet.h"
-#include "database/FireCauses.h"
 #include "platform/text/CFormat.h"
+#include "stations/FireCauseText.h"
 
 #include <algorithm>
 #include <climits>
@@ -106,8 +106,8 @@ QString FireField(const CFiresSet& r, int f)
     case 0: return DatePart(r, r.m_Discovery);
     case 1: return TimePart(r, r.m_Discovery);
     case 2: return Fixed(r, r.m_TotalAcres, 10, 1, 10);
-    case 3: // as the fires browser shows it
-        return r.IsFieldNull(&r.m_StatisticalCause) ? Blanks(5) : CFormat("%5d", FireCause(r));
+    case 3: // the number the fires browser shows
+        return FireCauseNumber(r).rightJustified(5);
     case 4:
         return r.IsFieldNull(&r.m_FireName)
                    ? Blanks(50)

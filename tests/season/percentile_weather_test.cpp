@@ -340,17 +340,36 @@ TEST_F(PercentileCompileTest, AWindowOverTheYearEndTakesEveryDay)
     EXPECT_EQ(pw.m_nTotalDays, 4);
 }
 
+// The working set's years do not limit the records; the report says so
+// under its counts, naming the working set's years where they are narrower.
 TEST_F(PercentileCompileTest, TheReportStatesTheYearsOfTheRecordsUsed)
 {
     Day(p, 2003, 6, 10, 70, 4);
     Day(p, 2004, 8, 10, 70, 4); // outside the window: not used
-    // The working set's years do not limit the records.
-    p.WorkingSet(QStringLiteral("ST1"), 2001, 2001, "June", 1, "June", 30, "7");
-    PercentileWeather pw(p.ws.get(), 1);
-    ASSERT_EQ(pw.Calculate(), 1);
-    EXPECT_EQ(pw.m_nTotalDays, 4);
-    EXPECT_TRUE(pw.ReportText().contains(QStringLiteral("\n         Data Years: 2001 - 2003\n")))
-        << qPrintable(pw.ReportText());
+    const struct
+    {
+        int start, end;
+        const char* note;
+    } cases[] = {
+        {2001, 2001, "The counts take every year of the station's record, 2001 - 2003, not only the "
+                     "working set's 2001 - 2001."},
+        {2002, 2003, "The counts take every year of the station's record, 2001 - 2003, not only the "
+                     "working set's 2002 - 2003."},
+        {2000, 2005, "The counts take every year of the station's record, 2001 - 2003."},
+    };
+    for (const auto& c : cases) {
+        p.WorkingSet(QStringLiteral("ST1"), c.start, c.end, "June", 1, "June", 30, "7");
+        PercentileWeather pw(p.ws.get(), 1);
+        EXPECT_TRUE(pw.YearsNote().isEmpty());
+        ASSERT_EQ(pw.Calculate(), 1);
+        EXPECT_EQ(pw.m_nTotalDays, 4);
+        EXPECT_EQ(pw.YearsNote().toStdString(), c.note);
+        const QString report = pw.ReportText();
+        EXPECT_TRUE(report.contains(QStringLiteral("\n         Data Years: 2001 - 2003\n"))) << qPrintable(report);
+        EXPECT_TRUE(report.endsWith(QStringLiteral(" 4 Weather Records Used, 0 Days With Wind (0.00%)\n ") +
+                                    QLatin1String(c.note) + QLatin1Char('\n')))
+            << qPrintable(report);
+    }
 }
 
 TEST_F(PercentileCompileTest, NoWeatherOrNoDaysGiveAMessageAndNoCompile)
@@ -450,6 +469,8 @@ TEST(PercentileWeatherReport, AClassWithoutDaysIsNotRated)
     pw.Reclassify();
     ASSERT_EQ(pw.m_nObs, (std::array<int, 4>{0, 1, 1, 2}));
     ASSERT_EQ(pw.m_nMidFrom[PercentileWeather::Mod], 5);
+    for (int cls = 0; cls < 4; ++cls)
+        EXPECT_FALSE(pw.IsRated(cls)) << cls;
 
     const auto lineOf = [](const QString& text, const QString& start) {
         for (const QString& line : text.split(QLatin1Char('\n')))
@@ -481,6 +502,7 @@ TEST(PercentileWeatherReport, AClassWithoutDaysIsNotRated)
         pw.CalculateIndexes();
         for (int cls = 0; cls < 4; ++cls) {
             EXPECT_EQ(pw.HasDays(cls), !c.empty[size_t(cls)]) << c.said << cls;
+            EXPECT_EQ(pw.IsRated(cls), !c.empty[size_t(cls)]) << c.said << cls;
             if (c.empty[size_t(cls)]) {
                 EXPECT_EQ(pw.m_nSC[size_t(cls)], 0) << c.said;
                 EXPECT_EQ(pw.m_nERC[size_t(cls)], 0) << c.said;
@@ -500,4 +522,13 @@ TEST(PercentileWeatherReport, AClassWithoutDaysIsNotRated)
                 << qPrintable(fm1);
         EXPECT_TRUE(report.contains(QLatin1String(c.said))) << qPrintable(report);
     }
+    // Days again at Moderate's mid-point: not rated until the next
+    // "Calculate (2)"; a reclassification unrates every class.
+    pw.SetMidPoint(PercentileWeather::Mod, false, 5);
+    pw.SetMidPoint(PercentileWeather::Mod, true, 5);
+    ASSERT_TRUE(pw.HasDays(PercentileWeather::Mod));
+    EXPECT_FALSE(pw.IsRated(PercentileWeather::Mod));
+    EXPECT_TRUE(pw.IsRated(PercentileWeather::High));
+    pw.Reclassify();
+    EXPECT_FALSE(pw.IsRated(PercentileWeather::High));
 }

@@ -137,6 +137,8 @@ TEST(FiresWindow, CauseShownAndStoredInTheAgencysNumbering)
     EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT [StatisticalCause] FROM [Fires] WHERE "
                                                 "[FireNumber] = 'A'"), {}).toInt(), 5);
     EXPECT_TRUE(m->setData(m->index(0, 2), "0", Qt::EditRole));
+    EXPECT_EQ(Cell(m, 0, 2).toString(), "0");
+    EXPECT_TRUE(m->setData(m->index(0, 2), "", Qt::EditRole));
     EXPECT_EQ(Cell(m, 0, 2).toString(), "");
     EXPECT_TRUE(m->setData(m->index(1, 1), "", Qt::EditRole));
     EXPECT_TRUE(p.db()->QueryValue(QStringLiteral("SELECT [TotalAcres] FROM [Fires] WHERE "

@@ -151,10 +151,18 @@ CQuorraDialog::CQuorraDialog(QWidget* parent, CVantrelSet* workingSet, int varID
     dummy->setDefault(true);
     dummy->hide();
 
+    // The counts' years, beside the frequency text that starts with them.
+    m_pYears = new QLabel(this);
+    m_pYears->setObjectName(QStringLiteral("yearsNote"));
+    m_pYears->setWordWrap(true);
+    auto* freqColumn = new QVBoxLayout;
+    freqColumn->addWidget(m_pYears);
+    freqColumn->addWidget(m_pFreq, 1);
+
     auto* top = new QHBoxLayout;
     top->addWidget(dirBox);
     top->addLayout(g);
-    top->addWidget(m_pFreq, 1);
+    top->addLayout(freqColumn, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(done);
@@ -240,8 +248,10 @@ void CQuorraDialog::LoadControls()
             set(id, hasDays ? text : QStringLiteral("-"));
             Edit(id)->setToolTip(e.NoDaysText(c));
         };
-        value(kScIds[c], QString::number(e.m_nSC[c]));
-        value(kErcIds[c], QString::number(e.m_nERC[c]));
+        // Ratings stay empty until "Calculate (2)" gives them.
+        const bool rated = e.IsRated(c);
+        value(kScIds[c], rated ? QString::number(e.m_nSC[c]) : QString());
+        value(kErcIds[c], rated ? QString::number(e.m_nERC[c]) : QString());
         for (int r = 0; r < PW::kAvgRows; ++r) {
             value(kAvgIds[r][c], QString::number(e.m_dAvg[c][r], 'f', 2));
             Edit(kAvgIds[r][c])->setReadOnly(!hasDays);
@@ -250,6 +260,8 @@ void CQuorraDialog::LoadControls()
     for (int code = 1; code <= PW::kSectors; ++code)
         m_pDir[code]->setChecked(e.m_bDir[code]);
     m_pFreq->setPlainText(QString(e.m_strFreqText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_pYears->setText(e.YearsNote());
+    m_pYears->setVisible(!m_pYears->text().isEmpty());
 }
 
 bool CQuorraDialog::ReadAverages()

@@ -8,6 +8,7 @@
 
 class CVantrelSet;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -32,6 +33,7 @@ public:
     QPushButton* Calculate1() const { return m_pCalc1; }
     QPushButton* Calculate2() const { return m_pCalc2; }
     QPlainTextEdit* FreqText() const { return m_pFreq; }
+    QLabel* YearsNote() const { return m_pYears; }
 
 public slots:
     void accept() override;
@@ -51,4 +53,5 @@ private:
     QPushButton* m_pCalc1 = nullptr;
     QPushButton* m_pCalc2 = nullptr;
     QPlainTextEdit* m_pFreq = nullptr;
+    QLabel* m_pYears = nullptr;
 };

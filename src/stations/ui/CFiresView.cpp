@@ -4,6 +4,7 @@
 #include "database/FireCauses.h"
 #include "platform/db/Database.h"
 #include "platform/text/TypedNumber.h"
+#include "stations/FireCauseText.h"
 #include "stations/FireWxGrids.h"
 #include "stations/ui/CWthrPrintDialog.h"
 #include "stations/ui/ExportHooks.h"
@@ -75,13 +76,7 @@ void CFiresView::AddColumns(RecordsetTableModel& model, Recordset*)
     cause.heading = QStringLiteral("Cause");
     cause.kind = FieldKind::Long;
     cause.member = &rs->m_StatisticalCause;
-    cause.format = [rs](const RecordsetTableModel&) {
-        if (rs->IsFieldNull(&rs->m_StatisticalCause))
-            return QString();
-        const int shown = FireCause(*rs);
-        const QString name = FireCauseName(shown);
-        return name.isEmpty() ? QString() : QStringLiteral("%1 %2").arg(shown).arg(name);
-    };
+    cause.format = [rs](const RecordsetTableModel&) { return FireCauseLabel(*rs); };
     cause.parse = [rs](const QString& text, double& value, bool& null) {
         null = text.isEmpty();
         if (null)

@@ -348,13 +348,31 @@ TEST_F(SeasonWindowsTest, PercentileWeatherFromVariableToReport)
         emit low->editingFinished();
         EXPECT_EQ(dlg.Edit(1240)->text(), QStringLiteral("89 -"));
         EXPECT_EQ(dlg.Edit(1248)->text(), QStringLiteral("2"));
+        // The working set's years hold the whole record: the note says no more.
+        EXPECT_EQ(dlg.YearsNote()->text().toStdString(),
+                  "The counts take every year of the station's record, 2001 - 2003.");
+        // SC and ERC: empty until rated, a dash for a class without days.
+        const auto ratings = [&dlg] {
+            QStringList boxes;
+            for (const int id : {1290, 1292, 1294, 1296, 1291, 1293, 1295, 1297})
+                boxes << dlg.Edit(id)->text();
+            return boxes.join(QLatin1Char('|')).toStdString();
+        };
+        ASSERT_EQ(dlg.Engine().m_nObs, (std::array<int, 4>{3, 0, 3, 3}));
+        EXPECT_EQ(ratings(), "|-||||-||");
         dlg.Calculate1()->click();
+        EXPECT_EQ(ratings(), "|-||||-||");
         dlg.Edit(1259)->setText(QStringLiteral("dry"));
         m_boxes.clear();
         dlg.Calculate2()->click();
         EXPECT_EQ(Boxes(), QStringList{QStringLiteral("ERROR: Averages must be numbers from 0 to 200.\n")});
         dlg.Edit(1259)->setText(QStringLiteral("4.5"));
         dlg.Calculate2()->click();
+        const auto& e = dlg.Engine();
+        EXPECT_EQ(ratings(), QString::asprintf("%d|-|%d|%d|%d|-|%d|%d", e.m_nSC[0], e.m_nSC[2], e.m_nSC[3],
+                                               e.m_nERC[0], e.m_nERC[2], e.m_nERC[3])
+                                 .toStdString());
+        EXPECT_GT(e.m_nERC[0], 0);
         m_boxes.clear();
         dlg.accept();
         EXPECT_FALSE(dlg.isVisible());
