@@ -26,18 +26,32 @@ int ExpectedCause(int agency, int stored)
     }
 }
 
+// Causes 1 to 9 keep their fixed names whatever the code table says; the
+// others take the table's short description, as the test sets it up.
 QString ExpectedName(int cause)
 {
     static const char* const names[] = {"Lightning", "Equipment Use", "Smoking",
                                         "Campfire",  "Debris Burning", "Railroad",
                                         "Arson",     "Children",      "Miscellaneous"};
-    return cause >= 1 && cause <= 9 ? QString::fromLatin1(names[cause - 1]) : QString();
+    if (cause >= 1 && cause <= 9)
+        return QString::fromLatin1(names[cause - 1]);
+    return cause == 11 ? QStringLiteral("Fireworks") : QString();
 }
 
 // Every fire shows one cause in the browser, the printed listing and the
 // text export: the number, with the name in the browser where there is one.
 TEST_F(FireCauseShown, BrowserListingAndTextExportAgree)
 {
+    // Cause 3 lost its row; 11 is a user's code with a name, 12 one with
+    // only a long description; 10 and 99 have no row.
+    m_db.ExecuteSQL(QStringLiteral("DELETE FROM [refFStatisticalCause] WHERE [StatisticalCause] = 3 "
+                                   "OR [StatisticalCause] >= 10"));
+    Insert("refFStatisticalCause", {{"StatisticalCause", 11},
+                                    {"Abbr", QStringLiteral("FWK")},
+                                    {"Descr", QStringLiteral("Fireworks")},
+                                    {"Description", QStringLiteral("Fireworks and flares")}});
+    Insert("refFStatisticalCause", {{"StatisticalCause", 12}, {"Abbr", QStringLiteral("USER")},
+                                    {"Description", QStringLiteral("Long text only")}});
     struct Fire
     {
         int agency;
@@ -45,7 +59,7 @@ TEST_F(FireCauseShown, BrowserListingAndTextExportAgree)
     };
     std::vector<Fire> fires;
     for (int agency : {1, 3, 8}) {
-        for (int stored : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 99})
+        for (int stored : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 99})
             fires.push_back({agency, stored});
         fires.push_back({agency, QVariant()});
     }

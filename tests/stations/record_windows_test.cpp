@@ -146,4 +146,25 @@ TEST(FiresWindow, CauseShownAndStoredInTheAgencysNumbering)
     EXPECT_FALSE(m->setData(m->index(1, 7), "x", Qt::EditRole)); // Agency: not written
 }
 
+// A code the user adds to the cause code table while the browser is open is
+// named at the next read of its cells.
+TEST(FiresWindow, CauseCodeAddedWhileOpenIsNamed)
+{
+    Project p;
+    p.db()->ExecuteSQL(QStringLiteral("DELETE FROM [Fires]"));
+    p.db()->ExecuteSQL(QStringLiteral("DELETE FROM [refFStatisticalCause] WHERE [StatisticalCause] > 9"));
+    p.Insert("Fires", {{"FireNumber", QStringLiteral("A")}, {"AgencyID", 3},
+                       {"StatisticalCause", 11}, {"Discovery", QStringLiteral("2000-07-01 10:00:00")}});
+    CFiresSet rs(p.db());
+    rs.Open();
+    CFiresView view;
+    view.SetRecordset(&rs, nullptr);
+    RecordsetTableModel* m = view.Model();
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(Cell(m, 0, 2).toString(), "11");
+    p.Insert("refFStatisticalCause", {{"StatisticalCause", 11}, {"Abbr", QStringLiteral("FWK")},
+                                      {"Descr", QStringLiteral("Fireworks")}});
+    EXPECT_EQ(Cell(m, 0, 2).toString(), "11 Fireworks");
+}
+
 } // namespace
