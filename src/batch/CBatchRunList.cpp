@@ -460,7 +460,10 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
                 if (m_strRunFolder != runFolder)
                     RemoveLeftovers(runFolder);
                 m_strRunFolder = runFolder;
-                QTemporaryDir staging(StagingFolderTemplate(runFolder));
+                const QString stagingTemplate = StagingFolderTemplate(runFolder);
+                // Given back once the staging folder is gone.
+                const HandedOutNames stagingName(QFile::encodeName(stagingTemplate).toStdString());
+                QTemporaryDir staging(stagingTemplate);
                 if (!staging.isValid()) {
                     m_notes << CFormat("Run %d: nothing could be written into %s.", run.m_nRunID,
                                                  QDir::toNativeSeparators(runFolder).toUtf8().constData());
@@ -480,7 +483,6 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
         }
         // A run that wrote nothing leaves no empty folders behind.
         if (m_bAutoSave && !m_strRunFolder.isEmpty() && QDir(m_strRunFolder).isEmpty()) {
-            ReleaseTemporaryMarker(QFile::encodeName(m_strRunFolder).toStdString());
             QDir().rmdir(m_strRunFolder);
             QDir().rmdir(QFileInfo(m_strRunFolder).path()); // only when no other run wrote there
         }

@@ -4,6 +4,7 @@
 #include "database/ProjectHold.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
 #include "platform/file/WholeFileRename.h"
 
@@ -55,9 +56,13 @@ bool ReserveBeside(const QString& target, QString& reserved, QString* pError)
 {
     const QFileInfo info(target);
     RemoveLeftovers(info.absolutePath());
-    QTemporaryFile file(CompactCopyTemplate(info.absoluteFilePath()));
+    const QString name = CompactCopyTemplate(info.absoluteFilePath());
+    QTemporaryFile file(name);
     file.setAutoRemove(false);
-    if (!file.open())
+    const bool made = file.open();
+    // The copy keeps its folder's marker while it stands.
+    GiveBackTemporaryName(QFile::encodeName(made ? file.fileName() : name).toStdString());
+    if (!made)
         return Fail(pError,
                     QStringLiteral("Could not create a file in %1:\n%2")
                         .arg(QDir::toNativeSeparators(info.absolutePath()), file.errorString()));

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -300,6 +301,14 @@ std::string FolderOfPath(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The folder of path as temporaries beside it are named: up to and with
+// its last '/', or "" for a bare name.
+std::string FolderPrefixOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 // The folder that holds path as it stands now (a link to a folder followed).
 FileIdentity FolderIdentityOf(const std::string& path)
 {
@@ -308,20 +317,26 @@ FileIdentity FolderIdentityOf(const std::string& path)
 
 // The state files this process saved. A load of such a path reads the text
 // this process wrote, whatever now stands at the name (the fixed name stays
-// for readers outside the program). Each file is known by a descriptor held
-// open on the very file written: a number noted at the save would pass to
-// the next new file once another program saved over ours. Only a held file
-// is removed at close; fd is -1 where no descriptor could be had (none left,
-// or beyond this library's share), and such a file then stays.
+// for readers outside the program). At close a name is removed only while
+// it is still the very file written, so each file is pinned: by a
+// descriptor held open on it, or, beyond this library's share of
+// descriptors or with none left, by a second name of ours for it (a hard
+// link named as this process's temporary, beside it). Either keeps the file
+// alive, so no other file can take its number meanwhile: a number noted at
+// the save would pass to the next new file once another program saved over
+// ours. A killed process leaves its links to the sweep. Where neither pin
+// can be had (a file system without links), the file stays at close.
 struct SavedState
 {
-    int fd = -1;
-    unsigned long long order = 0; // the oldest hold is given up first
+    int fd = -1;      // held open on the file written, or -1
+    std::string link; // our other name of that file, or empty
     std::string text;
 };
 std::mutex g_savedMutex;
 std::map<std::string, SavedState> g_saved;
-unsigned long long g_saves = 0;
+// The process whose saves g_saved lists: a forked child inherits the list
+// of its parent, whose files are not the child's.
+pid_t g_savedBy = 0;
 
 // How many descriptors the held states may take: a quarter of the process's
 // limit, so a compile of many stations leaves the rest of the program its
@@ -347,10 +362,85 @@ int HoldOpen(const std::string& temp, int written)
     return fd;
 }
 
+// A second name, beside path, for the file that fd has open, linked from
+// the name from: a temporary's name of this process, which the sweep takes
+// once the process has ended. Empty where no link can be made, or when from
+// no longer stands for that file.
+std::string LinkPin(const std::string& from, const std::string& path, int fd)
+{
+    const std::string folder = FolderPrefixOf(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string link = MakeTemporaryName(folder, TemporaryKind::State);
+        if (::link(from.c_str(), link.c_str()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        if (PathIsHeldFile(link.c_str(), fd))
+            return link;
+        ::unlink(link.c_str());
+        return {};
+    }
+    return {};
+}
+
+// Whether path still stands for the file saved: the one held open, or the
+// one our link names (its number cannot pass to another file while the
+// link stands).
+bool StillSaved(const std::string& path, const SavedState& saved)
+{
+    if (saved.fd >= 0)
+        return PathIsHeldFile(path.c_str(), saved.fd);
+    return !saved.link.empty() &&
+           IsSameFile(IdentityAtPath(path.c_str()), IdentityAtPath(saved.link.c_str()));
+}
+
+// Lets go of what pins a saved state; the file at its name stays.
+void Unpin(SavedState& saved)
+{
+    if (saved.fd >= 0)
+        ::close(saved.fd);
+    if (!saved.link.empty())
+        ::unlink(saved.link.c_str());
+    saved.fd = -1;
+    saved.link.clear();
+}
+
+// Under g_savedMutex: in a forked child, forgets what the parent saved.
+// Only the child's copies of the descriptors go; the files and the links
+// stay the parent's.
+void ForgetInherited()
+{
+    const pid_t self = ::getpid();
+    if (g_savedBy == self)
+        return;
+    for (auto& entry : g_saved)
+        if (entry.second.fd >= 0)
+            ::close(entry.second.fd);
+    g_saved.clear();
+    g_savedBy = self;
+}
+
+// A process that ends normally takes its links along (the files stay);
+// one killed leaves them to the sweep. Skipped while a save is under way.
+void LetGoOfLinksAtExit()
+{
+    const std::unique_lock<std::mutex> lock(g_savedMutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
+    ForgetInherited();
+    for (auto& entry : g_saved)
+        if (!entry.second.link.empty()) {
+            ::unlink(entry.second.link.c_str());
+            entry.second.link.clear();
+        }
+}
+
 // Under g_savedMutex: what this process saved at path (any spelling of its
 // folder), or the end.
 std::map<std::string, SavedState>::iterator FindSaved(const std::string& path)
 {
+    ForgetInherited();
     const auto exact = g_saved.find(path);
     if (exact != g_saved.end() || g_saved.empty())
         return exact;
@@ -364,45 +454,40 @@ std::map<std::string, SavedState>::iterator FindSaved(const std::string& path)
 }
 
 // Under g_savedMutex: removes the saved state's file while it is still the
-// file held, then forgets it.
+// file saved, then forgets it.
 void RemoveSaved(std::map<std::string, SavedState>::iterator it)
 {
-    if (it->second.fd >= 0) {
-        if (PathIsHeldFile(it->first.c_str(), it->second.fd))
-            ::unlink(it->first.c_str());
-        ::close(it->second.fd);
-    }
+    if (StillSaved(it->first, it->second))
+        ::unlink(it->first.c_str());
+    Unpin(it->second);
     g_saved.erase(it);
 }
 
-// Notes that path now holds text, saved by this process and held by fd (or
-// -1). What was held for it before is given up; beyond the hold limit so is
-// the oldest hold.
-void NoteSaved(const std::string& path, int fd, std::string text)
+// Notes that path now holds text, saved by this process and pinned by fd
+// or link (or neither). What pinned the file saved there before is let go.
+// Beyond the descriptors' share the new file is pinned by a link instead.
+void NoteSaved(const std::string& path, int fd, std::string link, std::string text)
 {
     const std::lock_guard<std::mutex> lock(g_savedMutex);
     const auto found = FindSaved(path);
     if (found != g_saved.end()) {
-        if (found->second.fd >= 0)
-            ::close(found->second.fd);
+        Unpin(found->second);
         g_saved.erase(found);
     }
     if (fd >= 0) {
-        size_t held = 0;
-        auto oldest = g_saved.end();
-        for (auto it = g_saved.begin(); it != g_saved.end(); ++it) {
-            if (it->second.fd < 0)
-                continue;
-            ++held;
-            if (oldest == g_saved.end() || it->second.order < oldest->second.order)
-                oldest = it;
-        }
-        if (held + 1 > HoldLimit() && oldest != g_saved.end()) {
-            ::close(oldest->second.fd);
-            oldest->second.fd = -1;
+        const size_t held = size_t(std::count_if(g_saved.begin(), g_saved.end(),
+                                                 [](const auto& entry) { return entry.second.fd >= 0; }));
+        if (held >= HoldLimit()) {
+            link = LinkPin(path, path, fd);
+            ::close(fd);
+            fd = -1;
         }
     }
-    g_saved[path] = SavedState{fd, ++g_saves, std::move(text)};
+    if (!link.empty()) {
+        static const bool atExit = std::atexit(LetGoOfLinksAtExit) == 0;
+        (void)atExit;
+    }
+    g_saved[path] = SavedState{fd, std::move(link), std::move(text)};
 }
 
 // Forgets what was saved at path (something else than a state file of ours
@@ -413,8 +498,7 @@ void ForgetSaved(const std::string& path)
     const auto found = FindSaved(path);
     if (found == g_saved.end())
         return;
-    if (found->second.fd >= 0)
-        ::close(found->second.fd);
+    Unpin(found->second);
     g_saved.erase(found);
 }
 
@@ -432,11 +516,12 @@ bool ReadSavedText(const std::string& path, std::string& text)
 
 // Creates the temporary beside path, named by the temporaries' rule so that
 // the program can remove what a killed save left: created as any new file
-// is, so its mode follows the umask.
+// is, so its mode follows the umask. Its name is never given back: the
+// folder's marker stays while the process runs (states go only into project
+// folders, so these stay few), and a save then needs no descriptor for it.
 int CreateTemporary(const char* path, std::string& temp)
 {
-    const char* slash = std::strrchr(path, '/');
-    const std::string folder = slash ? std::string(path, size_t(slash - path) + 1) : std::string();
+    const std::string folder = FolderPrefixOf(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = MakeTemporaryName(folder, TemporaryKind::State);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -457,6 +542,7 @@ void RemoveSavedStateFiles(const char* folder)
     if (!dir.valid)
         return;
     const std::lock_guard<std::mutex> lock(g_savedMutex);
+    ForgetInherited();
     for (auto it = g_saved.begin(); it != g_saved.end();) {
         const auto next = std::next(it);
         if (IsSameFile(FolderIdentityOf(it->first), dir))
@@ -537,7 +623,10 @@ short CTarvex::SaveState(const char* path)
         int error = WriteEveryByte(fd, text.data(), text.size());
         if (!error && calls.sync(fd) != 0 && errno != EINVAL)
             error = errno;
+        // Pinned before the rename, while the temporary is surely ours: a
+        // link where no descriptor is left.
         const int held = error ? -1 : HoldOpen(temp, fd);
+        std::string link = error || held >= 0 ? std::string() : LinkPin(temp, path, fd);
         if (calls.close(fd) != 0 && !error)
             error = errno;
         if (!error && calls.rename(temp.c_str(), path) != 0)
@@ -545,10 +634,12 @@ short CTarvex::SaveState(const char* path)
         if (error) {
             if (held >= 0)
                 ::close(held);
+            if (!link.empty())
+                ::unlink(link.c_str());
             ::unlink(temp.c_str());
             return fail(error);
         }
-        NoteSaved(path, held, text);
+        NoteSaved(path, held, std::move(link), text);
         if (const int folderError = SyncStateFolder(path)) {
             ReportNotDurable(path, folderError);
             return 0;

@@ -14,9 +14,9 @@ CTARVEX_API StateFileReporter SetStateFileReporter(StateFileReporter reporter);
 
 // Removes the state files this process saved in folder (any spelling of it),
 // each only while it is still the file this process saved: another
-// program's state files, and its temporaries, stay. Until then a load of
-// such a path reads the file this process saved, whatever another program
-// put at the name since.
+// program's state files, and its temporaries, stay, and so do those a
+// forked child's parent saved. Until then a load of such a path reads the
+// file this process saved, whatever another program put at the name since.
 CTARVEX_API void RemoveSavedStateFiles(const char* folder);
 // The same for the one state file at path.
 CTARVEX_API void RemoveSavedStateFile(const char* path);

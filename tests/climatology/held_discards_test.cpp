@@ -21,6 +21,8 @@ namespace {
 
 const QByteArray kOurs = "Discards for Station: ST1\n 6/15/2001\t2 lightning caused fires\n";
 const QByteArray kTheirs = "Discards for Station: OTHER PROGRAM'S STATION\n";
+// Another program's listing for the same station, with a fire more.
+const QByteArray kOursAndMore = kOurs + " 7/02/2001\t1 human caused fires\n";
 
 QByteArray HeldBytes(const QString& path)
 {
@@ -28,16 +30,21 @@ QByteArray HeldBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Puts another program's file at path, as a writer of its own would: a
-// new file renamed over the name.
-void PutTheirsAt(const QString& path)
+// Puts another program's file holding bytes at path, as a writer of its
+// own would: a new file renamed over the name.
+void PutAt(const QString& path, const QByteArray& bytes)
 {
     const QString theirs = path + QStringLiteral(".theirs");
     QFile file(theirs);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(kTheirs);
+    file.write(bytes);
     file.close();
     ASSERT_EQ(std::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+void PutTheirsAt(const QString& path)
+{
+    PutAt(path, kTheirs);
 }
 
 // The writer's rename goes through, and another program's file then takes
@@ -47,6 +54,15 @@ int RenameThenReplaced(const char* from, const char* to)
     if (std::rename(from, to) != 0)
         return -1;
     PutTheirsAt(QFile::decodeName(to));
+    return 0;
+}
+
+// The same with another program's listing that begins as ours and goes on.
+int RenameThenLengthened(const char* from, const char* to)
+{
+    if (std::rename(from, to) != 0)
+        return -1;
+    PutAt(QFile::decodeName(to), kOursAndMore);
     return 0;
 }
 
@@ -73,6 +89,8 @@ TEST(HeldDiscards, ShownAndRemovedOnlyWhileTheNameIsTheListingWritten)
         {"replaced while shown", nullptr, true, false, kTheirs, QString()},
         {"replaced as written", RenameThenReplaced, false, false, kTheirs,
          QStringLiteral("Another file stands at its name.")},
+        {"replaced as written by one that goes on past ours", RenameThenLengthened, false, false, kOursAndMore,
+         QStringLiteral("Another file stands at its name.")},
         {"write refused", RenameRefused, false, false, "<missing>",
          QString::fromLocal8Bit(std::strerror(EACCES))},
     };
@@ -93,8 +111,9 @@ TEST(HeldDiscards, ShownAndRemovedOnlyWhileTheNameIsTheListingWritten)
             PutTheirsAt(path);
 
         EXPECT_EQ(listing.StillHeld(), c.held);
-        if (c.held)
+        if (c.held) {
             EXPECT_EQ(HeldBytes(listing.Path()), kOurs);
+        }
         if (c.reason.isEmpty()) {
             EXPECT_TRUE(p.prompt.m_shown.empty());
         } else {

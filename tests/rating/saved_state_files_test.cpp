@@ -10,10 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -25,6 +30,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A low limit of descriptors, so that a test reaches the held states' share
+// (a quarter of it) soon.
+constexpr rlim_t kLowLimit = 64;
+constexpr size_t kShare = kLowLimit / 4;
 
 class SavedStateFiles : public ::testing::Test
 {
@@ -54,35 +64,43 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    static std::string Joined(const std::vector<std::string>& names)
+    {
+        std::string text;
+        for (const std::string& name : names)
+            text += (text.empty() ? "" : " ") + name;
+        return text.empty() ? "nothing" : text;
+    }
+    // Closes dir: what this process left there, as a fault, or "".
+    static std::string LeftAtClose(const fs::path& dir)
+    {
+        RemoveSavedStateFiles(dir.c_str());
+        const std::vector<std::string> left = Entries(dir);
+        return left.empty() ? std::string() : "left at close: " + Joined(left);
+    }
     static void Save(const fs::path& path)
     {
         CTarvex tarvex;
         ASSERT_EQ(tarvex.SaveState(path.c_str()), 0) << path;
     }
-    // Saves path from a process of its own, as another program would.
-    static void SaveElsewhere(const fs::path& path) { SaveElsewhereWithKbdi(path, -1); }
-    static void SaveElsewhereWithKbdi(const fs::path& path, int kbdi)
-    {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            CTarvex tarvex;
-            if (kbdi >= 0)
-                tarvex.State()->m_nKBDI = kbdi;
-            ::_exit(tarvex.SaveState(path.c_str()) == 0 ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-
-    // Saves a state whose KBDI is kbdi at path.
-    static void SaveWithKbdi(const fs::path& path, int kbdi)
+    // Saves a state whose KBDI is kbdi (-1: the initial one) at path.
+    static bool SavedWithKbdi(const fs::path& path, int kbdi)
     {
         CTarvex tarvex;
-        tarvex.State()->m_nKBDI = kbdi;
-        ASSERT_EQ(tarvex.SaveState(path.c_str()), 0) << path;
+        if (kbdi >= 0)
+            tarvex.State()->m_nKBDI = kbdi;
+        return tarvex.SaveState(path.c_str()) == 0;
     }
+    static void SaveWithKbdi(const fs::path& path, int kbdi) { ASSERT_TRUE(SavedWithKbdi(path, kbdi)) << path; }
+    // Saves path from a process of its own, as another program would; what
+    // went wrong, or "".
+    static std::string SavedElsewhere(const fs::path& path, int kbdi = -1)
+    {
+        return InChild([&] { return SavedWithKbdi(path, kbdi) ? "" : path.string() + ": not saved elsewhere"; });
+    }
+    static void SaveElsewhere(const fs::path& path) { ASSERT_EQ(SavedElsewhere(path), ""); }
+    static void SaveElsewhereWithKbdi(const fs::path& path, int kbdi) { ASSERT_EQ(SavedElsewhere(path, kbdi), ""); }
+
     // The KBDI of the state a load of path gives, or -1 when it gives none.
     static int LoadedKbdi(const fs::path& path)
     {
@@ -116,16 +134,80 @@ protected:
         }
         return {};
     }
-    // Runs check in a process of its own; its exit status.
-    static int InChild(const std::function<int()>& check)
+    // Runs check in a process of its own; what it found wrong, or "".
+    static std::string InChild(const std::function<std::string()>& check)
     {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return std::string("no pipe to a child: ") + std::strerror(errno);
         const pid_t pid = ::fork();
-        if (pid == 0)
-            ::_exit(check());
+        if (pid == 0) {
+            ::close(fds[0]);
+            const std::string fault = check();
+            for (size_t at = 0; at < fault.size();) {
+                const ssize_t n = ::write(fds[1], fault.data() + at, fault.size() - at);
+                if (n <= 0)
+                    break;
+                at += size_t(n);
+            }
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        std::string fault;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno != EINTR)
+                break;
+            if (n > 0)
+                fault.append(buffer, size_t(n));
+        }
+        ::close(fds[0]);
         int status = 0;
         if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
+            return fault + " (the child process did not end normally)";
+        return fault;
+    }
+    // Lowers this process's limit of descriptors to kLowLimit; what went
+    // wrong, or "".
+    static std::string LowerDescriptorLimit()
+    {
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = kLowLimit;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return std::string("the limit of descriptors could not be lowered: ") + std::strerror(errno);
+        return {};
+    }
+    // How many descriptors of this process have one of files open.
+    static size_t DescriptorsOn(const std::vector<fs::path>& files)
+    {
+        std::vector<std::pair<dev_t, ino_t>> wanted;
+        for (const fs::path& file : files) {
+            struct stat st {};
+            if (::lstat(file.c_str(), &st) == 0)
+                wanted.emplace_back(st.st_dev, st.st_ino);
+        }
+        size_t count = 0;
+        for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+            struct stat st {};
+            const int fd = std::atoi(e.path().filename().c_str());
+            if (::fstat(fd, &st) == 0 &&
+                std::find(wanted.begin(), wanted.end(), std::make_pair(st.st_dev, st.st_ino)) != wanted.end())
+                ++count;
+        }
+        return count;
+    }
+    // Saves count states named prefix0.nfd... in dir; the paths, or empty
+    // after a failure.
+    static std::vector<fs::path> SaveStates(const fs::path& dir, const std::string& prefix, int count, int kbdi)
+    {
+        std::vector<fs::path> states;
+        for (int i = 0; i < count; ++i) {
+            states.push_back(dir / (prefix + std::to_string(i) + ".nfd"));
+            if (!SavedWithKbdi(states.back(), kbdi))
+                return {};
+        }
+        return states;
     }
 
     fs::path m_project;
@@ -163,36 +245,60 @@ TEST_F(SavedStateFiles, OnlyThisProcesssStateFilesOfTheFolderGo)
     RemoveSavedStateFiles("");
 }
 
-// Another program saves our station's state twice, its second file getting
-// the number our file had, as ext4 hands a number out again at once: our
-// close leaves its file, for ours is known by the descriptor held on it.
+// Another program's close removes every state file of the folder, then it
+// saves our station's state twice, its second file getting the number our
+// file had, as ext4 hands a number out again at once: our close leaves its
+// file, for ours is known by what pins it (a descriptor held on it, or,
+// beyond the descriptors' share, a link of ours), never by a number.
 TEST_F(SavedStateFiles, AnotherProgramsStateWithOurFilesOldNumberStaysAtClose)
 {
-    std::vector<fs::path> kept;
     {
+        std::vector<fs::path> kept;
         const fs::path probe = MakeFile(m_other, "probe", "x");
         const ino_t number = NumberOf(probe);
         fs::remove(probe);
         if (FileWithNumber(m_other, number, "x", kept).empty())
             GTEST_SKIP() << "this file system does not hand out a file's number again";
     }
+    for (const bool beyondShare : {false, true}) {
+        SCOPED_TRACE(beyondShare ? "beyond the descriptors' share" : "held open");
+        EXPECT_EQ(InChild([&]() -> std::string {
+                      if (std::string fault = LowerDescriptorLimit(); !fault.empty())
+                          return fault;
+                      if (beyondShare && SaveStates(m_project, "F", int(kShare), -1).empty())
+                          return "the states that fill the share were not saved";
+                      const fs::path state = m_project / "042401.nfd";
+                      if (!SavedWithKbdi(state, -1))
+                          return state.string() + ": not saved";
+                      const ino_t ours = NumberOf(state);
+                      for (const auto& e : fs::directory_iterator(m_project))
+                          if (e.path().extension() == ".nfd")
+                              fs::remove(e.path());
+                      // Its first save takes the name; its second is made
+                      // until it has our file's number (which only a file
+                      // given up can pass on), then put in.
+                      if (::rename(MakeFile(m_project, "first", "1\n").c_str(), state.c_str()) != 0)
+                          return std::string("their first save: ") + std::strerror(errno);
+                      const std::string theirs = "theirs\n";
+                      std::vector<fs::path> kept;
+                      fs::path second = FileWithNumber(m_project, ours, theirs, kept);
+                      if (second.empty())
+                          second = MakeFile(m_project, "second", theirs);
+                      if (::rename(second.c_str(), state.c_str()) != 0)
+                          return std::string("their second save: ") + std::strerror(errno);
+                      for (const fs::path& path : kept)
+                          fs::remove(path);
 
-    const fs::path state = m_project / "042401.nfd";
-    Save(state);
-    const ino_t ours = NumberOf(state);
-    // Its first save replaces ours; its second is made until it has our
-    // file's number (which only a file given up can pass on), then put in.
-    ASSERT_EQ(::rename(MakeFile(m_project, "first", "1\n").c_str(), state.c_str()), 0);
-    const std::string theirs = "theirs\n";
-    fs::path second = FileWithNumber(m_project, ours, theirs, kept);
-    if (second.empty())
-        second = MakeFile(m_project, "second", theirs);
-    ASSERT_EQ(::rename(second.c_str(), state.c_str()), 0);
-    for (const fs::path& path : kept)
-        fs::remove(path);
-
-    RemoveSavedStateFiles(m_project.c_str());
-    EXPECT_EQ(statefiletest::ReadWhole(state), theirs);
+                      RemoveSavedStateFiles(m_project.c_str());
+                      if (statefiletest::ReadWhole(state) != theirs)
+                          return state.string() + ": another program's state was removed at our close";
+                      return {};
+                  }),
+                  "");
+        std::error_code ec;
+        fs::remove_all(m_project, ec);
+        fs::create_directory(m_project);
+    }
 }
 
 // A state this process saved is read back as it saved it, whatever another
@@ -231,71 +337,121 @@ TEST_F(SavedStateFiles, ALoadReadsWhatThisProcessSavedNotWhatStandsAtTheName)
     EXPECT_EQ(LoadedKbdi(m_project / "OTHER.nfd"), 333);
 }
 
-// Where no descriptor is left for a saved state, or the held states have
-// taken their share, the state is still saved at its name for readers
-// outside the program and read back as this process wrote it, whatever
-// stands at the name since, but it is not removed at close; the states held
-// are.
-TEST_F(SavedStateFiles, AStateSavedWithoutADescriptorIsReadAsOursButNotRemoved)
+// A compile of more stations than the held states' share of descriptors
+// holds that share and no more, yet every state this process saved goes at
+// close, but those another program saved over since, which are never read
+// as ours either.
+TEST_F(SavedStateFiles, EveryStateSavedBeyondTheDescriptorsShareGoesAtClose)
 {
-    enum Fault { SaveFailed = 1, NotAtItsName, TheirsRead, HeldNotRead, RemovedAtClose, HeldNotRemoved };
-    const fs::path unheld = m_project / "UNHELD.nfd";
-    const fs::path held = m_project / "HELD.nfd";
-    const auto save = [](const fs::path& path) {
-        CTarvex tarvex;
-        return tarvex.SaveState(path.c_str()) == 0;
-    };
-    // What went wrong once both are saved, or 0.
-    const auto verdict = [&] {
-        CTarvex tarvex;
-        if (!fs::exists(unheld))
-            return int(NotAtItsName);
-        // Another program's file at the name is not what a load reads.
-        fs::remove(unheld);
-        SaveElsewhereWithKbdi(unheld, 333);
-        if (tarvex.LoadState(unheld.c_str()) != 1 || tarvex.State()->m_nKBDI == 333)
-            return int(TheirsRead);
-        if (tarvex.LoadState(held.c_str()) != 1)
-            return int(HeldNotRead);
-        RemoveSavedStateFiles(m_project.c_str());
-        if (!fs::exists(unheld))
-            return int(RemovedAtClose);
-        return fs::exists(held) ? int(HeldNotRemoved) : 0;
-    };
-    // A low limit, so that the test reaches it soon.
-    const auto lowLimit = [] {
-        struct rlimit limit {};
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-        limit.rlim_cur = 64;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    };
+    EXPECT_EQ(InChild([&]() -> std::string {
+                  if (std::string fault = LowerDescriptorLimit(); !fault.empty())
+                      return fault;
+                  const std::vector<fs::path> states = SaveStates(m_project, "S", 40, 111);
+                  if (states.empty())
+                      return "the states were not saved";
+                  if (const size_t held = DescriptorsOn(states); held != kShare)
+                      return std::to_string(held) + " descriptors held on 40 saved states, not the share of " +
+                             std::to_string(kShare);
+                  // Another program saves over one state held open and one
+                  // beyond the share.
+                  const std::vector<fs::path> theirs = {states.front(), states.back()};
+                  for (const fs::path& state : theirs) {
+                      if (std::string fault = SavedElsewhere(state, 333); !fault.empty())
+                          return fault;
+                      if (LoadedKbdi(state) != 111)
+                          return state.string() + ": another program's state was read as ours";
+                  }
+                  RemoveSavedStateFiles(m_project.c_str());
+                  if (const auto left = Entries(m_project); left != std::vector<std::string>{"S0.nfd", "S39.nfd"})
+                      return "left at close: " + Joined(left) +
+                             "; only S0.nfd and S39.nfd, saved over by another program, should be";
+                  for (const fs::path& state : theirs)
+                      if (LoadedKbdi(state) != 333)
+                          return state.string() + ": another program's state was changed at our close";
+                  return {};
+              }),
+              "");
+}
 
-    // Every descriptor taken but the one the temporary needs.
-    EXPECT_EQ(InChild([&] {
-                  lowLimit();
-                  if (!save(held))
-                      return int(SaveFailed);
+// With no descriptor left to hold it, a state is still saved, and removed
+// at close.
+TEST_F(SavedStateFiles, AStateSavedWithNoDescriptorLeftGoesAtClose)
+{
+    EXPECT_EQ(InChild([&]() -> std::string {
+                  if (std::string fault = LowerDescriptorLimit(); !fault.empty())
+                      return fault;
+                  const fs::path held = m_project / "HELD.nfd";
+                  const fs::path unheld = m_project / "UNHELD.nfd";
+                  if (!SavedWithKbdi(held, -1))
+                      return held.string() + ": not saved";
+                  // Every descriptor taken but the one the temporary needs.
                   std::vector<int> taken;
                   for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
                       taken.push_back(fd);
                   ::close(taken.back());
                   taken.pop_back();
-                  const bool saved = save(unheld);
+                  const bool saved = SavedWithKbdi(unheld, -1);
                   for (const int fd : taken)
                       ::close(fd);
-                  return saved ? verdict() : int(SaveFailed);
+                  if (!saved)
+                      return unheld.string() + ": not saved with one descriptor left";
+                  if (DescriptorsOn({unheld}) != 0)
+                      return unheld.string() + ": held open although no descriptor was left";
+                  return LeftAtClose(m_project);
               }),
-              0);
-    // The held states have taken a quarter of the limit: the oldest gives
-    // its hold up to the newest.
-    EXPECT_EQ(InChild([&] {
-                  lowLimit();
-                  if (!save(unheld))
-                      return int(SaveFailed);
-                  for (int i = 0; i < 15; ++i)
-                      if (!save(m_project / ("S" + std::to_string(i) + ".nfd")))
-                          return int(SaveFailed);
-                  return save(held) ? verdict() : int(SaveFailed);
+              "");
+}
+
+// A child forked after the saves inherits its parent's list of them, and
+// its descriptors: its close removes its own states only, and leaves the
+// parent's close whole.
+TEST_F(SavedStateFiles, AForkedChildLeavesItsParentsStates)
+{
+    EXPECT_EQ(InChild([&]() -> std::string {
+                  if (std::string fault = LowerDescriptorLimit(); !fault.empty())
+                      return fault;
+                  // Held open, and beyond the share.
+                  const std::vector<fs::path> states = SaveStates(m_project, "S", int(kShare) + 4, 111);
+                  if (states.empty())
+                      return "the parent's states were not saved";
+                  const std::string childFault = InChild([&]() -> std::string {
+                      RemoveSavedStateFile(states.back().c_str());
+                      RemoveSavedStateFiles(m_project.c_str());
+                      const fs::path own = m_project / "CHILD.nfd";
+                      if (!SavedWithKbdi(own, 222))
+                          return own.string() + ": not saved by the child";
+                      RemoveSavedStateFiles(m_project.c_str());
+                      if (fs::exists(own))
+                          return own.string() + ": the child's own state was left at its close";
+                      return {};
+                  });
+                  if (!childFault.empty())
+                      return childFault;
+                  for (const fs::path& state : states)
+                      if (!fs::exists(state))
+                          return state.string() + ": the parent's state was removed by its forked child";
+                  return LeftAtClose(m_project);
               }),
-              0);
+              "");
+}
+
+// A process that ends without closing its project leaves its states, but
+// nothing else of its own beside them.
+TEST_F(SavedStateFiles, AProcessThatEndsNormallyLeavesOnlyItsStates)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const bool saved = LowerDescriptorLimit().empty() && !SaveStates(m_project, "S", int(kShare) + 2, -1).empty();
+        std::exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the states were not saved";
+    std::vector<std::string> states;
+    for (size_t i = 0; i < kShare + 2; ++i)
+        states.push_back("S" + std::to_string(i) + ".nfd");
+    std::sort(states.begin(), states.end());
+    EXPECT_EQ(Entries(m_project), states);
 }

@@ -33,6 +33,16 @@ inline bool IsOwnMarker(const QString& name)
     return IsMarker(name, &pid) && pid == ::getpid();
 }
 
+// The markers this process holds in folder, by name.
+inline QStringList OwnMarkers(const QString& folder)
+{
+    QStringList found;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        if (IsOwnMarker(name))
+            found << name;
+    return found;
+}
+
 // The names in folder, hidden and system ones too, sorted by name; the
 // markers this process holds (TemporaryNames.h) left out.
 inline QStringList EntriesOf(const QString& folder)

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -56,14 +55,16 @@ QByteArray ReportFolderBytes(const QString& folder)
     return bytes;
 }
 
-// Removes a claim file while it is still the one fd holds, and lets go of
-// the descriptor.
+// Removes a claim file while it is still the one fd holds, lets go of the
+// descriptor, and gives the claim's name back.
 void DropClaim(std::string& claim, int& fd)
 {
     if (!claim.empty() && PathIsHeldFile(claim.c_str(), fd))
         ::unlink(claim.c_str());
     if (fd >= 0)
         ::close(fd);
+    if (!claim.empty())
+        GiveBackTemporaryName(claim);
     claim.clear();
     fd = -1;
 }
@@ -112,8 +113,12 @@ std::string NewClaim(const QByteArray& dir, int* fd)
         *fd = ::open(claim.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (*fd >= 0)
             return claim;
-        if (errno != EEXIST)
+        const int error = errno;
+        GiveBackTemporaryName(claim);
+        if (error != EEXIST) {
+            errno = error;
             return {};
+        }
     }
     errno = EEXIST;
     return {};
@@ -132,18 +137,19 @@ bool NoLinksHere(int error)
 int TakeName(const QByteArray& path, std::string& claim, int& claimFd, HeldName* held)
 {
     if (!claim.empty()) {
-        const int linked = Link(claim.c_str(), path.constData());
+        const int error = Link(claim.c_str(), path.constData()) == 0 ? 0 : errno;
         // Over NFS a link retried after a lost answer says EEXIST although
         // it was made: the name is ours when it is the claim's file.
-        if (linked == 0 || (errno == EEXIST && PathIsHeldFile(path.constData(), claimFd))) {
+        if (error == 0 || (error == EEXIST && PathIsHeldFile(path.constData(), claimFd))) {
             *held = HeldName{claim, claimFd, ::getpid()};
             claim.clear();
             claimFd = -1;
             return 1;
         }
-        if (errno == EEXIST)
+        // Taken, even when another program has removed it since.
+        if (error == EEXIST)
             return 0;
-        if (!NoLinksHere(errno))
+        if (!NoLinksHere(error))
             return -1;
         DropClaim(claim, claimFd);
     }
@@ -182,9 +188,7 @@ char* GetTempReportFileName(const QString& folder)
     int claimFd = -1;
     std::string claim = NewClaim(dir, &claimFd);
     for (int counter = 0; counter < INT_MAX; ++counter) {
-        char name[32];
-        std::snprintf(name, sizeof name, "VTL%05d.txt", counter);
-        const QByteArray path = dir + name;
+        const QByteArray path = dir + QByteArray::fromStdString(ReportFileName(counter));
         HeldName held;
         const int taken = TakeName(path, claim, claimFd, &held);
         if (taken == 0)

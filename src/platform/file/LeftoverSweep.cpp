@@ -1,6 +1,7 @@
 #include "platform/file/LeftoverSweep.h"
 
 #include "platform/file/FileIdentity.h"
+#include "platform/file/FolderMarkers.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileSetRecovery.h"
 
@@ -43,14 +44,15 @@ std::vector<std::string> NamesIn(const std::string& folder)
     return names;
 }
 
-// Removes the other names of the claim file fd holds open in folder. The
-// descriptor keeps the file alive, so what matches it is that very file.
-void RemoveLinksOf(const std::string& folder, const std::vector<std::string>& names, const std::string& self,
-                   int fd)
+// Removes the report names the claim file fd holds open in folder still
+// stands for. The descriptor keeps the file alive, so what matches it is
+// that very file; a name of any other spelling (a link someone made) is not
+// the claim's and stays.
+void RemoveClaimedNames(const std::string& folder, const std::vector<std::string>& names, int fd)
 {
     for (const std::string& name : names) {
         const std::string path = folder + name;
-        if (name != self && PathIsHeldFile(path.c_str(), fd))
+        if (IsReportFileName(name) && PathIsHeldFile(path.c_str(), fd))
             ::unlink(path.c_str());
     }
 }
@@ -78,7 +80,7 @@ void RemoveLeftover(const std::string& dir, const std::vector<std::string>& name
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             if (PathIsHeldFile(path.c_str(), fd))
-                RemoveLinksOf(dir, names, name, fd);
+                RemoveClaimedNames(dir, names, fd);
             ::close(fd);
         }
     }
@@ -116,7 +118,7 @@ void RemoveLeftovers(const std::string& folder)
     for (const auto& [pid, owned] : byProcess) {
         // Its markers, listed after these names, must all be ours first.
         EndedProcessLocks locks;
-        if (!TakeEndedProcessLocks(dir, OwnHostHash(), pid, &locks))
+        if (!TryLockAllMarkers(dir, OwnHostHash(), pid, &locks))
             continue;
         for (const std::string* name : owned.names) {
             TemporaryName parsed;

@@ -6,9 +6,11 @@
 // TemporaryNames.h that a process of this machine left when it ended:
 // files, and staging folders with what is in them. A file set such a process
 // left half renamed is finished or undone first, as its list says. A
-// process has ended only when its pid is gone here and the sweep has taken
-// the lock of each of its markers (TemporaryNames.h), which then go too.
-// Another machine's names, a running process's, a link, and any other name
-// stay. A claim goes with the name it still holds (the holder never wrote
-// it); a name its holder wrote is no longer the claim's and stays.
+// process has no name left there once the sweep has taken the lock of each
+// of its markers (FolderMarkers.h), which then go too, whatever its pid
+// says here; without a marker, once its pid is gone here. Another machine's
+// names, a running process's, a link, and any other name stay. A claim
+// goes with the report name it still holds (the holder never wrote it); a
+// name its holder wrote is no longer the claim's, and a name of another
+// spelling linked to a claim is not the claim's: both stay.
 void RemoveLeftovers(const std::string& folder);

@@ -1,22 +1,18 @@
 #include "platform/file/TemporaryNames.h"
 
-#include "platform/file/FileIdentity.h"
+#include "platform/file/FolderMarkers.h"
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,7 +37,7 @@ const KindEntry kKinds[] = {
     // own recovery, which needs both.
     {TemporaryKind::SetAside, "old", false, false},
     {TemporaryKind::SetList, "set", false, false},
-    // Taken by the sweep only with its lock (TakeEndedProcessLocks).
+    // Taken by the sweep only with its lock (TryLockAllMarkers).
     {TemporaryKind::Live, "live", false, true},
 };
 
@@ -67,8 +63,8 @@ std::string FolderPrefix(const std::string& folder)
     return folder.empty() || folder.back() == '/' ? folder : folder + '/';
 }
 
-// A marker is hidden: it stands in every folder the process writes in for
-// as long as it runs, and listings of what a folder holds skip it.
+// A marker is hidden: it stands in a folder while the process has names
+// there, and listings of what a folder holds skip it.
 constexpr char kMarkerDot = '.';
 
 std::string NamePrefix(const std::string& folder, TemporaryKind kind)
@@ -84,128 +80,6 @@ std::string NamePrefix(const std::string& folder, TemporaryKind kind)
 std::string NewName(const std::string& folder, TemporaryKind kind)
 {
     return NamePrefix(folder, kind) + std::to_string(g_counter++) + '.' + EntryOf(kind).suffix;
-}
-
-// Locks the whole of a marker: only its maker and sweeps lock one.
-bool LockWhole(int fd, short type)
-{
-    struct flock range {};
-    range.l_type = type;
-    range.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
-}
-
-// A marker this process holds (pid: a forked child has its own; what it
-// inherited stays its parent's and is left alone).
-struct Marker
-{
-    long long pid;
-    std::string folder; // as the names carry it, with its '/'
-    std::string path;
-    int fd;
-};
-
-struct MarkerTable
-{
-    std::mutex mutex;
-    std::vector<Marker> markers;
-    MarkerMadeHook hook = nullptr;
-};
-
-void RemoveOwnMarkers();
-
-// Never destroyed: a thread may still make a name while the process exits.
-MarkerTable& Markers()
-{
-    static MarkerTable* const table = [] {
-        auto* made = new MarkerTable;
-        std::atexit(RemoveOwnMarkers);
-        return made;
-    }();
-    return *table;
-}
-
-// Lets go of this process's markers that match: each goes while it still
-// stands at its path, and its lock with its descriptor.
-template <typename Match>
-void LetGoOfMarkers(std::vector<Marker>& markers, Match match)
-{
-    const long long pid = ::getpid();
-    for (auto it = markers.begin(); it != markers.end();) {
-        if (it->pid != pid || !match(*it)) {
-            ++it;
-            continue;
-        }
-        if (PathIsHeldFile(it->path.c_str(), it->fd))
-            ::unlink(it->path.c_str());
-        ::close(it->fd);
-        it = markers.erase(it);
-    }
-}
-
-// Removes this process's markers in folder (null: in every folder).
-void RemoveOwnMarkers(const std::string* folder)
-{
-    MarkerTable& table = Markers();
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    LetGoOfMarkers(table.markers, [&](const Marker& marker) { return !folder || marker.folder == *folder; });
-}
-
-// A process that ends normally takes its markers along; a killed one
-// leaves them, unlocked, to the sweep.
-void RemoveOwnMarkers()
-{
-    RemoveOwnMarkers(nullptr);
-}
-
-// A new marker in folder, locked: its descriptor, or -1 where the folder
-// takes none.
-int MakeMarker(const std::string& folder, std::string* path, MarkerMadeHook hook)
-{
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        *path = NewName(folder, TemporaryKind::Live);
-        const int fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return -1; // a folder no temporary can be made in anyway
-        }
-        if (hook)
-            hook(path->c_str());
-        const bool locked = LockWhole(fd, F_WRLCK);
-        const int error = errno;
-        // A sweep took it between the two: another one.
-        if (locked && PathIsHeldFile(path->c_str(), fd))
-            return fd;
-        if (!locked && PathIsHeldFile(path->c_str(), fd))
-            ::unlink(path->c_str());
-        ::close(fd);
-        // A file system without locks: names are judged by the pid
-        // alone there, as before markers.
-        if (!locked && error != EAGAIN && error != EACCES)
-            return -1;
-    }
-    return -1;
-}
-
-// Makes sure this process holds a marker standing in folder before it
-// names a temporary there.
-void HoldMarker(const std::string& folder)
-{
-    const std::string dir = FolderPrefix(folder);
-    MarkerTable& table = Markers();
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    const long long pid = ::getpid();
-    for (const Marker& marker : table.markers)
-        if (marker.pid == pid && marker.folder == dir && PathIsHeldFile(marker.path.c_str(), marker.fd))
-            return;
-    // Markers no longer at their paths (a folder removed) hold nothing.
-    LetGoOfMarkers(table.markers,
-                   [](const Marker& marker) { return !PathIsHeldFile(marker.path.c_str(), marker.fd); });
-    std::string path;
-    const int fd = MakeMarker(dir, &path, table.hook);
-    if (fd >= 0)
-        table.markers.push_back(Marker{pid, dir, path, fd});
 }
 
 bool IsUniqueChar(char c)
@@ -260,27 +134,41 @@ bool IsEndedProcess(long long pid)
 
 std::string MakeTemporaryName(const std::string& folder, TemporaryKind kind)
 {
-    HoldMarker(folder);
+    HoldFolderMarker(FolderPrefix(folder));
     return NewName(folder, kind);
 }
 
 std::string MakeTemporaryTemplate(const std::string& folder, TemporaryKind kind)
 {
-    HoldMarker(folder);
+    HoldFolderMarker(FolderPrefix(folder));
     return NamePrefix(folder, kind) + "XXXXXX." + EntryOf(kind).suffix;
 }
 
-void ReleaseTemporaryMarker(const std::string& folder)
+void GiveBackTemporaryName(const std::string& name)
 {
-    const std::string dir = FolderPrefix(folder);
-    RemoveOwnMarkers(&dir);
+    GiveBackFolderMarker(name.substr(0, name.rfind('/') + 1), name);
 }
 
-MarkerMadeHook SetMarkerMadeHook(MarkerMadeHook hook)
+HandedOutNames::HandedOutNames(std::string name)
 {
-    MarkerTable& table = Markers();
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    return std::exchange(table.hook, hook);
+    m_names.push_back(std::move(name));
+}
+
+HandedOutNames::~HandedOutNames()
+{
+    for (const std::string& name : m_names)
+        GiveBackTemporaryName(name);
+}
+
+std::string HandedOutNames::Make(const std::string& folder, TemporaryKind kind)
+{
+    m_names.push_back(MakeTemporaryName(folder, kind));
+    return m_names.back();
+}
+
+std::string MakeMarkerName(const std::string& folder)
+{
+    return NewName(folder, TemporaryKind::Live);
 }
 
 bool ParseTemporaryName(const std::string& fileName, TemporaryName* out)
@@ -333,79 +221,28 @@ bool ParseTemporaryName(const std::string& fileName, TemporaryName* out)
     return false;
 }
 
-EndedProcessLocks::~EndedProcessLocks()
+std::string ReportFileName(int counter)
 {
-    LetGo();
+    char name[32];
+    std::snprintf(name, sizeof name, "VTL%05d.txt", counter);
+    return name;
 }
 
-EndedProcessLocks::EndedProcessLocks(EndedProcessLocks&& other) noexcept : m_markers(std::move(other.m_markers))
+bool IsReportFileName(const std::string& fileName)
 {
-    other.m_markers.clear();
-}
-
-EndedProcessLocks& EndedProcessLocks::operator=(EndedProcessLocks&& other) noexcept
-{
-    if (this != &other) {
-        LetGo();
-        m_markers = std::move(other.m_markers);
-        other.m_markers.clear();
+    constexpr char kHead[] = "VTL";
+    constexpr char kTail[] = ".txt";
+    const size_t head = sizeof kHead - 1;
+    const size_t tail = sizeof kTail - 1;
+    if (fileName.size() <= head + tail || fileName.compare(0, head, kHead) != 0 ||
+        fileName.compare(fileName.size() - tail, tail, kTail) != 0)
+        return false;
+    long long counter = 0;
+    for (size_t at = head; at < fileName.size() - tail; ++at) {
+        if (!IsDigit(fileName[at]) || counter > std::numeric_limits<int>::max())
+            return false;
+        counter = counter * 10 + (fileName[at] - '0');
     }
-    return *this;
-}
-
-void EndedProcessLocks::LetGo()
-{
-    for (const auto& marker : m_markers)
-        ::close(marker.second);
-    m_markers.clear();
-}
-
-void EndedProcessLocks::RemoveMarkers()
-{
-    for (const auto& marker : m_markers)
-        if (PathIsHeldFile(marker.first.c_str(), marker.second))
-            ::unlink(marker.first.c_str());
-}
-
-bool TakeEndedProcessLocks(const std::string& folder, unsigned host, long long pid, EndedProcessLocks* locks)
-{
-    EndedProcessLocks taken;
-    if (!IsOwnHost(host) || !IsEndedProcess(pid))
-        return false;
-    const std::string dir = FolderPrefix(folder.empty() ? std::string(".") : folder);
-    DIR* listing = ::opendir(dir.c_str());
-    if (!listing)
-        return false;
-    bool ended = true;
-    while (const dirent* entry = ::readdir(listing)) {
-        TemporaryName parsed;
-        if (!ParseTemporaryName(entry->d_name, &parsed) || parsed.kind != TemporaryKind::Live ||
-            parsed.host != host || parsed.pid != pid)
-            continue;
-        const std::string path = dir + entry->d_name;
-        // A read lock is enough to meet the holder's write lock, and a
-        // marker of another user may not open for writing.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ENOENT || errno == ELOOP)
-                continue; // gone meanwhile, or a link: no marker
-            ended = false;
-            break;
-        }
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            continue;
-        }
-        taken.m_markers.emplace_back(path, fd);
-        if (!LockWhole(fd, F_RDLCK)) {
-            ended = false; // held: the process lives, elsewhere
-            break;
-        }
-    }
-    ::closedir(listing);
-    if (!ended)
-        return false;
-    *locks = std::move(taken);
-    return true;
+    // Spelled as the counter gives it: no other number of zeros.
+    return counter <= std::numeric_limits<int>::max() && ReportFileName(int(counter)) == fileName;
 }

@@ -12,21 +12,15 @@
 // a process of this machine left when it ended. The names are short: they
 // fit wherever the file they become fits.
 //
-// A pid says nothing outside its own pid namespace (a sandbox sees every
-// process outside as ended), nor on another machine of the same host name
-// sharing the folder. So before its first temporary in a folder a process
-// makes a marker there, ".vtl-<host>-<pid>-<unique>.live" (hidden: it stays
-// while the process runs), and holds an OFD lock on it; the kernel drops
-// the lock when the process dies, in any namespace and over NFS with locks.
-// The sweep takes a process's names only once it has taken that lock
-// itself. A process that ends normally removes its markers.
+// While a name of a process is out in a folder, a marker of that process
+// stands there, locked (FolderMarkers.h): give every name back once it is
+// done with.
 //
 // Plain C++ (no Qt): the rating library names its state temporaries here too
 // (with its own copy of the markers, held by the same process).
 // The sweep that removes what ended processes left is in LeftoverSweep.h.
 
 #include <string>
-#include <utility>
 #include <vector>
 
 enum class TemporaryKind {
@@ -55,17 +49,42 @@ unsigned OwnHostHash();
 unsigned HostHash(const std::string& hostName);
 
 // A new name of kind in folder ("": a bare name): the full path. Unique
-// within this process; the caller still creates it exclusively. This
-// process's marker in folder is made first where there is none yet.
+// within this process; the caller still creates it exclusively. The name
+// holds this process's marker in folder until it is given back.
 std::string MakeTemporaryName(const std::string& folder, TemporaryKind kind);
 // The same with "XXXXXX" in place of <unique>, for mkstemps, mkdtemp and the
 // Qt temporary classes; the six X are the last ones before the dot.
 std::string MakeTemporaryTemplate(const std::string& folder, TemporaryKind kind);
+// Gives back a name made above once the caller is done with it: renamed
+// away, removed, never made, or made to stay (then the name made from a
+// template, not the template). One that still stands keeps the marker
+// until it is gone.
+void GiveBackTemporaryName(const std::string& name);
 
-// Lets go of this process's marker in folder, for a caller about to remove
-// the folder, with no temporary of its own left there. A later name there
-// makes a new one.
-void ReleaseTemporaryMarker(const std::string& folder);
+// Names handed out to one holder (a file set, a set's list, a folder made
+// from a template), given back together when it ends: by then each is
+// renamed away or removed, or stays for the sweep.
+class HandedOutNames
+{
+public:
+    HandedOutNames() = default;
+    // Holds name, handed out already (a template a Qt class makes a
+    // folder from), until this ends.
+    explicit HandedOutNames(std::string name);
+    ~HandedOutNames();
+    HandedOutNames(const HandedOutNames&) = delete;
+    HandedOutNames& operator=(const HandedOutNames&) = delete;
+
+    // MakeTemporaryName, given back with the rest.
+    std::string Make(const std::string& folder, TemporaryKind kind);
+
+private:
+    std::vector<std::string> m_names;
+};
+
+// A new name for this process's marker in folder. It holds nothing itself:
+// only the markers' table (FolderMarkers.h) makes markers.
+std::string MakeMarkerName(const std::string& folder);
 
 // Reads a bare file name. False for anything that is not one of the names
 // above as a whole (a look-alike, a legacy name without a host).
@@ -78,40 +97,8 @@ bool IsSweptKind(TemporaryKind kind);
 // that cannot be judged, and this process, count as running.
 bool IsEndedProcess(long long pid);
 
-// Locks this process took on an ended process's markers. While they are
-// held nobody can take that process for living; they go when this ends.
-class EndedProcessLocks
-{
-public:
-    EndedProcessLocks() = default;
-    ~EndedProcessLocks();
-    EndedProcessLocks(EndedProcessLocks&& other) noexcept;
-    EndedProcessLocks& operator=(EndedProcessLocks&& other) noexcept;
-    EndedProcessLocks(const EndedProcessLocks&) = delete;
-    EndedProcessLocks& operator=(const EndedProcessLocks&) = delete;
-
-    // Removes each marker while its name is still the file locked.
-    void RemoveMarkers();
-
-private:
-    friend bool TakeEndedProcessLocks(const std::string& folder, unsigned host, long long pid,
-                                      EndedProcessLocks* locks);
-    void LetGo();
-
-    std::vector<std::pair<std::string, int>> m_markers; // path, descriptor
-};
-
-// True when the process pid of host has surely ended, as far as folder
-// tells: host is this machine, IsEndedProcess(pid), and this call took the
-// lock of every marker of that process in folder, listed now. Call it after
-// the listing that found the process's names: a process holds its marker
-// before its first temporary there, so that marker is in this later
-// listing. No marker at all (a process from before markers, a folder that
-// takes no locks): the pid alone judges. On true the locks stay in *locks;
-// act only on the names of the earlier listing while they are held.
-bool TakeEndedProcessLocks(const std::string& folder, unsigned host, long long pid, EndedProcessLocks* locks);
-
-// For tests: called with a new marker's path between its creation and its
-// lock, where a sweep may take it. Returns the previous hook.
-using MarkerMadeHook = void (*)(const char* path);
-MarkerMadeHook SetMarkerMadeHook(MarkerMadeHook hook);
+// The names report files are claimed under: "VTL%05d.txt" (counter from
+// 0; from 100000 on the number simply has more digits).
+std::string ReportFileName(int counter);
+// True only for a bare name spelled exactly as ReportFileName gives it.
+bool IsReportFileName(const std::string& fileName);

@@ -112,8 +112,7 @@ bool WholeFileSet::Put(const QString& path, const QByteArray* bytes, const QStri
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         // In the target's folder, so the rename stays in one file system.
-        entry.temp = QByteArray::fromStdString(
-            MakeTemporaryName(folder.toStdString(), TemporaryKind::Whole));
+        entry.temp = QByteArray::fromStdString(m_names.Make(folder.toStdString(), TemporaryKind::Whole));
         fd = ::open(entry.temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                     0666);
         if (fd < 0 && errno != EEXIST) {

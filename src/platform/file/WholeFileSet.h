@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
 
 #include <QByteArray>
@@ -20,7 +21,10 @@ class WholeFileSetList;
 // Two or more files renamed into place are all new or all old: every old
 // file is set aside before any new one takes a name, each new one takes a
 // name only where it is free, and the old ones are put back when a step is
-// refused. What the set does is written down first, and each rename as it
+// refused. Put back only where the name still holds the set's own new file
+// (held open), or nothing: a file another writer has put there meanwhile
+// stays, and the old one is given up. What the set does is written down
+// first, and each rename as it
 // is done (see WholeFileSetList.h), so a set cut short by a kill is
 // finished or undone by the next sweep of its folder. Their folder is
 // synced once the names are in place. The files of such a set lie in one
@@ -92,6 +96,7 @@ private:
     // The folder part of a path, with its '/' ("" for a bare name).
     static QByteArray FolderOf(const QByteArray& path);
 
+    HandedOutNames m_names; // its temporaries' and set-asides' names, given back when it ends
     std::vector<Entry> m_entries;
     std::unique_ptr<WholeFileSetList> m_list; // held while an undoable set stands
     bool m_bFailed = false;

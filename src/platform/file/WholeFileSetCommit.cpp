@@ -133,8 +133,8 @@ bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reas
             return Failed(entry, EXDEV, reason, failedPath);
         struct stat st {};
         if (!entry->onlyIfFree && ::lstat(entry->target.constData(), &st) == 0)
-            entry->setAside = QByteArray::fromStdString(
-                MakeTemporaryName(folder.toStdString(), TemporaryKind::SetAside));
+            entry->setAside =
+                QByteArray::fromStdString(m_names.Make(folder.toStdString(), TemporaryKind::SetAside));
         items.push_back({bare(entry->target), bare(entry->temp),
                          entry->setAside.isEmpty() ? std::string() : bare(entry->setAside)});
     }
@@ -144,8 +144,9 @@ bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reas
         return Failed(renamed.front(), error, reason, failedPath);
     }
     // Every old file aside first, then every new one onto its free name;
-    // each step recorded before the next, so an undo touches only what this
-    // set did.
+    // each step recorded before the next, and every new file held by the
+    // list, so an undo touches only what this set did, and a name only while
+    // it still holds this set's file.
     const WholeFileCalls& calls = GetWholeFileCalls();
     for (size_t i = 0; i < renamed.size(); ++i) {
         const Entry& entry = *renamed[i];

@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr char kHeader[] = "vtl file set 2\n";
+constexpr char kHeader[] = "vtl file set 3\n";
+// The earlier form: three names to an item, no kept name.
+constexpr char kEarlierHeader[] = "vtl file set 2\n";
 // A list is a few names and records; anything larger is not one.
 constexpr off_t kLongestList = 1 << 20;
 // Digits of a count or an index at most.
@@ -73,8 +75,10 @@ bool ParseList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
                std::vector<WholeFileSetItem>* items, bool* back)
 {
     const std::string header = kHeader;
-    if (bytes.compare(0, header.size(), header) != 0)
+    const bool earlier = bytes.compare(0, header.size(), kEarlierHeader) == 0;
+    if (!earlier && bytes.compare(0, header.size(), header) != 0)
         return false;
+    const size_t namesOfItem = earlier ? 3 : 4;
     const size_t countEnd = bytes.find('\n', header.size());
     size_t count = 0;
     if (countEnd == std::string::npos || !ReadNumber(bytes, header.size(), countEnd, &count) ||
@@ -83,7 +87,7 @@ bool ParseList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
     // The fields end with a NUL each.
     std::vector<std::string> fields;
     size_t at = countEnd + 1;
-    while (fields.size() < count * 3) {
+    while (fields.size() < count * namesOfItem) {
         const size_t end = bytes.find('\0', at);
         if (end == std::string::npos)
             return false;
@@ -92,11 +96,14 @@ bool ParseList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
     }
     std::vector<WholeFileSetItem> read;
     for (size_t i = 0; i < count; ++i) {
-        WholeFileSetItem item{fields[3 * i], fields[3 * i + 1], fields[3 * i + 2]};
+        const std::string* names = &fields[namesOfItem * i];
+        WholeFileSetItem item{names[0], names[1], names[2], earlier ? std::string() : names[3]};
         if (!IsBareName(item.target) ||
             !IsOwnersName(item.temporary, TemporaryKind::Whole, ownerPid, ownerHost) ||
             (!item.setAside.empty() &&
-             !IsOwnersName(item.setAside, TemporaryKind::SetAside, ownerPid, ownerHost)))
+             !IsOwnersName(item.setAside, TemporaryKind::SetAside, ownerPid, ownerHost)) ||
+            (!item.kept.empty() && (item.kept == item.temporary ||
+                                    !IsOwnersName(item.kept, TemporaryKind::Whole, ownerPid, ownerHost))))
             return false;
         read.push_back(std::move(item));
     }
@@ -170,6 +177,24 @@ int OpenList(const std::string& path, int access)
     return ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
+// A descriptor of the regular file at path, or -1.
+int OpenHeld(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A link refused for want of links on the file system, not for a fault.
+bool TakesNoLinks(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
 // The list's writer, as its name carries it.
 bool WriterOf(const std::string& name, TemporaryName* writer)
 {
@@ -182,7 +207,7 @@ std::string WholeFileSetListBytes(const std::vector<WholeFileSetItem>& items)
 {
     std::string bytes = kHeader + std::to_string(items.size()) + '\n';
     for (const WholeFileSetItem& item : items)
-        for (const std::string* field : {&item.target, &item.temporary, &item.setAside})
+        for (const std::string* field : {&item.target, &item.temporary, &item.setAside, &item.kept})
             bytes += *field + '\0';
     return bytes;
 }
@@ -209,15 +234,17 @@ WholeFileSetList::~WholeFileSetList()
 int WholeFileSetList::Create(const std::string& folder, const std::vector<WholeFileSetItem>& items)
 {
     Keep();
-    const std::string bytes = WholeFileSetListBytes(items);
+    if (const int error = KeepNewFiles(folder, items))
+        return error;
+    const std::string bytes = WholeFileSetListBytes(m_items);
     const WholeFileCalls& calls = GetWholeFileCalls();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = MakeTemporaryName(folder, TemporaryKind::SetList);
+        const std::string path = m_names.Make(folder, TemporaryKind::SetList);
         const int fd = OpenList(path, O_RDWR | O_APPEND | O_CREAT | O_EXCL);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return errno;
+            return DropNewFiles(folder, errno);
         }
         // A sweep that took the new name first finds it empty and removes
         // it: this set goes on under another.
@@ -234,18 +261,50 @@ int WholeFileSetList::Create(const std::string& folder, const std::vector<WholeF
         if (error) {
             ::unlink(path.c_str());
             ::close(fd);
-            return error;
+            return DropNewFiles(folder, error);
         }
         m_fd = fd;
         m_folder = folder;
         m_path = path;
-        m_items.clear();
-        for (const WholeFileSetItem& item : items)
-            m_items.push_back({item.target, item.temporary, item.setAside});
         m_bBack = false;
         return 0;
     }
-    return EEXIST;
+    return DropNewFiles(folder, EEXIST);
+}
+
+int WholeFileSetList::KeepNewFiles(const std::string& folder, const std::vector<WholeFileSetItem>& items)
+{
+    m_items.clear();
+    for (const WholeFileSetItem& given : items) {
+        m_items.push_back({given.target, given.temporary, given.setAside});
+        WholeFileSetItem& item = m_items.back();
+        const std::string temporary = folder + item.temporary;
+        m_held.push_back(OpenHeld(temporary));
+        if (m_held.back() < 0)
+            return DropNewFiles(folder, errno ? errno : EIO);
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+            const std::string kept = m_names.Make(folder, TemporaryKind::Whole);
+            error = ::link(temporary.c_str(), kept.c_str()) == 0 ? 0 : errno;
+            if (!error)
+                item.kept = kept.substr(folder.size());
+        }
+        // Without links the set goes on: only a recovery after a kill
+        // cannot tell its files from another writer's.
+        if (error && !TakesNoLinks(error))
+            return DropNewFiles(folder, error);
+    }
+    return 0;
+}
+
+int WholeFileSetList::DropNewFiles(const std::string& folder, int error)
+{
+    for (const WholeFileSetItem& item : m_items)
+        if (!item.kept.empty())
+            ::unlink((folder + item.kept).c_str());
+    m_items.clear();
+    Keep();
+    return error;
 }
 
 WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const std::string& name)
@@ -273,7 +332,11 @@ WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const 
     m_fd = fd;
     m_folder = folder;
     m_path = path;
-    return ParseList(bytes, writer.pid, writer.host, &m_items, &m_bBack) ? Taken::Yes : Taken::NotAList;
+    if (!ParseList(bytes, writer.pid, writer.host, &m_items, &m_bBack))
+        return Taken::NotAList;
+    for (const WholeFileSetItem& item : m_items)
+        m_held.push_back(item.kept.empty() ? -1 : OpenHeld(folder + item.kept));
+    return Taken::Yes;
 }
 
 int WholeFileSetList::Record(WholeFileSetStep step, size_t index)
@@ -291,6 +354,11 @@ int WholeFileSetList::Record(WholeFileSetStep step, size_t index)
     if (!error && GetWholeFileCalls().sync(m_fd) != 0 && errno != EINVAL)
         error = errno;
     return error;
+}
+
+int WholeFileSetList::Held(size_t index) const
+{
+    return index < m_held.size() ? m_held[index] : -1;
 }
 
 WholeFileSetWay WholeFileSetList::Way() const
@@ -311,6 +379,10 @@ void WholeFileSetList::Keep()
         ::close(m_fd);
     m_fd = -1;
     m_path.clear();
+    for (const int held : m_held)
+        if (held >= 0)
+            ::close(held);
+    m_held.clear();
 }
 
 bool ReadWholeFileSetList(const std::string& folder, const std::string& name,

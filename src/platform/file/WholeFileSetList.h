@@ -7,14 +7,24 @@
 // temporaries, which a set cut short still needs.
 //
 // A list names bare names in its own folder only: the set's files, their
-// temporaries and set-asides all lie there, and every temporary and
-// set-aside is one of the list's writer. After the names come records, one
-// for each rename done, synced before the next step, so that what is put
-// right is only what the set itself did. The list is held (an OFD lock)
-// by whoever acts on it: the writer from the moment the list has its name
-// until it is removed, a sweeper while it puts the set right. The kernel
-// drops the lock when its holder ends, so a list that can be taken is
-// one nobody is working on.
+// temporaries, set-asides and kept names all lie there, and each of these
+// is one of the list's writer. After the names come records, one for each
+// rename done, synced before the next step, so that what is put right is
+// only what the set itself did.
+//
+// Each new file keeps a second name (a hard link) from before it is put in
+// place until the list goes, so whoever puts the set right knows the set's
+// own file at a target by holding that name open: never by a number another
+// file could repeat. A file system without links keeps none, and a name the
+// set filled there cannot be told from another writer's after a kill;
+// lists of the earlier form keep none either.
+//
+// The list is held (an OFD lock) by whoever acts on it: the writer from the
+// moment the list has its name until it is removed, a sweeper while it puts
+// the set right. The kernel drops the lock when its holder ends, so a list
+// that can be taken is one nobody is working on.
+
+#include "platform/file/TemporaryNames.h"
 
 #include <cstddef>
 #include <string>
@@ -25,6 +35,7 @@ struct WholeFileSetItem
     std::string target;    // the file's name
     std::string temporary; // its new content, whole and synced
     std::string setAside;  // where the old file goes meanwhile; "" when there was none
+    std::string kept;      // the new file's second name; "" when it has none
     // What the records say of it.
     bool setAsideDone = false; // the old file went to setAside
     bool placed = false;       // the new file took the target's name
@@ -48,10 +59,11 @@ enum class WholeFileSetStep : char {
 
 // The bytes of a new list: the items, no records yet.
 std::string WholeFileSetListBytes(const std::vector<WholeFileSetItem>& items);
-// Reads a list: its items with what its records say, and its way. False for
-// one cut short in its names, or not a list; a record cut short is one not
-// made. Every temporary and set-aside must be one of owner's (its pid and
-// host as parsed from the list's own name).
+// Reads a list, of this form or the earlier one: its items with what its
+// records say, and its way. False for one cut short in its names, or not a
+// list; a record cut short is one not made. Every temporary, set-aside and
+// kept name must be one of owner's (its pid and host as parsed from the
+// list's own name).
 bool ParseWholeFileSetList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
                            std::vector<WholeFileSetItem>* items, WholeFileSetWay* way);
 
@@ -65,9 +77,11 @@ public:
     WholeFileSetList& operator=(const WholeFileSetList&) = delete;
 
     // Writes a new list of items in folder ("" or ending in '/'), synced and
-    // its name made to last, held from before anything can read it. 0, or
-    // the errno (no list is then left). On a file system that takes no
-    // locks the list is written unheld, and no sweep acts on it.
+    // its name made to last, held from before anything can read it; each
+    // item's temporary gets its kept name first, and is held open. 0, or
+    // the errno (no list and no kept name is then left). On a file system
+    // that takes no locks the list is written unheld, and no sweep acts on
+    // it.
     int Create(const std::string& folder, const std::vector<WholeFileSetItem>& items);
 
     enum class Taken { Yes, Busy, NotAList };
@@ -75,7 +89,8 @@ public:
     // process now holds it and it reads as a list of the writer its name
     // carries; Busy when another holds it, it is gone, or it is no list's
     // file (not a regular file, or too large); NotAList for one cut short
-    // (held: Remove it).
+    // (held: Remove it). Each item's kept name, where it stands, is held
+    // open.
     Taken Take(const std::string& folder, const std::string& name);
 
     // Records that step was done (to the item of index), synced. 0 or the
@@ -84,23 +99,36 @@ public:
 
     const std::string& Folder() const { return m_folder; }
     const std::vector<WholeFileSetItem>& Items() const { return m_items; }
+    // A descriptor of the new file of the item of index, or -1 where the
+    // set has none to know it by.
+    int Held(size_t index) const;
     WholeFileSetWay Way() const;
 
     // Removes the list and lets it go.
     void Remove();
-    // Lets the list go and leaves it for the next sweep.
+    // Lets the list go and leaves it for the next sweep; the new files are
+    // no longer held.
     void Keep();
 
 private:
+    // Holds each item's temporary open and gives it its kept name. 0, or
+    // the errno, as DropNewFiles gives it.
+    int KeepNewFiles(const std::string& folder, const std::vector<WholeFileSetItem>& items);
+    // Removes the kept names made, lets go of the new files; error.
+    int DropNewFiles(const std::string& folder, int error);
+
+    HandedOutNames m_names; // the names Create made, given back when this ends
     int m_fd = -1;
     std::string m_folder;
     std::string m_path;
     std::vector<WholeFileSetItem> m_items;
+    std::vector<int> m_held; // by item
     bool m_bBack = false;
 };
 
 // Reads the list name in folder without taking it, as a sweep does that
-// must leave alone what a list still needs: its temporaries and set-asides.
+// must leave alone what a list still needs: its temporaries, set-asides and
+// kept names.
 // False when it cannot be read as a list.
 bool ReadWholeFileSetList(const std::string& folder, const std::string& name,
                           std::vector<WholeFileSetItem>* items);

@@ -1,11 +1,13 @@
 #include "platform/file/WholeFileSetRecovery.h"
 
+#include "platform/file/FileIdentity.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
 #include "platform/file/WholeFileRename.h"
 #include "platform/file/WholeFileSetList.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,117 @@ int Errno()
     return errno ? errno : EIO;
 }
 
+struct ItemPaths
+{
+    std::string target;
+    std::string temporary;
+    std::string setAside; // "" when there was no old file
+};
+
+ItemPaths PathsOf(const WholeFileSetList& list, size_t i)
+{
+    const WholeFileSetItem& item = list.Items()[i];
+    const std::string& folder = list.Folder();
+    return {folder + item.target, folder + item.temporary,
+            item.setAside.empty() ? std::string() : folder + item.setAside};
+}
+
+// Whether the set's own new file of item i stands at path: known by its
+// kept name held open, so a file another program put there never passes
+// for it.
+bool IsSetsFile(const WholeFileSetList& list, size_t i, const std::string& path)
+{
+    const int held = list.Held(i);
+    return held >= 0 && PathIsHeldFile(path.c_str(), held);
+}
+
+// Another program's file, taken off target by mistake, goes back where the
+// name is still free; where it was taken again, the newer file stays.
+// EEXIST once settled so, else the errno.
+int PutBackOthers(const std::string& from, const std::string& target)
+{
+    const int back = RenameIfFree(from.c_str(), target.c_str());
+    return back == 0 || back == EEXIST || back == ENOENT ? EEXIST : back;
+}
+
+// Takes the set's new file of item i off its target, onto its temporary's
+// name: moved first and looked at after, so a file another program put
+// there between the look and the move goes back. 0 once the target is free
+// of the set's file (or never had it); EEXIST where another's file stands
+// there, which stays; else the errno.
+int TakeNewFileOff(const WholeFileSetList& list, size_t i)
+{
+    const ItemPaths paths = PathsOf(list, i);
+    if (list.Held(i) < 0)
+        // Nothing to know it by: one still under its temporary's name never
+        // left it; at the target it cannot be told from another's.
+        return Exists(paths.temporary) || !Exists(paths.target) ? 0 : EEXIST;
+    if (IsSetsFile(list, i, paths.temporary))
+        return 0;
+    // Another's file, taken off by an undo cut short.
+    if (Exists(paths.temporary))
+        return PutBackOthers(paths.temporary, paths.target);
+    if (!IsSetsFile(list, i, paths.target))
+        return Exists(paths.target) ? EEXIST : 0;
+    if (GetWholeFileCalls().rename(paths.target.c_str(), paths.temporary.c_str()) != 0)
+        return errno == ENOENT ? 0 : Errno();
+    return IsSetsFile(list, i, paths.temporary) ? 0 : PutBackOthers(paths.temporary, paths.target);
+}
+
+// Back to the old file of item i: the set's new one off the target, then
+// the old one onto it where the name is free. A name another program has
+// written since keeps that file, and the old one is given up. 0 or the
+// errno.
+int UndoItem(WholeFileSetList& list, size_t i)
+{
+    const ItemPaths paths = PathsOf(list, i);
+    const int off = TakeNewFileOff(list, i);
+    if (off == EEXIST)
+        return list.Record(WholeFileSetStep::GivenUp, i);
+    if (off)
+        return off;
+    // A set-aside gone was never made, or is back already.
+    if (!paths.setAside.empty()) {
+        const int back = RenameIfFree(paths.setAside.c_str(), paths.target.c_str());
+        if (back == EEXIST)
+            return list.Record(WholeFileSetStep::GivenUp, i);
+        if (back && back != ENOENT)
+            return back;
+    }
+    return list.Record(WholeFileSetStep::Undone, i);
+}
+
+// On to the new file of item i, onto its target where the name is free.
+// 0 or the errno.
+int FinishItem(WholeFileSetList& list, size_t i)
+{
+    const ItemPaths paths = PathsOf(list, i);
+    const int placed = RenameIfFree(paths.temporary.c_str(), paths.target.c_str());
+    if (placed == 0)
+        return list.Record(WholeFileSetStep::Placed, i);
+    if (placed != EEXIST && placed != ENOENT)
+        return placed;
+    if (Exists(paths.target)) {
+        // Renamed by a writer cut short before it could record it, or
+        // another program's file, which stays.
+        const bool sets = list.Held(i) >= 0 ? IsSetsFile(list, i, paths.target) : placed == ENOENT;
+        return list.Record(sets ? WholeFileSetStep::Placed : WholeFileSetStep::GivenUp, i);
+    }
+    if (placed == EEXIST)
+        return placed;
+    // The new file is lost: the old one, where it still stands, is better
+    // than none.
+    if (!paths.setAside.empty()) {
+        const int back = RenameIfFree(paths.setAside.c_str(), paths.target.c_str());
+        if (back && back != EEXIST && back != ENOENT)
+            return back;
+    }
+    return list.Record(WholeFileSetStep::GivenUp, i);
+}
+
 // Once every item is settled: the renames made to last, then the
-// temporaries and set-asides go (none is a file the set still needs), then
-// the list.
+// temporaries, set-asides and kept names go (none is a file the set still
+// needs), then the list.
 int CloseSettledSet(WholeFileSetList& list)
 {
     const std::string& folder = list.Folder();
@@ -42,7 +152,7 @@ int CloseSettledSet(WholeFileSetList& list)
         return error;
     int error = 0;
     for (const WholeFileSetItem& item : list.Items())
-        for (const std::string* name : {&item.temporary, &item.setAside})
+        for (const std::string* name : {&item.temporary, &item.setAside, &item.kept})
             if (!name->empty() && ::unlink((folder + *name).c_str()) != 0 && errno != ENOENT)
                 Note(error, Errno());
     if (error)
@@ -57,74 +167,19 @@ int CloseSettledSet(WholeFileSetList& list)
 // what is recorded.
 int FinishWholeFileSet(WholeFileSetList& list)
 {
-    const std::string& folder = list.Folder();
     int error = 0;
-    for (size_t i = 0; i < list.Items().size() && !error; ++i) {
-        const WholeFileSetItem& item = list.Items()[i];
-        if (item.placed || item.settled)
-            continue;
-        const std::string target = folder + item.target;
-        const std::string temporary = folder + item.temporary;
-        const int renamed = RenameIfFree(temporary.c_str(), target.c_str());
-        if (renamed == 0) {
-            error = list.Record(WholeFileSetStep::Placed, i);
-        } else if (renamed == EEXIST) {
-            // Another program has written the name since: its file stays.
-            error = list.Record(WholeFileSetStep::GivenUp, i);
-        } else if (renamed == ENOENT && Exists(target)) {
-            // Renamed by a writer cut short before it could record it.
-            error = list.Record(WholeFileSetStep::Placed, i);
-        } else if (renamed == ENOENT) {
-            // The new file is lost: the old one, where it still stands, is
-            // better than none.
-            const std::string setAside = folder + item.setAside;
-            const int back = item.setAside.empty() || !Exists(setAside)
-                                 ? 0
-                                 : RenameIfFree(setAside.c_str(), target.c_str());
-            error = back && back != EEXIST ? back : list.Record(WholeFileSetStep::GivenUp, i);
-        } else {
-            error = renamed;
-        }
-    }
+    for (size_t i = 0; i < list.Items().size() && !error; ++i)
+        if (!list.Items()[i].placed && !list.Items()[i].settled)
+            error = FinishItem(list, i);
     return error ? error : CloseSettledSet(list);
 }
 
 int UndoWholeFileSet(WholeFileSetList& list)
 {
-    const std::string& folder = list.Folder();
-    const WholeFileCalls& calls = GetWholeFileCalls();
     int error = 0;
-    for (size_t i = list.Items().size(); i-- > 0 && !error;) {
-        const WholeFileSetItem& item = list.Items()[i];
-        if (item.settled)
-            continue;
-        const std::string target = folder + item.target;
-        const std::string temporary = folder + item.temporary;
-        const std::string setAside = item.setAside.empty() ? std::string() : folder + item.setAside;
-        if (item.placed) {
-            // The new file at target is the set's own: the old one takes
-            // its place again, or, where there was none, it goes back under
-            // its temporary's name. A set-aside gone, or a temporary there
-            // again, was put back before a cut.
-            const std::string& from = setAside.empty() ? target : setAside;
-            const std::string& to = setAside.empty() ? temporary : target;
-            const bool done = setAside.empty() ? Exists(temporary) : !Exists(setAside);
-            if (!done && calls.rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) {
-                error = Errno();
-                break;
-            }
-            error = list.Record(WholeFileSetStep::Undone, i);
-        } else if (!setAside.empty() && Exists(setAside)) {
-            // Set aside, the new file never in: the name stays free for the
-            // old one unless another program has written it since.
-            const int back = RenameIfFree(setAside.c_str(), target.c_str());
-            if (back && back != EEXIST) {
-                error = back;
-                break;
-            }
-            error = list.Record(back ? WholeFileSetStep::GivenUp : WholeFileSetStep::Undone, i);
-        }
-    }
+    for (size_t i = list.Items().size(); i-- > 0 && !error;)
+        if (!list.Items()[i].settled)
+            error = UndoItem(list, i);
     return error ? error : CloseSettledSet(list);
 }
 
@@ -153,7 +208,7 @@ void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* n
         if (!needed)
             return;
         for (const WholeFileSetItem& item : items)
-            for (const std::string* name : {&item.temporary, &item.setAside})
+            for (const std::string* name : {&item.temporary, &item.setAside, &item.kept})
                 if (!name->empty())
                     needed->push_back(*name);
     };

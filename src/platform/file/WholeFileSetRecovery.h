@@ -11,13 +11,17 @@ class WholeFileSetList;
 
 // On to every new file: each temporary not yet in place takes its target's
 // name where the name is free; where another program has put a file there
-// since, that file stays and the temporary goes. Then the set-asides and
-// temporaries go, and the list. 0, or the errno of the first step refused:
-// the list is then kept, with everything it names, for the next sweep.
+// since, that file stays and the temporary goes. A new file lost gives the
+// name back to the old one, where it is free. Then, once the folder is
+// synced, the set-asides, temporaries and kept names go, and the list. 0,
+// or the errno of the first step refused: the list is then kept, with
+// everything it names, for the next sweep.
 int FinishWholeFileSet(WholeFileSetList& list);
-// Back to every old one: a target gets its old file back, or loses the new
-// one, only where the records say this set put the new one there; an old
-// file goes back onto a free name only. Then as FinishWholeFileSet.
+// Back to every old one: a target loses the set's new file only while it is
+// still that file (known by the kept name held open), and gets its old file
+// back onto a free name only. A target another program has written since
+// keeps that file, and the old one is given up; so does one whose file the
+// set cannot know (no kept name). Then as FinishWholeFileSet.
 int UndoWholeFileSet(WholeFileSetList& list);
 
 // Puts right every set in folder whose list a process of this machine left,

@@ -8,6 +8,7 @@
 #include "support/child_process.h"
 #include "support/file_calls.h"
 #include "support/folder_entries.h"
+#include "support/open_file_limit.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -424,4 +425,174 @@ TEST(ReportNameClaims, AForkedChildNeverEndsItsParentsClaim)
     AbandonTempReportFileName(path);
     EXPECT_FALSE(QFileInfo::exists(path)) << "the claim no longer stood";
     EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList());
+}
+
+namespace {
+
+// Another program removes VTL00000.txt right after our link found it taken.
+int LinkTakenThenRemoved(const char* from, const char* to)
+{
+    const int linked = ::link(from, to);
+    const int error = errno;
+    if (linked != 0 && error == EEXIST && QFileInfo(QFile::decodeName(to)).fileName() == "VTL00000.txt")
+        ::unlink(to);
+    errno = error;
+    return linked;
+}
+
+} // namespace
+
+// A name found taken is taken, even when its file is removed before the
+// claim looks whether it was its own: the claim goes on to the next name.
+TEST(ReportNameClaims, ANameRemovedAfterItWasFoundTakenPassesToTheNext)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile taken(dir.filePath(QStringLiteral("VTL00000.txt")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    ClaimedName name;
+    {
+        const filecalls::ScopedCalls<ReportNameCalls, &SetReportNameCalls> calls(
+            ReportNameCalls{&LinkTakenThenRemoved});
+        name.reset(GetTempReportFileName(dir.path()));
+    }
+    ASSERT_NE(name, nullptr) << "no name was claimed in " << dir.path().toStdString();
+    EXPECT_EQ(QString::fromUtf8(name.get()), dir.filePath(QStringLiteral("VTL00001.txt")));
+    AbandonTempReportFileName(QString::fromUtf8(name.get()));
+    EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList());
+}
+
+// A program killed inside a pid namespace of its own leaves names whose pid
+// means a living process here (its pid 1 is our init): its markers, whose
+// locks the kernel dropped, tell that it has no name there any more. The
+// sweep removes its markers, claims, unwritten name and temporary, and
+// keeps the report it wrote.
+TEST(ReportNameClaims, AHolderKilledInItsOwnPidNamespaceIsSwept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int ready[2];
+    int hold[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    std::fflush(nullptr);
+    const pid_t outer = ::fork();
+    ASSERT_GE(outer, 0);
+    if (outer == 0) {
+        ::close(ready[0]);
+        ::close(hold[1]);
+        const auto skip = [&](const char* what) {
+            ::_exit(Send(ready[1], QByteArray("skip:") + what + ": " + std::strerror(errno)) ? 0 : 1);
+        };
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
+            skip("unshare of a user and pid namespace");
+        // The same ids inside, so the test's folder stays ours.
+        const auto write = [](const char* path, const QByteArray& text) {
+            QFile file(QString::fromLatin1(path));
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        if (!write("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1\n") ||
+            !write("/proc/self/setgroups", "deny") ||
+            !write("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1\n"))
+            skip("the ids of the user namespace cannot be mapped");
+        int named[2];
+        if (::pipe(named) != 0)
+            skip("pipe");
+        const pid_t holder = ::fork();
+        if (holder < 0)
+            skip("fork in the pid namespace");
+        if (holder == 0) {
+            ::close(ready[1]);
+            ::close(named[0]);
+            const ClaimedName written(GetTempReportFileName(dir.path()));
+            const ClaimedName unwritten(GetTempReportFileName(dir.path()));
+            const std::string temporary = MakeTemporaryName(QFile::encodeName(dir.path()).toStdString(),
+                                                            TemporaryKind::Whole);
+            const bool made = written && unwritten &&
+                              WriteWholeFile(QString::fromUtf8(written.get()), ReportOf("held", 0)) &&
+                              QFile(QFile::decodeName(QByteArray::fromStdString(temporary))).open(QIODevice::WriteOnly);
+            if (!made || !Send(named[1], QByteArray::number(::getpid()) + ':' + written.get()))
+                ::_exit(1);
+            ::close(named[1]);
+            ReadAll(hold[0]); // held until killed
+            ::_exit(0);
+        }
+        ::close(named[1]);
+        ::close(hold[0]);
+        // The holder's pid as the test sees it (to kill it by), then what
+        // the holder said.
+        const QByteArray names = ReadAll(named[0]);
+        ::close(named[0]);
+        if (!Send(ready[1], QByteArray::number(holder) + ':' + names))
+            ::_exit(1);
+        ::close(ready[1]);
+        int status = 0;
+        ::waitpid(holder, &status, 0);
+        ::_exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : 1);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    const QByteArray said = ReadAll(ready[0]);
+    ::close(ready[0]);
+    if (said.startsWith("skip:")) {
+        ::close(hold[1]);
+        ::waitpid(outer, nullptr, 0);
+        GTEST_SKIP() << said.mid(5).toStdString();
+    }
+    // The holder's pid here, its pid in its namespace, its written report.
+    const QList<QByteArray> parts = said.split(':');
+    ASSERT_EQ(parts.size(), 3) << "the holder made no names: " << said.toStdString();
+    const pid_t holder = parts[0].toInt();
+    const long long inner = parts[1].toLongLong();
+    const QString written = QFile::decodeName(parts[2]);
+    ASSERT_GT(holder, 0) << said.toStdString();
+    EXPECT_FALSE(IsEndedProcess(inner)) << "pid " << inner << " is free here: the pid alone would judge";
+    const QStringList left = folderentries::EntriesOf(dir.path());
+    ASSERT_FALSE(ClaimsOf(dir.path(), inner).isEmpty()) << left.join(' ').toStdString();
+
+    RemoveLeftovers(QFile::encodeName(dir.path()).toStdString());
+    EXPECT_EQ(folderentries::EntriesOf(dir.path()), left) << "swept while its holder ran";
+
+    ASSERT_EQ(::kill(holder, SIGKILL), 0);
+    ::close(hold[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(outer, &status, 0), outer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the holder was not killed";
+    RemoveLeftovers(QFile::encodeName(dir.path()).toStdString());
+    EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList{QFileInfo(written).fileName()});
+    EXPECT_EQ(Content(written), ReportOf("held", 0));
+}
+
+// Report names claimed, written and released in more folders than the
+// process may hold descriptors: every claim succeeds and nothing is held
+// afterwards.
+TEST(ReportNameClaims, ClaimsInManyFoldersHoldNoDescriptors)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int before = OpenDescriptorCount();
+    ASSERT_GE(before, 0) << "/proc/self/fd cannot be read";
+    ASSERT_LT(before, 200) << "too many descriptors open for the limit to tell";
+    {
+        const OpenFileLimit limit(256);
+        for (int i = 0; i < 400; ++i) {
+            const QString folder = dir.filePath(QString::number(i));
+            ASSERT_TRUE(QDir().mkdir(folder)) << folder.toStdString();
+            const ClaimedName name(GetTempReportFileName(folder));
+            ASSERT_NE(name, nullptr) << "no report name in " << folder.toStdString() << ": "
+                                     << std::strerror(errno);
+            const QString path = QString::fromUtf8(name.get());
+            QString reason;
+            ASSERT_TRUE(WriteWholeFile(path, ReportOf("report", i), &reason))
+                << path.toStdString() << ": " << reason.toStdString();
+            ReleaseTempReportFileName(path);
+        }
+    }
+    EXPECT_LE(OpenDescriptorCount(), before);
+    const QStringList report{QStringLiteral("VTL00000.txt")};
+    for (int i = 0; i < 400; ++i)
+        ASSERT_EQ(folderentries::EntriesOf(dir.filePath(QString::number(i))), report) << "folder " << i;
 }

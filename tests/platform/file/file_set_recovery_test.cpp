@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -50,16 +51,30 @@ int RefuseEveryRename(const char*, const char*)
     return -1;
 }
 
+// As KillAtRename, and a new file's rename onto a.shp is refused.
+int KillAtRenameRefusingShapes(const char* from, const char* to)
+{
+    if (g_renamesLeft > 0 && --g_renamesLeft == 0)
+        ::kill(::getpid(), SIGKILL);
+    if (QFile::decodeName(from).endsWith(QLatin1String(".tmp")) &&
+        QFileInfo(QFile::decodeName(to)).fileName() == QLatin1String("a.shp")) {
+        errno = EACCES;
+        return -1;
+    }
+    return std::rename(from, to);
+}
+
 using Files = std::vector<std::pair<const char*, QByteArray>>;
 
 // Commits files into dir as one set in a child process that kills itself
 // at its nth rename: true when it was killed.
-bool CommitKilledAtRename(const QTemporaryDir& dir, const Files& files, int n)
+bool CommitKilledAtRename(const QTemporaryDir& dir, const Files& files, int n,
+                          int (*rename)(const char*, const char*) = KillAtRename)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
         g_renamesLeft = n;
-        SetWholeFileCalls({nullptr, nullptr, KillAtRename});
+        SetWholeFileCalls({nullptr, nullptr, rename});
         WholeFileSet set;
         bool added = true;
         for (const auto& [name, bytes] : files)
@@ -76,19 +91,34 @@ QStringList WithSuffix(const QTemporaryDir& dir, const char* suffix)
     return EntriesOf(dir).filter(QRegularExpression(QStringLiteral("^vtl-.*\\.%1$").arg(QLatin1String(suffix))));
 }
 
+// The temporaries with this suffix that hold bytes.
+QStringList Holding(const QTemporaryDir& dir, const char* suffix, const QByteArray& bytes)
+{
+    QStringList names = WithSuffix(dir, suffix);
+    names.removeIf([&](const QString& name) { return Content(dir.filePath(name)) != bytes; });
+    return names;
+}
+
 // The one of them ("" when there is not exactly one), or the one that holds
 // bytes.
 QString OneWithSuffix(const QTemporaryDir& dir, const char* suffix, const QByteArray& bytes = QByteArray())
 {
-    QStringList names = WithSuffix(dir, suffix);
-    if (!bytes.isNull())
-        names.removeIf([&](const QString& name) { return Content(dir.filePath(name)) != bytes; });
+    const QStringList names = bytes.isNull() ? WithSuffix(dir, suffix) : Holding(dir, suffix, bytes);
     return names.size() == 1 ? dir.filePath(names.front()) : QString();
 }
 
 void Sweep(const QTemporaryDir& dir)
 {
     RemoveLeftovers(QFile::encodeName(dir.path()).toStdString());
+}
+
+// Another program's file put at path as a writer puts one: renamed over
+// whatever stands there.
+void PutOver(const QString& path, const QByteArray& bytes)
+{
+    const QString other = path + QStringLiteral(".another");
+    Put(other, bytes);
+    ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
 }
 
 const Files kShapes = {{"a.dbf", "new dbf"}, {"a.shp", "new shp"}};
@@ -108,7 +138,7 @@ protected:
         ASSERT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a.shp"))));
         ASSERT_EQ(WithSuffix(dir, "old").size(), 2);
         ASSERT_FALSE(OneWithSuffix(dir, "old", "old shp").isEmpty());
-        ASSERT_EQ(Content(OneWithSuffix(dir, "tmp")), QByteArray("new shp"));
+        ASSERT_FALSE(Holding(dir, "tmp", "new shp").isEmpty());
         ASSERT_FALSE(OneWithSuffix(dir, "set").isEmpty());
     }
 
@@ -134,23 +164,102 @@ TEST_F(InterruptedSet, AForwardListIsNotRolledOverAFileWrittenSince)
 // the set.
 TEST_F(InterruptedSet, ARefusedRollForwardKeepsTheSetForTheNextSweep)
 {
-    const QString list = OneWithSuffix(dir, "set");
+    const QStringList interrupted = EntriesOf(dir);
     const QString setAside = OneWithSuffix(dir, "old", "old shp");
-    const QString temporary = OneWithSuffix(dir, "tmp");
+    const QStringList temporaries = Holding(dir, "tmp", "new shp");
     {
         ScopedCalls calls({nullptr, nullptr, RefuseEveryRename});
         Sweep(dir);
         Sweep(dir);
     }
-    EXPECT_TRUE(QFile::exists(list));
+    EXPECT_EQ(EntriesOf(dir), interrupted);
     EXPECT_EQ(Content(setAside), QByteArray("old shp"));
-    EXPECT_EQ(Content(temporary), QByteArray("new shp"));
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a.shp"))));
+    EXPECT_EQ(Holding(dir, "tmp", "new shp"), temporaries);
 
     Sweep(dir);
     EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("new dbf"));
     EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.shp"))), QByteArray("new shp"));
     EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
+}
+
+// A roll-forward whose new file is gone gives the name back to the old
+// file: better than neither.
+TEST_F(InterruptedSet, ANewFileLostPutsTheOldOneBack)
+{
+    for (const QString& name : Holding(dir, "tmp", "new shp"))
+        ASSERT_TRUE(QFile::remove(dir.filePath(name)));
+    Sweep(dir);
+    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.shp"))), QByteArray("old shp"));
+    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("new dbf"));
+    EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
+}
+
+// A recovery whose folder cannot be synced leaves the list and every old
+// file, at its name or set aside, for the next sweep, which finishes the
+// set: on to the new files, or back to the old ones.
+TEST(FileSetRecovery, AFolderSyncRefusedKeepsTheSetForTheNextSweep)
+{
+    const struct
+    {
+        const char* name;
+        int killedAt;
+        const char* finished; // what the targets hold at last
+    } cases[] = {
+        {"going on", 4, "new"},
+        {"going back", 2, "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        Put(dir.filePath(QStringLiteral("a.dbf")), "old dbf");
+        Put(dir.filePath(QStringLiteral("a.shp")), "old shp");
+        ASSERT_TRUE(CommitKilledAtRename(dir, kShapes, c.killedAt));
+        {
+            ScopedCalls calls({filecalls::FolderSyncFails, nullptr, nullptr});
+            Sweep(dir);
+        }
+        EXPECT_FALSE(OneWithSuffix(dir, "set").isEmpty());
+        for (const char* name : {"dbf", "shp"}) {
+            const QByteArray old = QByteArray("old ") + name;
+            EXPECT_TRUE(Content(dir.filePath(QStringLiteral("a.") + QLatin1String(name))) == old ||
+                        !Holding(dir, "old", old).isEmpty())
+                << name;
+        }
+
+        Sweep(dir);
+        EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray(c.finished) + " dbf");
+        EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.shp"))), QByteArray(c.finished) + " shp");
+        EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
+    }
+}
+
+// A set killed while it goes back, its new file at one name and its old
+// ones at the others or aside: files another program puts at those names
+// afterwards stay through the sweep, and nothing of the set is left; with
+// none put there, the old files are back.
+TEST(FileSetRecovery, ASetKilledInItsUndoLeavesFilesWrittenSince)
+{
+    // Refused at a.shp, the set goes back from its fifth rename on.
+    for (const int killedAt : {5, 6, 7}) {
+        for (const bool another : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "killed at rename " << killedAt << (another ? ", another's files" : ""));
+            QTemporaryDir dir;
+            const QString dbf = dir.filePath(QStringLiteral("a.dbf"));
+            const QString shp = dir.filePath(QStringLiteral("a.shp"));
+            Put(dbf, "old dbf");
+            Put(shp, "old shp");
+            ASSERT_TRUE(CommitKilledAtRename(dir, kShapes, killedAt, KillAtRenameRefusingShapes));
+            ASSERT_FALSE(OneWithSuffix(dir, "set").isEmpty());
+            if (another) {
+                PutOver(dbf, "another's dbf");
+                PutOver(shp, "another's shp");
+            }
+            Sweep(dir);
+            EXPECT_EQ(Content(dbf), another ? QByteArray("another's dbf") : QByteArray("old dbf"));
+            EXPECT_EQ(Content(shp), another ? QByteArray("another's shp") : QByteArray("old shp"));
+            EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
+        }
+    }
 }
 
 // Two sweepers over one interrupted set: the one that finds the list held
@@ -183,51 +292,81 @@ TEST(FileSetRecovery, ASweeperLeavesAListAnotherSweeperHolds)
     EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
 }
 
-// A list going back, as a sweeper cut short may leave it: its undo removes
-// a target only where the records say this set put its new file there. A
-// file that took a name since the set let it go stays, whatever of the
-// set's own names are gone.
-TEST(FileSetRecovery, AnUndoRemovesOnlyWhatTheListSaysTheSetPutThere)
+// A list going back, as a sweeper or a writer cut short in its undo may
+// leave it: a target loses the set's new file only while it is still that
+// file, known by the name the set keeps of it, and gets its old file back
+// only onto a free name. A file another program put there stays, and so
+// does one the set cannot know: a list of the earlier form keeps no second
+// name of its files.
+TEST(FileSetRecovery, AnUndoTouchesATargetOnlyWhileItHoldsTheSetsFile)
 {
+    enum class There { Nothing, TheSets, Another };
     const struct
     {
         const char* name;
+        bool earlierForm;
         const char* records;
-        bool temporaryStands;
-        bool targetIsTheSets; // else another program's
+        bool temporaryStands; // the new file still under its temporary's name
+        There there;
+        bool oldAside;
+        const char* expected; // at the target
     } cases[] = {
-        {"never put in place, its temporary gone", "b\n", false, false},
-        {"put in place and undone, its temporary gone", "p0\nb\nu0\n", false, false},
-        {"put in place, not yet undone", "p0\nb\n", false, true},
+        {"never put in place, another's file there", false, "b\n", true, There::Another, false, "another's"},
+        {"put in place and undone", false, "p0\nb\nu0\n", false, There::Another, false, "another's"},
+        {"put in place, no old file", false, "p0\nb\n", false, There::TheSets, false, "<missing>"},
+        {"put in place over an old file", false, "a0\np0\nb\n", false, There::TheSets, true, "old"},
+        {"put in place, not yet recorded", false, "a0\nb\n", false, There::TheSets, true, "old"},
+        {"put in place, another's file there since", false, "a0\np0\nb\n", false, There::Another, true,
+         "another's"},
+        {"set aside, another's file there since", false, "a0\nb\n", true, There::Another, true, "another's"},
+        {"earlier form, put in place", true, "a0\np0\nb\n", false, There::TheSets, true, "the set's"},
+        {"earlier form, never put in place", true, "a0\nb\n", true, There::Nothing, true, "old"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
         const std::string temporary = MakeTemporaryName(folder, TemporaryKind::Whole);
+        const std::string kept = c.earlierForm ? std::string() : MakeTemporaryName(folder, TemporaryKind::Whole);
+        const std::string setAside = MakeTemporaryName(folder, TemporaryKind::SetAside);
         const std::string listPath = MakeTemporaryName(folder, TemporaryKind::SetList);
         const QString target = dir.filePath(QStringLiteral("a.prj"));
-        const QByteArray there = c.targetIsTheSets ? "the set's projection" : "another program's projection";
-        Put(target, there);
-        if (c.temporaryStands)
-            Put(QFile::decodeName(temporary.c_str()), "the set's projection");
-        const std::vector<WholeFileSetItem> items = {
-            {"a.prj", temporary.substr(folder.size()), std::string()}};
-        Put(QFile::decodeName(listPath.c_str()),
-            QByteArray::fromStdString(WholeFileSetListBytes(items)) + c.records);
+        // The set's new file, under each name the case gives it.
+        const QString newFile = QFile::decodeName(c.earlierForm ? temporary.c_str() : kept.c_str());
+        Put(newFile, "the set's");
+        if (!c.earlierForm && c.temporaryStands) {
+            ASSERT_EQ(::link(kept.c_str(), temporary.c_str()), 0);
+        }
+        if (c.there == There::TheSets) {
+            ASSERT_EQ(::link(QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData()), 0);
+        }
+        if (c.earlierForm && !c.temporaryStands)
+            QFile::remove(newFile);
+        if (c.there == There::Another)
+            Put(target, "another's");
+        if (c.oldAside)
+            Put(QFile::decodeName(setAside.c_str()), "old");
+        const auto bare = [&](const std::string& path) { return path.empty() ? path : path.substr(folder.size()); };
+        const WholeFileSetItem item{"a.prj", bare(temporary), c.oldAside ? bare(setAside) : std::string(), bare(kept)};
+        QByteArray list;
+        if (c.earlierForm) {
+            list = "vtl file set 2\n1\n";
+            for (const std::string* name : {&item.target, &item.temporary, &item.setAside})
+                list += QByteArray::fromStdString(*name) + '\0';
+        } else {
+            list = QByteArray::fromStdString(WholeFileSetListBytes({item}));
+        }
+        Put(QFile::decodeName(listPath.c_str()), list + c.records);
 
         RecoverWholeFileSets(folder);
-        if (c.targetIsTheSets) {
-            EXPECT_EQ(EntriesOf(dir), QStringList());
-        } else {
-            EXPECT_EQ(Content(target), there);
-            EXPECT_EQ(EntriesOf(dir), QStringList{QStringLiteral("a.prj")});
-        }
+        EXPECT_EQ(Content(target), QByteArray(c.expected));
+        EXPECT_EQ(EntriesOf(dir), QFile::exists(target) ? QStringList{QStringLiteral("a.prj")} : QStringList());
     }
 }
 
-// A list names only its own writer's temporaries and set-asides, in its own
-// folder: one that names anything else is not read as a list.
+// A list names only its own writer's temporaries, set-asides and kept
+// names, in its own folder: one that names anything else is not read as a
+// list.
 TEST(FileSetRecovery, AListNamingFilesNotItsWritersIsRefused)
 {
     char host[9];
@@ -244,15 +383,19 @@ TEST(FileSetRecovery, AListNamingFilesNotItsWritersIsRefused)
         WholeFileSetItem item;
         bool accepted;
     } cases[] = {
-        {"its writer's own", {"a.shp", own + ".tmp", own + "8.old"}, true},
-        {"no old file", {"a.shp", own + ".tmp", ""}, true},
-        {"a temporary of another pid", {"a.shp", otherPid + ".tmp", own + ".old"}, false},
-        {"a temporary of another host", {"a.shp", otherHosts + ".tmp", own + ".old"}, false},
-        {"a temporary of another kind", {"a.shp", own + ".backup", own + ".old"}, false},
-        {"a plain name for a temporary", {"a.shp", "a.shp.new", own + ".old"}, false},
-        {"a set-aside of another pid", {"a.shp", own + ".tmp", otherPid + ".old"}, false},
-        {"a plain name for a set-aside", {"a.shp", own + ".tmp", "a.shp.bak"}, false},
-        {"a target in another folder", {"../a.shp", own + ".tmp", own + ".old"}, false},
+        {"its writer's own", {"a.shp", own + ".tmp", own + "8.old", own + "9.tmp"}, true},
+        {"no old file", {"a.shp", own + ".tmp", "", own + "9.tmp"}, true},
+        {"no kept name", {"a.shp", own + ".tmp", own + "8.old", ""}, true},
+        {"a temporary of another pid", {"a.shp", otherPid + ".tmp", own + ".old", own + "9.tmp"}, false},
+        {"a temporary of another host", {"a.shp", otherHosts + ".tmp", own + ".old", own + "9.tmp"}, false},
+        {"a temporary of another kind", {"a.shp", own + ".backup", own + ".old", own + "9.tmp"}, false},
+        {"a plain name for a temporary", {"a.shp", "a.shp.new", own + ".old", own + "9.tmp"}, false},
+        {"a set-aside of another pid", {"a.shp", own + ".tmp", otherPid + ".old", own + "9.tmp"}, false},
+        {"a plain name for a set-aside", {"a.shp", own + ".tmp", "a.shp.bak", own + "9.tmp"}, false},
+        {"a kept name of another pid", {"a.shp", own + ".tmp", own + ".old", otherPid + "9.tmp"}, false},
+        {"a plain name kept", {"a.shp", own + ".tmp", own + ".old", "a.shp"}, false},
+        {"the temporary kept as itself", {"a.shp", own + ".tmp", own + ".old", own + ".tmp"}, false},
+        {"a target in another folder", {"../a.shp", own + ".tmp", own + ".old", own + "9.tmp"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +408,7 @@ TEST(FileSetRecovery, AListNamingFilesNotItsWritersIsRefused)
             EXPECT_EQ(items[0].target, c.item.target);
             EXPECT_EQ(items[0].temporary, c.item.temporary);
             EXPECT_EQ(items[0].setAside, c.item.setAside);
+            EXPECT_EQ(items[0].kept, c.item.kept);
             // Nothing recorded yet: an old file not yet aside goes back.
             EXPECT_EQ(way, c.item.setAside.empty() ? WholeFileSetWay::Forward : WholeFileSetWay::Back);
         }

@@ -1,6 +1,7 @@
 // The one rule of temporaries' names: what it makes it recognises, and the
 // sweep removes only this machine's names whose process has ended.
 
+#include "platform/file/FolderMarkers.h"
 #include "platform/file/LeftoverSweep.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <fcntl.h>
@@ -73,15 +75,7 @@ QString MarkerOf(unsigned host, long long pid, const char* unique = "a1B2c3")
     return QLatin1Char('.') + NameOf(host, pid, "live", unique);
 }
 
-// This process's markers standing in folder.
-QStringList OwnMarkers(const QString& folder)
-{
-    QStringList found;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (folderentries::IsOwnMarker(name))
-            found << name;
-    return found;
-}
+using folderentries::OwnMarkers;
 
 // Takes an OFD lock of type on the whole of path through a description of
 // its own: the descriptor, or -1 when the lock is held elsewhere.
@@ -107,6 +101,28 @@ bool IsHeldElsewhere(const QString& path)
         return QFileInfo::exists(path);
     ::close(fd);
     return false;
+}
+
+// The verdict judge gives (a small number) as another user than root: in a
+// child dropped to uid 65534 when this process is root (noDrop when it
+// cannot drop), here otherwise; -1 when the child did not end normally.
+int JudgedAsAnotherUser(const std::function<int()>& judge, int noDrop)
+{
+    if (::geteuid() != 0)
+        return judge();
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(noDrop);
+        ::_exit(judge());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 // Runs the test's checks from the current folder moved to folder.
@@ -263,22 +279,8 @@ TEST(TemporaryNames, AProcessWeMayNotSignalCountsAsLiving)
         RemoveLeftovers(Bytes(dir.path()));
         return QFileInfo::exists(name) ? Kept : Removed;
     };
-    int verdict = Kept;
-    if (root) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(NoDrop);
-            ::_exit(judge());
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        verdict = WEXITSTATUS(status);
-    } else {
-        verdict = judge();
-    }
+    const int verdict = JudgedAsAnotherUser(judge, NoDrop);
+    ASSERT_GE(verdict, 0) << "the judging child failed";
     if (verdict == NoDrop)
         GTEST_SKIP() << "a child cannot drop to uid 65534 here";
     if (verdict == Unseen)
@@ -288,36 +290,34 @@ TEST(TemporaryNames, AProcessWeMayNotSignalCountsAsLiving)
     EXPECT_EQ(verdict, Kept) << (verdict == Ended ? "judged ended" : "its name was removed");
 }
 
-// Before its first temporary in a folder a process holds a marker there,
-// locked against any other open file; one marker serves all its names
-// there, one someone removed is made again before the next name, and one
-// let go of leaves the folder empty.
-TEST(TemporaryNames, AProcessHoldsALockedMarkerWhereItMakesTemporaries)
+// While a name of a process is out in a folder, the process holds a marker
+// there, locked against any other open file: one marker serves all its
+// names there, one someone removed is made again before the next name, and
+// the last name given back takes it along, so the folder can go.
+TEST(TemporaryNames, AProcessHoldsALockedMarkerWhileItsNamesAreOut)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(OwnMarkers(dir.path()), QStringList());
 
-    MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
+    const std::string whole = MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
     const QStringList markers = OwnMarkers(dir.path());
-    ASSERT_FALSE(markers.isEmpty());
-    for (const QString& marker : markers)
-        EXPECT_TRUE(IsHeldElsewhere(dir.filePath(marker))) << marker.toStdString();
-    MakeTemporaryTemplate(Bytes(dir.path()) + '/', TemporaryKind::Compact);
+    ASSERT_EQ(markers.size(), 1);
+    EXPECT_TRUE(IsHeldElsewhere(dir.filePath(markers[0])));
+    const std::string pattern = MakeTemporaryTemplate(Bytes(dir.path()) + '/', TemporaryKind::Compact);
     EXPECT_EQ(OwnMarkers(dir.path()), markers);
 
-    for (const QString& marker : markers)
-        ASSERT_TRUE(QFile::remove(dir.filePath(marker)));
-    MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Claim);
+    ASSERT_TRUE(QFile::remove(dir.filePath(markers[0])));
+    const std::string claim = MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Claim);
     const QStringList again = OwnMarkers(dir.path());
-    ASSERT_FALSE(again.isEmpty());
-    for (const QString& marker : again) {
-        EXPECT_FALSE(markers.contains(marker)) << marker.toStdString();
-        EXPECT_TRUE(IsHeldElsewhere(dir.filePath(marker))) << marker.toStdString();
-    }
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_NE(again, markers);
+    EXPECT_TRUE(IsHeldElsewhere(dir.filePath(again[0])));
 
-    // Let go of before the folder is removed.
-    ReleaseTemporaryMarker(Bytes(dir.path()));
+    GiveBackTemporaryName(whole);
+    GiveBackTemporaryName(pattern);
+    EXPECT_EQ(OwnMarkers(dir.path()), again) << "given back while a name was still out";
+    GiveBackTemporaryName(claim);
     EXPECT_EQ(OwnMarkers(dir.path()), QStringList());
     EXPECT_TRUE(QDir().rmdir(dir.path()));
 }
@@ -380,7 +380,8 @@ TEST(TemporaryNames, AMarkerTakenBeforeItsLockIsReplaced)
         g_sweepLocks = locks;
         g_taken.clear();
         const MarkerMadeHook previous = SetMarkerMadeHook(SweepTakesNewMarker);
-        MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
+        HandedOutNames names;
+        names.Make(Bytes(dir.path()), TemporaryKind::Whole);
         SetMarkerMadeHook(previous);
         ASSERT_FALSE(g_taken.isEmpty());
         if (locks) {
@@ -459,40 +460,79 @@ TEST(LeftoverSweep, RemovesOnlyThisHostsTemporariesOfEndedProcesses)
     EXPECT_TRUE(QFileInfo(dir.filePath(link)).isSymLink());
 }
 
-// A pid this machine sees as ended may be a living process elsewhere
-// (another pid namespace, another machine of the same host name): its names
-// stay while any of its markers is held, and go with the markers once the
-// sweep can take every lock.
+// A process's markers, where they stand, decide alone: its names stay
+// while any of them is held, and go with the markers once the sweep can
+// take every lock, whether its pid is free here (a process of another pid
+// namespace, or another machine of the same host name) or taken by a
+// living process (a sandbox's pid 1 is this machine's init).
 TEST(LeftoverSweep, NamesStayWhileAnyMarkerOfTheirPidIsHeld)
+{
+    LiveChild running;
+    ASSERT_GT(running.Pid(), 0);
+    for (const long long pid : {static_cast<long long>(EndedPid()), static_cast<long long>(running.Pid())}) {
+        SCOPED_TRACE(pid == running.Pid() ? "a pid living here" : "a pid free here");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const unsigned own = OwnHostHash();
+        const QString held = dir.filePath(MarkerOf(own, pid, "1"));
+        const QStringList names = {NameOf(own, pid, "tmp", "2"), NameOf(own, pid, "claim", "3"),
+                                   NameOf(own, pid, "staging", "4"), MarkerOf(own, pid, "5")};
+        MakeFile(held);
+        for (const QString& name : names)
+            MakeEntry(dir.filePath(name), name.endsWith(QLatin1String(".staging")));
+        // Its process holds the lock through its own open file.
+        const int lock = TakeLock(held, F_WRLCK);
+        ASSERT_GE(lock, 0);
+
+        RemoveLeftovers(Bytes(dir.path()));
+        for (const QString& name : names)
+            EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(held));
+
+        ::close(lock);
+        RemoveLeftovers(Bytes(dir.path()));
+        EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList());
+    }
+}
+
+// A marker the sweep may not open (another user's) may be held: its
+// process counts as living, though its pid is free here.
+TEST(LeftoverSweep, AMarkerWeMayNotOpenCountsAsLiving)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const unsigned own = OwnHostHash();
-    const long long elsewhere = EndedPid();
-    ASSERT_TRUE(IsEndedProcess(elsewhere));
-    const QString held = dir.filePath(MarkerOf(own, elsewhere, "1"));
-    const QStringList names = {NameOf(own, elsewhere, "tmp", "2"), NameOf(own, elsewhere, "claim", "3"),
-                               NameOf(own, elsewhere, "staging", "4"), MarkerOf(own, elsewhere, "5")};
-    MakeFile(held);
-    for (const QString& name : names)
-        MakeEntry(dir.filePath(name), name.endsWith(QLatin1String(".staging")));
-    // Its process holds the lock through its own open file.
-    const int lock = TakeLock(held, F_WRLCK);
-    ASSERT_GE(lock, 0);
-
-    RemoveLeftovers(Bytes(dir.path()));
-    for (const QString& name : names)
-        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(held));
-
-    ::close(lock);
-    RemoveLeftovers(Bytes(dir.path()));
-    EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList());
+    // Only the judgement keeps the names: the sweeper may remove any.
+    ASSERT_EQ(::chmod(Bytes(dir.path()).c_str(), 0777), 0);
+    const long long pid = EndedPid();
+    const QString marker = dir.filePath(MarkerOf(OwnHostHash(), pid));
+    const QString name = dir.filePath(NameOf(OwnHostHash(), pid, "tmp", "7"));
+    MakeFile(marker);
+    MakeFile(name);
+    ASSERT_EQ(::chmod(Bytes(marker).c_str(), 0), 0);
+    enum Verdict { Kept, Removed, Opened, NoDrop };
+    const auto judge = [&] {
+        const int fd = ::open(Bytes(marker).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            return Opened;
+        }
+        RemoveLeftovers(Bytes(dir.path()));
+        return QFileInfo::exists(name) && QFileInfo::exists(marker) ? Kept : Removed;
+    };
+    // Root opens anything: another user judges.
+    const int verdict = JudgedAsAnotherUser(judge, NoDrop);
+    ASSERT_GE(verdict, 0) << "the judging child failed";
+    if (verdict == NoDrop)
+        GTEST_SKIP() << "a child cannot drop to uid 65534 here";
+    if (verdict == Opened)
+        GTEST_SKIP() << "a marker of mode 0 opens here";
+    EXPECT_EQ(verdict, Kept) << "the names of a process whose marker could not be opened were removed";
 }
 
-// A claim holds a name by a link to it. The claim of an ended process goes
-// with the name while the name is still the claim (never written); a name
-// its holder wrote over is a report and stays. A running holder keeps both.
+// A claim holds a report name by a link to it. The claim of an ended
+// process goes with the name while the name is still the claim (never
+// written); a name its holder wrote over is a report and stays, and so
+// does any name not spelled as a report name. A running holder keeps both.
 TEST(LeftoverSweep, AClaimGoesWithTheNameItStillHolds)
 {
     QTemporaryDir dir;
@@ -513,6 +553,13 @@ TEST(LeftoverSweep, AClaimGoesWithTheNameItStillHolds)
         {NameOf(OwnHostHash(), ended, "claim", "2"), QStringLiteral("VTL00001.txt"), true, true, false},
         {NameOf(OwnHostHash(), running.Pid(), "claim", "3"), QStringLiteral("VTL00002.txt"), false, false, false},
         {NameOf(OwnHostHash() ^ 1u, ended, "claim", "4"), QStringLiteral("VTL00003.txt"), false, false, false},
+        // A name of another spelling linked to the claim (a user's link) is
+        // not the claim's.
+        {NameOf(OwnHostHash(), ended, "claim", "5"), QStringLiteral("notes.txt"), false, true, false},
+        {NameOf(OwnHostHash(), ended, "claim", "6"), QStringLiteral("VTL0004.txt"), false, true, false},
+        {NameOf(OwnHostHash(), ended, "claim", "7"), QStringLiteral("vtl00005.txt"), false, true, false},
+        {NameOf(OwnHostHash(), ended, "claim", "8"), QStringLiteral("VTL012345.txt"), false, true, false},
+        {NameOf(OwnHostHash(), ended, "claim", "9"), QStringLiteral("VTL123456.txt"), false, true, true},
     };
     for (const Case& c : cases) {
         MakeFile(dir.filePath(c.claim), QByteArray());

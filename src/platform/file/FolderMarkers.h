@@ -1,0 +1,76 @@
+#pragma once
+
+// The markers that tell whether a process still has names in a folder.
+//
+// A pid says nothing outside its own pid namespace (from outside, a
+// sandbox's pid 1 is a living process, and every other of its pids may be
+// free), nor on another machine of the same host name sharing the folder.
+// So while a name of this process is out in a folder (handed out and not
+// given back) or given back but still standing there, the process holds a
+// marker there, ".vtl-<host>-<pid>-<unique>.live" (hidden; the name rule is
+// TemporaryNames.h), with an OFD lock on it. The kernel drops the lock when
+// the process dies, in any namespace and over NFS with locks. The marker
+// goes when the last such name goes, so what a process holds stays bounded
+// however many folders it writes into, and a marker whose lock can be taken
+// is one whose process has no name there any more. A process that ends
+// normally removes its markers; a killed one leaves them, unlocked, to the
+// sweep.
+//
+// Plain C++ (no Qt): the rating library keeps its own table of these (the
+// same process; each table keeps its own markers).
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Holds folder's marker for one name about to be handed out there (dir: ""
+// or ending in '/'): one is made and locked first where this process holds
+// none standing. Where none can be made (a folder that takes no locks),
+// names there are judged by their pid alone.
+void HoldFolderMarker(const std::string& dir);
+// Gives back one hold HoldFolderMarker took in dir, for name (a path in
+// dir). A name that still stands keeps the marker until it is gone, as
+// seen at this or a later hold or give-back; the marker goes once no hold
+// is out there and nothing given back stands.
+void GiveBackFolderMarker(const std::string& dir, const std::string& name);
+
+// Locks a sweep took on another process's markers. While they are held
+// nobody can take that process for living; they go when this ends.
+class EndedProcessLocks
+{
+public:
+    EndedProcessLocks() = default;
+    ~EndedProcessLocks();
+    EndedProcessLocks(EndedProcessLocks&& other) noexcept;
+    EndedProcessLocks& operator=(EndedProcessLocks&& other) noexcept;
+    EndedProcessLocks(const EndedProcessLocks&) = delete;
+    EndedProcessLocks& operator=(const EndedProcessLocks&) = delete;
+
+    // Removes each marker while its name is still the file locked.
+    void RemoveMarkers();
+
+private:
+    friend bool TryLockAllMarkers(const std::string& folder, unsigned host, long long pid,
+                                  EndedProcessLocks* locks);
+    void LetGo();
+
+    std::vector<std::pair<std::string, int>> m_markers; // path, descriptor
+};
+
+// Tries to take the lock of every marker the process pid of host has in
+// folder, listed now. True when host is this machine and either this call
+// took every such lock (that process has no name in folder any more,
+// whatever its pid says here), or the process has no marker there and its
+// pid has surely ended (IsEndedProcess: a process from before markers, a
+// folder that takes no locks). A marker that cannot be opened or locked
+// (another user's, held) means the process lives. Call it after the listing
+// that found the process's names: a process holds its marker there before
+// its first name and lets go of it after its last, so that marker is in
+// this later listing. On true the locks stay in *locks; act only on the
+// names of the earlier listing while they are held.
+bool TryLockAllMarkers(const std::string& folder, unsigned host, long long pid, EndedProcessLocks* locks);
+
+// For tests: called with a new marker's path between its creation and its
+// lock, where a sweep may take it. Returns the previous hook.
+using MarkerMadeHook = void (*)(const char* path);
+MarkerMadeHook SetMarkerMadeHook(MarkerMadeHook hook);
