@@ -14,6 +14,7 @@
 #include "database/FireCauses.h"
 #include "database/QuickBatchRows.h"
 #include "database/common/DateWeatherHelpers.h"
+#include "fireanalysis/FireOptions.h"
 #include "models/Canadian.h"
 #include "models/NFDRS2016Model.h"
 #include "rating/CTarvex.h"
@@ -476,8 +477,11 @@ void CQuickBatchHolder::CompileFires()
     m_raw.m_pFireDays.assign(size_t(std::max(years, 0)), CRawClim::YearFires{});
     if (!m_pWorkingSet || years <= 0)
         return;
+    // Every fire is read; the fire options of the SIG or station say which
+    // go to the human tally, as the compile's tally for a fire analysis.
+    const FireCauseChoice causes = StoredFireCauses(m_pDatabase, m_pWorkingSet->m_SIGStation);
     CFiresSet fires(m_pDatabase);
-    if (!fires.OpenForWorkingSet(m_pWorkingSet.get(), 0, 0))
+    if (!fires.OpenForWorkingSet(m_pWorkingSet.get(), FireCauseChoice::All()))
         return;
     for (; !fires.IsEOF(); fires.MoveNext()) {
         if (fires.IsFieldNull(&fires.m_Discovery) || fires.m_Discovery.GetStatus() != DateTime::valid)
@@ -488,15 +492,7 @@ void CQuickBatchHolder::CompileFires()
             continue;
         CFireDay& day = m_raw.m_pFireDays[size_t(ys)][size_t(slot)];
         const double acres = fires.IsFieldNull(&fires.m_TotalAcres) ? 0.0 : fires.m_TotalAcres;
-        // Human fires as the compile tallies them: of causes 2 to 10.
-        const int cause = FireCause(fires);
-        if (cause == 1) {
-            ++day.m_nLightningFires;
-            day.m_dMaxLightningAcres = std::max(day.m_dMaxLightningAcres, acres);
-        } else if (CountsForCauses(cause, 2, kAllHumanCauseFlags)) {
-            ++day.m_nHumanFires;
-            day.m_dMaxHumanAcres = std::max(day.m_dMaxHumanAcres, acres);
-        }
+        day.Add(causes.Tally(FireCause(fires)), acres);
     }
 }
 

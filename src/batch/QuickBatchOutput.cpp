@@ -8,6 +8,7 @@
 #include "database/CVantrelSet.h"
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/FireAnalysisRun.h"
+#include "fireanalysis/FireOptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/Recordset.h"
@@ -47,7 +48,7 @@ class QuickBatchSeries : public FireAnalysisSeries
 {
 public:
     QuickBatchSeries(CClimAnalysis& engine, int varIndex) : m_engine(engine), m_nVar(varIndex) {}
-    bool Compile(CVantrelSet*, int, unsigned) override { return true; }
+    bool Compile(CVantrelSet*, int, const FireCauseChoice&) override { return true; }
     bool Count(CFiresSet&, const CFireOptionsSet& options, CClimAnalysis::FireDayCounts& counts) override
     {
         return m_engine.CountFireDays(&options, m_nVar, counts);
@@ -141,39 +142,19 @@ std::unique_ptr<CFireStats> RunQuickBatchFires(Database& db, CClimAnalysis& engi
 {
     if (!engine.m_pFireDays)
         return nullptr;
-    const QString id = workingSet.m_SIGStation;
-    CFireOptionsSet options(&db);
-    options.m_strFilter = QStringLiteral("[SIG/Station] = %1").arg(SqlQuote(id));
-    options.Open();
+    // The run counts the causes of the row, as the holder's tally did.
+    const std::unique_ptr<CFireOptionsSet> options = OpenFireOptions(&db, workingSet.m_SIGStation);
     {
         Transaction t(db);
-        if (options.IsEOF()) {
-            options.AddNew();
-            options.m_SIGStation = id;
-            options.m_Lightning = 0;
-            options.m_Human = 0;
-            options.m_All = 1;
-            options.m_Cumulative = 0;
-            options.m_Probability = 0;
-            options.m_Both = 1;
-            options.m_LFAcres = 5;
-            options.m_MFDFires = 5;
-            options.m_Conditional = 1;
-            options.m_VarID = static_cast<unsigned char>(varIndex + 1);
-            options.Update();
-            options.Requery();
-        } else {
-            options.Edit();
-            options.m_VarID = static_cast<unsigned char>(varIndex + 1);
-            options.Update();
-        }
+        options->Edit();
+        options->m_VarID = static_cast<unsigned char>(varIndex + 1);
+        options->Update();
         t.Commit();
     }
     FireAnalysisRequest request;
     request.workingSet = &workingSet;
-    request.options = &options;
-    request.causeType = options.m_Lightning ? 1 : options.m_Human ? 2 : 0;
-    request.conditional = options.m_Conditional == 1;
+    request.options = options.get();
+    request.conditional = options->m_Conditional == 1;
     request.probability = true;
     request.cumulative = false;
     QuickBatchSeries series(engine, varIndex);
@@ -188,24 +169,5 @@ std::unique_ptr<CFireStats> RunQuickBatchFires(Database& db, CClimAnalysis& engi
 
 void EnsureQuickFireOptionsRow(Database& db, const QString& sigStation)
 {
-    CFireOptionsSet options(&db);
-    options.m_strFilter = QStringLiteral("[SIG/Station] = %1").arg(SqlQuote(sigStation));
-    options.Open();
-    if (!options.IsEOF())
-        return;
-    Transaction t(db);
-    options.AddNew();
-    options.m_SIGStation = sigStation;
-    options.m_All = 1;
-    options.m_Lightning = 0;
-    options.m_Human = 0;
-    options.m_Both = 1;
-    options.m_Cumulative = 0;
-    options.m_Probability = 0;
-    options.m_LFAcres = 10;
-    options.m_MFDFires = 5;
-    options.m_VarID = 1;
-    options.m_Conditional = 1;
-    options.Update();
-    t.Commit();
+    OpenFireOptions(&db, sigStation);
 }

@@ -43,13 +43,13 @@ std::vector<QuickBatchVariable> QuickBatchVariables(Database& db, const std::vec
 void ListInDailyListing(Database& db, int varID);
 
 // The fires analysis of a quick batch engine for one variable: the
-// holder's vtlFireOptions row is made when missing (LFAcres 5, the
-// variable's VarID) or given the variable's VarID, then the probability
-// analysis is fitted. Null when the engine has no fire days or no fire
+// holder's vtlFireOptions row (the default row when missing) is given the
+// variable's VarID, then the probability analysis of the row's causes is
+// fitted. Null when the engine has no fire days or no fire of those causes
 // falls in the working set.
 std::unique_ptr<CFireStats> RunQuickBatchFires(Database& db, CClimAnalysis& engine, CVantrelSet& workingSet,
                                                int varIndex);
 
-// Makes the vtlFireOptions row of a station or SIG for the fires options
-// dialog when it has none (LFAcres 10, VarID 1).
+// Makes the default vtlFireOptions row of a station or SIG for the fires
+// options dialog when it has none.
 void EnsureQuickFireOptionsRow(Database& db, const QString& sigStation);

@@ -441,17 +441,16 @@ void CClimAnalysis::TallyFireDays(int firstYear, int lastYear)
     {
         int year = -1, month = -1, day = -1;
         int row = -1, period = -1;
-        int lightning = 0, human = 0;
-        double lightningAcres = 0.0, humanAcres = 0.0;
+        CFireDay tally;
     } today;
     const auto flush = [this](const DayCount& d) {
         if (d.row < 0 || d.period < 0)
             return;
         CFireDay& cell = (*m_pFireDays)[static_cast<size_t>(d.row)][static_cast<size_t>(d.period)];
-        cell.m_nLightningFires = std::max(cell.m_nLightningFires, d.lightning);
-        cell.m_nHumanFires = std::max(cell.m_nHumanFires, d.human);
-        cell.m_dMaxLightningAcres = std::max(cell.m_dMaxLightningAcres, d.lightningAcres);
-        cell.m_dMaxHumanAcres = std::max(cell.m_dMaxHumanAcres, d.humanAcres);
+        cell.m_nLightningFires = std::max(cell.m_nLightningFires, d.tally.m_nLightningFires);
+        cell.m_nHumanFires = std::max(cell.m_nHumanFires, d.tally.m_nHumanFires);
+        cell.m_dMaxLightningAcres = std::max(cell.m_dMaxLightningAcres, d.tally.m_dMaxLightningAcres);
+        cell.m_dMaxHumanAcres = std::max(cell.m_dMaxHumanAcres, d.tally.m_dMaxHumanAcres);
     };
 
     for (; !fires.IsEOF(); fires.MoveNext()) {
@@ -471,16 +470,7 @@ void CClimAnalysis::TallyFireDays(int firstYear, int lastYear)
             today.period = GetPeriodIndex(found);
         }
         const double acres = fires.IsFieldNull(&fires.m_TotalAcres) ? 0.0 : fires.m_TotalAcres;
-        const int cause = FireCause(fires);
-        if (cause == 1) {
-            ++today.lightning;
-            today.lightningAcres = std::max(today.lightningAcres, acres);
-            continue;
-        }
-        if (CountsForCauses(cause, 2, m_nHumanCauseMask)) {
-            ++today.human;
-            today.humanAcres = std::max(today.humanAcres, acres);
-        }
+        today.tally.Add(m_fireCauses.Tally(FireCause(fires)), acres);
     }
     flush(today);
 }

@@ -4,6 +4,7 @@
 #include "climatology/CForecast.h"
 #include "climatology/CFireDay.h"
 #include "climatology/CPeriodStats.h"
+#include "database/FireCauses.h"
 #include "platform/Bool.h"
 #include "platform/time/DateTime.h"
 #include "shell/FriskExportOptions.h"
@@ -225,7 +226,7 @@ public:
     BYTE m_bOwnsWorkingSet = 0; // the destructor deletes m_pWorkingSet
     int m_nRecordsProcessed = 0;
     int m_nRunID = 0;
-    unsigned m_nHumanCauseMask = 1022;
+    FireCauseChoice m_fireCauses; // the fire-day tally's causes (FireCauseChoice::Tally)
     BYTE m_bHighIsCritical[100] = {};
     BYTE m_bDailyExtremes = 0;
     std::unique_ptr<CWxSet> m_pWxSet;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "database/FireCauses.h"
+
+#include <algorithm>
 #include <vector>
 
 // The fire tallies of one analysis period of one year: the most lightning
@@ -9,6 +12,18 @@ class CFireDay
 {
 public:
     virtual ~CFireDay() = default;
+
+    // Counts one fire of the size in the column the tally gives.
+    void Add(FireTally tally, double acres)
+    {
+        if (tally == FireTally::Lightning) {
+            ++m_nLightningFires;
+            m_dMaxLightningAcres = std::max(m_dMaxLightningAcres, acres);
+        } else if (tally == FireTally::Human) {
+            ++m_nHumanFires;
+            m_dMaxHumanAcres = std::max(m_dMaxHumanAcres, acres);
+        }
+    }
 
     int m_nLightningFires = 0;
     int m_nHumanFires = 0;

@@ -63,16 +63,20 @@ int SizeClass(double acres)
     return 6;
 }
 
+// The listing's cause filter: every human cause when Human.
+FireCauseChoice ListedCauses(const ListingOptions& o)
+{
+    return FireCauseChoice::FromStored(o.nFireCause, 0);
+}
+
 // The fires of the working set tallied by day of discovery (29 February on
-// the 28th), after the cause filter.
+// the 28th), of the causes the listing counts.
 std::map<DayKey, DayFires> TallyFires(CFiresSet& fires, const ListingOptions& o)
 {
+    const FireCauseChoice causes = ListedCauses(o);
     std::map<DayKey, DayFires> days;
     for (; !fires.IsEOF(); fires.MoveNext()) {
-        const int cause = FireCause(fires);
-        if (o.nFireCause == 1 && cause != 1)
-            continue;
-        if (o.nFireCause >= 2 && cause == 1)
+        if (!causes.Counts(FireCause(fires)))
             continue;
         const DateTime& at = fires.m_Discovery;
         if (at.GetStatus() != DateTime::valid)
@@ -87,9 +91,17 @@ std::map<DayKey, DayFires> TallyFires(CFiresSet& fires, const ListingOptions& o)
     return days;
 }
 
-const char* CauseText(int cause)
+const char* CauseText(const FireCauseChoice& causes)
 {
-    return cause <= 0 ? "All Fires" : cause == 1 ? "Lightning" : "Human";
+    switch (causes.Type()) {
+    case FireCauseType::Lightning:
+        return "Lightning";
+    case FireCauseType::Human:
+        return "Human";
+    case FireCauseType::All:
+        break;
+    }
+    return "All Fires";
 }
 
 // Writes DL_Output inside one transaction; a failed statement is skipped
@@ -472,7 +484,7 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
     std::map<DayKey, DayFires> fireDays;
     if (anyFireOutput) {
         CFiresSet fires(m_pDatabase);
-        if (fires.OpenForWorkingSet(m_pWorkingSet, o.nFireCause, 0))
+        if (fires.OpenForWorkingSet(m_pWorkingSet, ListedCauses(o)))
             fireDays = TallyFires(fires, o);
         else if (showWindow)
             GetPrompt().Message(QStringLiteral("Warning: No fires matching working set for Daily List report"));
@@ -491,7 +503,7 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
     options.Close(); // no open set for the table's writes to freeze
     QString fireHeading;
     if (o.bFireCount || o.bLargeFireCount) {
-        fireHeading = CFormat("Fire Cause Filter: %s\n", CauseText(o.nFireCause));
+        fireHeading = CFormat("Fire Cause Filter: %s\n", CauseText(ListedCauses(o)));
         if (o.bLargeFireCount)
             fireHeading += CFormat("Large Fire: %d Acres\n", o.nLargeFireAcres);
     }

@@ -42,12 +42,11 @@ QString AssociationClause(Database* pDatabase, const QString& sigStation)
 
 } // namespace
 
-bool CFiresSet::OpenForWorkingSet(const CVantrelSet* pWorkingSet, int causeType,
-                                  std::uint32_t causeFlags)
+bool CFiresSet::OpenForWorkingSet(const CVantrelSet* pWorkingSet, const FireCauseChoice& causes)
 {
     QString dateClause;
     pWorkingSet->BuildAnnualFilter(dateClause, QStringLiteral("Discovery"), false, false);
-    return SelectForWorkingSet(pWorkingSet, dateClause, FireCauseClause(causeType, causeFlags));
+    return SelectForWorkingSet(pWorkingSet, dateClause, causes.Clause());
 }
 
 bool CFiresSet::OpenForWorkingSetAllYears(const CVantrelSet* pWorkingSet)

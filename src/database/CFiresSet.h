@@ -2,15 +2,13 @@
 
 #include "platform/db/Recordset.h"
 
-#include <cstdint>
-
 class CVantrelSet;
+class FireCauseChoice;
 
 // Historical fire records, one row per fire, placed in the agency hierarchy.
 // StatisticalCause 1 is lightning, above 1 human; what a stored code means
-// for the fire's agency is FireCause's to say (FireCauses.h).
-//
-// Human cause flags: bit b selects cause b + 1; 1022 selects causes 2 to 10.
+// for the fire's agency, and which fires a choice of causes counts, is
+// FireCauses.h's to say.
 #define CFIRESSET_COLUMNS(COL)                           \
     COL(Long, m_AgencyID, "AgencyID", 0)                 \
     COL(Long, m_RegionID, "RegionID", 0)                 \
@@ -38,12 +36,11 @@ public:
 
     // Narrows this set to the fires reported by the units associated with the
     // working set's SIG or station, discovered inside its years and annual
-    // window, sorted by discovery, and runs it again. causeType 1 lightning
-    // only, 2 human (those of causeFlags when it is above 1), else every
-    // cause. True when a fire was selected; false when none was, and false
-    // with this set untouched when there are no associations. Database errors
-    // throw.
-    bool OpenForWorkingSet(const CVantrelSet* pWorkingSet, int causeType, std::uint32_t causeFlags);
+    // window, of the causes the choice counts, sorted by discovery, and runs
+    // it again. True when a fire was selected; false when none was, and
+    // false with this set untouched when there are no associations. Database
+    // errors throw.
+    bool OpenForWorkingSet(const CVantrelSet* pWorkingSet, const FireCauseChoice& causes);
     // The same over the years 1900 to 3000, every cause.
     bool OpenForWorkingSetAllYears(const CVantrelSet* pWorkingSet);
 

@@ -1,8 +1,11 @@
 #include "database/FireCauses.h"
 
+#include "database/CFireOptionsSet.h"
 #include "database/CFiresSet.h"
 #include "database/common/ConstantTables.h"
 #include "platform/text/CFormat.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -27,24 +30,22 @@ int Renumber(bool agencyNull, long agencyId, int value, int OwnNumber::*from, in
     return value;
 }
 
-constexpr int kFirstHuman = 2, kLastFlagged = 32;
+constexpr int kLastFlagged = 32;
 
 bool IsFlagged(int cause, std::uint32_t causeFlags)
 {
-    return cause >= kFirstHuman && cause <= kLastFlagged &&
-           ((causeFlags >> (cause - 1)) & 1u) != 0;
+    return cause >= kFirstHumanCause && cause <= kLastFlagged && (causeFlags & HumanCauseFlag(cause)) != 0;
 }
 
-// "[StatisticalCause]=99" and one test per flagged cause in the numbering
-// of the given agencies, causes in rising order.
+// One test per flagged cause in the numbering of the given agencies,
+// causes in rising order.
 QString FlaggedCodes(bool ownNumbering, std::uint32_t causeFlags)
 {
-    QString codes = QStringLiteral("[StatisticalCause]=99");
-    for (int cause = kFirstHuman; cause <= kLastFlagged; ++cause)
+    QStringList codes;
+    for (int cause = kFirstHumanCause; cause <= kLastFlagged; ++cause)
         if (IsFlagged(cause, causeFlags))
-            codes += CFormat(" OR [StatisticalCause] = %d",
-                             StoredFireCause(!ownNumbering, kFirstOwnNumbering, cause));
-    return codes;
+            codes << CFormat("[StatisticalCause] = %d", StoredFireCause(!ownNumbering, kFirstOwnNumbering, cause));
+    return codes.join(QStringLiteral(" OR "));
 }
 
 } // namespace
@@ -72,26 +73,67 @@ QString FireCauseName(int cause)
     return cause >= 1 && cause <= 9 ? g_strCauseNames[cause - 1] : QString();
 }
 
-bool CountsForCauses(int cause, int causeType, std::uint32_t causeFlags)
+FireCauseChoice FireCauseChoice::FromStored(int causeType, long flags)
 {
-    if (causeType == 1)
-        return cause == 1;
-    if (causeType == 2)
-        return causeFlags <= 1 ? cause > 1 : IsFlagged(cause, causeFlags);
-    return cause == 1 || IsFlagged(cause, causeFlags);
+    if (causeType == int(FireCauseType::Lightning))
+        return Lightning();
+    if (causeType == int(FireCauseType::Human))
+        return Human(flags < 0 ? 0u : std::uint32_t(flags));
+    return All();
 }
 
-QString FireCauseClause(int causeType, std::uint32_t causeFlags)
+FireCauseChoice FireCauseChoice::Of(const CFireOptionsSet& options)
 {
-    if (causeType == 1)
-        return QStringLiteral(" and [StatisticalCause] = 1");
-    if (causeType != 2)
+    if (options.m_Lightning)
+        return Lightning();
+    if (options.m_Human)
+        return FromStored(int(FireCauseType::Human),
+                          options.IsFieldNull(&options.m_CauseFlag) ? long(kAllHumanCauseFlags) : options.m_CauseFlag);
+    return All();
+}
+
+bool FireCauseChoice::EveryHumanCause() const
+{
+    const std::uint32_t flags = HumanFlags();
+    return flags <= 1 || (flags & kAllHumanCauseFlags) == kAllHumanCauseFlags;
+}
+
+bool FireCauseChoice::Counts(int cause) const
+{
+    switch (m_type) {
+    case FireCauseType::All:
+        return true;
+    case FireCauseType::Lightning:
+        return cause == 1;
+    case FireCauseType::Human:
+        break;
+    }
+    if (cause == 1)
+        return false;
+    return EveryHumanCause() || IsFlagged(cause, m_flags);
+}
+
+FireTally FireCauseChoice::Tally(int cause) const
+{
+    if (cause == 1)
+        return FireTally::Lightning;
+    return Human(HumanFlags()).Counts(cause) ? FireTally::Human : FireTally::None;
+}
+
+QString FireCauseChoice::Clause() const
+{
+    switch (m_type) {
+    case FireCauseType::All:
         return QString();
-    if (causeFlags <= 1)
-        return QStringLiteral(" and [StatisticalCause] > 1");
+    case FireCauseType::Lightning:
+        return QStringLiteral(" and [StatisticalCause] = 1");
+    case FireCauseType::Human:
+        break;
+    }
+    if (EveryHumanCause())
+        return QStringLiteral(" and ([StatisticalCause] IS NULL OR [StatisticalCause] <> 1)");
     return CFormat(" and (((IFNULL([AgencyID],0) < %ld OR [AgencyID] > %ld) AND (%s)) OR "
                    "([AgencyID] >= %ld AND [AgencyID] <= %ld AND (%s)))",
-                   kFirstOwnNumbering, kLastOwnNumbering,
-                   FlaggedCodes(false, causeFlags).toUtf8().constData(), kFirstOwnNumbering,
-                   kLastOwnNumbering, FlaggedCodes(true, causeFlags).toUtf8().constData());
+                   kFirstOwnNumbering, kLastOwnNumbering, FlaggedCodes(false, m_flags).toUtf8().constData(),
+                   kFirstOwnNumbering, kLastOwnNumbering, FlaggedCodes(true, m_flags).toUtf8().constData());
 }

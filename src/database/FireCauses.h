@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CFireOptionsSet;
 class CFiresSet;
 
 // What a fire's StatisticalCause means, for every reader of it. The causes
@@ -21,15 +22,83 @@ int FireCause(const CFiresSet& fire);
 // "Lightning", "Equipment Use", ... for causes 1 to 9; empty for the rest.
 QString FireCauseName(int cause);
 
+// The human causes the cause dialogs offer run from 2 to the last one.
+inline constexpr int kFirstHumanCause = 2;
+inline constexpr int kLastChoosableCause = 10;
+
 // Human cause flags: bit c - 1 chooses cause c.
-inline constexpr std::uint32_t kAllHumanCauseFlags = 1022; // causes 2 to 10
+constexpr std::uint32_t HumanCauseFlag(int cause)
+{
+    return 1u << (cause - 1);
+}
+// Every cause the dialogs offer (1022).
+inline constexpr std::uint32_t kAllHumanCauseFlags =
+    (HumanCauseFlag(kLastChoosableCause + 1) - 1u) & ~HumanCauseFlag(1);
 
-// Whether a run of the cause type counts a fire of the cause: 1 lightning
-// only; 2 the human causes of the flags (every human cause when the flags
-// are 1 or less); any other type lightning and the human causes of the flags.
-bool CountsForCauses(int cause, int causeType, std::uint32_t causeFlags);
+// A cause choice as the options store it.
+enum class FireCauseType
+{
+    All = 0,
+    Lightning = 1,
+    Human = 2,
+};
 
-// The SQL a fire filter appends for the cause type and flags, from the same
-// rule; empty for any other type. Beside the flags' causes it lets code 99
-// through, as the filter always has, though no choice counts it.
-QString FireCauseClause(int causeType, std::uint32_t causeFlags);
+// The column of a day's fire tally that a fire goes to.
+enum class FireTally
+{
+    None,
+    Lightning,
+    Human,
+};
+
+// Which fires a choice of causes counts, for every reader:
+// - All: every fire;
+// - Lightning: cause 1;
+// - Human with every offered cause ticked (or flags of 1 or less): every
+//   fire that is not lightning, with a cause or without;
+// - Human with fewer: exactly the flagged causes.
+// So All = Lightning + Human with every cause, and no fire drops out.
+class FireCauseChoice
+{
+public:
+    FireCauseChoice() = default; // All
+
+    static FireCauseChoice All() { return {}; }
+    static FireCauseChoice Lightning() { return FireCauseChoice(FireCauseType::Lightning, kAllHumanCauseFlags); }
+    static FireCauseChoice Human(std::uint32_t flags = kAllHumanCauseFlags)
+    {
+        return FireCauseChoice(FireCauseType::Human, flags);
+    }
+    // A stored type: 1 lightning, 2 human with the flags (a negative mask
+    // flags none), any other all.
+    static FireCauseChoice FromStored(int causeType, long flags);
+    // The choice of an options row: Lightning when set, else Human with its
+    // CauseFlag when set, else All.
+    static FireCauseChoice Of(const CFireOptionsSet& options);
+
+    FireCauseType Type() const { return m_type; }
+    // 0 all, 1 lightning, 2 human.
+    int StoredType() const { return int(m_type); }
+    // The flags of a Human choice; every offered cause for the others.
+    std::uint32_t HumanFlags() const { return m_type == FireCauseType::Human ? m_flags : kAllHumanCauseFlags; }
+    // Whether the choice counts every fire that is not lightning.
+    bool EveryHumanCause() const;
+
+    // Whether the choice counts a fire of the cause (FireCause, 0 for none).
+    bool Counts(int cause) const;
+    // Where a day's tally puts a fire of the cause: lightning always in its
+    // own column; any other in the human column when Human with this
+    // choice's human flags counts it.
+    FireTally Tally(int cause) const;
+    // The same rule as SQL on [StatisticalCause] and [AgencyID], appended to
+    // a fire filter: empty for All, else " and ...".
+    QString Clause() const;
+
+    bool operator==(const FireCauseChoice& other) const = default;
+
+private:
+    FireCauseChoice(FireCauseType type, std::uint32_t flags) : m_type(type), m_flags(flags) {}
+
+    FireCauseType m_type = FireCauseType::All;
+    std::uint32_t m_flags = kAllHumanCauseFlags;
+};

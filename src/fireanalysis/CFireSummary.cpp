@@ -147,10 +147,12 @@ int CFireSummary::Compute(Database* db, QString sigStation, QString filter)
         ++m_pFires[size_t(m_nYears)];
         ++m_nMonthFires[month];
         ++m_nMonthFires[12];
+        // Every other fire of the month is human, as the Human choice of
+        // every cause counts it.
+        if (FireCauseChoice::Lightning().Counts(FireCause(fires)))
+            ++m_nMonthLightning[month];
         if (!fires.IsFieldNull(&fires.m_StatisticalCause)) {
             const int k = FireCause(fires);
-            if (k == 1)
-                ++m_nMonthLightning[month];
             if (k >= 1 && k <= 9) {
                 ++m_nCauseClass[k - 1];
                 ++m_nCauseClass[9];

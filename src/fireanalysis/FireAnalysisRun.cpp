@@ -23,9 +23,9 @@ class ClimatologySeries : public FireAnalysisSeries
 public:
     explicit ClimatologySeries(Database* db) : m_engine(db) {}
 
-    bool Compile(CVantrelSet* workingSet, int varId, unsigned causeMask) override
+    bool Compile(CVantrelSet* workingSet, int varId, const FireCauseChoice& causes) override
     {
-        m_engine.m_nHumanCauseMask = causeMask;
+        m_engine.m_fireCauses = causes;
         return m_engine.CompileWithProgress(std::vector<int>{varId - 1}, workingSet) == kProgressDone;
     }
     bool Count(CFiresSet&, const CFireOptionsSet& options, CClimAnalysis::FireDayCounts& counts) override
@@ -70,8 +70,9 @@ std::vector<double> Sized(const std::vector<double>& src, int n)
     return out;
 }
 
-void SetDescriptiveMembers(CFireStats& stats, const FireAnalysisRequest& r, const CClimateSet& climate,
-                           bool haveClimate, const QString& shortName, const CClimAnalysis::FireDayCounts& c)
+void SetDescriptiveMembers(CFireStats& stats, const FireAnalysisRequest& r, const FireCauseChoice& causes,
+                           const CClimateSet& climate, bool haveClimate, const QString& shortName,
+                           const CClimAnalysis::FireDayCounts& c)
 {
     const CVantrelSet& ws = *r.workingSet;
     if (haveClimate && !climate.IsFieldNull(&climate.m_FilterValue))
@@ -80,10 +81,10 @@ void SetDescriptiveMembers(CFireStats& stats, const FireAnalysisRequest& r, cons
     stats.m_strVarShortName = shortName;
     stats.m_nMissingCreated = c.filledDays;
     stats.m_dBinSize = haveClimate ? climate.m_BinSize : 0.0;
-    stats.m_nCauseMask = RunCauseMask(r.causeType, r.causeMask);
+    stats.m_nCauseMask = int(causes.HumanFlags());
     stats.m_nLFAcres = int(r.options->m_LFAcres);
     stats.m_nMFDFires = int(r.options->m_MFDFires);
-    stats.m_nCauseType = r.causeType;
+    stats.m_nCauseType = causes.StoredType();
     stats.m_startDate = DateTime(int(ws.m_StartYear), MonthNameToNumber(ws.m_StartMonth), int(ws.m_StartDay), 0, 0, 0);
     stats.m_endDate = DateTime(int(ws.m_EndYear), MonthNameToNumber(ws.m_EndMonth), int(ws.m_EndDay), 0, 0, 0);
 }
@@ -95,14 +96,9 @@ FireAnalysisResult::~FireAnalysisResult() = default;
 FireAnalysisResult::FireAnalysisResult(FireAnalysisResult&&) noexcept = default;
 FireAnalysisResult& FireAnalysisResult::operator=(FireAnalysisResult&&) noexcept = default;
 
-int RunCauseMask(int causeType, int storedMask)
+bool HasHumanCause(const FireCauseChoice& causes)
 {
-    return causeType == 2 ? storedMask : kAllHumanCauses;
-}
-
-bool HasHumanCause(int mask)
-{
-    return mask > 0 && (mask & kAllHumanCauses) != 0;
+    return causes.Type() != FireCauseType::Human || (causes.HumanFlags() & kAllHumanCauseFlags) != 0;
 }
 
 std::unique_ptr<FireAnalysisSeries> MakeClimatologySeries(Database* db)
@@ -120,16 +116,12 @@ const NelsonSeriesFactory& GetNelsonSeriesFactory()
     return NelsonFactory();
 }
 
-std::vector<int> CountLargeFireDays(CFiresSet& fires, long largeAcres, int causeType, int causeMask)
+std::vector<int> CountLargeFireDays(CFiresSet& fires, long largeAcres, const FireCauseChoice& causes)
 {
     std::vector<int> counts;
     if (!fires.IsOpen() || fires.IsEOF())
         return counts;
-    const auto counted = [&] {
-        // The fires the day counts hold; the filter's code 99 is not one.
-        return fires.m_TotalAcres >= largeAcres &&
-               CountsForCauses(FireCause(fires), causeType, std::uint32_t(causeMask));
-    };
+    const auto counted = [&] { return fires.m_TotalAcres >= largeAcres && causes.Counts(FireCause(fires)); };
     int year = -1, day = -1, onDay = 0;
     const auto closeDay = [&] {
         if (onDay > 0) {
@@ -158,13 +150,12 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
                      const std::function<void(const QString&)>& status)
 {
     result = FireAnalysisResult();
-    if (r.causeType == 2 && !HasHumanCause(r.causeMask)) {
+    const FireCauseChoice causes = FireCauseChoice::Of(*r.options);
+    if (!HasHumanCause(causes)) {
         GetPrompt().Message(QStringLiteral("No human fire cause is chosen.\nChoose at least one cause under More, "
                                            "or choose Lightning or All."));
         return false;
     }
-    // The stored mask is the Human choice only; All counts every cause.
-    const int causeMask = RunCauseMask(r.causeType, r.causeMask);
     CVantrelSet* ws = r.workingSet;
     Database* db = ws->m_pDatabase;
     const auto say = [&](const char* text) {
@@ -177,13 +168,18 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     ws->m_PeriodLength = QStringLiteral("1");
     ws->Update();
 
-    // The fires of the selected causes; none refuses the run.
+    // The fires of the chosen causes; none refuses the run, saying whether
+    // the working set has fires of other causes.
     CFiresSet fires(db);
-    if (!fires.OpenForWorkingSet(ws, r.causeType, std::uint32_t(causeMask))) {
+    if (!fires.OpenForWorkingSet(ws, causes)) {
+        const bool otherCauses = causes != FireCauseChoice::All() && fires.OpenForWorkingSet(ws, FireCauseChoice::All());
         if (fires.IsOpen())
             fires.Close();
-        GetPrompt().Message(
-            QStringLiteral("No fires found.\nSet fire associations, adjust working set dates,\nor import fires."));
+        GetPrompt().Message(otherCauses ? QStringLiteral("No fires of the chosen causes found.\nThe working set has "
+                                                         "fires, but none of the chosen causes:\nchoose other "
+                                                         "causes, or All.")
+                                        : QStringLiteral("No fires found.\nSet fire associations, adjust working "
+                                                         "set dates,\nor import fires."));
         return false;
     }
 
@@ -197,7 +193,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     const bool showModel = haveClimate && climate.m_OptionType == 1;
 
     // The daily values of the variable.
-    if (!series.Compile(ws, varId, unsigned(causeMask)))
+    if (!series.Compile(ws, varId, causes))
         return false;
 
     // Day counts, then the fire flags and values of each analysis day.
@@ -215,7 +211,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     const std::vector<double> multiFlags = Sized(v.multipleFlags, s), multiValues = Sized(v.multipleValues, s);
 
     // How many days had one, two, ... large fires.
-    result.largeFireDayCounts = CountLargeFireDays(fires, r.options->m_LFAcres, r.causeType, causeMask);
+    result.largeFireDayCounts = CountLargeFireDays(fires, r.options->m_LFAcres, causes);
     fires.Close();
 
     // Logistic fits of fire, large-fire and multiple-fire days on the value.
@@ -245,7 +241,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     if (r.probability) {
         auto stats = std::make_unique<CFireStats>(shortName, a, c.fireDays, c.largeFireDays, c.multipleFireDays,
                                                   showModel, varId);
-        SetDescriptiveMembers(*stats, r, climate, haveClimate, shortName, c);
+        SetDescriptiveMembers(*stats, r, causes, climate, haveClimate, shortName, c);
         stats->m_nDiscardedFires = c.discardedFires;
         stats->Compute(ws, true, r.conditional, a, s, fireFlags.data(), values.data(), largeFlags.data(),
                        largeValues.data(), multiFlags.data(), multiValues.data(), &fits[0], &fits[1], &fits[2]);
@@ -254,7 +250,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     if (r.cumulative) {
         auto stats = std::make_unique<CFireStats>(shortName, a, c.fireDays, c.largeFireDays, c.multipleFireDays,
                                                   showModel, varId);
-        SetDescriptiveMembers(*stats, r, climate, haveClimate, shortName, c);
+        SetDescriptiveMembers(*stats, r, causes, climate, haveClimate, shortName, c);
         const QString key = ws->m_SIGStation;
         stats->m_strSite = key.size() > 6 ? key : QStringLiteral("Station: ") + key;
         stats->Compute(ws, false, false, a, s, fireFlags.data(), values.data(), largeFlags.data(),

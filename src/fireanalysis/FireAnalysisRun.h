@@ -22,8 +22,9 @@ class FireAnalysisSeries
 {
 public:
     virtual ~FireAnalysisSeries() = default;
-    // Compiles the variable of the working set day by day.
-    virtual bool Compile(CVantrelSet* workingSet, int varId, unsigned causeMask) = 0;
+    // Compiles the variable of the working set day by day, its fire days
+    // tallied for the run's causes.
+    virtual bool Compile(CVantrelSet* workingSet, int varId, const FireCauseChoice& causes) = 0;
     // Day counts (analysis, fire, large-fire, multiple-fire days, discarded
     // fires, filled days); writes "discards.dat" into the project folder,
     // and gives the listing written there.
@@ -44,23 +45,16 @@ using NelsonSeriesFactory =
 void SetNelsonSeriesFactory(NelsonSeriesFactory factory);
 const NelsonSeriesFactory& GetNelsonSeriesFactory();
 
-// The human causes 2 to 10 (bit c-1 for cause c): what All counts beside
-// lightning, and the mask of a new options row.
-inline constexpr int kAllHumanCauses = int(kAllHumanCauseFlags);
+// Whether a run of the choice has a cause to count: Human needs one of the
+// dialog's boxes ticked.
+bool HasHumanCause(const FireCauseChoice& causes);
 
-// The human cause mask a run counts by: the stored mask for Human, every
-// human cause for All (and Lightning, which counts none of them).
-int RunCauseMask(int causeType, int storedMask);
-// Whether a Human run has a cause to count (a negative mask chooses none).
-bool HasHumanCause(int mask);
-
-// What the options dialog hands to a run.
+// What the options dialog hands to a run. The run counts the causes the
+// options row chooses.
 struct FireAnalysisRequest
 {
     CVantrelSet* workingSet = nullptr;
     CFireOptionsSet* options = nullptr; // the open, stored options row
-    int causeType = 0;                  // 0 all, 1 lightning, 2 human
-    int causeMask = kAllHumanCauses;    // the stored human causes
     bool conditional = true; // the dialog's check box (the statistics' flag)
     bool probability = true;
     bool cumulative = true;
@@ -83,12 +77,13 @@ struct FireAnalysisResult
 };
 
 // Runs a fire analysis up to the statistics and the report file. False when
-// refused (a Human run without a cause, no fires, compile not done, a report
-// file that could not be made); messages go to the prompt. status receives
-// the step texts. Database errors pass to the caller.
+// refused (a Human run without a cause, no fires of the chosen causes,
+// compile not done, a report file that could not be made); messages go to
+// the prompt. status receives the step texts. Database errors pass to the
+// caller.
 bool RunFireAnalysis(const FireAnalysisRequest& request, FireAnalysisSeries& series, FireAnalysisResult& result,
                      const std::function<void(const QString&)>& status = {});
 
-// Days with exactly k large fires of the selected causes (entry k-1), from
+// Days with exactly k large fires of the chosen causes (entry k-1), from
 // the open fire records in discovery order.
-std::vector<int> CountLargeFireDays(CFiresSet& fires, long largeAcres, int causeType, int causeMask);
+std::vector<int> CountLargeFireDays(CFiresSet& fires, long largeAcres, const FireCauseChoice& causes);

@@ -1,14 +1,26 @@
 #include "fireanalysis/FireOptions.h"
 
 #include "database/CFireOptionsSet.h"
+#include "database/FireCauses.h"
+#include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
+
+namespace {
+
+QString RowFilter(const QString& sigStation)
+{
+    return QStringLiteral("[SIG/Station] = ") + SqlQuote(sigStation);
+}
+
+} // namespace
 
 std::unique_ptr<CFireOptionsSet> OpenFireOptions(Database* db, const QString& sigStation)
 {
     auto options = std::make_unique<CFireOptionsSet>(db);
-    options->m_strFilter = QStringLiteral("[SIG/Station] = ") + SqlQuote(sigStation);
+    options->m_strFilter = RowFilter(sigStation);
     options->Open();
     if (options->IsEOF()) {
+        Transaction t(*db);
         options->AddNew();
         options->m_SIGStation = sigStation;
         options->m_Lightning = 0;
@@ -19,13 +31,22 @@ std::unique_ptr<CFireOptionsSet> OpenFireOptions(Database* db, const QString& si
         options->m_Both = 1;
         options->m_LFAcres = 10;
         options->m_MFDFires = 5;
-        options->m_CauseFlag = 1022;
+        options->m_CauseFlag = long(kAllHumanCauseFlags);
         options->m_VarID = 1;
         options->m_Conditional = 1;
         options->Update();
+        t.Commit();
         options->Requery();
     }
     return options;
+}
+
+FireCauseChoice StoredFireCauses(Database* db, const QString& sigStation)
+{
+    CFireOptionsSet options(db);
+    options.m_strFilter = RowFilter(sigStation);
+    options.Open();
+    return options.IsEOF() ? FireCauseChoice::All() : FireCauseChoice::Of(options);
 }
 
 FireOptionsSnapshot::FireOptionsSnapshot(const CFireOptionsSet& row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/CFireOptionsSet.h"
+#include "database/FireCauses.h"
 
 #include <QString>
 
@@ -9,10 +10,14 @@
 class Database;
 
 // The open vtlFireOptions row of a SIG or station. One that has none gets
-// the default row first: all causes, both analyses, 10 acres, 5 fires, the
-// human causes 2 to 10, variable 1, fire days only. Database errors throw
-// DbException.
+// the default row first: all causes, both analyses, 10 acres, 5 fires, every
+// offered human cause, variable 1, fire days only. Every caller that makes
+// the row makes it here. Database errors throw DbException.
 std::unique_ptr<CFireOptionsSet> OpenFireOptions(Database* db, const QString& sigStation);
+
+// The causes the stored row of a SIG or station chooses; All when it has
+// none. Adds no row. Database errors throw DbException.
+FireCauseChoice StoredFireCauses(Database* db, const QString& sigStation);
 
 // The values of an options row, null flags included, to put back when the
 // user cancels what the dialog stored.

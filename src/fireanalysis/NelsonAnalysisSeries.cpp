@@ -15,7 +15,7 @@ public:
         m_nelson.m_pWorkingSet = workingSet;
     }
 
-    bool Compile(CVantrelSet* workingSet, int varId, unsigned) override
+    bool Compile(CVantrelSet* workingSet, int varId, const FireCauseChoice&) override
     {
         m_nelson.m_pWorkingSet = workingSet;
         return m_nelson.RunForFireAnalysis(nullptr, varId, m_bHalf) == 0;

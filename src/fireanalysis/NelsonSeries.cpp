@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -190,10 +189,8 @@ bool CNelsonDFM::WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int, 
                                int* discardedFires, int* filledDays, QByteArray* listing)
 {
     m_ppFireDays.assign(size_t(m_nYears), std::vector<CFireDay>(size_t(std::max(m_nDays, 0))));
-    // The human causes the run counts, as the climatology tally takes them.
-    const std::uint32_t humanCauses = options && options->m_Human && !options->m_All
-                                          ? std::uint32_t(options->m_CauseFlag)
-                                          : kAllHumanCauseFlags;
+    // The fires tallied as the climatology tally takes them.
+    const FireCauseChoice causes = options ? FireCauseChoice::Of(*options) : FireCauseChoice::All();
     if (fires && fires->IsOpen()) {
         fires->MoveFirst();
         for (; !fires->IsEOF(); fires->MoveNext()) {
@@ -203,14 +200,7 @@ bool CNelsonDFM::WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int, 
                 continue;
             CFireDay& cell = m_ppFireDays[size_t(row)][size_t(day)];
             const double acres = fires->IsFieldNull(&fires->m_TotalAcres) ? 0.0 : fires->m_TotalAcres;
-            const int cause = FireCause(*fires);
-            if (cause == 1) {
-                ++cell.m_nLightningFires;
-                cell.m_dMaxLightningAcres = std::max(cell.m_dMaxLightningAcres, acres);
-            } else if (CountsForCauses(cause, 2, humanCauses)) {
-                ++cell.m_nHumanFires;
-                cell.m_dMaxHumanAcres = std::max(cell.m_dMaxHumanAcres, acres);
-            }
+            cell.Add(causes.Tally(FireCause(*fires)), acres);
         }
     }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "database/FireCauses.h"
 #include "platform/time/DateTime.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 // What the cumulative fire-day graphs draw: the analysis settings and the
@@ -48,8 +50,7 @@ inline QString FireCauseText(int causeType, int causeMask)
         return QStringLiteral("Cause = All");
     if (causeType == 1)
         return QStringLiteral("Cause = Lightning");
-    constexpr int kAllHuman = 0x3fe;
-    if ((causeMask & ((1 << 20) - 2)) == 0 || causeMask == kAllHuman)
+    if ((causeMask & ((1 << 20) - 2)) == 0 || FireCauseChoice::Human(std::uint32_t(causeMask)).EveryHumanCause())
         return QStringLiteral("Cause = Human");
     static const char* const words[] = {"Equipment", "Smoking", "Campfire", "Burning",
                                         "Railroad",  "Arson",   "Children", "Misc"};

@@ -360,7 +360,7 @@ TEST(QuickBatchTabs, TheFireTabsKeepTheItemsFireOptionsOnTheShownVariable)
     w.frame->TreeView()->OnNodeClicked(w.Variable(0, 4), false, {});
     w.Pick(12);
     EXPECT_EQ(row("VarID"), 5);
-    EXPECT_EQ(row("LFAcres"), 5);
+    EXPECT_EQ(row("LFAcres"), 10); // the one default row of the fire options
     EXPECT_EQ(row("Conditional"), 1);
     p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlFireOptions] SET [LFAcres] = 40"), {});
     w.frame->TreeView()->OnNodeClicked(w.Variable(0, 2), false, {});
@@ -395,8 +395,9 @@ TEST(QuickBatchTabs, CommandsFollowTheTab)
             EXPECT_EQ(reason(32922), "Show the Stats Graph tab.") << tab;
             EXPECT_EQ(reason(32923), "Show the Stats Graph tab.") << tab;
         }
-        if (tab != 12 && tab != 13)
+        if (tab != 12 && tab != 13) {
             EXPECT_EQ(reason(32943), "Show the Fires Analysis Report or Fires Analysis Graph tab.") << tab;
+        }
     }
 }
 

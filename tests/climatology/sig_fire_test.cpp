@@ -1,6 +1,7 @@
 #include "clim_fixture.h"
 
 #include "climatology/CClimAnalysis.h"
+#include "database/FireCauses.h"
 
 using climtest::Project;
 
@@ -84,9 +85,10 @@ TEST(ClimFireDays, TallyWrapsTheYearEndAndTranslatesCauses)
         {"2004-01-15 08:00:00", 2, 6, 1.0},  // 6 is 2 elsewhere: human
         {"2004-01-15 09:00:00", 2, 2, 2.0},  // 2 is 4 elsewhere: human
         {"2004-01-15 10:00:00", 1, 10, 4.0}, // human
-        {"2004-01-15 11:00:00", 2, 40, 99.0}, // no such cause
-        {"2004-01-15 12:00:00", 1, 11, 99.0}, // cause 11 not selected
-        {"2004-01-15 13:00:00", 1, 0, 99.0},
+        // Codes outside the dialog's list are human fires to the compile.
+        {"2004-01-15 11:00:00", 2, 40, 99.0},
+        {"2004-01-15 12:00:00", 1, 11, 98.0},
+        {"2004-01-15 13:00:00", 1, 0, 97.0},
         {"2004-02-28 10:00:00", 1, 2, 1.0},
         {"2004-02-29 10:00:00", 1, 3, 6.0},  // with the 28th
         {"2004-12-20 10:00:00", 2, 1, 2.5},
@@ -113,8 +115,8 @@ TEST(ClimFireDays, TallyWrapsTheYearEndAndTranslatesCauses)
     EXPECT_EQ(t[0][0].m_dMaxHumanAcres, 12.0);
     EXPECT_EQ(t[1][2].m_nLightningFires, 2);
     EXPECT_EQ(t[1][2].m_dMaxLightningAcres, 9.0);
-    EXPECT_EQ(t[1][2].m_nHumanFires, 3);
-    EXPECT_EQ(t[1][2].m_dMaxHumanAcres, 4.0);
+    EXPECT_EQ(t[1][2].m_nHumanFires, 6);
+    EXPECT_EQ(t[1][2].m_dMaxHumanAcres, 99.0);
     EXPECT_EQ(t[1][3].m_nHumanFires, 2);
     EXPECT_EQ(t[1][3].m_dMaxHumanAcres, 6.0);
     EXPECT_EQ(t[1][1].m_nLightningFires, 1);
@@ -134,7 +136,7 @@ TEST(ClimFireDays, TheHumanCauseMaskSelects)
                            {"StatisticalCause", cause}});
     CVantrelSet& ws = p.WorkingSet(QStringLiteral("ST1"), 2004, 2004, "June", 1, "June", 7, "7");
     CClimAnalysis engine(p.db());
-    engine.m_nHumanCauseMask = (1u << 2) | (1u << 31); // causes 3 and 32
+    engine.m_fireCauses = FireCauseChoice::Human((1u << 2) | (1u << 31)); // causes 3 and 32
     ASSERT_EQ(engine.CompileWithProgress({kTemp}, &ws), 1);
     EXPECT_EQ((*engine.m_pFireDays)[0][0].m_nHumanFires, 2);
 }

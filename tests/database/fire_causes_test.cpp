@@ -1,5 +1,5 @@
 // What a stored cause code is for each agency, and that the fire filter's
-// cause clause selects the fires the counting rule counts.
+// cause clause selects exactly the fires the counting rule counts.
 
 #include "sets_fixture.h"
 
@@ -18,12 +18,13 @@ struct StoredFire
 {
     const char* number;
     QVariant agency;
-    int stored;
+    QVariant stored;
     int cause; // what the fires browser shows
 };
 
 // Agency 1, a DOI agency (3), a user-made agency (8) and a fire without an
-// agency, each with codes that the DOI agencies number otherwise.
+// agency, each with codes that the DOI agencies number otherwise, codes the
+// user added (11), 99, 0 and none.
 const StoredFire kFires[] = {
     {"A1", 1, 1, 1},         {"A2", 1, 2, 2},         {"A4", 1, 4, 4},
     {"A6", 1, 6, 6},         {"A9", 1, 9, 9},         {"A99", 1, 99, 99},
@@ -33,6 +34,8 @@ const StoredFire kFires[] = {
     {"U2", 8, 2, 2},         {"U4", 8, 4, 4},         {"U5", 8, 5, 5},
     {"U6", 8, 6, 6},         {"U7", 8, 7, 7},         {"U9", 8, 9, 9},
     {"U99", 8, 99, 99},      {"N2", QVariant(), 2, 2}, {"N6", QVariant(), 6, 6},
+    {"A11", 1, 11, 11},      {"D11", 3, 11, 11},      {"A0", 1, 0, 0},
+    {"A-", 1, QVariant(), 0}, {"D-", 3, QVariant(), 0}, {"N-", QVariant(), QVariant(), 0},
 };
 
 class FireCauses : public ::testing::Test
@@ -65,17 +68,20 @@ protected:
 
     // The fires the filter selects, and those of them the rule counts, as
     // fire numbers in fixture order.
-    void Select(int causeType, std::uint32_t flags, QStringList& selected, QStringList& counted)
+    // The fires the filter selects, and those the rule counts among all
+    // fires, as fire numbers in fixture order.
+    void Select(const FireCauseChoice& causes, QStringList& selected, QStringList& counted)
     {
         CFiresSet rs(fx.db());
         rs.Open();
-        QStringList numbers, counts;
-        if (rs.OpenForWorkingSet(&m_ws, causeType, flags))
-            for (; !rs.IsEOF(); rs.MoveNext()) {
+        QStringList counts;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            if (causes.Counts(FireCause(rs)))
+                counts << rs.m_FireNumber;
+        QStringList numbers;
+        if (rs.OpenForWorkingSet(&m_ws, causes))
+            for (; !rs.IsEOF(); rs.MoveNext())
                 numbers << rs.m_FireNumber;
-                if (CountsForCauses(FireCause(rs), causeType, flags))
-                    counts << rs.m_FireNumber;
-            }
         for (const StoredFire& f : kFires) {
             if (numbers.contains(QLatin1String(f.number)))
                 selected << QLatin1String(f.number);
@@ -97,9 +103,11 @@ TEST_F(FireCauses, EachAgencysCodeIsTheCauseTheBrowserShows)
         const StoredFire& f = Fixture(rs.m_FireNumber);
         SCOPED_TRACE(f.number);
         EXPECT_EQ(FireCause(rs), f.cause);
+        if (f.stored.isNull())
+            continue;
         const bool agencyNull = f.agency.isNull();
-        EXPECT_EQ(FireCause(agencyNull, f.agency.toInt(), f.stored), f.cause);
-        EXPECT_EQ(StoredFireCause(agencyNull, f.agency.toInt(), f.cause), f.stored);
+        EXPECT_EQ(FireCause(agencyNull, f.agency.toInt(), f.stored.toInt()), f.cause);
+        EXPECT_EQ(StoredFireCause(agencyNull, f.agency.toInt(), f.cause), f.stored.toInt());
     }
     EXPECT_EQ(seen, int(std::size(kFires)));
 
@@ -115,42 +123,77 @@ TEST_F(FireCauses, EachAgencysCodeIsTheCauseTheBrowserShows)
     EXPECT_TRUE(FireCauseName(10).isEmpty());
 }
 
-// Every human cause alone and two together: the same causes for every
-// agency, in the filter and in the counts; code 99 passes the filter but
-// counts for no cause.
+// Every human cause alone and two together, the user's code 11, every
+// cause, Lightning and All: the same fires for every agency, in the filter
+// and in the counts. All is Lightning and Human with every cause; 99, 0 and
+// a fire without a cause count only for those.
 TEST_F(FireCauses, FilterAndCountsChooseTheSameCausesForEveryAgency)
 {
+    const char* const kNotLightning = "A2 A4 A6 A9 A99 D6 D3 D2 D4 D7 D5 D9 D10 U2 U4 U5 U6 U7 U9 U99 N2 N6 "
+                                      "A11 D11 A0 A- D- N-";
     struct Case
     {
         const char* name;
-        int causeType;
-        std::uint32_t flags;
+        FireCauseChoice causes;
         const char* counted;
     };
     const Case cases[] = {
-        {"2 - Equipment", 2, 1u << 1, "A2 D6 U2 N2"},
-        {"3 - Smoking", 2, 1u << 2, "D3"},
-        {"4 - Campfire", 2, 1u << 3, "A4 D2 U4"},
-        {"5 - Debris Burning", 2, 1u << 4, "D4 U5"},
-        {"6 - Railroad", 2, 1u << 5, "A6 D7 U6 N6"},
-        {"7 - Arson", 2, 1u << 6, "D5 U7"},
-        {"8 - Children", 2, 1u << 7, ""},
-        {"9 - Miscellaneous", 2, 1u << 8, "A9 D9 U9"},
-        {"10 - Other", 2, 1u << 9, "D10"},
-        {"Equipment and Miscellaneous", 2, (1u << 1) | (1u << 8), "A2 A9 D6 D9 U2 U9 N2"},
-        {"Lightning", 1, 0, "A1 D1"},
+        {"2 - Equipment", FireCauseChoice::Human(1u << 1), "A2 D6 U2 N2"},
+        {"3 - Smoking", FireCauseChoice::Human(1u << 2), "D3"},
+        {"4 - Campfire", FireCauseChoice::Human(1u << 3), "A4 D2 U4"},
+        {"5 - Debris Burning", FireCauseChoice::Human(1u << 4), "D4 U5"},
+        {"6 - Railroad", FireCauseChoice::Human(1u << 5), "A6 D7 U6 N6"},
+        {"7 - Arson", FireCauseChoice::Human(1u << 6), "D5 U7"},
+        {"8 - Children", FireCauseChoice::Human(1u << 7), ""},
+        {"9 - Miscellaneous", FireCauseChoice::Human(1u << 8), "A9 D9 U9"},
+        {"10 - Other", FireCauseChoice::Human(1u << 9), "D10"},
+        {"11, the user's", FireCauseChoice::Human(1u << 10), "A11 D11"},
+        {"Equipment and Miscellaneous", FireCauseChoice::Human((1u << 1) | (1u << 8)), "A2 A9 D6 D9 U2 U9 N2"},
+        {"every human cause", FireCauseChoice::Human(), kNotLightning},
+        {"every human cause and 11", FireCauseChoice::Human(kAllHumanCauseFlags | (1u << 10)), kNotLightning},
+        {"human, flags 0", FireCauseChoice::Human(0), kNotLightning},
+        {"human, flags 1", FireCauseChoice::Human(1), kNotLightning},
+        {"Lightning", FireCauseChoice::Lightning(), "A1 D1"},
+        {"All", FireCauseChoice::All(),
+         "A1 A2 A4 A6 A9 A99 D1 D6 D3 D2 D4 D7 D5 D9 D10 U2 U4 U5 U6 U7 U9 U99 N2 N6 A11 D11 A0 A- D- N-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList selected, counted;
-        Select(c.causeType, c.flags, selected, counted);
+        Select(c.causes, selected, counted);
         EXPECT_EQ(counted.join(QLatin1Char(' ')), QLatin1String(c.counted));
-        QStringList expected;
-        for (const StoredFire& f : kFires)
-            if (counted.contains(QLatin1String(f.number)) || (c.causeType == 2 && f.stored == 99))
-                expected << QLatin1String(f.number);
-        EXPECT_EQ(selected, expected);
+        EXPECT_EQ(selected, counted);
     }
+}
+
+TEST(FireCauseChoices, StoredChoicesAndWhatEveryHumanCauseIs)
+{
+    EXPECT_EQ(kAllHumanCauseFlags, 1022u);
+    EXPECT_EQ(FireCauseChoice::FromStored(0, 4), FireCauseChoice::All());
+    EXPECT_EQ(FireCauseChoice::FromStored(3, 4), FireCauseChoice::All());
+    EXPECT_EQ(FireCauseChoice::FromStored(1, 4), FireCauseChoice::Lightning());
+    EXPECT_EQ(FireCauseChoice::FromStored(2, 4), FireCauseChoice::Human(4));
+    EXPECT_EQ(FireCauseChoice::FromStored(2, -1), FireCauseChoice::Human(0)); // none ticked
+    EXPECT_EQ(FireCauseChoice::Human(4).StoredType(), 2);
+    EXPECT_TRUE(FireCauseChoice::Human().EveryHumanCause());
+    EXPECT_FALSE(FireCauseChoice::Human(kAllHumanCauseFlags & ~(1u << 9)).EveryHumanCause());
+    EXPECT_EQ(FireCauseChoice::Lightning().HumanFlags(), kAllHumanCauseFlags);
+
+    // The day tally: lightning in its column; the rest in the human column
+    // when the Human side of the choice counts it.
+    const struct
+    {
+        FireCauseChoice causes;
+        int cause;
+        FireTally tally;
+    } tallies[] = {
+        {FireCauseChoice::All(), 1, FireTally::Lightning},     {FireCauseChoice::All(), 0, FireTally::Human},
+        {FireCauseChoice::All(), 99, FireTally::Human},        {FireCauseChoice::Lightning(), 11, FireTally::Human},
+        {FireCauseChoice::Human(1u << 2), 1, FireTally::Lightning}, {FireCauseChoice::Human(1u << 2), 3, FireTally::Human},
+        {FireCauseChoice::Human(1u << 2), 0, FireTally::None},  {FireCauseChoice::Human(1u << 2), 99, FireTally::None},
+    };
+    for (const auto& t : tallies)
+        EXPECT_EQ(t.causes.Tally(t.cause), t.tally) << t.cause;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "database/CFireAssocSet.h"
 #include "database/CFiresSet.h"
 #include "database/CVantrelSet.h"
+#include "database/FireCauses.h"
 
 #include <QStringList>
 
@@ -16,16 +17,8 @@ const char* const kWindow =
     "Month([Discovery]) < 9) or (Month([Discovery]) = 6 and Day([Discovery]) >= 1) or "
     "(Month([Discovery]) = 9 and Day([Discovery]) <= 30))";
 
-const char* const kAllFlagsClause =
-    " and (((IFNULL([AgencyID],0) < 2 OR [AgencyID] > 5) AND ([StatisticalCause]=99 OR "
-    "[StatisticalCause] = 2 OR [StatisticalCause] "
-    "= 3 OR [StatisticalCause] = 4 OR [StatisticalCause] = 5 OR [StatisticalCause] = 6 OR "
-    "[StatisticalCause] = 7 OR [StatisticalCause] = 8 OR [StatisticalCause] = 9 OR "
-    "[StatisticalCause] = 10)) OR ([AgencyID] >= 2 AND [AgencyID] <= 5 AND ([StatisticalCause]=99 "
-    "OR [StatisticalCause] "
-    "= 6 OR [StatisticalCause] = 3 OR [StatisticalCause] = 2 OR [StatisticalCause] = 4 OR "
-    "[StatisticalCause] = 7 OR [StatisticalCause] = 5 OR [StatisticalCause] = 8 OR "
-    "[StatisticalCause] = 9 OR [StatisticalCause] = 10)))";
+// Human with every cause: every fire that is not lightning.
+const char* const kEveryHumanClause = " and ([StatisticalCause] IS NULL OR [StatisticalCause] <> 1)";
 
 class FireFilter : public ::testing::Test
 {
@@ -104,7 +97,7 @@ TEST_F(FireFilter, AssociationAndDateClausesAsText)
 {
     CFiresSet rs(fx.db());
     rs.Open();
-    ASSERT_TRUE(rs.OpenForWorkingSet(Ws("123456"), 0, 0));
+    ASSERT_TRUE(rs.OpenForWorkingSet(Ws("123456"), FireCauseChoice::All()));
     EXPECT_EQ(rs.m_strFilter,
               QStringLiteral("([SubunitID] IN (12) or [UnitID] IN (7) or [RegionID] IN (3)) and (%1)")
                   .arg(QLatin1String(kWindow)));
@@ -113,8 +106,7 @@ TEST_F(FireFilter, AssociationAndDateClausesAsText)
 
 struct CauseCase
 {
-    int causeType;
-    std::uint32_t flags;
+    FireCauseChoice causes;
     const char* clause; // what follows the association and date clauses
     const char* fires;  // selected, in discovery order
 };
@@ -122,40 +114,36 @@ struct CauseCase
 TEST_F(FireFilter, CauseClausesAsTextAndSelection)
 {
     const CauseCase cases[] = {
-        {0, 0, "", "F01 F02 F03 F07 F08 F10"},
-        {0, 1022, "", "F01 F02 F03 F07 F08 F10"},
-        {1, 1022, " and [StatisticalCause] = 1", "F01"},
-        {2, 0, " and [StatisticalCause] > 1", "F02 F03 F07 F08 F10"},
-        {2, 1, " and [StatisticalCause] > 1", "F02 F03 F07 F08 F10"},
-        {2, 1022, kAllFlagsClause, "F02 F03 F07 F08 F10"},
-        // Smoking: cause 3 in both numberings.
-        {2, 1u << 2,
-         " and (((IFNULL([AgencyID],0) < 2 OR [AgencyID] > 5) AND ([StatisticalCause]=99 OR "
-         "[StatisticalCause] = 3)) OR ([AgencyID] >= 2 AND [AgencyID] <= 5 AND "
-         "([StatisticalCause]=99 OR [StatisticalCause] = 3)))",
-         "F02 F07 F10"},
+        {FireCauseChoice::All(), "", "F01 F02 F03 F07 F08 F10"},
+        {FireCauseChoice::Lightning(), " and [StatisticalCause] = 1", "F01"},
+        {FireCauseChoice::Human(0), kEveryHumanClause, "F02 F03 F07 F08 F10"},
+        {FireCauseChoice::Human(1), kEveryHumanClause, "F02 F03 F07 F08 F10"},
+        {FireCauseChoice::Human(1022), kEveryHumanClause, "F02 F03 F07 F08 F10"},
+        // Smoking: cause 3 in both numberings; code 99 is no cause chosen.
+        {FireCauseChoice::Human(1u << 2),
+         " and (((IFNULL([AgencyID],0) < 2 OR [AgencyID] > 5) AND ([StatisticalCause] = 3)) OR "
+         "([AgencyID] >= 2 AND [AgencyID] <= 5 AND ([StatisticalCause] = 3)))",
+         "F02 F10"},
         // Equipment: cause 2 is code 6 of the agencies 2 to 5.
-        {2, 1u << 1,
-         " and (((IFNULL([AgencyID],0) < 2 OR [AgencyID] > 5) AND ([StatisticalCause]=99 OR "
-         "[StatisticalCause] = 2)) OR ([AgencyID] >= 2 AND [AgencyID] <= 5 AND "
-         "([StatisticalCause]=99 OR [StatisticalCause] = 6)))",
-         "F03 F07"},
+        {FireCauseChoice::Human(1u << 1),
+         " and (((IFNULL([AgencyID],0) < 2 OR [AgencyID] > 5) AND ([StatisticalCause] = 2)) OR "
+         "([AgencyID] >= 2 AND [AgencyID] <= 5 AND ([StatisticalCause] = 6)))",
+         "F03"},
         // Debris burning and arson; bit 19 is cause 20 for everyone.
-        {2, (1u << 4) | (1u << 6) | (1u << 19),
-         " and (((IFNULL([AgencyID],0) < 2 OR [AgencyID] > 5) AND ([StatisticalCause]=99 OR "
-         "[StatisticalCause] = 5 OR [StatisticalCause] = 7 OR [StatisticalCause] = 20)) OR "
-         "([AgencyID] >= 2 AND [AgencyID] <= 5 AND ([StatisticalCause]=99 OR "
-         "[StatisticalCause] = 4 OR [StatisticalCause] = 5 OR [StatisticalCause] = 20)))",
-         "F07 F08"},
+        {FireCauseChoice::Human((1u << 4) | (1u << 6) | (1u << 19)),
+         " and (((IFNULL([AgencyID],0) < 2 OR [AgencyID] > 5) AND ([StatisticalCause] = 5 OR "
+         "[StatisticalCause] = 7 OR [StatisticalCause] = 20)) OR ([AgencyID] >= 2 AND [AgencyID] <= 5 AND "
+         "([StatisticalCause] = 4 OR [StatisticalCause] = 5 OR [StatisticalCause] = 20)))",
+         "F08"},
     };
     const QString base =
         QStringLiteral("([SubunitID] IN (12) or [UnitID] IN (7) or [RegionID] IN (3)) and (%1)")
             .arg(QLatin1String(kWindow));
     for (const CauseCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "causeType " << c.causeType << " flags " << c.flags);
+        SCOPED_TRACE(testing::Message() << "causeType " << c.causes.StoredType() << " flags " << c.causes.HumanFlags());
         CFiresSet rs(fx.db());
         rs.Open();
-        ASSERT_TRUE(rs.OpenForWorkingSet(Ws("123456"), c.causeType, c.flags));
+        ASSERT_TRUE(rs.OpenForWorkingSet(Ws("123456"), c.causes));
         EXPECT_EQ(rs.m_strFilter, base + QString::fromUtf8(c.clause));
         EXPECT_EQ(Numbers(rs), QString::fromUtf8(c.fires));
     }
@@ -165,7 +153,7 @@ TEST_F(FireFilter, SigEntryLooksUpItsBareNameQuoteIncluded)
 {
     CFiresSet rs(fx.db());
     rs.Open();
-    ASSERT_TRUE(rs.OpenForWorkingSet(Ws("SIG - O'Brien"), 0, 0));
+    ASSERT_TRUE(rs.OpenForWorkingSet(Ws("SIG - O'Brien"), FireCauseChoice::All()));
     EXPECT_TRUE(rs.m_strFilter.startsWith(QStringLiteral("([RegionID] IN (9)) and (")));
     EXPECT_EQ(Numbers(rs), QStringLiteral("F13"));
 
@@ -183,7 +171,7 @@ TEST_F(FireFilter, NoAssociationsLeavesTheSetUntouched)
         rs.m_strFilter = QStringLiteral("[FireNumber] = 'F04'");
         rs.m_strSort = QStringLiteral("[FireName]");
         rs.Open();
-        EXPECT_FALSE(rs.OpenForWorkingSet(Ws(key), 0, 0));
+        EXPECT_FALSE(rs.OpenForWorkingSet(Ws(key), FireCauseChoice::All()));
         EXPECT_FALSE(rs.OpenForWorkingSetAllYears(Ws(key)));
         EXPECT_EQ(rs.m_strFilter, QStringLiteral("[FireNumber] = 'F04'"));
         EXPECT_EQ(rs.m_strSort, QStringLiteral("[FireName]"));
@@ -195,7 +183,7 @@ TEST_F(FireFilter, NoFireInTheWindowGivesFalseWithTheSetOpenAndEmpty)
 {
     CFiresSet rs(fx.db());
     rs.Open();
-    EXPECT_FALSE(rs.OpenForWorkingSet(Ws("555555"), 0, 0));
+    EXPECT_FALSE(rs.OpenForWorkingSet(Ws("555555"), FireCauseChoice::All()));
     EXPECT_TRUE(rs.IsOpen());
     EXPECT_TRUE(rs.IsBOF() && rs.IsEOF());
     EXPECT_EQ(rs.m_strFilter,
@@ -219,7 +207,7 @@ TEST_F(FireFilter, AgencyRowStandsForItsAgencyAndEmptyRowsAreSkipped)
 {
     CFiresSet rs(fx.db());
     rs.Open();
-    ASSERT_TRUE(rs.OpenForWorkingSet(Ws("SIG - Whole"), 0, 0));
+    ASSERT_TRUE(rs.OpenForWorkingSet(Ws("SIG - Whole"), FireCauseChoice::All()));
     EXPECT_TRUE(rs.m_strFilter.startsWith(QStringLiteral("([AgencyID] IN (2)) and (")));
     EXPECT_EQ(Numbers(rs), QStringLiteral("F02 F03"));
 }
@@ -250,7 +238,7 @@ TEST_F(FireFilter, ThousandsOfAssociationsSelectTheSameFires)
     Assoc("Many", 1, 4, 7, {});
     Assoc("Many", 1, 3, 5, 12);
     CFiresSet rs(fx.db());
-    ASSERT_TRUE(rs.OpenForWorkingSet(Ws("Many"), 0, 0));
+    ASSERT_TRUE(rs.OpenForWorkingSet(Ws("Many"), FireCauseChoice::All()));
     EXPECT_EQ(Numbers(rs), QStringLiteral("F01 F03 F07 F08 F10"));
 }
 

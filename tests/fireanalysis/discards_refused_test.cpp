@@ -87,7 +87,7 @@ protected:
         SetProjectFolder(p.db(), QString());
     }
 
-    bool Run() { return firetest::RunJuneAnalysis(p, *m_options, 0, kAllHumanCauses, m_result); }
+    bool Run() { return firetest::RunJuneAnalysis(p, *m_options, m_result); }
     // The same run on a series of the caller's.
     bool Run(FireAnalysisSeries& series)
     {
@@ -196,9 +196,9 @@ public:
         : m_series(MakeClimatologySeries(db)), m_listing(std::move(listing))
     {
     }
-    bool Compile(CVantrelSet* workingSet, int varId, unsigned causeMask) override
+    bool Compile(CVantrelSet* workingSet, int varId, const FireCauseChoice& causes) override
     {
-        return m_series->Compile(workingSet, varId, causeMask);
+        return m_series->Compile(workingSet, varId, causes);
     }
     bool Count(CFiresSet& fires, const CFireOptionsSet& options,
                CClimAnalysis::FireDayCounts& counts) override

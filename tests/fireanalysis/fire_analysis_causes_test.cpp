@@ -46,9 +46,9 @@ protected:
         return firetest::StoreFireOptions(p, QStringLiteral("ST1"), causeType, storedMask, 10, 2);
     }
 
-    bool Run(CFireOptionsSet& options, int causeType, int storedMask, FireAnalysisResult& result)
+    bool Run(CFireOptionsSet& options, FireAnalysisResult& result)
     {
-        const bool ran = firetest::RunJuneAnalysis(p, options, causeType, storedMask, result);
+        const bool ran = firetest::RunJuneAnalysis(p, options, result);
         if (!result.reportPath.isEmpty())
             QFile::remove(result.reportPath);
         return ran;
@@ -81,7 +81,7 @@ TEST_F(FireAnalysisCauses, AllLightningAndHumanCountTheirOwnFires)
     for (const auto& c : cases) {
         auto options = Options(c.causeType, c.storedMask);
         FireAnalysisResult result;
-        ASSERT_TRUE(Run(*options, c.causeType, c.storedMask, result)) << c.name;
+        ASSERT_TRUE(Run(*options, result)) << c.name;
         ASSERT_NE(result.probability, nullptr) << c.name;
         const CFireStats& s = *result.probability;
         EXPECT_EQ(s.m_nAllDays, 30) << c.name;
@@ -105,7 +105,7 @@ TEST_F(FireAnalysisCauses, HumanWithoutACauseIsRefusedSayingWhatToDo)
         auto options = Options(2, mask);
         p.prompt.m_shown.clear();
         FireAnalysisResult result;
-        EXPECT_FALSE(Run(*options, 2, mask, result)) << mask;
+        EXPECT_FALSE(Run(*options, result)) << mask;
         EXPECT_EQ(result.probability, nullptr) << mask;
         ASSERT_EQ(p.prompt.m_shown.size(), 1u) << mask;
         EXPECT_EQ(p.prompt.m_shown.front().text.toStdString(),

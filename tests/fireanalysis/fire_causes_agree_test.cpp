@@ -1,9 +1,14 @@
-// Every reader of a fire's cause counts the same fires for the same causes,
-// for agency 1, a DOI agency and an agency the user made: the fire analysis,
-// its Nelson series, the compile's fire days that the overlays show, the
-// pocket card's fire list, the fire summary and the fires browser.
+// Every reader of a fire's cause counts the same fires for the same choice
+// of causes, for agency 1, a DOI agency and an agency the user made: the
+// fire analysis, its Nelson series, the compile's fire days that the
+// overlays show, the quick batch, the daily listing, the pocket card's fire
+// list and the fire summary. All counts every fire, a fire without a cause
+// or with a code outside the dialog's list included, and All = Lightning +
+// Human with every cause.
 #include "june_fires_fixture.h"
 
+#include "batch/CQuickBatchData.h"
+#include "batch/QuickBatchOutput.h"
 #include "climatology/CClimAnalysis.h"
 #include "database/CFireOptionsSet.h"
 #include "database/CFiresSet.h"
@@ -25,9 +30,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <set>
+#include <map>
+#include <numeric>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +45,7 @@ namespace {
 using climtest::Project;
 
 // Station ST1, June 2001, temperature 50 + day of month. The fires, one
-// cause each, with the code a DOI agency stores for it:
+// cause each (0: none stored), with the code a DOI agency stores for it:
 struct CauseFire
 {
     int day;
@@ -46,32 +54,120 @@ struct CauseFire
     int doiCode;
 };
 const CauseFire kFires[] = {
-    {2, 20, 2, 6}, {4, 3, 4, 2},   {6, 15, 9, 9},  {8, 1, 2, 6},  {8, 12, 9, 9},  {10, 30, 6, 7},
-    {12, 2, 5, 4}, {14, 11, 7, 5}, {16, 50, 1, 1}, {18, 4, 3, 3}, {20, 5, 8, 8},  {22, 40, 10, 10},
+    {2, 20, 2, 6},   {4, 3, 4, 2},     {6, 15, 9, 9},  {8, 1, 2, 6},   {8, 12, 9, 9},  {10, 30, 6, 7},
+    {12, 2, 5, 4},   {14, 11, 7, 5},   {16, 50, 1, 1}, {18, 4, 3, 3},  {20, 5, 8, 8},  {22, 40, 10, 10},
+    {24, 10, 11, 11}, {26, 3, 99, 99}, {26, 2, 0, 0},  {28, 6, 0, 0},  {28, 1, 1, 1},
 };
-// With 10 acres for a large fire and 2 fires for a multiple-fire day.
+constexpr long kLargeAcres = 10, kMultipleFires = 2;
+
+// The choices, and which causes each counts, said here apart from the rule.
 struct Choice
 {
     const char* name;
+    int type;
     std::uint32_t flags;
-    std::vector<int> fireDays, largeDays, multipleDays;
+    bool (*counts)(int cause);
 };
 const Choice kChoices[] = {
-    {"2 - Equipment", 1u << 1, {2, 8}, {2}, {}},
-    {"3 - Smoking", 1u << 2, {18}, {}, {}},
-    {"4 - Campfire", 1u << 3, {4}, {}, {}},
-    {"5 - Debris Burning", 1u << 4, {12}, {}, {}},
-    {"6 - Railroad", 1u << 5, {10}, {10}, {}},
-    {"7 - Arson", 1u << 6, {14}, {14}, {}},
-    {"8 - Children", 1u << 7, {20}, {}, {}},
-    {"9 - Miscellaneous", 1u << 8, {6, 8}, {6, 8}, {}},
-    {"10 - User defined / Other", 1u << 9, {22}, {22}, {}},
-    {"2 - Equipment and 9 - Miscellaneous", (1u << 1) | (1u << 8), {2, 6, 8}, {2, 6, 8}, {8}},
+    {"All", 0, kAllHumanCauseFlags, [](int) { return true; }},
+    {"Lightning", 1, kAllHumanCauseFlags, [](int c) { return c == 1; }},
+    {"Human, every cause", 2, kAllHumanCauseFlags, [](int c) { return c != 1; }},
+    {"2 - Equipment and 9 - Miscellaneous", 2, (1u << 1) | (1u << 8), [](int c) { return c == 2 || c == 9; }},
+    {"10 - Other and the user's 11", 2, (1u << 9) | (1u << 10), [](int c) { return c == 10 || c == 11; }},
 };
 
-bool Chosen(const Choice& c, int cause)
+// Fire, large-fire and multiple-fire days, and the number of fires.
+struct Days
 {
-    return cause >= 2 && ((c.flags >> (cause - 1)) & 1u) != 0;
+    std::vector<int> fire, large, multiple;
+    int fires = 0;
+    bool operator==(const Days&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Days& d)
+{
+    const auto list = [&out](const char* name, const std::vector<int>& days) {
+        out << name << " {";
+        for (int day : days)
+            out << ' ' << day;
+        out << " } ";
+    };
+    list("fire", d.fire);
+    list("large", d.large);
+    list("multiple", d.multiple);
+    return out << "fires " << d.fires;
+}
+
+// Days from each day's count of fires and largest fire.
+Days FromDayTallies(const std::map<int, std::pair<int, double>>& days)
+{
+    Days out;
+    for (const auto& [day, tally] : days) {
+        if (tally.first < 1)
+            continue;
+        out.fires += tally.first;
+        out.fire.push_back(day);
+        if (tally.second >= kLargeAcres)
+            out.large.push_back(day);
+        if (tally.first >= kMultipleFires)
+            out.multiple.push_back(day);
+    }
+    return out;
+}
+
+Days Expected(const Choice& c)
+{
+    std::map<int, std::pair<int, double>> days;
+    for (const CauseFire& f : kFires)
+        if (c.counts(f.cause)) {
+            auto& [fires, largest] = days[f.day];
+            ++fires;
+            largest = std::max(largest, f.acres);
+        }
+    return FromDayTallies(days);
+}
+
+// The days of a compiled fire-day table, one row, one period a day from
+// June 1, classified as the run classifies them.
+Days FromFireDays(const std::vector<CFireDay>& row, int type)
+{
+    std::map<int, std::pair<int, double>> days;
+    for (size_t d = 0; d < row.size(); ++d) {
+        const CFireDay& f = row[d];
+        const bool lightning = type != 2, human = type != 1;
+        days[int(d) + 1] = {(lightning ? f.m_nLightningFires : 0) + (human ? f.m_nHumanFires : 0),
+                            std::max(lightning ? f.m_dMaxLightningAcres : 0.0, human ? f.m_dMaxHumanAcres : 0.0)};
+    }
+    Days out = FromDayTallies(days);
+    out.fires = -1; // the compile keeps the day's count, not which fire is which
+    return out;
+}
+
+// The days of a run's statistics (values 50 + day).
+Days FromStats(const CFireStats& s)
+{
+    const auto days = [](const std::vector<double>& values) {
+        std::vector<int> out;
+        for (double v : values)
+            out.push_back(int(v) - 50);
+        return out;
+    };
+    return {days(s.m_pFireDays), days(s.m_pLargeFireDays), days(s.m_pMultiFireDays), -1};
+}
+
+Days WithoutFireCount(Days d)
+{
+    d.fires = -1;
+    return d;
+}
+
+// Station ST1 with weather every day of June 2001, temperature 50 + day.
+void RidgeJune(Project& p)
+{
+    SetProjectFolder(p.db(), p.Folder());
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Ridge"));
+    for (int day = 1; day <= 30; ++day)
+        p.Daily(QStringLiteral("ST1"), 2001, 6, day, 50 + day, 30);
 }
 
 class FireCausesAgree : public ::testing::TestWithParam<int>
@@ -80,102 +176,150 @@ protected:
     void SetUp() override
     {
         const int agency = GetParam();
-        SetProjectFolder(p.db(), p.Folder());
-        p.Station(QStringLiteral("ST1"), QStringLiteral("Ridge"));
-        for (int day = 1; day <= 30; ++day)
-            p.Daily(QStringLiteral("ST1"), 2001, 6, day, 50 + day, 30);
+        RidgeJune(p);
         int n = 0;
-        for (const CauseFire& f : kFires)
+        for (const CauseFire& f : kFires) {
+            const int stored = agency >= 2 && agency <= 5 ? f.doiCode : f.cause;
             p.Insert("Fires", {{"FireNumber", QString::number(++n)},
                                {"Discovery", QString::asprintf("2001-06-%02d 14:00:00", f.day)},
                                {"TotalAcres", f.acres},
-                               {"StatisticalCause", agency >= 2 && agency <= 5 ? f.doiCode : f.cause},
+                               {"StatisticalCause", stored == 0 ? QVariant() : QVariant(stored)},
                                {"AgencyID", agency},
                                {"RegionID", 1}});
+        }
         p.Insert("vtlFireAssociations", {{"SIG/Station", QStringLiteral("ST1")}, {"AgencyID", agency}, {"RegionID", 1}});
         firetest::StoreJuneWorkingSet(p);
+        // The daily listing lists the temperature alone.
+        p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 0"));
+        p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 1 WHERE [VarID] = 1"));
+    }
+
+    // The daily listing's days for a cause filter, from its exported table.
+    Days Listed(CClimAnalysis& engine, int causeFilter)
+    {
+        ListingOptions o;
+        o.nFireCause = causeFilter;
+        o.nLargeFireAcres = int(kLargeAcres);
+        o.bFireCount = o.bLargeFireCount = 1;
+        const QString report = engine.DailyListingReport(o, 0, 1);
+        QFile::remove(report);
+        Database& db = *p.db();
+        const int rows = db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [DL_Output]"), {}).toInt();
+        EXPECT_EQ(rows, 30);
+        Days out;
+        for (int id = 0; id < rows; ++id) {
+            const QString date =
+                db.QueryValue(QStringLiteral("SELECT [ObsDate] FROM [DL_Output] WHERE [ID] = ?"), {id}).toString();
+            const int day = date.mid(3, 2).toInt();
+            const int fires =
+                db.QueryValue(QStringLiteral("SELECT [numFires] FROM [DL_Output] WHERE [ID] = ?"), {id}).toInt();
+            const int large =
+                db.QueryValue(QStringLiteral("SELECT [numLargeFires] FROM [DL_Output] WHERE [ID] = ?"), {id}).toInt();
+            if (fires < 1)
+                continue;
+            out.fires += fires;
+            out.fire.push_back(day);
+            if (large > 0)
+                out.large.push_back(day);
+            if (fires >= kMultipleFires)
+                out.multiple.push_back(day);
+        }
+        return out;
     }
 
     Project p;
 };
 
-std::vector<double> Values(const std::vector<int>& days)
-{
-    std::vector<double> v;
-    for (int d : days)
-        v.push_back(50 + d);
-    return v;
-}
-
 TEST_P(FireCausesAgree, EveryReaderCountsTheFiresOfTheChosenCauses)
 {
-    // The browser's cause of every fire, over the pocket card's list.
     CVantrelSet& ws = *p.ws;
+
+    // The pocket card's fire list holds every fire, each with the cause the
+    // browser shows.
     QString error;
     CFiresSet listed(p.db());
     listed.m_strFilter = PocketCardFireFilter(ws, &error);
     listed.m_strSort = PocketCardFireSort(0);
     listed.Open();
-    std::vector<std::pair<int, int>> dayCauses; // as the pocket card lists the fires
+    std::map<int, std::pair<int, double>> listedDays;
     for (; !listed.IsEOF(); listed.MoveNext()) {
         const CauseFire& f = kFires[listed.m_FireNumber.toInt() - 1];
         EXPECT_EQ(FireCause(listed), f.cause) << "fire " << listed.m_FireNumber.toStdString();
-        dayCauses.push_back({listed.m_Discovery.GetDay(), FireCause(listed)});
+        auto& [fires, largest] = listedDays[listed.m_Discovery.GetDay()];
+        ++fires;
+        largest = std::max(largest, listed.m_TotalAcres);
     }
-    ASSERT_EQ(dayCauses.size(), std::size(kFires));
+    EXPECT_EQ(FromDayTallies(listedDays), Expected(kChoices[0]));
 
-    // The fire summary's cause classes: one fire each, two of 2 and of 9.
+    // The fire summary: lightning, and human every other fire.
     CFireSummary summary;
     ASSERT_EQ(summary.Run(p.db(), &ws), 0);
     EXPECT_EQ(std::vector<int>(summary.m_nCauseClass, summary.m_nCauseClass + 10),
-              (std::vector<int>{1, 2, 1, 1, 1, 1, 1, 1, 2, 11}));
+              (std::vector<int>{2, 2, 1, 1, 1, 1, 1, 1, 2, 12}));
+    const int summaryLightning = std::accumulate(summary.m_nMonthLightning, summary.m_nMonthLightning + 12, 0);
+    EXPECT_EQ(summaryLightning, Expected(kChoices[1]).fires);
+    EXPECT_EQ(summary.m_nMonthFires[12] - summaryLightning, Expected(kChoices[2]).fires);
 
+    // The quick batch of the station, narrowed to the working set.
+    CQuickBatchData quick(p.db(), &ws, {QStringLiteral("ST1")});
+    ASSERT_TRUE(quick.CompileData(nullptr));
+    CQuickBatchHolder& holder = *quick.m_pCurrent;
+
+    std::map<std::string, Days> compiled;
     for (const Choice& c : kChoices) {
         SCOPED_TRACE(c.name);
-        std::set<int> listedDays;
-        int listedFires = 0, summaryFires = 0;
-        for (const auto& [day, cause] : dayCauses)
-            if (Chosen(c, cause)) {
-                listedDays.insert(day);
-                ++listedFires;
-            }
-        for (int k = 2; k <= 9; ++k)
-            if (Chosen(c, k))
-                summaryFires += summary.m_nCauseClass[k - 1];
-        EXPECT_EQ(listedDays, std::set<int>(c.fireDays.begin(), c.fireDays.end()));
+        const Days expected = Expected(c);
+        const FireCauseChoice causes = FireCauseChoice::FromStored(c.type, long(c.flags));
+        auto options = firetest::StoreFireOptions(p, QStringLiteral("ST1"), c.type, long(c.flags), kLargeAcres,
+                                                  kMultipleFires);
+        ASSERT_EQ(FireCauseChoice::Of(*options), causes);
+
+        // The filter selects exactly the fires the rule counts.
+        CFiresSet fires(p.db());
+        ASSERT_TRUE(fires.OpenForWorkingSet(&ws, causes));
+        std::map<int, std::pair<int, double>> selected;
+        for (; !fires.IsEOF(); fires.MoveNext()) {
+            EXPECT_TRUE(causes.Counts(FireCause(fires))) << "fire " << fires.m_FireNumber.toStdString();
+            auto& [n, largest] = selected[fires.m_Discovery.GetDay()];
+            ++n;
+            largest = std::max(largest, fires.m_TotalAcres);
+        }
+        EXPECT_EQ(FromDayTallies(selected), expected);
 
         // The fire analysis.
-        auto options = firetest::StoreFireOptions(p, QStringLiteral("ST1"), 2, long(c.flags), 10, 2);
         FireAnalysisResult result;
-        ASSERT_TRUE(firetest::RunJuneAnalysis(p, *options, 2, int(c.flags), result));
+        ASSERT_TRUE(firetest::RunJuneAnalysis(p, *options, result));
         ASSERT_NE(result.probability, nullptr);
-        const CFireStats& s = *result.probability;
-        EXPECT_EQ(s.m_pFireDays, Values(c.fireDays));
-        EXPECT_EQ(s.m_pLargeFireDays, Values(c.largeDays));
-        EXPECT_EQ(s.m_pMultiFireDays, Values(c.multipleDays));
-        EXPECT_EQ(result.largeFireDayCounts,
-                  c.largeDays.empty() ? std::vector<int>{} : std::vector<int>{int(c.largeDays.size())});
+        EXPECT_EQ(FromStats(*result.probability), WithoutFireCount(expected));
+        EXPECT_EQ(result.probability->m_nDiscardedFires, 0);
+        std::vector<int> largeOnDay;
+        for (int day : expected.large) {
+            int k = 0;
+            for (const CauseFire& f : kFires)
+                k += f.day == day && c.counts(f.cause) && f.acres >= kLargeAcres;
+            if (largeOnDay.size() < size_t(k))
+                largeOnDay.resize(size_t(k), 0);
+            ++largeOnDay[size_t(k - 1)];
+        }
+        EXPECT_EQ(result.largeFireDayCounts, largeOnDay);
         QFile::remove(result.reportPath);
+        result.discards.Remove();
 
         // The compile's fire days, which the overlays mark.
         CClimAnalysis engine(p.db());
-        engine.m_nHumanCauseMask = c.flags;
+        engine.m_fireCauses = causes;
         ASSERT_EQ(engine.CompileWithProgress({0}, &ws), 1);
-        std::vector<int> overlayDays, overlayLarge;
-        int compiledFires = 0;
         const std::vector<CFireDay>& row = (*engine.m_pFireDays)[0];
-        for (size_t d = 0; d < row.size(); ++d) {
-            compiledFires += row[d].m_nHumanFires;
-            if (row[d].m_nHumanFires > 0)
-                overlayDays.push_back(int(d) + 1);
-            if (row[d].m_nHumanFires > 0 && row[d].m_dMaxHumanAcres >= 10)
-                overlayLarge.push_back(int(d) + 1);
+        EXPECT_EQ(FromFireDays(row, c.type), WithoutFireCount(expected));
+        int tallied = 0;
+        for (const CFireDay& day : row)
+            tallied += (c.type != 2 ? day.m_nLightningFires : 0) + (c.type != 1 ? day.m_nHumanFires : 0);
+        compiled[c.name].fires = tallied;
+
+        // The daily listing offers All, Lightning and Human.
+        if (c.type != 2 || causes.EveryHumanCause()) {
+            EXPECT_EQ(Listed(engine, c.type), expected);
         }
-        EXPECT_EQ(overlayDays, c.fireDays);
-        EXPECT_EQ(overlayLarge, c.largeDays);
-        EXPECT_EQ(compiledFires, listedFires);
-        if (c.flags != 1u << 9) // cause 10 has no summary class
-            EXPECT_EQ(summaryFires, listedFires);
 
         // The Nelson series over the same fires, its values laid by hand.
         CNelsonDFM nelson(nullptr);
@@ -186,15 +330,30 @@ TEST_P(FireCausesAgree, EveryReaderCountsTheFiresOfTheChosenCauses)
         nelson.m_windowEnd = DateTime(2009, 6, 30, 0, 0, 0);
         nelson.m_nDays = 30;
         nelson.m_ppValues.assign(1, std::vector<float>(30, 1.0f));
-        CFiresSet fires(p.db());
-        ASSERT_TRUE(fires.OpenForWorkingSet(&ws, 2, c.flags));
         int days = 0, fire = 0, large = 0, multiple = 0, discarded = 0, filled = 0;
         nelson.WriteDiscards(&fires, options.get(), 0, &days, &fire, &large, &multiple, &discarded, &filled);
-        EXPECT_EQ(fire, int(c.fireDays.size()));
-        EXPECT_EQ(large, int(c.largeDays.size()));
-        EXPECT_EQ(multiple, int(c.multipleDays.size()));
+        EXPECT_EQ(fire, int(expected.fire.size()));
+        EXPECT_EQ(large, int(expected.large.size()));
+        EXPECT_EQ(multiple, int(expected.multiple.size()));
         EXPECT_EQ(discarded, 0);
+        EXPECT_EQ(FromFireDays(nelson.m_ppFireDays[0], c.type), WithoutFireCount(expected));
+
+        // The quick batch, its fires tallied again for the stored options.
+        holder.CompileFires();
+        ASSERT_TRUE(quick.RebuildAnalysis(&holder));
+        const std::unique_ptr<CFireStats> quickStats =
+            RunQuickBatchFires(*p.db(), *quick.m_pAnalysis, *holder.WorkingSet(), 0);
+        ASSERT_NE(quickStats, nullptr);
+        EXPECT_EQ(FromStats(*quickStats), WithoutFireCount(expected));
+        EXPECT_EQ(quickStats->m_nCauseType, c.type);
+        EXPECT_EQ(quickStats->CauseText(), result.probability->CauseText());
+        EXPECT_TRUE(p.prompt.m_shown.empty());
+        p.prompt.m_shown.clear();
     }
+
+    // All = Lightning + Human with every cause, every fire counted once.
+    EXPECT_EQ(compiled["All"].fires, int(std::size(kFires)));
+    EXPECT_EQ(compiled["All"].fires, compiled["Lightning"].fires + compiled["Human, every cause"].fires);
 }
 
 INSTANTIATE_TEST_SUITE_P(Agencies, FireCausesAgree, ::testing::Values(1, 3, 8),
@@ -202,20 +361,52 @@ INSTANTIATE_TEST_SUITE_P(Agencies, FireCausesAgree, ::testing::Values(1, 3, 8),
                              return "Agency" + std::to_string(info.param);
                          });
 
+// A choice whose causes have no fire in the working set says so; the old
+// text stays for a working set without fires.
+TEST(FireCausesAgreeText, NoFireOfTheChosenCausesIsSaid)
+{
+    const struct
+    {
+        bool fires;
+        int type;
+        const char* said; // null: the run goes on
+    } cases[] = {
+        {true, 1, "No fires of the chosen causes found.\nThe working set has fires, but none of the chosen "
+                  "causes:\nchoose other causes, or All."},
+        {true, 0, nullptr},
+        {false, 0, "No fires found.\nSet fire associations, adjust working set dates,\nor import fires."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Project p;
+        RidgeJune(p);
+        firetest::InsertJuneFires(p, {{10, 20, 2}});
+        if (!c.fires)
+            p.db()->ExecuteSQL(QStringLiteral("DELETE FROM [Fires]"));
+        firetest::StoreJuneWorkingSet(p);
+        auto options = firetest::StoreFireOptions(p, QStringLiteral("ST1"), c.type, long(kAllHumanCauseFlags), 10, 2);
+        FireAnalysisResult result;
+        const bool ran = firetest::RunJuneAnalysis(p, *options, result);
+        if (!result.reportPath.isEmpty())
+            QFile::remove(result.reportPath);
+        EXPECT_EQ(ran, c.said == nullptr);
+        if (c.said) {
+            ASSERT_EQ(p.prompt.m_shown.size(), 1u);
+            EXPECT_EQ(p.prompt.m_shown.front().text.toStdString(), c.said);
+        }
+    }
+}
+
 // The report names two causes apart.
 TEST(FireCausesAgreeText, TheReportNamesEachChosenCause)
 {
     Project p;
-    SetProjectFolder(p.db(), p.Folder());
-    p.Station(QStringLiteral("ST1"), QStringLiteral("Ridge"));
-    for (int day = 1; day <= 30; ++day)
-        p.Daily(QStringLiteral("ST1"), 2001, 6, day, 50 + day, 30);
+    RidgeJune(p);
     firetest::InsertJuneFires(p, {{10, 20, 2}, {15, 5, 9}});
     firetest::StoreJuneWorkingSet(p);
-    auto options = OpenFireOptions(p.db(), QStringLiteral("ST1"));
-    const int flags = (1 << 1) | (1 << 8);
+    auto options = firetest::StoreFireOptions(p, QStringLiteral("ST1"), 2, (1 << 1) | (1 << 8), 10, 5);
     FireAnalysisResult result;
-    ASSERT_TRUE(firetest::RunJuneAnalysis(p, *options, 2, flags, result));
+    ASSERT_TRUE(firetest::RunJuneAnalysis(p, *options, result));
     QFile report(result.reportPath);
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(report.readAll());
@@ -228,7 +419,8 @@ TEST(FireCausesAgreeText, TheReportNamesEachChosenCause)
 // 2015 of station 452701. Counted in the file itself: one campfire fire;
 // nine equipment fires on nine days, two of 5000 acres or more; 66 days with
 // fires of equipment or miscellaneous causes, 20 of them with one of 5000
-// acres or more and 6 with two fires or more.
+// acres or more and 6 with two fires or more; 40 lightning days (18 large,
+// 12 multiple), 71 with human fires (22, 8) and 101 with fires (36, 24).
 class AcceptAll : public WrccChooser
 {
 public:
@@ -274,18 +466,22 @@ TEST(FireCausesRealFile, UserAgencyCountsTheFileCauses)
     const struct
     {
         const char* name;
+        int type;
         int flags;
         int fireDays, largeDays, multipleDays;
     } cases[] = {
-        {"4 - Campfire", 1 << 3, 1, 0, 0},
-        {"2 - Equipment", 1 << 1, 9, 2, 0},
-        {"2 - Equipment and 9 - Miscellaneous", (1 << 1) | (1 << 8), 66, 20, 6},
+        {"4 - Campfire", 2, 1 << 3, 1, 0, 0},
+        {"2 - Equipment", 2, 1 << 1, 9, 2, 0},
+        {"2 - Equipment and 9 - Miscellaneous", 2, (1 << 1) | (1 << 8), 66, 20, 6},
+        {"Human", 2, int(kAllHumanCauseFlags), 71, 22, 8},
+        {"Lightning", 1, int(kAllHumanCauseFlags), 40, 18, 12},
+        {"All", 0, int(kAllHumanCauseFlags), 101, 36, 24},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto options = firetest::StoreFireOptions(p, QStringLiteral("452701"), 2, c.flags, 5000, 2);
+        auto options = firetest::StoreFireOptions(p, QStringLiteral("452701"), c.type, c.flags, 5000, 2);
         FireAnalysisResult result;
-        ASSERT_TRUE(firetest::RunJuneAnalysis(p, *options, 2, c.flags, result));
+        ASSERT_TRUE(firetest::RunJuneAnalysis(p, *options, result));
         ASSERT_NE(result.probability, nullptr);
         EXPECT_EQ(result.probability->m_nFireDays, c.fireDays);
         EXPECT_EQ(result.probability->m_nLargeFireDays, c.largeDays);

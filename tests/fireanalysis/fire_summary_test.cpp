@@ -65,8 +65,9 @@ TEST(FireSummary, AgencyCauseTranslation)
         CFireSummary s;
         ASSERT_EQ(p.Compute(s), 0);
         EXPECT_EQ(s.m_nCauseClass[9], c.cls ? 1 : 0) << c.agency << "/" << c.cause;
-        if (c.cls)
+        if (c.cls) {
             EXPECT_EQ(s.m_nCauseClass[c.cls - 1], 1) << c.agency << "/" << c.cause;
+        }
         EXPECT_EQ(s.m_nMonthLightning[5], c.cls == 1 ? 1 : 0);
     }
 }

@@ -84,15 +84,12 @@ inline std::unique_ptr<CFireOptionsSet> StoreFireOptions(climtest::Project& p, c
 }
 
 // Runs the analysis of the stored working set on the project's climatology,
-// without conditional or cumulative parts.
-inline bool RunJuneAnalysis(climtest::Project& p, CFireOptionsSet& options, int causeType, int causeMask,
-                            FireAnalysisResult& result)
+// for the causes of the options row, without conditional or cumulative parts.
+inline bool RunJuneAnalysis(climtest::Project& p, CFireOptionsSet& options, FireAnalysisResult& result)
 {
     FireAnalysisRequest request;
     request.workingSet = p.ws.get();
     request.options = &options;
-    request.causeType = causeType;
-    request.causeMask = causeMask;
     request.conditional = false;
     request.cumulative = false;
     auto series = MakeClimatologySeries(p.db());

@@ -188,8 +188,9 @@ TEST(PocketCardValuesTest, DescriptionLinesAndDangerDirection)
         for (const QString& line : v.m_strAbout)
             lines += line.isEmpty() ? 0 : 1;
         EXPECT_EQ(lines, c.lines) << c.v;
-        if (c.lines > 0)
+        if (c.lines > 0) {
             EXPECT_EQ(v.m_strAbout[c.lines - 1], c.last) << c.v;
+        }
         EXPECT_EQ(v.m_strWindNote, c.wind) << c.v;
         EXPECT_EQ(v.m_bHigherIsWorse, c.higherIsWorse) << c.v;
     }

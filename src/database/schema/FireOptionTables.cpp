@@ -1,7 +1,9 @@
 #include "database/schema/FireOptionTables.h"
 
+#include "database/FireCauses.h"
 #include "database/schema/SchemaSteps.h"
 #include "platform/db/Database.h"
+#include "platform/text/CFormat.h"
 
 using namespace SchemaSteps;
 
@@ -35,8 +37,8 @@ void UpgradeFireOptionsTables(Database& db, SchemaFlags& flags)
     if (!HasColumn(columns, QStringLiteral("CauseFlag"))) {
         ExecuteQuietly(db, QStringLiteral("ALTER TABLE [vtlFireOptions] ADD [CauseFlag] INTEGER"));
         ExecuteQuietly(db, QStringLiteral("ALTER TABLE [vtlRunFireOptions] ADD [CauseFlag] INTEGER"));
-        ExecuteQuietly(db, QStringLiteral("UPDATE [vtlRunFireOptions] SET [CauseFlag] = 1022"));
-        ExecuteQuietly(db, QStringLiteral("UPDATE [vtlFireOptions] SET [CauseFlag] = 1022"));
+        for (const char* table : {"vtlRunFireOptions", "vtlFireOptions"})
+            ExecuteQuietly(db, CFormat("UPDATE [%s] SET [CauseFlag] = %u", table, unsigned(kAllHumanCauseFlags)));
         flags.m_bCauseFlagAdded = true;
     }
 

@@ -29,6 +29,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <cstdint>
+#include <iterator>
+
 namespace {
 
 template <class W> W* Named(W* widget, const char* id)
@@ -47,8 +50,9 @@ CFireCauseFilterDialog::CFireCauseFilterDialog(QWidget* parent) : QDialog(parent
     static const char* const texts[] = {"2 - Equipment", "3 - Smoking",  "4 - Campfire",
                                         "5 - Debris Burning", "6 - Railroad", "7 - Arson",
                                         "8 - Children", "9 - Miscellaneous", "10 - User defined / Other"};
+    static_assert(std::size(texts) == kChoosableHumanCauses);
     auto* boxes = new QVBoxLayout;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < kChoosableHumanCauses; ++i) {
         m_pCause[i] = new QCheckBox(QLatin1String(texts[i]), this);
         m_pCause[i]->setObjectName(QString::number(1612 + i));
         boxes->addWidget(m_pCause[i]);
@@ -77,9 +81,9 @@ CFireCauseFilterDialog::CFireCauseFilterDialog(QWidget* parent) : QDialog(parent
 void CFireCauseFilterDialog::OnInitDialog()
 {
     if (m_nCauseMask < 0)
-        m_nCauseMask = 1024;
-    for (int c = 2; c <= 10; ++c)
-        m_pCause[c - 2]->setChecked((m_nCauseMask & (1 << (c - 1))) != 0);
+        m_nCauseMask = int(HumanCauseFlag(kLastChoosableCause + 1));
+    for (int c = kFirstHumanCause; c <= kLastChoosableCause; ++c)
+        m_pCause[c - kFirstHumanCause]->setChecked((std::uint32_t(m_nCauseMask) & HumanCauseFlag(c)) != 0);
 }
 
 void CFireCauseFilterDialog::OnSelectAll()
@@ -96,12 +100,12 @@ void CFireCauseFilterDialog::OnClearAll()
 
 void CFireCauseFilterDialog::accept()
 {
-    int mask = 0;
-    for (int c = 2; c <= 10; ++c) {
-        if (m_pCause[c - 2]->isChecked())
-            mask += 1 << (c - 1);
+    std::uint32_t mask = 0;
+    for (int c = kFirstHumanCause; c <= kLastChoosableCause; ++c) {
+        if (m_pCause[c - kFirstHumanCause]->isChecked())
+            mask |= HumanCauseFlag(c);
     }
-    m_nCauseMask = mask;
+    m_nCauseMask = int(mask);
     QDialog::accept();
 }
 
@@ -315,8 +319,6 @@ void CFireAnalysisDialog::OnOK()
         FireAnalysisRequest request;
         request.workingSet = m_pWorkingSet;
         request.options = m_fireOptions.get();
-        request.causeType = m_fireOptions->m_Lightning ? 1 : (m_fireOptions->m_Human ? 2 : 0);
-        request.causeMask = m_nCauseMask;
         request.conditional = m_bConditional != 0;
         request.probability = !m_fireOptions->m_Cumulative;
         request.cumulative = !m_fireOptions->m_Probability;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/FireCauses.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -13,7 +15,10 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-// Dialog 401 "Fire Cause Codes": the human causes 2 to 10 of a cause mask.
+// The boxes of dialog 401, one per offered human cause.
+inline constexpr int kChoosableHumanCauses = kLastChoosableCause - kFirstHumanCause + 1;
+
+// Dialog 401 "Fire Cause Codes": the offered human causes of a cause mask.
 class CFireCauseFilterDialog : public QDialog
 {
     Q_OBJECT
@@ -21,14 +26,15 @@ class CFireCauseFilterDialog : public QDialog
 public:
     explicit CFireCauseFilterDialog(QWidget* parent = nullptr);
 
-    // Checks the boxes from m_nCauseMask (a negative mask becomes 1024).
+    // Checks the boxes from m_nCauseMask (a negative mask becomes 1024, no
+    // offered cause).
     void OnInitDialog();
     void OnSelectAll();
     void OnClearAll();
     void accept() override;
 
-    int m_nCauseMask = 1022;
-    QCheckBox* m_pCause[9] = {};
+    int m_nCauseMask = int(kAllHumanCauseFlags);
+    QCheckBox* m_pCause[kChoosableHumanCauses] = {};
 };
 
 // Dialog 205 "Fire Analysis Options" over the vtlFireOptions row of the
@@ -55,7 +61,7 @@ public:
     int m_bNelson = 0;
     int m_bHalfNelson = 0;
     int m_bConditional = 1;
-    int m_nCauseMask = 1022;
+    int m_nCauseMask = int(kAllHumanCauseFlags);
 
     QRadioButton* m_pLightning = nullptr;
     QRadioButton* m_pHuman = nullptr;
