@@ -9,8 +9,10 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRect>
 
 #include <array>
+#include <vector>
 
 #include <algorithm>
 
@@ -112,19 +114,47 @@ DiurnalGraphData DiurnalGraphValues(const CDiurnalAnalysis& a, int v)
     return g;
 }
 
+namespace {
+
+// Clear pixels a text of the diurnal graph keeps off the lines and the
+// other texts.
+constexpr int kDiurnalTextGap = 2;
+
+// What the diurnal graph has written so far, and where a text may go.
+struct DiurnalTexts
+{
+    QPainter& dc;
+    QRect inside;
+    LabelBoxes boxes{kDiurnalTextGap};
+
+    // Writes a text only inside the frame and clear of what is written;
+    // false when it is left out.
+    bool WriteIfClear(int x, int y, const QString& text, int align, int escapement = 0)
+    {
+        const QRect box = TextInkRect(dc.font(), x, y, text, align, escapement);
+        if (box.isEmpty() || !inside.contains(box) || boxes.Overlap(box)) {
+            return false;
+        }
+        DrawAnchoredText(dc, x, y, text, align, escapement);
+        boxes.Add(box);
+        return true;
+    }
+};
+
+} // namespace
+
 void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, const DiurnalGraphData& g, int v,
                       const QString& varName, const DiurnalRunInfo& info, const QString& buildId)
 {
     BeginGraphPainting(dc);
+    const int gap = kDiurnalTextGap;
     const int L = left + (right - left) / 8;
     const int R = right - (L - left) / 10;
     const int T = top + (bottom - top) / 10;
     const int B = bottom - 2 * ((bottom - top) / 10);
     const QPen thick = MakePen(PS_SOLID, 2, 0), thin = MakePen(PS_SOLID, 1, 0);
-    const QString face = QStringLiteral("helvetica");
-    const QFont title = MakeFont({face, (T - top) / 2, (L - left) / 6, 700, 0});
-    const QFont vertical = MakeFont({face, (L - left) / 4, (T - top) / 4, 700, 900});
-    const QFont small = MakeFont({face, (T - top) / 3, (L - left) / 10, 400, 0});
+    const QFont title = MakeGraphFont((T - top) / 2, (L - left) / 6, 700);
+    const QFont small = MakeGraphFont((T - top) / 3, (L - left) / 10, 400);
 
     dc.save();
     dc.setPen(thin);
@@ -135,63 +165,50 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
     dc.drawLine(R, B, L, B);
     dc.drawLine(L, B, L, T);
 
+    DiurnalTexts texts{dc, QRect(QPoint(left + 1 + gap, top + 1 + gap), QPoint(right - 2 - gap, bottom - 2 - gap))};
     dc.setPen(thin);
     const int cx = L + (R - L) / 2;
     const int y1 = info.startYear, y2 = info.endYear;
-    const QString titles[3] = {
-        info.station, y1 == y2 ? QString::number(y1) : CFormat("%d - %d", y1, y2),
-        CFormat("%d/%d - %d/%d", info.startMonth, info.startDay, info.endMonth, info.endDay)};
-    // The three title lines stacked by their ink between the window's top
-    // edge and the plot, which a curve may reach, two clear pixels off each
-    // and a line's gap apart (the font's leading, a fifth of its height, at
-    // least four pixels); a smaller title font when they do not fit.
+    // The three title lines between the window's top edge and the plot,
+    // which a curve may reach, a line's gap apart (at least four pixels).
     QFont titleFont = title;
-    const int room = (T - 3) - (top + 3) + 1;
-    std::array<QRect, 3> inks;
-    int free = 0;
-    int lineGap = 4;
-    for (;;) {
-        const QFontMetrics metrics(titleFont);
-        lineGap = std::max({4, metrics.leading(), metrics.height() / 5});
-        int inkHeight = 0;
-        for (size_t i = 0; i < 3; ++i) {
-            inks[i] = TextInkRect(titleFont, cx, 0, titles[i], TA_BASELINE | TA_CENTER);
-            inkHeight += inks[i].height();
-        }
-        free = room - inkHeight;
-        if (free >= 2 * lineGap || titleFont.pixelSize() <= 4)
-            break;
-        titleFont.setPixelSize(titleFont.pixelSize() - 1);
-    }
-    // Spare room widens the gaps a little; the block stands in the middle.
-    const int gap = lineGap + std::max(0, free - 2 * lineGap) / 4;
-    int inkTop = top + 3 + std::max(0, free - 2 * gap) / 2;
+    const QRect band(QPoint(L + 2 + gap, texts.inside.top()), QPoint(texts.inside.right(), T - 1 - gap));
+    const std::vector<PlacedText> lines = FitTitleLines(
+        titleFont,
+        {info.station, y1 == y2 ? QString::number(y1) : CFormat("%d - %d", y1, y2),
+         CFormat("%d/%d - %d/%d", info.startMonth, info.startDay, info.endMonth, info.endDay)},
+        cx, band, TA_BASELINE | TA_CENTER, 4);
     dc.setFont(titleFont);
-    for (size_t i = 0; i < 3; ++i) {
-        DrawAnchoredText(dc, cx, inkTop - inks[i].top(), titles[i], TA_BASELINE | TA_CENTER);
-        inkTop += inks[i].height() + gap;
+    for (const PlacedText& line : lines) {
+        texts.WriteIfClear(line.anchor.x(), line.anchor.y(), line.text, TA_BASELINE | TA_CENTER);
     }
-    dc.setFont(title);
-    DrawAnchoredText(dc, cx, B + 2 * ((bottom - B) / 3), QStringLiteral("Hour of Day"), TA_BASELINE | TA_CENTER);
 
-    dc.setFont(vertical);
-    DrawAnchoredText(dc, left + (L - left) / 3, (B + T) / 2,
-                     (v == 23 ? QStringLiteral("Mode ") : QStringLiteral("Avg ")) + varName, TA_BASELINE | TA_CENTER,
-                     900);
+    // The variable upwards, no longer than the plot is high.
+    QFont vertical = MakeGraphFont((L - left) / 4, (T - top) / 4, 700, 900);
+    const QString name = FitUpwardText(vertical, (v == 23 ? QStringLiteral("Mode ") : QStringLiteral("Avg ")) + varName,
+                                       left + (L - left) / 3, (B + T) / 2, B - T);
+    if (!name.isEmpty()) {
+        dc.setFont(vertical);
+        texts.WriteIfClear(left + (L - left) / 3, (B + T) / 2, name, TA_BASELINE | TA_CENTER, 900);
+    }
 
+    // Value labels two clear pixels left of their ticks; one without room
+    // beside the one below it is left out.
     dc.setFont(small);
     const auto yOf = [&](double value) { return B - int(value / g.max * (B - T)); };
     const int tickLeft = L - (L - left) / 10;
+    auto valueTick = [&](int y, const QString& label) {
+        dc.setPen(thin);
+        dc.drawLine(tickLeft, y, L, y);
+        texts.boxes.Add(QRect(QPoint(tickLeft, y), QPoint(L, y)));
+        const int at = tickLeft - TextExtent(dc, QStringLiteral(" ")).width();
+        const int over = TextInkRect(dc.font(), at, y, label, TA_BASELINE | TA_RIGHT).right() - (tickLeft - 1 - gap);
+        texts.WriteIfClear(at - std::max(0, over), y, label, TA_BASELINE | TA_RIGHT);
+    };
     if (v == 23) {
         static const char* const labels[] = {"Calm", "NE", "E", "SE", "S", "SW", "W", "NW", "N"};
         for (int i = 0; i < 9; ++i) {
-            const int y = yOf(i);
-            dc.drawLine(tickLeft, y, L, y);
-            // A space off the tick, as the numbers' own trailing space.
-            const QString label = QString::fromLatin1(labels[i]);
-            const int x = tickLeft - TextExtent(dc, QStringLiteral(" ")).width();
-            const int over = TextInkRect(dc.font(), x, y, label, TA_BASELINE | TA_RIGHT).right() - (tickLeft - 3);
-            DrawAnchoredText(dc, x - std::max(0, over), y, label, TA_BASELINE | TA_RIGHT);
+            valueTick(yOf(i), QString::fromLatin1(labels[i]));
         }
     } else if (B >= T && g.step > 0) {
         for (int i = 0;; ++i) {
@@ -199,59 +216,85 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
             const int y = yOf(value);
             if (y < T)
                 break;
-            dc.drawLine(tickLeft, y, L, y);
-            const QString label = g.step < 1    ? CFormat("%.1f ", value)
-                                  : g.step < 10 ? CFormat("%.0f ", value)
-                                                : CFormat("%5.0f ", value);
-            // Its trailing space keeps it off the tick; two clear pixels at least.
-            const int over = TextInkRect(dc.font(), tickLeft, y, label, TA_BASELINE | TA_RIGHT).right() - (tickLeft - 3);
-            DrawAnchoredText(dc, tickLeft - std::max(0, over), y, label, TA_BASELINE | TA_RIGHT);
+            valueTick(y, g.step < 1    ? CFormat("%.1f ", value)
+                         : g.step < 10 ? CFormat("%.0f ", value)
+                                       : CFormat("%5.0f ", value));
         }
     }
 
+    // The hours, labelled two clear pixels below the even hours' ticks.
     const int xstep = (R - L) / 25;
     const auto xOf = [&](int h) { return L + xstep / 2 + h * xstep; };
+    const int tickEnd = B + (bottom - B) / 10;
+    int labelsBottom = std::max(tickEnd, B + 1);
     for (int h = 0; h < 24; ++h) {
         const int x = xOf(h);
-        dc.drawLine(x, B, x, B + (bottom - B) / 10);
+        dc.setPen(thin);
+        dc.drawLine(x, B, x, tickEnd);
+        texts.boxes.Add(QRect(QPoint(x, B), QPoint(x, tickEnd)));
         if (h % 2 == 0) {
-            // Two clear pixels below the tick's end.
-            const int tickEnd = B + (bottom - B) / 10;
             const QString label = QString::number(h);
             const int inkTop = TextInkRect(dc.font(), x, tickEnd, label, TA_TOP | TA_CENTER).top();
-            DrawAnchoredText(dc, x, tickEnd + std::max(0, tickEnd + 3 - inkTop), label, TA_TOP | TA_CENTER);
+            const int y = tickEnd + std::max(0, tickEnd + 1 + gap - inkTop);
+            if (texts.WriteIfClear(x, y, label, TA_TOP | TA_CENTER)) {
+                labelsBottom = std::max(labelsBottom, TextInkRect(dc.font(), x, y, label, TA_TOP | TA_CENTER).bottom());
+            }
         }
     }
+    dc.setPen(thin);
     for (int h = 1; h < 24; ++h)
         dc.drawLine(xOf(h - 1), yOf(g.value[static_cast<size_t>(h - 1)]), xOf(h),
                     yOf(g.value[static_cast<size_t>(h)]));
 
-    QStringList lines;
-    std::vector<int> rows;
-    if (DiurnalShowsModel(v) && !info.model.isEmpty()) {
-        lines << QStringLiteral("Model: ") + info.model;
-        rows.push_back(4);
+    // Under the hour labels: "Hour of Day", where it stands or moved
+    // sideways, and then smaller; then at the right the observations, the
+    // model line above them and the stamp under them, each a text height
+    // apart, as low as the frame lets them. Without a row for each the
+    // stamp is left out first, then the model line.
+    const int highest = labelsBottom + 1 + gap;
+    const QString hours = QStringLiteral("Hour of Day");
+    const int hoursY = B + 2 * ((bottom - B) / 3);
+    dc.setPen(thin);
+    for (const QFont& font : {title, small}) {
+        const LabelBoxes::Placed placed =
+            texts.boxes.Place({font}, cx, hoursY, hours, TA_BASELINE | TA_CENTER, texts.inside.left(), texts.inside.right());
+        if (placed.clear && placed.text == hours && placed.box.top() >= highest &&
+            placed.box.bottom() <= texts.inside.bottom()) {
+            dc.setFont(font);
+            texts.WriteIfClear(placed.x, hoursY, hours, TA_BASELINE | TA_CENTER);
+            break;
+        }
     }
-    lines << CFormat("%ld Wx Observations", info.observations);
-    rows.push_back(5);
+
+    dc.setFont(small);
+    const QString model = DiurnalShowsModel(v) && !info.model.isEmpty() ? QStringLiteral("Model: ") + info.model : QString();
+    const QString observations = CFormat("%ld Wx Observations", info.observations);
     const QDateTime created = info.created.GetStatus() == DateTime::valid
                                   ? QDateTime(QDate(info.created.GetYear(), info.created.GetMonth(), info.created.GetDay()),
                                               QTime(info.created.GetHour(), info.created.GetMinute()))
                                   : QDateTime();
-    lines << QStringLiteral("VT+5.0 build ") + buildId + QLatin1Char(' ') +
-                 created.toString(QStringLiteral("MM/dd/yyyy-HH:mm"));
-    rows.push_back(6);
-    // Lifted together when the last would come within two clear pixels of
-    // the frame's bottom line.
-    const QSize lastExt = TextExtent(dc, lines.back());
-    const int lift = std::max(0, TextInkRect(dc.font(), R - lastExt.width(), B + rows.back() * lastExt.height(),
-                                             lines.back(), TA_BOTTOM | TA_LEFT)
-                                         .bottom() -
-                                     (bottom - 4));
-    for (int i = 0; i < lines.size(); ++i) {
-        const QSize ext = TextExtent(dc, lines[i]);
-        DrawAnchoredText(dc, R - ext.width(), B + rows[static_cast<size_t>(i)] * ext.height() - lift, lines[i],
-                         TA_BOTTOM | TA_LEFT);
+    const QString stamp = QStringLiteral("VT+5.0 build ") + buildId + QLatin1Char(' ') +
+                          created.toString(QStringLiteral("MM/dd/yyyy-HH:mm"));
+    const QRect ink = TextInkRect(small, 0, 0, model + observations + stamp, TA_BOTTOM | TA_LEFT);
+    const int e = TextExtent(dc, observations).height();
+    const int step = std::max(e, ink.height() + gap + 1);
+    // The lowest row's anchor: the stamp's place, lifted clear of the frame.
+    const int lowest = std::min(B + 6 * e, texts.inside.bottom() - ink.bottom());
+    const int rows = ink.isEmpty() ? 0 : std::max(0, (lowest + ink.top() - highest) / step + 1);
+    std::vector<QString> corner = {observations, stamp};
+    if (!model.isEmpty()) {
+        corner.insert(corner.begin(), model);
+    }
+    if (size_t(rows) < corner.size()) {
+        corner.pop_back();
+    }
+    if (size_t(rows) < corner.size() && !model.isEmpty()) {
+        corner.erase(corner.begin());
+    }
+    corner.resize(std::min(corner.size(), size_t(rows)));
+    for (size_t i = 0; i < corner.size(); ++i) {
+        const int y = lowest - int(corner.size() - 1 - i) * step;
+        texts.WriteIfClear(R - TextExtent(dc, corner[i]).width(), y, corner[i], TA_BOTTOM | TA_LEFT);
     }
     dc.restore();
 }

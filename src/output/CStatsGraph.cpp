@@ -2,9 +2,11 @@
 
 #include "output/GraphHelpers.h"
 #include "output/StatsGraphDrawing.h"
+#include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
 
 #include <QPainter>
+#include <QPicture>
 
 #include <algorithm>
 #include <iterator>
@@ -75,10 +77,57 @@ void CStatsGraph::DrawGraph(QPainter& dc, int l, int t, int r, int b, const Grap
     m_lastLayout = LayOut(l, t, r, b, context);
     m_bDrawn = true;
     Drawing d(dc, context, m_options, m_lastLayout);
+    d.leaveOut = LeaveOutForRoom(context);
     Paint(d);
     m_legend = std::move(d.legend);
     m_fireLegend = std::move(d.fireLegend);
     std::copy(std::begin(m_lastLayout.markerCounts), std::end(m_lastLayout.markerCounts), std::begin(m_markerCounts));
+}
+
+unsigned CStatsGraph::LeaveOutForRoom(const GraphDrawContext& context) const
+{
+    // Tried on a picture, which keeps what is drawn out of sight, and the
+    // trials' texts out of any record of what was written.
+    TextRecorder trials;
+    struct Trial
+    {
+        bool whole = false; // the period title whole, every legend entry kept written
+        bool yearsWritten = false;
+    };
+    auto trial = [&](unsigned leaveOut) {
+        QPicture picture;
+        QPainter dc(&picture);
+        Drawing d(dc, context, m_options, m_lastLayout);
+        d.leaveOut = leaveOut;
+        Paint(d);
+        return Trial{d.periodTitleWhole && d.legendEntriesWithoutRoom == 0, d.yearsWritten};
+    };
+    // The least needed first: the stamp, the model line, the legend
+    // entries from the last. None of them stays when the years or the
+    // period title have to go.
+    std::vector<unsigned> order = {kLeaveStamp, kLeaveModel};
+    for (int k = 3; k >= 0; --k) {
+        order.push_back(LeaveLegendEntry(k));
+    }
+    unsigned lesser = 0;
+    for (const unsigned least : order) {
+        lesser |= least;
+    }
+    const Trial first = trial(0);
+    if (!first.yearsWritten) {
+        return lesser;
+    }
+    if (first.whole) {
+        return 0;
+    }
+    unsigned leaveOut = 0;
+    for (const unsigned least : order) {
+        leaveOut |= least;
+        if (trial(leaveOut).whole) {
+            return leaveOut;
+        }
+    }
+    return lesser;
 }
 
 QString CStatsGraph::ReadOutX(int x, int w, int h) const

@@ -161,6 +161,10 @@ public:
 private:
     struct Drawing;
     void Paint(Drawing& d) const;
+    // The texts below the plot left out (the kLeave bits) so that the
+    // period title comes out whole, tried from the least needed; all of
+    // them when that does not help or the years have no room.
+    unsigned LeaveOutForRoom(const GraphDrawContext& context) const;
     QString DrawTitles(Drawing& d) const;
     void DrawVariableName(Drawing& d) const;
     // The rows below the plot: the period labels' and those under them.
@@ -181,8 +185,9 @@ private:
     void DrawLines(Drawing& d) const;
     void DrawLineLegend(Drawing& d, const std::vector<std::pair<QPen, QString>>& rows) const;
     void DrawCornerTexts(Drawing& d) const;
-    // The texts below the plot at the right, top to bottom.
-    std::vector<QString> CornerTexts(const Layout& layout) const;
+    // The texts below the plot at the right, top to bottom, but those left
+    // out (kLeaveStamp, kLeaveModel).
+    std::vector<QString> CornerTexts(const Layout& layout, unsigned leaveOut = 0) const;
     // The legend text of overlay slot: its year and fire-day counts.
     QString OverlayLegendText(const Layout& layout, int slot) const;
     bool HasProjection() const { return !m_projection.values.empty() && m_projection.firstPeriod >= 0; }

@@ -5,11 +5,17 @@
 #include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygon>
+#include <QRect>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -17,6 +23,8 @@ constexpr double kNoFilter = -999.0;
 constexpr int kFireColour = RGB(0, 200, 200);
 constexpr int kLargeColour = RGB(200, 0, 200);
 constexpr int kMultiColour = RGB(200, 0, 0);
+// Clear pixels a text keeps off the lines and the other texts.
+constexpr int kTextGap = 2;
 
 struct Layout
 {
@@ -25,33 +33,49 @@ struct Layout
     int xAxis = 0, xRight = 0, yTop = 0, yBottom = 0;
     int plotW = 0, plotH = 0;
     int labelOffset = 0;
-    QFont textFont;
-    // What is written, and the variable's name that is placed last, clear of it.
-    LabelBoxes boxes{2};
+    // Where a text's ink may go: inside the frame, clear of its line.
+    QRect inside;
     QFont titleFont;
+    QFont textFont;
+    int textH = 0; // the text font's "M"
+    // What is written so far, which later texts keep clear of.
+    LabelBoxes boxes{kTextGap};
     QString varName;
 };
 
-void Write(QPainter& dc, Layout& l, int x, int y, const QString& text, int align,
-           int escapement = 0)
+// Writes a text only inside the frame and clear of what is written;
+// false when it is left out.
+bool WriteIfClear(QPainter& dc, Layout& l, int x, int y, const QString& text, int align, int escapement = 0)
 {
+    const QRect box = TextInkRect(dc.font(), x, y, text, align, escapement);
+    if (box.isEmpty() || !l.inside.contains(box) || l.boxes.Overlap(box)) {
+        return false;
+    }
     DrawAnchoredText(dc, x, y, text, align, escapement);
-    l.boxes.Add(TextInkRect(dc.font(), x, y, text, align, escapement));
-}
-
-// The top of a legend's lowest row: a text height above the frame, and
-// its ink two clear pixels above the frame's line.
-int FirstRowTop(const Layout& l, int textH, const QString& text)
-{
-    const int y = l.bottom - textH - 1;
-    return y - std::max(0, TextInkRect(l.textFont, 0, y, text, TA_LEFT | TA_TOP).bottom() - (l.bottom - 4));
+    l.boxes.Add(box);
+    return true;
 }
 
 // The top anchor of a label under a tick ending at tick: its ink two clear
 // pixels below.
 int BelowTick(const QFont& font, int x, int tick, const QString& label)
 {
-    return tick + std::max(0, tick + 3 - TextInkRect(font, x, tick, label, TA_CENTER | TA_TOP).top());
+    return tick + std::max(0, tick + 1 + kTextGap - TextInkRect(font, x, tick, label, TA_CENTER | TA_TOP).top());
+}
+
+// A tick left of the value axis and its label, right-aligned two clear
+// pixels off the tick's end with its baseline at labelY; the label is
+// left out when it has no room.
+void LeftTick(QPainter& dc, Layout& l, int y, int labelY, const QString& label)
+{
+    const int end = l.xAxis - l.W10 / 10;
+    dc.setPen(MakePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    dc.drawLine(l.xAxis, y, end, y);
+    l.boxes.Add(QRect(QPoint(end, y), QPoint(l.xAxis, y)));
+    const int align = TA_RIGHT | TA_BASELINE;
+    const int inkRight = TextInkRect(dc.font(), end - 1 - kTextGap, labelY, label, align).right();
+    dc.setPen(QColor(Qt::black));
+    WriteIfClear(dc, l, end - 1 - kTextGap - std::max(0, inkRight - (end - 1 - kTextGap)), labelY, label, align);
 }
 
 // The frame, axes and titles both graphs share; leaves the text font set.
@@ -80,6 +104,7 @@ Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom,
     l.yBottom = bottom - 2 * l.H10;
     l.plotW = l.xRight - l.xAxis;
     l.plotH = l.yBottom - l.yTop;
+    l.inside = QRect(QPoint(left + 1 + kTextGap, top + 1 + kTextGap), QPoint(right - 2 - kTextGap, bottom - 2 - kTextGap));
 
     BeginGraphPainting(dc);
     dc.setPen(MakePen(PS_SOLID, 1, RGB(0, 0, 0)));
@@ -92,64 +117,159 @@ Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom,
     dc.drawPolyline(QPolygon(
         {QPoint(l.xRight, l.yBottom), QPoint(l.xAxis, l.yBottom), QPoint(l.xAxis, l.yTop)}));
 
+    // The site and the years above the plot, right of the value axis and
+    // clear of the curves' widest pen along the plot's top.
     dc.setPen(QColor(Qt::black));
-    l.titleFont = MakeFont({"helvetica", l.H10 / 2, l.W10 / 6, 700, 0});
-    dc.setFont(l.titleFont);
-    const int cx = l.xAxis + l.plotW / 2;
+    l.titleFont = MakeGraphFont(l.H10 / 2, l.W10 / 6, 700);
     if (stats) {
-        // Two clear pixels under the frame.
-        const int siteY = top + 1 + l.H10 / 3;
-        const int below = top + 3 - TextInkRect(l.titleFont, cx, siteY, stats->m_strSite, TA_CENTER | TA_BASELINE).top();
-        Write(dc, l, cx, siteY + std::max(0, below), stats->m_strSite, TA_CENTER | TA_BASELINE);
         const int first = stats->m_startDate.GetYear();
         const int last = stats->m_endDate.GetYear();
-        const QString years = last > first ? CFormat("%d - %d", first, last)
-                                           : CFormat("%d", first);
-        Write(dc, l, cx, top + 4 + 2 * (l.H10 / 3), years, TA_CENTER | TA_BASELINE);
+        const QString years = last > first ? CFormat("%d - %d", first, last) : CFormat("%d", first);
+        const QRect band(QPoint(l.xAxis + 2 + kTextGap, l.inside.top()), QPoint(l.inside.right(), l.yTop - 3 - kTextGap));
+        QFont font = l.titleFont;
+        const std::vector<PlacedText> lines = FitTitleLines(font, {stats->m_strSite, years}, l.xAxis + l.plotW / 2,
+                                                            band, TA_CENTER | TA_BASELINE, kTextGap + 1);
+        dc.setFont(font);
+        for (const PlacedText& line : lines) {
+            WriteIfClear(dc, l, line.anchor.x(), line.anchor.y(), line.text, TA_CENTER | TA_BASELINE);
+        }
         l.varName = stats->m_strVarName;
     }
-    dc.setFont(MakeFont({"helvetica", l.W10 / 4, l.H10 / 4, 700, 900}));
-    Write(dc, l, left + l.W10 / 3, (l.yTop + l.yBottom) / 2, axisLabel, TA_CENTER | TA_BASELINE,
-          900);
-    l.textFont = MakeFont({"helvetica", l.H10 / 3, l.W10 / 10, 400, 0});
+    // The axis' name upwards, no longer than the plot is high.
+    QFont vertical = MakeGraphFont(l.W10 / 4, l.H10 / 4, 700, 900);
+    const int x = left + l.W10 / 3, y = (l.yTop + l.yBottom) / 2;
+    const QString name = FitUpwardText(vertical, axisLabel, x, y, l.plotH);
+    if (!name.isEmpty()) {
+        dc.setFont(vertical);
+        WriteIfClear(dc, l, x, y, name, TA_CENTER | TA_BASELINE, 900);
+    }
+    l.textFont = MakeGraphFont(l.H10 / 3, l.W10 / 10, 400);
     dc.setFont(l.textFont);
-    l.labelOffset = TextExtent(dc, "M").height() / 4;
+    l.textH = TextExtent(dc, "M").height();
+    l.labelOffset = l.textH / 4;
     return l;
 }
 
-// Stamp and model line at the bottom right.
-void DrawStamp(QPainter& dc, Layout& l, const FireDayData& stats, int textH)
+// Whether a text's ink fits inside the frame, clear of what is written.
+bool Clear(const Layout& l, const QFont& font, int x, int y, const QString& text, int align)
 {
-    dc.setPen(QColor(Qt::black));
-    const int y = l.bottom - (5 * textH) / 4;
-    // Ending at the plot's right, or further in to keep two clear pixels
-    // off the frame.
-    auto rightAnchor = [&](int at, const QString& text) {
-        return l.xRight - std::max(0, TextInkRect(dc.font(), l.xRight, at, text, TA_RIGHT | TA_TOP).right() - (l.right - 4));
-    };
+    const QRect box = TextInkRect(font, x, y, text, align);
+    return !box.isEmpty() && l.inside.contains(box) && !l.boxes.Overlap(box);
+}
+
+// The rows under the plot's axis for the legends and the texts at the
+// right, as top anchors of text-font rows, the lowest first: a text height
+// and a fifth apart, or closer to fit, as many as fit between the axis and
+// the frame. What a row holds is written only clear of the axis' ticks and
+// labels. extent: what a row covers about its anchor.
+std::vector<int> LowerRows(const Layout& l, const QRect& extent)
+{
+    const int step = std::max((6 * l.textH) / 5, extent.height() + kTextGap + 1);
+    const int highest = l.yBottom + 2 + kTextGap - extent.top();
+    std::vector<int> rows;
+    for (int y = std::min(l.bottom - l.textH - 1, l.inside.bottom() - extent.bottom()); y >= highest; y -= step) {
+        rows.push_back(y);
+    }
+    return rows;
+}
+
+// The bottom-right texts: the model line over the stamp, on the lowest
+// rows; without room for both the stamp is left out first.
+void DrawStamp(QPainter& dc, Layout& l, const FireDayData& stats, const std::vector<int>& rows)
+{
+    const QString model = stats.m_strModel.isEmpty() ? QString() : "Model: " + stats.m_strModel;
     const QString stamp = GraphStamp(stats.m_runTime);
-    Write(dc, l, rightAnchor(y, stamp), y, stamp, TA_RIGHT | TA_TOP);
-    if (!stats.m_strModel.isEmpty()) {
-        const QString model = "Model: " + stats.m_strModel;
-        Write(dc, l, rightAnchor(y - (5 * textH) / 4, model), y - (5 * textH) / 4, model, TA_RIGHT | TA_TOP);
+    std::vector<std::vector<QString>> tries = {{model, stamp}, {model}, {stamp}};
+    if (model.isEmpty()) {
+        tries = {{stamp}};
+    }
+    const int x = std::min(l.xRight, l.inside.right());
+    for (const std::vector<QString>& texts : tries) {
+        if (texts.size() > rows.size()) {
+            continue;
+        }
+        // Text i on row size - 1 - i, the last on the lowest.
+        auto rowOf = [&](size_t i) { return rows[texts.size() - 1 - i]; };
+        bool fits = true;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            fits = fits && Clear(l, l.textFont, x, rowOf(i), texts[i], TA_RIGHT | TA_TOP);
+        }
+        if (fits) {
+            dc.setPen(QColor(Qt::black));
+            dc.setFont(l.textFont);
+            for (size_t i = 0; i < texts.size(); ++i) {
+                WriteIfClear(dc, l, x, rowOf(i), texts[i], TA_RIGHT | TA_TOP);
+            }
+            return;
+        }
     }
 }
 
-// The variable's name under the plot, after every other text: moved,
-// smaller or cut short when they leave no room.
-void DrawVariableName(QPainter& dc, Layout& l)
+// The variable's name under the plot, where it stands or moved sideways,
+// else on a legend row, in the title font and then in the text font; cut
+// short only when it has no room whole anywhere.
+void DrawVariableName(QPainter& dc, Layout& l, const std::vector<int>& rows)
 {
-    if (l.varName.isEmpty())
+    if (l.varName.isEmpty()) {
         return;
-    QFont smaller = l.textFont;
-    smaller.setPixelSize(std::max(1, l.textFont.pixelSize() * 4 / 5));
-    const int y = l.yBottom + 2 * ((l.bottom - l.yBottom) / 3);
-    const LabelBoxes::Placed placed =
-        l.boxes.Place({l.titleFont, l.textFont, smaller}, l.xAxis + l.plotW / 2, y, l.varName,
-                      TA_CENTER | TA_BASELINE, l.left + 3, l.right - 4);
+    }
+    std::vector<int> baselines = {l.yBottom + 2 * ((l.bottom - l.yBottom) / 3)};
+    for (const int row : rows) {
+        baselines.push_back(row + QFontMetrics(l.textFont).ascent());
+    }
+    const int highest = l.yBottom + 2 + kTextGap;
     dc.setPen(QColor(Qt::black));
-    dc.setFont(placed.font);
-    Write(dc, l, placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
+    for (const bool cut : {false, true}) {
+        for (const QFont& font : {l.titleFont, l.textFont}) {
+            for (const int y : baselines) {
+                const LabelBoxes::Placed placed = l.boxes.Place({font}, l.xAxis + l.plotW / 2, y, l.varName,
+                                                                TA_CENTER | TA_BASELINE, l.inside.left(), l.inside.right());
+                if (placed.clear && placed.box.top() >= highest && placed.box.bottom() <= l.inside.bottom() &&
+                    (cut || placed.text == l.varName)) {
+                    dc.setFont(placed.font);
+                    WriteIfClear(dc, l, placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
+                    return;
+                }
+            }
+        }
+    }
+}
+
+// The second legend column: a quarter of the way across, or further on to
+// keep a letter's width past the first column's texts, ending at
+// legendRight.
+int SecondColumn(const Layout& l, int legendRight)
+{
+    return std::max(l.left + (l.right - l.left) / 4, legendRight + 1 + std::max(kTextGap, QFontMetrics(l.textFont).horizontalAdvance('M')));
+}
+
+// A column of texts on the rows from the lowest up; those without a row
+// or without room are left out.
+void DrawColumn(QPainter& dc, Layout& l, int x, const std::vector<int>& rows, const QStringList& texts)
+{
+    dc.setPen(QColor(Qt::black));
+    dc.setFont(l.textFont);
+    for (int i = 0; i < texts.size() && i < int(rows.size()); ++i) {
+        WriteIfClear(dc, l, x, rows[size_t(i)], texts[i], TA_LEFT | TA_TOP);
+    }
+}
+
+// What a lower row covers about its top anchor: the texts' ink and a
+// legend box a text height high.
+QRect RowExtent(const Layout& l, const QStringList& texts)
+{
+    QRect extent(0, 0, 1, l.textH);
+    for (const QString& text : texts) {
+        extent = extent.united(TextInkRect(l.textFont, 0, 0, text, TA_LEFT | TA_TOP));
+    }
+    return extent;
+}
+
+// The anchor of a left-aligned text whose ink starts past x.
+int TextAfter(const QFont& font, int x, const QString& text)
+{
+    const QRect ink = TextInkRect(font, x, 0, text, TA_LEFT | TA_TOP);
+    return ink.isEmpty() ? x : x + std::max(0, x - ink.left());
 }
 
 struct ClientLayout
@@ -262,12 +382,12 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
     const QBrush largeBrush = MakeHatchBrush(HS_FDIAGONAL, kLargeColour);
     const QBrush multiBrush = MakeHatchBrush(HS_BDIAGONAL, kMultiColour);
 
-    // Frequency ticks.
+    // Frequency ticks; a label without room beside the one below is left out.
     const int maxCount = std::max(1, m_nMaxCount);
     const double step = GetAxisTickStep(maxCount);
     for (double value = 0; step > 0 && value < maxCount; value += step) {
         const int y = l.yBottom - int(value / maxCount * l.plotH);
-        l.boxes.Add(DrawLeftTick(dc, thinPen, l.xAxis, y, l.W10 / 10, y + l.labelOffset, CFormat("%.0f", value)));
+        LeftTick(dc, l, y, y + l.labelOffset, CFormat("%.0f", value));
     }
 
     // Bars.
@@ -286,6 +406,7 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         const int c = i < int(counts.size()) ? counts[size_t(i)] : 0;
         return int(double(c) / maxCount * l.plotH);
     };
+    const int tick = l.yBottom + (l.bottom - l.yBottom) / 10;
     int centre = l.xAxis + barW;
     for (int i = 0; i < int(m_pAllDayCounts.size()); ++i, centre += barW + gap) {
         const int x0 = centre - half, x1 = centre + half;
@@ -308,54 +429,62 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         if (h > 0)
             DrawRectangle(dc, x0, l.yBottom - h, x1, l.yBottom);
         dc.setPen(thinPen);
-        const int tick = l.yBottom + (l.bottom - l.yBottom) / 10;
         dc.drawLine(centre, l.yBottom, centre, tick);
+        l.boxes.Add(QRect(QPoint(centre, l.yBottom), QPoint(centre, tick)));
         if (i % every == 0) {
+            // Moved in to stay whole at the plot's right; left out when it
+            // would meet the label before it.
             dc.setPen(QColor(Qt::black));
-            const double value = low + i * width;
-            const QString label = CFormat(width >= 1 ? "%.0f" : "%.1f", value);
-            Write(dc, l, centre, BelowTick(l.textFont, centre, tick, label), label, TA_CENTER | TA_TOP);
+            const QString label = CFormat(width >= 1 ? "%.0f" : "%.1f", low + i * width);
+            const int y = BelowTick(l.textFont, centre, tick, label);
+            const QRect box = TextInkRect(l.textFont, centre, y, label, TA_CENTER | TA_TOP);
+            WriteIfClear(dc, l, centre + std::min(0, l.inside.right() - box.right()), y, label, TA_CENTER | TA_TOP);
         }
     }
 
-    // Legend.
-    dc.setFont(l.textFont);
-    const int textH = TextExtent(dc, "M").height();
-    const int boxX = l.left + l.W10 / 10;
-    const int textX = l.left + 3 * (l.W10 / 10);
-    int y = FirstRowTop(l, textH, "Multi Fire Days");
-    auto legendRow = [&](const QPen& pen, const QBrush* brush, const QString& text) {
-        dc.setPen(pen);
-        dc.setBrush(brush ? *brush : Qt::NoBrush);
-        DrawRectangle(dc, boxX, y, boxX + l.W10 / 10, y + textH);
-        dc.setPen(QColor(Qt::black));
-        Write(dc, l, textX, y, text, TA_LEFT | TA_TOP);
-        y -= (6 * textH) / 5;
-    };
-    legendRow(multiPen, &multiBrush, "Multi Fire Days");
-    legendRow(largePen, &largeBrush, "Large Fire Days");
-    legendRow(thinPen, &fireBrush, "Fire Days");
-    legendRow(thinPen, nullptr, "All Days");
+    // Under the axis labels: the legend at the left with its boxes, the
+    // variable's name, the fire options and the stamp, in that order of
+    // need.
+    const QStringList legend = {"Multi Fire Days", "Large Fire Days", "Fire Days", "All Days"};
+    QStringList options;
     if (s) {
-        dc.setPen(QColor(Qt::black));
-        const int x = l.left + (l.right - l.left) / 4;
-        y = FirstRowTop(l, textH, CFormat("Multi = %d+", s->m_nMFDFires));
-        QStringList lines = {CFormat("Multi = %d+", s->m_nMFDFires),
-                             CFormat("Large = %d+", s->m_nLFAcres),
-                             s->CauseText()};
+        options = {CFormat("Multi = %d+", s->m_nMFDFires), CFormat("Large = %d+", s->m_nLFAcres), s->CauseText()};
         // The stored default (-1) leaves nothing out: no line for a filter that did nothing.
         if (s->m_dFilterValue != kNoFilter && s->m_nFilteredCount > 0) {
-            lines << CFormat(s->m_bReversed == 0 ? "Filtered %d <= %.0f"
-                                                           : "Filtered %d >= %.0f",
-                                       s->m_nFilteredCount, s->m_dFilterValue);
+            options << CFormat(s->m_bReversed == 0 ? "Filtered %d <= %.0f" : "Filtered %d >= %.0f",
+                               s->m_nFilteredCount, s->m_dFilterValue);
         }
-        for (const QString& line : lines) {
-            Write(dc, l, x, y, line, TA_LEFT | TA_TOP);
-            y -= (6 * textH) / 5;
-        }
-        DrawStamp(dc, l, *s, textH);
     }
-    DrawVariableName(dc, l);
+    const std::vector<int> rows = LowerRows(l, RowExtent(l, legend + options));
+    const int boxW = std::max(3, l.W10 / 10);
+    const int boxX = l.left + std::max(l.W10 / 10, 1 + kTextGap);
+    dc.setFont(l.textFont);
+    const struct
+    {
+        const QPen& pen;
+        const QBrush* brush;
+    } boxes[] = {{multiPen, &multiBrush}, {largePen, &largeBrush}, {thinPen, &fireBrush}, {thinPen, nullptr}};
+    int legendRight = l.left;
+    for (int i = 0; i < legend.size() && i < int(rows.size()); ++i) {
+        const int y = rows[size_t(i)];
+        const int textX = std::max(l.left + 3 * (l.W10 / 10), TextAfter(l.textFont, boxX + boxW + kTextGap, legend[i]));
+        legendRight = std::max(legendRight, TextInkRect(l.textFont, textX, y, legend[i], TA_LEFT | TA_TOP).right());
+        const QRect box(boxX, y, boxW, l.textH);
+        if (l.boxes.Overlap(box) || !Clear(l, l.textFont, textX, y, legend[i], TA_LEFT | TA_TOP)) {
+            continue;
+        }
+        dc.setPen(QColor(Qt::black));
+        WriteIfClear(dc, l, textX, y, legend[i], TA_LEFT | TA_TOP);
+        dc.setPen(boxes[i].pen);
+        dc.setBrush(boxes[i].brush ? *boxes[i].brush : Qt::NoBrush);
+        DrawRectangle(dc, boxX, y, boxX + boxW, y + l.textH);
+        l.boxes.Add(box);
+    }
+    DrawVariableName(dc, l, rows);
+    if (s) {
+        DrawColumn(dc, l, SecondColumn(l, legendRight), rows, options);
+        DrawStamp(dc, l, *s, rows);
+    }
     dc.restore();
 }
 
@@ -426,7 +555,7 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
 
     for (int k = 1; k <= 10; ++k) {
         const int y = l.yBottom - (k * l.plotH) / 10;
-        l.boxes.Add(DrawLeftTick(dc, thinPen, l.xAxis, y, l.W10 / 10, y + l.labelOffset, CFormat("%d", 10 * k)));
+        LeftTick(dc, l, y, y + l.labelOffset, CFormat("%d", 10 * k));
     }
 
     double low = 0, high = 1, range = 1;
@@ -444,12 +573,14 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         }
         dc.setPen(thinPen);
         dc.drawLine(x, l.yBottom, x, tick);
+        l.boxes.Add(QRect(QPoint(x, l.yBottom), QPoint(x, tick)));
         dc.setPen(QColor(Qt::black));
-        // The label at the right end is moved in to stay whole.
+        // The label at the right end is moved in to stay whole; one that
+        // would meet the label before it is left out.
         const QString label = CFormat(step < 1 ? "%.1f " : "%.0f ", (k0 + i) * step);
-        const QRect box = TextInkRect(l.textFont, x, tick, label, TA_CENTER | TA_TOP);
-        Write(dc, l, x + std::min(0, l.right - 4 - box.right()), BelowTick(l.textFont, x, tick, label), label,
-              TA_CENTER | TA_TOP);
+        const int y = BelowTick(l.textFont, x, tick, label);
+        const QRect box = TextInkRect(l.textFont, x, y, label, TA_CENTER | TA_TOP);
+        WriteIfClear(dc, l, x + std::min(0, l.inside.right() - box.right()), y, label, TA_CENTER | TA_TOP);
     }
 
     if (m_pFireStats) {
@@ -497,46 +628,49 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         patterned(s.m_pLargeFireDays, largePattern, kLargeColour);
         patterned(s.m_pMultiFireDays, multiPattern, kMultiColour);
 
-        // Legend.
+        // Under the axis labels: the legend at the left with its sample
+        // lines, the variable's name, the fire options and the stamp, in
+        // that order of need.
+        const QStringList legend = {"Multi Fire Day", "Large Fire Day", "Fire Day", "All Days"};
+        const QStringList options = {CFormat("Multi = %d+", s.m_nMFDFires), CFormat("Large = %d+", s.m_nLFAcres),
+                                     s.CauseText()};
+        const std::vector<int> rows = LowerRows(l, RowExtent(l, legend + options));
+        const int x0 = l.left + std::max(l.W10 / 8, 1 + kTextGap + (w + 1) / 2);
+        const int x1 = std::max(x0 + l.W10 / 2 - 1, x0 + 2 * w);
+        const std::vector<int> solid;
+        const std::vector<int>* patterns[] = {&multiPattern, &largePattern, &solid, nullptr};
+        const int colours[] = {kMultiColour, kLargeColour, kFireColour, 0};
         dc.setFont(l.textFont);
-        const int textH = TextExtent(dc, "M").height();
-        const int x0 = l.left + l.W10 / 8;
-        const int x1 = x0 + l.W10 / 2 - 1;
-        int y = FirstRowTop(l, textH, "Multi Fire Day");
-        auto sample = [&](const std::vector<int>* pattern, int colour, const QString& text) {
-            const int ly = y + textH / 2;
-            if (pattern) {
+        int legendRight = l.left;
+        for (int i = 0; i < legend.size() && i < int(rows.size()); ++i) {
+            const int y = rows[size_t(i)];
+            const int ly = y + l.textH / 2;
+            const int textX = TextAfter(l.textFont, x1 + (w + 1) / 2 + 1 + kTextGap, legend[i]);
+            legendRight = std::max(legendRight, TextInkRect(l.textFont, textX, y, legend[i], TA_LEFT | TA_TOP).right());
+            const QRect sample(QPoint(x0 - w / 2, ly - w / 2), QPoint(x1 + w / 2, ly + w / 2));
+            if (l.boxes.Overlap(sample) || !Clear(l, l.textFont, textX, y, legend[i], TA_LEFT | TA_TOP)) {
+                continue;
+            }
+            dc.setPen(QColor(Qt::black));
+            WriteIfClear(dc, l, textX, y, legend[i], TA_LEFT | TA_TOP);
+            if (const std::vector<int>* pattern = patterns[i]) {
                 QPainterPath path;
-                CPatternLine line(path, pattern->empty() ? nullptr : pattern->data(),
-                                  int(pattern->size()));
+                CPatternLine line(path, pattern->empty() ? nullptr : pattern->data(), int(pattern->size()));
                 line.MoveTo(x0, ly);
                 line.LineTo(x1, ly);
-                StrokePathWithPen(colour, dc, path, true, w);
+                StrokePathWithPen(colours[i], dc, path, true, w);
             } else {
                 dc.setPen(thinPen);
                 dc.drawLine(x0, ly, x1, ly);
             }
-            dc.setPen(QColor(Qt::black));
-            Write(dc, l, x1 + 3 + w / 2, y, text, TA_LEFT | TA_TOP);
-            y -= (6 * textH) / 5;
-        };
-        const std::vector<int> solid;
-        sample(&multiPattern, kMultiColour, "Multi Fire Day");
-        sample(&largePattern, kLargeColour, "Large Fire Day");
-        sample(&solid, kFireColour, "Fire Day");
-        sample(nullptr, 0, "All Days");
-        dc.setPen(QColor(Qt::black));
-        const int cx = l.left + (l.right - l.left) / 4;
-        y = l.bottom - (5 * textH) / 4;
-        for (const QString& line :
-             {CFormat("Multi = %d+", s.m_nMFDFires),
-              CFormat("Large = %d+", s.m_nLFAcres), s.CauseText()}) {
-            Write(dc, l, cx, y, line, TA_LEFT | TA_TOP);
-            y -= (5 * textH) / 4;
+            l.boxes.Add(sample);
         }
-        DrawStamp(dc, l, s, textH);
+        DrawVariableName(dc, l, rows);
+        DrawColumn(dc, l, SecondColumn(l, legendRight), rows, options);
+        DrawStamp(dc, l, s, rows);
+    } else {
+        DrawVariableName(dc, l, {});
     }
-    DrawVariableName(dc, l);
     dc.restore();
 }
 

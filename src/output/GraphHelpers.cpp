@@ -152,10 +152,17 @@ QRect DrawLeftTick(QPainter& dc, const QPen& pen, int x, int y, int length, int 
 QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int align, int escapement)
 {
     const QFontMetrics metrics(font);
-    QRect ink = metrics.tightBoundingRect(text);
+    // The tight box reaches back over leading blanks ("%5.0f " labels):
+    // the ink starts past them.
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text[blanks].isSpace()) {
+        ++blanks;
+    }
+    QRect ink = metrics.tightBoundingRect(text.mid(blanks));
     if (ink.isEmpty()) {
         return {};
     }
+    ink.translate(metrics.horizontalAdvance(text.left(blanks)), 0);
     // The same offsets from the anchor as DrawAnchoredText.
     ink.translate(AnchorOffset(metrics, text, align));
     if (escapement == 900) {
@@ -276,4 +283,152 @@ LabelBoxes::Placed LabelBoxes::Place(const std::vector<QFont>& fonts, int x, int
         }
     }
     return last;
+}
+
+QFont MakeGraphFont(int height, int width, int weight, int escapement)
+{
+    QFont font = MakeFont({QStringLiteral("helvetica"), std::max(height, kGraphMinTextHeight),
+                           width > 0 ? std::max(width, kGraphMinTextWidth) : 0, weight, escapement});
+    // The width asked for is met only to the face's rounding.
+    for (int stretch = font.stretch() > 0 ? font.stretch() : 100;
+         QFontMetrics(font).averageCharWidth() < kGraphMinTextWidth && stretch < 4000; stretch += 5) {
+        font.setStretch(stretch + 5);
+    }
+    return font;
+}
+
+namespace {
+
+// The rows of an arrangement: each of the first rows - 1 lines alone, the
+// rest side by side on the last row.
+std::vector<std::vector<size_t>> TitleRows(size_t lines, size_t rows)
+{
+    std::vector<std::vector<size_t>> arranged(rows);
+    for (size_t i = 0; i < lines; ++i) {
+        arranged[std::min(i, rows - 1)].push_back(i);
+    }
+    return arranged;
+}
+
+// Lines on rows in this font, inside band about centre, or nothing when
+// they do not fit.
+std::vector<PlacedText> ArrangeTitleRows(const QFont& font, const std::vector<QString>& lines,
+                                         const std::vector<std::vector<size_t>>& rows, int centre, const QRect& band,
+                                         int align, int clear)
+{
+    const QFontMetrics metrics(font);
+    const int apart = std::max(3 * metrics.horizontalAdvance(QLatin1Char(' ')), 5);
+    // Each row's texts on one baseline at 0, left to right from x 0.
+    struct Row
+    {
+        std::vector<QRect> inks;
+        QRect ink;
+    };
+    std::vector<Row> laid;
+    int height = 0;
+    for (const std::vector<size_t>& row : rows) {
+        Row r;
+        int x = 0;
+        for (const size_t i : row) {
+            QRect ink = TextInkRect(font, 0, 0, lines[i], TA_LEFT | TA_BASELINE);
+            if (ink.isEmpty()) {
+                ink = QRect(0, -1, 1, 1);
+            }
+            ink.moveLeft(x);
+            x = ink.right() + 1 + apart;
+            r.inks.push_back(ink);
+            r.ink = r.ink.united(ink);
+        }
+        if (r.ink.width() > band.width()) {
+            return {};
+        }
+        height += r.ink.height();
+        laid.push_back(r);
+    }
+    const int between = int(rows.size()) - 1;
+    const int room = band.height() - height;
+    if (room < between * clear) {
+        return {};
+    }
+    // The block in the middle of the band, each row about the centre and
+    // moved in from the band's sides.
+    std::vector<PlacedText> placed;
+    int top = band.top() + (room - between * clear) / 2;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = laid[r];
+        const int left = std::clamp(centre - row.ink.width() / 2, band.left(), band.right() - row.ink.width() + 1);
+        const QPoint shift(left - row.ink.left(), top - row.ink.top());
+        for (size_t k = 0; k < rows[r].size(); ++k) {
+            const QString& text = lines[rows[r][k]];
+            const QRect ink = row.inks[k].translated(shift);
+            const QRect at = TextInkRect(font, 0, 0, text, align);
+            const QPoint anchor = at.isEmpty() ? QPoint(ink.left(), shift.y()) : ink.topLeft() - at.topLeft();
+            placed.push_back({text, anchor, ink});
+        }
+        top += row.ink.height() + clear;
+    }
+    return placed;
+}
+
+} // namespace
+
+std::vector<PlacedText> FitTitleLines(QFont& font, const std::vector<QString>& titleLines, int centre,
+                                      const QRect& band, int align, int rowClear)
+{
+    std::vector<QString> lines = titleLines;
+    const int largest = font.pixelSize();
+    const int smallest = std::min(largest, MakeGraphFont(kGraphMinTextHeight, 0, font.weight() >= QFont::Bold ? 700 : 400)
+                                               .pixelSize());
+    int cutWidth = band.width();
+    while (!lines.empty() && band.height() > 0 && band.width() > 0) {
+        for (size_t rows = lines.size(); rows >= 1; --rows) {
+            const std::vector<std::vector<size_t>> arranged = TitleRows(lines.size(), rows);
+            for (int px = largest; px >= smallest; --px) {
+                font.setPixelSize(px);
+                const int firstInk = TextInkRect(font, 0, 0, lines[0], TA_LEFT | TA_BASELINE).height();
+                const int clear = px > smallest ? std::max(rowClear, firstInk / 2) : rowClear;
+                std::vector<PlacedText> placed = ArrangeTitleRows(font, lines, arranged, centre, band, align, clear);
+                if (!placed.empty()) {
+                    return placed;
+                }
+            }
+        }
+        if (lines.size() > 1) {
+            lines.pop_back();
+            continue;
+        }
+        const QString cut = QFontMetrics(font).elidedText(lines[0], Qt::ElideRight, cutWidth);
+        cutWidth = cutWidth * 9 / 10;
+        if (cut.isEmpty() || cut == QString(QChar(0x2026)) || cutWidth <= 0) {
+            break;
+        }
+        lines[0] = cut;
+    }
+    return {};
+}
+
+QString FitUpwardText(QFont& font, const QString& text, int x, int y, int room)
+{
+    QString fitted = text;
+    auto length = [&] { return TextInkRect(font, x, y, fitted, TA_CENTER | TA_BASELINE, 900).height(); };
+    while (length() > room && font.stretch() > 1) {
+        const int stretch = std::max(1, std::min(font.stretch() - 1, font.stretch() * room / std::max(1, length())));
+        QFont narrower = font;
+        narrower.setStretch(stretch);
+        if (QFontMetrics(narrower).averageCharWidth() < kGraphMinTextWidth) {
+            break;
+        }
+        font = narrower;
+    }
+    if (length() > room) {
+        fitted = QFontMetrics(font).elidedText(fitted, Qt::ElideRight, room);
+        while (!fitted.isEmpty() && length() > room) {
+            fitted.chop(2);
+            fitted += QChar(0x2026);
+        }
+        if (fitted.size() <= 1) {
+            return {};
+        }
+    }
+    return fitted;
 }

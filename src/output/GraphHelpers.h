@@ -11,6 +11,16 @@ class QPainter;
 class QPen;
 class QPainterPath;
 
+// The smallest character cell a graph writes in, and the narrowest average
+// letter. A short or narrow graph gets no smaller letters: what has no room
+// then is left out, and a window scrolls to show it.
+inline constexpr int kGraphMinTextHeight = 10;
+inline constexpr int kGraphMinTextWidth = 5;
+
+// A "helvetica" graph font by cell height and average letter width (0 keeps
+// the face's proportions), never smaller than the smallest letters.
+QFont MakeGraphFont(int height, int width, int weight, int escapement = 0);
+
 // Distance between two labelled ticks of a value axis spanning range.
 double GetAxisTickStep(double range);
 
@@ -54,6 +64,28 @@ QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int alig
 // pixels off the tick's end and its baseline at labelY; returns the label's
 // ink box.
 QRect DrawLeftTick(QPainter& dc, const QPen& pen, int x, int y, int length, int labelY, const QString& label);
+
+// A text to write with DrawAnchoredText at anchor, and its ink there.
+struct PlacedText
+{
+    QString text;
+    QPoint anchor;
+    QRect ink;
+};
+
+// Title lines, the most needed first, fitted into band about centre:
+// stacked, in letters from the font's size down to the smallest; else the
+// later lines side by side on fewer rows; else without the last lines, and
+// a lone line too wide cut short. Rows keep rowClear pixels between them,
+// half a line above the smallest letters. font comes back at the size
+// chosen; the anchors are for align.
+std::vector<PlacedText> FitTitleLines(QFont& font, const std::vector<QString>& lines, int centre, const QRect& band,
+                                      int align, int rowClear);
+
+// A text written upwards, centred on (x, y), made no longer than room: its
+// letters narrowed to the narrowest average, then cut short. Empty when
+// hardly anything is left; font comes back narrowed.
+QString FitUpwardText(QFont& font, const QString& text, int x, int y, int room);
 
 // Whether the straight line from a to b runs through a pixel of box.
 bool LineMeetsBox(QPoint a, QPoint b, const QRect& box);

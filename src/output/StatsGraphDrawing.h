@@ -36,7 +36,18 @@ inline constexpr int kStatsTextGap = 2;
 
 // The smallest character cell the graph writes in. A short window gets no
 // smaller letters: what no longer fits there is left out instead.
-inline constexpr int kStatsMinTextHeight = 10;
+inline constexpr int kStatsMinTextHeight = kGraphMinTextHeight;
+
+// Texts below the plot a drawing may leave out so that the period title
+// keeps its room, the least needed first: the stamp, the model line, the
+// legend entries from the last.
+inline constexpr unsigned kLeaveStamp = 1u << 0;
+inline constexpr unsigned kLeaveModel = 1u << 1;
+// Legend entry k below the plot (overlay years and the projection).
+inline constexpr unsigned LeaveLegendEntry(int k)
+{
+    return 1u << (2 + k);
+}
 
 // The ink of rows of texts about a top anchor at 0: from the highest
 // ascender to the lowest descender, as wide as the widest.
@@ -162,6 +173,14 @@ struct CStatsGraph::Drawing
     int fireLegendStep = 0;  // from one row's top to the next
     int fireLegendTextX = 0; // the anchor of the fire legend's texts
     QRect fireLegendGround;  // the fire legend's white ground, empty without it
+
+    // What this drawing leaves out; whether the period title came out
+    // whole, the years were written, and how many legend entries below the
+    // plot found no room.
+    unsigned leaveOut = 0;
+    bool periodTitleWhole = false;
+    bool yearsWritten = false;
+    int legendEntriesWithoutRoom = 0;
 
     // What was written, handed back to the graph when the drawing ends.
     std::vector<LegendEntry> legend;

@@ -86,7 +86,11 @@ void CStatsGraph::DrawLegendEntry(Drawing& d, int k, const std::vector<int>& pat
     const Layout& layout = d.layout;
     const int plotLeft = layout.plotLeft, plotWidth = layout.plotWidth;
     const int rowCount = int(d.lowerRows.size());
+    if (d.leaveOut & LeaveLegendEntry(k)) {
+        return;
+    }
     if (k >= 2 * rowCount) {
+        ++d.legendEntriesWithoutRoom;
         return;
     }
     const int sampleLength = plotWidth / 20;
@@ -127,6 +131,7 @@ void CStatsGraph::DrawLegendEntry(Drawing& d, int k, const std::vector<int>& pat
         }
     }
     if (row < 0) {
+        ++d.legendEntriesWithoutRoom;
         return;
     }
     const int y = d.lowerRows[size_t(row)];

@@ -39,7 +39,7 @@ void CStatsGraph::PlanRowsBelowPlot(Drawing& d) const
     }
     const int free = labels == 0 ? d.labelRows[0] + labelInk.top() : d.labelRows[labels - 1] + labelInk.bottom() + gap + 1;
 
-    std::vector<QString> texts = CornerTexts(layout);
+    std::vector<QString> texts = CornerTexts(layout, d.leaveOut);
     for (const int slot : layout.drawnOverlays) {
         texts.push_back(OverlayLegendText(layout, slot));
     }

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -93,6 +94,7 @@ void CStatsGraph::DrawPeriodTitle(Drawing& d, const QString& text) const
             if (inside(placed) && (cut || placed.text == text)) {
                 d.dc.setFont(placed.font);
                 d.Write(placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
+                d.periodTitleWhole = placed.text == text;
                 return;
             }
         }
@@ -219,18 +221,68 @@ void CStatsGraph::DrawLines(Drawing& d) const
     const QPen cp2Pen = MakePen(PS_SOLID, context.Scaled(o.m_nCP2Width), o.m_nCP2Color);
     const QPen minsPen = MakePen(PS_SOLID, context.Scaled(o.m_nMinsWidth), o.m_nMinsColor);
     const QPen maxsPen = MakePen(PS_SOLID, context.Scaled(o.m_nMaxsWidth), o.m_nMaxsColor);
+    // The lines in the order they are drawn, each later one over the
+    // earlier ones.
+    struct Series
+    {
+        const QPen& pen;
+        double Period::*value;
+        bool on;
+    };
+    const Series series[] = {{avgPen, &Period::mean, true},
+                             {cp1Pen, &Period::cp1, o.m_bCP1Line},
+                             {cp2Pen, &Period::cp2, o.m_bCP2Line},
+                             {minsPen, &Period::lowMean, o.m_bMinsLine},
+                             {maxsPen, &Period::highMean, o.m_bMaxsLine}};
+    // A line that the lines drawn after it cover all along shows as the
+    // line on top of it, and its legend sample shows it so: one-day periods
+    // of a few years have their percentiles at the highest value.
+    auto shown = [&](size_t j) {
+        std::vector<int> tops(std::size(series), 0);
+        int segments = 0;
+        for (int i = 0; i + 1 < layout.periods; ++i) {
+            const Period& a = m_periods[size_t(i)];
+            const Period& b = m_periods[size_t(i + 1)];
+            if (a.count == 0 || b.count == 0) {
+                continue;
+            }
+            ++segments;
+            size_t top = j;
+            for (size_t k = j + 1; k < std::size(series); ++k) {
+                if (series[k].on && series[k].pen.width() >= series[j].pen.width() &&
+                    layout.YOf(a.*series[k].value) == layout.YOf(a.*series[j].value) &&
+                    layout.YOf(b.*series[k].value) == layout.YOf(b.*series[j].value)) {
+                    top = k;
+                }
+            }
+            if (top == j) {
+                return series[j].pen;
+            }
+            ++tops[top];
+        }
+        if (segments == 0) {
+            return series[j].pen;
+        }
+        size_t most = j;
+        for (size_t k = j + 1; k < std::size(series); ++k) {
+            if (tops[k] > 0 && (most == j || tops[k] >= tops[most])) {
+                most = k;
+            }
+        }
+        return series[most].pen;
+    };
     // The legend first: the period labels keep off it.
-    std::vector<std::pair<QPen, QString>> rows = {{avgPen, "Avg"}};
-    if (o.m_bMaxsLine) rows.emplace_back(maxsPen, "Max");
-    if (o.m_bMinsLine) rows.emplace_back(minsPen, "Min");
-    if (o.m_bCP1Line) rows.emplace_back(cp1Pen, CFormat("%.0f%%ile", o.m_dCP1 * 100));
-    if (o.m_bCP2Line) rows.emplace_back(cp2Pen, CFormat("%.0f%%ile", o.m_dCP2 * 100));
+    std::vector<std::pair<QPen, QString>> rows = {{shown(0), "Avg"}};
+    if (o.m_bMaxsLine) rows.emplace_back(shown(4), "Max");
+    if (o.m_bMinsLine) rows.emplace_back(shown(3), "Min");
+    if (o.m_bCP1Line) rows.emplace_back(shown(1), CFormat("%.0f%%ile", o.m_dCP1 * 100));
+    if (o.m_bCP2Line) rows.emplace_back(shown(2), CFormat("%.0f%%ile", o.m_dCP2 * 100));
     DrawLineLegend(d, rows);
-    polyline(avgPen, &Period::mean, true);
-    if (o.m_bCP1Line) polyline(cp1Pen, &Period::cp1, false);
-    if (o.m_bCP2Line) polyline(cp2Pen, &Period::cp2, false);
-    if (o.m_bMinsLine) polyline(minsPen, &Period::lowMean, false);
-    if (o.m_bMaxsLine) polyline(maxsPen, &Period::highMean, false);
+    for (size_t j = 0; j < std::size(series); ++j) {
+        if (series[j].on) {
+            polyline(series[j].pen, series[j].value, j == 0);
+        }
+    }
 }
 
 void CStatsGraph::CollectObstacles(Drawing& d) const

@@ -20,61 +20,6 @@
 // The statistics graph's titles, its value axis with the labels, and the
 // texts below the plot at the right.
 
-namespace {
-
-// The title lines stacked in the band above the plot, centred on the
-// plot, each line's ink box. The font steps down until they fit, to the
-// smallest letters; then the last line is left out, and a line still too
-// wide is cut.
-std::vector<QRect> FitTitleLines(QFont& font, std::vector<QString>& lines, int centre, const QRect& band)
-{
-    const int gap = kStatsTextGap;
-    const int largest = font.pixelSize();
-    const int smallest = std::min(largest, MakeFont({"helvetica", kStatsMinTextHeight, 0, 700, 0}).pixelSize());
-    int cutWidth = band.width();
-    while (!lines.empty() && band.height() > 0 && band.width() > 0) {
-        for (int px = largest; px >= smallest; --px) {
-            font.setPixelSize(px);
-            std::vector<QRect> inks;
-            int inkHeight = 0;
-            bool narrow = true;
-            for (const QString& line : lines) {
-                inks.push_back(TextInkRect(font, centre, 0, line, TA_CENTER | TA_BASELINE));
-                inkHeight += inks.back().height();
-                narrow = narrow && inks.back().width() <= band.width();
-            }
-            // Between two lines half a line clear, or in the smallest
-            // letters at least the gap and a pixel; the block in the middle
-            // of the band.
-            const int between = int(lines.size()) - 1;
-            const int room = band.height() - inkHeight;
-            const int clear = between == 0 ? 0 : px > smallest ? std::max(gap + 1, inks[0].height() / 2) : gap + 1;
-            if (narrow && room >= between * clear) {
-                int top = band.top() + (room - between * clear) / 2;
-                for (QRect& ink : inks) {
-                    ink.moveTop(top);
-                    top += ink.height() + clear;
-                }
-                return inks;
-            }
-        }
-        if (lines.size() > 1) {
-            lines.pop_back();
-            continue;
-        }
-        const QString cut = QFontMetrics(font).elidedText(lines[0], Qt::ElideRight, cutWidth);
-        cutWidth = cutWidth * 9 / 10;
-        if (cut.isEmpty() || cut == QString(QChar(0x2026)) || cutWidth <= 0) {
-            break;
-        }
-        lines[0] = cut;
-    }
-    lines.clear();
-    return {};
-}
-
-} // namespace
-
 QString CStatsGraph::DrawTitles(Drawing& d) const
 {
     QPainter& dc = d.dc;
@@ -92,18 +37,15 @@ QString CStatsGraph::DrawTitles(Drawing& d) const
     }
     const QString years = m_nYears >= 2 ? CFormat("%d - %d", m_nFirstYear, m_nFirstYear + m_nYears - 1)
                                         : CFormat("%d", m_nFirstYear);
-    std::vector<QString> lines = {m_strTitle, years};
     const QRect band(QPoint(layout.plotLeft + 2 + gap, d.inside.top()),
                      QPoint(d.inside.right(), plotReach - 1 - gap));
     QFont font = d.titleFont;
-    const std::vector<QRect> inks = FitTitleLines(font, lines, centre, band);
+    const std::vector<PlacedText> placed =
+        FitTitleLines(font, {m_strTitle, years}, centre, band, TA_CENTER | TA_BASELINE, gap + 1);
     dc.setFont(font);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        // Its baseline puts the ink where it was fitted, moved in from the
-        // sides when the plot's centre is too near one.
-        const QRect at = TextInkRect(font, centre, 0, lines[i], TA_CENTER | TA_BASELINE);
-        const int dx = std::clamp(at.left(), band.left(), band.right() - at.width() + 1) - at.left();
-        d.Write(centre + dx, inks[i].top() - at.top(), lines[i], TA_CENTER | TA_BASELINE);
+    for (const PlacedText& line : placed) {
+        d.Write(line.anchor.x(), line.anchor.y(), line.text, TA_CENTER | TA_BASELINE);
+        d.yearsWritten = d.yearsWritten || line.text == years;
     }
 
     DrawVariableName(d);
@@ -117,33 +59,13 @@ QString CStatsGraph::DrawTitles(Drawing& d) const
 
 void CStatsGraph::DrawVariableName(Drawing& d) const
 {
-    // Upwards, centred on the plot's height and no longer than it: the
-    // letters are narrowed to fit, to an average width of half the smallest
-    // letters' height, and then the name is cut.
+    // Upwards, centred on the plot's height and no longer than it.
     const Layout& layout = d.layout;
     const int x = layout.left + layout.leftMargin / 3, y = (layout.plotBottom + layout.plotTop) / 2;
-    const int room = layout.plotHeight;
     QFont font = d.verticalFont;
-    QString name = m_options.m_strVarName;
-    auto length = [&] { return TextInkRect(font, x, y, name, TA_CENTER | TA_BASELINE, 900).height(); };
-    while (length() > room && font.stretch() > 1) {
-        const int stretch = std::max(1, std::min(font.stretch() - 1, font.stretch() * room / std::max(1, length())));
-        QFont narrower = font;
-        narrower.setStretch(stretch);
-        if (QFontMetrics(narrower).averageCharWidth() < kStatsMinTextHeight / 2) {
-            break;
-        }
-        font = narrower;
-    }
-    if (length() > room) {
-        name = QFontMetrics(font).elidedText(name, Qt::ElideRight, room);
-        while (!name.isEmpty() && length() > room) {
-            name.chop(2);
-            name += QChar(0x2026);
-        }
-        if (name.size() <= 1) {
-            return;
-        }
+    const QString name = FitUpwardText(font, m_options.m_strVarName, x, y, layout.plotHeight);
+    if (name.isEmpty()) {
+        return;
     }
     d.dc.setFont(font);
     d.WriteIfClear(x, y, name, TA_CENTER | TA_BASELINE, 900);
@@ -180,26 +102,39 @@ void CStatsGraph::DrawValueAxis(Drawing& d) const
     }
 }
 
-std::vector<QString> CStatsGraph::CornerTexts(const Layout& layout) const
+std::vector<QString> CStatsGraph::CornerTexts(const Layout& layout, unsigned leaveOut) const
 {
     std::vector<QString> texts;
-    if (m_options.m_nOptionType == 1 && !m_strModelCode.isEmpty()) {
+    if (m_options.m_nOptionType == 1 && !m_strModelCode.isEmpty() && !(leaveOut & kLeaveModel)) {
         texts.push_back("Model: " + m_strModelCode);
     }
     texts.push_back(CFormat("%ld Wx Observations", layout.observations));
-    texts.push_back(GraphStamp(m_timeCreated));
+    if (!(leaveOut & kLeaveStamp)) {
+        texts.push_back(GraphStamp(m_timeCreated));
+    }
     return texts;
 }
 
 void CStatsGraph::DrawCornerTexts(Drawing& d) const
 {
     // Texts below the plot at the right, in the last rows there; without
-    // a row for each, the first ones are left out.
-    const std::vector<QString> texts = CornerTexts(d.layout);
+    // a row for each, the stamp is left out first, then the model line.
+    unsigned leaveOut = d.leaveOut;
+    std::vector<QString> texts = CornerTexts(d.layout, leaveOut);
+    const size_t rows = d.lowerRows.size();
+    for (const unsigned least : {kLeaveStamp, kLeaveModel}) {
+        if (texts.size() > rows) {
+            leaveOut |= least;
+            texts = CornerTexts(d.layout, leaveOut);
+        }
+    }
+    if (texts.size() > rows) {
+        texts.erase(texts.begin(), texts.end() - int(rows));
+    }
     d.dc.setPen(QColor(Qt::black));
-    const int rows = int(d.lowerRows.size()), count = int(texts.size());
-    for (int i = std::max(0, count - rows); i < count; ++i) {
-        d.WriteIfClear(std::min(d.layout.plotRight, d.inside.right()), d.lowerRows[size_t(rows - count + i)],
-                       texts[size_t(i)], TA_RIGHT | TA_TOP);
+    const size_t first = rows - texts.size();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        d.WriteIfClear(std::min(d.layout.plotRight, d.inside.right()), d.lowerRows[first + i], texts[i],
+                       TA_RIGHT | TA_TOP);
     }
 }

@@ -7,6 +7,8 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WinApp.h"
+#include "support/drawing_face.h"
+#include "support/graph_pane_faults.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -14,6 +16,9 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QSplitter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -60,6 +65,39 @@ protected:
         s->m_pLargeFireDays = {1.0};
         s->m_dBinSize = 0.25;
         s->m_pDatabase = db;
+        return s;
+    }
+
+    // Ten years of afternoon temperatures with their fire days, a filter
+    // that left the coldest days out and the model line.
+    static CFireStats* Temperatures()
+    {
+        std::vector<double> all, fire, large, multi;
+        for (int day = 0; day < 3650; ++day) {
+            const double t = std::round(55 - 40 * std::cos((day % 365) * 6.2832 / 365) + (day * 7 % 13) - 6);
+            all.push_back(t);
+            if (day % 23 == 0 && t > 60) {
+                fire.push_back(t);
+                if (day % 3 == 0) large.push_back(t);
+                if (day % 7 == 0) multi.push_back(t);
+            }
+        }
+        for (std::vector<double>* set : {&all, &fire, &large, &multi}) std::sort(set->begin(), set->end());
+        auto* s = new CFireStats("Temp", int(all.size()), int(fire.size()), int(large.size()), int(multi.size()),
+                                 true, 1);
+        s->m_pAllDays = all;
+        s->m_pFireDays = fire;
+        s->m_pLargeFireDays = large;
+        s->m_pMultiFireDays = multi;
+        s->m_strSite = "452701-Saddle Mountain";
+        s->m_strModel = "7G1PE2";
+        s->m_startDate = DateTime(2011, 1, 1, 0, 0, 0);
+        s->m_endDate = DateTime(2020, 12, 31, 0, 0, 0);
+        s->m_runTime = DateTime(2024, 3, 5, 14, 7, 0);
+        s->m_nMFDFires = 5;
+        s->m_nLFAcres = 10;
+        s->m_dBinSize = 5;
+        s->m_dFilterValue = 20;
         return s;
     }
 };
@@ -124,4 +162,26 @@ TEST_F(CumulativeWindowTest, SaveWritesA640By480ImageAndPrintIdsKeepTheirPanes)
     ASSERT_TRUE(Main()->SendCommand(32825));
     EXPECT_TRUE(texts.Find("Percentile"));
     SetPrintDialogHook(previous);
+}
+
+// Both graphs at the sizes a user gives the window, in both faces: every
+// text readable and apart from the others and the lines, and every one
+// there unless the graph scrolls.
+TEST_F(CumulativeWindowTest, EveryTextReadableOrTheGraphScrolls)
+{
+    Main()->resize(1600, 1000);
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        CCumulativeFrame* frame = Open(Temperatures());
+        ASSERT_NE(frame, nullptr);
+        for (const QSize size : kGraphWindowSizes) {
+            ShowAtSize(*frame, size);
+            const std::string where = std::string(face) + ", " + WindowSizeName(size);
+            EXPECT_EQ(PaneFaults(*frame->GetBarsView()), "") << "bars, " << where;
+            EXPECT_EQ(PaneFaults(*frame->GetPcntView()), "") << "percentiles, " << where;
+        }
+        frame->close();
+        Flush();
+    }
 }

@@ -9,6 +9,8 @@
 #include "output/ui/CSplitterFrame.h"
 #include "platform/db/Database.h"
 #include "platform/ui/PrintDialog.h"
+#include "support/drawing_face.h"
+#include "support/graph_pane_faults.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -18,6 +20,8 @@
 #include <QTimer>
 #include <QMdiArea>
 #include <QMouseEvent>
+
+#include <cmath>
 
 namespace {
 
@@ -86,6 +90,28 @@ protected:
             p.Compute();
         }
         engine->m_nPeriods = 2;
+        engine->m_pWorkingSet = m_ws.get();
+        engine->m_pClimateOptions = m_climate.get();
+        return engine;
+    }
+
+    // ERC of ten years in one-day periods, the first year lower, as a
+    // station's climatology gives the line graph's five lines.
+    CountedAnalysis* OneDayPeriods()
+    {
+        auto* engine = new CountedAnalysis(&m_db);
+        engine->m_pStats = std::make_unique<CStatsTable>();
+        for (int day = 0; day < 365; ++day) {
+            const DateTime date = DateTime(2011, 1, 1, 13, 0, 0) + DateTimeSpan(day, 0, 0, 0);
+            CPeriodStats& p = (*engine->m_pStats)[12].emplace_back(date, date);
+            for (int year = 0; year < 10; ++year) {
+                const double erc = 50 - 40 * std::cos(day * 6.2832 / 365) + (year == 0 ? -8 : year % 3);
+                p.Add(erc, DateTime(2011 + year, date.GetMonth(), date.GetDay(), 13, 0, 0));
+            }
+            p.Compute();
+        }
+        engine->m_nPeriods = 365;
+        engine->m_strModelCode = "8G1PE1";
         engine->m_pWorkingSet = m_ws.get();
         engine->m_pClimateOptions = m_climate.get();
         return engine;
@@ -189,4 +215,27 @@ TEST_F(GraphWindowTest, PrintGoesLandscapeAndSaveWritesTheProposedSize)
     QImageReader reader(png);
     EXPECT_EQ(reader.size(), QSize(640, 480));
     EXPECT_EQ(theApp.GetImageExt(), "png");
+}
+
+// The window at the sizes a user gives it, in both faces: every text
+// readable and apart from the others and the lines, and every one there
+// unless the graph scrolls.
+TEST_F(GraphWindowTest, EveryTextReadableOrTheGraphScrolls)
+{
+    Main()->resize(1600, 1000);
+    m_ws->m_SIGStation = "452701";
+    m_ws->m_PeriodLength = "1";
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        ASSERT_NE(OneDayPeriods()->ShowStatsGraph(nullptr, 12, 1, 0), nullptr);
+        CSplitterFrame* frame = Frames().value(0);
+        ASSERT_NE(frame, nullptr);
+        for (const QSize size : kGraphWindowSizes) {
+            ShowAtSize(*frame, size);
+            EXPECT_EQ(PaneFaults(*frame->GetGraphView()), "") << face << ", " << WindowSizeName(size);
+        }
+        frame->close();
+        Flush();
+    }
 }

@@ -10,6 +10,7 @@
 #include "support/drawn_lines.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -55,6 +56,23 @@ inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const std::
                 faults += "\"" + texts[i].text.toStdString() + "\" over \"" +
                           texts[j].text.toStdString() + "\"\n";
             }
+        }
+    }
+    return faults;
+}
+
+// Texts written in letters under the graphs' smallest: a character cell
+// lower than that of the smallest letters of their weight, or letters
+// narrower on average than the narrowest.
+inline std::string SmallTextFaults(const std::vector<DrawnText>& texts)
+{
+    std::string faults;
+    for (const DrawnText& t : texts) {
+        const QFontMetrics metrics(t.font);
+        const QFont smallest = MakeGraphFont(kGraphMinTextHeight, 0, t.font.bold() ? 700 : 400);
+        if (metrics.height() < QFontMetrics(smallest).height() || metrics.averageCharWidth() < kGraphMinTextWidth) {
+            faults += "\"" + t.text.toStdString() + "\" in letters " + std::to_string(metrics.height()) + " high, " +
+                      std::to_string(metrics.averageCharWidth()) + " wide\n";
         }
     }
     return faults;

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPagedPaintDevice>
 #include <QPrinter>
+#include <QRect>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -146,9 +147,9 @@ void CDiurnalGraphView::DrawGraph(QPainter& dc, int left, int top, int right, in
                      doc->m_info, theApp.m_strBuildId);
 }
 
-void CDiurnalGraphView::OnDraw(QPainter& dc)
+void CDiurnalGraphView::PaintGraph(QPainter& dc, const QRect& rect)
 {
-    const QRect r = rect().normalized();
+    const QRect r = rect.normalized();
     if (r.isEmpty())
         return;
     DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hourly/DiurnalReport.h"
+#include "output/ui/GraphPane.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"
@@ -49,13 +50,13 @@ private:
 };
 
 // The graph pane: the variable's course over the hours of the day.
-class CDiurnalGraphView : public View
+class CDiurnalGraphView : public GraphPane
 {
     Q_OBJECT
 
 public:
     void OnInitialUpdate() override;
-    void OnDraw(QPainter& dc) override;
+    void PaintGraph(QPainter& dc, const QRect& rect) override;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom);
     QImage GraphImage(int width, int height);
 

@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPagedPaintDevice>
 #include <QPrinter>
+#include <QRect>
+#include <QSize>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -30,17 +32,15 @@ namespace {
 constexpr int kImageWidth = 640;
 constexpr int kImageHeight = 480;
 
-template <class Graph> bool DrawInClient(View& view, Graph& graph, QPainter& dc)
+template <class Graph> void DrawIn(const QRect& rect, Graph& graph, QPainter& dc)
 {
-    const QRect r = view.rect().normalized();
-    if (r.width() == 0 || r.height() == 0) {
-        return false;
+    const QRect r = rect.normalized();
+    if (r.width() != 0 && r.height() != 0) {
+        graph.DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
     }
-    graph.DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
-    return true;
 }
 
-template <class Graph> void ShowReadOut(View& view, const Graph& graph, QMouseEvent* event)
+template <class Graph> void ShowReadOut(GraphPane& view, const Graph& graph, QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         return;
@@ -49,10 +49,11 @@ template <class Graph> void ShowReadOut(View& view, const Graph& graph, QMouseEv
     if (!sink) {
         return;
     }
-    const QPoint p = event->position().toPoint();
-    const QString x = graph.ReadOutX(p.x(), view.width(), view.height());
+    const QPoint p = view.GraphPoint(event->position().toPoint());
+    const QSize size = view.GraphSize();
+    const QString x = graph.ReadOutX(p.x(), size.width(), size.height());
     if (!x.isEmpty()) {
-        sink->SetReadOut(x, graph.ReadOutY(p.y(), view.width(), view.height()));
+        sink->SetReadOut(x, graph.ReadOutY(p.y(), size.width(), size.height()));
     }
 }
 
@@ -72,9 +73,9 @@ void CCumulativeBarsView::OnInitialUpdate()
     m_graph.OnInitialUpdate();
 }
 
-void CCumulativeBarsView::OnDraw(QPainter& dc)
+void CCumulativeBarsView::PaintGraph(QPainter& dc, const QRect& rect)
 {
-    DrawInClient(*this, m_graph, dc);
+    DrawIn(rect, m_graph, dc);
 }
 
 void CCumulativeBarsView::mouseReleaseEvent(QMouseEvent* event)
@@ -88,9 +89,9 @@ void CCumulativeBarsView::mouseDoubleClickEvent(QMouseEvent* event)
     Maximize(*this, event);
 }
 
-void CCumulativePcntView::OnDraw(QPainter& dc)
+void CCumulativePcntView::PaintGraph(QPainter& dc, const QRect& rect)
 {
-    DrawInClient(*this, m_graph, dc);
+    DrawIn(rect, m_graph, dc);
 }
 
 void CCumulativePcntView::mouseReleaseEvent(QMouseEvent* event)

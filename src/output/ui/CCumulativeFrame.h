@@ -2,6 +2,7 @@
 
 #include "fireanalysis/CFireStats.h"
 #include "output/CumulativeGraphs.h"
+#include "output/ui/GraphPane.h"
 #include "output/ui/GraphReadOut.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/Document.h"
@@ -15,7 +16,7 @@ class QSplitter;
 class QStatusBar;
 
 // The cumulative bar graph pane.
-class CCumulativeBarsView : public View
+class CCumulativeBarsView : public GraphPane
 {
     Q_OBJECT
 
@@ -24,7 +25,7 @@ public:
 
     void SetStats(CFireStats* stats) { m_graph.m_pFireStats = stats; }
     void OnInitialUpdate() override;
-    void OnDraw(QPainter& dc) override;
+    void PaintGraph(QPainter& dc, const QRect& rect) override;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -32,7 +33,7 @@ protected:
 };
 
 // The cumulative percentile curves pane.
-class CCumulativePcntView : public View
+class CCumulativePcntView : public GraphPane
 {
     Q_OBJECT
 
@@ -40,7 +41,7 @@ public:
     CCumulativePcnt m_graph;
 
     void SetStats(CFireStats* stats) { m_graph.m_pFireStats = stats; }
-    void OnDraw(QPainter& dc) override;
+    void PaintGraph(QPainter& dc, const QRect& rect) override;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -13,6 +13,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRect>
+#include <QSize>
 
 void CGraphView::OnUpdate(View* sender, long hint, QObject* pHint)
 {
@@ -41,13 +43,19 @@ CGraphView::CGraphView()
     });
 }
 
-void CGraphView::OnDraw(QPainter& dc)
+void CGraphView::PaintGraph(QPainter& dc, const QRect& rect)
 {
-    const QRect r = rect().normalized();
+    const QRect r = rect.normalized();
     if (r.width() == 0 || r.height() == 0) {
         return;
     }
     DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+void CGraphView::MeasureGraph(QPainter& dc, const QRect& rect)
+{
+    CStatsGraph copy = m_graph;
+    copy.DrawGraph(dc, rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());
 }
 
 void CGraphView::SetGraphType(int type)
@@ -82,9 +90,10 @@ void CGraphView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         if (auto* sink = dynamic_cast<IGraphReadOut*>(GetParentFrame())) {
-            const QPoint p = event->position().toPoint();
-            const QString x = m_graph.ReadOutX(p.x(), width(), height());
-            const QString y = m_graph.ReadOutY(p.y(), width(), height());
+            const QPoint p = GraphPoint(event->position().toPoint());
+            const QSize size = GraphSize();
+            const QString x = m_graph.ReadOutX(p.x(), size.width(), size.height());
+            const QString y = m_graph.ReadOutY(p.y(), size.width(), size.height());
             if (!x.isEmpty()) {
                 sink->SetReadOut(x, y);
             }

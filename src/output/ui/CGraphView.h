@@ -1,12 +1,12 @@
 #pragma once
 
 #include "output/CStatsGraph.h"
-#include "platform/ui/View.h"
+#include "output/ui/GraphPane.h"
 
 class CClimAnalysis;
 
 // The statistics graph pane of a graph window.
-class CGraphView : public View
+class CGraphView : public GraphPane
 {
     Q_OBJECT
 
@@ -16,7 +16,8 @@ public:
     CStatsGraph m_graph;
     CClimAnalysis* m_pAnalysis = nullptr; // not owned
 
-    void OnDraw(QPainter& dc) override;
+    void PaintGraph(QPainter& dc, const QRect& rect) override;
+    void MeasureGraph(QPainter& dc, const QRect& rect) override;
     // Takes the engine's overlays again and redraws.
     void OnUpdate(View* sender, long hint, QObject* pHint) override;
     // Draws into (l, t, r, b); a printer draws over its page.

@@ -1,9 +1,17 @@
+#include "shell/ShellFixture.h"
+
 #include "hourly/DiurnalReport.h"
+#include "hourly/ui/DiurnalWindows.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/WinApp.h"
+#include "support/graph_pane_faults.h"
 #include "support/layout_fonts.h"
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -25,6 +33,61 @@ DiurnalRunInfo Info()
     info.model = QStringLiteral("7G1PE2");
     return info;
 }
+
+class DiurnalWindowTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+        Main()->resize(1600, 1000);
+    }
+
+    void TearDown() override
+    {
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
+            w->close();
+        Flush();
+        ShellTest::TearDown();
+    }
+
+    // A diurnal window of one variable over ten years of hours, opened as
+    // the dialog opens it.
+    CDiurnalFrame* Open(int variable, const QString& name)
+    {
+        DocTemplate* tmpl = WinApp::Get()->FindTemplate(QStringLiteral("DiurnalView"));
+        auto* doc = tmpl ? qobject_cast<CDiurnalDoc*>(tmpl->CreateNewDocument()) : nullptr;
+        if (!doc)
+            return nullptr;
+        auto analysis = std::make_unique<CDiurnalAnalysis>();
+        analysis->m_pDays[size_t(variable)] = std::make_unique<CDiurnalAnalysis::DayArray>();
+        for (size_t day = 0; day < CDiurnalAnalysis::kDays; ++day) {
+            for (size_t hour = 0; hour < 24; ++hour) {
+                CStatBucket& bucket = (*analysis->m_pDays[size_t(variable)])[day].m_hours[hour];
+                for (int year = 0; year < 10; ++year)
+                    bucket.Add(variable == kWDir ? double((hour + day + size_t(year)) % 9)
+                                                 : 40 + 30 * std::sin(double(hour) / 4) + year);
+                bucket.Finalize();
+            }
+        }
+        doc->m_pAnalysis = std::move(analysis);
+        doc->m_info = Info();
+        doc->m_info.station = QStringLiteral("452701 - Saddle Mountain");
+        doc->m_info.startYear = 2011;
+        doc->m_info.endYear = 2020;
+        doc->m_info.endMonth = 12;
+        doc->m_info.endDay = 31;
+        doc->m_info.observations = 87600;
+        auto* frame = qobject_cast<CDiurnalFrame*>(tmpl->CreateNewFrame(doc));
+        if (!frame)
+            return nullptr;
+        frame->m_nVariableIndex = variable;
+        frame->m_strVariableName = name;
+        tmpl->InitialUpdateFrame(frame, doc);
+        return frame;
+    }
+};
 
 } // namespace
 
@@ -127,6 +190,33 @@ TEST(DiurnalGraph, TextsStayApartAndInside)
                     << face << ", " << title.toStdString() << " at " << size.width() << " x " << size.height();
                 above = ink.bottom();
             }
+        }
+    }
+}
+
+// The window at the sizes a user gives it, in both faces, for a variable
+// with the model line, one without it and the wind directions: every text
+// readable and apart from the others and the lines, and every one there
+// unless the graph scrolls.
+TEST_F(DiurnalWindowTest, EveryTextReadableOrTheGraphScrolls)
+{
+    const struct
+    {
+        int variable;
+        const char* name;
+    } variables[] = {{0, "Temperature"}, {12, "Energy Release Component"}, {kWDir, "Wind Direction"}};
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const auto& v : variables) {
+            CDiurnalFrame* frame = Open(v.variable, QString::fromLatin1(v.name));
+            ASSERT_NE(frame, nullptr);
+            for (const QSize size : kGraphWindowSizes) {
+                ShowAtSize(*frame, size);
+                EXPECT_EQ(PaneFaults(*frame->GetGraphView()), "") << face << ", " << v.name << ", " << WindowSizeName(size);
+            }
+            frame->close();
+            Flush();
         }
     }
 }
