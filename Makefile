@@ -1,6 +1,9 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-# make sanitize: the whole suite under ASan and UBSan, built with clang apart.
+# WERROR=ON fails the build on a compiler warning (CI sets it).
+WERROR ?= OFF
+# make sanitize: the whole suite under ASan (leaks included) and UBSan, built
+# with clang apart.
 SANITIZE_DIR ?= build-sanitize
 # make fuzz: each harness runs this many seconds.
 FUZZ_DIR ?= build-fuzz
@@ -16,7 +19,7 @@ deps:
 	@tools/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTREL_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -36,7 +39,8 @@ sanitize:
 	  -DVANTREL_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 
 tsan:
@@ -56,7 +60,7 @@ fuzz:
 	@tools/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 headers: deps
-	@tools/check-headers
+	@JOBS=$(JOBS) LOG_DIR=$(BUILD_DIR)/check-headers tools/check-headers
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(TSAN_DIR)

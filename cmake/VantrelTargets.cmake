@@ -11,6 +11,18 @@ function(vantrel_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# GCC 12 with optimisation misreads the std::string code it inlines where a
+# literal is joined to a string ("x" + s) and warns of an overflow, an overlap
+# or a read out of bounds inside libstdc++ (GCC bugs 105329, 105651). Tests
+# build their messages that way all the time, so there these are off; the
+# program keeps them, and make sanitize checks the tests' memory at run time.
+function(vantrel_test_warnings target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-restrict -Wno-array-bounds)
+  endif()
+endfunction()
+
 # One GoogleTest executable per tests/<folder>, registered with ctest. The
 # folders mirror src/ ("platform/db" gives test_platform_db); test files are
 # named snake_case_test.cpp.
@@ -26,6 +38,7 @@ function(vantrel_test_folder folder)
   # Tests find their fixture files (the fuzz corpora) from here.
   target_compile_definitions(${name} PRIVATE VANTREL_TESTS_DIR="${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  vantrel_test_warnings(${name})
   vantrel_use_test_pch(${name} ${ARGN})
   vantrel_unity(${name})
   if(NOT "support_qt" IN_LIST ARGN)

@@ -283,7 +283,8 @@ void CClimAnalysis::EventLocatorReport(const EventCriterion* rows, int rowCount,
     EventLocatorWindowData data;
     data.path = rf.m_strPath;
     data.sigStation = m_pWorkingSet->m_SIGStation;
-    data.title = QStringLiteral("%1 - Events").arg(m_pWorkingSet->m_SIGStation.trimmed());
+    // The hourly search's window of the same station says "Hourly Events".
+    data.title = QStringLiteral("%1 - Daily Events").arg(m_pWorkingSet->m_SIGStation.trimmed());
     data.startYear = static_cast<int>(m_pWorkingSet->m_StartYear);
     data.startMonth = MonthNameToNumber(m_pWorkingSet->m_StartMonth);
     data.startDay = static_cast<int>(m_pWorkingSet->m_StartDay);

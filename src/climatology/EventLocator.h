@@ -23,7 +23,7 @@ struct EventCriterion
 struct EventLocatorWindowData
 {
     QString path;          // the report; the window owns it
-    QString title;         // "<SIG/Station> - Events"
+    QString title;         // "<SIG/Station> - Daily Events"
     int startYear = 0;
     int startMonth = 0;    // 1..12
     int startDay = 0;

@@ -30,8 +30,8 @@ struct SeverityRun
     bool lessThan;
     double threshold = 0.0;
     long n = 0;
-    QString name;
-    QString d;
+    QString name{};
+    QString d{};
     bool delimited = false;
 
     const std::vector<CPeriodStats>& Stats() const { return (*e.m_pStats)[var]; }

@@ -10,6 +10,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/ProgressSink.h"
+#include "platform/text/CFormat.h"
 #include "platform/text/FileNumbers.h"
 
 #include <QElapsedTimer>
@@ -162,6 +163,22 @@ bool IsAmount(const NumberField& f)
     return f.first == 50 || f.first == 52;
 }
 
+// A field as the log shows it: a character outside printable ASCII (a
+// no-break space, a byte of another code page) is written as its code, as
+// <A0>, so a damaged field never looks like a good one.
+QString VisibleText(QStringView text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        const unsigned u = c.unicode();
+        if (u >= 0x20 && u < 0x7F)
+            shown += c;
+        else
+            shown += CFormat(u < 0x100 ? "<%02X>" : "<%04X>", u);
+    }
+    return shown;
+}
+
 QString BadFieldLine(long lineNumber, const char* what, const NumberField& f, QStringView text)
 {
     return QStringLiteral("\tError: Line Number %1, %2 %3 (columns %4-%5): '%6'\n")
@@ -169,7 +186,20 @@ QString BadFieldLine(long lineNumber, const char* what, const NumberField& f, QS
         .arg(QLatin1String(what), QLatin1String(f.name))
         .arg(f.first)
         .arg(f.first + f.width - 1)
-        .arg(text.toString());
+        .arg(VisibleText(text));
+}
+
+// A record's type is in column 22 and its precipitation code, which every
+// observation must carry, in column 63; the columns after it may be cut.
+constexpr int kTypeColumn = 22;
+constexpr int kCodeColumn = 63;
+
+QString ShortLine(long lineNumber, qsizetype length)
+{
+    return QStringLiteral("\tError: Line Number %1, Line is short: %2 characters, a record needs %3\n")
+        .arg(lineNumber)
+        .arg(length)
+        .arg(kCodeColumn);
 }
 
 // The log line of the first field that does not read, or is a negative
@@ -342,9 +372,9 @@ QString FileRefusal(QByteArray& bytes)
 
 int PrecipCodeOf(const QString& line)
 {
-    if (line.size() < 63 || !line.startsWith(QLatin1Char('W')))
+    if (line.size() < kCodeColumn || !line.startsWith(QLatin1Char('W')))
         return 0;
-    const long code = ReadInt(Field(line, 63, 1));
+    const long code = ReadInt(Field(line, kCodeColumn, 1));
     return code >= 1 && code <= 4 ? static_cast<int>(code) : 0;
 }
 
@@ -378,7 +408,12 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
             return r;
         }
     }
-    const QChar type = Column(line, 22);
+    if (line.size() < kTypeColumn) {
+        r.kind = Fw13Record::Rejected;
+        r.logLine = ShortLine(lineNumber, line.size());
+        return r;
+    }
+    const QChar type = Column(line, kTypeColumn);
     if (type == QLatin1Char('F')) {
         r.kind = Fw13Record::Forecast;
         return r;
@@ -391,6 +426,11 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
     }
 
     r.kind = Fw13Record::Rejected;
+    // Read on, a cut line would be logged for a field it never had.
+    if (line.size() < kCodeColumn) {
+        r.logLine = ShortLine(lineNumber, line.size());
+        return r;
+    }
     QString id = Field(line, 4, 6).toString().toUpper();
     while (id.endsWith(QLatin1Char(' ')))
         id.chop(1);

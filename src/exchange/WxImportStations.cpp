@@ -10,8 +10,6 @@
 #include "platform/feedback/ProgressSink.h"
 #include "platform/text/CFormat.h"
 
-#include <sqlite3.h>
-
 namespace {
 
 QString StationFilter(const QString& id)
@@ -41,7 +39,7 @@ QByteArray Fmt(const QString& s)
 
 bool IsProjectBusy(const DbException& e)
 {
-    return (e.m_nRetCode & 0xff) == SQLITE_BUSY;
+    return e.IsBusy();
 }
 
 void WriteLog(FILE* log, const QString& text)

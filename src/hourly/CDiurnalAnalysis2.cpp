@@ -326,5 +326,6 @@ void CDiurnalAnalysis2::EventLocatorReport(EventCriterion* rows, int rowCount, i
     if (!rf.Close())
         return;
     m_strReportPath = rf.m_strPath;
-    OpenTextReport(rf.m_strPath, ws->m_SIGStation.trimmed() + QStringLiteral(" - Events"), true);
+    // Told apart from the daily search's window of the same station.
+    OpenTextReport(rf.m_strPath, ws->m_SIGStation.trimmed() + QStringLiteral(" - Hourly Events"), true);
 }

@@ -33,9 +33,9 @@ public:
     int QueryHourly(CVantrelSet* workingSet, std::vector<int> varIndexes);
 
     // Searches every window of hours hours and writes the report; it opens
-    // in a "TextFile" window titled "<SIG/Station> - Events" that owns the
-    // file. The rows' variable texts are trimmed. The report path stays in
-    // m_strReportPath (empty when none was written).
+    // in a "TextFile" window titled "<SIG/Station> - Hourly Events" that
+    // owns the file. The rows' variable texts are trimmed. The report path
+    // stays in m_strReportPath (empty when none was written).
     void EventLocatorReport(EventCriterion* rows, int rowCount, int hours, CVantrelSet* workingSet);
 
     // January 1 of the year at 00:00 plus the day index and hour.

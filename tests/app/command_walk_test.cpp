@@ -223,13 +223,16 @@ protected:
                                  {QString::fromLatin1(name)})
                        .toInt() > 0;
         };
-        if (!hasTable("vtlUserVars"))
+        if (!hasTable("vtlUserVars")) {
             EXPECT_TRUE(CreateUserVarsTable(db));
-        if (!hasTable("vtlUserVals"))
+        }
+        if (!hasTable("vtlUserVals")) {
             EXPECT_TRUE(CreateUserValsTable(db));
+        }
         EXPECT_TRUE(UserVarTablesExist(&db));
-        if (!hasTable("vtlCandidates"))
+        if (!hasTable("vtlCandidates")) {
             EXPECT_TRUE(CreateCandidatesTable(db));
+        }
         db.ExecuteSQL(QStringLiteral("INSERT INTO vtlCandidates (SIG_Station, MODEL, VarName, StartYear, EndYear) "
                                      "VALUES ('100101', 'G', 'ERC', 1995, 2004), ('100202', 'Y', 'BI', 1996, 2003)"));
         db.ExecuteSQL(QStringLiteral("INSERT INTO vtlRuns (runID, LastRun) VALUES (1, '2004/07/01-10:00:00')"));

@@ -106,7 +106,7 @@ TEST(EventLocator, HitsSkipTheirDaysAndTheReportReadsWhole)
                                          "\n") +
                           p.Stamp() + QStringLiteral("\n"));
     EXPECT_EQ(locator.m_opened, 1);
-    EXPECT_EQ(locator.m_data.title, QStringLiteral("ST1 - Events"));
+    EXPECT_EQ(locator.m_data.title, QStringLiteral("ST1 - Daily Events"));
     EXPECT_EQ(locator.m_data.startMonth, 6);
     EXPECT_EQ(locator.m_data.startDay, 1);
     EXPECT_EQ(locator.m_data.startYear, 2005);

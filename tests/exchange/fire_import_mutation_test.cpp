@@ -100,15 +100,18 @@ TEST_F(FireImportMutation, MutatedFilesNeverHalfLand)
             }
             EXPECT_NE(result, kFireImportCancelled);
             EXPECT_FALSE(m_db.InTransaction());
-            if (result < 0)
+            if (result < 0) {
                 EXPECT_EQ(State(), before) << name << ' ' << i;
+            }
             // Units the readers add are in the project exactly when counted.
             const long addedUnits = std::stol(Query(QStringLiteral("SELECT COUNT(*) FROM FireUnits"))) -
                                     std::stol(before.substr(before.rfind('|') + 1));
-            if (reader >= 3)
+            if (reader >= 3) {
                 EXPECT_EQ(addedUnits, created.units - createdBefore.units) << name << ' ' << i;
-            if (i == 0 && reader >= 3)
+            }
+            if (i == 0 && reader >= 3) {
                 EXPECT_EQ(std::stol(State()) - std::stol(before), 2) << name << Log().toStdString();
+            }
         }
         ++reader;
     }

@@ -40,8 +40,9 @@ TEST_F(FireUnitLookups, RegionPrefixByAgency)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FindRegionByName(regions, c.agency, QString::fromLatin1(c.text)), c.id) << c.agency << ' ' << c.text;
-        if (c.id)
+        if (c.id) {
             EXPECT_EQ(regions.m_RegionID, c.id);
+        }
     }
 }
 

@@ -28,7 +28,9 @@ const BadFile kBadFiles[] = {
     {"hour25.fw13", "\tError: Line Number 25, Invalid Hour in RAWS record : 25\n", 24},
     {"month13_day00.fw13", "\tError: Line Number 26, Invalid date: 1/0/2020\n", 24},
     {"mixed_precip_codes.fw13", "\tError: Line Number 25, Change in Precipitation Measurement code mid stream", 24},
-    {"truncated_line.fw13", "\tError: Line Number 25, Change in Precipitation Measurement code mid stream", 24},
+    {"truncated_line.fw13", "\tError: Line Number 25, Line is short: 40 characters, a record needs 63\n", 24},
+    {"unicode_blanks.fw13",
+     "\tError: Line Number 2, Invalid number in Shrub Greenness (columns 60-61): '<C2><A0>'\n", 1},
 };
 
 class Fw13BadFile : public importtest::ImportDb, public ::testing::WithParamInterface<BadFile>
@@ -46,14 +48,51 @@ TEST_P(Fw13BadFile, RefusedWithItsMessageOrGoodRowsOnly)
     EXPECT_TRUE(log.contains(QLatin1String(c.logPart))) << log.toStdString();
     EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM WXObs")), std::to_string(c.rows));
     EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM WxStation")), c.rows ? "1" : "0");
-    if (c.rows == 0)
+    if (c.rows == 0) {
         EXPECT_GE(counts.errors, 1);
+    }
     // A bad record's bytes reach the log escaped: the log is text.
     for (const QChar ch : log)
         EXPECT_FALSE(ch.unicode() < 0x20 && ch != QLatin1Char('\n') && ch != QLatin1Char('\t') &&
                      ch != QLatin1Char('\r'))
             << "control character in the log";
     EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'vtlTempWx'")), "0");
+}
+
+using Fw13DamagedLines = importtest::ImportDb;
+
+// A line cut short and a field holding a no-break space (a Latin-1 byte) are
+// each logged by their line for what they are, in FW13 and FW9 records
+// alike; the good record beside them is stored.
+TEST_F(Fw13DamagedLines, CutLinesAndNoBreakSpacesAreNamedByTheirLines)
+{
+    using importtest::Fw13Line;
+    const auto withNoBreakSpace = [](std::string line) {
+        line[51] = '\xA0'; // the first column of the precipitation amount
+        return line;
+    };
+    const std::string fw13 = Fw13Line("452918", "2020070113").Put(52, "    0").Str();
+    const std::string fw9 = Fw13Line("452918", "2020070114").Put(1, "W98").Put(52, "    0").Str();
+    const std::string lines[] = {fw13, fw13.substr(0, 30), withNoBreakSpace(fw13), fw9.substr(0, 30),
+                                 withNoBreakSpace(fw9), fw9};
+    QByteArray bytes;
+    for (const std::string& line : lines)
+        bytes += QByteArray::fromStdString(line) + "\n";
+
+    const Fw13Counts counts = Import(WriteFile("damaged.fw13", bytes));
+    const QString log = Log();
+    for (const char* expected : {
+             "\tError: Line Number 2, Line is short: 30 characters, a record needs 63\n",
+             "\tError: Line Number 3, Invalid number in Precipitation Amount (columns 52-56): '<A0>   0'\n",
+             "\tError: Line Number 4, Line is short: 30 characters, a record needs 63\n",
+             "\tError: Line Number 5, Invalid number in Precipitation Amount (columns 52-56): '<A0>   0'\n",
+         }) {
+        EXPECT_TRUE(log.contains(QLatin1String(expected))) << expected << "\nin\n" << log.toStdString();
+    }
+    EXPECT_FALSE(log.contains(QLatin1String("mid stream"))) << log.toStdString();
+    EXPECT_EQ(counts.errors, 4);
+    EXPECT_EQ(Query(QStringLiteral("SELECT group_concat(ObsDate, ',') FROM (SELECT ObsDate FROM WXObs ORDER BY ObsDate)")),
+              "2020-07-01 13:00:00,2020-07-01 14:00:00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Repro, Fw13BadFile, ::testing::ValuesIn(kBadFiles),

@@ -29,6 +29,13 @@ Fw13Line Base()
     return Fw13Line("123456", "2020070113");
 }
 
+// The line with one character put in the given column.
+QString WithChar(QString line, int col, char16_t ch)
+{
+    line[col - 1] = QChar(ch);
+    return line;
+}
+
 } // namespace
 
 // Column values as staged: missing markers, wind and gust rules, conversions.
@@ -133,7 +140,24 @@ TEST(Fw13Reader, SkipsAndRejects)
          "\tError: Line Number 7, Invalid Minutes in RAWS record. : 61\n", false},
         {"code change", Fw13Line("123456", "2020070113", 'O', '3').Q(), Fw13Record::Rejected,
          "\tError: Line Number 7, Change in Precipitation Measurement code mid stream : 3\n", false},
-        {"short line", QStringLiteral("W13123456"), Fw13Record::OtherWeather, "", false},
+        {"cut before the type", QStringLiteral("W13123456"), Fw13Record::Rejected,
+         "\tError: Line Number 7, Line is short: 9 characters, a record needs 63\n", false},
+        {"cut at column 30", Base().Q().left(30), Fw13Record::Rejected,
+         "\tError: Line Number 7, Line is short: 30 characters, a record needs 63\n", false},
+        {"cut before the code", Base().Q().left(62), Fw13Record::Rejected,
+         "\tError: Line Number 7, Line is short: 62 characters, a record needs 63\n", false},
+        {"cut after the code", Base().Q().left(63), Fw13Record::Staged, "", false},
+        {"FW9 cut at column 30", Base().Put(1, "W98").Q().left(30), Fw13Record::Rejected,
+         "\tError: Line Number 7, Line is short: 30 characters, a record needs 63\n", false},
+        {"forecast cut after its type", Fw13Line("123456", "2020070113", 'F').Q().left(30), Fw13Record::Forecast,
+         "", false},
+        {"no-break space", WithChar(Base().Put(52, "    0").Q(), 52, u'\u00a0'), Fw13Record::Rejected,
+         "\tError: Line Number 7, Invalid number in Precipitation Amount (columns 52-56): '<A0>   0'\n", false},
+        {"FW9 no-break space", WithChar(Base().Put(1, "W98").Put(24, " 75").Q(), 24, u'\u00a0'),
+         Fw13Record::Rejected, "\tError: Line Number 7, Invalid number in Temperature (columns 24-26): '<A0>75'\n",
+         false},
+        {"em space", WithChar(Base().Put(52, "    0").Q(), 53, u'\u2003'), Fw13Record::Rejected,
+         "\tError: Line Number 7, Invalid number in Precipitation Amount (columns 52-56): ' <2003>  0'\n", false},
     };
     for (const Case& c : cases) {
         int code = 1;

@@ -62,8 +62,9 @@ TEST_F(GenericImportMutation, MutatedFilesNeverHalfLand)
             }
             EXPECT_GE(result, 0);
             EXPECT_FALSE(m_db.InTransaction());
-            if (Log().mid(logBefore).contains(QStringLiteral("was not imported")))
+            if (Log().mid(logBefore).contains(QStringLiteral("was not imported"))) {
                 EXPECT_EQ(State(), before) << reader << ' ' << i;
+            }
         }
     }
 }

@@ -157,8 +157,9 @@ TEST_F(ShapefileSet, AKilledExportLeavesAllOldOrAllNew)
         }
         EXPECT_TRUE(ranToItsEnd);
         EXPECT_TRUE(sawOld);
-        if (!*refused)
+        if (!*refused) {
             EXPECT_TRUE(sawNew);
+        }
     }
 }
 

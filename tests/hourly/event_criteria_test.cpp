@@ -223,8 +223,9 @@ TEST(EventCriteria, PeriodLengthLimits)
         int period = -1;
         const QString error = CheckEventPeriod(c.kind, QLatin1String(c.text), period);
         EXPECT_EQ(error.isEmpty(), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(period, QString::fromLatin1(c.text).toInt());
+        }
     }
 }
 
@@ -239,7 +240,7 @@ TEST(EventCriteria, HourlyRunStoresRowsAndPutsThePeriodLengthBack)
     ASSERT_TRUE(check.error.isEmpty());
 
     ASSERT_TRUE(RunHourlyEvents(p.ws.get(), check.criteria, 1));
-    EXPECT_EQ(p.openedTitle, QStringLiteral("AB1 - Events"));
+    EXPECT_EQ(p.openedTitle, QStringLiteral("AB1 - Hourly Events"));
     EXPECT_EQ(ReadEventRows(p.db(), EventKind::Hourly, QStringLiteral("AB1")).size(), 1u);
     CVantrelSet stored(p.db());
     stored.Open();

@@ -78,7 +78,7 @@ TEST(HourlyEvents, FiveQualifyingHoursInWindowsOfThreeGiveThreeHits)
     ASSERT_GT(at, 0);
     EXPECT_EQ(lines[at + 1], QStringLiteral("8779 rejects for no/missing observations"));
     EXPECT_EQ(lines[at + 3], HourlyProject::Stamp());
-    EXPECT_EQ(p.openedTitle, QStringLiteral("AB1 - Events"));
+    EXPECT_EQ(p.openedTitle, QStringLiteral("AB1 - Hourly Events"));
 }
 
 TEST(HourlyEvents, AggregatesOverTheWindow)

@@ -234,8 +234,9 @@ TEST(WxCellNumber, RhFloorIntegerPartNullAndRefusal)
         EXPECT_EQ(ParseWxCellNumber(QString::fromUtf8(c.text), c.integer, c.rh, v, null), c.ok);
         if (c.ok) {
             EXPECT_EQ(null, c.null);
-            if (!c.null)
+            if (!c.null) {
                 EXPECT_DOUBLE_EQ(v, c.value);
+            }
         }
     }
 }

@@ -179,12 +179,13 @@ TEST(LFIOptionsSheet, DefaultButtonsTouchOnlyTheirGroup)
     for (int i = 0; i < cols.size(); ++i) {
         const bool woodyColumn = cols[i].startsWith(QLatin1String("Woody")) ||
                                  cols[i] == QLatin1String("UseWoodyRTPrecip");
-        if (cols[i] == QLatin1String("WoodyMin"))
+        if (cols[i] == QLatin1String("WoodyMin")) {
             EXPECT_EQ(after[i].toDouble(), 55.0);
-        else if (cols[i] == QLatin1String("WoodyTMinMax"))
+        } else if (cols[i] == QLatin1String("WoodyTMinMax")) {
             EXPECT_TRUE(after[i].isNull());
-        else if (!woodyColumn)
+        } else if (!woodyColumn) {
             EXPECT_EQ(after[i], before[i]) << cols[i].toStdString();
+        }
     }
     EXPECT_EQ(Column(p.db(), key, QStringLiteral("WoodyMin")).toDouble(), 60.0); // not until Apply
 

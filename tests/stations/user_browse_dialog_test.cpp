@@ -26,10 +26,12 @@ struct BrowseProject : Project
             return Value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '%1'").arg(QLatin1String(t)))
                        .toInt() > 0;
         };
-        if (!has("vtlUserVars"))
+        if (!has("vtlUserVars")) {
             EXPECT_TRUE(CreateUserVarsTable(*db()));
-        if (!has("vtlUserVals"))
+        }
+        if (!has("vtlUserVals")) {
             EXPECT_TRUE(CreateUserValsTable(*db()));
+        }
         Exec("DELETE FROM vtlUserVars");
         Exec("INSERT INTO vtlUserVars (VarID, UserVarID, [Variable Name], Abbrev, Decimals) "
              "VALUES (46, 1, '  Soil Moisture  ', 'SM', 2), (47, 2, 'Fuel Temp', 'FT', 1)");

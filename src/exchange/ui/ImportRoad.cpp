@@ -18,8 +18,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -109,7 +107,7 @@ QString RunOutcomeMessage(const QStringList& paths, const QString& busyFile, con
     if (busyFile.isEmpty())
         return summary;
     if (paths.indexOf(busyFile) <= 0)
-        return DbException(QString(), SQLITE_BUSY).m_strError;
+        return DbException::BusyText();
     return summary + QStringLiteral("\nThe project is in use by another program: %1 and the files after it "
                                     "were not imported.")
                          .arg(QFileInfo(busyFile).fileName());

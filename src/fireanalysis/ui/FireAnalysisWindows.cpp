@@ -30,12 +30,6 @@ using Menu::Popup;
 
 namespace {
 
-std::function<void(Database*)>& Refresher()
-{
-    static std::function<void(Database*)> refresher;
-    return refresher;
-}
-
 // The window menus, set once the main frame exists.
 void EnsureMenus()
 {

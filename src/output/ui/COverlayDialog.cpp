@@ -149,7 +149,8 @@ COverlayDialog::COverlayDialog(QWidget* parent, Document* doc, CClimAnalysis* an
     m_pGrid = new OverlayCUG(this);
     m_pGrid->m_pAnalysis = m_pAnalysis;
     m_pGrid->m_nVariable = m_nVariable;
-    layout->replaceWidget(placeholder, m_pGrid);
+    // The layout item that held the placeholder comes back to us.
+    delete layout->replaceWidget(placeholder, m_pGrid);
     placeholder->hide();
     m_pGrid->setMinimumSize(380, 120);
     m_pGrid->Setup();

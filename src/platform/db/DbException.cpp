@@ -8,12 +8,16 @@
 
 namespace {
 
+// An extended result code carries its primary one in the low byte.
+bool IsBusyCode(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY;
+}
+
 // The engine's "database is locked" says nothing a user can act on.
 QString ShownText(QString error, int rc)
 {
-    if ((rc & 0xff) == SQLITE_BUSY)
-        return QStringLiteral("The project is in use by another program; nothing was changed.");
-    return error;
+    return IsBusyCode(rc) ? DbException::BusyText() : error;
 }
 
 } // namespace
@@ -22,6 +26,16 @@ DbException::DbException(QString error, int nRetCode)
     : m_strError(ShownText(std::move(error), nRetCode)), m_nRetCode(nRetCode),
       m_what(m_strError.toStdString())
 {
+}
+
+bool DbException::IsBusy() const
+{
+    return IsBusyCode(m_nRetCode);
+}
+
+QString DbException::BusyText()
+{
+    return QStringLiteral("The project is in use by another program; nothing was changed.");
 }
 
 namespace {

@@ -14,6 +14,11 @@ public:
 
     const char* what() const noexcept override { return m_what.c_str(); }
 
+    // Another connection held the project past the busy timeout.
+    bool IsBusy() const;
+    // What a user is shown when the project is in use by another program.
+    static QString BusyText();
+
     QString m_strError; // the text ReportDBException shows
     int m_nRetCode = 0; // SQLite result code, 0 when the layer raised it itself
 

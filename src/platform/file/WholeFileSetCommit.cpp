@@ -135,8 +135,11 @@ bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reas
         if (!entry->onlyIfFree && ::lstat(entry->target.constData(), &st) == 0)
             entry->setAside =
                 QByteArray::fromStdString(m_names.Make(folder.toStdString(), TemporaryKind::SetAside));
-        items.push_back({bare(entry->target), bare(entry->temp),
-                         entry->setAside.isEmpty() ? std::string() : bare(entry->setAside)});
+        WholeFileSetItem& item = items.emplace_back();
+        item.target = bare(entry->target);
+        item.temporary = bare(entry->temp);
+        if (!entry->setAside.isEmpty())
+            item.setAside = bare(entry->setAside);
     }
     m_list = std::make_unique<WholeFileSetList>();
     if (const int error = m_list->Create(folder.toStdString(), items)) {

@@ -276,8 +276,10 @@ int WholeFileSetList::KeepNewFiles(const std::string& folder, const std::vector<
 {
     m_items.clear();
     for (const WholeFileSetItem& given : items) {
-        m_items.push_back({given.target, given.temporary, given.setAside});
-        WholeFileSetItem& item = m_items.back();
+        WholeFileSetItem& item = m_items.emplace_back();
+        item.target = given.target;
+        item.temporary = given.temporary;
+        item.setAside = given.setAside;
         const std::string temporary = folder + item.temporary;
         m_held.push_back(OpenHeld(temporary));
         if (m_held.back() < 0)

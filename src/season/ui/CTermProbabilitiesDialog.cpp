@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/grid/GridCell.h"
 #include "platform/text/CFormat.h"
 #include "platform/text/TypedNumber.h"
 #include "platform/ui/MessageBox.h"
@@ -185,9 +186,15 @@ void CTermProbabilitiesDialog::ShowPercentiles(long termId, bool sorted)
 void CTermProbabilitiesDialog::Sort(bool ascending)
 {
     QStringList texts = m_grid->Texts();
-    std::stable_sort(texts.begin(), texts.end(), [ascending](const QString& a, const QString& b) {
-        const double x = GridCell{a}.GetNumber();
-        const double y = GridCell{b}.GetNumber();
+    // A text sorts by the number the grid reads in it.
+    const auto number = [](const QString& text) {
+        GridCell cell;
+        cell.text = text;
+        return cell.GetNumber();
+    };
+    std::stable_sort(texts.begin(), texts.end(), [ascending, &number](const QString& a, const QString& b) {
+        const double x = number(a);
+        const double y = number(b);
         return ascending ? x < y : x > y;
     });
     m_grid->SetTexts(texts);

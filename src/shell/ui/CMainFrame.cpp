@@ -17,12 +17,16 @@
 #include "shell/ui/MainViewHooks.h"
 #include "shell/ui/StdMenus.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTimer>
 
 using Menu::Item;
@@ -186,6 +190,60 @@ std::vector<ToolBarButton> MainToolBar()
         b(StdCmd::AppAbout, "About", "about", "")};
 }
 
+// A menu entry's text without its mnemonic, shortcut and dots:
+// "Save &As...\tCtrl+S" reads "Save As".
+QString PlainMenuText(const QString& text)
+{
+    QString plain = text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).trimmed();
+    while (plain.endsWith(QLatin1Char('.')))
+        plain.chop(1);
+    return plain.trimmed();
+}
+
+bool IsToolBarFileCommand(int nID)
+{
+    return nID == StdCmd::FileSaveAs || nID == StdCmd::FilePrint;
+}
+
+// The first enabled command of a menu entry, depth first through its
+// popups; 0 when none is. The two toolbar commands never stand in for
+// each other.
+int FirstEnabledCommand(CMainFrame& frame, const QAction* entry)
+{
+    if (const QMenu* menu = entry->menu()) {
+        for (const QAction* a : menu->actions())
+            if (!a->isSeparator())
+                if (const int id = FirstEnabledCommand(frame, a))
+                    return id;
+        return 0;
+    }
+    const int id = entry->data().toInt();
+    if (id == 0 || IsToolBarFileCommand(id))
+        return 0;
+    return frame.QueryCommand(id).m_bEnabled ? id : 0;
+}
+
+// The toolbar's Save As and Print follow the menu: in a window without a
+// Save As or Print of its own they run the first command of its File menu's
+// Save As (else Save) or Print entry, a popup of its graphs or an item of
+// another id. 0 when the menu offers nothing there.
+int ToolBarStandIn(CMainFrame& frame, int nID)
+{
+    const QStringList names = nID == StdCmd::FileSaveAs
+                                  ? QStringList{QStringLiteral("Save As"), QStringLiteral("Save")}
+                                  : QStringList{QStringLiteral("Print")};
+    for (const QAction* top : frame.menuBar()->actions()) {
+        if (!top->menu() || PlainMenuText(top->text()) != QLatin1String("File"))
+            continue;
+        const QList<QAction*> entries = top->menu()->actions();
+        for (const QString& name : names)
+            for (const QAction* entry : entries)
+                if (!entry->isSeparator() && PlainMenuText(entry->text()) == name)
+                    return FirstEnabledCommand(frame, entry);
+    }
+    return 0;
+}
+
 bool IsProjectWindow(const QMdiSubWindow* w)
 {
     const auto* frame = qobject_cast<const ChildFrame*>(w);
@@ -222,6 +280,15 @@ CMainFrame::CMainFrame() : m_pStatusTextTimer(new QTimer(this))
     };
     OnUpdate(Cmd::DataCompact, onProject);
     OnUpdate(Cmd::FileSaveProjectAs, onProject);
+
+    // Reached only when the active window has no Save As or Print of its own.
+    for (const int id : {StdCmd::FileSaveAs, StdCmd::FilePrint}) {
+        OnCommand(id, [this, id] {
+            if (const int standIn = ToolBarStandIn(*this, id))
+                SendCommand(standIn);
+        });
+        OnUpdate(id, [this, id](CmdUI& ui) { ui.Enable(ToolBarStandIn(*this, id) != 0); });
+    }
 
     OnCommand(Cmd::GraphOptions, [this] { OpenGraphOptions(); });
     OnCommand(Cmd::ReportOptions,

@@ -131,7 +131,8 @@ CWorkingSetDialog::CWorkingSetDialog(QWidget* parent, WorkingSetHolder* holder)
 
     // The grid takes the placeholder's place; the layout sizes it from then on.
     m_stationGrid.AttachGrid(placeholder);
-    main->replaceWidget(placeholder, &m_stationGrid);
+    // The layout item that held the placeholder comes back to us.
+    delete main->replaceWidget(placeholder, &m_stationGrid);
     m_stationGrid.setMinimumSize(400, 120);
     m_stationGrid.SetOwner(this);
 

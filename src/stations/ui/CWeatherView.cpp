@@ -18,8 +18,8 @@ struct WxMember
     FieldKind kind;
     void* member;
     int decimals;
-    bool missingMarked;
-    bool rhFloor;
+    bool missingMarked = false;
+    bool rhFloor = false;
 };
 
 // The weather editor's columns after the first three, in grid order.

@@ -187,8 +187,9 @@ TEST(LeftoverKinds, WhatAKilledWriterLeavesIsRemoved)
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write was not cut";
-        if (!c.mayBeNameless)
+        if (!c.mayBeNameless) {
             EXPECT_NE(EntriesOf(dir.path()), before);
+        }
         RemoveLeftovers(dir.path());
         EXPECT_EQ(EntriesOf(dir.path()), before);
     }

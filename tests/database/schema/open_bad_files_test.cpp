@@ -130,16 +130,18 @@ TEST_F(OpenBadFileTest, BadProjectsGiveAClearAnswerAndFailedOpensChangeNothing)
         if (!bOpened) {
             EXPECT_EQ(Bytes(path), before);
             // Every failure but a declined question says why.
-            if (!(bAsked && c.answer == IDNO))
+            if (!(bAsked && c.answer == IDNO)) {
                 EXPECT_GE(m_prompt.m_shown.size() + m_reports.texts.size(), 1u + bAsked)
                     << Shown();
+            }
         }
         // A backup exists exactly when the question was answered Yes, and
         // holds the file as it was.
         const QString backup = PathOf(QStringLiteral("p_v3.vtdb"));
         EXPECT_EQ(QFileInfo::exists(backup), bAsked && c.answer == IDYES);
-        if (QFileInfo::exists(backup))
+        if (QFileInfo::exists(backup)) {
             EXPECT_EQ(Bytes(backup), before);
+        }
     }
 }
 

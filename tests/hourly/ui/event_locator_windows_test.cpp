@@ -54,7 +54,7 @@ protected:
         f.close();
         EventLocatorWindowData data;
         data.path = path;
-        data.title = QStringLiteral("ST1 - Events");
+        data.title = QStringLiteral("ST1 - Daily Events");
         data.sigStation = QStringLiteral("ST1");
         data.startYear = 2010;
         data.startMonth = 6;
@@ -95,7 +95,7 @@ TEST_F(EventLocatorWindowsTest, HourlyDefaultsRunAndStore)
     // Hours 20..23 are 70 and more: three 2-hour windows.
     const QList<QMdiSubWindow*> windows = Main()->GetMdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 1);
-    EXPECT_EQ(windows[0]->windowTitle(), QStringLiteral("ST1 - Events"));
+    EXPECT_EQ(windows[0]->windowTitle(), QStringLiteral("ST1 - Hourly Events"));
     auto* frame = qobject_cast<ChildFrame*>(windows[0]);
     ASSERT_NE(frame, nullptr);
     auto* view = qobject_cast<CRichView*>(frame->GetActiveView());
@@ -189,7 +189,7 @@ TEST_F(EventLocatorWindowsTest, WindowOwnsItsReportFile)
     ASSERT_NE(frame, nullptr);
     auto* doc = qobject_cast<CEventLocatorDoc*>(frame->GetActiveDocument());
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->GetTitle(), QStringLiteral("ST1 - Events"));
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("ST1 - Daily Events"));
     EXPECT_EQ(doc->GetProjectDatabase(), &m_db);
     EXPECT_EQ(doc->m_nStartMonth, 6);
     EXPECT_TRUE(doc->m_bDeleteTempFile);
@@ -255,8 +255,9 @@ TEST_F(EventLocatorWindowsTest, VariableListsAndSortOrderCycle)
         daily.CycleVariableSortOrder();
         EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT VarSortOrder FROM vtlOpts"), {}).toInt(),
                   theApp.m_nVarSortOrder);
-        if (theApp.m_nVarSortOrder == 1) // by name
+        if (theApp.m_nVarSortOrder == 1) { // by name
             EXPECT_TRUE(daily.m_grid->m_strVarList.startsWith(QStringLiteral("1-Hour Fuel Moisture\n")));
+        }
     }
     EXPECT_EQ(theApp.m_nVarSortOrder, start < 0 || start > 2 ? 0 : start);
 }

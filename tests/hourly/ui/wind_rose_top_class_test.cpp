@@ -41,8 +41,9 @@ TEST(WindRoseTopClass, LongestArmCountsTheTopSpeedClass)
                 // The last ring names 30 %, and none names more.
                 ASSERT_NE(recorder.Find(QStringLiteral("30%")), nullptr) << where;
                 for (const DrawnText& t : recorder.m_texts)
-                    if (t.text.endsWith(QLatin1Char('%')) && t.text.size() <= 4)
+                    if (t.text.endsWith(QLatin1Char('%')) && t.text.size() <= 4) {
                         EXPECT_LE(t.text.trimmed().chopped(1).toInt(), 30) << t.text.toStdString() << ", " << where;
+                    }
 
                 const RoseGeometry g = RoseGeometry::For(size.width(), size.height());
                 const int centre = g.centre;

@@ -38,6 +38,7 @@ TEST_F(TwoPrograms, EditDuringAWriteIsRefusedAtItsStartWithTheBusyMessage)
         ADD_FAILURE() << "the other program's transaction began during a write";
     } catch (const DbException& e) {
         EXPECT_EQ(e.m_strError, kBusy);
+        EXPECT_TRUE(e.IsBusy());
     }
     EXPECT_FALSE(m_other.InTransaction());
 
@@ -92,12 +93,33 @@ TEST_F(TwoPrograms, AReadDuringAnExclusiveWriteThrowsTheBusyMessage)
         ADD_FAILURE() << "the read went on during an exclusive write";
     } catch (const DbException& e) {
         EXPECT_EQ(e.m_strError, kBusy);
+        EXPECT_TRUE(e.IsBusy());
     }
 
     ASSERT_EQ(sqlite3_exec(m_db.Handle(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     rows.Rewind();
     ASSERT_TRUE(rows.Step()); // the same statement reads once the write is over
     EXPECT_EQ(rows.Int(0), 1);
+}
+
+// Busy is the primary code in any of its extended forms, and nothing else:
+// a locked table inside one connection is another fault.
+TEST(DbExceptionBusy, ExtendedBusyCodesAreBusyAndOthersAreNot)
+{
+    const struct
+    {
+        int rc;
+        bool busy;
+    } cases[] = {
+        {SQLITE_BUSY, true},   {SQLITE_BUSY_SNAPSHOT, true}, {SQLITE_BUSY_RECOVERY, true},
+        {SQLITE_LOCKED, false}, {SQLITE_ERROR, false},        {0, false},
+    };
+    for (const auto& c : cases) {
+        const DbException e(QStringLiteral("engine text"), c.rc);
+        EXPECT_EQ(e.IsBusy(), c.busy) << c.rc;
+        EXPECT_EQ(e.m_strError, c.busy ? kBusy : QStringLiteral("engine text")) << c.rc;
+    }
+    EXPECT_EQ(DbException::BusyText(), kBusy);
 }
 
 } // namespace

@@ -1,0 +1,127 @@
+// The main toolbar's Save As and Print do what the active window's File >
+// Save and File > Print do, also in a window whose menu offers them as a
+// popup of its graphs.
+#include "shell/ShellFixture.h"
+
+#include "database/CFireOptionsSet.h"
+#include "fireanalysis/CFireStats.h"
+#include "fireanalysis/FireAnalysisRun.h"
+#include "fireanalysis/ui/FireAnalysisWindows.h"
+#include "platform/ui/ChildFrame.h"
+#include "platform/ui/StdCommandIds.h"
+#include "shell/ui/CommandIds.h"
+#include "shell/ui/MainViewHooks.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QToolBar>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The cumulative window's File > Save > Bars and Percentiles, and File >
+// Print > Bars and Percentiles.
+constexpr int kSaveBars = 32843;
+constexpr int kSavePercentiles = 32842;
+constexpr int kPrintBars = 32829;
+constexpr int kPrintPercentiles = 32825;
+
+class ToolBarFollowsMenuTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        InstallFireAnalysisWindows();
+        Start();
+    }
+
+    void TearDown() override
+    {
+        Main()->SendCommand(Cmd::WindowCloseAll);
+        Flush();
+        ShellTest::TearDown();
+        GetMainViewHooks() = MainViewHooks();
+    }
+
+    // A cumulative fire analysis window, active; its file commands only
+    // record that they ran.
+    ChildFrame* OpenCumulativeWindow()
+    {
+        CFireOptionsSet options(nullptr);
+        options.m_SIGStation = QStringLiteral("452918");
+        FireAnalysisRequest request;
+        request.options = &options;
+        FireAnalysisResult result;
+        result.cumulative = std::make_unique<CFireStats>(QStringLiteral("ERC"), 1, 1, 1, 1, false, 13);
+        if (!OpenFireAnalysisWindows(std::move(result), request))
+            return nullptr;
+        Flush();
+        ChildFrame* frame = Main()->MDIGetActive();
+        if (!frame || !frame->windowTitle().contains(QLatin1String("Cumulative Fires Analysis")))
+            return nullptr;
+        for (const int id : {kSaveBars, kSavePercentiles, kPrintBars, kPrintPercentiles})
+            frame->OnCommand(id, [this, id] { m_ran.push_back(id); });
+        return frame;
+    }
+
+    QAction* Button(int id)
+    {
+        Main()->UpdateToolBar();
+        for (QAction* a : Main()->GetToolBar()->actions())
+            if (a->data().toInt() == id)
+                return a;
+        return nullptr;
+    }
+
+    // Clicks the button; the commands that ran.
+    std::vector<int> Click(int id)
+    {
+        m_ran.clear();
+        QAction* button = Button(id);
+        if (button && button->isEnabled())
+            button->trigger();
+        Flush();
+        return m_ran;
+    }
+
+    std::vector<int> m_ran;
+};
+
+TEST_F(ToolBarFollowsMenuTest, SaveAsAndPrintRunTheFirstEntryOfTheWindowsSaveAndPrintMenus)
+{
+    ChildFrame* cumulative = OpenCumulativeWindow();
+    ASSERT_NE(cumulative, nullptr);
+    for (const int id : {StdCmd::FileSaveAs, StdCmd::FilePrint}) {
+        QAction* button = Button(id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled()) << id;
+        // Its own tip, without a reason to be grey.
+        EXPECT_EQ(button->toolTip(), button->property("ownTip").toString()) << id;
+    }
+    EXPECT_EQ(Click(StdCmd::FileSaveAs), std::vector<int>{kSaveBars});
+    EXPECT_EQ(Click(StdCmd::FilePrint), std::vector<int>{kPrintBars});
+}
+
+// An entry the window disables is passed over as its menu shows it grey;
+// with nothing left the button is grey and says why.
+TEST_F(ToolBarFollowsMenuTest, GreyEntriesArePassedOverAndNoneLeftGreysTheButton)
+{
+    ChildFrame* cumulative = OpenCumulativeWindow();
+    ASSERT_NE(cumulative, nullptr);
+    cumulative->OnUpdate(kSaveBars, [](CmdUI& ui) { ui.Enable(false); });
+    EXPECT_EQ(Click(StdCmd::FileSaveAs), std::vector<int>{kSavePercentiles});
+
+    cumulative->OnUpdate(kSavePercentiles, [](CmdUI& ui) { ui.Enable(false); });
+    QAction* button = Button(StdCmd::FileSaveAs);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_NE(button->toolTip(), button->property("ownTip").toString());
+    EXPECT_TRUE(Click(StdCmd::FileSaveAs).empty());
+    // Print is a menu of its own.
+    EXPECT_EQ(Click(StdCmd::FilePrint), std::vector<int>{kPrintBars});
+}
+
+} // namespace
