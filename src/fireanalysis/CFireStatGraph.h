@@ -2,6 +2,7 @@
 
 #include "output/GraphContext.h"
 
+#include <QSize>
 #include <QString>
 
 class CFireStats;
@@ -13,6 +14,11 @@ class QPainter;
 class CFireStatGraph
 {
 public:
+    // The least size at which all its texts are drawn whole in the smallest
+    // letters: a window scrolls below it, and a smaller drawing leaves out
+    // what has no room.
+    static constexpr QSize kLeastSize{500, 290};
+
     const CFireStats* m_pStats = nullptr; // not owned
 
     // Draws into the rectangle; a printer page replaces it.

@@ -2,6 +2,7 @@
 
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/DecisionPointClasses.h"
+#include "fireanalysis/FireGraphText.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/draw/LineTrace.h"
@@ -66,6 +67,38 @@ void Write(QPainter& dc, LineLayout& l, int x, int y, const QString& text, int a
     l.boxes.Add(TextInkRect(dc.font(), x, y, text, align, escapement));
 }
 
+// Writes a text whose ink stays inside area and clear of what is written;
+// false, writing nothing, when it has no room there.
+bool WriteIfClear(QPainter& dc, LineLayout& l, int x, int y, const QString& text, int align, const QRect& area,
+                  int escapement = 0)
+{
+    QRect box = TextInkRect(dc.font(), x, y, text, align, escapement);
+    // A text that ends at the plot's right end stays inside the area.
+    if ((align & TA_CENTER) == TA_RIGHT && box.right() > area.right()) {
+        x -= box.right() - area.right();
+        box = TextInkRect(dc.font(), x, y, text, align, escapement);
+    }
+    if (!area.contains(box) || l.boxes.Overlap(box))
+        return false;
+    Write(dc, l, x, y, text, align, escapement);
+    return true;
+}
+
+// Inside the frame's line, with 2 clear pixels.
+QRect Inside(const LineLayout& l)
+{
+    return QRect(QPoint(l.left + 3, l.top + 3), QPoint(l.right - 4, l.bottom - 4));
+}
+
+// Below the value axis's labels, inside the frame: what stands there is
+// not read as one of them.
+QRect UnderAxis(const LineLayout& l)
+{
+    QRect band = Inside(l);
+    band.setTop(std::max(l.yBase + (l.bottom - l.yBase) / 10, l.labelsBottom) + 3);
+    return band;
+}
+
 bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, const QString& verticalTitle,
                    bool filterLine)
 {
@@ -80,9 +113,9 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
     l.yBase = l.bottom - 2 * l.g;
     l.X = l.xR - l.x0;
     l.D = l.yBase - l.yTop;
-    l.title = MakeFont({QStringLiteral("helvetica"), l.g / 2, l.m / 6, 700, 0});
-    l.vertical = MakeFont({QStringLiteral("helvetica"), l.m / 4, l.g / 4, 700, 900});
-    l.small = MakeFont({QStringLiteral("helvetica"), l.g / 3, l.m / 10, 400, 0});
+    l.title = FireGraphFont(l.g / 2, l.m / 6, 700);
+    l.vertical = FireGraphFont(l.m / 4, l.g / 4, 700, 900);
+    l.small = FireGraphFont(l.g / 3, l.m / 10, 400);
 
     DrawBackground(dc, l.left, l.top, l.right, l.bottom);
     l.trace.emplace(QRect(l.left, l.top, l.W, l.H));
@@ -107,15 +140,26 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
                          CFormat("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(),
                                            s.m_endDate.GetMonth(), s.m_endDate.GetDay()),
                          TA_CENTER | TA_BASELINE);
-    dc.setFont(l.vertical);
-    Write(dc, l, l.left + l.m / 3, (l.yBase + l.yTop) / 2, verticalTitle, TA_CENTER | TA_BASELINE, 900);
-
+    // The percent labels, each left out where the one below leaves it no
+    // room, then the axis's title beside them where they leave it room.
     dc.setFont(l.small);
     l.h = TextExtent(dc, QStringLiteral("M")).height();
     for (int k = 1; k <= 10; ++k) {
         const int y = l.yBase - (k * l.D) / 10;
-        l.boxes.Add(DrawLeftTick(dc, MakePen(PS_SOLID, 1, kBlack), l.x0, y, l.m / 10, y + l.h / 4, CFormat("%d", 10 * k)));
+        const QString label = CFormat("%d", 10 * k);
+        const QRect box = LeftTickLabelInk(l.small, l.x0, l.m / 10, y + l.h / 4, label);
+        if (Inside(l).contains(box) && !l.boxes.Overlap(box)) {
+            l.boxes.Add(DrawLeftTick(dc, MakePen(PS_SOLID, 1, kBlack), l.x0, y, l.m / 10, y + l.h / 4, label));
+        } else {
+            dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+            dc.drawLine(l.x0, y, l.x0 - l.m / 10, y);
+            dc.setPen(QColor(Qt::black));
+        }
     }
+    dc.setFont(l.vertical);
+    WriteIfClear(dc, l, l.left + l.m / 3, (l.yBase + l.yTop) / 2, verticalTitle, TA_CENTER | TA_BASELINE, Inside(l),
+                 900);
+    dc.setFont(l.small);
 
     // No values or no value above 0: no scale.
     const int tickEnd = l.yBase + (l.bottom - l.yBase) / 10;
@@ -157,35 +201,36 @@ void DrawSettings(QPainter& dc, const CFireStats& s, LineLayout& l, int xs)
     dc.setFont(l.small);
     // The lowest line keeps 2 clear pixels above the frame's bottom line.
     const int step = (l.h * 5) / 4;
+    // What has no room under the axis is left out.
+    const QRect band = UnderAxis(l);
     const int y = l.bottom - step - 2;
-    Write(dc, l, xs, y, CFormat("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP);
-    Write(dc, l, xs, y - step, CFormat("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP);
-    Write(dc, l, l.xR, y, GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP);
+    WriteIfClear(dc, l, xs, y, CFormat("Multi = %d+", s.m_nMFDFires), TA_LEFT | TA_TOP, band);
+    WriteIfClear(dc, l, xs, y - step, CFormat("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP, band);
+    WriteIfClear(dc, l, l.xR, y, GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP, band);
     if (!s.m_strModel.isEmpty())
-        Write(dc, l, l.xR, y - step, QStringLiteral("Model: ") + s.m_strModel, TA_RIGHT | TA_TOP);
-    // A few human causes named can run long: smaller or cut short where the
-    // texts beside it leave no room.
-    QFont smaller = l.small;
-    smaller.setPixelSize(std::max(1, l.small.pixelSize() * 4 / 5));
-    const LabelBoxes::Placed cause = l.boxes.Place({l.small, smaller}, xs, y - 2 * step, s.CauseText(),
-                                                   TA_LEFT | TA_TOP, l.left + 3, l.right - 4);
-    dc.setFont(cause.font);
-    Write(dc, l, cause.x, y - 2 * step, cause.text, TA_LEFT | TA_TOP);
+        WriteIfClear(dc, l, l.xR, y - step, QStringLiteral("Model: ") + s.m_strModel, TA_RIGHT | TA_TOP, band);
+    // A few human causes named can run long: smaller, on another line or
+    // cut short where the texts beside it leave no room.
+    const BandPlaced cause = PlaceInBand(l.boxes, {l.small, FireGraphSmaller(l.small)}, xs, y - 2 * step,
+                                         s.CauseText(), TA_LEFT | TA_TOP, band);
+    dc.setFont(cause.placed.font);
+    WriteIfClear(dc, l, cause.placed.x, cause.y, cause.placed.text, TA_LEFT | TA_TOP, band);
     dc.setFont(l.small);
 }
 
 // The variable's name under the plot, written last: clear of the texts
-// there, moved, smaller or cut short when they leave no room.
+// there, moved, smaller or cut short when they leave no room; left out
+// when not even that fits.
 void DrawVariableName(QPainter& dc, const CFireStats& s, LineLayout& l)
 {
-    QFont smaller = l.small;
-    smaller.setPixelSize(std::max(1, l.small.pixelSize() * 4 / 5));
     const int y = l.yBase + ((l.bottom - l.yBase) / 3) * 2;
-    const LabelBoxes::Placed placed = l.boxes.Place({l.title, l.small, smaller}, l.x0 + l.X / 2, y, s.m_strVarName,
-                                                    TA_CENTER | TA_BASELINE, l.left + 3, l.right - 4);
+    const BandPlaced at = PlaceInBand(l.boxes, {l.title, l.small, FireGraphSmaller(l.small)}, l.x0 + l.X / 2, y,
+                                      s.m_strVarName, TA_CENTER | TA_BASELINE, UnderAxis(l));
+    if (!at.placed.clear)
+        return;
     dc.setPen(QColor(Qt::black));
-    dc.setFont(placed.font);
-    Write(dc, l, placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
+    dc.setFont(at.placed.font);
+    Write(dc, l, at.placed.x, at.y, at.placed.text, TA_CENTER | TA_BASELINE);
 }
 
 // The class lines, then each class's number within its own class: beside
@@ -223,9 +268,9 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
         return box.bottom() < l.yBase - 3 && box.left() > l.left + 2 && box.right() < l.right - 3 &&
                !l.boxes.Overlap(box) && l.trace->Clear(box, 3) && !nearLine(box, pad);
     };
-    // The small face two thirds as high and wide, for narrow classes.
-    const QFont smaller = MakeFont({QStringLiteral("helvetica"), std::max(5, (l.g / 3) * 2 / 3),
-                                    std::max(2, (l.m / 10) * 2 / 3), 400, 0});
+    // The small face two thirds as high and wide, for narrow classes, but
+    // no smaller than the smallest letters.
+    const QFont smaller = FireGraphFont((l.g / 3) * 2 / 3, (l.m / 10) * 2 / 3, 400);
     const struct
     {
         const QFont* font;
@@ -267,13 +312,31 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
                 break;
         }
         if (!found) {
-            // Too narrow: at the top beside its line, clear of the curves
-            // where they allow; the lines it reaches over start below it.
-            for (int y = l.yTop; y < l.yBase; ++y) {
-                const QRect box = TextInkRect(smaller, n.x, y, label, align);
-                if (box.bottom() < l.yBase - 3 && !l.boxes.Overlap(box) && l.trace->Clear(box, 3)) {
+            // Too narrow: beside its line, clear of the curves where they
+            // allow, else just above the plot, there moved up to its line
+            // to keep off the frame; the lines it reaches over start below
+            // it.
+            const auto free = [&](int x, int y) {
+                const QRect box = TextInkRect(smaller, x, y, label, align);
+                const bool besideLine = descending ? box.right() < xs[size_t(c)] : box.left() > xs[size_t(c)];
+                return besideLine && Inside(l).contains(box) && !l.boxes.Overlap(box) && l.trace->Clear(box, 3);
+            };
+            bool clear = false;
+            for (int y = l.yTop; !clear && y < l.yBase; ++y) {
+                if (TextInkRect(smaller, n.x, y, label, align).bottom() < l.yBase - 3 && free(n.x, y)) {
                     n.y = y;
-                    break;
+                    clear = true;
+                }
+            }
+            const int above = 2 * l.yTop - 3 - TextInkRect(smaller, n.x, l.yTop, label, align).bottom();
+            for (int shift = 0; !clear && shift <= 2; ++shift) {
+                const int x = descending ? n.x + shift : n.x - shift;
+                for (int y = above; !clear && y > l.top; --y) {
+                    if (free(x, y)) {
+                        n.x = x;
+                        n.y = y;
+                        clear = true;
+                    }
                 }
             }
             n.font = smaller;
@@ -302,8 +365,8 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
 // The legend in the corner left of the settings, below the value axis's
 // labels: each row's text a clear gap from the next, the lowest 3 clear
 // pixels above the frame's line. One column where the rows fit, else two
-// columns of shorter samples, else a smaller face, so that rows never
-// touch.
+// columns of shorter samples, else a smaller face down to the smallest
+// letters, so that rows never touch; else none.
 struct LegendEntry
 {
     int colour;
@@ -320,20 +383,27 @@ int DrawLegend(QPainter& dc, LineLayout& l, const std::vector<LegendEntry>& entr
     const int room = last - first + 1;
     QFont font = l.small;
     int columns = 1, h = 0, step = 0;
+    bool fits = false;
     for (;;) {
         h = QFontMetrics(font).height();
         const int rows = (n + columns - 1) / columns;
         const int wanted = font == l.small && columns == 1 ? preferredStep : h * 6 / 5;
         step = rows > 1 ? std::max(h + 2, std::min(wanted, (room - h) / (rows - 1))) : h;
-        if ((rows - 1) * step + h <= room)
+        fits = (rows - 1) * step + h <= room;
+        if (fits)
             break;
-        if (columns == 1)
+        if (columns == 1) {
             columns = 2;
-        else if (font.pixelSize() > 5)
-            font.setPixelSize(font.pixelSize() - 1);
-        else
+            continue;
+        }
+        const QFont next = FireGraphSmaller(font);
+        if (next.pixelSize() >= font.pixelSize())
             break;
+        font = next;
     }
+    // No room even for two columns of the smallest letters: no legend.
+    if (!fits)
+        return l.left;
     const int rows = (n + columns - 1) / columns;
     const int sample = columns == 1 ? l.m / 2 : l.m / 4;
     int x1 = l.left + l.m / 8, right = x1;
@@ -347,6 +417,8 @@ int DrawLegend(QPainter& dc, LineLayout& l, const std::vector<LegendEntry>& entr
             const int y = rowTop + h / 2;
             dc.setPen(MakePen(PS_SOLID, 1, e.colour));
             dc.drawLine(x1, y, x2, y);
+            // Later texts keep off the sample and its marker too.
+            l.boxes.Add(QRect(QPoint(x1, y - std::max(r, 1)), QPoint(x2, y + std::max(r, 1))));
             if (e.marker == 1) {
                 dc.setBrush(MakeSolidBrush(kFire));
                 dc.drawEllipse(QRect(QPoint(xm - r, y - r), QPoint(xm + r - 1, y + r - 1)));
@@ -393,8 +465,8 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     const int t = top + H / 20;
     DrawBackground(dc, left, top, right, bottom);
 
-    const QFont titleFont = MakeFont({QStringLiteral("helvetica"), 2 * (H / 20) / 3, m / 6, 700, 0});
-    const QFont labelFont = MakeFont({QStringLiteral("helvetica"), (H / 20) / 2, m / 8, 400, 0});
+    const QFont titleFont = FireGraphFont(2 * (H / 20) / 3, m / 6, 700);
+    const QFont labelFont = FireGraphFont((H / 20) / 2, m / 8, 400);
     dc.setFont(titleFont);
     dc.setPen(QColor(Qt::black));
     // Its letters 2 pixels clear of the top panel's 100 % line at t.
@@ -468,9 +540,11 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
             DrawLeftTick(dc, MakePen(PS_SOLID, 1, kBlack), p.x1, y, m / 10, y - textH / 2 + labelAscent,
                          CFormat("%d", 20 * k));
         }
+        // Left out where the frame leaves it no room.
         const int labelW = TextExtent(dc, QStringLiteral("100")).width();
-        DrawAnchoredText(dc, p.x1 - m / 10 - labelW, (p.y1 + p.y2) / 2 - textH / 2, QStringLiteral("%"),
-                         TA_RIGHT | TA_TOP);
+        const QPoint percent(p.x1 - m / 10 - labelW, (p.y1 + p.y2) / 2 - textH / 2);
+        if (TextInkRect(labelFont, percent.x(), percent.y(), QStringLiteral("%"), TA_RIGHT | TA_TOP).left() >= left + 3)
+            DrawAnchoredText(dc, percent.x(), percent.y(), QStringLiteral("%"), TA_RIGHT | TA_TOP);
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
         dc.drawLine(p.x1, p.y1, p.x1, p.y2);
         dc.drawLine(p.x1, p.y2, p.x2, p.y2);
@@ -523,8 +597,7 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     site << CFormat("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(), s.m_endDate.GetMonth(),
                               s.m_endDate.GetDay())
          << CFormat("%d - %d", s.m_startDate.GetYear(), s.m_endDate.GetYear());
-    QFont smaller = labelFont;
-    smaller.setPixelSize(std::max(1, labelFont.pixelSize() * 4 / 5));
+    const QFont smaller = FireGraphSmaller(labelFont);
     for (const QString& line : site) {
         const LabelBoxes::Placed placed =
             boxes.Place({labelFont, smaller}, xSite, y, line, TA_CENTER | TA_TOP, left + 3, right - 4);
@@ -641,7 +714,9 @@ void CDPProbGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
                 const int days = cls.m_nObserved + cls.m_nObservedNon;
                 if (days <= 0)
                     continue;
-                const int x = l.x0 + int(cls.m_dMedian / l.V * l.X);
+                // Whole and 2 pixels clear of the frame's line at the
+                // axis's right end.
+                const int x = std::min(l.x0 + int(cls.m_dMedian / l.V * l.X), std::max(l.x0, l.right - 4 - r));
                 const int y = l.yBase - int(double(cls.m_nObserved) / days * l.D);
                 if (model == 0) {
                     dc.setBrush(MakeSolidBrush(kFire));

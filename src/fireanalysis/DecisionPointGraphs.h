@@ -2,16 +2,21 @@
 
 #include "output/GraphContext.h"
 
+#include <QSize>
+
 class DecisionPointClasses;
 class QPainter;
 
 // The three graphs of a decision points window, each drawn from its
-// rectangle alone (a printer page replaces it).
+// rectangle alone (a printer page replaces it). Each has a least size, at
+// which all its texts are drawn whole in the smallest letters; a window
+// scrolls below it, and a smaller drawing leaves out what has no room.
 
 // Class percentage bar chart: "Classes and Percent Days Based on ...".
 class CDPFormGraph
 {
 public:
+    static constexpr QSize kLeastSize{420, 380};
     const DecisionPointClasses* m_pDoc = nullptr; // not owned
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;
@@ -21,6 +26,7 @@ public:
 class CDPPcntGraph
 {
 public:
+    static constexpr QSize kLeastSize{470, 260};
     const DecisionPointClasses* m_pDoc = nullptr; // not owned
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;
@@ -31,6 +37,7 @@ public:
 class CDPProbGraph
 {
 public:
+    static constexpr QSize kLeastSize{470, 260};
     const DecisionPointClasses* m_pDoc = nullptr; // not owned
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;

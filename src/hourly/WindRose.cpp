@@ -32,6 +32,34 @@ int Trunc(double v)
     return static_cast<int>(v);
 }
 
+const QString kRoseFace = QStringLiteral("helvetica");
+
+QFont LargeRoseFont(int s)
+{
+    return MakeFont({kRoseFace, 25 * s, 10 * s, 400, 0});
+}
+QFont MediumRoseFont(int s)
+{
+    return MakeFont({kRoseFace, 20 * s, 8 * s, 400, 0});
+}
+QFont SmallRoseFont(int s)
+{
+    return MakeFont({kRoseFace, 15 * s, 6 * s, 400, 0});
+}
+
+QString DaysText(const WindRoseData& d)
+{
+    const int days = d.windowDays, complete = d.spareCount;
+    return CFormat("Days: %d of %d (%d%%)", complete, days, days > 0 ? Trunc(double(complete) / days * 100) : 0);
+}
+
+QString ObservationsText(const WindRoseData& d)
+{
+    const int days = d.windowDays, obs = d.roseRecords;
+    const int base = obs > days * 24 ? days * 48 : days * 24;
+    return CFormat("Observations: %d (%d%%)", obs, base > 0 ? Trunc(double(obs) / base * 100) : 0);
+}
+
 } // namespace
 
 RoseRingScale RoseRingScale::For(double m)
@@ -67,10 +95,7 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
     BeginGraphPainting(dc);
     dc.save();
     const QPen black = MakePen(PS_SOLID, s, 0), grey = MakePen(PS_SOLID, s, RGB(160, 160, 160));
-    const QString face = QStringLiteral("helvetica");
-    const QFont large = MakeFont({face, 25 * s, 10 * s, 400, 0});
-    const QFont medium = MakeFont({face, 20 * s, 8 * s, 400, 0});
-    const QFont small = MakeFont({face, 15 * s, 6 * s, 400, 0});
+    const QFont large = LargeRoseFont(s), medium = MediumRoseFont(s), small = SmallRoseFont(s);
     const QBrush white = MakeSolidBrush(RGB(255, 255, 255));
 
     dc.fillRect(0, 0, width, height, Qt::white);
@@ -135,6 +160,15 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
     // far as the window allows; ring labels then keep clear of both.
     LabelBoxes placed(2 * s);
     const QRect inside(1, 1, width - 2, height - 2);
+    // The legend, drawn last, is in the way too where it comes near the rose.
+    const int x0 = c + R + 15;
+    placed.Add(TextInkRect(medium, x0 + 42 * s, c + R - 93 * s, QStringLiteral("MPH"), centred));
+    for (int k = 1; k <= 9; ++k) {
+        const double hw = 0.5 + k * s;
+        const int y0 = c + R - 93 * s + 15 * s * (k - 1);
+        placed.Add(QRect(QPoint(Trunc(x0 - hw), y0), QPoint(Trunc(x0 + hw), y0 + 15 * s)).adjusted(-s, -s, s, s));
+        placed.Add(TextInkRect(small, x0 + 40 * s, y0 + 14 * s, QString::fromLatin1(kLegend[k]), centred));
+    }
     const auto free = [&](const QRect& box) {
         return inside.contains(box) && !placed.Overlap(box) && trace.Clear(box, s + 2);
     };
@@ -189,10 +223,9 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
     // A ring label in the way of a compass label, a bar or another ring
     // moves right, down along its ring so that it stays just above it. Where
     // one finds no room there, they all go just below their rings instead;
-    // where the rings lie too close for that too, a label is written smaller.
-    QFont smaller = small, smallest = small;
-    smaller.setPixelSize(std::max(1, small.pixelSize() * 4 / 5));
-    smallest.setPixelSize(std::max(1, small.pixelSize() * 2 / 3));
+    // where the rings lie too close for that too, a label is written
+    // smaller, down to a graph's smallest letters, and else left out.
+    const QFont smaller = MakeGraphFont(12 * s, 5 * s, 400), smallest = MakeGraphFont(10 * s, 5 * s, 400);
     struct RingLabel
     {
         QString text;
@@ -216,7 +249,7 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
                 const double dx = std::min(double(r), std::abs(double(x - c)));
                 return Trunc(c - std::sqrt(double(r) * r - dx * dx));
             };
-            RingLabel found{text, small, anchor, TextInkRect(small, anchor.x(), anchor.y(), text, centred)};
+            RingLabel found;
             bool ok = false;
             for (const QFont& f : {small, smaller, smallest}) {
                 const QRect box = TextInkRect(f, anchor.x(), anchor.y(), text, centred);
@@ -235,8 +268,10 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
                     break;
             }
             allFound = allFound && ok;
-            boxes.Add(found.box);
-            labels.push_back(found);
+            if (ok) {
+                boxes.Add(found.box);
+                labels.push_back(found);
+            }
         }
         return labels;
     };
@@ -255,7 +290,6 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
     }
     dc.setFont(small);
 
-    const int x0 = c + R + 15;
     dc.setPen(black);
     dc.setFont(medium);
     DrawAnchoredText(dc, x0 + 42 * s, c + R - 93 * s, QStringLiteral("MPH"), centred);
@@ -278,20 +312,54 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
     DrawAnchoredText(dc, 10 * s, 32 * s, d.hoursText, left);
     if (!d.windsText.isEmpty())
         DrawAnchoredText(dc, 10 * s, 49 * s, d.windsText, left);
-    const int days = d.windowDays, complete = d.spareCount, obs = d.roseRecords;
     // The days line ends near the outer circle: smaller where it would touch it.
-    const QString daysText = CFormat("Days: %d of %d (%d%%)", complete, days,
-                                     days > 0 ? Trunc(double(complete) / days * 100) : 0);
+    const QString daysText = DaysText(d);
     if (!trace.Clear(TextInkRect(small, 10 * s, c + R - 9 * s, daysText, left), 3 * s))
         dc.setFont(smaller);
     DrawAnchoredText(dc, 10 * s, c + R - 9 * s, daysText, left);
     dc.setFont(small);
-    const int base = obs > days * 24 ? days * 48 : days * 24;
-    DrawAnchoredText(dc, 10 * s, c + R + 8 * s,
-                     CFormat("Observations: %d (%d%%)", obs,
-                                       base > 0 ? Trunc(double(obs) / base * 100) : 0),
-                     left);
+    DrawAnchoredText(dc, 10 * s, c + R + 8 * s, ObservationsText(d), left);
     DrawAnchoredText(dc, 10 * s, c + R + 25 * s, d.yearsText, left);
     DrawAnchoredText(dc, 10 * s, c + R + 42 * s, d.filterText, left);
     dc.restore();
+}
+
+int WindRoseWidth(int height, const WindRoseData& d)
+{
+    // The geometry of a window at least as wide as it is high.
+    const RoseGeometry g = RoseGeometry::For(height, height);
+    const int s = g.s, R = g.radius, c = g.centre;
+    const int centred = TA_BASELINE | TA_CENTER, left = TA_BASELINE | TA_LEFT;
+    const QFont large = LargeRoseFont(s), medium = MediumRoseFont(s), small = SmallRoseFont(s);
+    // The east label, the legend and the texts down the left side.
+    int right = TextInkRect(large, c + R + 15 * s, c + 5 * s, QStringLiteral("E"), centred).right();
+    const int x0 = c + R + 15;
+    right = std::max(right, TextInkRect(medium, x0 + 42 * s, c + R - 93 * s, QStringLiteral("MPH"), centred).right());
+    for (int k = 1; k <= 9; ++k) {
+        right = std::max(right, TextInkRect(small, x0 + 40 * s, c + R - 79 * s + 15 * s * (k - 1),
+                                            QString::fromLatin1(kLegend[k]), centred)
+                                    .right());
+    }
+    for (const QString& text : {d.stationsText, d.hoursText, d.windsText, DaysText(d), ObservationsText(d),
+                                d.yearsText, d.filterText}) {
+        right = std::max(right, TextInkRect(small, 10 * s, 0, text, left).right());
+    }
+    // Clear of the window's edge.
+    return right + 2;
+}
+
+int WindRoseFittingHeight(int width, int height, const WindRoseData& d)
+{
+    if (height <= kRoseLeastHeight || WindRoseWidth(height, d) <= width)
+        return height;
+    // The widths grow with the height: the tallest that fits, by halving.
+    int fits = kRoseLeastHeight, tooHigh = height;
+    while (tooHigh - fits > 1) {
+        const int mid = fits + (tooHigh - fits) / 2;
+        if (WindRoseWidth(mid, d) <= width)
+            fits = mid;
+        else
+            tooHigh = mid;
+    }
+    return fits;
 }

@@ -25,3 +25,13 @@ struct RoseGeometry
 // Draws the rose of the data into the rectangle (left and top are 0 on
 // every device the program draws on).
 void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& data);
+
+// The smallest height a window draws a rose at: below it the window scrolls.
+inline constexpr int kRoseLeastHeight = 450;
+// The width a rose drawn this high needs to show its legend and every text
+// whole.
+int WindRoseWidth(int height, const WindRoseData& data);
+// The height to draw a rose at in a window of this size: the window's
+// height, or less where the window is too narrow for the legend and texts
+// of a rose that high, but not below kRoseLeastHeight.
+int WindRoseFittingHeight(int width, int height, const WindRoseData& data);

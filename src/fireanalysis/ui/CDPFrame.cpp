@@ -10,6 +10,7 @@
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/ui/DrawingScrollArea.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/PrintDialog.h"
 #include "shell/CVantrelApp.h"
@@ -174,18 +175,24 @@ bool CDPFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_wndSplitter = new ViewSplitter(Qt::Vertical);
     m_wndSplitter2 = new ViewSplitter(Qt::Horizontal);
     m_wndSplitter3 = new ViewSplitter(Qt::Vertical);
-    m_wndSplitter3->addWidget(m_pPcnt);
-    m_wndSplitter3->addWidget(m_pProb);
+    // Each graph scrolls where its pane is smaller than the graph's least
+    // size, so that its letters keep a readable size.
+    m_wndSplitter3->addWidget(new DrawingScrollArea(m_pPcnt, CDPPcntGraph::kLeastSize));
+    m_wndSplitter3->addWidget(new DrawingScrollArea(m_pProb, CDPProbGraph::kLeastSize));
     m_wndSplitter2->addWidget(m_wndSplitter3);
-    m_wndSplitter2->addWidget(m_pForm);
+    m_wndSplitter2->addWidget(new DrawingScrollArea(m_pForm, CDPFormGraph::kLeastSize));
     m_wndSplitter->addWidget(m_pReport);
     m_wndSplitter->addWidget(m_wndSplitter2);
     setWidget(m_wndSplitter);
     flat->deleteLater();
-    const int cx = 1000, cy = 760;
+    // Tall enough for the left graphs' least height under a third for the
+    // report; the columns share the width as their graphs' least widths do,
+    // so that a window as wide as both shows both whole.
+    const int cx = 1000, cy = 840;
     resize(cx, cy);
     m_wndSplitter->setSizes({cy / 3, 2 * (cy / 3)});
-    m_wndSplitter2->setSizes({cx / 2, cx / 2});
+    const int left = CDPPcntGraph::kLeastSize.width(), right = CDPFormGraph::kLeastSize.width();
+    m_wndSplitter2->setSizes({cx * left / (left + right), cx * right / (left + right)});
     m_wndSplitter3->setSizes({cy / 3, cy / 3});
     for (QSplitter* s : {m_wndSplitter, m_wndSplitter2, m_wndSplitter3})
         s->setChildrenCollapsible(false);

@@ -4,6 +4,7 @@
 #include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/DrawingScrollArea.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WinApp.h"
 #include "shell/CVantrelApp.h"
@@ -55,10 +56,16 @@ CWindRoseView::CWindRoseView()
         const CMainFrame* main = CMainFrame::Get();
         ui.Enable(main && main->CanOpenGraphOptions());
     });
-    setMinimumSize(200, 200);
     // The saved image's proportions (800 x 600), large enough for the rose,
     // its legend to the right and the texts below.
     SetDrawingSize(QSize(640, 480));
+}
+
+void CWindRoseView::OnInitialUpdate()
+{
+    View::OnInitialUpdate();
+    if (const WindRoseData* data = Data())
+        setMinimumSize(WindRoseWidth(kRoseLeastHeight, *data), kRoseLeastHeight);
 }
 
 const WindRoseData* CWindRoseView::Data() const
@@ -70,8 +77,12 @@ const WindRoseData* CWindRoseView::Data() const
 void CWindRoseView::OnDraw(QPainter& dc)
 {
     const QRect r = rect().normalized();
-    if (const WindRoseData* data = Data(); data && !r.isEmpty())
-        DrawWindRose(dc, r.width(), r.height(), *data);
+    const WindRoseData* data = Data();
+    if (!data || r.isEmpty())
+        return;
+    // A window too narrow for a rose its height draws a shorter one.
+    dc.fillRect(r, Qt::white);
+    DrawWindRose(dc, r.width(), WindRoseFittingHeight(r.width(), r.height(), *data), *data);
 }
 
 QImage CWindRoseView::RoseImage(int width, int height) const
@@ -108,6 +119,17 @@ void CWindRoseView::OnFilePrint()
 CWindRoseFrame::CWindRoseFrame()
 {
     InstallRoseMenu();
+}
+
+bool CWindRoseFrame::OnCreateClient(Document* doc, DocTemplate* docTemplate)
+{
+    if (!ChildFrame::OnCreateClient(doc, docTemplate))
+        return false;
+    View* view = GetActiveView();
+    // The view leaves the frame for a scroll area, which the frame then holds.
+    setWidget(nullptr);
+    setWidget(new DrawingScrollArea(view, QSize(kRoseLeastHeight, kRoseLeastHeight)));
+    return true;
 }
 
 std::unique_ptr<DocTemplate> MakeWindRoseTemplate()

@@ -27,6 +27,8 @@ class CWindRoseView : public View
 public:
     CWindRoseView();
 
+    // The least size of the rose's texts once the document is filled.
+    void OnInitialUpdate() override;
     void OnDraw(QPainter& dc) override;
     void OnFileSaveAs();
     void OnFilePrint();
@@ -37,12 +39,15 @@ private:
     const WindRoseData* Data() const;
 };
 
+// The rose scrolls where the window is smaller than the least rose.
 class CWindRoseFrame : public ChildFrame
 {
     Q_OBJECT
 
 public:
     CWindRoseFrame();
+
+    bool OnCreateClient(Document* doc, DocTemplate* docTemplate) override;
 };
 
 // The "WindRose" template (333).

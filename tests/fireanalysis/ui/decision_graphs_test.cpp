@@ -14,9 +14,11 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <numeric>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,9 +42,50 @@ CFireStats Hundred(int varId)
     return s;
 }
 
-std::vector<int> Counts(const int* counts, int n)
+// Hundred with multiple fire days, a model name and the three models
+// fitted, each with three classes up to the largest value.
+CFireStats Fitted()
 {
-    return std::vector<int>(counts, counts + n);
+    CFireStats s = Hundred(13);
+    s.m_pMultiFireDays = {20, 30, 70, 80};
+    s.m_strModel = "7G1PE2";
+    for (int m = 0; m < 3; ++m) {
+        s.m_nFitStatus[m] = 0;
+        s.m_dCoef[m][0] = -5.0 - m;
+        s.m_dCoef[m][1] = 0.05;
+        s.m_nClasses[m] = 3;
+        s.m_pClasses[m].resize(3);
+        for (int k = 0; k < 3; ++k) {
+            s.m_pClasses[m][size_t(k)].m_nObserved = k + 1;
+            s.m_pClasses[m][size_t(k)].m_nObservedNon = 6;
+            s.m_pClasses[m][size_t(k)].m_dMedian = 20.0 + 40.0 * k;
+        }
+    }
+    return s;
+}
+
+// The texts a drawing of the size writes, sorted, and its faults: texts
+// outside it, over one another or a line, or in letters too small.
+struct Written
+{
+    QStringList texts;
+    std::string faults;
+};
+Written DrawnAt(const dptest::WindowDraw& draw, QSize size)
+{
+    const QRect window(kLayoutOrigin, size);
+    LineRecordingDevice device(size + QSize(14, 10));
+    TextRecorder recorder;
+    {
+        QPainter dc(&device);
+        draw(dc, window);
+    }
+    Written written;
+    for (const DrawnText& t : recorder.m_texts)
+        written.texts << t.text;
+    written.texts.sort();
+    written.faults = LayoutFaults(recorder.m_texts, device.m_lines, window) + SmallTextFaults(recorder.m_texts);
+    return written;
 }
 
 } // namespace
@@ -483,7 +526,9 @@ TEST(DecisionPointGraphs, LastClassNumberStandsBesideItsOwnLine)
 // The legends of the percentile and probability graphs keep their rows
 // apart and off the frame, also where the pane is too short for four rows
 // of the small face: at the saved image's size and at the panes' sizes,
-// opened and maximised.
+// opened and maximised. Below the graphs' least size a legend with no room
+// even for two columns of the smallest letters is left out, never drawn
+// over the texts beside it.
 TEST(DecisionPointGraphs, LegendRowsKeepApartAndOffTheFrame)
 {
     CFireStats s = Hundred(13);
@@ -506,8 +551,131 @@ TEST(DecisionPointGraphs, LegendRowsKeepApartAndOffTheFrame)
                            QSize(440, 160)}) {
             const std::string where = std::string(g.name) + ", " + std::to_string(size.width()) + " x " +
                                       std::to_string(size.height());
-            EXPECT_EQ(dptest::LegendFaults(g.draw, size), "") << where;
+            if (size.expandedTo(CDPPcntGraph::kLeastSize) == size) {
+                EXPECT_EQ(dptest::LegendFaults(g.draw, size), "") << where;
+            }
             EXPECT_EQ(DrawFaultsInEachFace(g.draw, size), "") << where;
+        }
+    }
+}
+
+// From its least size up each graph writes every text it writes in a large
+// window, whole, apart and clear of its lines, in letters no smaller than a
+// graph's smallest; below it, what has no room is left out, never crowded
+// onto another text or a line nor written smaller. In both faces.
+TEST(FireAnalysisGraphSizes, EveryTextFromTheLeastSizeUpNoneCrowdedBelow)
+{
+    CFireStats s = Fitted();
+    DecisionPointClasses d = dptest::DefaultClasses(&s);
+    CDPFormGraph form;
+    form.m_pDoc = &d;
+    const dptest::PercentileAndProbability lines(d);
+    CFireStatGraph fireStat;
+    fireStat.m_pStats = &s;
+    // Sizes off the least one: wider, taller, or below it (negative).
+    const std::vector<QSize> lineOffsets = {{0, 0},    {13, 0},    {0, 7},     {0, 21},    {0, 45},
+                                            {170, 240}, {-30, -40}, {-170, 0}, {130, -90}};
+    const struct
+    {
+        const char* name;
+        dptest::WindowDraw draw;
+        QSize least;
+        std::vector<QSize> offsets;
+    } graphs[] = {
+        {"class percentages", dptest::InWindow(form), CDPFormGraph::kLeastSize, {{0, 0}, {13, 0}, {0, 21}, {60, 260}}},
+        {"percentiles", lines.draws[0], CDPPcntGraph::kLeastSize, lineOffsets},
+        {"probabilities", lines.draws[1], CDPProbGraph::kLeastSize, lineOffsets},
+        {"fire probability", dptest::InWindow(fireStat), CFireStatGraph::kLeastSize, lineOffsets},
+    };
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const auto& g : graphs) {
+            const QStringList all = DrawnAt(g.draw, QSize(1400, 1000)).texts;
+            for (const QSize offset : g.offsets) {
+                const QSize size = g.least + offset;
+                const std::string where = std::string(face) + ", " + g.name + ", " + std::to_string(size.width()) +
+                                          " x " + std::to_string(size.height());
+                const Written written = DrawnAt(g.draw, size);
+                EXPECT_EQ(written.faults, "") << where;
+                if (offset.width() >= 0 && offset.height() >= 0) {
+                    QStringList missing = all;
+                    for (const QString& text : written.texts)
+                        missing.removeOne(text);
+                    EXPECT_EQ(missing.join(QStringLiteral(" | ")).toStdString(), "") << where;
+                }
+            }
+        }
+    }
+}
+
+// A class marker at the largest value stands whole at the value axis's
+// end, clear of the frame's line, at every width: the square of the
+// large-fire days, the diamond of the multiple-fire days, the disc of the
+// fire days; in the fire probability graph (a 2-pixel frame) and the
+// decision points' (a 1-pixel frame).
+TEST(ProbabilityGraphs, MarkersAtTheAxisEndStayWhole)
+{
+    const struct
+    {
+        const char* name;
+        QRgb colour; // of its outline, the disc's of its fill
+    } markers[] = {{"disc", qRgb(0, 200, 200)}, {"square", qRgb(200, 0, 200)}, {"diamond", qRgb(200, 0, 0)}};
+    for (int m = 0; m < 3; ++m) {
+        // The model's curve low at the right, its one class half fire days
+        // at 100; no other model.
+        CFireStats s = Hundred(13);
+        s.m_nFitStatus[m] = 0;
+        s.m_dCoef[m][0] = -8;
+        s.m_dCoef[m][1] = 0.01;
+        s.m_nClasses[m] = 1;
+        s.m_pClasses[m] = {CFitClass{}};
+        s.m_pClasses[m][0].m_nObserved = 1;
+        s.m_pClasses[m][0].m_nObservedNon = 1;
+        s.m_pClasses[m][0].m_dMedian = 100;
+        CFireStatGraph fireStat;
+        fireStat.m_pStats = &s;
+        const DecisionPointClasses d = dptest::DefaultClasses(&s);
+        CDPProbGraph decision;
+        decision.m_pDoc = &d;
+        const struct
+        {
+            const char* name;
+            std::function<void(QPainter&, int, int)> draw;
+            int frame; // width of its line
+        } graphs[] = {
+            {"fire probability", [&](QPainter& dc, int w, int h) { fireStat.DrawGraph(dc, 0, 0, w, h); }, 2},
+            {"decision probability", [&](QPainter& dc, int w, int h) { decision.DrawGraph(dc, 0, 0, w, h); }, 1},
+        };
+        for (const auto& g : graphs) {
+            for (const int width : {400, 500, 640, 801, 1000}) {
+                const int height = width * 3 / 4;
+                QImage image(width, height, QImage::Format_RGB32);
+                image.fill(Qt::gray);
+                {
+                    QPainter dc(&image);
+                    g.draw(dc, width, height);
+                }
+                // Half way up the plot.
+                const int yT = height / 10, yB = height - 2 * (height / 10);
+                const int y = yB - (yB - yT) / 2;
+                const int r = std::max(2, width / 200);
+                QRect ink;
+                for (int row = y - r - 3; row <= y + r + 3; ++row) {
+                    for (int x = width * 8 / 10; x < width; ++x) {
+                        if (image.pixel(x, row) == markers[m].colour)
+                            ink |= QRect(x, row, 1, 1);
+                    }
+                }
+                const std::string where =
+                    std::string(g.name) + ", " + markers[m].name + ", " + std::to_string(width) + " wide";
+                ASSERT_FALSE(ink.isEmpty()) << where;
+                // Whole: as wide as it is high; 2 clear pixels inside the
+                // frame's line.
+                EXPECT_GE(ink.width(), ink.height() - 1) << where;
+                EXPECT_GE(ink.height(), 2 * r - 1) << where;
+                EXPECT_LE(ink.right(), width - 1 - g.frame - 2) << where;
+            }
         }
     }
 }

@@ -45,14 +45,16 @@ protected:
         return dptest::OpenWindow(dptest::Stats("452701", "Saddle Mountain      Model: \n"));
     }
 
-    // The three graphs on the screen.
+    // The three graphs on the screen: what their panes show of them.
     static QRect GraphsOnScreen(CDPFrame* frame)
     {
         QRect graphs;
         for (QWidget* w : {static_cast<QWidget*>(frame->GetPcntView()),
                            static_cast<QWidget*>(frame->GetProbView()),
-                           static_cast<QWidget*>(frame->GetFormView())})
-            graphs |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+                           static_cast<QWidget*>(frame->GetFormView())}) {
+            const QRect shown = w->visibleRegion().boundingRect();
+            graphs |= QRect(w->mapToGlobal(shown.topLeft()), shown.size());
+        }
         return graphs;
     }
 

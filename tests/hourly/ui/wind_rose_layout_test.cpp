@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -192,6 +193,51 @@ TEST(WindRoseLayout, OuterCircleIsTheLastRingAndHoldsEveryArm)
                         EXPECT_LE(t.text.trimmed().chopped(1).toInt(), QString::fromLatin1(c.lastLabel).chopped(1).toInt())
                             << t.text.toStdString() << ", " << where;
                     }
+                }
+            }
+        }
+    }
+}
+
+// From the least size a window draws a rose at, every text is written
+// whole inside the window, apart from the others and the lines, in letters
+// no smaller than a graph's smallest: the legend, the counts, the years and
+// the annual filter below the rose included. A window too narrow for a rose
+// its height draws a shorter one that fits. Up to ten rings, in both faces.
+TEST(WindRoseLayout, EveryTextInsideFromTheLeastSize)
+{
+    WindRoseData d;
+    windrosetest::SetArms(d, 29.3 / 9, 0.4);
+    windrosetest::SetYearRoundTexts(d);
+    d.windsText = "Winds: Ave.";
+    const QStringList wanted = {"N",         "E",         "S",          "W",         "MPH",
+                                "  1 -  4",  "  47 +",    "calm",       d.stationsText, d.hoursText,
+                                d.windsText, "Days: 347 of 347 (100%)", "Observations: 8328 (100%)",
+                                d.yearsText, d.filterText};
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        const int least = WindRoseWidth(kRoseLeastHeight, d);
+        for (double largest : {36.0, 60.0}) {
+            d.largestDirectionTotal = largest;
+            for (QSize size : {QSize(least, kRoseLeastHeight), QSize(600, kRoseLeastHeight), QSize(least, 900),
+                               QSize(1600, 1000)}) {
+                const std::string where = std::string(face) + ", " + std::to_string(largest) + " %, " +
+                                          std::to_string(size.width()) + " x " + std::to_string(size.height());
+                const int height = WindRoseFittingHeight(size.width(), size.height(), d);
+                EXPECT_GE(height, kRoseLeastHeight) << where;
+                LineRecordingDevice device(size);
+                TextRecorder recorder;
+                {
+                    QPainter dc(&device);
+                    DrawWindRose(dc, size.width(), height, d);
+                }
+                EXPECT_EQ(LayoutFaults(recorder.m_texts, device.m_lines, QRect(QPoint(0, 0), size)) +
+                              SmallTextFaults(recorder.m_texts),
+                          "")
+                    << where;
+                for (const QString& text : wanted) {
+                    EXPECT_NE(recorder.Find(text), nullptr) << text.toStdString() << ", " << where;
                 }
             }
         }
