@@ -443,7 +443,7 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
     }
 
     // Under the axis labels: the legend at the left with its boxes, the
-    // variable's name, the fire options and the stamp, in that order of
+    // fire options, the variable's name and the stamp, in that order of
     // need.
     const QStringList legend = {"Multi Fire Days", "Large Fire Days", "Fire Days", "All Days"};
     QStringList options;
@@ -480,9 +480,13 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         DrawRectangle(dc, boxX, y, boxX + boxW, y + l.textH);
         l.boxes.Add(box);
     }
-    DrawVariableName(dc, l, rows);
+    // The fire options, which say what was counted, before the variable's
+    // name: the name can move to another row, or a smaller face.
     if (s) {
         DrawColumn(dc, l, SecondColumn(l, legendRight), rows, options);
+    }
+    DrawVariableName(dc, l, rows);
+    if (s) {
         DrawStamp(dc, l, *s, rows);
     }
     dc.restore();
@@ -629,7 +633,7 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         patterned(s.m_pMultiFireDays, multiPattern, kMultiColour);
 
         // Under the axis labels: the legend at the left with its sample
-        // lines, the variable's name, the fire options and the stamp, in
+        // lines, the fire options, the variable's name and the stamp, in
         // that order of need.
         const QStringList legend = {"Multi Fire Day", "Large Fire Day", "Fire Day", "All Days"};
         const QStringList options = {CFormat("Multi = %d+", s.m_nMFDFires), CFormat("Large = %d+", s.m_nLFAcres),
@@ -665,8 +669,8 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
             }
             l.boxes.Add(sample);
         }
-        DrawVariableName(dc, l, rows);
         DrawColumn(dc, l, SecondColumn(l, legendRight), rows, options);
+        DrawVariableName(dc, l, rows);
         DrawStamp(dc, l, s, rows);
     } else {
         DrawVariableName(dc, l, {});
