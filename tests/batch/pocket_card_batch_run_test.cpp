@@ -1,4 +1,5 @@
 #include "shell/ShellFixture.h"
+#include "climatology/ClimReportFrame.h"
 
 #include "batch/BatchReportOutputs.h"
 #include "batch/ui/BatchWindows.h"
@@ -14,6 +15,8 @@
 #include "shell/ui/MainViewHooks.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
@@ -21,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 
 #include <functional>
@@ -173,6 +177,13 @@ double Inked(const QImage& image, const QRect& band)
 
 TEST_F(PocketCardBatchTest, AutoSaveWritesTheCardAsAnImageOfTheChosenSize)
 {
+    // The card's stamp carries the minute: both runs get the same one.
+    const ReportClock clock = SetReportClock([] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); });
+    struct ClockBack
+    {
+        ReportClock clock;
+        ~ClockBack() { SetReportClock(clock); }
+    } back{clock};
     const int run = SaveCardRun();
     RunFromManagement("1478");
 
