@@ -3,7 +3,8 @@ JOBS ?= $(shell nproc)
 # WERROR=ON fails the build on a compiler warning (CI sets it).
 WERROR ?= OFF
 # make sanitize: the whole suite under ASan (leaks included) and UBSan, built
-# with clang apart.
+# with clang apart; a compiler warning fails it, so clang holds the tree to
+# the same warning-free build as GCC.
 SANITIZE_DIR ?= build-sanitize
 # make fuzz: each harness runs this many seconds.
 FUZZ_DIR ?= build-fuzz
@@ -36,7 +37,7 @@ bench: build
 sanitize:
 	@tools/install-deps --clang
 	@CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DVANTREL_SANITIZE=ON >/dev/null
+	  -DVANTREL_SANITIZE=ON -DVANTREL_WERROR=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -3,6 +3,7 @@
 #include "platform/file/LeftoverSweep.h"
 #include "platform/file/TemporaryNames.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,21 +17,31 @@ std::string LeftoverFolderBytes(const QString& folder)
     return QFile::encodeName(folder).toStdString();
 }
 
-QString LeftoverTemplate(const QString& folder, TemporaryKind kind)
+LeftoverTemplate LeftoverTemplateIn(const QString& folder, TemporaryKind kind)
 {
-    return QFile::decodeName(QByteArray::fromStdString(MakeTemporaryTemplate(LeftoverFolderBytes(folder), kind)));
+    return LeftoverTemplate(MakeTemporaryTemplate(LeftoverFolderBytes(folder), kind));
 }
 
 } // namespace
 
-QString CompactCopyTemplate(const QString& target)
+QString LeftoverTemplate::Pattern() const
 {
-    return LeftoverTemplate(QFileInfo(target).absolutePath(), TemporaryKind::Compact);
+    return QFile::decodeName(QByteArray::fromStdString(m_name.Path()));
 }
 
-QString StagingFolderTemplate(const QString& folder)
+void LeftoverTemplate::Made(const QString& name)
 {
-    return LeftoverTemplate(QDir(folder).absolutePath(), TemporaryKind::Staging);
+    m_name.Made(QFile::encodeName(name).toStdString());
+}
+
+LeftoverTemplate CompactCopyTemplate(const QString& target)
+{
+    return LeftoverTemplateIn(QFileInfo(target).absolutePath(), TemporaryKind::Compact);
+}
+
+LeftoverTemplate StagingFolderTemplate(const QString& folder)
+{
+    return LeftoverTemplateIn(QDir(folder).absolutePath(), TemporaryKind::Staging);
 }
 
 void RemoveLeftovers(const QString& folder)

@@ -56,12 +56,13 @@ bool ReserveBeside(const QString& target, QString& reserved, QString* pError)
 {
     const QFileInfo info(target);
     RemoveLeftovers(info.absolutePath());
-    const QString name = CompactCopyTemplate(info.absoluteFilePath());
-    QTemporaryFile file(name);
+    LeftoverTemplate name = CompactCopyTemplate(info.absoluteFilePath());
+    QTemporaryFile file(name.Pattern());
     file.setAutoRemove(false);
     const bool made = file.open();
     // The copy keeps its folder's marker while it stands.
-    GiveBackTemporaryName(QFile::encodeName(made ? file.fileName() : name).toStdString());
+    if (made)
+        name.Made(file.fileName());
     if (!made)
         return Fail(pError,
                     QStringLiteral("Could not create a file in %1:\n%2")

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "exchange/Fw13Record.h"
 #include "exchange/HourlyMerge.h"
-#include "exchange/WxImportRows.h"
-#include "platform/time/DateTime.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,28 +47,6 @@ struct Fw13Counts : MergeCounts
 // mark, is 16-bit: one column per code unit. Other text is 8-bit, one column
 // per byte. LF and CR LF end lines alike; a last line without a break counts.
 QStringList SplitImportLines(const QByteArray& bytes);
-
-// The precipitation code (column 63, 1 to 4) of the first record that
-// gives one; 0 when none does.
-int FindPrecipCode(const QStringList& lines);
-
-// One line read as an FW13/FW9 record.
-struct Fw13Record
-{
-    enum Kind { Staged, NonWeather, Forecast, OtherWeather, Rejected };
-    Kind kind = NonWeather;
-    bool bRaws = false;     // a type R record, counted before the other checks
-    bool bBadDate = false;  // rejected for its date
-    bool bListed = false;   // its station id passed the date checks
-    QString stationID;
-    QString logLine;        // the rejection's log text
-    WxRowValues row;
-};
-
-// Reads one line. fileCode is the file's precipitation code, fixed by the
-// first record that reaches the code check when it is not positive.
-Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode,
-                         const DateTime& now, bool bEnableFuture);
 
 // Imports one FW13 or FW9 file: stages its records, resolves its stations
 // and merges them into WXObs, each station in a transaction of its own.

@@ -303,7 +303,7 @@ void CFireStats::ReadStations(CVantrelSet* workingSet)
     if (!workingSet || !m_pDatabase)
         return;
     const QString key = workingSet->m_SIGStation;
-    auto openStation = [this](CSIGStationSet& station, const QString& id) {
+    auto openStation = [](CSIGStationSet& station, const QString& id) {
         station.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(id);
         station.Open();
     };

@@ -17,6 +17,9 @@ CTARVEX_API StateFileReporter SetStateFileReporter(StateFileReporter reporter);
 // program's state files, and its temporaries, stay, and so do those a
 // forked child's parent saved. Until then a load of such a path reads the
 // file this process saved, whatever another program put at the name since.
+// The folder's marker, held since the first state saved there, goes with
+// the last of them: the project's close gives back all the library holds
+// there.
 CTARVEX_API void RemoveSavedStateFiles(const char* folder);
 // The same for the one state file at path.
 CTARVEX_API void RemoveSavedStateFile(const char* path);

@@ -36,7 +36,7 @@ EventCriterion Row(const char* name, int var, int category, int op, double value
 class Locator
 {
 public:
-    explicit Locator(ReportProject& p) : m_p(p)
+    explicit Locator(ReportProject&)
     {
         m_old = SetEventLocatorWindowHook([this](const EventLocatorWindowData& d) {
             m_data = d;
@@ -63,7 +63,6 @@ public:
     int m_opened = 0;
 
 private:
-    ReportProject& m_p;
     EventLocatorWindowHook m_old;
 };
 

@@ -432,10 +432,12 @@ TEST(Leftovers, TemplatesMakeNamesThatAreRemovedOnceTheirProcessEnded)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString project = dir.filePath("ridge.vtdb");
-    QTemporaryFile copy(CompactCopyTemplate(project));
+    const LeftoverTemplate copyName = CompactCopyTemplate(project);
+    QTemporaryFile copy(copyName.Pattern());
     copy.setAutoRemove(false);
     ASSERT_TRUE(copy.open());
-    QTemporaryDir staging(StagingFolderTemplate(dir.path()));
+    const LeftoverTemplate stagingName = StagingFolderTemplate(dir.path());
+    QTemporaryDir staging(stagingName.Pattern());
     staging.setAutoRemove(false);
     ASSERT_TRUE(staging.isValid());
     RemoveLeftovers(dir.path()); // ours, while we run

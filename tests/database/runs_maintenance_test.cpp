@@ -262,7 +262,7 @@ TEST_F(RunsMaintenance, ClosingDeletesOnlyTheStateFilesThisProgramSavedInTheProj
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // The state a running program is saving (this test's parent runs).
     const QString saving =
-        QFileInfo(QString::fromStdString(MakeTemporaryName(project.path().toStdString(), TemporaryKind::State)))
+        QFileInfo(QString::fromStdString(MakeTemporaryName(project.path().toStdString(), TemporaryKind::State).Path()))
             .fileName()
             .replace(QStringLiteral("-%1-").arg(::getpid()), QStringLiteral("-%1-").arg(::getppid()));
     {

@@ -132,7 +132,8 @@ TEST(RatingObject, CopiesOwnTheirBlocks)
     a.iSetMoistures(1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0);
     EXPECT_DOUBLE_EQ(b.State()->m_dMC10, 5);
     EXPECT_DOUBLE_EQ(c.State()->m_dMC10, 5);
-    c = c;  // self-assignment keeps the block
+    CTarvex& same = c;
+    c = same;  // self-assignment keeps the block
     EXPECT_DOUBLE_EQ(c.State()->m_dMC10, 5);
 }
 

@@ -134,50 +134,10 @@ protected:
         }
         return {};
     }
-    // Runs check in a process of its own; what it found wrong, or "".
-    static std::string InChild(const std::function<std::string()>& check)
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return std::string("no pipe to a child: ") + std::strerror(errno);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            const std::string fault = check();
-            for (size_t at = 0; at < fault.size();) {
-                const ssize_t n = ::write(fds[1], fault.data() + at, fault.size() - at);
-                if (n <= 0)
-                    break;
-                at += size_t(n);
-            }
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        std::string fault;
-        char buffer[512];
-        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-            if (n < 0 && errno != EINTR)
-                break;
-            if (n > 0)
-                fault.append(buffer, size_t(n));
-        }
-        ::close(fds[0]);
-        int status = 0;
-        if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return fault + " (the child process did not end normally)";
-        return fault;
-    }
+    static std::string InChild(const std::function<std::string()>& check) { return statefiletest::InChild(check); }
     // Lowers this process's limit of descriptors to kLowLimit; what went
     // wrong, or "".
-    static std::string LowerDescriptorLimit()
-    {
-        struct rlimit limit {};
-        ::getrlimit(RLIMIT_NOFILE, &limit);
-        limit.rlim_cur = kLowLimit;
-        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
-            return std::string("the limit of descriptors could not be lowered: ") + std::strerror(errno);
-        return {};
-    }
+    static std::string LowerDescriptorLimit() { return statefiletest::LowerDescriptorLimit(kLowLimit); }
     // How many descriptors of this process have one of files open.
     static size_t DescriptorsOn(const std::vector<fs::path>& files)
     {

@@ -1,4 +1,5 @@
 #include "rating/CTarvex.h"
+#include "rating/RatingState.h"
 #include "rating/StateFileReport.h"
 #include "state_file_fixture.h"
 
@@ -34,6 +35,16 @@ protected:
         EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
         return p;
     }
+
+    // What the pipe's reader has waiting (read once), and closes it.
+    static std::string ReadAndClose(int reader)
+    {
+        std::string got(65536, '\0');
+        const ssize_t n = ::read(reader, got.data(), got.size());
+        ::close(reader);
+        got.resize(n > 0 ? size_t(n) : 0);
+        return got;
+    }
 };
 
 // A pipe at the name is neither read nor waited for: a load fails at once
@@ -60,13 +71,40 @@ TEST_F(StateTargets, APipeIsWrittenInPlaceWithoutWaiting)
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     EXPECT_EQ(t.SaveState(pipe.c_str()), 0);
-    std::string got(65536, '\0');
-    const ssize_t n = ::read(reader, got.data(), got.size());
-    ::close(reader);
-    ASSERT_GT(n, 0);
-    got.resize(size_t(n));
+    const std::string got = ReadAndClose(reader);
     EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 86);
     EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// A pipe that took the name of a state this process saved is written in
+// place: the new state goes through it, and a load never gives the older
+// state saved there.
+TEST_F(StateTargets, APipeAtASavedStatesNameGetsTheNewStateAndTheOlderIsNotRead)
+{
+    const std::string p = Path("042401.nfd");
+    CTarvex older;
+    older.State()->m_nKBDI = 111;
+    ASSERT_EQ(older.SaveState(p.c_str()), 0);
+    ASSERT_EQ(::unlink(p.c_str()), 0);
+    MakePipe("042401.nfd");
+    const int reader = ::open(p.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    CTarvex newer;
+    newer.State()->m_nKBDI = 222;
+    EXPECT_EQ(newer.SaveState(p.c_str()), 0);
+    const std::string got = ReadAndClose(reader);
+    ASSERT_FALSE(got.empty());
+    const std::string copy = Path("through-the-pipe.nfd");
+    std::ofstream(copy) << got;
+    CTarvex passed;
+    ASSERT_EQ(passed.LoadState(copy.c_str()), 1);
+    EXPECT_EQ(passed.State()->m_nKBDI, 222);
+
+    CTarvex loaded;
+    EXPECT_EQ(loaded.LoadState(p.c_str()), -1);
+    EXPECT_NE(loaded.State()->m_nKBDI, 111);
+    EXPECT_TRUE(fs::is_fifo(p));
 }
 
 // A state that cannot be saved is reported once, with its path and the

@@ -31,7 +31,7 @@ QString g_folder;
 // pass its identity to another while the name is held.
 struct HeldName
 {
-    std::string claim; // empty without a claim file
+    TemporaryNameHold claim; // empty without a claim file
     int pin = -1;
     pid_t owner = 0;
 };
@@ -57,15 +57,13 @@ QByteArray ReportFolderBytes(const QString& folder)
 
 // Removes a claim file while it is still the one fd holds, lets go of the
 // descriptor, and gives the claim's name back.
-void DropClaim(std::string& claim, int& fd)
+void DropClaim(TemporaryNameHold& claim, int& fd)
 {
-    if (!claim.empty() && PathIsHeldFile(claim.c_str(), fd))
-        ::unlink(claim.c_str());
+    if (!claim.Empty() && PathIsHeldFile(claim.Path().c_str(), fd))
+        ::unlink(claim.Path().c_str());
     if (fd >= 0)
         ::close(fd);
-    if (!claim.empty())
-        GiveBackTemporaryName(claim);
-    claim.clear();
+    claim = TemporaryNameHold();
     fd = -1;
 }
 
@@ -75,7 +73,7 @@ void DropClaim(std::string& claim, int& fd)
 void LetGo(HeldName& held)
 {
     if (held.owner != ::getpid())
-        held.claim.clear();
+        held.claim = TemporaryNameHold();
     DropClaim(held.claim, held.pin);
 }
 
@@ -85,7 +83,7 @@ bool StillClaimed(const QByteArray& path, const HeldName& held)
 {
     if (held.owner != ::getpid())
         return false;
-    if (!held.claim.empty() && !PathIsHeldFile(held.claim.c_str(), held.pin))
+    if (!held.claim.Empty() && !PathIsHeldFile(held.claim.Path().c_str(), held.pin))
         return false;
     return PathIsHeldFile(path.constData(), held.pin);
 }
@@ -106,15 +104,14 @@ void DropSpentClaims()
 
 // A new empty claim file in dir, held open; its path and descriptor, or an
 // empty path with errno set.
-std::string NewClaim(const QByteArray& dir, int* fd)
+TemporaryNameHold NewClaim(const QByteArray& dir, int* fd)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string claim = MakeTemporaryName(dir.toStdString(), TemporaryKind::Claim);
-        *fd = ::open(claim.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        TemporaryNameHold claim = MakeTemporaryName(dir.toStdString(), TemporaryKind::Claim);
+        *fd = ::open(claim.Path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (*fd >= 0)
             return claim;
         const int error = errno;
-        GiveBackTemporaryName(claim);
         if (error != EEXIST) {
             errno = error;
             return {};
@@ -134,15 +131,15 @@ bool NoLinksHere(int error)
 
 // Takes path for this process: 1 taken, 0 already there, -1 failed. The
 // claim (and its descriptor) pass to *held when it is linked.
-int TakeName(const QByteArray& path, std::string& claim, int& claimFd, HeldName* held)
+int TakeName(const QByteArray& path, TemporaryNameHold& claim, int& claimFd, HeldName* held)
 {
-    if (!claim.empty()) {
-        const int error = Link(claim.c_str(), path.constData()) == 0 ? 0 : errno;
+    if (!claim.Empty()) {
+        const int error = Link(claim.Path().c_str(), path.constData()) == 0 ? 0 : errno;
         // Over NFS a link retried after a lost answer says EEXIST although
         // it was made: the name is ours when it is the claim's file.
         if (error == 0 || (error == EEXIST && PathIsHeldFile(path.constData(), claimFd))) {
-            *held = HeldName{claim, claimFd, ::getpid()};
-            claim.clear();
+            *held = HeldName{std::move(claim), claimFd, ::getpid()};
+            claim = TemporaryNameHold();
             claimFd = -1;
             return 1;
         }
@@ -156,7 +153,7 @@ int TakeName(const QByteArray& path, std::string& claim, int& claimFd, HeldName*
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0)
         return errno == EEXIST ? 0 : -1;
-    *held = HeldName{std::string(), fd, ::getpid()};
+    *held = HeldName{TemporaryNameHold(), fd, ::getpid()};
     return 1;
 }
 
@@ -186,7 +183,7 @@ char* GetTempReportFileName(const QString& folder)
     // Without a claim (a path too long for its name) the name itself is
     // made exclusively, as where the file system has no links.
     int claimFd = -1;
-    std::string claim = NewClaim(dir, &claimFd);
+    TemporaryNameHold claim = NewClaim(dir, &claimFd);
     for (int counter = 0; counter < INT_MAX; ++counter) {
         const QByteArray path = dir + QByteArray::fromStdString(ReportFileName(counter));
         HeldName held;
@@ -202,7 +199,7 @@ char* GetTempReportFileName(const QString& folder)
             LetGo(held);
             break;
         }
-        g_held[path] = held;
+        g_held[path] = std::move(held);
         return copy;
     }
     DropClaim(claim, claimFd);

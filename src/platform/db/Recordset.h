@@ -227,9 +227,10 @@ private:
 #define VTL_FIELD_DEFAULT_(kind, member, column, def) SetFieldDefault(member, def);
 #define VTL_FIELD_EXCHANGE_(kind, member, column, def) fx.kind("[" column "]", member);
 
+// A class made in one source file may never ask its count.
 #define VTL_RECORDSET_FIELDS(COLUMNS)                                                  \
     COLUMNS(VTL_FIELD_MEMBER_)                                                         \
-    static constexpr int kFieldCount = 0 COLUMNS(VTL_FIELD_COUNT_);
+    [[maybe_unused]] static constexpr int kFieldCount = 0 COLUMNS(VTL_FIELD_COUNT_);
 
 #define VTL_SET_FIELD_DEFAULTS(COLUMNS) COLUMNS(VTL_FIELD_DEFAULT_)
 

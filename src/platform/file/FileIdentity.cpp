@@ -1,5 +1,7 @@
 #include "platform/file/FileIdentity.h"
 
+#include "platform/file/WholeFileCalls.h"
+
 #include <sys/stat.h>
 
 namespace {
@@ -14,7 +16,7 @@ FileIdentity IdentityOf(const struct stat& st)
 FileIdentity IdentityOfDescriptor(int fd)
 {
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0)
+    if (fd < 0 || GetWholeFileCalls().fstat(fd, &st) != 0)
         return {};
     return IdentityOf(st);
 }
@@ -22,7 +24,7 @@ FileIdentity IdentityOfDescriptor(int fd)
 FileIdentity IdentityAtPath(const char* path)
 {
     struct stat st {};
-    if (!path || ::lstat(path, &st) != 0)
+    if (!path || GetWholeFileCalls().lstat(path, &st) != 0)
         return {};
     return IdentityOf(st);
 }

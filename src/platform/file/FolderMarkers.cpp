@@ -1,7 +1,8 @@
 #include "platform/file/FolderMarkers.h"
 
 #include "platform/file/FileIdentity.h"
-#include "platform/file/TemporaryNames.h"
+#include "platform/file/TemporaryNameRule.h"
+#include "platform/file/WholeFileCalls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +25,7 @@ bool LockWhole(int fd, short type)
     struct flock range {};
     range.l_type = type;
     range.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+    return GetWholeFileCalls().lock(fd, F_OFD_SETLK, &range) == 0;
 }
 
 // A folder where this process has names out or standing, with its marker
@@ -46,6 +46,7 @@ struct MarkerTable
     std::mutex mutex;
     std::vector<FolderHold> folders;
     MarkerMadeHook hook = nullptr;
+    MarkerOpenCall open = nullptr;
 };
 
 void RemoveOwnMarkers();
@@ -61,28 +62,51 @@ MarkerTable& Markers()
     return *table;
 }
 
-// The marker goes while it still stands at its path, and its lock with its
-// descriptor.
-void LetGoOfMarker(FolderHold& hold)
+// Markers let go of under the table's lock, removed and closed once it is
+// released (this ends after the lock it is made before): the calls may be a
+// test's, which may wait for a thread that needs the table.
+class MarkersLetGo
 {
-    if (hold.fd >= 0) {
-        if (PathIsHeldFile(hold.path.c_str(), hold.fd))
-            ::unlink(hold.path.c_str());
-        ::close(hold.fd);
+public:
+    MarkersLetGo() = default;
+    MarkersLetGo(const MarkersLetGo&) = delete;
+    MarkersLetGo& operator=(const MarkersLetGo&) = delete;
+    ~MarkersLetGo()
+    {
+        const WholeFileCalls& calls = GetWholeFileCalls();
+        for (const auto& [path, fd] : m_markers) {
+            if (!path.empty() && PathIsHeldFile(path.c_str(), fd))
+                calls.unlink(path.c_str());
+            calls.close(fd);
+        }
     }
-    hold.fd = -1;
-    hold.path.clear();
-}
+
+    // The marker goes while it still stands at its path, and its lock
+    // with its descriptor.
+    void Remove(FolderHold& hold) { Take(hold, std::move(hold.path)); }
+    // Only the descriptor of a marker no longer at its path goes.
+    void Close(FolderHold& hold) { Take(hold, std::string()); }
+
+private:
+    void Take(FolderHold& hold, std::string path)
+    {
+        if (hold.fd >= 0)
+            m_markers.emplace_back(std::move(path), hold.fd);
+        hold.fd = -1;
+        hold.path.clear();
+    }
+
+    std::vector<std::pair<std::string, int>> m_markers; // path ("": close only), descriptor
+};
 
 bool Stands(const std::string& name)
 {
-    struct stat st {};
-    return ::lstat(name.c_str(), &st) == 0;
+    return PathExists(name.c_str());
 }
 
 // Lets go of this process's markers that no name needs any more: none out,
 // and none given back that still stands.
-void LetGoOfIdle(std::vector<FolderHold>& folders, long long pid)
+void LetGoOfIdle(std::vector<FolderHold>& folders, long long pid, MarkersLetGo& gone)
 {
     for (auto it = folders.begin(); it != folders.end();) {
         if (it->pid != pid || it->out > 0) {
@@ -94,21 +118,18 @@ void LetGoOfIdle(std::vector<FolderHold>& folders, long long pid)
             ++it;
             continue;
         }
-        LetGoOfMarker(*it);
+        gone.Remove(*it);
         it = folders.erase(it);
     }
 }
 
 // A marker no longer at its path (a folder removed) holds nothing: its
 // descriptor goes, and a later name there makes a new one.
-void CloseRemovedMarkers(std::vector<FolderHold>& folders, long long pid)
+void CloseRemovedMarkers(std::vector<FolderHold>& folders, long long pid, MarkersLetGo& gone)
 {
     for (FolderHold& hold : folders)
-        if (hold.pid == pid && hold.fd >= 0 && !PathIsHeldFile(hold.path.c_str(), hold.fd)) {
-            ::close(hold.fd);
-            hold.fd = -1;
-            hold.path.clear();
-        }
+        if (hold.pid == pid && hold.fd >= 0 && !PathIsHeldFile(hold.path.c_str(), hold.fd))
+            gone.Close(hold);
 }
 
 FolderHold* FindOwn(std::vector<FolderHold>& folders, long long pid, const std::string& dir)
@@ -123,12 +144,13 @@ FolderHold* FindOwn(std::vector<FolderHold>& folders, long long pid, const std::
 void RemoveOwnMarkers()
 {
     MarkerTable& table = Markers();
+    MarkersLetGo gone;
     const std::lock_guard<std::mutex> lock(table.mutex);
     const long long pid = ::getpid();
     std::erase_if(table.folders, [&](FolderHold& hold) {
         if (hold.pid != pid)
             return false;
-        LetGoOfMarker(hold);
+        gone.Remove(hold);
         return true;
     });
 }
@@ -137,14 +159,25 @@ void RemoveOwnMarkers()
 // takes none.
 int MakeMarker(const std::string& dir, std::string* path, MarkerMadeHook hook)
 {
+    const WholeFileCalls& calls = GetWholeFileCalls();
     for (int attempt = 0; attempt < 16; ++attempt) {
         *path = MakeMarkerName(dir);
-        const int fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = calls.open(path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             return -1; // a folder no name can be made in anyway
         }
+        // A marker never takes the last descriptor: the name it is made for
+        // needs one more, and stands without a marker if need be.
+        const int spare = calls.duplicate(fd);
+        if (spare < 0) {
+            if (PathIsHeldFile(path->c_str(), fd))
+                calls.unlink(path->c_str());
+            calls.close(fd);
+            return -1;
+        }
+        calls.close(spare);
         if (hook)
             hook(path->c_str());
         const bool locked = LockWhole(fd, F_WRLCK);
@@ -153,8 +186,8 @@ int MakeMarker(const std::string& dir, std::string* path, MarkerMadeHook hook)
         if (locked && PathIsHeldFile(path->c_str(), fd))
             return fd;
         if (!locked && PathIsHeldFile(path->c_str(), fd))
-            ::unlink(path->c_str());
-        ::close(fd);
+            calls.unlink(path->c_str());
+        calls.close(fd);
         // A file system without locks: names are judged by the pid
         // alone there, as before markers.
         if (!locked && error != EAGAIN && error != EACCES)
@@ -165,45 +198,87 @@ int MakeMarker(const std::string& dir, std::string* path, MarkerMadeHook hook)
 
 } // namespace
 
-void HoldFolderMarker(const std::string& dir)
+FolderMarkerHold::FolderMarkerHold(std::string dir) : m_dir(std::move(dir))
 {
     MarkerTable& table = Markers();
-    const std::lock_guard<std::mutex> lock(table.mutex);
     const long long pid = ::getpid();
-    FolderHold* hold = FindOwn(table.folders, pid, dir);
-    if (!hold || hold->fd < 0 || !PathIsHeldFile(hold->path.c_str(), hold->fd)) {
+    {
+        MarkersLetGo gone;
+        const std::lock_guard<std::mutex> lock(table.mutex);
+        FolderHold* hold = FindOwn(table.folders, pid, m_dir);
+        if (hold && hold->fd >= 0 && PathIsHeldFile(hold->path.c_str(), hold->fd)) {
+            ++hold->out;
+            m_pid = pid;
+            return;
+        }
         // A new marker: what no longer needs one goes first.
-        CloseRemovedMarkers(table.folders, pid);
-        LetGoOfIdle(table.folders, pid);
-        hold = FindOwn(table.folders, pid, dir);
-        if (!hold) {
-            table.folders.push_back(FolderHold{});
-            hold = &table.folders.back();
-            hold->pid = pid;
-            hold->dir = dir;
-        }
-        if (hold->fd < 0) {
-            hold->fd = MakeMarker(dir, &hold->path, table.hook);
-            if (hold->fd < 0)
-                hold->path.clear();
-        }
+        CloseRemovedMarkers(table.folders, pid, gone);
+        LetGoOfIdle(table.folders, pid, gone);
+    }
+    MarkersLetGo gone;
+    const std::lock_guard<std::mutex> lock(table.mutex);
+    FolderHold* hold = FindOwn(table.folders, pid, m_dir);
+    if (!hold) {
+        table.folders.push_back(FolderHold{});
+        hold = &table.folders.back();
+        hold->pid = pid;
+        hold->dir = m_dir;
+    }
+    // Another thread's, made meanwhile, may be gone already.
+    if (hold->fd >= 0 && !PathIsHeldFile(hold->path.c_str(), hold->fd))
+        gone.Close(*hold);
+    if (hold->fd < 0) {
+        hold->fd = MakeMarker(m_dir, &hold->path, table.hook);
+        if (hold->fd < 0)
+            hold->path.clear();
     }
     ++hold->out;
+    m_pid = pid;
 }
 
-void GiveBackFolderMarker(const std::string& dir, const std::string& name)
+FolderMarkerHold::~FolderMarkerHold()
 {
-    MarkerTable& table = Markers();
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    const long long pid = ::getpid();
-    FolderHold* hold = FindOwn(table.folders, pid, dir);
-    if (!hold)
+    GiveBack();
+}
+
+FolderMarkerHold::FolderMarkerHold(FolderMarkerHold&& other) noexcept
+    : m_dir(std::move(other.m_dir)), m_name(std::move(other.m_name)), m_pid(std::exchange(other.m_pid, 0))
+{
+}
+
+FolderMarkerHold& FolderMarkerHold::operator=(FolderMarkerHold&& other) noexcept
+{
+    if (this != &other) {
+        GiveBack();
+        m_dir = std::move(other.m_dir);
+        m_name = std::move(other.m_name);
+        m_pid = std::exchange(other.m_pid, 0);
+    }
+    return *this;
+}
+
+void FolderMarkerHold::GiveBack()
+{
+    // A hold a forked child inherited is its parent's to give back.
+    const long long pid = std::exchange(m_pid, 0);
+    if (pid == 0 || pid != ::getpid())
         return;
-    if (hold->out > 0)
-        --hold->out;
-    if (Stands(name) && std::find(hold->standing.begin(), hold->standing.end(), name) == hold->standing.end())
-        hold->standing.push_back(name);
-    LetGoOfIdle(table.folders, pid);
+    // Given back on the way out of a failed call: its errno stays.
+    const int error = errno;
+    MarkerTable& table = Markers();
+    {
+        MarkersLetGo gone;
+        const std::lock_guard<std::mutex> lock(table.mutex);
+        if (FolderHold* hold = FindOwn(table.folders, pid, m_dir)) {
+            if (hold->out > 0)
+                --hold->out;
+            if (!m_name.empty() && Stands(m_name) &&
+                std::find(hold->standing.begin(), hold->standing.end(), m_name) == hold->standing.end())
+                hold->standing.push_back(m_name);
+            LetGoOfIdle(table.folders, pid, gone);
+        }
+    }
+    errno = error;
 }
 
 MarkerMadeHook SetMarkerMadeHook(MarkerMadeHook hook)
@@ -211,6 +286,13 @@ MarkerMadeHook SetMarkerMadeHook(MarkerMadeHook hook)
     MarkerTable& table = Markers();
     const std::lock_guard<std::mutex> lock(table.mutex);
     return std::exchange(table.hook, hook);
+}
+
+MarkerOpenCall SetMarkerOpenCall(MarkerOpenCall open)
+{
+    MarkerTable& table = Markers();
+    const std::lock_guard<std::mutex> lock(table.mutex);
+    return std::exchange(table.open, open);
 }
 
 EndedProcessLocks::~EndedProcessLocks()
@@ -236,7 +318,7 @@ EndedProcessLocks& EndedProcessLocks::operator=(EndedProcessLocks&& other) noexc
 void EndedProcessLocks::LetGo()
 {
     for (const auto& marker : m_markers)
-        ::close(marker.second);
+        GetWholeFileCalls().close(marker.second);
     m_markers.clear();
 }
 
@@ -244,7 +326,7 @@ void EndedProcessLocks::RemoveMarkers()
 {
     for (const auto& marker : m_markers)
         if (PathIsHeldFile(marker.first.c_str(), marker.second))
-            ::unlink(marker.first.c_str());
+            GetWholeFileCalls().unlink(marker.first.c_str());
 }
 
 bool TryLockAllMarkers(const std::string& folder, unsigned host, long long pid, EndedProcessLocks* locks)
@@ -254,20 +336,28 @@ bool TryLockAllMarkers(const std::string& folder, unsigned host, long long pid, 
     std::string dir = folder.empty() ? std::string(".") : folder;
     if (dir.back() != '/')
         dir += '/';
-    DIR* listing = ::opendir(dir.c_str());
-    if (!listing)
+    MarkerOpenCall open = nullptr;
+    {
+        MarkerTable& table = Markers();
+        const std::lock_guard<std::mutex> lock(table.mutex);
+        open = table.open;
+    }
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    std::vector<std::string> names;
+    if (calls.readFolder(dir.c_str(), &names) != 0)
         return false;
     EndedProcessLocks taken;
     bool lives = false;
-    while (const dirent* entry = ::readdir(listing)) {
+    for (const std::string& name : names) {
         TemporaryName parsed;
-        if (!ParseTemporaryName(entry->d_name, &parsed) || parsed.kind != TemporaryKind::Live ||
-            parsed.host != host || parsed.pid != pid)
+        if (!ParseTemporaryName(name, &parsed) || parsed.kind != TemporaryKind::Live || parsed.host != host ||
+            parsed.pid != pid)
             continue;
-        const std::string path = dir + entry->d_name;
+        const std::string path = dir + name;
         // A read lock is enough to meet the holder's write lock, and a
         // marker of another user may not open for writing.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        const int fd = open ? open(path.c_str(), flags) : calls.open(path.c_str(), flags, 0);
         if (fd < 0) {
             if (errno == ENOENT || errno == ELOOP)
                 continue; // gone meanwhile, or a link: no marker
@@ -275,8 +365,8 @@ bool TryLockAllMarkers(const std::string& folder, unsigned host, long long pid, 
             break;
         }
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
+        if (calls.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            calls.close(fd);
             continue;
         }
         taken.m_markers.emplace_back(path, fd);
@@ -285,7 +375,6 @@ bool TryLockAllMarkers(const std::string& folder, unsigned host, long long pid, 
             break;
         }
     }
-    ::closedir(listing);
     if (lives)
         return false;
     // No marker: the pid alone judges.

@@ -5,10 +5,10 @@
 // A pid says nothing outside its own pid namespace (from outside, a
 // sandbox's pid 1 is a living process, and every other of its pids may be
 // free), nor on another machine of the same host name sharing the folder.
-// So while a name of this process is out in a folder (handed out and not
-// given back) or given back but still standing there, the process holds a
+// So while a name of this process is out in a folder (its hold not yet
+// ended) or given back but still standing there, the process holds a
 // marker there, ".vtl-<host>-<pid>-<unique>.live" (hidden; the name rule is
-// TemporaryNames.h), with an OFD lock on it. The kernel drops the lock when
+// TemporaryNameRule.h), with an OFD lock on it. The kernel drops the lock when
 // the process dies, in any namespace and over NFS with locks. The marker
 // goes when the last such name goes, so what a process holds stays bounded
 // however many folders it writes into, and a marker whose lock can be taken
@@ -17,22 +17,45 @@
 // sweep.
 //
 // Plain C++ (no Qt): the rating library keeps its own table of these (the
-// same process; each table keeps its own markers).
+// same process; each table keeps its own markers). Every system call goes
+// through the file calls in use (WholeFileCalls.h), the library's through
+// its own copy of them.
 
 #include <string>
 #include <utility>
 #include <vector>
 
-// Holds folder's marker for one name about to be handed out there (dir: ""
-// or ending in '/'): one is made and locked first where this process holds
-// none standing. Where none can be made (a folder that takes no locks),
-// names there are judged by their pid alone.
-void HoldFolderMarker(const std::string& dir);
-// Gives back one hold HoldFolderMarker took in dir, for name (a path in
-// dir). A name that still stands keeps the marker until it is gone, as
-// seen at this or a later hold or give-back; the marker goes once no hold
-// is out there and nothing given back stands.
-void GiveBackFolderMarker(const std::string& dir, const std::string& name);
+// One hold of this process's marker in a folder (dir: "" or ending in '/'),
+// taken when it is made and given back when it ends: a marker is made and
+// locked first where this process holds none standing. Where none can be
+// made (a folder that takes no locks), names there are judged by their pid
+// alone. The name a hold covers (a path in dir), when it still stands as
+// the hold ends, keeps the marker until it is gone, as seen at a later hold
+// or give-back; the marker goes once no hold is out there and nothing
+// given back stands. Move-only; what a forked child inherited stays its
+// parent's.
+class FolderMarkerHold
+{
+public:
+    FolderMarkerHold() = default; // holds nothing
+    explicit FolderMarkerHold(std::string dir);
+    ~FolderMarkerHold();
+    FolderMarkerHold(FolderMarkerHold&& other) noexcept;
+    FolderMarkerHold& operator=(FolderMarkerHold&& other) noexcept;
+    FolderMarkerHold(const FolderMarkerHold&) = delete;
+    FolderMarkerHold& operator=(const FolderMarkerHold&) = delete;
+
+    // The name this hold is for.
+    void Cover(std::string name) { m_name = std::move(name); }
+    const std::string& Name() const { return m_name; }
+
+private:
+    void GiveBack();
+
+    std::string m_dir;
+    std::string m_name;
+    long long m_pid = 0; // 0: holds nothing
+};
 
 // Locks a sweep took on another process's markers. While they are held
 // nobody can take that process for living; they go when this ends.
@@ -74,3 +97,9 @@ bool TryLockAllMarkers(const std::string& folder, unsigned host, long long pid, 
 // lock, where a sweep may take it. Returns the previous hook.
 using MarkerMadeHook = void (*)(const char* path);
 MarkerMadeHook SetMarkerMadeHook(MarkerMadeHook hook);
+// For tests: the open a sweep makes of another process's marker (as
+// open(path, flags)), so a marker that may not be opened is had by any
+// user. nullptr restores the open of the file calls in use
+// (WholeFileCalls.h); returns the previous one.
+using MarkerOpenCall = int (*)(const char* path, int flags);
+MarkerOpenCall SetMarkerOpenCall(MarkerOpenCall open);

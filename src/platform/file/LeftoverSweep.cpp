@@ -2,7 +2,8 @@
 
 #include "platform/file/FileIdentity.h"
 #include "platform/file/FolderMarkers.h"
-#include "platform/file/TemporaryNames.h"
+#include "platform/file/TemporaryNameRule.h"
+#include "platform/file/WholeFileCalls.h"
 #include "platform/file/WholeFileSetRecovery.h"
 
 #include <algorithm>
@@ -11,37 +12,36 @@
 #include <vector>
 
 #include <fcntl.h>
-
-#include <dirent.h>
-#include <ftw.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-int RemoveTreeEntry(const char* path, const struct stat*, int type, struct FTW*)
-{
-    if (type == FTW_DP)
-        ::rmdir(path);
-    else
-        ::unlink(path);
-    return 0;
-}
 
 // Every name in folder, or none when it cannot be read.
 std::vector<std::string> NamesIn(const std::string& folder)
 {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(dir);
+    if (GetWholeFileCalls().readFolder(folder.c_str(), &names) != 0)
+        names.clear();
     return names;
+}
+
+// Removes the folder at path with what is in it, links not followed; a
+// folder that cannot be read stays, and so do the folders that hold it.
+void RemoveTree(const std::string& path)
+{
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    std::vector<std::string> names;
+    if (calls.readFolder(path.c_str(), &names) != 0)
+        return;
+    for (const std::string& name : names) {
+        const std::string inside = path + '/' + name;
+        struct stat st {};
+        if (calls.lstat(inside.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            RemoveTree(inside);
+        else
+            calls.unlink(inside.c_str());
+    }
+    calls.rmdir(path.c_str());
 }
 
 // Removes the report names the claim file fd holds open in folder still
@@ -53,7 +53,7 @@ void RemoveClaimedNames(const std::string& folder, const std::vector<std::string
     for (const std::string& name : names) {
         const std::string path = folder + name;
         if (IsReportFileName(name) && PathIsHeldFile(path.c_str(), fd))
-            ::unlink(path.c_str());
+            GetWholeFileCalls().unlink(path.c_str());
     }
 }
 
@@ -61,15 +61,16 @@ void RemoveClaimedNames(const std::string& folder, const std::vector<std::string
 void RemoveLeftover(const std::string& dir, const std::vector<std::string>& names, const std::string& name,
                     bool folder)
 {
+    const WholeFileCalls& calls = GetWholeFileCalls();
     const std::string path = dir + name;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
+    if (calls.lstat(path.c_str(), &st) != 0)
         return;
     // A link, or anything else of a temporary's name, is not one.
     if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
         return;
     if (folder) {
-        ::nftw(path.c_str(), RemoveTreeEntry, 16, FTW_DEPTH | FTW_PHYS);
+        RemoveTree(path);
         return;
     }
     TemporaryName parsed;
@@ -77,14 +78,14 @@ void RemoveLeftover(const std::string& dir, const std::vector<std::string>& name
     // The name first, then its claim: a sweep cut short between them
     // still finds the claim.
     if (claim && st.st_nlink > 1) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
         if (fd >= 0) {
             if (PathIsHeldFile(path.c_str(), fd))
                 RemoveClaimedNames(dir, names, fd);
-            ::close(fd);
+            calls.close(fd);
         }
     }
-    ::unlink(path.c_str());
+    calls.unlink(path.c_str());
 }
 
 } // namespace

@@ -38,7 +38,7 @@ bool MoveWholeFile(const QString& from, const QString& to, QString* reason,
     if (source.isEmpty() || target.isEmpty())
         return WholeFileSet::FailWith(reason, ENOENT);
     struct stat st {};
-    const bool exists = ::lstat(target.constData(), &st) == 0;
+    const bool exists = GetWholeFileCalls().lstat(target.constData(), &st) == 0;
     if (!exists || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
         const int refused = RenameTakingTargetMode(source.constData(), target.constData());
         if (!refused) {
@@ -93,7 +93,8 @@ bool SyncFolderOf(const QString& path, QString* reason)
 
 bool SyncWholeFile(const QString& path, QString* reason)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        GetWholeFileCalls().open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY, 0);
     int error = fd < 0 ? errno : 0;
     if (!error && GetWholeFileCalls().sync(fd) != 0 && errno != EINVAL)
         error = errno;

@@ -1,15 +1,9 @@
 #pragma once
 
+#include "platform/file/WholeFileOutcome.h"
+
 #include <QByteArray>
 #include <QString>
-
-// How a write, a move or a copy ended, for callers that say more than
-// whether it was done.
-enum class WholeFileOutcome {
-    NotInPlace, // the target is as it was (a move's source too)
-    NotDurable, // in place, but its folder could not be synced: a power cut may still lose the name
-    Durable,    // in place and synced
-};
 
 // The words for a file that is in place but not made durable: the file and
 // the system's reason.

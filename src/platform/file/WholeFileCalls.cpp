@@ -8,18 +8,50 @@
 
 namespace {
 
-WholeFileCalls g_calls{SystemSync,   SystemClose,        SystemRename,
-                       SystemUnlink, SystemRenameIfFree, SystemRead};
+int RenameIfFreeThroughCalls(const char* from, const char* to);
+
+const WholeFileCalls kSystemCalls{SystemSync,     SystemClose,      SystemRename,
+                                  SystemUnlink,   RenameIfFreeThroughCalls,
+                                  SystemRead,     SystemLink,       SystemRenameNoReplace,
+                                  SystemOpen,     SystemLstat,      SystemFstat,
+                                  SystemFchmod,   SystemWrite,      SystemPread,
+                                  SystemLock,     SystemFileFlags,  SystemReadFolder,
+                                  SystemRmdir,    SystemDuplicate};
+
+WholeFileCalls g_calls = kSystemCalls;
 
 // A test's rename taking a free name only: a look, then its rename.
 int RenameIfFreeThroughRename(const char* from, const char* to)
 {
     struct stat st {};
-    if (::lstat(to, &st) == 0) {
+    if (g_calls.lstat(to, &st) == 0) {
         errno = EEXIST;
         return -1;
     }
     return g_calls.rename(from, to);
+}
+
+// A rename the file system refuses onto a taken name; where it cannot, a
+// hard link does, and where it has none, a look first.
+int RenameIfFreeThroughCalls(const char* from, const char* to)
+{
+    if (g_calls.renameNoReplace(from, to) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    if (g_calls.link(from, to) == 0) {
+        g_calls.unlink(from);
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    return RenameIfFreeThroughRename(from, to);
+}
+
+template <typename Call>
+void Choose(Call& chosen, Call given, Call system)
+{
+    chosen = given ? given : system;
 }
 
 } // namespace
@@ -32,18 +64,38 @@ const WholeFileCalls& GetWholeFileCalls()
 WholeFileCalls SetWholeFileCalls(const WholeFileCalls& calls)
 {
     const WholeFileCalls previous = g_calls;
-    g_calls.sync = calls.sync ? calls.sync : SystemSync;
-    g_calls.close = calls.close ? calls.close : SystemClose;
-    g_calls.rename = calls.rename ? calls.rename : SystemRename;
-    g_calls.unlink = calls.unlink ? calls.unlink : SystemUnlink;
-    g_calls.renameIfFree = calls.renameIfFree ? calls.renameIfFree
-                           : calls.rename     ? RenameIfFreeThroughRename
-                                              : SystemRenameIfFree;
-    g_calls.read = calls.read ? calls.read : SystemRead;
+    const WholeFileCalls& s = kSystemCalls;
+    Choose(g_calls.sync, calls.sync, s.sync);
+    Choose(g_calls.close, calls.close, s.close);
+    Choose(g_calls.rename, calls.rename, s.rename);
+    Choose(g_calls.unlink, calls.unlink, s.unlink);
+    Choose(g_calls.read, calls.read, s.read);
+    Choose(g_calls.link, calls.link, s.link);
+    Choose(g_calls.renameNoReplace, calls.renameNoReplace, s.renameNoReplace);
+    Choose(g_calls.open, calls.open, s.open);
+    Choose(g_calls.lstat, calls.lstat, s.lstat);
+    Choose(g_calls.fstat, calls.fstat, s.fstat);
+    Choose(g_calls.fchmod, calls.fchmod, s.fchmod);
+    Choose(g_calls.write, calls.write, s.write);
+    Choose(g_calls.pread, calls.pread, s.pread);
+    Choose(g_calls.lock, calls.lock, s.lock);
+    Choose(g_calls.fileFlags, calls.fileFlags, s.fileFlags);
+    Choose(g_calls.readFolder, calls.readFolder, s.readFolder);
+    Choose(g_calls.rmdir, calls.rmdir, s.rmdir);
+    Choose(g_calls.duplicate, calls.duplicate, s.duplicate);
+    g_calls.renameIfFree = calls.renameIfFree                           ? calls.renameIfFree
+                           : calls.rename && !calls.renameNoReplace ? RenameIfFreeThroughRename
+                                                                        : RenameIfFreeThroughCalls;
     return previous;
 }
 
 int SyncFolderOfPath(const char* path)
 {
-    return SyncFolderOfPathWith(path, g_calls.sync, g_calls.close);
+    return SyncFolderOfPathWith(path, g_calls.sync, g_calls.close, g_calls.open);
+}
+
+bool PathExists(const char* path)
+{
+    struct stat st {};
+    return g_calls.lstat(path, &st) == 0;
 }

@@ -1,17 +1,27 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
-// The calls that finish a whole file, which a test may stand in for to make
-// a failure the machine cannot make: the sync and the close of a written
-// temporary (and of its folder, once a name is put in place), its rename
-// onto the target, the removal of a moved file's source, the rename that
-// takes a free name only, and the reads of a copy's source. Each behaves as
-// the system call of its name:
-// 0, or -1 with errno set (the close stand-in must still close the
-// descriptor; renameIfFree fails with EEXIST where a file stands at to).
+// Every system call of the file code (whole files, file sets and their
+// recovery, the folders' markers, the sweep, the files' identities; the
+// rating library has its own copy for its state files), which a test may
+// stand in for to make a failure the machine cannot make, or a file system
+// it has not got (no hard links, no rename that refuses a taken name, no
+// locks). Each behaves as the system call of its name:
+// 0 (or a count, or a descriptor), or -1 with errno set. The close stand-in
+// must still close the descriptor; renameIfFree fails with EEXIST where a
+// file stands at to, and so does renameNoReplace (renameat2 with
+// RENAME_NOREPLACE: EINVAL where the file system cannot refuse for itself).
+// lock is fcntl's F_OFD_SETLK or F_OFD_GETLK, fileFlags its F_GETFL or
+// F_SETFL, duplicate its F_DUPFD_CLOEXEC (from 0); readFolder gives every
+// name in a folder but "." and "..".
+// New members go last: tests fill the first ones by position.
 struct WholeFileCalls
 {
     int (*sync)(int fd) = nullptr;
@@ -20,11 +30,27 @@ struct WholeFileCalls
     int (*unlink)(const char* path) = nullptr;
     int (*renameIfFree)(const char* from, const char* to) = nullptr;
     ssize_t (*read)(int fd, void* data, size_t size) = nullptr;
+    int (*link)(const char* from, const char* to) = nullptr;
+    int (*renameNoReplace)(const char* from, const char* to) = nullptr;
+    int (*open)(const char* path, int flags, mode_t mode) = nullptr;
+    int (*lstat)(const char* path, struct stat* st) = nullptr;
+    int (*fstat)(int fd, struct stat* st) = nullptr;
+    int (*fchmod)(int fd, mode_t mode) = nullptr;
+    ssize_t (*write)(int fd, const void* data, size_t size) = nullptr;
+    ssize_t (*pread)(int fd, void* data, size_t size, off_t offset) = nullptr;
+    int (*lock)(int fd, int command, struct flock* lock) = nullptr;
+    int (*fileFlags)(int fd, int command, int flags) = nullptr;
+    int (*readFolder)(const char* folder, std::vector<std::string>* names) = nullptr;
+    int (*rmdir)(const char* path) = nullptr;
+    int (*duplicate)(int fd) = nullptr;
 };
 
-// The calls in use; a member left null is the system's own, except that a
-// test's rename with no renameIfFree of its own serves that too, after a
-// look at to: every rename goes through the stand-in.
+// The calls in use; a member left null is the system's own. renameIfFree
+// left null is made of the others: where a test gives a rename of its own
+// but no renameNoReplace, that rename serves, after a look at to, so every
+// rename goes through the stand-in; else renameNoReplace, then (where the
+// file system cannot refuse for itself) a hard link and the unlink of
+// from, then (where it has no links) a look and a rename.
 const WholeFileCalls& GetWholeFileCalls();
 // Installs calls for tests (while no file is being written) and returns
 // the previous ones; WholeFileCalls() restores the system's.
@@ -35,3 +61,7 @@ WholeFileCalls SetWholeFileCalls(const WholeFileCalls& calls);
 // cut. 0, or the errno; a file system that cannot sync a folder (EINVAL)
 // is no failure.
 int SyncFolderOfPath(const char* path);
+
+// Whether something stands at path (not following a link), through the
+// calls in use.
+bool PathExists(const char* path);

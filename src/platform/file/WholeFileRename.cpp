@@ -15,26 +15,27 @@ int RenameIfFree(const char* from, const char* to)
 
 int RenameTakingTargetMode(const char* from, const char* to)
 {
+    const WholeFileCalls& calls = GetWholeFileCalls();
     struct stat target {};
-    const bool replacesFile = ::lstat(to, &target) == 0 && S_ISREG(target.st_mode);
+    const bool replacesFile = calls.lstat(to, &target) == 0 && S_ISREG(target.st_mode);
     // The mode is set on the file from holds open, never through a name a
     // link could send elsewhere. Best effort: a source that cannot be
     // opened, or a file system without modes, keeps its own.
     int fd = -1;
     struct stat source {};
     if (replacesFile) {
-        fd = ::open(from, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd >= 0 && (::fstat(fd, &source) != 0 || !S_ISREG(source.st_mode) ||
-                        ::fchmod(fd, target.st_mode & 07777) != 0)) {
-            ::close(fd);
+        fd = calls.open(from, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+        if (fd >= 0 && (calls.fstat(fd, &source) != 0 || !S_ISREG(source.st_mode) ||
+                        calls.fchmod(fd, target.st_mode & 07777) != 0)) {
+            calls.close(fd);
             fd = -1;
         }
     }
-    const int error = GetWholeFileCalls().rename(from, to) == 0 ? 0 : errno;
+    const int error = calls.rename(from, to) == 0 ? 0 : errno;
     if (fd >= 0) {
         if (error)
-            (void)::fchmod(fd, source.st_mode & 07777);
-        ::close(fd);
+            (void)calls.fchmod(fd, source.st_mode & 07777);
+        calls.close(fd);
     }
     return error;
 }

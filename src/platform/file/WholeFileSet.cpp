@@ -42,7 +42,7 @@ void WholeFileSet::Discard()
 {
     for (const Entry& entry : m_entries)
         if (!entry.temp.isEmpty())
-            ::unlink(entry.temp.constData());
+            GetWholeFileCalls().unlink(entry.temp.constData());
     m_entries.clear();
 }
 
@@ -79,8 +79,9 @@ bool WholeFileSet::Put(const QString& path, const QByteArray* bytes, const QStri
     if (std::none_of(m_entries.begin(), m_entries.end(),
                      [&](const Entry& other) { return FolderOf(other.target) == folder; }))
         RemoveLeftovers(folder.isEmpty() ? std::string(".") : folder.toStdString());
+    const WholeFileCalls& calls = GetWholeFileCalls();
     struct stat st {};
-    const bool exists = ::lstat(entry.target.constData(), &st) == 0;
+    const bool exists = calls.lstat(entry.target.constData(), &st) == 0;
     if (exists && onlyIfFree)
         return fail(EEXIST);
     if (exists && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
@@ -95,26 +96,26 @@ bool WholeFileSet::Put(const QString& path, const QByteArray* bytes, const QStri
     int source = -1;
     struct stat sourceStat {};
     if (from) {
-        source = ::open(QFile::encodeName(*from).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        source = calls.open(QFile::encodeName(*from).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
         if (source < 0)
             return fail(errno);
-        if (::fstat(source, &sourceStat) != 0) {
+        if (calls.fstat(source, &sourceStat) != 0) {
             const int error = errno;
-            ::close(source);
+            calls.close(source);
             return fail(error);
         }
     }
     const auto closeSource = [&] {
         if (source >= 0)
-            ::close(source);
+            calls.close(source);
         source = -1;
     };
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         // In the target's folder, so the rename stays in one file system.
         entry.temp = QByteArray::fromStdString(m_names.Make(folder.toStdString(), TemporaryKind::Whole));
-        fd = ::open(entry.temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                    0666);
+        fd = calls.open(entry.temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                        0666);
         if (fd < 0 && errno != EEXIST) {
             const int error = errno;
             closeSource();
@@ -129,19 +130,18 @@ bool WholeFileSet::Put(const QString& path, const QByteArray* bytes, const QStri
     // A file replaced keeps its mode, a copy of a new name its source's.
     // Best effort: a file system without modes keeps its own.
     if (exists && S_ISREG(st.st_mode) && (!from || mode == CopyMode::Target))
-        (void)::fchmod(fd, st.st_mode & 07777);
+        (void)calls.fchmod(fd, st.st_mode & 07777);
     else if (from)
-        (void)::fchmod(fd, sourceStat.st_mode & 07777);
-    const WholeFileCalls& calls = GetWholeFileCalls();
-    int error = from ? CopyEveryByte(source, fd, GetWholeFileCalls().read)
-                     : WriteEveryByte(fd, bytes->constData(), size_t(bytes->size()));
+        (void)calls.fchmod(fd, sourceStat.st_mode & 07777);
+    int error = from ? CopyEveryByte(source, fd, calls.read, calls.write)
+                     : WriteEveryByte(fd, bytes->constData(), size_t(bytes->size()), calls.write);
     closeSource();
     if (!error && calls.sync(fd) != 0 && errno != EINVAL)
         error = errno;
     if (calls.close(fd) != 0 && !error)
         error = errno;
     if (error) {
-        ::unlink(entry.temp.constData());
+        calls.unlink(entry.temp.constData());
         entry.temp.clear();
         return fail(error);
     }

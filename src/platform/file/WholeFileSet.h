@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/file/TemporaryNames.h"
-#include "platform/file/WholeFile.h"
+#include "platform/file/WholeFileOutcome.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class WholeFileSetList;
@@ -23,9 +24,11 @@ class WholeFileSetList;
 // name only where it is free, and the old ones are put back when a step is
 // refused. Put back only where the name still holds the set's own new file
 // (held open), or nothing: a file another writer has put there meanwhile
-// stays, and the old one is given up. What the set does is written down
-// first, and each rename as it
-// is done (see WholeFileSetList.h), so a set cut short by a kill is
+// stays, and the old one is given up once that writer is done; while the
+// other set is still at work (and may yet take its file off) the old one
+// stays aside, and goes back when the name is free. What the set does is
+// written down first, and each rename as it is done (see
+// WholeFileSetList.h), so a set cut short by a kill is
 // finished or undone by the next sweep of its folder. Their folder is
 // synced once the names are in place. The files of such a set lie in one
 // folder.
@@ -89,6 +92,9 @@ private:
     bool PlaceListed(const std::vector<Entry*>& renamed, QString* reason, QString* failedPath);
     void Undo();
     void Finish();
+    // Puts right the sets in folder this one may have kept waiting, or
+    // waits for.
+    static void RecoverAfterSet(const std::string& folder);
     bool UndoAfter(const Entry& entry, int error, QString* reason, QString* failedPath);
     bool Failed(const Entry* entry, int error, QString* reason, QString* failedPath);
     // The system's words for error into *reason, when given; false.

@@ -26,25 +26,26 @@ namespace {
 // nobody reads fails instead of hanging.
 int WriteInPlace(const QByteArray& target, const QByteArray& bytes, const QByteArray& from)
 {
+    const WholeFileCalls& calls = GetWholeFileCalls();
     const int source =
-        from.isEmpty() ? -1 : ::open(from.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        from.isEmpty() ? -1 : calls.open(from.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
     if (!from.isEmpty() && source < 0)
         return errno;
-    const int fd = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = calls.open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0) {
         const int error = errno;
         if (source >= 0)
-            ::close(source);
+            calls.close(source);
         return error;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
+    const int flags = calls.fileFlags(fd, F_GETFL, 0);
     if (flags != -1)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    int error = source >= 0 ? CopyEveryByte(source, fd, GetWholeFileCalls().read)
-                            : WriteEveryByte(fd, bytes.constData(), size_t(bytes.size()));
+        calls.fileFlags(fd, F_SETFL, flags & ~O_NONBLOCK);
+    int error = source >= 0 ? CopyEveryByte(source, fd, calls.read, calls.write)
+                            : WriteEveryByte(fd, bytes.constData(), size_t(bytes.size()), calls.write);
     if (source >= 0)
-        ::close(source);
-    if (GetWholeFileCalls().close(fd) != 0 && !error)
+        calls.close(source);
+    if (calls.close(fd) != 0 && !error)
         error = errno;
     return error;
 }
@@ -131,8 +132,7 @@ bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reas
     for (Entry* entry : renamed) {
         if (FolderOf(entry->target) != folder)
             return Failed(entry, EXDEV, reason, failedPath);
-        struct stat st {};
-        if (!entry->onlyIfFree && ::lstat(entry->target.constData(), &st) == 0)
+        if (!entry->onlyIfFree && PathExists(entry->target.constData()))
             entry->setAside =
                 QByteArray::fromStdString(m_names.Make(folder.toStdString(), TemporaryKind::SetAside));
         WholeFileSetItem& item = items.emplace_back();
@@ -184,11 +184,14 @@ void WholeFileSet::Undo()
 {
     if (m_list) {
         m_list->Record(WholeFileSetStep::Back);
-        // A step refused keeps the list, and what it names, for the sweep.
+        const std::string folder = m_list->Folder();
+        // A step refused keeps the list, and what it names, for the sweep;
+        // so does an old file waiting for its name.
         if (UndoWholeFileSet(*m_list) != 0)
             for (Entry& entry : m_entries)
                 entry.temp.clear();
         m_list.reset();
+        RecoverAfterSet(folder);
     }
     m_bFailed = true;
     Discard();
@@ -198,10 +201,21 @@ void WholeFileSet::Finish()
 {
     if (m_list) {
         // Every new file stands: only the old ones and the list go.
+        const std::string folder = m_list->Folder();
         FinishWholeFileSet(*m_list);
         m_list.reset();
+        RecoverAfterSet(folder);
     }
     for (Entry& entry : m_entries)
         entry.temp.clear();
     m_entries.clear();
+}
+
+void WholeFileSet::RecoverAfterSet(const std::string& folder)
+{
+    // Once this set's list is let go: another set waiting for a name this
+    // one held gets it, or gives its old file up to this one's; and this
+    // one, waiting, is taken up again should the other have ended between
+    // its look and the letting go.
+    RecoverWholeFileSets(folder.empty() ? std::string("./") : folder);
 }

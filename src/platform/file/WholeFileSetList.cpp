@@ -5,6 +5,7 @@
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -146,7 +147,7 @@ Lock TakeLock(int fd)
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+    if (GetWholeFileCalls().lock(fd, F_OFD_SETLK, &lock) == 0)
         return Lock::Held;
     return errno == EAGAIN || errno == EACCES ? Lock::Busy : Lock::Unsupported;
 }
@@ -154,13 +155,14 @@ Lock TakeLock(int fd)
 // The whole of the regular file fd has open, or false.
 bool ReadWhole(int fd, std::string* bytes)
 {
+    const WholeFileCalls& calls = GetWholeFileCalls();
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLongestList)
+    if (calls.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLongestList)
         return false;
     bytes->clear();
     char buf[4096];
     for (off_t offset = 0;;) {
-        const ssize_t n = ::pread(fd, buf, sizeof buf, offset);
+        const ssize_t n = calls.pread(fd, buf, sizeof buf, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -174,16 +176,18 @@ bool ReadWhole(int fd, std::string* bytes)
 
 int OpenList(const std::string& path, int access)
 {
-    return ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return GetWholeFileCalls().open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                    0666);
 }
 
 // A descriptor of the regular file at path, or -1.
 int OpenHeld(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    const int fd = calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
+    if (fd >= 0 && (calls.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        calls.close(fd);
         return -1;
     }
     return fd;
@@ -250,17 +254,17 @@ int WholeFileSetList::Create(const std::string& folder, const std::vector<WholeF
         // it: this set goes on under another.
         const Lock lock = TakeLock(fd);
         if (lock == Lock::Busy || (lock == Lock::Held && !PathIsHeldFile(path.c_str(), fd))) {
-            ::close(fd);
+            calls.close(fd);
             continue;
         }
-        int error = WriteEveryByte(fd, bytes.data(), bytes.size());
+        int error = WriteEveryByte(fd, bytes.data(), bytes.size(), calls.write);
         if (!error && calls.sync(fd) != 0 && errno != EINVAL)
             error = errno;
         if (!error)
             error = SyncFolderOfPath(path.c_str());
         if (error) {
-            ::unlink(path.c_str());
-            ::close(fd);
+            calls.unlink(path.c_str());
+            calls.close(fd);
             return DropNewFiles(folder, error);
         }
         m_fd = fd;
@@ -287,7 +291,7 @@ int WholeFileSetList::KeepNewFiles(const std::string& folder, const std::vector<
         int error = EEXIST;
         for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
             const std::string kept = m_names.Make(folder, TemporaryKind::Whole);
-            error = ::link(temporary.c_str(), kept.c_str()) == 0 ? 0 : errno;
+            error = GetWholeFileCalls().link(temporary.c_str(), kept.c_str()) == 0 ? 0 : errno;
             if (!error)
                 item.kept = kept.substr(folder.size());
         }
@@ -303,7 +307,7 @@ int WholeFileSetList::DropNewFiles(const std::string& folder, int error)
 {
     for (const WholeFileSetItem& item : m_items)
         if (!item.kept.empty())
-            ::unlink((folder + item.kept).c_str());
+            GetWholeFileCalls().unlink((folder + item.kept).c_str());
     m_items.clear();
     Keep();
     return error;
@@ -322,13 +326,13 @@ WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const 
     // Held by no one, and still the list of that name: another sweep that
     // put it right first has removed it.
     if (TakeLock(fd) != Lock::Held || !PathIsHeldFile(path.c_str(), fd)) {
-        ::close(fd);
+        GetWholeFileCalls().close(fd);
         return Taken::Busy;
     }
     // Anything else of a list's name, too large to be one, is not one.
     std::string bytes;
     if (!ReadWhole(fd, &bytes)) {
-        ::close(fd);
+        GetWholeFileCalls().close(fd);
         return Taken::Busy;
     }
     m_fd = fd;
@@ -352,8 +356,9 @@ int WholeFileSetList::Record(WholeFileSetStep step, size_t index)
     if (step != WholeFileSetStep::Back)
         line += std::to_string(index);
     line += '\n';
-    int error = WriteEveryByte(m_fd, line.data(), line.size());
-    if (!error && GetWholeFileCalls().sync(m_fd) != 0 && errno != EINVAL)
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    int error = WriteEveryByte(m_fd, line.data(), line.size(), calls.write);
+    if (!error && calls.sync(m_fd) != 0 && errno != EINVAL)
         error = errno;
     return error;
 }
@@ -371,19 +376,20 @@ WholeFileSetWay WholeFileSetList::Way() const
 void WholeFileSetList::Remove()
 {
     if (m_fd >= 0)
-        ::unlink(m_path.c_str());
+        GetWholeFileCalls().unlink(m_path.c_str());
     Keep();
 }
 
 void WholeFileSetList::Keep()
 {
+    const WholeFileCalls& calls = GetWholeFileCalls();
     if (m_fd >= 0)
-        ::close(m_fd);
+        calls.close(m_fd);
     m_fd = -1;
     m_path.clear();
     for (const int held : m_held)
         if (held >= 0)
-            ::close(held);
+            calls.close(held);
     m_held.clear();
 }
 
@@ -400,6 +406,50 @@ bool ReadWholeFileSetList(const std::string& folder, const std::string& name,
     bool back = false;
     const bool read =
         ReadWhole(fd, &bytes) && ParseList(bytes, writer.pid, writer.host, items, &back);
-    ::close(fd);
+    GetWholeFileCalls().close(fd);
     return read;
+}
+
+namespace {
+
+// Whether another open of the list at path holds its lock, without taking
+// it.
+bool IsHeld(const std::string& path)
+{
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    const int fd = OpenList(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = calls.lock(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    calls.close(fd);
+    return held;
+}
+
+} // namespace
+
+bool AnotherSetAtWork(const WholeFileSetList& list, const std::string& target, OtherSets which)
+{
+    const std::string& folder = list.Folder();
+    std::vector<std::string> names;
+    if (GetWholeFileCalls().readFolder(folder.empty() ? "." : folder.c_str(), &names) != 0)
+        return false;
+    const std::string own = list.Name();
+    for (const std::string& name : names) {
+        TemporaryName writer;
+        if (name == own || !WriterOf(name, &writer))
+            continue;
+        std::vector<WholeFileSetItem> items;
+        if (!ReadWholeFileSetList(folder, name, &items))
+            continue;
+        const bool namesTarget = std::any_of(items.begin(), items.end(), [&](const WholeFileSetItem& item) {
+            return item.target == target && !item.settled;
+        });
+        if (namesTarget && ((which == OtherSets::HeldOrThisHosts && IsOwnHost(writer.host)) ||
+                             IsHeld(folder + name)))
+            return true;
+    }
+    return false;
 }

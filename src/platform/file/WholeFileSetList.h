@@ -26,6 +26,7 @@
 
 #include "platform/file/TemporaryNames.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -98,6 +99,8 @@ public:
     int Record(WholeFileSetStep step, size_t index = 0);
 
     const std::string& Folder() const { return m_folder; }
+    // The list's bare name, while it is held.
+    std::string Name() const { return m_path.substr(std::min(m_folder.size(), m_path.size())); }
     const std::vector<WholeFileSetItem>& Items() const { return m_items; }
     // A descriptor of the new file of the item of index, or -1 where the
     // set has none to know it by.
@@ -132,3 +135,15 @@ private:
 // False when it cannot be read as a list.
 bool ReadWholeFileSetList(const std::string& folder, const std::string& name,
                           std::vector<WholeFileSetItem>* items);
+
+// Which other sets' lists count as at work on a target.
+enum class OtherSets {
+    Held,            // held by their writer or a sweeper: it puts the folder right when it ends
+    HeldOrThisHosts, // those, and this machine's a sweep still puts right
+};
+
+// Whether a set other than list's may yet take its file off target, or put
+// one there: its list, in list's folder, names target and has not settled
+// it, and is one of which. So the file at target is not yet one whose
+// writer was told "done", and an old file waiting for the name stays.
+bool AnotherSetAtWork(const WholeFileSetList& list, const std::string& target, OtherSets which);

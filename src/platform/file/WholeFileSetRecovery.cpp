@@ -9,18 +9,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 bool Exists(const std::string& path)
 {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    return PathExists(path.c_str());
 }
 
 void Note(int& error, int step)
@@ -91,23 +87,35 @@ int TakeNewFileOff(const WholeFileSetList& list, size_t i)
     return IsSetsFile(list, i, paths.temporary) ? 0 : PutBackOthers(paths.temporary, paths.target);
 }
 
+// Another program's file stands at item i's target. What of the set waits
+// for the name (at waiting: the old file going back, the new one going
+// on) stays while another set at work may still take its file off again:
+// EINPROGRESS. Else the file there is one whose writer was told "done",
+// and the item is given up to it.
+int GiveUpOrWait(WholeFileSetList& list, size_t i, OtherSets waitFor, const std::string& waiting)
+{
+    if (!waiting.empty() && Exists(waiting) && AnotherSetAtWork(list, list.Items()[i].target, waitFor))
+        return EINPROGRESS;
+    return list.Record(WholeFileSetStep::GivenUp, i);
+}
+
 // Back to the old file of item i: the set's new one off the target, then
 // the old one onto it where the name is free. A name another program has
-// written since keeps that file, and the old one is given up. 0 or the
-// errno.
-int UndoItem(WholeFileSetList& list, size_t i)
+// written since keeps that file, and the old one is given up once no other
+// set at work may take that file off again. 0, EINPROGRESS or the errno.
+int UndoItem(WholeFileSetList& list, size_t i, OtherSets waitFor)
 {
     const ItemPaths paths = PathsOf(list, i);
     const int off = TakeNewFileOff(list, i);
     if (off == EEXIST)
-        return list.Record(WholeFileSetStep::GivenUp, i);
+        return GiveUpOrWait(list, i, waitFor, paths.setAside);
     if (off)
         return off;
     // A set-aside gone was never made, or is back already.
     if (!paths.setAside.empty()) {
         const int back = RenameIfFree(paths.setAside.c_str(), paths.target.c_str());
         if (back == EEXIST)
-            return list.Record(WholeFileSetStep::GivenUp, i);
+            return GiveUpOrWait(list, i, waitFor, paths.setAside);
         if (back && back != ENOENT)
             return back;
     }
@@ -115,8 +123,8 @@ int UndoItem(WholeFileSetList& list, size_t i)
 }
 
 // On to the new file of item i, onto its target where the name is free.
-// 0 or the errno.
-int FinishItem(WholeFileSetList& list, size_t i)
+// 0, EINPROGRESS or the errno.
+int FinishItem(WholeFileSetList& list, size_t i, OtherSets waitFor)
 {
     const ItemPaths paths = PathsOf(list, i);
     const int placed = RenameIfFree(paths.temporary.c_str(), paths.target.c_str());
@@ -128,7 +136,8 @@ int FinishItem(WholeFileSetList& list, size_t i)
         // Renamed by a writer cut short before it could record it, or
         // another program's file, which stays.
         const bool sets = list.Held(i) >= 0 ? IsSetsFile(list, i, paths.target) : placed == ENOENT;
-        return list.Record(sets ? WholeFileSetStep::Placed : WholeFileSetStep::GivenUp, i);
+        return sets ? list.Record(WholeFileSetStep::Placed, i)
+                    : GiveUpOrWait(list, i, waitFor, paths.temporary);
     }
     if (placed == EEXIST)
         return placed;
@@ -153,7 +162,8 @@ int CloseSettledSet(WholeFileSetList& list)
     int error = 0;
     for (const WholeFileSetItem& item : list.Items())
         for (const std::string* name : {&item.temporary, &item.setAside, &item.kept})
-            if (!name->empty() && ::unlink((folder + *name).c_str()) != 0 && errno != ENOENT)
+            if (!name->empty() && GetWholeFileCalls().unlink((folder + *name).c_str()) != 0 &&
+                errno != ENOENT)
                 Note(error, Errno());
     if (error)
         return error;
@@ -164,23 +174,32 @@ int CloseSettledSet(WholeFileSetList& list)
 } // namespace
 
 // A record refused stops the recovery, which the next sweep takes up from
-// what is recorded.
-int FinishWholeFileSet(WholeFileSetList& list)
+// what is recorded. An item waiting stops nothing: the rest are put right,
+// and the list is kept.
+int FinishWholeFileSet(WholeFileSetList& list, OtherSets waitFor)
 {
     int error = 0;
+    bool waits = false;
     for (size_t i = 0; i < list.Items().size() && !error; ++i)
-        if (!list.Items()[i].placed && !list.Items()[i].settled)
-            error = FinishItem(list, i);
-    return error ? error : CloseSettledSet(list);
+        if (!list.Items()[i].placed && !list.Items()[i].settled) {
+            error = FinishItem(list, i, waitFor);
+            waits = waits || error == EINPROGRESS;
+            error = error == EINPROGRESS ? 0 : error;
+        }
+    return error ? error : waits ? EINPROGRESS : CloseSettledSet(list);
 }
 
-int UndoWholeFileSet(WholeFileSetList& list)
+int UndoWholeFileSet(WholeFileSetList& list, OtherSets waitFor)
 {
     int error = 0;
+    bool waits = false;
     for (size_t i = list.Items().size(); i-- > 0 && !error;)
-        if (!list.Items()[i].settled)
-            error = UndoItem(list, i);
-    return error ? error : CloseSettledSet(list);
+        if (!list.Items()[i].settled) {
+            error = UndoItem(list, i, waitFor);
+            waits = waits || error == EINPROGRESS;
+            error = error == EINPROGRESS ? 0 : error;
+        }
+    return error ? error : waits ? EINPROGRESS : CloseSettledSet(list);
 }
 
 void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed)
@@ -189,9 +208,9 @@ void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* n
         return;
     const std::string dir = folder.back() == '/' ? folder : folder + '/';
     std::vector<std::string> lists;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* entry = ::readdir(d)) {
-            const std::string name = entry->d_name;
+    std::vector<std::string> names;
+    if (GetWholeFileCalls().readFolder(dir.c_str(), &names) == 0)
+        for (const std::string& name : names) {
             TemporaryName parsed;
             // Another machine's locks may not reach this one: its lists
             // are left to it.
@@ -199,8 +218,6 @@ void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* n
                 IsOwnHost(parsed.host))
                 lists.push_back(name);
         }
-        ::closedir(d);
-    }
     // The list's own lock tells whether anyone is at work on it: its writer
     // holds it from before the list can be read until it is removed, so
     // the writer's liveness adds nothing.
@@ -212,26 +229,49 @@ void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* n
                 if (!name->empty())
                     needed->push_back(*name);
     };
-    for (const std::string& name : lists) {
-        WholeFileSetList list;
-        switch (list.Take(dir, name)) {
-        case WholeFileSetList::Taken::NotAList:
-            // Cut short while it was written, before anything was renamed.
-            list.Remove();
-            break;
-        case WholeFileSetList::Taken::Busy: {
-            std::vector<WholeFileSetItem> items;
-            if (ReadWholeFileSetList(dir, name, &items))
-                keepNames(items);
-            break;
+    const auto keepNamesOf = [&](const std::string& name) {
+        std::vector<WholeFileSetItem> items;
+        if (ReadWholeFileSetList(dir, name, &items))
+            keepNames(items);
+    };
+    // A set waiting for a name another of these lists still names is taken
+    // up again once another was put right; when none was, only a set held
+    // at work is waited for.
+    OtherSets waitFor = OtherSets::HeldOrThisHosts;
+    while (!lists.empty()) {
+        std::vector<std::string> waiting;
+        bool closed = false;
+        for (const std::string& name : lists) {
+            WholeFileSetList list;
+            switch (list.Take(dir, name)) {
+            case WholeFileSetList::Taken::NotAList:
+                // Cut short while it was written, before anything was renamed.
+                list.Remove();
+                break;
+            case WholeFileSetList::Taken::Busy:
+                keepNamesOf(name);
+                break;
+            case WholeFileSetList::Taken::Yes: {
+                const int error = list.Way() == WholeFileSetWay::Forward
+                                      ? FinishWholeFileSet(list, waitFor)
+                                      : UndoWholeFileSet(list, waitFor);
+                closed = closed || !error;
+                if (error == EINPROGRESS)
+                    waiting.push_back(name);
+                else if (error)
+                    keepNames(list.Items());
+                break;
+            }
+            }
         }
-        case WholeFileSetList::Taken::Yes: {
-            const int error = list.Way() == WholeFileSetWay::Forward ? FinishWholeFileSet(list)
-                                                                     : UndoWholeFileSet(list);
-            if (error)
-                keepNames(list.Items());
-            break;
+        if (!closed) {
+            if (waitFor == OtherSets::Held) {
+                for (const std::string& name : waiting)
+                    keepNamesOf(name);
+                break;
+            }
+            waitFor = OtherSets::Held;
         }
-        }
+        lists = std::move(waiting);
     }
 }

@@ -173,7 +173,7 @@ void CUserBrowseDialog::Bind()
     if (!m_pSet || !m_pSet->IsOpen())
         return;
     m_pModel = std::make_unique<RecordsetTableModel>(m_pSet);
-    m_pModel->onError = [this](const QString& error) {
+    m_pModel->onError = [](const QString& error) {
         GetPrompt().Message(error, MsgIcon::Exclamation);
     };
     const int count = m_pSet->GetFieldCount();

@@ -509,8 +509,9 @@ TEST(ReportNameClaims, AHolderKilledInItsOwnPidNamespaceIsSwept)
             ::close(named[0]);
             const ClaimedName written(GetTempReportFileName(dir.path()));
             const ClaimedName unwritten(GetTempReportFileName(dir.path()));
-            const std::string temporary = MakeTemporaryName(QFile::encodeName(dir.path()).toStdString(),
-                                                            TemporaryKind::Whole);
+            const TemporaryNameHold temporaryName =
+                MakeTemporaryName(QFile::encodeName(dir.path()).toStdString(), TemporaryKind::Whole);
+            const std::string& temporary = temporaryName.Path();
             const bool made = written && unwritten &&
                               WriteWholeFile(QString::fromUtf8(written.get()), ReportOf("held", 0)) &&
                               QFile(QFile::decodeName(QByteArray::fromStdString(temporary))).open(QIODevice::WriteOnly);

@@ -9,6 +9,7 @@ using namespace open_test;
 
 namespace {
 
+// Tables an older project may lack; an accepted open makes them too.
 const char* const kOlderTables[] = {"vtlSowOptions",
                                     "vtlSowThresholds",
                                     "vtlTerm",
@@ -117,6 +118,8 @@ TEST_F(OpenProjectTest, OlderProjectAcceptedIsBackedUpFirstThenUpgraded)
     }
 
     Database& db = *doc.m_pDatabase;
+    for (const char* table : kOlderTables)
+        EXPECT_TRUE(TableExists(db, QLatin1String(table))) << table;
     for (const char* table : kNewerTables)
         EXPECT_TRUE(TableExists(db, QLatin1String(table))) << table;
     // Every open's column steps and the end of an upgrade.

@@ -49,6 +49,29 @@ TEST(FileIdentity, APathIsTheHeldFileOnlyWhileItStandsForIt)
     ::close(held);
 }
 
+// A file is its device and its number together: the same number on two
+// devices (two disks, a share) is two files.
+TEST(FileIdentity, TheSameNumberOnAnotherDeviceIsAnotherFile)
+{
+    const struct
+    {
+        const char* name;
+        FileIdentity a;
+        FileIdentity b;
+        bool same;
+    } cases[] = {
+        {"one device, one number", {8, 1234, true}, {8, 1234, true}, true},
+        {"two devices, one number", {8, 1234, true}, {9, 1234, true}, false},
+        {"one device, two numbers", {8, 1234, true}, {8, 1235, true}, false},
+        {"one of them unread", {8, 1234, true}, {8, 1234, false}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsSameFile(c.a, c.b), c.same);
+        EXPECT_EQ(IsSameFile(c.b, c.a), c.same);
+    }
+}
+
 TEST(FileIdentity, NothingIsTheSameAsWhatCannotBeRead)
 {
     const FileIdentity none = IdentityAtPath("/nonexistent/for/sure");

@@ -262,6 +262,46 @@ TEST(FileSetRecovery, ASetKilledInItsUndoLeavesFilesWrittenSince)
     }
 }
 
+// As KillAtRenameRefusingShapes, and where the undo takes the set's new
+// file off a target, another program puts its file there first, and the
+// process is killed once the move is made: the undo has taken the other's
+// file by mistake.
+int AnotherWritesAsTheUndoMoves(const char* from, const char* to)
+{
+    const QString target = QFile::decodeName(from);
+    if (QFileInfo(target).fileName().startsWith(QLatin1String("a.")) &&
+        QFile::decodeName(to).endsWith(QLatin1String(".tmp"))) {
+        const QString other = target + QStringLiteral(".another");
+        QFile file(other);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("another's " + QFileInfo(target).suffix().toLatin1());
+        file.close();
+        std::rename(QFile::encodeName(other).constData(), from);
+        std::rename(from, to);
+        ::kill(::getpid(), SIGKILL);
+    }
+    return KillAtRenameRefusingShapes(from, to);
+}
+
+// A set killed in its undo just after it moved off a target the file
+// another program had put there a moment before: the sweep gives the other
+// program's file its name back, and takes nothing of it.
+TEST(FileSetRecovery, ASweepGivesBackAFileTheUndoTookByMistake)
+{
+    QTemporaryDir dir;
+    const QString dbf = dir.filePath(QStringLiteral("a.dbf"));
+    const QString shp = dir.filePath(QStringLiteral("a.shp"));
+    Put(dbf, "old dbf");
+    Put(shp, "old shp");
+    ASSERT_TRUE(CommitKilledAtRename(dir, kShapes, 0, AnotherWritesAsTheUndoMoves));
+    ASSERT_FALSE(QFile::exists(dbf));
+    ASSERT_FALSE(Holding(dir, "tmp", "another's dbf").isEmpty());
+    Sweep(dir);
+    EXPECT_EQ(Content(dbf), QByteArray("another's dbf"));
+    EXPECT_EQ(Content(shp), QByteArray("old shp"));
+    EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
+}
+
 // Two sweepers over one interrupted set: the one that finds the list held
 // by the other leaves it, and everything it names, alone; once the other
 // lets go, the set is put right whole.
@@ -326,10 +366,11 @@ TEST(FileSetRecovery, AnUndoTouchesATargetOnlyWhileItHoldsTheSetsFile)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
-        const std::string temporary = MakeTemporaryName(folder, TemporaryKind::Whole);
-        const std::string kept = c.earlierForm ? std::string() : MakeTemporaryName(folder, TemporaryKind::Whole);
-        const std::string setAside = MakeTemporaryName(folder, TemporaryKind::SetAside);
-        const std::string listPath = MakeTemporaryName(folder, TemporaryKind::SetList);
+        HandedOutNames names;
+        const std::string temporary = names.Make(folder, TemporaryKind::Whole);
+        const std::string kept = c.earlierForm ? std::string() : names.Make(folder, TemporaryKind::Whole);
+        const std::string setAside = names.Make(folder, TemporaryKind::SetAside);
+        const std::string listPath = names.Make(folder, TemporaryKind::SetList);
         const QString target = dir.filePath(QStringLiteral("a.prj"));
         // The set's new file, under each name the case gives it.
         const QString newFile = QFile::decodeName(c.earlierForm ? temporary.c_str() : kept.c_str());

@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -76,9 +78,8 @@ bool WriteTwoFiles(const QString& folder, QString* failure)
 // moved out of it.
 bool WriteThroughStaging(const QString& folder, QString* failure)
 {
-    const std::string pattern = MakeTemporaryTemplate(EncodedPath(folder), TemporaryKind::Staging);
-    const HandedOutNames held(pattern);
-    QTemporaryDir staging(QFile::decodeName(QByteArray::fromStdString(pattern)));
+    const TemporaryNameHold pattern = MakeTemporaryTemplate(EncodedPath(folder), TemporaryKind::Staging);
+    QTemporaryDir staging(QFile::decodeName(QByteArray::fromStdString(pattern.Path())));
     if (!staging.isValid())
         return Failed(folder, staging.errorString(), failure);
     const QString staged = staging.filePath(QStringLiteral("report.txt"));
@@ -98,15 +99,17 @@ TEST(FolderMarkers, ANameGivenBackStandingKeepsTheMarkerUntilItIsGone)
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
     ASSERT_TRUE(dir.isValid() && elsewhere.isValid());
-    const std::string kept = MakeTemporaryName(EncodedPath(dir.path()), TemporaryKind::Whole);
-    const std::string unmade = MakeTemporaryName(EncodedPath(dir.path()), TemporaryKind::Whole);
-    ASSERT_TRUE(PutFile(kept)) << kept;
-    GiveBackTemporaryName(kept);
-    GiveBackTemporaryName(unmade);
+    std::string kept;
+    {
+        const TemporaryNameHold keptName = MakeTemporaryName(EncodedPath(dir.path()), TemporaryKind::Whole);
+        const TemporaryNameHold unmade = MakeTemporaryName(EncodedPath(dir.path()), TemporaryKind::Whole);
+        kept = keptName.Path();
+        ASSERT_TRUE(PutFile(kept)) << kept;
+    }
     EXPECT_EQ(OwnMarkers(dir.path()).size(), 1) << "let go while a name stood";
 
     ASSERT_EQ(::unlink(kept.c_str()), 0) << kept;
-    GiveBackTemporaryName(MakeTemporaryName(EncodedPath(elsewhere.path()), TemporaryKind::Whole));
+    MakeTemporaryName(EncodedPath(elsewhere.path()), TemporaryKind::Whole);
     EXPECT_EQ(OwnMarkers(dir.path()), QStringList());
     EXPECT_EQ(OwnMarkers(elsewhere.path()), QStringList());
 }
@@ -119,10 +122,9 @@ TEST(FolderMarkers, AFolderMadeFromATemplateHoldsTheMarkerUntilGivenBack)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     {
-        const std::string pattern = MakeTemporaryTemplate(EncodedPath(dir.path()), TemporaryKind::Staging);
-        const HandedOutNames held(pattern);
-        QTemporaryDir made(QFile::decodeName(QByteArray::fromStdString(pattern)));
-        ASSERT_TRUE(made.isValid()) << pattern << ": " << made.errorString().toStdString();
+        const TemporaryNameHold pattern = MakeTemporaryTemplate(EncodedPath(dir.path()), TemporaryKind::Staging);
+        QTemporaryDir made(QFile::decodeName(QByteArray::fromStdString(pattern.Path())));
+        ASSERT_TRUE(made.isValid()) << pattern.Path() << ": " << made.errorString().toStdString();
         EXPECT_EQ(OwnMarkers(dir.path()).size(), 1);
     }
     EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList());
@@ -156,4 +158,31 @@ TEST(FolderMarkers, WritingIntoManyFoldersHoldsNoDescriptors)
         if (!OwnMarkers(dir.filePath(QString::number(i))).isEmpty())
             marked << QString::number(i);
     EXPECT_EQ(marked, QStringList());
+}
+
+// A marker never takes a process's last descriptor: a name handed out with
+// one descriptor left can still be made, markerless if need be.
+TEST(FolderMarkers, ANameHandedOutWithOneDescriptorLeftCanBeMade)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int made = -1;
+    {
+        const OpenFileLimit limit(64);
+        std::vector<int> taken;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken.push_back(fd);
+        ASSERT_FALSE(taken.empty());
+        ::close(taken.back());
+        taken.pop_back();
+        const TemporaryNameHold name = MakeTemporaryName(EncodedPath(dir.path()), TemporaryKind::Whole);
+        made = ::open(name.Path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        for (const int fd : taken)
+            ::close(fd);
+        if (made >= 0) {
+            ::close(made);
+            ::unlink(name.Path().c_str());
+        }
+    }
+    EXPECT_GE(made, 0) << "the name's own descriptor went to its folder's marker";
 }

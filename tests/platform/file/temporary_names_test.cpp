@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -175,9 +176,9 @@ TEST(TemporaryNames, MadeNamesReadBackAsTheirKind)
                                std::to_string(::getpid()) + '-';
     for (const Case& c : cases) {
         SCOPED_TRACE(c.suffix);
-        const std::string name = MakeTemporaryName("/some/folder/", c.kind);
-        const std::string again = MakeTemporaryName("/some/folder", c.kind);
-        const std::string pattern = MakeTemporaryTemplate("/some/folder/", c.kind);
+        const std::string name = MakeTemporaryName("/some/folder/", c.kind).Path();
+        const std::string again = MakeTemporaryName("/some/folder", c.kind).Path();
+        const std::string pattern = MakeTemporaryTemplate("/some/folder/", c.kind).Path();
         EXPECT_EQ(name.compare(0, prefix.size(), prefix), 0) << name;
         EXPECT_NE(name, again);
         EXPECT_EQ(pattern, prefix + "XXXXXX" + c.suffix);
@@ -194,7 +195,7 @@ TEST(TemporaryNames, MadeNamesReadBackAsTheirKind)
     QTemporaryDir current;
     ASSERT_TRUE(current.isValid());
     const InFolder in(current.path());
-    EXPECT_EQ(MakeTemporaryName("", TemporaryKind::Whole).find('/'), std::string::npos);
+    EXPECT_EQ(MakeTemporaryName("", TemporaryKind::Whole).Path().find('/'), std::string::npos);
 }
 
 // Only a whole name of the rule is one: look-alikes and the older forms
@@ -300,24 +301,27 @@ TEST(TemporaryNames, AProcessHoldsALockedMarkerWhileItsNamesAreOut)
     ASSERT_TRUE(dir.isValid());
     ASSERT_EQ(OwnMarkers(dir.path()), QStringList());
 
-    const std::string whole = MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
+    TemporaryNameHold whole = MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
     const QStringList markers = OwnMarkers(dir.path());
     ASSERT_EQ(markers.size(), 1);
     EXPECT_TRUE(IsHeldElsewhere(dir.filePath(markers[0])));
-    const std::string pattern = MakeTemporaryTemplate(Bytes(dir.path()) + '/', TemporaryKind::Compact);
+    TemporaryNameHold pattern = MakeTemporaryTemplate(Bytes(dir.path()) + '/', TemporaryKind::Compact);
     EXPECT_EQ(OwnMarkers(dir.path()), markers);
 
     ASSERT_TRUE(QFile::remove(dir.filePath(markers[0])));
-    const std::string claim = MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Claim);
+    TemporaryNameHold claim = MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Claim);
     const QStringList again = OwnMarkers(dir.path());
     ASSERT_EQ(again.size(), 1);
     EXPECT_NE(again, markers);
     EXPECT_TRUE(IsHeldElsewhere(dir.filePath(again[0])));
 
-    GiveBackTemporaryName(whole);
-    GiveBackTemporaryName(pattern);
+    whole = TemporaryNameHold();
+    {
+        // A hold moved on is given back once, by where it went.
+        const TemporaryNameHold moved = std::move(pattern);
+    }
     EXPECT_EQ(OwnMarkers(dir.path()), again) << "given back while a name was still out";
-    GiveBackTemporaryName(claim);
+    claim = TemporaryNameHold();
     EXPECT_EQ(OwnMarkers(dir.path()), QStringList());
     EXPECT_TRUE(QDir().rmdir(dir.path()));
 }
@@ -328,14 +332,14 @@ TEST(TemporaryNames, AChildThatEndsTakesOnlyItsOwnMarkersAlong)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
+    const TemporaryNameHold held = MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
     const QStringList ours = OwnMarkers(dir.path());
     ASSERT_FALSE(ours.isEmpty());
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
+        const TemporaryNameHold own = MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
         std::exit(OwnMarkers(dir.path()).isEmpty() ? 1 : 0);
     }
     int status = 0;
@@ -496,37 +500,54 @@ TEST(LeftoverSweep, NamesStayWhileAnyMarkerOfTheirPidIsHeld)
 }
 
 // A marker the sweep may not open (another user's) may be held: its
-// process counts as living, though its pid is free here.
+// process counts as living, though its pid is free here. Once it opens,
+// the names go.
 TEST(LeftoverSweep, AMarkerWeMayNotOpenCountsAsLiving)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // Only the judgement keeps the names: the sweeper may remove any.
-    ASSERT_EQ(::chmod(Bytes(dir.path()).c_str(), 0777), 0);
     const long long pid = EndedPid();
     const QString marker = dir.filePath(MarkerOf(OwnHostHash(), pid));
     const QString name = dir.filePath(NameOf(OwnHostHash(), pid, "tmp", "7"));
     MakeFile(marker);
     MakeFile(name);
-    ASSERT_EQ(::chmod(Bytes(marker).c_str(), 0), 0);
-    enum Verdict { Kept, Removed, Opened, NoDrop };
-    const auto judge = [&] {
-        const int fd = ::open(Bytes(marker).c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::close(fd);
-            return Opened;
-        }
+    {
+        // As for another user's marker, whoever runs the test.
+        const MarkerOpenCall previous = SetMarkerOpenCall([](const char*, int) {
+            errno = EACCES;
+            return -1;
+        });
         RemoveLeftovers(Bytes(dir.path()));
-        return QFileInfo::exists(name) && QFileInfo::exists(marker) ? Kept : Removed;
-    };
-    // Root opens anything: another user judges.
-    const int verdict = JudgedAsAnotherUser(judge, NoDrop);
-    ASSERT_GE(verdict, 0) << "the judging child failed";
-    if (verdict == NoDrop)
-        GTEST_SKIP() << "a child cannot drop to uid 65534 here";
-    if (verdict == Opened)
-        GTEST_SKIP() << "a marker of mode 0 opens here";
-    EXPECT_EQ(verdict, Kept) << "the names of a process whose marker could not be opened were removed";
+        SetMarkerOpenCall(previous);
+    }
+    EXPECT_TRUE(QFileInfo::exists(name)) << "the names of a process whose marker could not be opened were removed";
+    EXPECT_TRUE(QFileInfo::exists(marker));
+
+    RemoveLeftovers(Bytes(dir.path()));
+    EXPECT_EQ(EntriesOf(dir.path()), QStringList());
+}
+
+// A file set's list that cannot be read is no guide to what its set-aside
+// holds: an ended writer's old file stays for whoever puts it right, while
+// its plain temporary goes.
+TEST(LeftoverSweep, ASetAsideBesideADamagedListStays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const long long pid = EndedPid();
+    const QString setAside = dir.filePath(NameOf(OwnHostHash(), pid, "old", "1"));
+    const QString list = dir.filePath(NameOf(OwnHostHash(), pid, "set", "2"));
+    const QString temporary = dir.filePath(NameOf(OwnHostHash(), pid, "tmp", "3"));
+    MakeFile(setAside, "the user's old file");
+    MakeFile(list, QByteArray("not a list\n\0\0", 14));
+    MakeFile(temporary);
+
+    RemoveLeftovers(Bytes(dir.path()));
+
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    QFile kept(setAside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the set-aside beside a damaged list was swept";
+    EXPECT_EQ(kept.readAll(), QByteArray("the user's old file"));
 }
 
 // A claim holds a report name by a link to it. The claim of an ended

@@ -1,0 +1,175 @@
+// File sets on a file system without hard links (FAT, exFAT): every link
+// is refused with EPERM, and so is a rename that refuses a taken name for
+// itself (EINVAL).
+
+#include "platform/file/WholeFileSet.h"
+
+#include "file_bytes.h"
+
+#include "platform/file/LeftoverSweep.h"
+#include "platform/file/SystemFileCalls.h"
+#include "platform/file/WholeFileCalls.h"
+#include "support/file_calls.h"
+#include "support/folder_entries.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace nolinks {
+
+using folderentries::EntriesOf;
+using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
+
+const char* const kNames[] = {"a.dbf", "a.prj", "a.shp", "a.shx"};
+
+QByteArray Bytes(const char* whose, const char* name)
+{
+    return QByteArray(whose) + ' ' + name;
+}
+
+int NoLink(const char*, const char*)
+{
+    errno = EPERM;
+    return -1;
+}
+
+int NoRenameNoReplace(const char*, const char*)
+{
+    errno = EINVAL;
+    return -1;
+}
+
+int NoSync(int)
+{
+    return 0;
+}
+
+// Renames left until the process kills itself, before the rename is made;
+// a new file's rename onto refusedName is refused.
+int g_renamesLeft = 0;
+const char* g_refusedName = nullptr;
+
+int CountedRename(const char* from, const char* to)
+{
+    if (g_renamesLeft > 0 && --g_renamesLeft == 0)
+        ::kill(::getpid(), SIGKILL);
+    if (g_refusedName && QFile::decodeName(from).endsWith(QLatin1String(".tmp")) &&
+        QFileInfo(QFile::decodeName(to)).fileName() == QLatin1String(g_refusedName)) {
+        errno = EACCES;
+        return -1;
+    }
+    return SystemRename(from, to);
+}
+
+WholeFileCalls NoLinkCalls()
+{
+    WholeFileCalls calls;
+    calls.sync = NoSync;
+    calls.rename = CountedRename;
+    calls.link = NoLink;
+    calls.renameNoReplace = NoRenameNoReplace;
+    return calls;
+}
+
+bool Export(const QTemporaryDir& dir, QString* reason)
+{
+    WholeFileSet set;
+    for (const char* name : kNames)
+        if (!set.Add(dir.filePath(QLatin1String(name)), Bytes("new", name), reason))
+            return false;
+    return set.Commit(reason);
+}
+
+std::string Entries(const QTemporaryDir& dir)
+{
+    return EntriesOf(dir).join(QLatin1Char(' ')).toStdString();
+}
+
+// An export goes in whole, onto free names or over earlier files; one
+// refused at its last file leaves every earlier file, or none, as it was;
+// and nothing is left beside them.
+TEST(WholeFileSetNoLinks, AnExportGoesInWholeOrNotAtAll)
+{
+    const struct
+    {
+        const char* name;
+        bool earlier;
+        const char* refused;
+    } cases[] = {
+        {"onto free names", false, nullptr},
+        {"over earlier files", true, nullptr},
+        {"over earlier files, refused", true, "a.shx"},
+        {"onto free names, refused", false, "a.shx"},
+    };
+    const ScopedCalls calls(NoLinkCalls());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        if (c.earlier)
+            for (const char* name : kNames)
+                Put(dir.filePath(QLatin1String(name)), Bytes("earlier", name));
+        g_refusedName = c.refused;
+        QString reason;
+        const bool done = Export(dir, &reason);
+        g_refusedName = nullptr;
+        EXPECT_EQ(done, !c.refused) << reason.toStdString();
+        if (c.refused) {
+            EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(EACCES)));
+        }
+        for (const char* name : kNames) {
+            const QByteArray expected = !c.refused ? Bytes("new", name)
+                                        : c.earlier ? Bytes("earlier", name)
+                                                    : QByteArray("<missing>");
+            EXPECT_EQ(Content(dir.filePath(QLatin1String(name))), expected) << name;
+        }
+        EXPECT_EQ(Entries(dir), !c.refused || c.earlier ? "a.dbf a.prj a.shp a.shx" : "");
+    }
+}
+
+// An export killed at any of its renames is put right by the next sweep of
+// its folder: every earlier file back, or every new one in.
+TEST(WholeFileSetNoLinks, AnExportKilledIsPutRightWhole)
+{
+    const ScopedCalls calls(NoLinkCalls());
+    bool killed = true;
+    for (int n = 1; killed; ++n) {
+        SCOPED_TRACE(testing::Message() << "killed at rename " << n);
+        QTemporaryDir dir;
+        for (const char* name : kNames)
+            Put(dir.filePath(QLatin1String(name)), Bytes("earlier", name));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            g_renamesLeft = n;
+            QString reason;
+            ::_exit(Export(dir, &reason) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        if (!killed) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        RemoveLeftovers(QFile::encodeName(dir.path()).toStdString());
+        const QByteArray first = Content(dir.filePath(QLatin1String(kNames[0])));
+        const char* whose = first.startsWith("new") ? "new" : "earlier";
+        for (const char* name : kNames)
+            EXPECT_EQ(Content(dir.filePath(QLatin1String(name))), Bytes(whose, name)) << name;
+        EXPECT_EQ(Entries(dir), "a.dbf a.prj a.shp a.shx");
+        ASSERT_LT(n, 100);
+    }
+}
+
+} // namespace nolinks

@@ -1,0 +1,176 @@
+// The folders' markers and the sweep make their calls through the file
+// calls in use, so a file system the machine has not got (one without
+// locks, one that refuses a removal) is had here.
+
+#include "platform/file/LeftoverSweep.h"
+#include "platform/file/TemporaryNames.h"
+#include "platform/file/WholeFile.h"
+#include "platform/file/WholeFileCalls.h"
+#include "support/child_process.h"
+#include "support/file_calls.h"
+#include "support/folder_entries.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace markercalls {
+
+using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
+using childprocess::EndedPid;
+using childprocess::LiveChild;
+using folderentries::EntriesOf;
+
+std::string Bytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// A name of kind ("tmp", "staging", "live") as the process pid of this
+// machine would have made it; a marker's is hidden.
+QString NameOf(long long pid, const char* kind, const char* unique = "a1B2c3")
+{
+    const QString name = QStringLiteral("vtl-%1-%2-%3.%4")
+                             .arg(QString::asprintf("%08x", OwnHostHash()))
+                             .arg(pid)
+                             .arg(QLatin1String(unique), QLatin1String(kind));
+    return std::strcmp(kind, "live") == 0 ? QLatin1Char('.') + name : name;
+}
+
+void MakeFile(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write("x"), 1);
+}
+
+// Every marker in folder, of any process.
+QStringList Markers(const QString& folder)
+{
+    QStringList found;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        if (folderentries::IsMarker(name))
+            found << name;
+    return found;
+}
+
+// A file system without locks (NFS without its lock service).
+int NoLocks(int, int, struct flock*)
+{
+    errno = ENOLCK;
+    return -1;
+}
+
+// A name whose removal is refused (a file another machine has open on a
+// share); every other one goes.
+int BusyNamesStay(const char* path)
+{
+    if (QFileInfo(QFile::decodeName(path)).fileName() == QLatin1String("busy.txt")) {
+        errno = EBUSY;
+        return -1;
+    }
+    return ::unlink(path);
+}
+
+// Where the folder takes no locks, no marker stands there: a name handed
+// out stands alone, a whole file is written as anywhere, and the sweep of
+// the write judges names by their pid alone: an ended process's go, a
+// running process's and this process's stay.
+TEST(MarkerSweepCalls, AFolderWithoutLocksKeepsNoMarkerAndJudgesByPid)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LiveChild running;
+    ASSERT_GT(running.Pid(), 0);
+    const QString ended = NameOf(EndedPid(), "tmp");
+    const QString living = NameOf(running.Pid(), "tmp");
+    MakeFile(dir.filePath(ended));
+    MakeFile(dir.filePath(living));
+
+    WholeFileCalls calls;
+    calls.lock = NoLocks;
+    const ScopedCalls noLocks(calls);
+    const TemporaryNameHold ours = MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
+    MakeFile(QFile::decodeName(QByteArray::fromStdString(ours.Path())));
+    EXPECT_EQ(Markers(dir.path()), QStringList());
+
+    QString reason;
+    ASSERT_TRUE(WriteWholeFile(dir.filePath(QStringLiteral("report.txt")), "a report\n", &reason))
+        << reason.toStdString();
+    const QString own = QFileInfo(QFile::decodeName(QByteArray::fromStdString(ours.Path()))).fileName();
+    QStringList expected = {living, own, QStringLiteral("report.txt")};
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                         QDir::Name),
+              expected);
+}
+
+// What a sweep cannot remove this time stays, and goes at the next sweep:
+// a staging folder keeps only the name it could not remove (and the
+// folders that hold it), while the ended process's other names and its
+// marker go at once.
+TEST(MarkerSweepCalls, WhatASweepCouldNotRemoveGoesAtTheNext)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const long long pid = EndedPid();
+    const QString staging = NameOf(pid, "staging");
+    const QDir stagingDir(dir.filePath(staging));
+    ASSERT_TRUE(QDir().mkpath(stagingDir.filePath(QStringLiteral("inner/deeper"))));
+    ASSERT_TRUE(QDir().mkpath(stagingDir.filePath(QStringLiteral("done"))));
+    MakeFile(stagingDir.filePath(QStringLiteral("inner/deeper/busy.txt")));
+    MakeFile(stagingDir.filePath(QStringLiteral("inner/StatsTable.txt")));
+    MakeFile(stagingDir.filePath(QStringLiteral("done/StatsTable.txt")));
+    MakeFile(dir.filePath(NameOf(pid, "tmp")));
+    MakeFile(dir.filePath(NameOf(pid, "live")));
+
+    {
+        WholeFileCalls calls;
+        calls.unlink = BusyNamesStay;
+        const ScopedCalls busy(calls);
+        RemoveLeftovers(Bytes(dir.path()));
+    }
+    EXPECT_EQ(EntriesOf(dir.path()), QStringList{staging});
+    EXPECT_EQ(EntriesOf(stagingDir.path()), QStringList{QStringLiteral("inner")});
+    EXPECT_EQ(EntriesOf(stagingDir.filePath(QStringLiteral("inner"))), QStringList{QStringLiteral("deeper")});
+    EXPECT_TRUE(QFileInfo::exists(stagingDir.filePath(QStringLiteral("inner/deeper/busy.txt"))));
+
+    RemoveLeftovers(Bytes(dir.path()));
+    EXPECT_EQ(EntriesOf(dir.path()), QStringList());
+}
+
+// A staging folder goes whole, folders inside it too, but a link in it is
+// removed as a name: the folder and the file it leads to stay.
+TEST(MarkerSweepCalls, ASweptStagingFolderFollowsNoLink)
+{
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(dir.isValid() && elsewhere.isValid());
+    const QString kept = elsewhere.filePath(QStringLiteral("kept/ridge.vtdb"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere.filePath(QStringLiteral("kept"))));
+    MakeFile(kept);
+    const QDir staging(dir.filePath(NameOf(EndedPid(), "staging")));
+    ASSERT_TRUE(QDir().mkpath(staging.filePath(QStringLiteral("inner"))));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("kept")), staging.filePath(QStringLiteral("inner/folder"))));
+    ASSERT_TRUE(QFile::link(kept, staging.filePath(QStringLiteral("file"))));
+
+    RemoveLeftovers(Bytes(dir.path()));
+
+    EXPECT_EQ(EntriesOf(dir.path()), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(kept));
+}
+
+} // namespace markercalls
