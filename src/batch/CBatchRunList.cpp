@@ -4,6 +4,8 @@
 #include "batch/BatchReportOutputs.h"
 #include "batch/BatchRunContext.h"
 #include "batch/RunRestore.h"
+#include "batch/SavedReportValues.h"
+#include "batch/SeasonReportEngines.h"
 #include "climatology/CClimAnalysis.h"
 #include "climatology/ClimReportFrame.h"
 #include "database/CBatchRunsSet.h"
@@ -57,6 +59,15 @@ std::vector<int> ChosenVariables(Database* db)
     return vars;
 }
 
+// Whether a report of the run reads the compile of the climatology
+// options' variables (every report but the season reports).
+bool NeedsClimatologyCompile(const SavedReportValues& values, CVantrelSet& ws)
+{
+    SeasonReportEngines::Request request;
+    return std::any_of(values.ReportIDs().begin(), values.ReportIDs().end(),
+                       [&](int id) { return !SeasonReportEngines::RequestOf(id, values, ws, request); });
+}
+
 // The option rows the reports read, lent to the engine for one report.
 class LentClimateOptions
 {
@@ -77,6 +88,26 @@ public:
 private:
     CClimAnalysis& m_engine;
     CClimateSet m_options;
+};
+
+// A season report's engine writes as the run's engine does, on the run's
+// working set, for one report.
+class LentSeasonEngine
+{
+public:
+    LentSeasonEngine(CClimAnalysis& season, const CClimAnalysis& run, CVantrelSet* workingSet) : m_season(season)
+    {
+        season.m_bAutoSave = run.m_bAutoSave;
+        season.m_strAutoSaveDir = run.m_strAutoSaveDir;
+        season.m_nRunID = run.m_nRunID;
+        season.m_pWorkingSet = workingSet;
+    }
+    ~LentSeasonEngine() { m_season.m_pWorkingSet = nullptr; }
+    LentSeasonEngine(const LentSeasonEngine&) = delete;
+    LentSeasonEngine& operator=(const LentSeasonEngine&) = delete;
+
+private:
+    CClimAnalysis& m_season;
 };
 
 // The saved class bounds ("<prefix>Bin1Min" .. "<prefix>Bin6Max") become
@@ -123,7 +154,8 @@ int ProduceSeverity(CClimAnalysis& engine, BatchRunContext& context, BatchReport
 {
     context.RestoreClimateAndStations();
     LentClimateOptions options(engine, context.GetDatabase());
-    const int index = context.IntValue(report, QStringLiteral("varID"));
+    // The engine compiled the saved variable alone.
+    const int index = 0;
     const double percentile = context.DoubleValue(report, QStringLiteral("cp"));
     const BOOL lessThan = context.IntValue(report, QStringLiteral("radiobutton")) != 0;
     if (report == BatchReport::SeverityList)
@@ -151,7 +183,8 @@ int ProduceProbability(CClimAnalysis& engine, BatchRunContext& context)
     secondBins.m_strFilter = CFormat("[VarID] = %d", second);
     firstBins.Open();
     secondBins.Open();
-    engine.ProbabilityAnalysisReport(&firstBins, &secondBins, first, second);
+    // The engine compiled the two saved variables in this order.
+    engine.ProbabilityAnalysisReport(&firstBins, &secondBins, 0, 1);
     return 1;
 }
 
@@ -191,9 +224,12 @@ QString TrimSeparators(QString folder)
 }
 
 // Why a saved report gave no output in a batch, as the batch summary says it.
-QString NothingMadeReason(int reportID)
+QString NothingMadeReason(int reportID, const CRunOutput& run)
 {
     const QString name = BatchReportName(reportID);
+    const QString problem = run.m_season.Problem(reportID);
+    if (!problem.isEmpty())
+        return QStringLiteral("its %1 report was not made: %2").arg(name, problem);
     switch (static_cast<BatchReport>(reportID)) {
     case BatchReport::Climatology:
         return QStringLiteral("its Climatology run chose no table, graph or listing");
@@ -327,7 +363,11 @@ void CBatchRunList::CompileRuns(ProgressSink* progress)
             auto engine = std::make_unique<CClimAnalysis>(db);
             engine->m_pProgress = progress;
             engine->m_nRunID = runID;
-            const std::vector<int> vars = ChosenVariables(db);
+            const SavedReportValues values = SavedReportValues::Read(*db, runID);
+            // The climatology options' variables serve the reports other
+            // than the season reports, which compile their own.
+            const std::vector<int> vars = NeedsClimatologyCompile(values, ws) ? ChosenVariables(db)
+                                                                              : std::vector<int>();
             // A run without variables still makes its other reports.
             const int result = vars.empty() ? 0 : engine->Compile(vars, &ws);
             engine->m_pWorkingSet = nullptr;
@@ -338,7 +378,11 @@ void CBatchRunList::CompileRuns(ProgressSink* progress)
                 m_notes << CFormat("Run %d: the compile failed; it gives no reports.", runID);
                 continue;
             }
-            m_runs.push_back(std::make_unique<CRunOutput>(std::move(engine), m_nBatchID, runID));
+            auto out = std::make_unique<CRunOutput>(std::move(engine), m_nBatchID, runID);
+            out->m_season.Compile(values, ws, progress);
+            if (cancelled())
+                break;
+            m_runs.push_back(std::move(out));
         } catch (const DbException& e) {
             ReportDBException(e);
             m_notes << CFormat("Run %d: a database error stopped its restore; it was left out.", runID);
@@ -460,10 +504,9 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
                 if (m_strRunFolder != runFolder)
                     RemoveLeftovers(runFolder);
                 m_strRunFolder = runFolder;
-                const QString stagingTemplate = StagingFolderTemplate(runFolder);
-                // Given back once the staging folder is gone.
-                const HandedOutNames stagingName(QFile::encodeName(stagingTemplate).toStdString());
-                QTemporaryDir staging(stagingTemplate);
+                // Held until the staging folder is gone.
+                const LeftoverTemplate stagingName = StagingFolderTemplate(runFolder);
+                QTemporaryDir staging(stagingName.Pattern());
                 if (!staging.isValid()) {
                     m_notes << CFormat("Run %d: nothing could be written into %s.", run.m_nRunID,
                                                  QDir::toNativeSeparators(runFolder).toUtf8().constData());
@@ -479,7 +522,7 @@ int CBatchRunList::ProduceRun(CRunOutput& run)
             count += made;
             // A refused write has its own note.
             if (made == 0 && ReportWriteFailures() == failedBefore)
-                nothing << NothingMadeReason(reportID);
+                nothing << NothingMadeReason(reportID, run);
         }
         // A run that wrote nothing leaves no empty folders behind.
         if (m_bAutoSave && !m_strRunFolder.isEmpty() && QDir(m_strRunFolder).isEmpty()) {
@@ -595,14 +638,27 @@ int CBatchRunList::ProduceReport(int reportID, BatchRunContext& context)
         return done(output(reportContext));
     }
     case BatchReport::Persistence:
-        return done(ProducePersistence(*engine, context));
     case BatchReport::SeverityList:
     case BatchReport::SeveritySummary:
-        return done(ProduceSeverity(*engine, context, static_cast<BatchReport>(reportID)));
     case BatchReport::ProbabilityAnalysis:
-        return done(ProduceProbability(*engine, context));
-    case BatchReport::DailyListing:
-        return done(ProduceDailyListing(*engine, context, m_bAutoSave != 0));
+    case BatchReport::DailyListing: {
+        // Made from the report's own compile; without one the run's season
+        // engines keep why.
+        CClimAnalysis* season = run.m_season.For(reportID);
+        if (!season)
+            return 0;
+        LentSeasonEngine lent(*season, *engine, context.WorkingSet());
+        switch (static_cast<BatchReport>(reportID)) {
+        case BatchReport::Persistence:
+            return done(ProducePersistence(*season, context));
+        case BatchReport::ProbabilityAnalysis:
+            return done(ProduceProbability(*season, context));
+        case BatchReport::DailyListing:
+            return done(ProduceDailyListing(*season, context, m_bAutoSave != 0));
+        default:
+            return done(ProduceSeverity(*season, context, static_cast<BatchReport>(reportID)));
+        }
+    }
     default:
         // Not made by a batch. Fires Analysis keeps only its options, which
         // the run's restore has put back.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "batch/SeasonReportEngines.h"
+
 #include <QString>
 
 #include <functional>
@@ -39,6 +41,8 @@ public:
 
     int m_nBatchID = 0;
     int m_nRunID = 0;
+    // The compiles of the run's season reports, each its own.
+    SeasonReportEngines m_season;
 
 private:
     CClimAnalysis* m_pEngine = nullptr;

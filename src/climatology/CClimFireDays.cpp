@@ -1,9 +1,11 @@
 #include "climatology/CClimAnalysis.h"
+#include "climatology/CFireDay.h"
 #include "climatology/DiscardsFile.h"
 
 #include "database/CClimateSet.h"
 #include "database/CFireOptionsSet.h"
 #include "database/CVantrelSet.h"
+#include "database/FireCauses.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
@@ -77,6 +79,7 @@ void WalkFireDays(const CClimAnalysis& engine, const CFireOptionsSet& options, c
                   const std::function<void(int, int)>& onPassed)
 {
     const int maxMiss = theApp.m_nMaxMissWx;
+    const FireCauseChoice causes = FireCauseChoice::Of(options);
     std::vector<int> dayNumber(static_cast<size_t>(in.periods));
     for (int d = 0; d < in.periods; ++d)
         dayNumber[static_cast<size_t>(d)] =
@@ -136,23 +139,10 @@ void WalkFireDays(const CClimAnalysis& engine, const CFireOptionsSet& options, c
                 onPassed(y, passed);
             next = d + 1;
 
-            const CFireDay& cell = FireCell(engine, y, d);
-            const long large = options.m_LFAcres;
-            const long multiple = options.m_MFDFires;
-            int fires = 0;
-            if (options.m_All) {
-                fires = cell.m_nLightningFires + cell.m_nHumanFires;
-                day.large = cell.m_dMaxHumanAcres >= large || cell.m_dMaxLightningAcres >= large;
-            } else if (options.m_Human) {
-                fires = cell.m_nHumanFires;
-                day.large = cell.m_dMaxHumanAcres >= large;
-            } else if (options.m_Lightning) {
-                fires = cell.m_nLightningFires;
-                day.large = cell.m_dMaxLightningAcres >= large;
-            }
-            day.fire = fires >= 1;
-            day.multiple = day.fire && fires >= multiple;
-            day.large = day.fire && day.large;
+            const ChosenFires fires = FireCell(engine, y, d).For(causes);
+            day.fire = fires.IsFireDay();
+            day.large = fires.IsLargeFireDay(double(options.m_LFAcres));
+            day.multiple = fires.IsMultipleFireDay(options.m_MFDFires);
             onDay(y, d, day);
         }
         // Fires after the year's last analysis day have no weather either.
@@ -183,8 +173,7 @@ bool CClimAnalysis::CountFireDays(const CFireOptionsSet* options, int k, FireDay
 
     DiscardsFile file(m_pWorkingSet, shortName);
 
-    const bool human = options->m_Human || options->m_All;
-    const bool lightning = options->m_Lightning || options->m_All;
+    const FireCauseChoice causes = FireCauseChoice::Of(*options);
     const auto onPassed = [&](int y, int d) {
         const CFireDay& cell = FireCell(*this, y, d);
         const DateTime& start = m_pPeriodStart[static_cast<size_t>(d)];
@@ -192,9 +181,9 @@ bool CClimAnalysis::CountFireDays(const CFireOptionsSet* options, int k, FireDay
             counts.discardedFires += fires;
             file.AddFires(start.GetMonth(), start.GetDay(), in.firstYear + y, long(fires), cause);
         };
-        if (cell.m_nHumanFires > 0 && human)
+        if (cell.m_nHumanFires > 0 && causes.TakesHuman())
             list(cell.m_nHumanFires, "human");
-        if (cell.m_nLightningFires > 0 && lightning)
+        if (cell.m_nLightningFires > 0 && causes.TakesLightning())
             list(cell.m_nLightningFires, "lightning");
     };
     const auto onDay = [&](int, int, const WalkDay& day) {

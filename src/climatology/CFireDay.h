@@ -25,6 +25,13 @@ public:
         }
     }
 
+    // The day's fires the choice counts, and the largest of them; every
+    // reader of a tally classifies its days by this.
+    ChosenFires For(const FireCauseChoice& causes) const
+    {
+        return causes.DayFires(m_nLightningFires, m_dMaxLightningAcres, m_nHumanFires, m_dMaxHumanAcres);
+    }
+
     int m_nLightningFires = 0;
     int m_nHumanFires = 0;
     double m_dMaxLightningAcres = 0.0;

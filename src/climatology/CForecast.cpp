@@ -30,6 +30,17 @@ void CForecast::BuildPeriodValues(const CClimAnalysis& engine)
             last = p;
         }
     }
+    // The line cannot break: it ends before the first covered period that
+    // holds none of the days (a 0 there would be a value nobody projected).
+    std::vector<bool> held(size_t(m_nPeriods), false);
+    for (int p : periods)
+        if (p >= m_nFirstPeriod && p < m_nFirstPeriod + m_nPeriods)
+            held[size_t(p - m_nFirstPeriod)] = true;
+    for (int b = 0; b < m_nPeriods; ++b)
+        if (!held[size_t(b)]) {
+            m_nPeriods = b;
+            break;
+        }
     if (m_nPeriods == 0)
         return;
 

@@ -18,6 +18,8 @@
 #include "rating/StateFilePath.h"
 #include "rating/StateFileReport.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace {
@@ -102,13 +104,16 @@ void ResetCanadian(Canadian& canadian, const CanadianState& state)
     canadian.m_dDC = state.m_dDC;
 }
 
-// One station through every day; out gets the outputs row by row.
+// One station through the rated days; out gets the outputs row by row (0
+// for a day not rated).
 void StepStation(CTarvex& tarvex, Canadian& canadian, int slopeClass,
-                 const std::vector<ForecastWxRow>& weather,
+                 const std::vector<ForecastWxRow>& weather, const std::vector<bool>& rated,
                  std::vector<std::array<double, kFxOutputs>>& out)
 {
     out.assign(weather.size(), {});
     for (size_t i = 0; i < weather.size(); ++i) {
+        if (!rated[i])
+            continue;
         const ForecastWxRow& r = weather[i];
         auto whole = [&](int c) { return short(std::trunc(r.values[size_t(c)])); };
         const short temp = whole(kFxTemp), rh = whole(kFxRH), wind = whole(kFxWindSpd);
@@ -154,7 +159,70 @@ QString NoStateMessage(const QString& stationID)
         .arg(stationID);
 }
 
+QString MonthDayYear(const DateTime& date)
+{
+    return CFormat("%d/%d/%d", date.GetMonth(), date.GetDay(), date.GetYear());
+}
+
+// What a day that is not rated lacks, as the note says it.
+QString Lacks(const std::vector<int>& missing, bool use88, const QString& reason)
+{
+    const size_t rated = use88 ? kFxWxValues : kFxHerb;
+    if (missing.size() == rated)
+        return reason.isEmpty() ? QStringLiteral("no weather")
+                                : QStringLiteral("no weather (%1)").arg(reason);
+    QStringList names;
+    for (int c : missing)
+        names << QLatin1String(kForecastWxHeadings[c]);
+    return QStringLiteral("no ") + names.join(QStringLiteral(", "));
+}
+
 } // namespace
+
+const char* const kForecastWxHeadings[kFxWxValues] = {"Temp",    "MaxTmp",  "MinTmp", "RH",   "MaxRH",
+                                                      "MinRH",   "Wind Spd", "Pcp Amt", "Pcp Dur", "SOW",
+                                                      "Herb",    "Woody",   "Season"};
+
+std::vector<int> MissingWeather(const ForecastWxRow& row, bool use88)
+{
+    std::vector<int> missing;
+    for (int c = 0; c < (use88 ? int(kFxWxValues) : int(kFxHerb)); ++c)
+        if (row.blank[size_t(c)])
+            missing.push_back(c);
+    return missing;
+}
+
+QString NoHistoryReason(const CClimAnalysis& engine, const DateTime& date)
+{
+    if (engine.GetPeriodIndex(date) < 0)
+        return QStringLiteral("outside the working set's annual filter, so no historic percentiles");
+    return QStringLiteral("no historic percentiles compiled for the day");
+}
+
+QString UnratedDaysNote(const std::vector<ForecastWxRow>& weather, const std::vector<QString>& reasons,
+                        bool use88, const std::function<QString(const DateTime&)>& dateText)
+{
+    const auto show = [&](const DateTime& d) { return dateText ? dateText(d) : MonthDayYear(d); };
+    const auto lacks = [&](size_t i) {
+        const std::vector<int> missing = MissingWeather(weather[i], use88);
+        return missing.empty() ? QString() : Lacks(missing, use88, i < reasons.size() ? reasons[i] : QString());
+    };
+    QStringList lines;
+    for (size_t i = 0; i < weather.size();) {
+        const QString what = lacks(i);
+        size_t j = i + 1;
+        while (j < weather.size() && lacks(j) == what)
+            ++j;
+        if (!what.isEmpty()) {
+            QString dates = show(weather[i].date);
+            if (j - i > 1)
+                dates += QStringLiteral(" to ") + show(weather[j - 1].date);
+            lines << QStringLiteral("Not rated: %1, %2.").arg(dates, what);
+        }
+        i = j;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 int ForecastOutputVarID(int col)
 {
@@ -192,6 +260,7 @@ bool FillFromLastDataDay(const CClimAnalysis& engine, const DateTime& lastDataDa
         values[size_t(col)] = stats->m_pBuckets[size_t(y)].m_dMean;
     }
     row.values = values;
+    row.blank.reset();
     FillFixedTail(row);
     return true;
 }
@@ -218,6 +287,7 @@ bool FillFromPercentiles(const CClimAnalysis& engine, const CForecastOptions& op
     if (!take(kFxWindSpd, kWind, options.WindPct))
         return false;
     row.values = values; // no rain
+    row.blank.reset();
     FillFixedTail(row);
     return true;
 }
@@ -300,6 +370,11 @@ bool CalculateForecast(Database* db, const QString& folder, const QString& sigSt
         members.push_back({StationIdOf(sigStation), 1.0});
     }
 
+    const bool use88 = ReadForecastStation(db, sigStation).use88 != 0;
+    std::vector<bool> rated(weather.size());
+    for (size_t i = 0; i < weather.size(); ++i)
+        rated[i] = MissingWeather(weather[i], use88).empty();
+
     std::vector<std::array<double, kFxOutputs>> sums(weather.size(), std::array<double, kFxOutputs>{});
     std::vector<std::array<double, kFxOutputs>> station;
     double total = 0.0;
@@ -313,7 +388,7 @@ bool CalculateForecast(Database* db, const QString& folder, const QString& sigSt
         }
         Canadian canadian;
         ResetCanadian(canadian, canadianStart);
-        StepStation(tarvex, canadian, SlopeClassOf(db, m.stationID), weather, station);
+        StepStation(tarvex, canadian, SlopeClassOf(db, m.stationID), weather, rated, station);
         for (size_t i = 0; i < weather.size(); ++i)
             for (int k = 0; k < kFxOutputs; ++k)
                 sums[i][size_t(k)] += station[i][size_t(k)] * m.weight;
@@ -322,6 +397,7 @@ bool CalculateForecast(Database* db, const QString& folder, const QString& sigSt
     outputs.resize(weather.size());
     for (size_t i = 0; i < weather.size(); ++i) {
         outputs[i].date = weather[i].date;
+        outputs[i].rated = rated[i];
         for (int k = 0; k < kFxOutputs; ++k)
             outputs[i].values[size_t(k)] = sums[i][size_t(k)] / total;
     }
@@ -329,11 +405,6 @@ bool CalculateForecast(Database* db, const QString& folder, const QString& sigSt
 }
 
 namespace {
-
-QString DateText(const DateTime& date)
-{
-    return CFormat("%d/%d/%d", date.GetMonth(), date.GetDay(), date.GetYear());
-}
 
 // Number formats of the outputs-grid columns 1..19.
 const char* OutputFormat(int col)
@@ -368,10 +439,10 @@ QString ForecastReportText(const ForecastReportInput& in)
     t += QStringLiteral("\n");
     const int wxColumns = s.use88 ? kFxWxValues : kFxHerb;
     for (const ForecastWxRow& r : in.weather) {
-        t += CFormat("%s", U8(DateText(r.date)).constData());
+        t += CFormat("%s", U8(MonthDayYear(r.date)).constData());
         for (int c = 0; c < wxColumns; ++c) {
             const char* format = c == kFxPcpAmt ? "%5.2f " : c >= kFxHerb ? "%5.1f " : "%5.0f ";
-            t += CFormat(format, r.values[size_t(c)]);
+            t += r.blank[size_t(c)] ? QString(6, QLatin1Char(' ')) : CFormat(format, r.values[size_t(c)]);
         }
         t += QStringLiteral("\n");
     }
@@ -384,10 +455,10 @@ QString ForecastReportText(const ForecastReportInput& in)
         t += QStringLiteral("------");
     t += QStringLiteral("\n");
     for (const ForecastOutRow& r : in.outputs) {
-        t += CFormat("%s", U8(DateText(r.date)).constData());
+        t += CFormat("%s", U8(MonthDayYear(r.date)).constData());
         for (int col : in.shownColumns) {
             const QByteArray format = QByteArray(" %") + OutputFormat(col);
-            t += CFormat(format.constData(), r.values[size_t(col - 1)]);
+            t += r.rated ? CFormat(format.constData(), r.values[size_t(col - 1)]) : QString(6, QLatin1Char(' '));
         }
         t += QStringLiteral("\n");
     }

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <array>
+#include <bitset>
+#include <functional>
 #include <vector>
 
 class CanadianState;
@@ -34,11 +36,21 @@ enum ForecastWxColumn {
     kFxWxValues
 };
 
+// Column headings of the weather values.
+extern const char* const kForecastWxHeadings[kFxWxValues];
+
 struct ForecastWxRow
 {
     DateTime date;
     std::array<double, kFxWxValues> values{};
+    // Cells left blank: no value at all, which is not a 0.
+    std::bitset<kFxWxValues> blank;
 };
+
+// The weather values a day is rated from that are blank, in column order.
+// Herb, Woody and Season count only for the 1988 model, the one that reads
+// them. A day with any is not rated.
+std::vector<int> MissingWeather(const ForecastWxRow& row, bool use88);
 
 // Calculated outputs of a projected day, in the outputs grid's column order
 // (grid column = index + 1): SC, ERC, BI, KBDI, IC, 1 Hr, 10 Hr, 100 Hr,
@@ -49,6 +61,9 @@ struct ForecastOutRow
 {
     DateTime date;
     std::array<double, kFxOutputs> values{};
+    // False for a day without the weather to rate it: its values are no
+    // outputs and show blank.
+    bool rated = true;
 };
 
 // The VarID an outputs-grid column (1..19) stands for.
@@ -66,6 +81,17 @@ bool FillFromLastDataDay(const CClimAnalysis& engine, const DateTime& lastDataDa
 // Season 3. False, the row untouched, when the day lies in no period or a
 // variable was not compiled.
 bool FillFromPercentiles(const CClimAnalysis& engine, const CForecastOptions& options, ForecastWxRow& row);
+
+// Why a historic-percentile day could not be filled: outside the working
+// set's annual filter (in no period), or no percentiles compiled for it.
+QString NoHistoryReason(const CClimAnalysis& engine, const DateTime& date);
+
+// The window's note on the days that are not rated, one line per run of
+// days alike: the dates, what they lack and, for a day that was left blank
+// when it was added, why (reasons by row, "" for none). Empty when every day
+// is rated. dateText shows a date; by default month/day/year.
+QString UnratedDaysNote(const std::vector<ForecastWxRow>& weather, const std::vector<QString>& reasons,
+                        bool use88, const std::function<QString(const DateTime&)>& dateText = {});
 
 // The catalogue row describing a projection: the working set's station, or
 // the first member of its SIG. A missing row gives empty texts and zeros.
@@ -92,7 +118,9 @@ void DeleteForecastStateFiles(const QString& folder, const std::vector<QString>&
 
 // Steps the rating state saved in each station's state file in the folder,
 // and the Canadian state, through the weather rows: one output row per
-// weather row, for a SIG the weighted mean of its members. False, with the
+// weather row, for a SIG the weighted mean of its members. A day missing
+// weather (MissingWeather, by the describing station's model) is not rated
+// and the state goes on past it unchanged. False, with the
 // message in error and no rows, when a station's state file is missing or
 // unreadable, or a SIG has no members or weights adding up to 0.
 bool CalculateForecast(Database* db, const QString& folder, const QString& sigStation,

@@ -52,6 +52,27 @@ bool KeepsItsOwnValues(int gap, const QString& obsType)
     return gap > 20 && obsType.startsWith(QLatin1Char('O'));
 }
 
+// Whole hours between a first row and its neighbour, for the rule above: the
+// station's newest stored row before it, else the next row of the walk, so
+// the first line of a daily record counts as daily like the lines after it.
+// 24 when it has neither: a lone daily line is daily too.
+int FirstRowGap(CWxSet& set, Database& db, const QString& stationID)
+{
+    const DateTime first = set.m_ObsDate;
+    const QVariant before = db.QueryValue(
+        QStringLiteral("SELECT MAX(ObsDate) FROM WXObs WHERE StationID = ? AND ObsDate < ?"),
+        {StoredText(stationID.left(6)), QString::fromStdString(first.ToDbText())});
+    DateTime neighbour;
+    if (!before.isNull() && neighbour.ParseDateTime(before.toString().toStdString()))
+        return HoursBetween(neighbour, first);
+    set.MoveNext();
+    int gap = 24;
+    if (!set.IsEOF())
+        gap = HoursBetween(first, set.m_ObsDate);
+    set.MoveFirst();
+    return gap;
+}
+
 struct Thresholds
 {
     long clear, scattered, broken;
@@ -488,9 +509,12 @@ int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals, P
     DeferredWrites writes = bHourlyFromTotals ? DeferredWrites(*this, {&m_HourlyPrecip})
                                               : DeferredWrites(*this, {&m_PPTDUR, &m_PPTAMT});
     DateTime prev = first;
+    const int firstGap = FirstRowGap(*this, *m_pDatabase, stationID);
+    bool atFirst = true;
     BeginFieldWalk({&m_ObsDate, &m_ObsType, &m_HourlyPrecip, &m_PPTAMT, &m_PPTDUR});
     for (; !IsEOF(); MoveNext()) {
-        const int gap = HoursBetween(prev, m_ObsDate);
+        const int gap = atFirst ? firstGap : HoursBetween(prev, m_ObsDate);
+        atFirst = false;
         const long long hour = WholeHours(first, m_ObsDate);
         while (!window.empty() && window.front().hour <= hour - 24)
             window.pop_front();
@@ -546,14 +570,20 @@ int CWxSet::ComputeHourlyPrecipAnchored(DateTime* pAnchorDate)
     // The anchor: the first row with a measured 24-hour amount of 0, where
     // every earlier hour is known to be dry.
     int passed = 0;
+    DateTime beforeAnchor;
     while (!IsEOF() && (IsFieldNull(&m_PPTAMT) || m_PPTAMT != 0.0f)) {
         ++passed;
+        beforeAnchor = m_ObsDate;
         MoveNext();
     }
     if (IsEOF())
         return -1;
     if (pAnchorDate)
         *pAnchorDate = m_ObsDate;
+    // The anchor's own gap, for whether it is a daily line: the windows
+    // start over at it whatever that gap is.
+    const int anchorGap = passed > 0 ? HoursBetween(beforeAnchor, m_ObsDate)
+                                     : FirstRowGap(*this, *m_pDatabase, m_StationID);
 
     // Slot 24 is the current hour, slot 0 the hour 24 hours earlier.
     constexpr int kSlots = 25;
@@ -589,7 +619,7 @@ int CWxSet::ComputeHourlyPrecipAnchored(DateTime* pAnchorDate)
             amount = 0.0f;
         hourly[24] = amount;
 
-        if (!KeepsItsOwnValues(gap, m_ObsType))
+        if (!KeepsItsOwnValues(anchor ? anchorGap : gap, m_ObsType))
             writes.Add(DeferredWrites::Differs(IsFieldNull(&m_HourlyPrecip), m_HourlyPrecip, amount), amount);
         prev = m_ObsDate;
         anchor = false;

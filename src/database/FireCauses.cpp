@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr long kFirstOwnNumbering = 2, kLastOwnNumbering = 5;
@@ -118,6 +120,21 @@ FireTally FireCauseChoice::Tally(int cause) const
     if (cause == 1)
         return FireTally::Lightning;
     return Human(HumanFlags()).Counts(cause) ? FireTally::Human : FireTally::None;
+}
+
+ChosenFires FireCauseChoice::DayFires(int lightningFires, double largestLightning, int humanFires,
+                                      double largestHuman) const
+{
+    ChosenFires day;
+    if (TakesLightning()) {
+        day.fires += lightningFires;
+        day.largest = std::max(day.largest, largestLightning);
+    }
+    if (TakesHuman()) {
+        day.fires += humanFires;
+        day.largest = std::max(day.largest, largestHuman);
+    }
+    return day;
 }
 
 QString FireCauseChoice::Clause() const

@@ -51,6 +51,18 @@ enum class FireTally
     Human,
 };
 
+// The fires of one day that a choice counts: how many, and the size of the
+// largest (acres).
+struct ChosenFires
+{
+    int fires = 0;
+    double largest = 0.0;
+
+    bool IsFireDay() const { return fires >= 1; }
+    bool IsLargeFireDay(double largeAcres) const { return IsFireDay() && largest >= largeAcres; }
+    bool IsMultipleFireDay(long multipleFires) const { return IsFireDay() && fires >= multipleFires; }
+};
+
 // Which fires a choice of causes counts, for every reader:
 // - All: every fire;
 // - Lightning: cause 1;
@@ -90,6 +102,14 @@ public:
     // own column; any other in the human column when Human with this
     // choice's human flags counts it.
     FireTally Tally(int cause) const;
+    // Whether the choice takes a day tally's lightning column, its human
+    // column (tallied by Tally with this choice's human flags).
+    bool TakesLightning() const { return m_type != FireCauseType::Human; }
+    bool TakesHuman() const { return m_type != FireCauseType::Lightning; }
+    // The fires of a day's tally that the choice counts. All takes both
+    // columns: the day's fires added, its largest fire the larger of the two
+    // largest, as each is one of the day's fires.
+    ChosenFires DayFires(int lightningFires, double largestLightning, int humanFires, double largestHuman) const;
     // The same rule as SQL on [StatisticalCause] and [AgencyID], appended to
     // a fire filter: empty for All, else " and ...".
     QString Clause() const;

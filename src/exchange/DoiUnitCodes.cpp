@@ -122,8 +122,7 @@ long ImportDoiUnitCodes(const FireImportContext& ctx, const QString& path)
     FILE* log = c.pLog;
     Database& db = *c.pDb;
     WriteLog(log, QStringLiteral("**************************************************\nImport File Name: %1\n").arg(path));
-    long& processed = *c.pImported;
-    processed = 0;
+    *c.pImported = 0;
     FileLines f;
     if (!OpenFile(path, f, log))
         return 1;
@@ -156,7 +155,6 @@ long ImportDoiUnitCodes(const FireImportContext& ctx, const QString& path)
             lineNumber = static_cast<long>(i) + 1;
             if (progress.Cancelled(i))
                 throw Cancelled{};
-            ++processed;
             const std::string_view line = f.lines[i];
             if (line.size() > kMaxLine) {
                 WriteLog(log, BadInputLine(lineNumber, "line longer than 4095 characters"));
@@ -230,12 +228,13 @@ long ImportDoiUnitCodes(const FireImportContext& ctx, const QString& path)
         for (const DoiRow& r : rows)
             add.Execute({Q(r.code), Id(r.ids.agency), Id(r.ids.region), Id(r.ids.unit), Id(r.ids.subunit)});
         trans.Commit();
+        *c.pImported = static_cast<long>(rows.size());
     } catch (const Cancelled&) {
-        return NotImported(log, path, lineNumber, nullptr, processed);
+        return NotImported(log, path, lineNumber, nullptr, *c.pImported);
     } catch (const DbException& e) {
         if (IsProjectBusy(e))
             throw; // nothing of the file was stored; the caller says so
-        return NotImported(log, path, lineNumber, &e.m_strError, processed);
+        return NotImported(log, path, lineNumber, &e.m_strError, *c.pImported);
     }
     return 0;
 }

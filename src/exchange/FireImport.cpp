@@ -172,6 +172,7 @@ public:
             Merge();
             m_db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlTempFire]"));
             trans.Commit();
+            *m_ctx.pImported = m_nStored;
         } catch (const Cancelled&) {
             return NotImported(log, m_path, lineNumber, nullptr, *m_ctx.pImported);
         } catch (const DbException& e) {
@@ -411,9 +412,8 @@ private:
     void Merge()
     {
         FILE* log = m_ctx.pLog;
-        long& processed = *m_ctx.pImported;
-        processed = 0;
-        long appended = 0, updated = 0;
+        long processed = 0, appended = 0, updated = 0;
+        m_nStored = 0;
         if (m_staged.empty()) {
             WriteLog(log, QStringLiteral("\tNo valid fires to import!\n"));
         } else {
@@ -485,6 +485,8 @@ private:
                     ++appended;
                 }
             }
+            // One row of Fires per write, added or brought up to date.
+            m_nStored = static_cast<long>(writes.size());
             FireWriter writer(m_db);
             for (const auto& [row, rowid] : writes) {
                 if (rowid) {
@@ -534,6 +536,7 @@ private:
     std::unordered_map<std::string, std::optional<long>> m_regionFound, m_unitFound;
     std::vector<std::string> m_fields;
     std::vector<FireValues> m_staged;
+    long m_nStored = 0; // rows of Fires the merge wrote
 };
 
 

@@ -10,7 +10,8 @@ class Database;
 class ProgressSink;
 
 // What one fire or unit code import run needs: the project, the log, where
-// progress goes (bytes read, cancel) and the processed-record count.
+// progress goes (bytes read, cancel) and where the count of the rows the
+// file stored goes (0 when the file was rolled back).
 struct FireImportContext
 {
     Database* pDb = nullptr;

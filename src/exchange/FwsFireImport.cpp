@@ -98,8 +98,8 @@ public:
         WriteLog(log, QStringLiteral("\n**********************************************\nImport File Name: %1\n FWS "
                                      "Short Format\n")
                           .arg(m_path));
-        long& staged = *m_ctx.pImported;
-        staged = 0;
+        long staged = 0, stored = 0;
+        *m_ctx.pImported = 0;
         FileLines f;
         if (!OpenFile(m_path, f, log))
             return 1;
@@ -110,7 +110,7 @@ public:
         }
         long lineNumber = 1;
         const std::optional<long> failed = InFileTransaction(
-            m_db, log, m_path, staged, [&] { return lineNumber; },
+            m_db, log, m_path, *m_ctx.pImported, [&] { return lineNumber; },
             [&] { return m_dateRejected + m_otherRejected; },
             [&] {
                 StartStaging(m_db);
@@ -140,11 +140,12 @@ public:
                     }
                 }
                 const long duplicates = MergeStagedFires(m_db, kFwsAgency);
+                stored = staged - duplicates;
                 WriteLog(log,
                          CFormat(
                              "Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected "
                              "%ld duplicate fire records.\n\tRejected %ld records for bad data.\n",
-                             m_nRecordNumber, staged - duplicates, duplicates,
+                             m_nRecordNumber, stored, duplicates,
                              m_dateRejected + m_otherRejected));
                 if (m_unselected > 0)
                     WriteLog(log, CFormat(
@@ -153,6 +154,7 @@ public:
             });
         if (failed)
             return *failed;
+        *m_ctx.pImported = stored;
         m_created.units += m_mine.units;
         return m_dateRejected + m_otherRejected;
     }

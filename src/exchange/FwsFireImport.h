@@ -16,7 +16,7 @@
 // Returns the rejected records (date rejections included; a wrong header or
 // a file that cannot be read counts 1), or kFireImportCancelled. A wrong
 // header is also shown through the prompt. *ctx.pImported counts the
-// records staged.
+// fires stored.
 long ImportFwsShortFile(const FireImportContext& ctx, const QString& path, const FireTypeFilter& filter,
                         CreatedUnits& created);
 

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -143,7 +144,7 @@ public:
 private:
     void BeginStaging(size_t lines) override;
     void ReadLine(const GenericFileLine& line, long record, std::vector<std::string>& f) override;
-    void Release() override { m_job.appended = m_job.updated = 0; } // rolled back
+    void Release() override { m_job.appended = m_job.updated = m_job.stored = 0; } // rolled back
     void MergeStaged() override;
     void WriteSummary() override;
     // A date and time pair of the record; false (logged) when rejected.
@@ -456,6 +457,8 @@ void GenericFireReader::Merge()
         "[Longitude]=?,[Discovery]=?,[Contain]=COALESCE(?,[Contain]),[StrategyMet]=COALESCE(?,[StrategyMet]) "
         "WHERE rowid=?"));
     const bool bReject = m_job.layout.dupHandling == kDupReject;
+    // Rows this file appended, and rows it found stored and changed.
+    std::unordered_set<long> appendedRows, changedRows;
     size_t done = 0;
     for (const size_t i : order) {
         if ((++done & 0xFF) == 0) {
@@ -489,13 +492,17 @@ void GenericFireReader::Merge()
                     params << Id(s.unit);
                 }
                 match->rid = static_cast<long>(m_db.QueryValue(sql, params).toLongLong());
+                appendedRows.insert(match->rid);
             }
+            if (!appendedRows.count(match->rid))
+                changedRows.insert(match->rid);
             QVariantList params = s.values;
             params << Id(match->rid);
             update.Execute(params);
             ++m_job.updated;
         }
     }
+    m_job.stored = m_job.appended + static_cast<long>(changedRows.size());
 }
 
 void GenericFireReader::BeginStaging(size_t lines)

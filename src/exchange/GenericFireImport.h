@@ -32,6 +32,9 @@ struct GenericFireJob
     long appended = 0;
     long updated = 0;
     long duplicates = 0; // stored fires met with "Reject Duplicates"
+    // Rows of Fires the file added or changed: a row changed by several
+    // lines, or added and then changed, counts once.
+    long stored = 0;
     long badData = 0;
     // When every record was refused for one region code the agency lacks:
     // what is missing and where to add it, said once (also in the log).

@@ -65,8 +65,8 @@ public:
         FILE* log = m_ctx.pLog;
         WriteLog(log, QStringLiteral("**************************************************\nImport File Name: %1\n")
                           .arg(m_path));
-        long& staged = *m_ctx.pImported;
-        staged = 0;
+        long staged = 0, stored = 0;
+        *m_ctx.pImported = 0;
         FileLines f;
         if (!OpenFile(m_path, f, log))
             return kFireImportCannotOpen;
@@ -88,7 +88,7 @@ public:
 
         long lineNumber = 1;
         const std::optional<long> failed = InFileTransaction(
-            m_db, log, m_path, staged, [&] { return lineNumber; }, [&] { return m_errors; },
+            m_db, log, m_path, *m_ctx.pImported, [&] { return lineNumber; }, [&] { return m_errors; },
             [&] {
                 StartStaging(m_db);
                 LoadLookups();
@@ -112,16 +112,18 @@ public:
                     addUnit.Execute({QVariant::fromValue<qlonglong>(u.unitId),
                                      QVariant::fromValue<qlonglong>(u.regionId), u.name});
                 const long duplicates = MergeStagedFires(m_db, m_agency);
+                stored = staged - duplicates;
                 WriteLog(
                     log,
                     CFormat(
                         "\t%ld errors encountered\n\t%ld fires imported\n\t%d fires updated\n"
                         "\tRejected %ld duplicate fire records.\n\t%ld new FireUnits created\n",
-                        m_errors, staged - duplicates, 0, duplicates,
+                        m_errors, stored, 0, duplicates,
                         static_cast<long>(m_newUnits.size())));
             });
         if (failed)
             return *failed;
+        *m_ctx.pImported = stored;
         m_created.units += static_cast<long>(m_newUnits.size());
         return m_errors;
     }

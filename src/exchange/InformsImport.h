@@ -11,8 +11,8 @@
 // is one transaction, as the other fire readers' are.
 //
 // Returns the rows with errors, kFireImportCannotOpen, kFireImportBadHeader
-// (a column missing) or kFireImportCancelled. *ctx.pImported counts the rows
-// staged.
+// (a column missing) or kFireImportCancelled. *ctx.pImported counts the fires
+// stored.
 long ImportInformsFile(const FireImportContext& ctx, const QString& path, long agencyId, CreatedUnits& created);
 
 // StatisticalCause of an InFORMS fire cause and general cause (letter case

@@ -68,7 +68,7 @@ std::string_view TrimmedRight(std::string_view s)
 }
 
 // Record bytes are printable ASCII: blanks are the only white space.
-std::string_view Trimmed(std::string_view s)
+std::string_view TrimmedBlanks(std::string_view s)
 {
     s = TrimmedRight(s);
     while (!s.empty() && s.front() == ' ')
@@ -145,12 +145,12 @@ public:
         FILE* log = m_ctx.pLog;
         WriteLog(log, QStringLiteral("**************************************************\nImport File Name: %1\n")
                           .arg(m_path));
-        long& processed = *m_ctx.pImported;
-        processed = 0;
+        long processed = 0, stored = 0;
+        *m_ctx.pImported = 0;
         if (!OpenFile(m_path, m_f, log))
             return 1;
         const std::optional<long> failed = InFileTransaction(
-            m_db, log, m_path, processed, [&] { return static_cast<long>(m_line); },
+            m_db, log, m_path, *m_ctx.pImported, [&] { return static_cast<long>(m_line); },
             [&] { return m_rejected; },
             [&] {
                 StartStaging(m_db);
@@ -187,15 +187,17 @@ public:
                 }
                 m_stager = nullptr;
                 const long duplicates = MergeStagedFires(m_db, m_agency);
+                stored = stager.Count() - duplicates;
                 WriteLog(log,
                          CFormat(
                              "Processed %ld fire records\n\tAppended %ld fire records.\n\tRejected "
                              "%ld duplicate fire records.\n\tRejected %ld fire records for bad "
                              "data.\n",
-                             processed, stager.Count() - duplicates, duplicates, m_rejected));
+                             processed, stored, duplicates, m_rejected));
             });
         if (failed)
             return *failed;
+        *m_ctx.pImported = stored;
         m_created.units += m_mine.units;
         m_created.subunits += m_mine.subunits;
         return m_rejected;
@@ -410,7 +412,7 @@ private:
             row.contain = contain.Text();
         if (const RecordMoment met(record, 204); met.Valid())
             row.met = met.Text();
-        const std::string_view name = Trimmed(Columns(record, 228, 247));
+        const std::string_view name = TrimmedBlanks(Columns(record, 228, 247));
         if (!name.empty())
             row.name = Text(name);
         m_stager->Stage(row);

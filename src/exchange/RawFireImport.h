@@ -13,6 +13,6 @@
 // takes the file's added units off created.
 //
 // Returns the rejected records (a file that cannot be read counts 1), or
-// kFireImportCancelled. *ctx.pImported counts the records read.
+// kFireImportCancelled. *ctx.pImported counts the fires stored.
 long ImportRawFile(const FireImportContext& ctx, const QString& path, long agencyId, CreatedUnits& created);
 

@@ -104,8 +104,9 @@ public:
             WriteLog(log, QStringLiteral("No Export Name|PCHA header encountered.\n"));
             return 1;
         }
-        long& processed = *m_ctx.pImported;
-        processed = 0;
+        long processed = 0;
+        long appended = 0;
+        *m_ctx.pImported = 0;
         Transaction trans(m_db);
         try {
             StartStaging(m_db);
@@ -123,7 +124,6 @@ public:
                 ++processed;
                 ReadRecord(line, processed);
             }
-            long appended = 0;
             if (m_nStaged > 0) // the staging table would only hold a copy of m_rows
                 appended = m_nStaged - AppendNewFires(m_db, m_rows, 0);
             m_db.ExecuteSQL(QStringLiteral("DROP TABLE [vtlTempFire]"));
@@ -135,12 +135,13 @@ public:
                               .arg(m_rejected));
             trans.Commit();
         } catch (const Cancelled&) {
-            return NotImported(log, m_path, processed, nullptr, processed);
+            return NotImported(log, m_path, processed, nullptr, *m_ctx.pImported);
         } catch (const DbException& e) {
             if (IsProjectBusy(e))
                 throw; // nothing of the file was stored; the caller says so
-            return m_rejected + NotImported(log, m_path, processed, &e.m_strError, processed);
+            return m_rejected + NotImported(log, m_path, processed, &e.m_strError, *m_ctx.pImported);
         }
+        *m_ctx.pImported = appended;
         ReportNewUnits();
         return m_rejected;
     }

@@ -151,12 +151,12 @@ int CFireSummary::Compute(Database* db, QString sigStation, QString filter)
         // every cause counts it.
         if (FireCauseChoice::Lightning().Counts(FireCause(fires)))
             ++m_nMonthLightning[month];
-        if (!fires.IsFieldNull(&fires.m_StatisticalCause)) {
-            const int k = FireCause(fires);
-            if (k >= 1 && k <= 9) {
-                ++m_nCauseClass[k - 1];
-                ++m_nCauseClass[9];
-            }
+        const int k = FireCause(fires); // 0 without a cause
+        if (k >= 1 && k <= 9) {
+            ++m_nCauseClass[k - 1];
+            ++m_nCauseClass[9];
+        } else {
+            ++m_nOtherCauses;
         }
         ++n;
     }

@@ -34,7 +34,9 @@ public:
     int m_nMonthFires[13] = {};
     int m_nMonthLightning[13] = {};
     int m_nSizeClass[8] = {};
-    int m_nCauseClass[10] = {};
+    int m_nCauseClass[10] = {}; // classes 1 to 9, then their total
+    // Fires outside the classes 1 to 9: without a cause, or of another code.
+    int m_nOtherCauses = 0;
     int m_nFiresPerDay[10] = {};
     int m_nFireDays = 0;
     CVantrelSet* m_pWorkingSet = nullptr;

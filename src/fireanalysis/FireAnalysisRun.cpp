@@ -96,11 +96,6 @@ FireAnalysisResult::~FireAnalysisResult() = default;
 FireAnalysisResult::FireAnalysisResult(FireAnalysisResult&&) noexcept = default;
 FireAnalysisResult& FireAnalysisResult::operator=(FireAnalysisResult&&) noexcept = default;
 
-bool HasHumanCause(const FireCauseChoice& causes)
-{
-    return causes.Type() != FireCauseType::Human || (causes.HumanFlags() & kAllHumanCauseFlags) != 0;
-}
-
 std::unique_ptr<FireAnalysisSeries> MakeClimatologySeries(Database* db)
 {
     return std::make_unique<ClimatologySeries>(db);
@@ -150,12 +145,8 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
                      const std::function<void(const QString&)>& status)
 {
     result = FireAnalysisResult();
+    // One choice for the whole run: its filter, tally, counts and heading.
     const FireCauseChoice causes = FireCauseChoice::Of(*r.options);
-    if (!HasHumanCause(causes)) {
-        GetPrompt().Message(QStringLiteral("No human fire cause is chosen.\nChoose at least one cause under More, "
-                                           "or choose Lightning or All."));
-        return false;
-    }
     CVantrelSet* ws = r.workingSet;
     Database* db = ws->m_pDatabase;
     const auto say = [&](const char* text) {

@@ -45,10 +45,6 @@ using NelsonSeriesFactory =
 void SetNelsonSeriesFactory(NelsonSeriesFactory factory);
 const NelsonSeriesFactory& GetNelsonSeriesFactory();
 
-// Whether a run of the choice has a cause to count: Human needs one of the
-// dialog's boxes ticked.
-bool HasHumanCause(const FireCauseChoice& causes);
-
 // What the options dialog hands to a run. The run counts the causes the
 // options row chooses.
 struct FireAnalysisRequest
@@ -77,10 +73,9 @@ struct FireAnalysisResult
 };
 
 // Runs a fire analysis up to the statistics and the report file. False when
-// refused (a Human run without a cause, no fires of the chosen causes,
-// compile not done, a report file that could not be made); messages go to
-// the prompt. status receives the step texts. Database errors pass to the
-// caller.
+// refused (no fires of the chosen causes, compile not done, a report file
+// that could not be made); messages go to the prompt. status receives the
+// step texts. Database errors pass to the caller.
 bool RunFireAnalysis(const FireAnalysisRequest& request, FireAnalysisSeries& series, FireAnalysisResult& result,
                      const std::function<void(const QString&)>& status = {});
 

@@ -90,6 +90,7 @@ QString WriteFireSummaryGraphData(const CFireSummary& s)
     t += QStringLiteral("\nCause Class\t     Fires\n");
     for (int k = 0; k < 9; ++k)
         t += CFormat("%d              %9ld\n", k + 1, long(s.m_nCauseClass[k]));
+    t += CFormat("Other          %9ld\n", long(s.m_nOtherCauses));
     long days = 0;
     for (int n : s.m_nFiresPerDay)
         days += n;
@@ -113,6 +114,6 @@ QString WriteFireSummaryClassDefinitions(const Database* db)
     t += QStringLiteral(
         "\n\nCause Classes:\n\t1 - Lightning\n\t2 - Equipment Use\n\t3 - Smoking\n\t4 - "
         "Campfire\n\t5 - Debris Burning\n\t6 - Railroad\n\t7 - Arson\n\t8 - Children\n\t9 - "
-        "Miscellaneous\n\n");
+        "Miscellaneous\n\tOther - no cause, or a code outside 1 to 9\n\n");
     return WriteReport(t, db);
 }

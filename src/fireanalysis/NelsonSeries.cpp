@@ -3,6 +3,7 @@
 // days, and the walk both take through it.
 #include "fireanalysis/CNelsonDFM.h"
 
+#include "climatology/CFireDay.h"
 #include "climatology/DiscardsFile.h"
 
 #include "database/CClimateSet.h"
@@ -34,28 +35,11 @@ struct DayKinds
     bool fire = false, large = false, multiple = false;
 };
 
-DayKinds Classify(const CFireDay& cell, const CFireOptionsSet& options)
+DayKinds Classify(const CFireDay& cell, const CFireOptionsSet& options, const FireCauseChoice& causes)
 {
-    DayKinds kinds;
-    const double large = double(options.m_LFAcres);
-    int fires = 0;
-    bool big = false;
-    if (options.m_All) {
-        fires = cell.m_nHumanFires + cell.m_nLightningFires;
-        big = cell.m_dMaxHumanAcres >= large || cell.m_dMaxLightningAcres >= large;
-    } else if (options.m_Human) {
-        fires = cell.m_nHumanFires;
-        big = cell.m_dMaxHumanAcres >= large;
-    } else if (options.m_Lightning) {
-        fires = cell.m_nLightningFires;
-        big = cell.m_dMaxLightningAcres >= large;
-    } else {
-        return kinds;
-    }
-    kinds.fire = fires >= 1;
-    kinds.large = kinds.fire && big;
-    kinds.multiple = kinds.fire && fires >= options.m_MFDFires;
-    return kinds;
+    const ChosenFires fires = cell.For(causes);
+    return {fires.IsFireDay(), fires.IsLargeFireDay(double(options.m_LFAcres)),
+            fires.IsMultipleFireDay(options.m_MFDFires)};
 }
 
 } // namespace
@@ -220,8 +204,8 @@ bool CNelsonDFM::WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int, 
     DiscardsFile file(m_pWorkingSet, shortName);
 
     int counts[6] = {}; // days, fire, large, multiple, discarded fires, filled
-    const bool human = options && (options->m_Human || options->m_All);
-    const bool lightning = options && (options->m_Lightning || options->m_All);
+    const bool human = options && causes.TakesHuman();
+    const bool lightning = options && causes.TakesLightning();
     for (int r = 0; r < m_nYears; ++r) {
         WalkRow(r, [&](const SeriesDay& d) {
             const CFireDay& cell = m_ppFireDays[size_t(r)][size_t(d.day)];
@@ -240,7 +224,7 @@ bool CNelsonDFM::WriteDiscards(CFiresSet* fires, CFireOptionsSet* options, int, 
             }
             if (d.filled)
                 ++counts[5];
-            const DayKinds kinds = options ? Classify(cell, *options) : DayKinds{};
+            const DayKinds kinds = options ? Classify(cell, *options, causes) : DayKinds{};
             ++counts[0];
             counts[1] += kinds.fire;
             counts[2] += kinds.large;
@@ -267,6 +251,7 @@ void CNelsonDFM::BuildFireAnalysisSeries(CFireOptionsSet* options, int, double* 
 {
     if (!options)
         return;
+    const FireCauseChoice causes = FireCauseChoice::Of(*options);
     int i = 0, j = 0;
     for (int r = 0; r < m_nYears; ++r) {
         WalkRow(r, [&](const SeriesDay& d) {
@@ -275,7 +260,7 @@ void CNelsonDFM::BuildFireAnalysisSeries(CFireOptionsSet* options, int, double* 
             const CFireDay none;
             const CFireDay& cell = r < int(m_ppFireDays.size()) ? m_ppFireDays[size_t(r)][size_t(d.day)]
                                                                 : none;
-            const DayKinds kinds = Classify(cell, *options);
+            const DayKinds kinds = Classify(cell, *options, causes);
             fireFlags[i] = kinds.fire ? 1.0 : 0.0;
             values[i] = d.value;
             ++i;

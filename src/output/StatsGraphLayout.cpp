@@ -2,6 +2,8 @@
 
 #include "output/StatsGraphDrawing.h"
 
+#include "database/FireCauses.h"
+
 #include <algorithm>
 
 // The statistics graph's layout: the plot, the value axis and the periods,
@@ -28,14 +30,14 @@ int CStatsGraph::FireMarks(const OverlayPeriod& op) const
     if (!op.has || !op.fireRow || cause < 0 || cause > 2) {
         return 0;
     }
-    const double size = cause == 0   ? op.maxLightningAcres + op.maxHumanAcres
-                        : cause == 1 ? op.maxLightningAcres
-                                     : op.maxHumanAcres;
-    const int fires = cause == 0 ? op.lightningFires + op.humanFires : cause == 1 ? op.lightningFires : op.humanFires;
+    // The period's tally read for the graph's cause: under All the largest
+    // of its fires, never two added.
+    const ChosenFires fires = FireCauseChoice::FromStored(cause, long(kAllHumanCauseFlags))
+                                  .DayFires(op.lightningFires, op.maxLightningAcres, op.humanFires, op.maxHumanAcres);
     int marks = 0;
-    if (o.m_bMultiFireDays && fires >= o.m_nMultiFireCount) marks |= kMultiFire;
-    if (o.m_bLargeFireDays && size >= o.m_nLargeFireSize) marks |= kLargeFire;
-    if (o.m_bFireDays && marks == 0 && fires > 0) marks |= kFireDay;
+    if (o.m_bMultiFireDays && fires.IsMultipleFireDay(o.m_nMultiFireCount)) marks |= kMultiFire;
+    if (o.m_bLargeFireDays && fires.IsLargeFireDay(o.m_nLargeFireSize)) marks |= kLargeFire;
+    if (o.m_bFireDays && marks == 0 && fires.IsFireDay()) marks |= kFireDay;
     return marks;
 }
 

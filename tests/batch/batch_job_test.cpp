@@ -522,12 +522,12 @@ TEST(BatchJob, SeasonReportsOfTwoRunsUseEachRunsSavedValues)
         SaveControls(p, run, 8, Bins(QString(), {0, 60, 65, 70, 72, 75, v.top}));
         for (const int report : {9, 10})
             SaveControls(p, run, report,
-                         {{QStringLiteral("varID"), QStringLiteral(" 0")},
+                         {{QStringLiteral("varID"), QStringLiteral(" 1")},
                           {QStringLiteral("cp"), QString::fromLatin1(v.cp)},
                           {QStringLiteral("radiobutton"), QString::fromLatin1(v.lessThan)}});
-        SaveControls(p, run, 11, {{QStringLiteral("varID1"), QStringLiteral(" 0")}});
+        SaveControls(p, run, 11, {{QStringLiteral("varID1"), QStringLiteral(" 1")}});
         SaveControls(p, run, 11, Bins(QStringLiteral("table1-"), {0, 60, 65, 70, 72, 75, v.top}));
-        SaveControls(p, run, 11, {{QStringLiteral("varID2"), QStringLiteral(" 1")}});
+        SaveControls(p, run, 11, {{QStringLiteral("varID2"), QStringLiteral(" 5")}});
         SaveControls(p, run, 11, Bins(QStringLiteral("table2-"), {0, 10, 20, 30, 40, 50, 100}));
         SaveControls(p, run, 12,
                      {{QStringLiteral("checkbox_reportHeader"), QStringLiteral(" 1")},

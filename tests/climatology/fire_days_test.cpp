@@ -143,9 +143,12 @@ TEST(ClimFireDayWalk, FireClassificationByCause)
         {"all", 1, 0, 0, 0, {1, 0}, {1, 0}, {1, 0}},
         {"human", 0, 1, 0, 0, {1, 0}, {0, 0}, {1, 0}},
         {"lightning", 0, 0, 1, 0, {1, 0}, {1, 0}, {0, 0}},
-        {"no cause", 0, 0, 0, 0, {0, 0}, {0, 0}, {0, 0}},
+        // A row is read as the run reads it: Lightning, else Human, else All.
+        {"no flag: all", 0, 0, 0, 0, {1, 0}, {1, 0}, {1, 0}},
+        {"all and lightning: lightning", 1, 0, 1, 0, {1, 0}, {1, 0}, {0, 0}},
+        {"all and human: human", 1, 1, 0, 0, {1, 0}, {0, 0}, {1, 0}},
         {"conditional", 1, 0, 0, 1, {1, 0}, {1}, {1}},
-        {"conditional, no cause", 0, 0, 0, 1, {0, 0}, {}, {}},
+        {"conditional, no flag: all", 0, 0, 0, 1, {1, 0}, {1}, {1}},
     };
     for (const Case& c : cases) {
         Project p;

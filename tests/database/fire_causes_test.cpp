@@ -166,6 +166,51 @@ TEST_F(FireCauses, FilterAndCountsChooseTheSameCausesForEveryAgency)
     }
 }
 
+TEST(FireCauseChoices, NamesOfTheNineClasses)
+{
+    const char* const names[] = {"",         "Lightning", "Equipment Use", "Smoking",  "Campfire",      "Debris Burning",
+                                 "Railroad", "Arson",     "Children",      "Miscellaneous", ""};
+    for (int cause = 0; cause <= 10; ++cause)
+        EXPECT_EQ(FireCauseName(cause).toStdString(), names[cause]) << cause;
+    EXPECT_TRUE(FireCauseName(99).isEmpty());
+    EXPECT_TRUE(FireCauseName(-1).isEmpty());
+}
+
+// A day's fires for a choice: both columns under All, the day's largest
+// fire the larger of the two largest, never their sum.
+TEST(FireCauseChoices, DayFiresOfEachChoice)
+{
+    const struct
+    {
+        const char* name;
+        FireCauseChoice causes;
+        int fires;
+        double largest;
+    } cases[] = {
+        {"All", FireCauseChoice::All(), 5, 7.0},
+        {"Lightning", FireCauseChoice::Lightning(), 2, 6.0},
+        {"Human", FireCauseChoice::Human(), 3, 7.0},
+        {"Human of one cause", FireCauseChoice::Human(1u << 2), 3, 7.0},
+        {"Human, flags 0", FireCauseChoice::Human(0), 3, 7.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChosenFires day = c.causes.DayFires(2, 6.0, 3, 7.0);
+        EXPECT_EQ(day.fires, c.fires);
+        EXPECT_EQ(day.largest, c.largest);
+        // 6 and 7 acres make no day of 10 acres.
+        EXPECT_FALSE(day.IsLargeFireDay(10));
+        EXPECT_TRUE(day.IsLargeFireDay(c.largest));
+        EXPECT_EQ(day.IsMultipleFireDay(3), c.fires >= 3);
+    }
+    // A day without fires of the choice is no day of any kind, whatever the
+    // limits.
+    const ChosenFires none = FireCauseChoice::Lightning().DayFires(0, 0.0, 4, 50.0);
+    EXPECT_FALSE(none.IsFireDay());
+    EXPECT_FALSE(none.IsLargeFireDay(0));
+    EXPECT_FALSE(none.IsMultipleFireDay(0));
+}
+
 TEST(FireCauseChoices, StoredChoicesAndWhatEveryHumanCauseIs)
 {
     EXPECT_EQ(kAllHumanCauseFlags, 1022u);

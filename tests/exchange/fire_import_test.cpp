@@ -132,7 +132,7 @@ TEST_F(FireImportTest, NasfStagesMergesAndLogsInOrder)
     const int summary = log.indexOf(QStringLiteral("Processed 3 fire records :\n\tAppended 2 records.\n\tUpdated 1 "
                                                    "existing records.\n\tRejected 1 records for bad data.\n"));
     EXPECT_TRUE(rejected > 0 && warning > rejected && summary > warning) << log.toStdString();
-    EXPECT_EQ(m_imported, 3);
+    EXPECT_EQ(m_imported, 2); // the two rows of Fires written
     EXPECT_FALSE(TempFireTableExists(m_db));
 }
 
@@ -422,7 +422,7 @@ TEST_F(DoiTest, MatchesSubunitsBeforeUnitsAndKeepsOtherFilesRows)
               0);
     EXPECT_EQ(Codes(), "IDBOF|2|190|900|0;IDOLP|0|0|903|0;IDPAF|2|190|901|0;IDSAW|2|190|902|9001");
     EXPECT_TRUE(Log().endsWith(QStringLiteral("Checking: IDLOW  (Lowman RD)(2359203580923509852) - not found\n")));
-    EXPECT_EQ(m_imported, 7);
+    EXPECT_EQ(m_imported, 4); // the four codes stored
 
     // A second file replaces the rows of its own codes only.
     EXPECT_EQ(Import("b.txt", "IDBOF|BLM|x|Payette National Forest\nIDBOF|BLM|x|Sawtooth Unit\n"), 0);

@@ -99,18 +99,24 @@ TEST_F(FireAnalysisCauses, AllLightningAndHumanCountTheirOwnFires)
     }
 }
 
-TEST_F(FireAnalysisCauses, HumanWithoutACauseIsRefusedSayingWhatToDo)
+// Stored flags of 1 or less choose no box: Human then counts every human
+// cause, as every other reader of the row does.
+TEST_F(FireAnalysisCauses, HumanWithFlagsOfOneOrLessCountsEveryHumanCause)
 {
     for (const int mask : {0, 1, -1}) {
         auto options = Options(2, mask);
         p.prompt.m_shown.clear();
         FireAnalysisResult result;
-        EXPECT_FALSE(Run(*options, result)) << mask;
-        EXPECT_EQ(result.probability, nullptr) << mask;
-        ASSERT_EQ(p.prompt.m_shown.size(), 1u) << mask;
-        EXPECT_EQ(p.prompt.m_shown.front().text.toStdString(),
-                  "No human fire cause is chosen.\nChoose at least one cause under More, or choose Lightning or All.")
-            << mask;
+        ASSERT_TRUE(Run(*options, result)) << mask;
+        ASSERT_NE(result.probability, nullptr) << mask;
+        const CFireStats& s = *result.probability;
+        EXPECT_EQ(s.m_nFireDays, 4) << mask;
+        EXPECT_EQ(s.m_nLargeFireDays, 2) << mask;
+        EXPECT_EQ(s.m_pFireDays, (std::vector<double>{60, 65, 70, 75})) << mask;
+        EXPECT_EQ(result.largeFireDayCounts, std::vector<int>{2}) << mask;
+        EXPECT_EQ(s.CauseText().toStdString(), "Cause = Human") << mask;
+        EXPECT_TRUE(p.prompt.m_shown.empty()) << mask;
+        result.discards.Remove();
     }
 }
 

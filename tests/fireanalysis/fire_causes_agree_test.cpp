@@ -86,33 +86,17 @@ struct Days
 
 std::ostream& operator<<(std::ostream& out, const Days& d)
 {
-    const auto list = [&out](const char* name, const std::vector<int>& days) {
-        out << name << " {";
-        for (int day : days)
-            out << ' ' << day;
-        out << " } ";
-    };
-    list("fire", d.fire);
-    list("large", d.large);
-    list("multiple", d.multiple);
-    return out << "fires " << d.fires;
+    return out << firetest::FireDayLists{d.fire, d.large, d.multiple} << "fires " << d.fires;
 }
 
 // Days from each day's count of fires and largest fire.
 Days FromDayTallies(const std::map<int, std::pair<int, double>>& days)
 {
-    Days out;
-    for (const auto& [day, tally] : days) {
-        if (tally.first < 1)
-            continue;
-        out.fires += tally.first;
-        out.fire.push_back(day);
-        if (tally.second >= kLargeAcres)
-            out.large.push_back(day);
-        if (tally.first >= kMultipleFires)
-            out.multiple.push_back(day);
-    }
-    return out;
+    const firetest::FireDayLists d = firetest::DaysOfTallies(days, kLargeAcres, kMultipleFires);
+    int fires = 0;
+    for (const auto& [day, tally] : days)
+        fires += std::max(tally.first, 0);
+    return {d.fire, d.large, d.multiple, fires};
 }
 
 Days Expected(const Choice& c)
@@ -146,13 +130,8 @@ Days FromFireDays(const std::vector<CFireDay>& row, int type)
 // The days of a run's statistics (values 50 + day).
 Days FromStats(const CFireStats& s)
 {
-    const auto days = [](const std::vector<double>& values) {
-        std::vector<int> out;
-        for (double v : values)
-            out.push_back(int(v) - 50);
-        return out;
-    };
-    return {days(s.m_pFireDays), days(s.m_pLargeFireDays), days(s.m_pMultiFireDays), -1};
+    const firetest::FireDayLists d = firetest::DaysOfStats(s);
+    return {d.fire, d.large, d.multiple, -1};
 }
 
 Days WithoutFireCount(Days d)
@@ -197,34 +176,10 @@ protected:
     // The daily listing's days for a cause filter, from its exported table.
     Days Listed(CClimAnalysis& engine, int causeFilter)
     {
-        ListingOptions o;
-        o.nFireCause = causeFilter;
-        o.nLargeFireAcres = int(kLargeAcres);
-        o.bFireCount = o.bLargeFireCount = 1;
-        const QString report = engine.DailyListingReport(o, 0, 1);
-        QFile::remove(report);
-        Database& db = *p.db();
-        const int rows = db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [DL_Output]"), {}).toInt();
-        EXPECT_EQ(rows, 30);
-        Days out;
-        for (int id = 0; id < rows; ++id) {
-            const QString date =
-                db.QueryValue(QStringLiteral("SELECT [ObsDate] FROM [DL_Output] WHERE [ID] = ?"), {id}).toString();
-            const int day = date.mid(3, 2).toInt();
-            const int fires =
-                db.QueryValue(QStringLiteral("SELECT [numFires] FROM [DL_Output] WHERE [ID] = ?"), {id}).toInt();
-            const int large =
-                db.QueryValue(QStringLiteral("SELECT [numLargeFires] FROM [DL_Output] WHERE [ID] = ?"), {id}).toInt();
-            if (fires < 1)
-                continue;
-            out.fires += fires;
-            out.fire.push_back(day);
-            if (large > 0)
-                out.large.push_back(day);
-            if (fires >= kMultipleFires)
-                out.multiple.push_back(day);
-        }
-        return out;
+        const firetest::ListedJune listed = firetest::ListJuneFires(*p.db(), engine, causeFilter, kLargeAcres,
+                                                                    kMultipleFires);
+        EXPECT_EQ(listed.rows, 30);
+        return {listed.days.fire, listed.days.large, listed.days.multiple, listed.fires};
     }
 
     Project p;

@@ -69,6 +69,7 @@ TEST(FireSummary, AgencyCauseTranslation)
             EXPECT_EQ(s.m_nCauseClass[c.cls - 1], 1) << c.agency << "/" << c.cause;
         }
         EXPECT_EQ(s.m_nMonthLightning[5], c.cls == 1 ? 1 : 0);
+        EXPECT_EQ(s.m_nOtherCauses, c.cls ? 0 : 1) << c.agency << "/" << c.cause;
     }
 }
 
@@ -111,6 +112,9 @@ TEST(FireSummary, CountsByYearMonthClassAndFireDay)
     EXPECT_TRUE(std::equal(std::begin(sizes), std::end(sizes), s.m_nSizeClass));
     const int causes[10] = {1, 1, 0, 0, 0, 1, 0, 0, 12, 15};
     EXPECT_TRUE(std::equal(std::begin(causes), std::end(causes), s.m_nCauseClass));
+    // Cause 10 and the fire without a cause: every fire in one entry.
+    EXPECT_EQ(s.m_nOtherCauses, 2);
+    EXPECT_EQ(s.m_nCauseClass[9] + s.m_nOtherCauses, s.m_nMonthFires[12]);
     // 5 July 2001 (3), 5 July 2002 (1), 1 March 2003 (1), 10 August 2003 (12).
     const int perDay[10] = {2, 0, 1, 0, 0, 0, 0, 0, 0, 1};
     EXPECT_TRUE(std::equal(std::begin(perDay), std::end(perDay), s.m_nFiresPerDay));

@@ -3,15 +3,24 @@
 // Fire analysis runs over station ST1 in June 2001.
 #include "climatology/clim_fixture.h"
 
+#include "climatology/CClimAnalysis.h"
 #include "database/CFireOptionsSet.h"
 #include "database/CVantrelSet.h"
+#include "fireanalysis/CFireStats.h"
 #include "fireanalysis/FireAnalysisRun.h"
 #include "fireanalysis/FireOptions.h"
+#include "platform/db/Database.h"
+#include "shell/ListingOptions.h"
 
+#include <QFile>
 #include <QString>
 
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <ostream>
+#include <utility>
+#include <vector>
 
 namespace firetest {
 
@@ -94,6 +103,94 @@ inline bool RunJuneAnalysis(climtest::Project& p, CFireOptionsSet& options, Fire
     request.cumulative = false;
     auto series = MakeClimatologySeries(p.db());
     return RunFireAnalysis(request, *series, result);
+}
+
+// Fire, large-fire and multiple-fire days, as days of the month.
+struct FireDayLists
+{
+    std::vector<int> fire, large, multiple;
+    bool operator==(const FireDayLists&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const FireDayLists& d)
+{
+    const auto list = [&out](const char* name, const std::vector<int>& days) {
+        out << name << " {";
+        for (int day : days)
+            out << ' ' << day;
+        out << " } ";
+    };
+    list("fire", d.fire);
+    list("large", d.large);
+    list("multiple", d.multiple);
+    return out;
+}
+
+// The days of each kind from each day's count of fires and largest fire.
+inline FireDayLists DaysOfTallies(const std::map<int, std::pair<int, double>>& days, double largeAcres,
+                                  long multipleFires)
+{
+    FireDayLists out;
+    for (const auto& [day, tally] : days) {
+        if (tally.first < 1)
+            continue;
+        out.fire.push_back(day);
+        if (tally.second >= largeAcres)
+            out.large.push_back(day);
+        if (tally.first >= multipleFires)
+            out.multiple.push_back(day);
+    }
+    return out;
+}
+
+// The days of a run's statistics over June, its values 50 + day.
+inline FireDayLists DaysOfStats(const CFireStats& s)
+{
+    const auto days = [](const std::vector<double>& values) {
+        std::vector<int> out;
+        for (double v : values)
+            out.push_back(int(v) - 50);
+        return out;
+    };
+    return {days(s.m_pFireDays), days(s.m_pLargeFireDays), days(s.m_pMultiFireDays)};
+}
+
+// What the June daily listing of a compiled engine lists for a cause
+// filter, read back from the table it exports: its rows, its fires and the
+// days of each kind.
+struct ListedJune
+{
+    int rows = 0, fires = 0;
+    FireDayLists days;
+};
+
+inline ListedJune ListJuneFires(Database& db, CClimAnalysis& engine, int causeFilter, long largeAcres,
+                                long multipleFires)
+{
+    ListingOptions o;
+    o.nFireCause = causeFilter;
+    o.nLargeFireAcres = int(largeAcres);
+    o.bFireCount = o.bLargeFireCount = 1;
+    QFile::remove(engine.DailyListingReport(o, 0, 1));
+    ListedJune out;
+    out.rows = db.QueryValue(QStringLiteral("SELECT COUNT(*) FROM [DL_Output]"), {}).toInt();
+    for (int id = 0; id < out.rows; ++id) {
+        const auto value = [&](const char* column) {
+            return db.QueryValue(
+                QStringLiteral("SELECT [%1] FROM [DL_Output] WHERE [ID] = ?").arg(QLatin1String(column)), {id});
+        };
+        const int day = value("ObsDate").toString().mid(3, 2).toInt();
+        const int fires = value("numFires").toInt();
+        if (fires < 1)
+            continue;
+        out.fires += fires;
+        out.days.fire.push_back(day);
+        if (value("numLargeFires").toInt() > 0)
+            out.days.large.push_back(day);
+        if (fires >= multipleFires)
+            out.days.multiple.push_back(day);
+    }
+    return out;
 }
 
 } // namespace firetest

@@ -113,9 +113,10 @@ TEST(StatsOverlay, LineBreaksAtGapsAndMarkersFollowTheRules)
     ov.year = 1991;
     ov.colour = kBlue;
     ov.width = 3;
-    // Period 0: 60 + 50 acres and 2 + 1 fires, each cause alone below the
-    // limits: a diamond. Period 1 empty. Period 2: one fire, a circle.
-    ov.periods = {FirePoint(60, 2, 1, 60, 50), CStatsGraph::OverlayPeriod{}, FirePoint(60, 0, 1, 0, 1)};
+    // Period 0: 2 + 1 fires, each cause alone below the multi count, and a
+    // human fire of 120 acres: a diamond. Period 1 empty. Period 2: one
+    // fire, a circle.
+    ov.periods = {FirePoint(60, 2, 1, 60, 120), CStatsGraph::OverlayPeriod{}, FirePoint(60, 0, 1, 0, 1)};
     TextRecorder texts;
     const QImage image = Draw(g);
 

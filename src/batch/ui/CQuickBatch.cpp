@@ -5,6 +5,7 @@
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/CFireSummary.h"
 #include "output/ui/COverlayDialog.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 
@@ -66,6 +67,9 @@ void CQuickBatch::RunFiresAnalysis()
     CQuickBatchHolder* holder = m_pData->m_pCurrent;
     if (!m_pData->m_pAnalysis || !holder || !holder->WorkingSet())
         return;
+    // Showing a tab stores nothing: what the analysis writes on its way
+    // (the shown variable, a default options row) is rolled back.
+    Transaction look(*m_pDatabase);
     m_pFireStats =
         RunQuickBatchFires(*m_pDatabase, *m_pData->m_pAnalysis, *holder->WorkingSet(), m_pData->m_nVariable);
 }

@@ -10,12 +10,14 @@
 #include "output/ui/CPeriodDoc.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/grid/GridCell.h"
 #include "platform/text/CFormat.h"
 #include "platform/time/DateTimeSpan.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/MainViewHooks.h"
 
+#include <QAbstractItemModel>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -23,6 +25,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +41,17 @@ QPushButton* Button(QWidget* parent, const char* text, const char* id)
 DateTime At14(const DateTime& date)
 {
     return DateTime(date.GetYear(), date.GetMonth(), date.GetDay(), 14, 0, 0);
+}
+
+// A cell holding no number, set or typed, is blank: not a 0.
+bool IsBlankCell(const GridCell& cell)
+{
+    if (cell.hasNumber)
+        return false;
+    const QByteArray bytes = cell.text.trimmed().toLatin1();
+    char* end = nullptr;
+    CStrtod(bytes.constData(), &end);
+    return end == bytes.constData();
 }
 
 } // namespace
@@ -81,6 +96,11 @@ CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::un
         QStringLiteral("No output columns are chosen: choose them under \"Options >>>\"."), this);
     m_pNoOutputs->setObjectName(QStringLiteral("NoOutputs"));
     m_pNoOutputs->setStyleSheet(QStringLiteral("color: #a00000;"));
+    m_pUnrated = new QLabel(this);
+    m_pUnrated->setObjectName(QStringLiteral("Unrated"));
+    m_pUnrated->setStyleSheet(QStringLiteral("color: #a00000;"));
+    m_pUnrated->setWordWrap(true);
+    m_pUnrated->hide();
     calcRow->addSpacing(12);
     calcRow->addWidget(m_pNoOutputs);
     calcRow->addStretch();
@@ -93,6 +113,7 @@ CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::un
     top->addLayout(dateRow);
     top->addLayout(dayRow);
     top->addWidget(m_pWxGrid, 1);
+    top->addWidget(m_pUnrated);
     top->addLayout(calcRow);
     top->addWidget(m_pVarGrid, 1);
     top->addLayout(endRow);
@@ -105,6 +126,8 @@ CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::un
     connect(m_pReports, &QPushButton::clicked, this,
             [this] { Guarded(&CForecastDialog::OnReportsAndGraphs); });
     connect(m_pClose, &QPushButton::clicked, this, &CForecastDialog::OnCancel);
+    // Typing a day's weather in (or blanking it) changes what is rated.
+    connect(m_pWxGrid->model(), &QAbstractItemModel::dataChanged, this, [this] { UpdateUnratedNote(); });
 
     OnInitDialog();
 }
@@ -135,7 +158,8 @@ void CForecastDialog::OnInitDialog()
     ShowOutputColumns();
 
     const ForecastStation station = ReadForecastStation(m_pEngine->m_pDatabase, m_strSIGStation);
-    m_pWxGrid->ShowSeasonalColumns(station.use88 != 0);
+    m_bUse88 = station.use88 != 0;
+    m_pWxGrid->ShowSeasonalColumns(m_bUse88);
 
     m_stateStations = ForecastStationIDs(m_pEngine->m_pDatabase, m_strSIGStation);
 
@@ -186,6 +210,7 @@ std::vector<ForecastWxRow> CForecastDialog::WeatherRows() const
         for (int c = 0; c < kFxWxValues; ++c) {
             m_pWxGrid->GetCell(c + 1, long(r), cell);
             rows[r].values[size_t(c)] = cell.GetNumber();
+            rows[r].blank[size_t(c)] = IsBlankCell(cell);
         }
     }
     return rows;
@@ -198,9 +223,11 @@ std::vector<ForecastOutRow> CForecastDialog::OutputRows() const
         GridCell cell;
         m_pVarGrid->GetCell(0, long(r), cell);
         rows[r].date = cell.date;
+        rows[r].rated = false;
         for (int c = 0; c < kFxOutputs; ++c) {
             m_pVarGrid->GetCell(c + 1, long(r), cell);
             rows[r].values[size_t(c)] = cell.GetNumber();
+            rows[r].rated = rows[r].rated || !IsBlankCell(cell);
         }
     }
     return rows;
@@ -216,27 +243,45 @@ void CForecastDialog::OnAddDay()
     day.date = picked + DateTimeSpan(n, 0, 0, 0);
     const long row = m_pWxGrid->AppendRow();
     m_pWxGrid->QuickSetDate(0, row, day.date, DateText(day.date));
+    QString blankReason;
     switch (m_options.AddType) {
     case 0:
         if (n == 0) {
             if (FillFromLastDataDay(*m_pEngine, m_dtLastData, day))
                 SetWxRow(row, day);
+            else
+                blankReason = QStringLiteral("no weather compiled for the last data day");
         } else {
+            // A blank stays blank: copied as 0 it would be rated as 0.
             for (int c = 1; c <= kFxWxValues; ++c) {
                 GridCell cell;
                 m_pWxGrid->GetCell(c, n - 1, cell);
-                m_pWxGrid->QuickSetNumber(c, row, cell.GetNumber());
+                if (!IsBlankCell(cell))
+                    m_pWxGrid->QuickSetNumber(c, row, cell.GetNumber());
             }
         }
         break;
     case 2:
         if (FillFromPercentiles(*m_pEngine, m_options, day))
             SetWxRow(row, day);
+        else
+            blankReason = NoHistoryReason(*m_pEngine, day.date);
         break;
     default:
         break;
     }
+    m_blankReasons.resize(size_t(n));
+    m_blankReasons.push_back(blankReason);
     m_pWxGrid->RedrawAll();
+    UpdateUnratedNote();
+}
+
+void CForecastDialog::UpdateUnratedNote()
+{
+    const QString note =
+        UnratedDaysNote(WeatherRows(), m_blankReasons, m_bUse88, [this](const DateTime& d) { return DateText(d); });
+    m_pUnrated->setText(note);
+    m_pUnrated->setVisible(!note.isEmpty());
 }
 
 void CForecastDialog::OnRemoveLastDay()
@@ -244,9 +289,11 @@ void CForecastDialog::OnRemoveLastDay()
     const long n = m_pWxGrid->GetNumberRows();
     if (n > 0)
         m_pWxGrid->DeleteRow(n - 1);
+    m_blankReasons.resize(size_t(std::max(0L, n - 1)));
     if (n - 1 <= 1)
         m_pReports->setEnabled(false);
     m_pWxGrid->RedrawAll();
+    UpdateUnratedNote();
 }
 
 void CForecastDialog::OnOptions()
@@ -273,14 +320,20 @@ void CForecastDialog::OnCalculate()
         AppMessageBox(error, MsgButtons::Ok, MsgIcon::Stop, this);
         return;
     }
+    bool anyRated = false;
     for (const ForecastOutRow& out : outputs) {
         const long row = m_pVarGrid->AppendRow();
         m_pVarGrid->QuickSetDate(0, row, out.date, DateText(out.date));
+        // A day not rated keeps blank cells.
+        if (!out.rated)
+            continue;
+        anyRated = true;
         for (int c = 0; c < kFxOutputs; ++c)
             m_pVarGrid->QuickSetNumber(c + 1, row, out.values[size_t(c)]);
     }
     m_pVarGrid->RedrawAll();
-    if (!outputs.empty())
+    UpdateUnratedNote();
+    if (anyRated)
         m_pReports->setEnabled(true);
 }
 
@@ -320,7 +373,9 @@ void CForecastDialog::OnReportsAndGraphs()
         e->m_pClimateOptions = nullptr;
         climate.Close();
         if (doc) {
-            const std::vector<ForecastOutRow> rows = OutputRows();
+            // Only rated days are projected values.
+            std::vector<ForecastOutRow> rows = OutputRows();
+            std::erase_if(rows, [](const ForecastOutRow& r) { return !r.rated; });
             CForecast& f = e->m_forecast;
             f.m_nDays = int(rows.size());
             f.m_pDates.clear();

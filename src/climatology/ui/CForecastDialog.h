@@ -61,6 +61,8 @@ public:
     QPushButton* m_pClose = nullptr;
     // Shown while no output column is chosen.
     QLabel* m_pNoOutputs = nullptr;
+    // Which days are not rated and why; hidden while every day is.
+    QLabel* m_pUnrated = nullptr;
 
     DateTime m_dtStart;
     DateTime m_dtLastData;
@@ -76,6 +78,7 @@ private:
     DateTime PickerDate() const;
     QString DateText(const DateTime& date) const;
     void SetWxRow(long row, const ForecastWxRow& values);
+    void UpdateUnratedNote();
     // Runs a slot; a database error is shown.
     void Guarded(void (CForecastDialog::*slot)());
 
@@ -86,6 +89,9 @@ private:
     // The projection's station or SIG, as the working set named it at open.
     QString m_strSIGStation;
     std::vector<QString> m_stateStations; // whose state files it reads
+    bool m_bUse88 = false;                // of the station describing the projection
+    // Per weather row: why it was left blank when added ("" for none).
+    std::vector<QString> m_blankReasons;
     bool m_bClosing = false;
 };
 

@@ -1,8 +1,11 @@
 #include "climatology/ui/CForecastGrids.h"
 
+#include "climatology/CForecastDays.h"
+
 #include <QHeaderView>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -42,9 +45,9 @@ bool NumericEditStart(GridCtrl& grid, int col, GridNumericEdit& numeric, GridNum
 
 void FxWxCUG::OnSetup()
 {
-    static const char* const headings[kCols] = {"Date",     "Temp",    "MaxTmp",  "MinTmp", "RH",
-                                                "MaxRH",    "MinRH",   "Wind Spd", "Pcp Amt", "Pcp Dur",
-                                                "SOW",      "Herb",    "Woody",   "Season"};
+    static_assert(kCols == kFxWxValues + 1);
+    const char* headings[kCols] = {"Date"};
+    std::copy(std::begin(kForecastWxHeadings), std::end(kForecastWxHeadings), headings + 1);
     SetUpColumns(*this, headings, kCols, 8);
     m_numeric.SetMaxWholeDigits(5);
     m_numeric.SetMaxDecimalPlaces(2);

@@ -208,7 +208,7 @@ void CGenericFireImportDialog::OnImport()
 
     RunImport([&](ProgressSink& sink) {
         const long rejected = ImportGenericFireFile(job, sink);
-        m_nStored = rejected == kGenericImportCancelled ? 0 : job.appended + job.updated;
+        m_nStored = rejected == kGenericImportCancelled ? 0 : job.stored;
         m_strNote = job.regionNote;
         return rejected;
     }, [&] {

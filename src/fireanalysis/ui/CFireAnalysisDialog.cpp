@@ -57,6 +57,11 @@ CFireCauseFilterDialog::CFireCauseFilterDialog(QWidget* parent) : QDialog(parent
         m_pCause[i]->setObjectName(QString::number(1612 + i));
         boxes->addWidget(m_pCause[i]);
     }
+    // Which fires no box names, and when they count.
+    m_pOtherCauses = new QLabel(QString::fromLatin1(kOtherCausesNote), this);
+    m_pOtherCauses->setObjectName(QStringLiteral("otherCauses"));
+    m_pOtherCauses->setWordWrap(true);
+    boxes->addWidget(m_pOtherCauses);
     auto* selectAll = Named(new QPushButton(QStringLiteral("Select All"), this), "1507");
     auto* clearAll = Named(new QPushButton(QStringLiteral("Clear All"), this), "1508");
     auto* ok = Named(new QPushButton(QStringLiteral("OK"), this), "1");

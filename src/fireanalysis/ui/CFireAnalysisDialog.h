@@ -11,12 +11,18 @@ class CVantrelSet;
 class FireOptionsSnapshot;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
 // The boxes of dialog 401, one per offered human cause.
 inline constexpr int kChoosableHumanCauses = kLastChoosableCause - kFirstHumanCause + 1;
+
+// Beside the boxes: the fires no box names count only with every box.
+inline const char* const kOtherCausesNote =
+    "Fires without a cause, and of codes past 10 (11, 99, ...), count only under All, and under Human "
+    "with every box ticked (or none).";
 
 // Dialog 401 "Fire Cause Codes": the offered human causes of a cause mask.
 class CFireCauseFilterDialog : public QDialog
@@ -35,6 +41,7 @@ public:
 
     int m_nCauseMask = int(kAllHumanCauseFlags);
     QCheckBox* m_pCause[kChoosableHumanCauses] = {};
+    QLabel* m_pOtherCauses = nullptr;
 };
 
 // Dialog 205 "Fire Analysis Options" over the vtlFireOptions row of the

@@ -444,32 +444,32 @@ TEST_F(FireAnalysisWindowTest, AllCountsEveryCauseAndHumanKeepsItsStoredChoice)
     EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(FireAnalysisWindowTest, HumanWithNoCauseTickedIsRefusedAndTheDialogStaysOpen)
+// No box ticked stores flags of 0, which choose every human cause; the cause
+// dialog says beside its boxes which fires count only then.
+TEST_F(FireAnalysisWindowTest, HumanWithNoCauseTickedCountsEveryHumanCause)
 {
     ASSERT_NE(Open(), nullptr);
-    bool stillOpen = false;
-    OnNextModal<CFireAnalysisDialog>([&](CFireAnalysisDialog& dlg) {
+    QString note;
+    ASSERT_TRUE(RunCommand([&](CFireAnalysisDialog& dlg) {
+        TwoFiresNotConditional(dlg);
         dlg.m_pHuman->click();
-        OnNextModal<CFireCauseFilterDialog>([](CFireCauseFilterDialog& causes) {
+        OnNextModal<CFireCauseFilterDialog>([&](CFireCauseFilterDialog& causes) {
+            note = causes.m_pOtherCauses->isVisible() ? causes.m_pOtherCauses->text() : QString();
             causes.OnClearAll();
             causes.accept();
         });
         dlg.OnMore();
-        dlg.OnOK();
-        stillOpen = dlg.isVisible();
-        dlg.reject();
-    });
-    Main()->OnCmdMsg(Cmd::FireAnalysis, nullptr);
-    Flush();
-    EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text,
-              "No human fire cause is chosen.\nChoose at least one cause under More, or choose Lightning or All.");
-    EXPECT_EQ(FindDoc<CRichFireDoc>("FireStats"), nullptr);
-    EXPECT_EQ(FindDoc<CFireStatDoc>("Cumulative"), nullptr);
-    // Cancel puts back the options the dialog found.
-    EXPECT_EQ(Query(m_path, "SELECT CauseFlag FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 1022);
-    EXPECT_EQ(Query(m_path, "SELECT Human FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 0);
+    }));
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(note.startsWith("Fires without a cause, and of codes past 10")) << note.toStdString();
+    auto* doc = FindDoc<CRichFireDoc>("FireStats");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->m_pStats, nullptr);
+    // Cause 5: June 10 and 25 of 2001, June 5 and 28 of 2002.
+    EXPECT_EQ(doc->m_pStats->m_nFireDays, 4);
+    EXPECT_EQ(doc->m_pStats->CauseText(), "Cause = Human");
+    EXPECT_EQ(Query(m_path, "SELECT CauseFlag FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 0);
+    EXPECT_EQ(Query(m_path, "SELECT Human FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'").toInt(), 1);
 }
 
 TEST_F(FireAnalysisWindowTest, OptionsDialogDefaultsCausesAndSortOrder)

@@ -61,13 +61,14 @@ TEST_F(FireOptionsCancel, CancelAfterARefusedRunPutsBackTheOptionsItFound)
     {
         CFireAnalysisDialog dlg(nullptr, ws, 0, 0);
         EXPECT_EQ(dlg.m_nCauseMask, 8);
-        // Every cause cleared under More, other acres, one analysis: refused.
+        // Every cause cleared under More, other acres, one analysis: refused,
+        // as the working set has no fires.
         dlg.m_nCauseMask = 0;
         dlg.m_pLFAcres->setValue(50);
         dlg.m_pProbability->click();
         dlg.OnOK();
         ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_TRUE(m_boxes[0].text.startsWith("No human fire cause is chosen."));
+        EXPECT_TRUE(m_boxes[0].text.startsWith("No fires found."));
         EXPECT_EQ(Row(), "0 1 0 0 1 0 50 1 0 1");
         dlg.reject();
         EXPECT_EQ(Row(), found);
