@@ -17,7 +17,7 @@ public:
     // The least size at which all its texts are drawn whole in the smallest
     // letters: a window scrolls below it, and a smaller drawing leaves out
     // what has no room.
-    static constexpr QSize kLeastSize{500, 290};
+    static constexpr QSize kLeastSize{500, 330};
 
     const CFireStats* m_pStats = nullptr; // not owned
 

@@ -280,6 +280,7 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
     {
         QFont font;
         int x, y, align;
+        bool shown = true;
     };
     std::vector<Number> numbers;
     for (int c = 0; c < classes; ++c) {
@@ -298,7 +299,7 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
         Number n{l.small, anchorX(2, 0), l.yTop, align};
         for (const auto& t : tries) {
             const int width = TextInkRect(*t.font, 0, 0, label, TA_LEFT | TA_TOP).width();
-            for (int dx = 0; !found; dx += std::max(1, width / 2)) {
+            for (int dx = 0; !found && dx <= l.X; dx += std::max(1, width / 2)) {
                 if (!inClass(TextInkRect(*t.font, anchorX(t.pad, dx), l.yTop, label, align), t.pad))
                     break;
                 for (int y = l.yTop; !found && y < l.yBase; ++y) {
@@ -340,13 +341,16 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
                 }
             }
             n.font = smaller;
-            const QRect box = TextInkRect(smaller, n.x, n.y, label, align);
-            for (int k = c + 1; k < classes; ++k) {
+            // No clear place even so: left out.
+            n.shown = clear;
+            const QRect box = clear ? TextInkRect(smaller, n.x, n.y, label, align) : QRect();
+            for (int k = c + 1; clear && k < classes; ++k) {
                 if (xs[size_t(k)] >= box.left() - 3 && xs[size_t(k)] <= box.right() + 3 && tops[size_t(k)] <= box.bottom() + 3)
                     tops[size_t(k)] = std::min(l.yBase, box.bottom() + 4);
             }
         }
-        l.boxes.Add(TextInkRect(n.font, n.x, n.y, label, n.align));
+        if (n.shown)
+            l.boxes.Add(TextInkRect(n.font, n.x, n.y, label, n.align));
         numbers.push_back(n);
     }
     dc.setPen(MakePen(PS_SOLID, 1, kBlack));
@@ -357,6 +361,8 @@ void DrawClassLines(QPainter& dc, const DecisionPointClasses& d, LineLayout& l)
     dc.setPen(QColor(Qt::black));
     for (int c = 0; c < classes; ++c) {
         const Number& n = numbers[size_t(c)];
+        if (!n.shown)
+            continue;
         dc.setFont(n.font);
         DrawAnchoredText(dc, n.x, n.y, CFormat("%d", c + 1), n.align);
     }
@@ -571,23 +577,32 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
 
     // Class ranges below the panels, then the site block left of them and the
     // stamp at the bottom right, each kept clear of what is written.
+    // The ranges keep a word's room beside them, so that the site's lines
+    // never read on into them.
+    // Their rows are as far apart as their letters' ink needs, and a row
+    // with no room above the frame's line is left out.
     LabelBoxes boxes(2);
-    const auto write = [&](int x, int y, const QString& text, int align) {
+    const int apart = 2 * QFontMetrics(labelFont).horizontalAdvance(QLatin1Char(' ')) + 2;
+    const int rowStep = TextInkRect(labelFont, 0, 0, QStringLiteral("Mgy0"), TA_LEFT | TA_TOP).height() + 3;
+    const auto write = [&](int x, int y, const QString& text, int align, int aside = 0) {
+        const QRect ink = TextInkRect(dc.font(), x, y, text, align);
+        if (ink.bottom() > bottom - 4)
+            return;
         DrawAnchoredText(dc, x, y, text, align);
-        boxes.Add(TextInkRect(dc.font(), x, y, text, align));
+        boxes.Add(ink.adjusted(-aside, 0, aside, 0));
     };
     const QString heading = QStringLiteral("Class %1 Ranges").arg(s.m_strVarShortName);
     const int headingW = TextExtent(dc, heading).width();
     const int xRanges = left + W / 6 + W / 4;
     const int yRanges = row3 + u + u / 5;
-    write(xRanges, yRanges, heading, TA_CENTER | TA_TOP);
+    write(xRanges, yRanges, heading, TA_CENTER | TA_TOP, apart);
     const double last = d.m_bDescending ? 0.0 : (s.m_pAllDays.empty() ? 1000.0 : s.m_pAllDays.back());
     for (int c = 0; c < classes; ++c) {
         const int column = c / 3;
         const int line = c % 3;
         const double next = c < classes - 1 ? d.m_dClassLimit[c + 1] : last;
-        write(xRanges + column * headingW, yRanges + (line + 1) * (textH + 1),
-              CFormat("%d %5.1f - %5.1f", c + 1, d.m_dClassLimit[c], next), TA_CENTER | TA_TOP);
+        write(xRanges + column * headingW, yRanges + (line + 1) * rowStep,
+              CFormat("%d %5.1f - %5.1f", c + 1, d.m_dClassLimit[c], next), TA_CENTER | TA_TOP, apart);
     }
     int y = row3 + u + u / 5;
     const int xSite = left + W / 6;
@@ -603,12 +618,16 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
             boxes.Place({labelFont, smaller}, xSite, y, line, TA_CENTER | TA_TOP, left + 3, right - 4);
         dc.setFont(placed.font);
         write(placed.x, y, placed.text, TA_CENTER | TA_TOP);
-        y += textH + 1;
+        y += rowStep;
     }
-    const LabelBoxes::Placed stamp = boxes.Place({labelFont, smaller}, right - 2, bottom - textH / 2,
-                                                 GraphStamp(s.m_runTime), TA_RIGHT | TA_BASELINE, left + 3, right - 4);
-    dc.setFont(stamp.font);
-    DrawAnchoredText(dc, stamp.x, bottom - textH / 2, stamp.text, TA_RIGHT | TA_BASELINE);
+    // The stamp at the bottom right, else moved up beside the ranges, its
+    // letters narrowed to the face's own proportions before made smaller.
+    const QRect band(QPoint(left + 3, yRanges), QPoint(right - 4, bottom - 4));
+    const QFont natural = FireGraphFont((H / 20) / 2, 0, 400);
+    const BandPlaced stamp = PlaceInBand(boxes, {labelFont, natural, smaller}, right - 2, bottom - textH / 2,
+                                         GraphStamp(s.m_runTime), TA_RIGHT | TA_BASELINE, band);
+    dc.setFont(stamp.placed.font);
+    DrawAnchoredText(dc, stamp.placed.x, stamp.y, stamp.placed.text, TA_RIGHT | TA_BASELINE);
     dc.restore();
 }
 

@@ -16,7 +16,7 @@ class QPainter;
 class CDPFormGraph
 {
 public:
-    static constexpr QSize kLeastSize{420, 380};
+    static constexpr QSize kLeastSize{420, 410};
     const DecisionPointClasses* m_pDoc = nullptr; // not owned
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;
@@ -26,7 +26,7 @@ public:
 class CDPPcntGraph
 {
 public:
-    static constexpr QSize kLeastSize{470, 260};
+    static constexpr QSize kLeastSize{520, 280};
     const DecisionPointClasses* m_pDoc = nullptr; // not owned
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;
@@ -37,7 +37,7 @@ public:
 class CDPProbGraph
 {
 public:
-    static constexpr QSize kLeastSize{470, 260};
+    static constexpr QSize kLeastSize{520, 280};
     const DecisionPointClasses* m_pDoc = nullptr; // not owned
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;

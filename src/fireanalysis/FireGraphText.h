@@ -1,7 +1,7 @@
 #pragma once
 
 // The letters of the fire analysis graphs: never below the smallest a graph
-// writes (kGraphMinTextHeight); what has no room then is left out, and the
+// writes (UnderGraphFloor); what has no room then is left out, and the
 // windows scroll below the size at which everything fits.
 
 #include "output/GraphHelpers.h"
@@ -15,14 +15,11 @@
 #include <algorithm>
 #include <vector>
 
-// A graph font of the cell height and letter width asked for, its cell
-// never a pixel short of the smallest in any face.
+// A graph font of the cell height and letter width asked for, never under
+// the smallest letters in any face.
 inline QFont FireGraphFont(int height, int width, int weight, int escapement = 0)
 {
-    QFont font = MakeGraphFont(height, width, weight, escapement);
-    while (QFontMetrics(font).height() < kGraphMinTextHeight)
-        font.setPixelSize(font.pixelSize() + 1);
-    return font;
+    return MakeGraphFont(height, width, weight, escapement);
 }
 
 // The font a step (a fifth) smaller for a text short of room, but no
@@ -31,12 +28,12 @@ inline QFont FireGraphSmaller(const QFont& font)
 {
     QFont smaller = font;
     smaller.setPixelSize(std::max(1, font.pixelSize() * 4 / 5));
-    while (smaller.pixelSize() < font.pixelSize() && QFontMetrics(smaller).height() < kGraphMinTextHeight)
+    while (smaller.pixelSize() < font.pixelSize() && UnderGraphFloor(smaller))
         smaller.setPixelSize(smaller.pixelSize() + 1);
     // Letters as narrow as before on a smaller size get too narrow: wider.
     int stretch = smaller.stretch() > 0 ? smaller.stretch() : 100;
     while (QFontMetrics(smaller).averageCharWidth() < kGraphMinTextWidth && stretch < 400) {
-        stretch += stretch / 20;
+        stretch = std::min(400, stretch + std::max(1, stretch / 20));
         smaller.setStretch(stretch);
     }
     return smaller;

@@ -23,6 +23,18 @@ int Trunc(double v)
     return static_cast<int>(v);
 }
 
+// A font shrunk to fit, brought back to the smallest letters a graph
+// writes, and as wide: a text that has no room then is left out.
+QFont AtLeastFloor(QFont font)
+{
+    font = AboveGraphFloor(font);
+    for (int stretch = font.stretch() > 0 ? font.stretch() : 100;
+         QFontMetrics(font).averageCharWidth() < kGraphMinTextWidth && stretch < 400; stretch += 5) {
+        font.setStretch(stretch + 5);
+    }
+    return font;
+}
+
 // One share graph: bars of counts as a percentage of a total.
 struct ShareGraph
 {
@@ -38,6 +50,9 @@ struct ShareGraph
     QString title;
     QString (*barLabel)(int k);
     int frameBottom; // the frame's bottom line lies just above it
+    // The last label is a word: it takes the room from its neighbour's
+    // label to the frame, in a font of its own where that is short.
+    bool lastLabelWord = false;
 };
 
 void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const QFont& vertical)
@@ -73,12 +88,14 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
     // The labels under the bars in a font small enough that neighbours keep
     // a gap: "9" and "10+" must not read "910+".
     QFont under = font;
-    for (int k = 0; k < g.bars; ++k) {
+    const int fitted = g.lastLabelWord ? g.bars - 1 : g.bars;
+    for (int k = 0; k < fitted; ++k) {
         const int room = std::max(1, 2 * u - 3);
         const int wide = QFontMetrics(under).horizontalAdvance(g.barLabel(k));
         if (wide > room && under.pixelSize() > 1)
             under.setPixelSize(std::max(1, under.pixelSize() * room / wide));
     }
+    under = AtLeastFloor(under);
     for (int k = 0; k < g.bars; ++k) {
         const int xm = g.left + u * (2 * k + 1);
         const int count = g.counts[k];
@@ -121,13 +138,35 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
             DrawAnchoredText(dc, x, start, text, TA_LEFT | TA_BASELINE, 900);
         }
         dc.setPen(MakePen(PS_SOLID, 1, kBlack));
-        dc.setFont(under);
+        QFont labelFont = under;
+        int labelX = xm;
+        const QString label = g.barLabel(k);
+        if (k < fitted && QFontMetrics(under).horizontalAdvance(label) > std::max(1, 2 * u - 3))
+            continue;
+        if (k >= fitted) {
+            // From three pixels right of the neighbour's label to three
+            // inside the frame's right line.
+            const int left =
+                k > 0 ? TextInkRect(under, xm - 2 * u, g.bottom, g.barLabel(k - 1), TA_CENTER | TA_TOP).right() + 4
+                      : g.frameLeft + 4;
+            const int right = g.frameLeft + g.frameWidth - 5;
+            const int room = std::max(1, right - left + 1);
+            const int wide = QFontMetrics(labelFont).boundingRect(label).width();
+            if (wide > room && labelFont.pixelSize() > 1)
+                labelFont.setPixelSize(std::max(1, labelFont.pixelSize() * room / wide));
+            labelFont = AtLeastFloor(labelFont);
+            if (QFontMetrics(labelFont).boundingRect(label).width() > room)
+                continue;
+            const QRect ink = TextInkRect(labelFont, xm, g.bottom, label, TA_CENTER | TA_TOP);
+            labelX += std::max(0, left - ink.left()) - std::max(0, ink.right() - right);
+        }
+        dc.setFont(labelFont);
         // Two clear pixels under the axis.
         const int labelY = g.bottom + 2 +
-                           std::max(0, g.bottom + 3 - TextInkRect(under, xm, g.bottom + 2, g.barLabel(k), TA_CENTER | TA_TOP).top());
-        DrawAnchoredText(dc, xm, labelY, g.barLabel(k), TA_CENTER | TA_TOP);
+                           std::max(0, g.bottom + 3 - TextInkRect(labelFont, labelX, g.bottom + 2, label, TA_CENTER | TA_TOP).top());
+        DrawAnchoredText(dc, labelX, labelY, label, TA_CENTER | TA_TOP);
         labelsBottom = std::max(labelsBottom,
-                                TextInkRect(under, xm, labelY, g.barLabel(k), TA_CENTER | TA_TOP).bottom());
+                                TextInkRect(labelFont, labelX, labelY, label, TA_CENTER | TA_TOP).bottom());
     }
 
     // The title keeps a gap of a few pixels from the labels above it and the
@@ -141,8 +180,13 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
     };
     int baseline = g.titleBaseline;
     if (titleInk(baseline).top() < roomTop || titleInk(baseline).bottom() > roomBottom) {
-        while (titleInk(0).height() > roomBottom - roomTop + 1 && titleFont.pixelSize() > 6)
-            titleFont.setPixelSize(titleFont.pixelSize() - 1);
+        while (titleInk(0).height() > roomBottom - roomTop + 1 && titleFont.pixelSize() > 1) {
+            QFont smaller = titleFont;
+            smaller.setPixelSize(titleFont.pixelSize() - 1);
+            if (UnderGraphFloor(smaller))
+                break;
+            titleFont = smaller;
+        }
         baseline = (roomTop + roomBottom) / 2 - titleInk(0).center().y();
     }
     dc.setPen(MakePen(PS_SOLID, 1, kBlack));
@@ -160,9 +204,10 @@ QString SizeLetter(int k)
     return CFormat("%c", 'A' + k);
 }
 
+// Classes 1 to 9, then every other fire.
 QString CauseNumber(int k)
 {
-    return CFormat("%d", k + 1);
+    return k == 9 ? QStringLiteral("Other") : CFormat("%d", k + 1);
 }
 
 QString FiresPerDay(int k)
@@ -281,7 +326,9 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
     double acreStep = 1.0;
     ComputeAxisSteps(m_nMaxFires, m_dMaxAcres, &fireStep, &acreStep);
     const int h = TextExtent(dc, QStringLiteral("0")).height();
-    if (yB >= yT) {
+    // A flat plot has no room for figures: every step would sit on its
+    // bottom line and the steps never end.
+    if (H > 0) {
         // Each axis's figures in a font small enough to stay inside the frame.
         const auto fitted = [&](const std::vector<QString>& labels, int room) {
             QFont f = font;
@@ -290,7 +337,7 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
                 if (wide > room && f.pixelSize() > 1)
                     f.setPixelSize(std::max(1, f.pixelSize() * std::max(1, room) / wide));
             }
-            return f;
+            return AtLeastFloor(f);
         };
         std::vector<std::pair<int, QString>> fires, acres;
         for (int i = 0;; ++i) {
@@ -369,11 +416,16 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
                     L + 3 * (W / 3) / 48, 7, s.m_nSizeClass, s.m_nSizeClass[7],
                     QStringLiteral("Size Class"), &SizeLetter, B},
                    font, vertical);
+    // Every fire has its cause bar: the classes, then the rest; each a
+    // share of all the fires.
     const int Wc = X2 - X1;
+    int causes[10];
+    std::copy(s.m_nCauseClass, s.m_nCauseClass + 9, causes);
+    causes[9] = s.m_nOtherCauses;
     DrawShareGraph(dc,
                    {X1, Wc, X1 + 3 * Wc / 16, X2 - Wc / 16, syT, syB, titleY, M, X1 + 3 * Wc / 48,
-                    9, s.m_nCauseClass, s.m_nCauseClass[9], QStringLiteral("Cause Class"),
-                    &CauseNumber, B},
+                    10, causes, s.m_nMonthFires[12], QStringLiteral("Cause Class"),
+                    &CauseNumber, B, true},
                    font, vertical);
     DrawShareGraph(dc,
                    {X2, Wm, mxL, mxR, syT, syB, titleY, M, X2 + 3 * Wm / 48, 10, s.m_nFiresPerDay,

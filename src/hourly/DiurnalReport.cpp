@@ -210,7 +210,7 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
         for (int i = 0; i < 9; ++i) {
             valueTick(yOf(i), QString::fromLatin1(labels[i]));
         }
-    } else if (B >= T && g.step > 0) {
+    } else if (B > T && g.max > 0 && g.step > 0) {
         for (int i = 0;; ++i) {
             const double value = i * g.step;
             const int y = yOf(value);

@@ -8,6 +8,8 @@ class CGraphOptions
 public:
     virtual ~CGraphOptions() = default;
 
+    bool operator==(const CGraphOptions&) const = default;
+
     int m_nOverallCP2Color = 0;
     int m_nOverallCP1Color = 0;
     int m_nOverallCP2 = 0;     // drawn when 1

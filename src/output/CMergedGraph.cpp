@@ -65,8 +65,8 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
 
     const QPen thinPen = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
     const QPen axisPen = MakePen(PS_SOLID, 2, RGB(0, 0, 0));
-    const QFont titleFont = MakeFont({"helvetica", (PT - T) / 2, lm / 6, 700, 0});
-    const QFont textFont = MakeFont({"helvetica", (PT - T) / 3, lm / 10, 400, 0});
+    const QFont titleFont = MakeGraphFont((PT - T) / 2, lm / 6, 700, 0);
+    const QFont textFont = MakeGraphFont((PT - T) / 3, lm / 10, 400, 0);
 
     dc.setPen(thinPen);
     dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));

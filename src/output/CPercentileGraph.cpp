@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 void CPercentileGraph::AddFiltered(double value)
 {
@@ -86,9 +87,9 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
     const QPen thinPen = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
     const QPen cpPen = MakePen(PS_SOLID, 1, RGB(204, 0, 0));
     const QPen curvePen = MakePen(PS_SOLID, context.Scaled(2), RGB(0, 153, 0));
-    const QFont titleFont = MakeFont({"helvetica", (PT - T) / 2, lm / 6, 700, 0});
-    const QFont verticalFont = MakeFont({"helvetica", lm / 4, (PT - T) / 4, 700, 900});
-    const QFont tickFont = MakeFont({"helvetica", (PT - T) / 3, lm / 10, 400, 0});
+    const QFont titleFont = MakeGraphFont((PT - T) / 2, lm / 6, 700, 0);
+    const QFont verticalFont = MakeGraphFont(lm / 4, (PT - T) / 4, 700, 900);
+    const QFont tickFont = MakeGraphFont((PT - T) / 3, lm / 10, 400, 0);
 
     dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
     dc.setPen(thinPen);
@@ -121,7 +122,12 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
         dc.setPen(thinPen);
         dc.drawLine(PL, y, PL - lm / 10, y);
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, PL - lm / 10 - space, y + q, CFormat("%d", 10 * k), TA_RIGHT | TA_BASELINE);
+        // Moved left where a face's digits reach within two pixels of the tick.
+        const QString label = CFormat("%d", 10 * k);
+        const int tickEnd = PL - lm / 10;
+        const QRect ink = TextInkRect(tickFont, tickEnd - space, y + q, label, TA_RIGHT | TA_BASELINE);
+        const int dx = std::min(0, tickEnd - 3 - ink.right());
+        DrawAnchoredText(dc, tickEnd - space + dx, y + q, label, TA_RIGHT | TA_BASELINE);
     }
 
     if (W > 0 && H > 0) {
@@ -136,7 +142,9 @@ void CPercentileGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const
         } else {
             m_dMin = 0;
         }
-        const double range = m_dMax - m_dMin;
+        // No values (or none spread) leaves no range: one step's axis then.
+        const double spread = m_dMax - m_dMin;
+        const double range = spread > 0 && std::isfinite(spread) ? spread : step;
         auto xOf = [&](double v) { return PL + int((v - m_dMin) / range * W); };
         for (int k = 0;; ++k) {
             const int x = PL + int(k * step / range * W);

@@ -3,10 +3,10 @@
 #include "output/GraphHelpers.h"
 #include "output/StatsGraphDrawing.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/draw/NullPaintDevice.h"
 #include "platform/text/CFormat.h"
 
 #include <QPainter>
-#include <QPicture>
 
 #include <algorithm>
 #include <iterator>
@@ -86,8 +86,8 @@ void CStatsGraph::DrawGraph(QPainter& dc, int l, int t, int r, int b, const Grap
 
 unsigned CStatsGraph::LeaveOutForRoom(const GraphDrawContext& context) const
 {
-    // Tried on a picture, which keeps what is drawn out of sight, and the
-    // trials' texts out of any record of what was written.
+    // Tried on a device that draws nothing, which keeps what is drawn out
+    // of sight, and the trials' texts out of any record of what was written.
     TextRecorder trials;
     struct Trial
     {
@@ -95,8 +95,8 @@ unsigned CStatsGraph::LeaveOutForRoom(const GraphDrawContext& context) const
         bool yearsWritten = false;
     };
     auto trial = [&](unsigned leaveOut) {
-        QPicture picture;
-        QPainter dc(&picture);
+        NullPaintDevice device(context.page.isValid() ? context.page : QSize(1, 1));
+        QPainter dc(&device);
         Drawing d(dc, context, m_options, m_lastLayout);
         d.leaveOut = leaveOut;
         Paint(d);

@@ -285,10 +285,30 @@ LabelBoxes::Placed LabelBoxes::Place(const std::vector<QFont>& fonts, int x, int
     return last;
 }
 
+int DigitHeight(const QFont& font)
+{
+    return QFontMetrics(font).tightBoundingRect(QStringLiteral("0123456789")).height();
+}
+
+bool UnderGraphFloor(const QFont& font)
+{
+    return QFontMetrics(font).height() < kGraphMinTextHeight || DigitHeight(font) < kGraphMinDigitHeight;
+}
+
+QFont AboveGraphFloor(QFont font)
+{
+    // A face whose digits never get there stops at a generous size.
+    const int limit = std::max(font.pixelSize(), 8 * kGraphMinTextHeight);
+    while (UnderGraphFloor(font) && font.pixelSize() > 0 && font.pixelSize() < limit) {
+        font.setPixelSize(font.pixelSize() + 1);
+    }
+    return font;
+}
+
 QFont MakeGraphFont(int height, int width, int weight, int escapement)
 {
-    QFont font = MakeFont({QStringLiteral("helvetica"), std::max(height, kGraphMinTextHeight),
-                           width > 0 ? std::max(width, kGraphMinTextWidth) : 0, weight, escapement});
+    QFont font = AboveGraphFloor(MakeFont({QStringLiteral("helvetica"), std::max(height, kGraphMinTextHeight),
+                                           width > 0 ? std::max(width, kGraphMinTextWidth) : 0, weight, escapement}));
     // The width asked for is met only to the face's rounding.
     for (int stretch = font.stretch() > 0 ? font.stretch() : 100;
          QFontMetrics(font).averageCharWidth() < kGraphMinTextWidth && stretch < 4000; stretch += 5) {

@@ -11,11 +11,24 @@ class QPainter;
 class QPen;
 class QPainterPath;
 
-// The smallest character cell a graph writes in, and the narrowest average
+// The smallest letters a graph writes: a line of at least
+// kGraphMinTextHeight pixels whose digits stand at least
+// kGraphMinDigitHeight pixels high (a 10 pixel line of the wide common sans
+// face), in whatever face the machine gives; and the narrowest average
 // letter. A short or narrow graph gets no smaller letters: what has no room
 // then is left out, and a window scrolls to show it.
 inline constexpr int kGraphMinTextHeight = 10;
+inline constexpr int kGraphMinDigitHeight = 7;
 inline constexpr int kGraphMinTextWidth = 5;
+
+// The height of the ink of the digits "0" to "9" in the font.
+int DigitHeight(const QFont& font);
+
+// Whether the font's letters are under the smallest a graph writes.
+bool UnderGraphFloor(const QFont& font);
+
+// The font grown, a pixel at a time, until it is no longer under the floor.
+QFont AboveGraphFloor(QFont font);
 
 // A "helvetica" graph font by cell height and average letter width (0 keeps
 // the face's proportions), never smaller than the smallest letters.

@@ -1,9 +1,12 @@
 #include "output/GraphRoom.h"
 
+#include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/draw/NullPaintDevice.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
-#include <QPicture>
 #include <QRect>
 
 #include <algorithm>
@@ -11,7 +14,7 @@
 namespace {
 
 // Room to spare: a large screen's window.
-constexpr int kRoomyWidth = 1600;
+constexpr int kRoomyWidth = kRoomyGraphWidth;
 constexpr int kRoomyHeight = 1000;
 // The size of a saved graph image, which the graphs' proportions suit.
 constexpr int kMadeForWidth = 640;
@@ -36,32 +39,53 @@ template <class Whole> int Smallest(int fails, int holds, Whole whole)
 
 } // namespace
 
-QStringList DrawnTexts(const GraphDrawing& draw, QSize size)
+bool UnderLetterFloor(const QFont& font)
 {
-    // A picture only keeps the drawing's commands; the texts are taken from
-    // what the drawing writes.
-    TextRecorder recorder;
-    {
-        QPicture picture;
-        QPainter dc(&picture);
-        draw(dc, QRect(QPoint(0, 0), size));
-    }
-    QStringList texts;
-    for (const DrawnText& drawn : recorder.m_texts) {
-        texts << drawn.text;
-    }
-    texts.sort();
-    return texts;
+    const QFontMetrics metrics(font);
+    const QFont smallest = MakeGraphFont(kGraphMinTextHeight, 0, font.bold() ? 700 : 400);
+    return UnderGraphFloor(font) || metrics.height() < QFontMetrics(smallest).height() ||
+           metrics.averageCharWidth() < kGraphMinTextWidth;
 }
 
-QStringList RoomyTexts(const GraphDrawing& draw, int width)
+WrittenTexts DrawnTexts(const GraphDrawing& draw, QSize size)
+{
+    // The texts are taken from what the drawing writes.
+    TextRecorder recorder;
+    {
+        NullPaintDevice device(size);
+        QPainter dc(&device);
+        draw(dc, QRect(QPoint(0, 0), size));
+    }
+    WrittenTexts written;
+    for (const DrawnText& drawn : recorder.m_texts) {
+        written.texts << drawn.text;
+        if (UnderLetterFloor(drawn.font)) {
+            written.small << drawn.text;
+        }
+    }
+    written.texts.sort();
+    written.small.sort();
+    return written;
+}
+
+WrittenTexts RoomyTexts(const GraphDrawing& draw, int width)
 {
     return DrawnTexts(draw, QSize(std::max(width, kRoomyWidth), kRoomyHeight));
 }
 
-QSize RoomForEveryText(const GraphDrawing& draw, QSize shown, const QStringList& roomy)
+bool HoldsEveryText(const WrittenTexts& written, const WrittenTexts& roomy)
 {
-    auto whole = [&](QSize size) { return DrawnTexts(draw, size) == roomy; };
+    if (written.texts != roomy.texts) {
+        return false;
+    }
+    QStringList small = roomy.small;
+    return std::all_of(written.small.begin(), written.small.end(),
+                       [&](const QString& text) { return small.removeOne(text); });
+}
+
+QSize RoomForEveryText(const GraphDrawing& draw, QSize shown, const WrittenTexts& roomy)
+{
+    auto whole = [&](QSize size) { return HoldsEveryText(DrawnTexts(draw, size), roomy); };
     const int w = std::max(shown.width(), 1), h = std::max(shown.height(), kShortest);
     const QSize tall(w, std::max(h, kRoomyHeight)), wide(std::max(w, kRoomyWidth), h);
     if (whole(QSize(w, h))) {
@@ -89,8 +113,50 @@ QSize RoomForEveryText(const GraphDrawing& draw, QSize shown, const QStringList&
             return QSize(w + (target.width() - w) * step / kSteps, h + (target.height() - h) * step / kSteps);
         };
         if (whole(target)) {
-            return along(Smallest(0, kSteps, [&](int step) { return whole(along(step)); }));
+            const QSize both = along(Smallest(0, kSteps, [&](int step) { return whole(along(step)); }));
+            // The way grows both sides in step; each side alone may need
+            // less than the other makes it.
+            const int x = whole(QSize(w, both.height()))
+                              ? w
+                              : Smallest(w, both.width(), [&](int x) { return whole(QSize(x, both.height())); });
+            const int y = whole(QSize(x, h)) ? h : Smallest(h, both.height(), [&](int y) { return whole(QSize(x, y)); });
+            return QSize(x, y);
         }
     }
     return QSize(std::max(w, kRoomyWidth), std::max(h, kRoomyHeight));
+}
+
+QSize RoomForEveryText(const GraphDrawing& draw, QSize shown, const WrittenTexts& roomy, int nearHeight)
+{
+    auto whole = [&](int y) { return HoldsEveryText(DrawnTexts(draw, QSize(std::max(shown.width(), 1), y)), roomy); };
+    const int w = std::max(shown.width(), 1), h = std::max(shown.height(), kShortest);
+    // As high as the search above grows a graph taller only.
+    const int limit = std::min(std::max(h, w * kMadeForHeight / kMadeForWidth), std::max(h, kRoomyHeight));
+    const int start = std::clamp(nearHeight, h, limit);
+    int fails = h, holds = 0;
+    if (whole(start)) {
+        // Down in growing steps until it fails, or holds at the shown height.
+        holds = start;
+        for (int step = kSearchStep; holds > h; step *= 2) {
+            const int y = std::max(holds - step, h);
+            if (!whole(y)) {
+                fails = y;
+                break;
+            }
+            holds = y;
+        }
+        if (holds == h) {
+            return QSize(w, h);
+        }
+    } else {
+        fails = start;
+        for (int step = kSearchStep; holds == 0; step *= 2) {
+            if (fails >= limit) {
+                return RoomForEveryText(draw, shown, roomy);
+            }
+            const int y = std::min(fails + step, limit);
+            (whole(y) ? holds : fails) = y;
+        }
+    }
+    return QSize(w, Smallest(fails, holds, whole));
 }

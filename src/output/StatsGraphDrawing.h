@@ -34,8 +34,9 @@ inline constexpr int kMultiFire = 4;
 // Clear pixels a text keeps off the lines beside it.
 inline constexpr int kStatsTextGap = 2;
 
-// The smallest character cell the graph writes in. A short window gets no
-// smaller letters: what no longer fits there is left out instead.
+// The smallest character cell the graph writes in, its digits never under
+// the floor either (AboveGraphFloor). A short window gets no smaller
+// letters: what no longer fits there is left out instead.
 inline constexpr int kStatsMinTextHeight = kGraphMinTextHeight;
 
 // Texts below the plot a drawing may leave out so that the period title
@@ -82,12 +83,12 @@ struct CStatsGraph::Drawing
           percentileTicPen(MakePen(PS_SOLID, 1, RGB(204, 0, 0))), rangePen(MakePen(PS_SOLID, 1, RGB(200, 200, 200))),
           horizontalGridPen(MakePen(LineStyleFromName(options.m_strHorizontalLineStyle), 1, RGB(200, 200, 200))),
           verticalGridPen(MakePen(LineStyleFromName(options.m_strVerticalLineStyle), 1, RGB(200, 200, 200))),
-          titleFont(MakeFont({"helvetica", std::max((layout.plotTop - layout.top) / 2, kStatsMinTextHeight),
-                              layout.leftMargin / 6, 700, 0})),
-          verticalFont(MakeFont({"helvetica", std::max(layout.leftMargin / 4, kStatsMinTextHeight),
-                                 std::max((layout.plotTop - layout.top) / 4, kStatsMinTextHeight / 2), 700, 900})),
-          tickFont(MakeFont({"helvetica", std::max((layout.plotTop - layout.top) / 3, kStatsMinTextHeight),
-                             layout.leftMargin / 10, 400, 0})),
+          titleFont(AboveGraphFloor(MakeFont({"helvetica", std::max((layout.plotTop - layout.top) / 2, kStatsMinTextHeight),
+                              layout.leftMargin / 6, 700, 0}))),
+          verticalFont(AboveGraphFloor(MakeFont({"helvetica", std::max(layout.leftMargin / 4, kStatsMinTextHeight),
+                                 std::max((layout.plotTop - layout.top) / 4, kStatsMinTextHeight / 2), 700, 900}))),
+          tickFont(AboveGraphFloor(MakeFont({"helvetica", std::max((layout.plotTop - layout.top) / 3, kStatsMinTextHeight),
+                             layout.leftMargin / 10, 400, 0}))),
           barBrush(MakeSolidBrush(RGB(221, 221, 221))), whiteBrush(MakeSolidBrush(RGB(255, 255, 255))),
           letterM(QFontMetrics(tickFont).horizontalAdvance("M"), QFontMetrics(tickFont).height()),
           textHeight(letterM.height()), markerHalfWidth(std::max(1, letterM.width() / 3)),

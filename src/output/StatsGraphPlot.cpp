@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -236,40 +237,65 @@ void CStatsGraph::DrawLines(Drawing& d) const
                              {maxsPen, &Period::highMean, o.m_bMaxsLine}};
     // A line that the lines drawn after it cover all along shows as the
     // line on top of it, and its legend sample shows it so: one-day periods
-    // of a few years have their percentiles at the highest value.
+    // of a few years have their percentiles at the highest value, and an
+    // overlay year of a few years lies along the highest or lowest means.
+    // The overlay years come after the five lines; a dashed one lets the
+    // line under it show.
+    struct Cover
+    {
+        QPen pen;
+        std::function<std::optional<double>(int)> valueAt;
+    };
+    std::vector<Cover> covers;
+    for (const Series& s : series) {
+        covers.push_back({s.pen, [&s, this](int i) {
+                              const Period& p = m_periods[size_t(i)];
+                              return s.on && p.count != 0 ? std::optional<double>(p.*s.value) : std::nullopt;
+                          }});
+    }
+    for (const int slot : layout.drawnOverlays) {
+        const Overlay& ov = m_overlays[slot];
+        const int w = context.Scaled(ov.width);
+        if (!OverlayPattern(ov.style, w).empty()) {
+            continue;
+        }
+        covers.push_back({MakePen(PS_SOLID, w, ov.colour), [&ov](int i) {
+                              const bool has = size_t(i) < ov.periods.size() && ov.periods[size_t(i)].has;
+                              return has ? std::optional<double>(ov.periods[size_t(i)].mean) : std::nullopt;
+                          }});
+    }
     auto shown = [&](size_t j) {
-        std::vector<int> tops(std::size(series), 0);
+        std::vector<int> tops(covers.size(), 0);
         int segments = 0;
         for (int i = 0; i + 1 < layout.periods; ++i) {
-            const Period& a = m_periods[size_t(i)];
-            const Period& b = m_periods[size_t(i + 1)];
-            if (a.count == 0 || b.count == 0) {
+            const std::optional<double> a = covers[j].valueAt(i), b = covers[j].valueAt(i + 1);
+            if (!a || !b) {
                 continue;
             }
             ++segments;
             size_t top = j;
-            for (size_t k = j + 1; k < std::size(series); ++k) {
-                if (series[k].on && series[k].pen.width() >= series[j].pen.width() &&
-                    layout.YOf(a.*series[k].value) == layout.YOf(a.*series[j].value) &&
-                    layout.YOf(b.*series[k].value) == layout.YOf(b.*series[j].value)) {
+            for (size_t k = j + 1; k < covers.size(); ++k) {
+                const std::optional<double> ka = covers[k].valueAt(i), kb = covers[k].valueAt(i + 1);
+                if (ka && kb && covers[k].pen.width() >= covers[j].pen.width() &&
+                    layout.YOf(*ka) == layout.YOf(*a) && layout.YOf(*kb) == layout.YOf(*b)) {
                     top = k;
                 }
             }
             if (top == j) {
-                return series[j].pen;
+                return covers[j].pen;
             }
             ++tops[top];
         }
         if (segments == 0) {
-            return series[j].pen;
+            return covers[j].pen;
         }
         size_t most = j;
-        for (size_t k = j + 1; k < std::size(series); ++k) {
+        for (size_t k = j + 1; k < covers.size(); ++k) {
             if (tops[k] > 0 && (most == j || tops[k] >= tops[most])) {
                 most = k;
             }
         }
-        return series[most].pen;
+        return covers[most].pen;
     };
     // The legend first: the period labels keep off it.
     std::vector<std::pair<QPen, QString>> rows = {{shown(0), "Avg"}};

@@ -80,6 +80,9 @@ void CStatsGraph::DrawValueAxis(Drawing& d) const
     const double step = layout.tickStep;
     const int tickLeft = layout.plotLeft - layout.leftMargin / 10;
     int tick = layout.firstTick;
+    if (!(step > 0) || !(layout.Range() > 0) || layout.plotHeight <= 0) {
+        return;
+    }
     for (int k = 0;; ++k, ++tick) {
         const int y = layout.plotBottom - int(k * step / layout.Range() * layout.plotHeight);
         if (y < layout.plotTop) {

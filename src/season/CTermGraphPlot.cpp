@@ -95,11 +95,9 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
     const QPen black1 = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
     const QPen teal = MakePen(PS_SOLID, 1, RGB(0, 200, 200));
     const QPen red = MakePen(PS_SOLID, 2, RGB(200, 0, 0));
-    QFont titleFont = MakeFont({QStringLiteral("helvetica"), std::max(1, H / 20), W / 60, 700, 0});
-    const QFont axisFont =
-        MakeFont({QStringLiteral("helvetica"), std::max(1, W / 40), H / 40, 700, 900});
-    const QFont labelFont =
-        MakeFont({QStringLiteral("helvetica"), std::max(1, H / 30), W / 100, 400, 0});
+    QFont titleFont = MakeGraphFont(H / 20, W / 60, 700, 0);
+    const QFont axisFont = MakeGraphFont(W / 40, H / 40, 700, 900);
+    const QFont labelFont = MakeGraphFont(H / 30, W / 100, 400, 0);
 
     // Page and border.
     dc.setPen(black2);
@@ -116,7 +114,8 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
     dc.setPen(black1);
     const int xm = e.x0 + (e.x1 - e.x0) / 2;
     // The three title lines stack above the plot, clear of a point at 1.0
-    // (radius 4): the font shrinks until they fit there and keep apart.
+    // (radius 4): the font shrinks until they fit there and keep apart, but
+    // never under the smallest graph letters (a window scrolls instead).
     const QString years =
         term.m_pYears.empty()
             ? QString()
@@ -133,8 +132,19 @@ void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)
         return titleY[0] - metrics.ascent() >= T + 2 &&
                TextInkRect(titleFont, xm, titleY[2], heading, TA_CENTER | TA_BASELINE).width() <= W - 4;
     };
-    while (!titlesFit() && titleFont.pixelSize() > 6)
-        titleFont.setPixelSize(titleFont.pixelSize() - 1);
+    while (!titlesFit()) {
+        QFont smaller = titleFont;
+        smaller.setPixelSize(titleFont.pixelSize() - 1);
+        if (smaller.pixelSize() < 1 || UnderGraphFloor(smaller))
+            break;
+        // Letters too narrow on the smaller size are widened.
+        for (int stretch = smaller.stretch() > 0 ? smaller.stretch() : 100;
+             QFontMetrics(smaller).averageCharWidth() < kGraphMinTextWidth && stretch < 4000;) {
+            stretch += 5;
+            smaller.setStretch(stretch);
+        }
+        titleFont = smaller;
+    }
     dc.setFont(titleFont);
     DrawAnchoredText(dc, xm, titleY[0], term.m_strTitle, TA_CENTER | TA_BASELINE);
     if (!years.isEmpty())

@@ -1,6 +1,6 @@
 // The main toolbar's Save As and Print do what the active window's File >
 // Save and File > Print do, also in a window whose menu offers them as a
-// popup of its graphs.
+// popup of its graphs, whatever the entries are called.
 #include "shell/ShellFixture.h"
 
 #include "database/CFireOptionsSet.h"
@@ -11,11 +11,15 @@
 #include "platform/ui/StdCommandIds.h"
 #include "shell/ui/CommandIds.h"
 #include "shell/ui/MainViewHooks.h"
+#include "shell/ui/StdMenus.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -122,6 +126,84 @@ TEST_F(ToolBarFollowsMenuTest, GreyEntriesArePassedOverAndNoneLeftGreysTheButton
     EXPECT_TRUE(Click(StdCmd::FileSaveAs).empty());
     // Print is a menu of its own.
     EXPECT_EQ(Click(StdCmd::FilePrint), std::vector<int>{kPrintBars});
+}
+
+// The entries are found by the commands they carry: other words on the
+// menu, its entries and their items change nothing.
+TEST_F(ToolBarFollowsMenuTest, RenamedMenuEntriesStillServe)
+{
+    ChildFrame* cumulative = OpenCumulativeWindow();
+    ASSERT_NE(cumulative, nullptr);
+    int renamed = 0;
+    const std::function<void(QMenu*)> rename = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            a->setText(QStringLiteral("Entry %1").arg(++renamed));
+            if (a->menu())
+                rename(a->menu());
+        }
+    };
+    for (QAction* top : Main()->menuBar()->actions()) {
+        top->setText(QStringLiteral("Menu %1").arg(++renamed));
+        if (top->menu())
+            rename(top->menu());
+    }
+    ASSERT_GT(renamed, 8);
+    EXPECT_EQ(Click(StdCmd::FileSaveAs), std::vector<int>{kSaveBars});
+    EXPECT_EQ(Click(StdCmd::FilePrint), std::vector<int>{kPrintBars});
+}
+
+// A window whose menu lists the framework's Print without handling it: the
+// toolbar's Print never runs itself again (that recursed until the stack
+// ran out), whether it finds only that entry, finds it in the popup first or
+// its stand-in sends Print back.
+TEST_F(ToolBarFollowsMenuTest, PrintListedButNotHandledDoesNotComeBackToTheToolbar)
+{
+    using Menu::Item;
+    using Menu::Popup;
+    struct Case
+    {
+        const char* name;
+        std::vector<MenuItem> file;
+        bool bSendsPrintBack;
+        std::vector<int> ran;
+    };
+    const std::vector<Case> cases = {
+        {"print item only", {Item(StdCmd::FilePrint, "&Print...")}, false, {}},
+        {"print first in its popup",
+         {Popup("&Print", {Item(StdCmd::FilePrint, "&Report"), Item(kPrintBars, "&Bars")})},
+         false,
+         {kPrintBars}},
+        {"stand-in sends print back",
+         {Popup("&Print", {Item(StdCmd::FilePrint, "&Report"), Item(kPrintBars, "&Bars")})},
+         true,
+         {kPrintBars}},
+    };
+    for (const Case& c : cases) {
+        ChildFrame* cumulative = OpenCumulativeWindow();
+        ASSERT_NE(cumulative, nullptr) << c.name;
+        CmdUI own(StdCmd::FilePrint);
+        ASSERT_FALSE(cumulative->OnCmdMsg(StdCmd::FilePrint, &own)) << c.name;
+        if (c.bSendsPrintBack)
+            cumulative->OnCommand(kPrintBars, [this] {
+                m_ran.push_back(kPrintBars);
+                Main()->SendCommand(StdCmd::FilePrint);
+            });
+        const int shown = Main()->GetShownMenu();
+        Main()->SetMenu(shown, {Popup("&File", c.file)});
+        EXPECT_EQ(Click(StdCmd::FilePrint), c.ran) << c.name;
+        m_ran.clear();
+        // Sent as the accelerator sends it, also while the button is grey.
+        Main()->SendCommand(StdCmd::FilePrint);
+        Flush();
+        EXPECT_EQ(m_ran, c.ran) << c.name;
+        QAction* button = Button(StdCmd::FilePrint);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isEnabled(), !c.ran.empty()) << c.name;
+        Main()->SendCommand(Cmd::WindowCloseAll);
+        Flush();
+    }
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 #include "climatology/CClimAnalysis.h"
 #include "database/CFireOptionsSet.h"
 #include "database/ProjectFolder.h"
+#include "fireanalysis/CFireStats.h"
 #include "fireanalysis/CFireSummary.h"
 #include "fireanalysis/ui/FireSummaryWindows.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CRichCtrlView.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/FileDialog.h"
 #include "season/ui/CPocketCardDialog.h"
 #include "season/ui/PocketCardWindows.h"
@@ -298,6 +300,22 @@ TEST(QuickBatchTabs, EachTabShowsItsReportAndTheListingStoresOnlyTheShownVariabl
     EXPECT_EQ(w.doc->m_pFireStats, nullptr);
 }
 
+TEST(QuickBatchTabs, AGraphTabScrollsAndLeavesNoScrollerBehind)
+{
+    Project p;
+    ManyYears(p);
+    Window w(p, {QStringLiteral("ST1")});
+
+    w.Pick(1);
+    auto* graph = qobject_cast<CGraphView*>(w.frame->ReportView());
+    ASSERT_NE(graph, nullptr);
+    EXPECT_NE(qobject_cast<DrawingScroller*>(DrawingScroller::PaneOf(graph)), nullptr);
+    EXPECT_EQ(w.frame->findChildren<DrawingScroller*>().size(), 1);
+    // A text tab in its place takes the scroller away with the graph.
+    w.Pick(5);
+    EXPECT_TRUE(w.frame->findChildren<DrawingScroller*>().isEmpty());
+}
+
 TEST(QuickBatchTabs, ClosingTheWindowRemovesTheHoldersRows)
 {
     Project p;
@@ -345,28 +363,61 @@ TEST(QuickFireOptions, OpensOnTheStoredCauseAndAlwaysSavesVarOneAndBoth)
     EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlFireOptions]"), {}).toInt(), 1);
 }
 
-TEST(QuickBatchTabs, TheFireTabsKeepTheItemsFireOptionsOnTheShownVariable)
+// The fire tabs analyse the variable shown in the tree; the stored fire
+// analysis options stay as they were, whether the station has a row or not.
+TEST(QuickBatchTabs, TheFireTabsAnalyseTheShownVariableAndStoreNothing)
 {
-    Project p;
-    ManyYears(p);
-    Window w(p, {QStringLiteral("ST1")});
-    const auto row = [&p](const char* column) {
-        return p.db()
-            ->QueryValue(QStringLiteral("SELECT [%1] FROM [vtlFireOptions] WHERE [SIG/Station] = 'ST1'")
-                             .arg(QLatin1String(column)),
-                         {})
-            .toInt();
+    struct Case
+    {
+        const char* what;
+        bool storedRow;
     };
-    w.frame->TreeView()->OnNodeClicked(w.Variable(0, 4), false, {});
-    w.Pick(12);
-    EXPECT_EQ(row("VarID"), 5);
-    EXPECT_EQ(row("LFAcres"), 10); // the one default row of the fire options
-    EXPECT_EQ(row("Conditional"), 1);
-    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlFireOptions] SET [LFAcres] = 40"), {});
-    w.frame->TreeView()->OnNodeClicked(w.Variable(0, 2), false, {});
-    EXPECT_EQ(row("VarID"), 3);
-    EXPECT_EQ(row("LFAcres"), 40);
-    EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlFireOptions]"), {}).toInt(), 1);
+    const Case cases[] = {{"stored row", true}, {"no row", false}};
+    for (const Case& c : cases) {
+        Project p;
+        ManyYears(p);
+        p.Insert("FireUnits", {{"UnitID", 7}, {"RegionID", 1}, {"Name", QStringLiteral("North Unit")}});
+        p.Insert("vtlFireAssociations", {{"SIG/Station", QStringLiteral("ST1")}, {"UnitID", 7}});
+        for (int y = 2001; y <= 2004; ++y)
+            p.Insert("Fires", {{"FireNumber", QStringLiteral("F%1").arg(y)},
+                               {"Discovery", QStringLiteral("%1-07-%2 13:00:00").arg(y).arg(3 + y % 4 * 4)},
+                               {"TotalAcres", 12.0},
+                               {"StatisticalCause", 1},
+                               {"AgencyID", 1},
+                               {"UnitID", 7}});
+        if (c.storedRow) {
+            EnsureQuickFireOptionsRow(*p.db(), QStringLiteral("ST1"));
+            p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlFireOptions] SET [VarID] = 7, [LFAcres] = 40"), {});
+        }
+        const auto stored = [&p] {
+            return p.db()
+                ->QueryValue(QStringLiteral("SELECT COUNT(*) || ':' || IFNULL(MAX([VarID]), '-') || ':' || "
+                                            "IFNULL(MAX([LFAcres]), '-') FROM [vtlFireOptions]"),
+                             {})
+                .toString();
+        };
+        const QString before = stored();
+        const auto shortName = [&p](int varID) {
+            return p.db()
+                ->QueryValue(QStringLiteral("SELECT [ShortName] FROM [vtlClimateOptions] WHERE [VarID] = ?"), {varID})
+                .toString()
+                .trimmed();
+        };
+
+        Window w(p, {QStringLiteral("ST1")});
+        for (const int varIndex : {0, 4}) {
+            w.frame->TreeView()->OnNodeClicked(w.Variable(0, varIndex), false, {});
+            for (const int tab : {9, 10, 11, 12, 13}) {
+                w.Pick(tab);
+                ASSERT_NE(w.doc->m_pFireStats, nullptr) << c.what << " tab " << tab;
+                EXPECT_EQ(w.doc->m_pFireStats->m_strVarShortName.trimmed(), shortName(varIndex + 1))
+                    << c.what << " tab " << tab;
+                EXPECT_EQ(stored(), before) << c.what << " tab " << tab;
+            }
+            w.Pick(0);
+        }
+        EXPECT_EQ(stored(), before) << c.what;
+    }
 }
 
 TEST(QuickBatchTabs, CommandsFollowTheTab)

@@ -54,7 +54,7 @@ QImage Draw(CStatsGraph& g, int w = 800, int h = 500, const GraphDrawContext& co
 }
 
 // Layout of an 800 x 500 statistics graph.
-constexpr int PL = 100, PR = 790, PT = 50, PB = 400, H = PB - PT;
+constexpr int PL = 100, PT = 50, PB = 400, H = PB - PT;
 
 int YOf(double v) { return PB - int(v / 100 * H); }
 
@@ -249,6 +249,38 @@ TEST(PercentileGraph, FractionsRangeAndFilter)
     filtered.DrawGraph(dc, 0, 0, 600, 400, {});
     EXPECT_NE(texts.Find("Filtered 3 <= 0"), nullptr);
     EXPECT_NE(texts.Find("2 Wx Observations"), nullptr);
+}
+
+// A graph with no range to draw (never given values, or its ends crossed)
+// still ends its drawing, with a value axis one step long.
+TEST(PercentileGraph, NoRangeDrawsOneStepOfAxis)
+{
+    const struct
+    {
+        const char* name;
+        double min, max, step;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {"never given values", 0, 0, 0, "0 ", "1 "},
+        {"all at one negative value", -3, -3, 1, "-3 ", "-2 "},
+        {"maximum below minimum", 0, -5, 0, "0 ", "1 "},
+        {"tenths, no spread", 0, 0, 0.2, "0.0 ", "0.2 "},
+    };
+    for (const auto& c : cases) {
+        CPercentileGraph g;
+        g.m_strVarName = "ERC";
+        g.m_dMin = c.min;
+        g.m_dMax = c.max;
+        g.m_dTickStep = c.step;
+        TextRecorder texts;
+        QImage image(600, 400, QImage::Format_RGB32);
+        QPainter dc(&image);
+        g.DrawGraph(dc, 0, 0, 600, 400, {});
+        EXPECT_NE(texts.Find(c.first), nullptr) << c.name;
+        EXPECT_NE(texts.Find(c.last), nullptr) << c.name;
+        EXPECT_NE(texts.Find("0 Wx Observations"), nullptr) << c.name;
+    }
 }
 
 TEST(PercentileGraph, CurveAndCriticalLines)

@@ -239,3 +239,40 @@ TEST_F(GraphWindowTest, EveryTextReadableOrTheGraphScrolls)
         Flush();
     }
 }
+
+// Options applied at an unchanged window size change what the graph writes:
+// its least size is measured again, so a text the new options add is there
+// or the graph scrolls to it, never left out with no scroll bar.
+TEST_F(GraphWindowTest, OptionsAppliedAtTheSameSizeMeasureTheGraphAgain)
+{
+    Main()->resize(1600, 1000);
+    m_ws->m_SIGStation = "452701";
+    m_ws->m_PeriodLength = "1";
+    ASSERT_NE(OneDayPeriods()->ShowStatsGraph(nullptr, 12, 1, 0), nullptr);
+    CSplitterFrame* frame = Frames().value(0);
+    ASSERT_NE(frame, nullptr);
+    CGraphView* graph = frame->GetGraphView();
+    CGraphOptions& o = graph->m_graph.m_options;
+    int staleWouldShow = 0; // sizes where the old least size leaves a new text out
+    for (int height = 300; height <= 700; height += 50) {
+        o.m_bCP1Line = o.m_bCP2Line = o.m_bMaxsLine = o.m_bMinsLine = false;
+        o.m_nOptionType = 0;
+        graph->DrawingChanged();
+        ShowAtSize(*frame, QSize(1070, height));
+        const std::string where = "1070 x " + std::to_string(height);
+        const QSize before = graph->size();
+        const bool scrolledBefore = graph->IsScrolling();
+
+        // As the options sheet applies them: the values, then a repaint.
+        o.m_bCP1Line = o.m_bCP2Line = o.m_bMaxsLine = o.m_bMinsLine = true;
+        o.m_nOptionType = 1;
+        graph->update();
+        Flush();
+        EXPECT_EQ(PaneFaults(*graph), "") << where;
+        const WrittenTexts roomy = RoomyTexts(graph->Measured(), before.width());
+        if (!scrolledBefore && !HoldsEveryText(DrawnTexts(graph->Measured(), before), roomy)) {
+            ++staleWouldShow;
+        }
+    }
+    EXPECT_GT(staleWouldShow, 0) << "no size where the options add a text the old size leaves out";
+}

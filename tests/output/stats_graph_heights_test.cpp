@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,14 +72,17 @@ TEST(StatsGraphHeights, EveryTextFitsDownToTheSmallestHeightThenSomeAreLeftOut)
         int overlays;
         bool projection;
         const char* title;
-        int fitsDownTo; // every text drawn at this height and above
+        // Every text drawn at this height and above, in each face of
+        // kLayoutFaces in turn: the narrower faces' letters stand taller.
+        int fitsDownTo[std::size(kLayoutFaces)];
     } cases[] = {
-        {"line, five legend rows, half months", false, 0, 0, false, "452701-7G3PE2", 330},
-        {"bars with their tics, monthly", true, 1, 0, false, "452701-7G3PE2", 320},
-        {"line, three overlays and the projection", true, 0, 3, true, "452701-7G3PE2", 330},
-        {"bars, a long title, one overlay", false, 1, 1, false, "SIG - Columbia Basin Lowlands", 320},
+        {"line, five legend rows, half months", false, 0, 0, false, "452701-7G3PE2", {330, 330, 351}},
+        {"bars with their tics, monthly", true, 1, 0, false, "452701-7G3PE2", {320, 320, 320}},
+        {"line, three overlays and the projection", true, 0, 3, true, "452701-7G3PE2", {330, 330, 351}},
+        {"bars, a long title, one overlay", false, 1, 1, false, "SIG - Columbia Basin Lowlands", {320, 330, 344}},
     };
-    for (const char* face : kLayoutFaces) {
+    for (size_t f = 0; f < std::size(kLayoutFaces); ++f) {
+        const char* face = kLayoutFaces[f];
         ScopedDrawingFace scoped(face);
         ASSERT_EQ(scoped.Missing(), "");
         for (const auto& c : cases) {
@@ -116,7 +120,7 @@ TEST(StatsGraphHeights, EveryTextFitsDownToTheSmallestHeightThenSomeAreLeftOut)
                         }
                     }
                 }
-                EXPECT_LE(smallest, c.fitsDownTo) << face << ", " << c.name << ", " << width << ":" << missing;
+                EXPECT_LE(smallest, c.fitsDownTo[f]) << face << ", " << c.name << ", " << width << ":" << missing;
             }
         }
     }

@@ -12,12 +12,17 @@
 #include "shell/ui/CTextDialog.h"
 #include "support/folder_entries.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -153,6 +158,47 @@ TEST_F(SmallWindowsTest, LogViewerSaveAsOnARefusingDiskSaysSo)
         EXPECT_EQ(Bytes(target), old) << room;
         EXPECT_EQ(folderentries::EntriesOf(Path("out")), QStringList{QStringLiteral("copy.txt")});
         EXPECT_EQ(theApp.m_strLastDir, m_tmp.path());
+    }
+}
+
+// The viewer opens wide enough to show its lines whole, never narrower than
+// it was and never wider than the screen; only a line too long for the
+// screen leaves a scroll bar.
+TEST_F(SmallWindowsTest, LogViewerOpensWideEnoughForItsLines)
+{
+    const QByteArray wideLine = "\tError: Line Number 12345, Invalid number in Precipitation Amount "
+                                "(columns 52-56): '<A0>12.5'";
+    const struct
+    {
+        const char* name;
+        QByteArray log;
+        bool bWiderThanOpened;
+        bool bAllShown;
+    } cases[] = {
+        {"short lines", "\tRecord Number 3, bad date\n\tRecord Number 9, bad id\n", false, true},
+        {"error lines", "Import File Name: /data/wx/452918.fw13\n" + wideLine + "\n" + wideLine + "\n", true,
+         true},
+        {"a line past the screen", "\t" + QByteArray(4000, 'x') + "\n", true, false},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Path("VTL00000.txt"), c.log);
+        CRichDialog dialog;
+        const int opened = dialog.width();
+        dialog.m_strFile = Path("VTL00000.txt");
+        dialog.OnInitDialog();
+        QTextEdit* edit = dialog.m_wndRichEdit;
+        int widest = 0;
+        for (const QString& line : QString::fromUtf8(c.log).split(QLatin1Char('\n')))
+            widest = std::max(widest, QFontMetrics(edit->font()).horizontalAdvance(line));
+        ASSERT_EQ(widest > opened, c.bWiderThanOpened) << c.name;
+        dialog.show();
+        Flush();
+        EXPECT_EQ(dialog.width() > opened, c.bWiderThanOpened) << c.name;
+        EXPECT_GE(dialog.width(), opened) << c.name;
+        EXPECT_EQ(edit->horizontalScrollBar()->maximum() == 0, c.bAllShown) << c.name;
+        ASSERT_TRUE(dialog.screen()) << c.name;
+        EXPECT_LE(dialog.frameGeometry().width(), dialog.screen()->availableGeometry().width()) << c.name;
+        dialog.close();
     }
 }
 

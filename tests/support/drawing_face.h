@@ -1,8 +1,8 @@
 #pragma once
 
 // Drawings checked under named sans faces, whatever the machine resolves
-// "helvetica" to: the wide face a plain Debian falls back to and a narrower
-// one of Helvetica's metrics. tools/install-deps installs both.
+// "helvetica" to: the wide face a plain Debian falls back to and two
+// narrower ones of Helvetica's metrics. tools/install-deps installs them.
 
 #include <QFont>
 #include <QFontInfo>
@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-inline const char* const kLayoutFaces[] = {"DejaVu Sans", "Nimbus Sans"};
+inline const char* const kLayoutFaces[] = {"DejaVu Sans", "Nimbus Sans", "Liberation Sans"};
 
 // While it lives, the faces the drawings ask for resolve to family.
 class ScopedDrawingFace

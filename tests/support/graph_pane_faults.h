@@ -8,6 +8,7 @@
 #include "output/GraphRoom.h"
 #include "output/ui/GraphPane.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/ui/DrawingScroller.h"
 #include "support/drawn_lines.h"
 #include "support/layout_fonts.h"
 
@@ -39,11 +40,16 @@ inline void ShowAtSize(QMdiSubWindow& window, QSize size)
         window.resize(size);
     }
     QApplication::processEvents();
+    // A resize settles on its exact fit a moment after its last step.
+    for (DrawingScroller* scroller : window.findChildren<DrawingScroller*>()) {
+        scroller->Settle();
+    }
+    QApplication::processEvents();
 }
 
 inline std::string PaneFaults(GraphPane& pane)
 {
-    const QSize size = pane.GraphSize();
+    const QSize size = pane.size();
     const QRect window(kLayoutOrigin, size);
     LineRecordingDevice device(size + QSize(14, 10));
     TextRecorder recorder;
@@ -54,8 +60,8 @@ inline std::string PaneFaults(GraphPane& pane)
     std::string faults = LayoutFaults(recorder.m_texts, device.m_lines, window) + SmallTextFaults(recorder.m_texts);
     if (!pane.IsScrolling()) {
         const GraphDrawing draw = [&](QPainter& dc, const QRect& r) { pane.MeasureGraph(dc, r); };
-        QStringList shown = DrawnTexts(draw, size);
-        for (const QString& text : RoomyTexts(draw, size.width())) {
+        QStringList shown = DrawnTexts(draw, size).texts;
+        for (const QString& text : RoomyTexts(draw, size.width()).texts) {
             if (!shown.removeOne(text)) {
                 faults += "\"" + text.toStdString() + "\" left out with no scroll bar\n";
             }

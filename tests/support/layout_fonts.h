@@ -1,8 +1,8 @@
 #pragma once
 
 // Layout checks of drawings under named sans faces, whatever the machine
-// resolves "helvetica" to: the wide face a plain Debian falls back to and a
-// narrower one of Helvetica's metrics. tools/install-deps installs both.
+// resolves "helvetica" to: the wide face a plain Debian falls back to and
+// narrower ones of Helvetica's metrics. tools/install-deps installs them.
 
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QString>
 
 #include <algorithm>
 #include <functional>
@@ -61,17 +62,21 @@ inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const std::
     return faults;
 }
 
-// Texts written in letters under the graphs' smallest: a character cell
-// lower than that of the smallest letters of their weight, or letters
-// narrower on average than the narrowest.
+// Texts written in letters under the graphs' smallest: a line lower than
+// kGraphMinTextHeight, digits (in a text holding any) whose ink stands
+// lower than kGraphMinDigitHeight, or letters narrower on average than the
+// narrowest.
 inline std::string SmallTextFaults(const std::vector<DrawnText>& texts)
 {
     std::string faults;
     for (const DrawnText& t : texts) {
         const QFontMetrics metrics(t.font);
-        const QFont smallest = MakeGraphFont(kGraphMinTextHeight, 0, t.font.bold() ? 700 : 400);
-        if (metrics.height() < QFontMetrics(smallest).height() || metrics.averageCharWidth() < kGraphMinTextWidth) {
-            faults += "\"" + t.text.toStdString() + "\" in letters " + std::to_string(metrics.height()) + " high, " +
+        const bool digits = std::any_of(t.text.begin(), t.text.end(), [](QChar c) { return c.isDigit(); });
+        const int digitInk = metrics.tightBoundingRect(QStringLiteral("0123456789")).height();
+        if (metrics.height() < kGraphMinTextHeight || (digits && digitInk < kGraphMinDigitHeight) ||
+            metrics.averageCharWidth() < kGraphMinTextWidth) {
+            faults += "\"" + t.text.toStdString() + "\" in letters " + std::to_string(metrics.height()) +
+                      " high, digits " + std::to_string(digitInk) + " high, " +
                       std::to_string(metrics.averageCharWidth()) + " wide\n";
         }
     }
@@ -85,7 +90,8 @@ inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const QRect
 }
 
 // Draws onto a device of the size, offset by a margin so that the window's
-// own rectangle is checked and not the device's, and returns the faults. A
+// own rectangle is checked and not the device's, and returns the faults,
+// letters under the graphs' smallest among them. A
 // drawing that always starts at 0, 0 is given the origin 0, 0.
 inline std::string DrawFaults(const std::function<void(QPainter&, const QRect&)>& draw, QSize size,
                               QPoint origin = kLayoutOrigin, LayoutCheck check = LayoutCheck::TextsAndLines)
@@ -100,7 +106,7 @@ inline std::string DrawFaults(const std::function<void(QPainter&, const QRect&)>
     if (check == LayoutCheck::TextsOnly) {
         device.m_lines.clear();
     }
-    return LayoutFaults(recorder.m_texts, device.m_lines, window);
+    return LayoutFaults(recorder.m_texts, device.m_lines, window) + SmallTextFaults(recorder.m_texts);
 }
 
 // The faults of a drawing under each face, each line led by the face.

@@ -32,6 +32,8 @@
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/DrawingScroller.h"
+#include "platform/ui/ScrolledView.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/StdCommandIds.h"
 #include "platform/ui/WinApp.h"
@@ -424,7 +426,8 @@ int CBatchOutputFrame::ShowTab(int tab)
         const QSignalBlocker block(m_pTabs->Tabs());
         m_pTabs->Tabs()->setCurrentIndex(tab);
     }
-    delete m_pReport;
+    // The pane goes whole: a drawn view's scroller with it.
+    delete DrawingScroller::PaneOf(m_pReport);
     m_pReport = nullptr;
     View* view = nullptr;
     try {
@@ -436,6 +439,8 @@ int CBatchOutputFrame::ShowTab(int tab)
         view = new CRichCtrlView;
     m_pDoc->AddView(view);
     m_pInner->addWidget(view);
+    if (auto* drawn = qobject_cast<ScrolledView*>(view))
+        DrawingScroller::InSplitter(m_pInner, drawn);
     m_pInner->setStretchFactor(1, 1);
     m_pReport = view;
     view->OnInitialUpdate();

@@ -10,7 +10,7 @@
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
-#include "platform/ui/DrawingScrollArea.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/PrintDialog.h"
 #include "shell/CVantrelApp.h"
@@ -110,7 +110,7 @@ bool CDPReportView::SaveReport(const QString& path)
 
 template <class Graph> void CDPGraphView<Graph>::OnInitialUpdate()
 {
-    View::OnInitialUpdate();
+    ScrolledView::OnInitialUpdate();
     m_graph.m_pDoc = qobject_cast<CDPDoc*>(GetDocument());
 }
 
@@ -177,10 +177,10 @@ bool CDPFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_wndSplitter3 = new ViewSplitter(Qt::Vertical);
     // Each graph scrolls where its pane is smaller than the graph's least
     // size, so that its letters keep a readable size.
-    m_wndSplitter3->addWidget(new DrawingScrollArea(m_pPcnt, CDPPcntGraph::kLeastSize));
-    m_wndSplitter3->addWidget(new DrawingScrollArea(m_pProb, CDPProbGraph::kLeastSize));
+    m_wndSplitter3->addWidget(new DrawingScroller(m_pPcnt));
+    m_wndSplitter3->addWidget(new DrawingScroller(m_pProb));
     m_wndSplitter2->addWidget(m_wndSplitter3);
-    m_wndSplitter2->addWidget(new DrawingScrollArea(m_pForm, CDPFormGraph::kLeastSize));
+    m_wndSplitter2->addWidget(new DrawingScroller(m_pForm));
     m_wndSplitter->addWidget(m_pReport);
     m_wndSplitter->addWidget(m_wndSplitter2);
     setWidget(m_wndSplitter);

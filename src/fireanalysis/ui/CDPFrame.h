@@ -2,6 +2,7 @@
 
 #include "fireanalysis/DecisionPointGraphs.h"
 #include "platform/ui/ChildFrame.h"
+#include "platform/ui/ScrolledView.h"
 #include "platform/ui/View.h"
 
 #include <QPointer>
@@ -39,12 +40,12 @@ private:
 };
 
 // The three graph panes.
-template <class Graph> class CDPGraphView : public View
+template <class Graph> class CDPGraphView : public ScrolledView
 {
 public:
+    CDPGraphView() { SetLeastSize(Graph::kLeastSize); }
     Graph m_graph;
     void OnInitialUpdate() override;
-    void OnUpdate(View*, long, QObject*) override { update(); }
     void OnDraw(QPainter& dc) override;
 };
 

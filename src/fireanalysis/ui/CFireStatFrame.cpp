@@ -9,7 +9,7 @@
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/ui/DocTemplate.h"
-#include "platform/ui/DrawingScrollArea.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/PrintDialog.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
@@ -85,7 +85,7 @@ bool CFireStatFrame::OnCreateClient(Document* doc, DocTemplate* docTemplate)
     m_pSplitter = SetSplitterViews({m_pReport, m_pGraph}, doc, Qt::Horizontal);
     // The graph scrolls where its pane is smaller than its least size, so
     // that its letters keep a readable size.
-    m_pSplitter->insertWidget(1, new DrawingScrollArea(m_pGraph, CFireStatGraph::kLeastSize));
+    DrawingScroller::InSplitter(m_pSplitter, m_pGraph);
     m_pSplitter->setChildrenCollapsible(true);
     setWidget(MakeReadOutClient(m_pSplitter, m_panes, &m_pStatusBar));
     SplitByHints(m_pSplitter);
@@ -106,11 +106,7 @@ QString CFireStatFrame::PaneText(int pane) const
 
 void CFireStatFrame::MaximizePane(View* pane)
 {
-    // The splitter's pane that holds the view (the graph's is its scroll area).
-    QWidget* holder = pane;
-    while (holder && holder->parentWidget() != m_pSplitter)
-        holder = holder->parentWidget();
-    const int column = m_pSplitter && holder ? m_pSplitter->indexOf(holder) : -1;
+    const int column = m_pSplitter ? m_pSplitter->indexOf(DrawingScroller::PaneOf(pane)) : -1;
     if (column < 0)
         return;
     const QList<int> sizes = m_pSplitter->sizes();

@@ -3,7 +3,7 @@
 #include "fireanalysis/CFireStatGraph.h"
 #include "output/ui/GraphReadOut.h"
 #include "platform/ui/ChildFrame.h"
-#include "platform/ui/View.h"
+#include "platform/ui/ScrolledView.h"
 
 class CRichView;
 class CVantrelSet;
@@ -13,11 +13,13 @@ class QSplitter;
 class QStatusBar;
 
 // The probability graph pane of a FireStats window.
-class CFireStatGraphView : public View
+class CFireStatGraphView : public ScrolledView
 {
     Q_OBJECT
 
 public:
+    CFireStatGraphView() { SetLeastSize(CFireStatGraph::kLeastSize); }
+
     CFireStatGraph m_graph;
 
     void OnDraw(QPainter& dc) override;

@@ -8,6 +8,7 @@
 #include "output/ui/CGraphSaveDialog.h"
 #include "platform/db/DbException.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/StdCommandIds.h"
@@ -121,15 +122,16 @@ CFireSumView::CFireSumView()
 
 void CFireSumView::OnInitialUpdate()
 {
-    View::OnInitialUpdate();
     if (auto* doc = qobject_cast<CFireSumDoc*>(GetDocument()))
         m_graph.m_pSummary = doc->GetSummary();
     m_graph.OnInitialUpdate();
+    // Measured and drawn with the summary.
+    GraphPane::OnInitialUpdate();
 }
 
-void CFireSumView::OnDraw(QPainter& dc)
+void CFireSumView::PaintGraph(QPainter& dc, const QRect& rect)
 {
-    const QRect r = rect().normalized();
+    const QRect r = rect.normalized();
     if (r.width() == 0 || r.height() == 0)
         return;
     dc.fillRect(r, Qt::white);
@@ -153,6 +155,15 @@ QImage CFireSumView::PageImage()
 void CFireSumView::OnFileSaveAs()
 {
     SaveGraphImageOfSize(this, kImageWidth, kImageHeight, [this](int, int) { return PageImage(); });
+}
+
+bool CFireSumWnd::OnCreateClient(Document* doc, DocTemplate* docTemplate)
+{
+    if (!ChildFrame::OnCreateClient(doc, docTemplate))
+        return false;
+    if (auto* view = qobject_cast<CFireSumView*>(GetActiveView()))
+        DrawingScroller::InFrame(this, view);
+    return true;
 }
 
 void InstallFireSummaryWindows()

@@ -3,7 +3,7 @@
 #include "fireanalysis/FireSummaryGraph.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/Document.h"
-#include "platform/ui/View.h"
+#include "output/ui/GraphPane.h"
 
 #include <memory>
 
@@ -31,7 +31,7 @@ private:
 };
 
 // The five graphs of the summary on one page.
-class CFireSumView : public View
+class CFireSumView : public GraphPane
 {
     Q_OBJECT
 
@@ -39,7 +39,7 @@ public:
     CFireSumView();
 
     void OnInitialUpdate() override;
-    void OnDraw(QPainter& dc) override;
+    void PaintGraph(QPainter& dc, const QRect& rect) override;
     void Print(QPagedPaintDevice& printer);
     // The page as an 800 x 600 image.
     QImage PageImage();
@@ -48,9 +48,13 @@ public:
     FireSummaryGraph m_graph;
 };
 
+// The page scrolls below its least size.
 class CFireSumWnd : public ChildFrame
 {
     Q_OBJECT
+
+public:
+    bool OnCreateClient(Document* doc, DocTemplate* docTemplate) override;
 };
 
 // Fills the main view's two summary hooks.

@@ -6,6 +6,7 @@
 #include "platform/file/ShownFile.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrintDialog.h"
@@ -134,7 +135,7 @@ void CDiurnalGraphView::OnInitialUpdate()
     CDiurnalFrame* frame = FrameOf(*this);
     if (doc && doc->m_pAnalysis && frame)
         m_data = DiurnalGraphValues(*doc->m_pAnalysis, frame->m_nVariableIndex);
-    update();
+    DrawingChanged();
 }
 
 void CDiurnalGraphView::DrawGraph(QPainter& dc, int left, int top, int right, int bottom)
@@ -189,6 +190,7 @@ bool CDiurnalFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_pGraph = new CDiurnalGraphView;
     m_pGraph->SetDrawingSize(QSize(kImageWidth, kImageHeight));
     m_wndSplitter = SetSplitterViews({m_pReport, m_pGraph}, doc, Qt::Horizontal);
+    DrawingScroller::InSplitter(m_wndSplitter, m_pGraph);
     m_wndSplitter->setChildrenCollapsible(true);
     m_pReport->setMinimumWidth(50);
     SplitByHints(m_wndSplitter);
@@ -202,7 +204,7 @@ void CDiurnalFrame::OnUpdateFrameTitle()
 
 void CDiurnalFrame::MaximizePane(View* pane)
 {
-    const int column = m_wndSplitter ? m_wndSplitter->indexOf(pane) : -1;
+    const int column = m_wndSplitter ? m_wndSplitter->indexOf(DrawingScroller::PaneOf(pane)) : -1;
     if (column < 0)
         return;
     const QList<int> sizes = m_wndSplitter->sizes();

@@ -4,7 +4,7 @@
 #include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "platform/ui/DocTemplate.h"
-#include "platform/ui/DrawingScrollArea.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WinApp.h"
 #include "shell/CVantrelApp.h"
@@ -63,9 +63,9 @@ CWindRoseView::CWindRoseView()
 
 void CWindRoseView::OnInitialUpdate()
 {
-    View::OnInitialUpdate();
     if (const WindRoseData* data = Data())
-        setMinimumSize(WindRoseWidth(kRoseLeastHeight, *data), kRoseLeastHeight);
+        SetLeastSize(QSize(WindRoseWidth(kRoseLeastHeight, *data), kRoseLeastHeight));
+    ScrolledView::OnInitialUpdate();
 }
 
 const WindRoseData* CWindRoseView::Data() const
@@ -125,10 +125,8 @@ bool CWindRoseFrame::OnCreateClient(Document* doc, DocTemplate* docTemplate)
 {
     if (!ChildFrame::OnCreateClient(doc, docTemplate))
         return false;
-    View* view = GetActiveView();
-    // The view leaves the frame for a scroll area, which the frame then holds.
-    setWidget(nullptr);
-    setWidget(new DrawingScrollArea(view, QSize(kRoseLeastHeight, kRoseLeastHeight)));
+    if (auto* view = qobject_cast<CWindRoseView*>(GetActiveView()))
+        DrawingScroller::InFrame(this, view);
     return true;
 }
 

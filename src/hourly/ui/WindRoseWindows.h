@@ -3,7 +3,7 @@
 #include "climatology/FireRiskExport.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/Document.h"
-#include "platform/ui/View.h"
+#include "platform/ui/ScrolledView.h"
 
 #include <QImage>
 
@@ -20,7 +20,7 @@ public:
     WindRoseData m_data;
 };
 
-class CWindRoseView : public View
+class CWindRoseView : public ScrolledView
 {
     Q_OBJECT
 

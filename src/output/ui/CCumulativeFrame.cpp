@@ -7,6 +7,7 @@
 #include "platform/db/DbException.h"
 #include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/PrintDialog.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/AppPrinting.h"
@@ -49,8 +50,8 @@ template <class Graph> void ShowReadOut(GraphPane& view, const Graph& graph, QMo
     if (!sink) {
         return;
     }
-    const QPoint p = view.GraphPoint(event->position().toPoint());
-    const QSize size = view.GraphSize();
+    const QPoint p = event->position().toPoint();
+    const QSize size = view.size();
     const QString x = graph.ReadOutX(p.x(), size.width(), size.height());
     if (!x.isEmpty()) {
         sink->SetReadOut(x, graph.ReadOutY(p.y(), size.width(), size.height()));
@@ -69,8 +70,9 @@ void Maximize(View& view, QMouseEvent* event)
 
 void CCumulativeBarsView::OnInitialUpdate()
 {
-    View::OnInitialUpdate();
+    GraphPane::OnInitialUpdate();
     m_graph.OnInitialUpdate();
+    DrawingChanged();
 }
 
 void CCumulativeBarsView::PaintGraph(QPainter& dc, const QRect& rect)
@@ -174,6 +176,8 @@ bool CCumulativeFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_pBars->SetDrawingSize(QSize(kImageWidth, kImageHeight));
     m_pPcnt->SetDrawingSize(QSize(kImageWidth, kImageHeight));
     m_pSplitter = SetSplitterViews({m_pBars, m_pPcnt}, doc, Qt::Horizontal);
+    DrawingScroller::InSplitter(m_pSplitter, m_pBars);
+    DrawingScroller::InSplitter(m_pSplitter, m_pPcnt);
     m_pSplitter->setChildrenCollapsible(true);
     setWidget(MakeReadOutClient(m_pSplitter, m_panes, &m_pStatusBar));
     SplitByHints(m_pSplitter);
@@ -199,7 +203,7 @@ QString CCumulativeFrame::PaneText(int pane) const
 
 void CCumulativeFrame::MaximizePane(View* pane)
 {
-    const int column = m_pSplitter ? m_pSplitter->indexOf(pane) : -1;
+    const int column = m_pSplitter ? m_pSplitter->indexOf(DrawingScroller::PaneOf(pane)) : -1;
     if (column < 0) {
         return;
     }

@@ -23,7 +23,11 @@ class CCumulativeBarsView : public GraphPane
 public:
     CCumulativeBars m_graph;
 
-    void SetStats(CFireStats* stats) { m_graph.m_pFireStats = stats; }
+    void SetStats(CFireStats* stats)
+    {
+        m_graph.m_pFireStats = stats;
+        DrawingChanged();
+    }
     void OnInitialUpdate() override;
     void PaintGraph(QPainter& dc, const QRect& rect) override;
 
@@ -40,7 +44,11 @@ class CCumulativePcntView : public GraphPane
 public:
     CCumulativePcnt m_graph;
 
-    void SetStats(CFireStats* stats) { m_graph.m_pFireStats = stats; }
+    void SetStats(CFireStats* stats)
+    {
+        m_graph.m_pFireStats = stats;
+        DrawingChanged();
+    }
     void PaintGraph(QPainter& dc, const QRect& rect) override;
 
 protected:

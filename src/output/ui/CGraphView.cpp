@@ -20,7 +20,22 @@ void CGraphView::OnUpdate(View* sender, long hint, QObject* pHint)
 {
     if (m_pAnalysis)
         PrepareData(m_graph, *m_pAnalysis);
-    View::OnUpdate(sender, hint, pHint);
+    GraphPane::OnUpdate(sender, hint, pHint);
+}
+
+void CGraphView::OnDraw(QPainter& dc)
+{
+    // Options are applied to the graph and then repainted; what it writes,
+    // and so its least size, may have changed with them.
+    if (m_measuredOptions != m_graph.m_options) {
+        m_measuredOptions = m_graph.m_options;
+        const QSize before = size();
+        DrawingChanged();
+        if (size() != before) {
+            return; // drawn again at the new size
+        }
+    }
+    GraphPane::OnDraw(dc);
 }
 
 CGraphView::CGraphView()
@@ -64,7 +79,8 @@ void CGraphView::SetGraphType(int type)
         return;
     }
     m_graph.m_options.m_nGraphType = static_cast<unsigned char>(type);
-    repaint();
+    m_measuredOptions = m_graph.m_options;
+    DrawingChanged();
 }
 
 void CGraphView::SaveAsImage()
@@ -90,8 +106,8 @@ void CGraphView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         if (auto* sink = dynamic_cast<IGraphReadOut*>(GetParentFrame())) {
-            const QPoint p = GraphPoint(event->position().toPoint());
-            const QSize size = GraphSize();
+            const QPoint p = event->position().toPoint();
+            const QSize size = this->size();
             const QString x = m_graph.ReadOutX(p.x(), size.width(), size.height());
             const QString y = m_graph.ReadOutY(p.y(), size.width(), size.height());
             if (!x.isEmpty()) {
@@ -108,4 +124,10 @@ void CGraphView::mouseDoubleClickEvent(QMouseEvent* event)
         frame->MaximizePane(this);
     }
     event->accept(); // the frame's own double click must not follow
+}
+
+QSize CGraphView::MeasureLeastSize(QSize shown)
+{
+    m_measuredOptions = m_graph.m_options;
+    return GraphPane::MeasureLeastSize(shown);
 }

@@ -18,6 +18,8 @@ public:
 
     void PaintGraph(QPainter& dc, const QRect& rect) override;
     void MeasureGraph(QPainter& dc, const QRect& rect) override;
+    // Measures the graph again first when its options changed.
+    void OnDraw(QPainter& dc) override;
     // Takes the engine's overlays again and redraws.
     void OnUpdate(View* sender, long hint, QObject* pHint) override;
     // Draws into (l, t, r, b); a printer draws over its page.
@@ -27,6 +29,11 @@ public:
     void OnViewHeaderInfo();
 
 protected:
+    QSize MeasureLeastSize(QSize shown) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // The options the least sizes kept were measured with.
+    CGraphOptions m_measuredOptions;
 };

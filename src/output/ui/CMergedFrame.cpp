@@ -7,6 +7,7 @@
 #include "output/ui/CMergeDialog.h"
 #include "output/ui/CPeriodDoc.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WinApp.h"
@@ -55,6 +56,15 @@ void CMergedFrame::OnFilePrint()
     });
 }
 
+bool CMergedFrame::OnCreateClient(Document* doc, DocTemplate* docTemplate)
+{
+    if (!ChildFrame::OnCreateClient(doc, docTemplate))
+        return false;
+    if (auto* view = qobject_cast<CMergedView*>(GetActiveView()))
+        DrawingScroller::InFrame(this, view);
+    return true;
+}
+
 Database* CMergedFrame::GetProjectDatabase() const
 {
     auto* doc = qobject_cast<CPeriodDoc*>(GetActiveDocument());
@@ -70,7 +80,13 @@ CMergedView::CMergedView()
 
 void CMergedView::OnInitialUpdate()
 {
-    View::OnInitialUpdate();
+    PrepareGraph();
+    // Measured and drawn with what it now holds.
+    GraphPane::OnInitialUpdate();
+}
+
+void CMergedView::PrepareGraph()
+{
     m_graph = CMergedGraph();
     auto* frame = qobject_cast<CMergedFrame*>(GetParentFrame());
     auto* doc = qobject_cast<CPeriodDoc*>(GetDocument());
@@ -88,9 +104,9 @@ void CMergedView::OnInitialUpdate()
     PrepareData(m_graph, *doc->GetAnalysis());
 }
 
-void CMergedView::OnDraw(QPainter& dc)
+void CMergedView::PaintGraph(QPainter& dc, const QRect& rect)
 {
-    const QRect r = rect().normalized();
+    const QRect r = rect.normalized();
     if (r.width() == 0 || r.height() == 0) {
         return;
     }

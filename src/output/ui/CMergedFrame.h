@@ -1,8 +1,8 @@
 #pragma once
 
 #include "output/CMergedGraph.h"
+#include "output/ui/GraphPane.h"
 #include "platform/ui/ChildFrame.h"
-#include "platform/ui/View.h"
 
 #include <vector>
 
@@ -21,6 +21,8 @@ public:
     int m_nYear = 0;
     CMergedGraph::Slot m_slots[4]; // variable -1 when unused; values unused
     Database* GetProjectDatabase() const override;
+    // The view, in a scroller.
+    bool OnCreateClient(Document* doc, DocTemplate* docTemplate) override;
 
     // Options > Graph Options: the merge dialog over this window's run.
     void OnGraphOptions();
@@ -30,7 +32,7 @@ public:
 };
 
 // Draws the merged graph of its frame's choice over the document's engine.
-class CMergedView : public View
+class CMergedView : public GraphPane
 {
     Q_OBJECT
 
@@ -40,7 +42,9 @@ public:
     CMergedGraph m_graph;
 
     void OnInitialUpdate() override;
-    void OnDraw(QPainter& dc) override;
+    // Takes the frame's choice and the document's values.
+    void PrepareGraph();
+    void PaintGraph(QPainter& dc, const QRect& rect) override;
     void DrawGraph(QPainter& dc, int l, int t, int r, int b) { m_graph.DrawGraph(dc, l, t, r, b); }
     // The 800 x 600 image Save As writes.
     QImage SaveImage();

@@ -11,9 +11,9 @@
 
 CPercentileView::CPercentileView() = default;
 
-void CPercentileView::OnDraw(QPainter& dc)
+void CPercentileView::PaintGraph(QPainter& dc, const QRect& rect)
 {
-    const QRect r = rect().normalized();
+    const QRect r = rect.normalized();
     if (r.width() == 0 || r.height() == 0) {
         return;
     }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "output/CPercentileGraph.h"
-#include "platform/ui/View.h"
+#include "output/ui/GraphPane.h"
 
 // The percentile graph pane of a graph window.
-class CPercentileView : public View
+class CPercentileView : public GraphPane
 {
     Q_OBJECT
 
@@ -13,7 +13,7 @@ public:
 
     CPercentileGraph m_graph;
 
-    void OnDraw(QPainter& dc) override;
+    void PaintGraph(QPainter& dc, const QRect& rect) override;
     void DrawGraph(QPainter& dc, int l, int t, int r, int b) { m_graph.DrawGraph(dc, l, t, r, b); }
     void SaveAsImage();
 

@@ -5,6 +5,7 @@
 #include "output/ui/CGraphView.h"
 #include "output/ui/CMergeDialog.h"
 #include "output/ui/COverlayDialog.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/MessageBox.h"
 #include "output/ui/CPercentileView.h"
 #include "output/ui/CPeriodDoc.h"
@@ -40,6 +41,8 @@ bool CSplitterFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_pPercentileView = new CPercentileView;
     m_pGraphView->SetDrawingSize(QSize(640, 480));
     m_pSplitter = SetSplitterViews({m_pGraphView, m_pPercentileView}, doc, Qt::Horizontal);
+    DrawingScroller::InSplitter(m_pSplitter, m_pGraphView);
+    DrawingScroller::InSplitter(m_pSplitter, m_pPercentileView);
     m_pSplitter->setChildrenCollapsible(true);
 
     setWidget(MakeReadOutClient(m_pSplitter, m_panes, &m_pStatusBar));
@@ -92,7 +95,7 @@ QString CSplitterFrame::PaneText(int pane) const
 
 void CSplitterFrame::MaximizePane(View* pane)
 {
-    const int column = m_pSplitter->indexOf(pane);
+    const int column = m_pSplitter->indexOf(DrawingScroller::PaneOf(pane));
     if (column < 0) {
         return;
     }

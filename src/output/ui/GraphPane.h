@@ -1,23 +1,20 @@
 #pragma once
 
 #include "output/GraphRoom.h"
-#include "platform/ui/View.h"
+#include "platform/ui/ScrolledView.h"
 
-#include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <QStringList>
 
 #include <map>
+#include <optional>
 #include <utility>
 
-class QScrollBar;
-
-// A graph pane that scrolls rather than leave texts out: the graph is drawn
-// at least at the size that holds every text it writes with room to spare,
-// and scroll bars show the rest. A pane too small for scroll bars draws the
-// graph into what it has.
-class GraphPane : public View
+// A graph view whose least size is the size that holds every text the graph
+// writes with room to spare, in letters no smaller than the floor, found by
+// trial drawings. Shown in a DrawingScroller, it scrolls rather than leave
+// texts out or write them smaller.
+class GraphPane : public ScrolledView
 {
     Q_OBJECT
 
@@ -30,31 +27,27 @@ public:
     // its last drawing laid out (for read-outs) draws a copy.
     virtual void MeasureGraph(QPainter& dc, const QRect& rect) { PaintGraph(dc, rect); }
 
+    // Draws the graph at the view's size.
     void OnDraw(QPainter& dc) override;
-    // The size the graph is drawn at: what the pane shows of it, or more
-    // when it scrolls.
-    QSize GraphSize() const;
-    // A point of the pane in the graph's drawing.
-    QPoint GraphPoint(QPoint point) const;
-    bool IsScrolling() const;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
-private:
-    // Fits the scroll bars to the pane and to what the graph needs now.
-    void UpdateScrollBars();
     // The graph's drawing for measuring.
     GraphDrawing Measured();
-    // The size the graph needs to show every text it writes with room to
-    // spare, from the size shown; measured again only for a new size or
-    // when those texts change.
-    QSize Needed(QSize shown, const QStringList& roomy);
+    // One trial drawing at the size.
+    bool HoldsAt(QSize size, QSize shown) override;
 
-    QScrollBar* m_pHorz;
-    QScrollBar* m_pVert;
-    QSize m_graphSize;
-    QStringList m_roomy;
-    std::map<std::pair<int, int>, QSize> m_needed;
+protected:
+    QSize MeasureLeastSize(QSize shown) override;
+    void ForgetMeasures() override;
+
+private:
+    // What the graph writes with room to spare, for a window so wide.
+    const WrittenTexts& Roomy(int width);
+
+    // What the graph writes with room to spare, kept until the drawing
+    // changes; for a window wider than the roomy one, by its width.
+    std::optional<WrittenTexts> m_roomy;
+    int m_roomyWidth = 0;
+    // The least height found for each shown height and width where the
+    // graph grows taller only, or not at all: where a resize starts its
+    // search.
+    std::map<std::pair<int, int>, int> m_tallerAt;
 };

@@ -4,6 +4,7 @@
 #include "output/ui/CRichView.h"
 #include "output/ui/GraphReadOut.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/PrintDialog.h"
 #include "season/ui/CTermGraph.h"
 #include "shell/CVantrelApp.h"
@@ -40,6 +41,7 @@ bool CTermFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_pGraphView = new CTermGraph;
     m_pGraphView->SetDrawingSize(QSize(640, 480));
     m_pSplitter = SetSplitterViews({m_pReportView, m_pGraphView}, doc, Qt::Horizontal);
+    DrawingScroller::InSplitter(m_pSplitter, m_pGraphView);
     m_pSplitter->setChildrenCollapsible(true);
     setWidget(MakeReadOutClient(m_pSplitter, m_panes, &m_pStatusBar));
     const char* texts[5] = {"Move pointer to retrieve values", "Term Date:", "", "Term Probability:", ""};

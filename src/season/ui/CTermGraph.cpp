@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-CTermGraph::CTermGraph(QWidget* parent) : View(parent)
+CTermGraph::CTermGraph(QWidget* parent) : GraphPane(parent)
 {
     setMouseTracking(true);
     setMinimumSize(0, 0);
@@ -21,12 +21,12 @@ CTermGraph::CTermGraph(QWidget* parent) : View(parent)
 void CTermGraph::SetTerm(const CTermAnalysis* term)
 {
     m_plot.SetTerm(term);
-    update();
+    DrawingChanged();
 }
 
-void CTermGraph::OnDraw(QPainter& dc)
+void CTermGraph::PaintGraph(QPainter& dc, const QRect& rect)
 {
-    DrawGraph(dc, 0, 0, width(), height());
+    DrawGraph(dc, rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());
 }
 
 void CTermGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom)
@@ -52,7 +52,7 @@ void CTermGraph::ReadOutAt(int x)
 void CTermGraph::mouseMoveEvent(QMouseEvent* event)
 {
     ReadOutAt(event->position().toPoint().x());
-    View::mouseMoveEvent(event);
+    GraphPane::mouseMoveEvent(event);
 }
 
 void CTermGraph::mouseDoubleClickEvent(QMouseEvent* event)
@@ -61,5 +61,5 @@ void CTermGraph::mouseDoubleClickEvent(QMouseEvent* event)
         if (auto* frame = qobject_cast<CTermFrame*>(GetParentFrame()))
             frame->MaximizeGraph();
     }
-    View::mouseDoubleClickEvent(event);
+    GraphPane::mouseDoubleClickEvent(event);
 }

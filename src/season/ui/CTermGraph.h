@@ -1,14 +1,17 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "output/ui/GraphPane.h"
 #include "season/CTermGraphPlot.h"
+
+#include <QRect>
 
 class CTermAnalysis;
 
 // The right pane of a term window: the term's waiting-time graph. Moving the
 // pointer reads the curve out into the frame's status bar; a double click
-// gives the graph the whole window.
-class CTermGraph : public View
+// gives the graph the whole window. A window too small for its texts
+// scrolls.
+class CTermGraph : public GraphPane
 {
     Q_OBJECT
 
@@ -17,7 +20,7 @@ public:
 
     // The term is the document's; the view only reads it.
     void SetTerm(const CTermAnalysis* term);
-    void OnDraw(QPainter& dc) override;
+    void PaintGraph(QPainter& dc, const QRect& rect) override;
     // Draws into left, top, right, bottom (screen, printer or image).
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom);
     // File > Save > Graph: a 640 x 480 image.

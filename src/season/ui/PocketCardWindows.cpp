@@ -11,6 +11,7 @@
 #include "output/ui/CGraphSaveDialog.h"
 #include "platform/db/DbException.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WinApp.h"
 #include "season/ui/CPocketCardDialog.h"
@@ -24,8 +25,6 @@
 #include <QPainter>
 #include <QPagedPaintDevice>
 #include <QPrinter>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 using Menu::Item;
 using Menu::Popup;
@@ -50,49 +49,18 @@ void InstallCardMenu()
     });
 }
 
-// The card drawn at its screen size.
-class CardCanvas : public QWidget
-{
-public:
-    explicit CardCanvas(CPocketCardView* view) : m_pView(view)
-    {
-        setFixedSize(900, 650);
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        setPalette(pal);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (const CClimAnalysis* engine = m_pView->Analysis()) {
-            QPainter dc(this);
-            DrawPocketCard(dc, CPocketCardView::kCardWidth, CPocketCardView::kCardHeight, *engine,
-                           m_pView->Values());
-        }
-    }
-
-private:
-    CPocketCardView* m_pView;
-};
-
 } // namespace
 
 CPocketCardDoc::CPocketCardDoc() = default;
 CPocketCardDoc::~CPocketCardDoc() = default;
 
-CPocketCardView::CPocketCardView() : m_pScroll(new QScrollArea(this)), m_pCanvas(new CardCanvas(this))
+CPocketCardView::CPocketCardView()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pScroll);
-    m_pScroll->setWidget(m_pCanvas);
-    m_pScroll->setBackgroundRole(QPalette::Base);
     OnCommand(57604, [this] { OnFileSaveAs(); });
     OnCommand(57607, [this] { OnFilePrint(); });
-    // The whole card and the scroll area's frame, scroll bars off.
-    SetDrawingSize(QSize(kCardWidth + 4, kCardHeight + 4));
+    // The whole page opens without scroll bars; a smaller window scrolls.
+    SetDrawingSize(QSize(kPageWidth, kPageHeight));
+    SetLeastSize(QSize(kPageWidth, kPageHeight));
 }
 
 const CClimAnalysis* CPocketCardView::Analysis() const
@@ -118,7 +86,14 @@ void CPocketCardView::PrepareCard()
             ReportDBException(e);
         }
     }
-    m_pCanvas->update();
+    DrawingChanged();
+}
+
+void CPocketCardView::OnDraw(QPainter& dc)
+{
+    dc.fillRect(rect(), Qt::white);
+    if (const CClimAnalysis* engine = Analysis())
+        DrawPocketCard(dc, kCardWidth, kCardHeight, *engine, m_values);
 }
 
 QImage CPocketCardView::RenderToBitmap(int width, int height) const
@@ -155,6 +130,15 @@ void CPocketCardView::OnFilePrint()
 CPocketCardFrame::CPocketCardFrame()
 {
     InstallCardMenu();
+}
+
+bool CPocketCardFrame::OnCreateClient(Document* doc, DocTemplate* docTemplate)
+{
+    if (!ChildFrame::OnCreateClient(doc, docTemplate))
+        return false;
+    if (auto* view = qobject_cast<CPocketCardView*>(GetActiveView()))
+        DrawingScroller::InFrame(this, view);
+    return true;
 }
 
 std::unique_ptr<DocTemplate> MakePocketCardTemplate()

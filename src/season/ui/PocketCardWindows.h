@@ -2,7 +2,7 @@
 
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/Document.h"
-#include "platform/ui/View.h"
+#include "platform/ui/ScrolledView.h"
 #include "season/PocketCard.h"
 
 #include <QImage>
@@ -11,7 +11,6 @@
 
 class CClimAnalysis;
 class DocTemplate;
-class QScrollArea;
 
 // The card of one compile; owns its engine.
 class CPocketCardDoc : public Document
@@ -25,18 +24,21 @@ public:
     std::unique_ptr<CClimAnalysis> m_pAnalysis;
 };
 
-// Shows the card at 850 x 600 in a scrolled area of 900 x 650.
-class CPocketCardView : public View
+// Draws the card at 850 x 600 on a white page of 900 x 650, which scrolls
+// in a smaller window.
+class CPocketCardView : public ScrolledView
 {
     Q_OBJECT
 
 public:
     static constexpr int kCardWidth = 850, kCardHeight = 600;
+    static constexpr int kPageWidth = 900, kPageHeight = 650;
     static constexpr int kImageWidth = 800, kImageHeight = 600;
 
     CPocketCardView();
 
     void OnInitialUpdate() override;
+    void OnDraw(QPainter& dc) override;
     // Takes the card's values from the document's engine.
     void PrepareCard();
     void OnFileSaveAs();
@@ -46,15 +48,12 @@ public:
 
     const CClimAnalysis* Analysis() const;
     const PocketCardValues& Values() const { return m_values; }
-    QWidget* Canvas() const { return m_pCanvas; }
 
     // An engine kept by another window's document; the view then leaves its frame's size alone.
     const CClimAnalysis* m_pEngine = nullptr;
 
 private:
     PocketCardValues m_values;
-    QScrollArea* m_pScroll;
-    QWidget* m_pCanvas;
 };
 
 class CPocketCardFrame : public ChildFrame
@@ -63,6 +62,8 @@ class CPocketCardFrame : public ChildFrame
 
 public:
     CPocketCardFrame();
+
+    bool OnCreateClient(Document* doc, DocTemplate* docTemplate) override;
 };
 
 // The "PocketCard" template (184).

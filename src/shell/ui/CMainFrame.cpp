@@ -26,8 +26,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QStringList>
+#include <QScopedValueRollback>
 #include <QTimer>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 using Menu::Item;
 using Menu::Popup;
@@ -190,24 +194,43 @@ std::vector<ToolBarButton> MainToolBar()
         b(StdCmd::AppAbout, "About", "about", "")};
 }
 
-// A menu entry's text without its mnemonic, shortcut and dots:
-// "Save &As...\tCtrl+S" reads "Save As".
-QString PlainMenuText(const QString& text)
+// What a menu entry is to the toolbar's Save As and Print, told by the
+// command numbers it carries and never by its words.
+enum class FileRole { SaveAs, Save, Print };
+
+// The windows' own commands that save or print their report or graph (a
+// graph's percentiles, a term's report ...), besides the framework's.
+constexpr int kSaveCommands[] = {32827, 32842, 32843, 32849, 32850, 32851,
+                                 32884, 32889, 32915, 32916, 32929};
+constexpr int kPrintCommands[] = {32825, 32829, 32846, 32847, 32848, 32860, 32869, 32930};
+
+bool HasRole(int id, FileRole role)
 {
-    QString plain = text.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).trimmed();
-    while (plain.endsWith(QLatin1Char('.')))
-        plain.chop(1);
-    return plain.trimmed();
+    switch (role) {
+    case FileRole::SaveAs:
+        return id == StdCmd::FileSaveAs || id == Cmd::FileSaveProjectAs;
+    case FileRole::Save:
+        return id == StdCmd::FileSave || std::ranges::find(kSaveCommands, id) != std::end(kSaveCommands);
+    case FileRole::Print:
+        return id == StdCmd::FilePrint || std::ranges::find(kPrintCommands, id) != std::end(kPrintCommands);
+    }
+    return false;
 }
 
-bool IsToolBarFileCommand(int nID)
+// A command of the role, or a popup holding one at any depth.
+bool EntryHasRole(const QAction* entry, FileRole role)
 {
-    return nID == StdCmd::FileSaveAs || nID == StdCmd::FilePrint;
+    if (const QMenu* menu = entry->menu()) {
+        for (const QAction* a : menu->actions())
+            if (!a->isSeparator() && EntryHasRole(a, role))
+                return true;
+        return false;
+    }
+    return HasRole(entry->data().toInt(), role);
 }
 
 // The first enabled command of a menu entry, depth first through its
-// popups; 0 when none is. The two toolbar commands never stand in for
-// each other.
+// popups; 0 when none is.
 int FirstEnabledCommand(CMainFrame& frame, const QAction* entry)
 {
     if (const QMenu* menu = entry->menu()) {
@@ -218,30 +241,7 @@ int FirstEnabledCommand(CMainFrame& frame, const QAction* entry)
         return 0;
     }
     const int id = entry->data().toInt();
-    if (id == 0 || IsToolBarFileCommand(id))
-        return 0;
-    return frame.QueryCommand(id).m_bEnabled ? id : 0;
-}
-
-// The toolbar's Save As and Print follow the menu: in a window without a
-// Save As or Print of its own they run the first command of its File menu's
-// Save As (else Save) or Print entry, a popup of its graphs or an item of
-// another id. 0 when the menu offers nothing there.
-int ToolBarStandIn(CMainFrame& frame, int nID)
-{
-    const QStringList names = nID == StdCmd::FileSaveAs
-                                  ? QStringList{QStringLiteral("Save As"), QStringLiteral("Save")}
-                                  : QStringList{QStringLiteral("Print")};
-    for (const QAction* top : frame.menuBar()->actions()) {
-        if (!top->menu() || PlainMenuText(top->text()) != QLatin1String("File"))
-            continue;
-        const QList<QAction*> entries = top->menu()->actions();
-        for (const QString& name : names)
-            for (const QAction* entry : entries)
-                if (!entry->isSeparator() && PlainMenuText(entry->text()) == name)
-                    return FirstEnabledCommand(frame, entry);
-    }
-    return 0;
+    return id != 0 && frame.QueryCommand(id).m_bEnabled ? id : 0;
 }
 
 bool IsProjectWindow(const QMdiSubWindow* w)
@@ -284,10 +284,15 @@ CMainFrame::CMainFrame() : m_pStatusTextTimer(new QTimer(this))
     // Reached only when the active window has no Save As or Print of its own.
     for (const int id : {StdCmd::FileSaveAs, StdCmd::FilePrint}) {
         OnCommand(id, [this, id] {
-            if (const int standIn = ToolBarStandIn(*this, id))
-                SendCommand(standIn);
+            const int standIn = ToolBarStandIn(id);
+            if (standIn == 0)
+                return;
+            // Held off while the stand-in runs: one that sends either
+            // command back finds it grey instead of running itself again.
+            const QScopedValueRollback<bool> busy(m_bInToolBarStandIn, true);
+            SendCommand(standIn);
         });
-        OnUpdate(id, [this, id](CmdUI& ui) { ui.Enable(ToolBarStandIn(*this, id) != 0); });
+        OnUpdate(id, [this, id](CmdUI& ui) { ui.Enable(ToolBarStandIn(id) != 0); });
     }
 
     OnCommand(Cmd::GraphOptions, [this] { OpenGraphOptions(); });
@@ -338,6 +343,27 @@ Database* CMainFrame::ActiveWindowDatabase() const
 {
     ChildFrame* frame = MDIGetActive();
     return frame ? frame->GetProjectDatabase() : nullptr;
+}
+
+int CMainFrame::ToolBarStandIn(int nID)
+{
+    // A window that lists Save As or Print without running it has the
+    // question come back here while it is being answered.
+    if (m_bInToolBarStandIn)
+        return 0;
+    const QScopedValueRollback<bool> busy(m_bInToolBarStandIn, true);
+    std::vector<FileRole> roles{FileRole::Print};
+    if (nID == StdCmd::FileSaveAs)
+        roles = {FileRole::SaveAs, FileRole::Save};
+    for (const FileRole role : roles)
+        for (const QAction* top : menuBar()->actions()) {
+            if (!top->menu())
+                continue;
+            for (const QAction* entry : top->menu()->actions())
+                if (!entry->isSeparator() && EntryHasRole(entry, role))
+                    return FirstEnabledCommand(*this, entry);
+        }
+    return 0;
 }
 
 CMainFrame::~CMainFrame()

@@ -85,6 +85,11 @@ private:
     void OpenProject(const QString& path);
     // The project for a sheet: its window's active view and connection.
     void FindProject(QWidget*& parent, Database*& db) const;
+    // What the toolbar's Save As or Print (nID) runs in a window without one
+    // of its own: the first enabled command of the first entry of its menus
+    // that saves as (else saves) or prints, an item or a popup of its
+    // graphs, found by the commands it carries. 0 when there is none.
+    int ToolBarStandIn(int nID);
 
     QString m_strStatusText;
     // Ends the text of SetStatusText.
@@ -94,4 +99,6 @@ private:
     Database* m_pGraphSheetDb = nullptr;
     Database* m_pReportSheetDb = nullptr;
     Database* m_pBatchSheetDb = nullptr;
+    // Set while a stand-in is looked for or runs.
+    bool m_bInToolBarStandIn = false;
 };

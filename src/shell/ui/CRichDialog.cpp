@@ -17,8 +17,14 @@
 #include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 CRichDialog::CRichDialog(QWidget* parent) : QDialog(parent), m_wndRichEdit(new QTextEdit(this))
 {
@@ -56,6 +62,30 @@ void CRichDialog::OnInitDialog()
         return;
     m_strText += QString::fromUtf8(file.readAll());
     m_wndRichEdit->setPlainText(m_strText);
+    FitWidthToText();
+}
+
+void CRichDialog::FitWidthToText()
+{
+    // The widest line as the control lays it out (tabs, the font it got),
+    // with the control's frame, its scroll bar and the dialog's margins.
+    const int text = static_cast<int>(std::ceil(m_wndRichEdit->document()->idealWidth()));
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int wanted = text + 2 * m_wndRichEdit->frameWidth() +
+                       m_wndRichEdit->verticalScrollBar()->sizeHint().width() + margins.left() +
+                       margins.right();
+    // Never past the screen's work area, window frame included; before the
+    // window manager has framed the dialog its border is a guess.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : this;
+    const QScreen* screen = owner->screen();
+    int room = wanted;
+    if (screen) {
+        const int frame = frameGeometry().width() - geometry().width();
+        room = screen->availableGeometry().width() - (frame > 0 ? frame : kFrameAllowance);
+    }
+    const int fitted = std::min(wanted, room);
+    if (fitted > width())
+        resize(fitted, height());
 }
 
 int CRichDialog::exec()

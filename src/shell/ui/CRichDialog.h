@@ -15,9 +15,14 @@ class CRichDialog : public QDialog
 public:
     explicit CRichDialog(QWidget* parent = nullptr);
 
-    // Reads m_strFile into the control (empty when it cannot be read); exec
-    // does it first.
+    // Reads m_strFile into the control (empty when it cannot be read) and
+    // widens the dialog to its longest line; exec does it first.
     void OnInitDialog();
+    // Wide enough to show every line whole, within the screen; never
+    // narrower than it opened.
+    void FitWidthToText();
+    // Room kept for the window's border while it is not known yet.
+    static constexpr int kFrameAllowance = 16;
     int exec() override;
 
     // Print... (1326) and Save As... (1327).

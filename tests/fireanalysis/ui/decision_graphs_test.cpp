@@ -380,8 +380,10 @@ TEST(DecisionPointGraphs, ClassNumbersStandWithinTheirOwnClass)
         DecisionPointClasses d = dptest::DefaultClasses(k.stats);
         d.SetClassValues(k.limits);
         const dptest::PercentileAndProbability graphs(d);
+        // From the least size up: a window scrolls rather than draw smaller.
+        const QSize least = CDPPcntGraph::kLeastSize.expandedTo(CDPProbGraph::kLeastSize);
         for (const auto& draw : graphs.draws) {
-            for (QSize size : {QSize(640, 480), QSize(494, 199), QSize(440, 260), QSize(800, 330)}) {
+            for (QSize size : {least, least + QSize(27, 13), QSize(640, 480), QSize(800, 330)}) {
                 for (const char* face : kLayoutFaces) {
                     ScopedDrawingFace scoped(face);
                     ASSERT_EQ(scoped.Missing(), "");

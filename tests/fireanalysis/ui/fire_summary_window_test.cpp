@@ -114,7 +114,7 @@ TEST(FireSummaryPage, TextsStayApartAndInside)
     // width.
     for (const char* face : kLayoutFaces) {
         ScopedDrawingFace scoped(face);
-        for (QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
+        for (QSize size : {QSize(1000, 750), QSize(1600, 1000)}) {
             QImage image(size, QImage::Format_RGB32);
             TextRecorder texts;
             {

@@ -136,6 +136,8 @@ TEST_F(PocketCardSequenceTest, BadFireDateIsRefusedThenTheCardOpens)
     EXPECT_EQ(cards[0]->windowTitle(), QStringLiteral("(Fire Danger Area) Pocket Card"));
     auto* view = qobject_cast<CPocketCardView*>(cards[0]->GetActiveView());
     ASSERT_NE(view, nullptr);
+    // The card scrolls in its window rather than in a scroll area of its own.
+    EXPECT_NE(view->GetScroller(), nullptr);
     ASSERT_NE(view->Analysis(), nullptr);
     EXPECT_DOUBLE_EQ(view->Analysis()->m_pocketCard.m_dFire1Value, 64.0);
     EXPECT_EQ(view->Values().m_nDataYears, 3);

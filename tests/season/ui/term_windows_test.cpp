@@ -173,6 +173,8 @@ TEST_F(TermWindowsTest, NewTermDatesAndRunOpenATermWindow)
     EXPECT_GT(Value(QStringLiteral("SELECT Coeff3 FROM vtlTerm WHERE TermID = 1")).toDouble(), 0.5);
     EXPECT_NEAR(Value(QStringLiteral("SELECT Coeff1 FROM vtlTerm WHERE TermID = 1")).toDouble(), term->m_dAlpha, 1e-9);
 
+    // The graph is the splitter's scrolled pane.
+    EXPECT_NE(frame->GetGraphView()->GetScroller(), nullptr);
     // The graph reads out under the pointer.
     frame->GetGraphView()->resize(600, 400);
     frame->GetGraphView()->ReadOutAt(0);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QSize>
+#include <QTimer>
+
+#include <map>
+#include <utility>
+
+class QMdiSubWindow;
+class QSplitter;
+class ScrolledView;
+
+// The scroll area round every drawn view that can be larger than its
+// window: the view fills the area and is drawn at its size, but never
+// smaller than its least size for what the area shows; below it the area
+// scrolls. An area too small for scroll bars draws into what it has.
+class DrawingScroller : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit DrawingScroller(ScrolledView* view, QWidget* parent = nullptr);
+
+    ScrolledView* GetView() const;
+    // Fits the view and the scroll bars to the area and the view's least
+    // size.
+    void FitView();
+    // Ends a run of resize steps at once: the fit made on the way is made
+    // exact. A run ends by itself shortly after its last step.
+    void Settle();
+    // The view's drawing changed: the fits made so far are dropped and the
+    // view is fitted again.
+    void DrawingChanged();
+    bool IsScrolling() const { return m_bAcross || m_bDown; }
+
+    // What the view asks for, whole: a scroll area's own hint is capped at
+    // a few dozen lines of text.
+    QSize sizeHint() const override;
+    // A pane may be made as small as its splitter allows: what no longer
+    // fits scrolls, or is drawn into what there is.
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+    // Puts the view, a pane of the splitter, in a scroller in its place.
+    static DrawingScroller* InSplitter(QSplitter* splitter, ScrolledView* view);
+    // Puts the view, the frame's widget, in a scroller the frame holds.
+    static DrawingScroller* InFrame(QMdiSubWindow* frame, ScrolledView* view);
+    // The splitter pane that holds the widget: its scroller, or itself.
+    static QWidget* PaneOf(QWidget* widget);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // One trial: keeps the bars and the least size of the last fit, if the
+    // view holds all it must at that size for the new area.
+    bool FitOnTheWay();
+
+    // Fits the view as it was fitted before at this area, if it was.
+    bool FitAsBefore(QSize full);
+    void Keep(QSize full, QSize drawn);
+
+    struct Fit
+    {
+        QSize drawn;
+        QSize least;
+        bool across;
+        bool down;
+    };
+
+    bool m_bAcross = false;
+    bool m_bDown = false;
+    // The fits made for each area since the drawing changed.
+    std::map<std::pair<int, int>, Fit> m_fits;
+    // The least size of the last fit, with bars; invalid without.
+    QSize m_least;
+    QTimer m_settle;
+};

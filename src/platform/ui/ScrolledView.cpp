@@ -1,0 +1,71 @@
+#include "platform/ui/ScrolledView.h"
+
+#include "platform/ui/DrawingScroller.h"
+
+ScrolledView::ScrolledView(QWidget* parent) : View(parent) {}
+
+QSize ScrolledView::LeastSize(QSize shown)
+{
+    const auto key = std::make_pair(shown.width(), shown.height());
+    const auto known = m_known.find(key);
+    if (known != m_known.end()) {
+        return known->second;
+    }
+    const QSize least = MeasureLeastSize(shown);
+    // A user dragging a window edge goes through many sizes, and often back
+    // through them.
+    if (m_known.size() >= 1024) {
+        m_known.clear();
+    }
+    m_known[key] = least;
+    return least;
+}
+
+bool ScrolledView::HoldsAt(QSize size, QSize shown)
+{
+    return size.expandedTo(LeastSize(shown)) == size;
+}
+
+void ScrolledView::SetLeastSize(QSize least)
+{
+    m_least = least;
+    DrawingChanged();
+}
+
+void ScrolledView::DrawingChanged()
+{
+    ForgetMeasures();
+    if (DrawingScroller* scroller = GetScroller()) {
+        scroller->DrawingChanged();
+    }
+    update();
+}
+
+DrawingScroller* ScrolledView::GetScroller() const
+{
+    // The scroller holds the view in its viewport.
+    QWidget* port = parentWidget();
+    return port ? qobject_cast<DrawingScroller*>(port->parentWidget()) : nullptr;
+}
+
+bool ScrolledView::IsScrolling() const
+{
+    const DrawingScroller* scroller = GetScroller();
+    return scroller && scroller->IsScrolling();
+}
+
+void ScrolledView::OnUpdate(View* sender, long hint, QObject* pHint)
+{
+    DrawingChanged();
+    View::OnUpdate(sender, hint, pHint);
+}
+
+QSize ScrolledView::MeasureLeastSize(QSize)
+{
+    return m_least.isValid() ? m_least : QSize(0, 0);
+}
+
+void ScrolledView::ForgetMeasures()
+{
+    m_known.clear();
+}
