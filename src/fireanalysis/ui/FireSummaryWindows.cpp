@@ -8,7 +8,6 @@
 #include "output/ui/CGraphSaveDialog.h"
 #include "platform/db/DbException.h"
 #include "platform/ui/DocTemplate.h"
-#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/StdCommandIds.h"
@@ -155,15 +154,6 @@ QImage CFireSumView::PageImage()
 void CFireSumView::OnFileSaveAs()
 {
     SaveGraphImageOfSize(this, kImageWidth, kImageHeight, [this](int, int) { return PageImage(); });
-}
-
-bool CFireSumWnd::OnCreateClient(Document* doc, DocTemplate* docTemplate)
-{
-    if (!ChildFrame::OnCreateClient(doc, docTemplate))
-        return false;
-    if (auto* view = qobject_cast<CFireSumView*>(GetActiveView()))
-        DrawingScroller::InFrame(this, view);
-    return true;
 }
 
 void InstallFireSummaryWindows()

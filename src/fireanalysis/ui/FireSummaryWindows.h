@@ -54,7 +54,6 @@ class CFireSumWnd : public ChildFrame
     Q_OBJECT
 
 public:
-    bool OnCreateClient(Document* doc, DocTemplate* docTemplate) override;
 };
 
 // Fills the main view's two summary hooks.

@@ -4,7 +4,6 @@
 #include "output/ImageSaving.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "platform/ui/DocTemplate.h"
-#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WinApp.h"
 #include "shell/CVantrelApp.h"
@@ -119,15 +118,6 @@ void CWindRoseView::OnFilePrint()
 CWindRoseFrame::CWindRoseFrame()
 {
     InstallRoseMenu();
-}
-
-bool CWindRoseFrame::OnCreateClient(Document* doc, DocTemplate* docTemplate)
-{
-    if (!ChildFrame::OnCreateClient(doc, docTemplate))
-        return false;
-    if (auto* view = qobject_cast<CWindRoseView*>(GetActiveView()))
-        DrawingScroller::InFrame(this, view);
-    return true;
 }
 
 std::unique_ptr<DocTemplate> MakeWindRoseTemplate()

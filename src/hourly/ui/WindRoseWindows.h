@@ -47,7 +47,6 @@ class CWindRoseFrame : public ChildFrame
 public:
     CWindRoseFrame();
 
-    bool OnCreateClient(Document* doc, DocTemplate* docTemplate) override;
 };
 
 // The "WindRose" template (333).

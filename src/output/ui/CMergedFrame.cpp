@@ -7,7 +7,6 @@
 #include "output/ui/CMergeDialog.h"
 #include "output/ui/CPeriodDoc.h"
 #include "platform/ui/DocTemplate.h"
-#include "platform/ui/DrawingScroller.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WinApp.h"
@@ -54,15 +53,6 @@ void CMergedFrame::OnFilePrint()
         PrintGraph(device);
         return 1;
     });
-}
-
-bool CMergedFrame::OnCreateClient(Document* doc, DocTemplate* docTemplate)
-{
-    if (!ChildFrame::OnCreateClient(doc, docTemplate))
-        return false;
-    if (auto* view = qobject_cast<CMergedView*>(GetActiveView()))
-        DrawingScroller::InFrame(this, view);
-    return true;
 }
 
 Database* CMergedFrame::GetProjectDatabase() const

@@ -21,8 +21,6 @@ public:
     int m_nYear = 0;
     CMergedGraph::Slot m_slots[4]; // variable -1 when unused; values unused
     Database* GetProjectDatabase() const override;
-    // The view, in a scroller.
-    bool OnCreateClient(Document* doc, DocTemplate* docTemplate) override;
 
     // Options > Graph Options: the merge dialog over this window's run.
     void OnGraphOptions();

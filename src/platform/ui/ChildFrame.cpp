@@ -2,7 +2,9 @@
 
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/MainFrame.h"
+#include "platform/ui/ScrolledView.h"
 #include "platform/ui/View.h"
 
 #include <QCloseEvent>
@@ -32,6 +34,9 @@ bool ChildFrame::OnCreateClient(Document* doc, DocTemplate* docTemplate)
     if (!view)
         return false;
     SetView(view, doc);
+    // A drawn view scrolls below its least size.
+    if (auto* drawn = qobject_cast<ScrolledView*>(view))
+        DrawingScroller::InFrame(this, drawn);
     return true;
 }
 

@@ -11,7 +11,6 @@
 #include "output/ui/CGraphSaveDialog.h"
 #include "platform/db/DbException.h"
 #include "platform/ui/DocTemplate.h"
-#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WinApp.h"
 #include "season/ui/CPocketCardDialog.h"
@@ -130,15 +129,6 @@ void CPocketCardView::OnFilePrint()
 CPocketCardFrame::CPocketCardFrame()
 {
     InstallCardMenu();
-}
-
-bool CPocketCardFrame::OnCreateClient(Document* doc, DocTemplate* docTemplate)
-{
-    if (!ChildFrame::OnCreateClient(doc, docTemplate))
-        return false;
-    if (auto* view = qobject_cast<CPocketCardView*>(GetActiveView()))
-        DrawingScroller::InFrame(this, view);
-    return true;
 }
 
 std::unique_ptr<DocTemplate> MakePocketCardTemplate()

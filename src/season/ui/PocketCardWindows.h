@@ -63,7 +63,6 @@ class CPocketCardFrame : public ChildFrame
 public:
     CPocketCardFrame();
 
-    bool OnCreateClient(Document* doc, DocTemplate* docTemplate) override;
 };
 
 // The "PocketCard" template (184).
