@@ -2,6 +2,9 @@
 // with their fire-day markers and a projection) in its scroller: a paint, a
 // scroll step and a resize step, each against the drawing alone at the size
 // the pane draws. Large: 1600 x 1000, no scroll bar; scrolling: 800 x 300.
+// The counter "per_paint" gives a step's time as a ratio to one paint of the
+// pane at the size it starts at; "draws" counts the paints an options change
+// brings.
 #include "climatology/CClimAnalysis.h"
 #include "climatology/StatsGraphPrepare.h"
 #include "output/ui/CGraphView.h"
@@ -13,6 +16,8 @@
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -66,10 +71,29 @@ const CClimAnalysis& Engine()
     return *engine;
 }
 
+// The statistics pane, counting its paints.
+class CountedGraphView : public CGraphView
+{
+public:
+    int m_draws = 0;
+    void OnDraw(QPainter& dc) override
+    {
+        ++m_draws;
+        CGraphView::OnDraw(dc);
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
 // The pane in its scroller, shown at a size.
 struct Pane
 {
-    CGraphView* view = new CGraphView;
+    CountedGraphView* view = new CountedGraphView;
     DrawingScroller scroller{view};
 
     explicit Pane(QSize size)
@@ -124,18 +148,78 @@ void ScrollStep(benchmark::State& state)
     }
 }
 
-// One pixel narrower each step, a pixel taller every 200 steps: through
-// more sizes than the pane keeps, so each step is a size it has to measure.
+// One paint of the pane as it stands, in seconds: the mean of a few.
+double PaintSeconds(Pane& pane)
+{
+    pane.view->repaint();
+    const auto start = Clock::now();
+    for (int i = 0; i < 5; ++i) {
+        pane.view->repaint();
+    }
+    return Seconds(Clock::now() - start) / 5;
+}
+
+// One pixel narrower each step, a pixel taller every 200 steps: a size not
+// seen before at every step, fitted at once and painted.
 void ResizeStep(benchmark::State& state, QSize shown)
 {
     Pane pane(shown);
-    int step = 0;
+    const double paint = PaintSeconds(pane);
+    int step = 1;
+    Clock::duration spent{};
     for (auto _ : state) {
-        const int offset = step % 200;
-        pane.scroller.resize(shown.width() - offset, shown.height() + (step / 200) % 16);
+        const auto start = Clock::now();
+        pane.scroller.resize(shown.width() - step % 200, shown.height() + (step / 200) % 400);
+        pane.view->repaint();
+        spent += Clock::now() - start;
         ++step;
+    }
+    state.counters["per_paint"] = Seconds(spent) / double(state.iterations()) / paint;
+}
+
+// A drag of 40 steps in a small window, each step to a new size: the worst
+// step against a paint.
+void DragWorstStep(benchmark::State& state)
+{
+    const QSize from(800, 300);
+    Pane pane(from);
+    const double paint = PaintSeconds(pane);
+    double worst = 0;
+    int drag = 0;
+    for (auto _ : state) {
+        ++drag;
+        for (int step = 1; step <= 40; ++step) {
+            const auto start = Clock::now();
+            // Narrower and shorter, a few pixels apart from the last drag.
+            pane.scroller.resize(from.width() - 4 * step - drag % 4, from.height() - step - (drag / 4) % 40);
+            pane.view->repaint();
+            worst = std::max(worst, Seconds(Clock::now() - start));
+        }
+        pane.scroller.resize(from);
         QApplication::processEvents();
     }
+    state.counters["worst_per_paint"] = worst / paint;
+}
+
+// The options sheet's Apply: the options change, the pane is told once.
+void OptionsChange(benchmark::State& state)
+{
+    Pane pane(QSize(800, 300));
+    const double paint = PaintSeconds(pane);
+    CGraphOptions& o = pane.view->m_graph.m_options;
+    Clock::duration spent{};
+    int draws = 0;
+    for (auto _ : state) {
+        pane.view->m_draws = 0;
+        const auto start = Clock::now();
+        o.m_bCP2Line = !o.m_bCP2Line;
+        pane.view->DrawingChanged();
+        QApplication::processEvents();
+        spent += Clock::now() - start;
+        draws = std::max(draws, pane.view->m_draws);
+    }
+    state.counters["draws"] = draws;
+    state.counters["per_paint"] = Seconds(spent) / double(state.iterations()) / paint;
 }
 
 void BM_DrawingAloneLarge(benchmark::State& state) { DrawingAlone(state, QSize(1600, 1000)); }
@@ -145,6 +229,8 @@ void BM_DrawingAloneScrolling(benchmark::State& state) { DrawingAlone(state, QSi
 void BM_PaintScrolling(benchmark::State& state) { Paint(state, QSize(800, 300)); }
 void BM_ScrollStep(benchmark::State& state) { ScrollStep(state); }
 void BM_ResizeStepScrolling(benchmark::State& state) { ResizeStep(state, QSize(800, 300)); }
+void BM_DragWorstStep(benchmark::State& state) { DragWorstStep(state); }
+void BM_OptionsChange(benchmark::State& state) { OptionsChange(state); }
 
 } // namespace
 
@@ -155,6 +241,8 @@ BENCHMARK(BM_DrawingAloneScrolling)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintScrolling)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeStepScrolling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragWorstStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptionsChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -6,6 +6,7 @@
 #include "database/CSIGSet.h"
 #include "database/CSIGStationSet.h"
 #include "database/CVantrelSet.h"
+#include "database/FireCauses.h"
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/FireAnalysisRun.h"
 #include "fireanalysis/FireOptions.h"
@@ -142,18 +143,14 @@ std::unique_ptr<CFireStats> RunQuickBatchFires(Database& db, CClimAnalysis& engi
 {
     if (!engine.m_pFireDays)
         return nullptr;
-    // The run counts the causes of the row, as the holder's tally did.
-    const std::unique_ptr<CFireOptionsSet> options = OpenFireOptions(&db, workingSet.m_SIGStation);
-    {
-        Transaction t(db);
-        options->Edit();
-        options->m_VarID = static_cast<unsigned char>(varIndex + 1);
-        options->Update();
-        t.Commit();
-    }
+    // The shown variable and the causes of the stored row (the defaults
+    // when none), as the holder's tally counted them; nothing is stored.
+    const std::unique_ptr<CFireOptionsSet> options = ReadFireOptions(&db, workingSet.m_SIGStation);
     FireAnalysisRequest request;
     request.workingSet = &workingSet;
     request.options = options.get();
+    request.varId = varIndex + 1;
+    request.causes = FireCauseChoice::Of(*options);
     request.conditional = options->m_Conditional == 1;
     request.probability = true;
     request.cumulative = false;

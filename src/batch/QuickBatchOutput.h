@@ -43,10 +43,10 @@ std::vector<QuickBatchVariable> QuickBatchVariables(Database& db, const std::vec
 void ListInDailyListing(Database& db, int varID);
 
 // The fires analysis of a quick batch engine for one variable: the
-// holder's vtlFireOptions row (the default row when missing) is given the
-// variable's VarID, then the probability analysis of the row's causes is
-// fitted. Null when the engine has no fire days or no fire of those causes
-// falls in the working set.
+// probability analysis of the variable for the causes of the holder's
+// vtlFireOptions row (the default row's when missing). Reads only: stores
+// nothing and opens no transaction. Null when the engine has no fire days or
+// no fire of those causes falls in the working set.
 std::unique_ptr<CFireStats> RunQuickBatchFires(Database& db, CClimAnalysis& engine, CVantrelSet& workingSet,
                                                int varIndex);
 

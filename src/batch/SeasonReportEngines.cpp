@@ -59,13 +59,6 @@ QString CompileProblem(int result, Database* db, const std::vector<int>& vars)
 
 } // namespace
 
-void SeasonReportEngines::Deleter::operator()(CClimAnalysis* engine) const
-{
-    if (engine)
-        engine->m_bOwnsStats = 1;
-    delete engine;
-}
-
 bool SeasonReportEngines::RequestOf(int reportID, const SavedReportValues& values, CVantrelSet& ws,
                                     Request& request)
 {
@@ -91,7 +84,9 @@ bool SeasonReportEngines::RequestOf(int reportID, const SavedReportValues& value
         return true;
     }
     case BatchReport::DailyListing:
+        // As the listing command's, the listing's compile skips the fire days.
         request.oneDayPeriods = true;
+        request.fireDays = false;
         request.vars = DailyListingVariables(db);
         if (request.vars.empty())
             request.problem = QStringLiteral("no variable was chosen for its listing");
@@ -103,10 +98,18 @@ bool SeasonReportEngines::RequestOf(int reportID, const SavedReportValues& value
 
 void SeasonReportEngines::Compile(const SavedReportValues& values, CVantrelSet& ws, ProgressSink* progress)
 {
-    struct Done
+    // Everything that changes what a compile holds: two reports share a
+    // compile only when all of it is equal.
+    struct Key
     {
         std::vector<int> vars;
-        bool oneDay;
+        QString periodLength;
+        bool fireDays = true;
+        bool operator==(const Key&) const = default;
+    };
+    struct Done
+    {
+        Key key;
         Engine engine;
         QString problem;
     };
@@ -121,32 +124,33 @@ void SeasonReportEngines::Compile(const SavedReportValues& values, CVantrelSet& 
             m_problems[reportID] = request.problem;
             continue;
         }
+        const Key key{request.vars,
+                      request.oneDayPeriods ? QStringLiteral("1") : ws.m_PeriodLength.trimmed(), request.fireDays};
         const Done* same = nullptr;
         for (const Done& d : done)
-            if (d.vars == request.vars && d.oneDay == request.oneDayPeriods)
+            if (d.key == key)
                 same = &d;
         if (!same) {
-            Engine engine(new CClimAnalysis(ws.m_pDatabase), Deleter());
+            auto engine = std::make_shared<CClimAnalysis>(ws.m_pDatabase);
             engine->m_pProgress = progress;
-            // The listing's compile, as the listing command's, skips the fire days.
-            engine->m_bCompileFireDays = reportID == int(BatchReport::DailyListing) ? 0 : 1;
+            engine->m_bCompileFireDays = key.fireDays ? 1 : 0;
             int result = 0;
             {
-                // One-day periods for the compile only; the working set keeps its own.
+                // The key's periods for the compile only; the working set keeps its own.
                 std::optional<PeriodLengthGuard> period;
-                if (request.oneDayPeriods)
-                    period.emplace(ws, QStringLiteral("1"), false);
-                result = engine->Compile(request.vars, &ws);
+                if (key.periodLength != ws.m_PeriodLength.trimmed())
+                    period.emplace(ws, key.periodLength, false);
+                result = engine->Compile(key.vars, &ws);
             }
             engine->m_pWorkingSet = nullptr;
             engine->m_pProgress = nullptr;
             if (progress && progress->IsCancelled())
                 return;
-            Done d{request.vars, request.oneDayPeriods, nullptr, QString()};
+            Done d{key, nullptr, QString()};
             if (result == 0)
                 d.engine = std::move(engine);
             else
-                d.problem = CompileProblem(result, ws.m_pDatabase, request.vars);
+                d.problem = CompileProblem(result, ws.m_pDatabase, key.vars);
             done.push_back(std::move(d));
             same = &done.back();
         }

@@ -32,22 +32,20 @@ public:
     std::vector<CClimAnalysis*> Engines() const;
 
     // What a season report compiles: its variables (VarID - 1, in the
-    // report's order) and whether it compiles one-day periods. Empty vars
-    // with a problem when the saved values do not name a known variable.
+    // report's order), whether it compiles one-day periods (else the working
+    // set's) and whether it tallies fire days. Empty vars with a problem when
+    // the saved values do not name a known variable.
     struct Request
     {
         std::vector<int> vars;
         bool oneDayPeriods = false;
+        bool fireDays = true;
         QString problem;
     };
     // The request of a season report (8 to 12); none for other reports.
     static bool RequestOf(int reportID, const SavedReportValues& values, CVantrelSet& ws, Request& request);
 
 private:
-    struct Deleter
-    {
-        void operator()(CClimAnalysis* engine) const;
-    };
     using Engine = std::shared_ptr<CClimAnalysis>;
     std::map<int, Engine> m_engines;
     std::map<int, QString> m_problems;

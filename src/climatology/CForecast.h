@@ -1,6 +1,9 @@
 #pragma once
 
+#include "climatology/CForecastDays.h"
 #include "platform/time/DateTime.h"
+
+#include <QString>
 
 #include <array>
 #include <vector>
@@ -29,4 +32,10 @@ public:
     // By variable index; only graphed variables have values.
     std::array<std::vector<double>, 100> m_pDayValues;
     std::array<std::vector<double>, 100> m_pPeriodValues;
+
+    // Every projected day as the window had it, rated or not, with the
+    // reasons its blank days were left blank: what UnratedDaysNote reads.
+    std::vector<ForecastWxRow> m_weather;
+    std::vector<QString> m_blankReasons;
+    bool m_bUse88 = false;
 };

@@ -1,6 +1,7 @@
 #include "climatology/CForecastDays.h"
 
 #include "climatology/CClimAnalysis.h"
+#include "climatology/CForecast.h"
 #include "climatology/CForecastOptions.h"
 #include "climatology/ClimReportFrame.h"
 #include "climatology/VariableTables.h"
@@ -222,6 +223,11 @@ QString UnratedDaysNote(const std::vector<ForecastWxRow>& weather, const std::ve
         i = j;
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString UnratedDaysNote(const CForecast& forecast)
+{
+    return UnratedDaysNote(forecast.m_weather, forecast.m_blankReasons, forecast.m_bUse88);
 }
 
 int ForecastOutputVarID(int col)
@@ -462,6 +468,11 @@ QString ForecastReportText(const ForecastReportInput& in)
         }
         t += QStringLiteral("\n");
     }
+
+    // Blank outputs say why, as the window does.
+    const QString unrated = UnratedDaysNote(in.weather, in.blankReasons, s.use88 != 0);
+    if (!unrated.isEmpty())
+        t += QStringLiteral("\n") + unrated + QStringLiteral("\n");
 
     t += QStringLiteral("\n") + in.sigStationList;
     t += CFormat("\n%s\n", U8(in.stamp).constData());

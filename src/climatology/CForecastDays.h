@@ -11,6 +11,7 @@
 
 class CanadianState;
 class CClimAnalysis;
+class CForecast;
 class CForecastOptions;
 class Database;
 
@@ -92,6 +93,9 @@ QString NoHistoryReason(const CClimAnalysis& engine, const DateTime& date);
 // is rated. dateText shows a date; by default month/day/year.
 QString UnratedDaysNote(const std::vector<ForecastWxRow>& weather, const std::vector<QString>& reasons,
                         bool use88, const std::function<QString(const DateTime&)>& dateText = {});
+// The same note of the days a projection graph was made from, dates as
+// month/day/year, as the report shows it.
+QString UnratedDaysNote(const CForecast& forecast);
 
 // The catalogue row describing a projection: the working set's station, or
 // the first member of its SIG. A missing row gives empty texts and zeros.
@@ -134,6 +138,7 @@ struct ForecastReportInput
     ForecastStation station;
     std::vector<ForecastWxRow> weather;
     std::vector<ForecastOutRow> outputs;
+    std::vector<QString> blankReasons; // why a day was left blank, by weather row ("" for none)
     std::vector<int> shownColumns; // outputs-grid columns shown, in column order
     QString sigStationList;        // the SIG's member block (empty for a station)
     QString stamp;

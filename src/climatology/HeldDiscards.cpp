@@ -5,6 +5,7 @@
 #include "database/common/TempReportFile.h"
 #include "platform/file/FileIdentity.h"
 #include "platform/file/ShownFile.h"
+#include "platform/file/WholeFileCalls.h"
 
 #include <QFile>
 
@@ -23,7 +24,7 @@ bool HoldsExactly(int fd, const QByteArray& bytes, QString* reason)
     QByteArray read;
     char buffer[16384];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = GetWholeFileCalls().read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -67,7 +68,7 @@ HeldDiscards& HeldDiscards::operator=(HeldDiscards&& other) noexcept
 void HeldDiscards::LetGo()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        GetWholeFileCalls().close(m_fd);
     m_fd = -1;
     m_path.clear();
 }
@@ -84,14 +85,14 @@ HeldDiscards HeldDiscards::Write(const QString& claimedPath, const QByteArray& l
     ReleaseTempReportFileName(claimedPath);
     // From here the file is known by a descriptor on it, and only the
     // bytes just written are taken for the listing.
-    const int fd =
-        ::open(QFile::encodeName(claimedPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = GetWholeFileCalls().open(QFile::encodeName(claimedPath).constData(),
+                                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0) {
         SayDiscardsNotWritten(claimedPath, QString::fromLocal8Bit(std::strerror(errno)));
         return held;
     }
     if (!HoldsExactly(fd, listing, &reason)) {
-        ::close(fd);
+        GetWholeFileCalls().close(fd);
         SayDiscardsNotWritten(claimedPath, reason);
         return held;
     }
@@ -108,6 +109,6 @@ bool HeldDiscards::StillHeld() const
 void HeldDiscards::Remove()
 {
     if (StillHeld())
-        ::unlink(QFile::encodeName(m_path).constData());
+        GetWholeFileCalls().unlink(QFile::encodeName(m_path).constData());
     LetGo();
 }

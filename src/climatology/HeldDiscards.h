@@ -6,7 +6,8 @@
 // A run's discards listing, written under a report name of the run's own
 // and held open from then on: it is shown, and removed, only while that
 // name still stands for the file written, never whatever another program
-// put there since.
+// put there since. Every system call goes through the file calls in use
+// (WholeFileCalls.h).
 class HeldDiscards
 {
 public:

@@ -217,7 +217,8 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
     const QString type = graphSet.IsEOF() ? QStringLiteral("PNG") : graphSet.GetAutoSaveFileType();
     const QString path = QDir(m_strAutoSaveDir).filePath(shortName + "Graph." + type);
     QString reason;
-    if (!SaveBitmapAsImage(RenderToBitmap(setup.graph, width, height), path, &reason))
+    const QSize size = StatsGraphImageSize(setup.graph, QSize(width, height));
+    if (!SaveBitmapAsImage(RenderToBitmap(setup.graph, size.width(), size.height()), path, &reason))
         CountReportWriteFailure(path, reason);
     return existingDoc;
 }
@@ -226,12 +227,31 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
 #include "database/CRunSave.h"
 #include "database/ProjectFolder.h"
 #include "database/common/TempReportFile.h"
+#include "output/LaidTexts.h"
 #include "output/ReportHeader.h"
 #include "platform/db/Database.h"
 
 #include <QFile>
+#include <QSize>
+#include <QStringList>
 
 #include <cstdlib>
+
+QSize StatsGraphImageSize(const CStatsGraph& graph, QSize requested)
+{
+    // What a roomy drawing leaves out (a percentile label along the lines)
+    // may be left out at any size.
+    const QStringList roomyLeftOut = graph.LeftOutAt(requested.expandedTo(QSize(1600, 1000)));
+    return requested.expandedTo(LeastWholeSize(requested, [&](QSize size) {
+        QStringList mayLeaveOut = roomyLeftOut;
+        for (const QString& text : graph.LeftOutAt(size)) {
+            if (!mayLeaveOut.removeOne(text)) {
+                return false;
+            }
+        }
+        return true;
+    }));
+}
 
 QString WriteGraphHeaderInfo(const CClimAnalysis& analysis)
 {

@@ -3,6 +3,7 @@
 #include "output/CPercentileGraph.h"
 #include "output/CStatsGraph.h"
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,11 @@ using StatsGraphWindowHook =
 // Installed by the window side; empty in headless runs.
 void SetStatsGraphWindowHook(StatsGraphWindowHook hook);
 const StatsGraphWindowHook& GetStatsGraphWindowHook();
+
+// The size a statistics graph is saved at unattended: the requested size,
+// grown as a window showing that size grows the drawing, to hold every text
+// that a roomy drawing writes.
+QSize StatsGraphImageSize(const CStatsGraph& graph, QSize requested);
 
 // Writes the graph's header information (program line, run, database and
 // the report options' header blocks) to a new temporary report file and

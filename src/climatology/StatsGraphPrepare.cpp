@@ -1,6 +1,7 @@
 #include "climatology/StatsGraphPrepare.h"
 
 #include "climatology/CClimAnalysis.h"
+#include "climatology/CForecastDays.h"
 #include "output/CPercentileGraph.h"
 #include "output/CStatsGraph.h"
 
@@ -196,6 +197,7 @@ void PrepareData(CStatsGraph& graph, const CClimAnalysis& analysis)
         graph.m_projection.singleDay = f.m_nPeriods == 1;
         graph.m_projection.circleColour = pd.m_nProjLineColor;
         graph.m_projection.values.assign(values.begin(), values.begin() + ptrdiff_t(count));
+        graph.m_projection.unrated = UnratedDaysNote(f);
     }
     if (var >= 0 && var < 100) {
         const std::vector<double>& days = analysis.m_forecast.m_pDayValues[size_t(var)];

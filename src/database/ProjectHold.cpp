@@ -1,6 +1,7 @@
 #include "database/ProjectHold.h"
 
 #include "platform/file/FileIdentity.h"
+#include "platform/file/WholeFileCalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +37,18 @@ struct flock HoldRange(short type)
 bool IsHoldConflict(int error)
 {
     return error == EAGAIN || error == EACCES;
+}
+
+// A file system that takes no locks: nothing can be known or held there.
+bool NoLocksHere(int error)
+{
+    return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS;
+}
+
+QString NotLockedText(const QString& path, int error)
+{
+    return QStringLiteral("Could not lock the file:\n%1\n%2")
+        .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // The descriptors of this process's holds: a lock of this program in the
@@ -95,7 +108,7 @@ void ProjectHold::Release()
     if (m_fd < 0)
         return;
     RemoveOwnHold(m_fd);
-    ::close(m_fd);
+    GetWholeFileCalls().close(m_fd);
     m_fd = -1;
 }
 
@@ -116,17 +129,18 @@ QString ProjectHold::HeldHereText(const QString& path)
 bool ProjectHold::Take(const QString& path, Kind kind, QString* pError)
 {
     Release();
+    const WholeFileCalls& calls = GetWholeFileCalls();
     const QByteArray name = QFile::encodeName(path);
     const bool bExclusive = kind == Kind::Exclusive;
     const auto heldText = [&](int fd) { return IsHeldHere(fd) ? HeldHereText(path) : HeldElsewhereText(path); };
     // A program that replaces the file may finish between the open and the
     // lock: the hold is then on a file no longer at the path, so go again.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        int fd = ::open(name.constData(), (bExclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        int fd = calls.open(name.constData(), (bExclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
         bool bTestOnly = false;
         if (fd < 0 && bExclusive && errno == EACCES) {
             // A file this user may not write can still be tested for holders.
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            fd = calls.open(name.constData(), O_RDONLY | O_CLOEXEC, 0);
             bTestOnly = true;
         }
         if (fd < 0)
@@ -137,22 +151,28 @@ bool ProjectHold::Take(const QString& path, Kind kind, QString* pError)
             step(path);
         struct flock range = HoldRange(bExclusive ? F_WRLCK : F_RDLCK);
         if (bTestOnly) {
-            const int rc = ::fcntl(fd, F_OFD_GETLK, &range);
-            const bool bHeld = rc == 0 && range.l_type != F_UNLCK;
-            const QString text = bHeld ? heldText(fd) : QString();
-            ::close(fd);
-            return bHeld ? Refuse(pError, text) : true;
+            QString text;
+            if (calls.lock(fd, F_OFD_GETLK, &range) != 0) {
+                if (!NoLocksHere(errno))
+                    text = NotLockedText(path, errno);
+            } else if (range.l_type != F_UNLCK) {
+                text = heldText(fd);
+            }
+            calls.close(fd);
+            return text.isEmpty() ? true : Refuse(pError, text);
         }
-        if (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
+        if (calls.lock(fd, F_OFD_SETLK, &range) != 0) {
             const int error = errno;
-            const QString text =
-                !IsHoldConflict(error) ? QString()
-                : bExclusive ? heldText(fd)
-                             : QStringLiteral("Another program is compacting or replacing the project:\n%1\n"
-                                              "Open it again once that is done.")
-                                   .arg(QDir::toNativeSeparators(path));
-            ::close(fd);
-            // No locks here (ENOLCK, EINVAL): nothing can be known or held.
+            QString text;
+            if (IsHoldConflict(error))
+                text = bExclusive ? heldText(fd)
+                                  : QStringLiteral("Another program is compacting or replacing the project:\n%1\n"
+                                                   "Open it again once that is done.")
+                                        .arg(QDir::toNativeSeparators(path));
+            else if (!NoLocksHere(error))
+                text = NotLockedText(path, error);
+            calls.close(fd);
+            // No locks here: the hold holds nothing and stands in no one's way.
             return text.isEmpty() ? true : Refuse(pError, text);
         }
         if (PathLeadsToHeldFile(path, fd)) {
@@ -160,7 +180,7 @@ bool ProjectHold::Take(const QString& path, Kind kind, QString* pError)
             AddOwnHold(fd);
             return true;
         }
-        ::close(fd);
+        calls.close(fd);
     }
     return Refuse(pError, bExclusive ? HeldElsewhereText(path)
                                    : QStringLiteral("The project file keeps changing:\n%1")

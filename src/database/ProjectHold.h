@@ -28,8 +28,9 @@ public:
     // Takes the hold on the file at path (links followed) without waiting,
     // and ends on the file that stands at path once the lock is taken.
     // False, with the reason in *pError when given, when another holder is in
-    // the way or the file cannot be opened. A file system without locks gives
-    // a hold that holds nothing and never stands in the way.
+    // the way or the file cannot be opened or locked. A file system without
+    // locks gives a hold that holds nothing and never stands in the way.
+    // Every system call goes through the file calls in use (WholeFileCalls.h).
     bool Take(const QString& path, Kind kind, QString* pError = nullptr);
     void Release();
     bool IsHeld() const { return m_fd >= 0; }

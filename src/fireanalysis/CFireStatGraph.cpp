@@ -23,7 +23,7 @@ constexpr int kMultiColour = RGB(200, 0, 0);
 
 enum class Marker { Circle, Square, Diamond };
 
-void DrawMarker(QPainter& dc, Marker marker, int x, int y, int r)
+void DrawMarker(GraphCanvas& dc, Marker marker, int x, int y, int r)
 {
     switch (marker) {
     case Marker::Circle:
@@ -61,26 +61,46 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     DrawGraph(dc, left, top, right, bottom, GraphDrawContext::FromPainter(dc));
 }
 
-void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom,
+void CFireStatGraph::DrawGraph(QPainter& painter, int left, int top, int right, int bottom,
                                const GraphDrawContext& context) const
 {
     if (!m_pStats)
         return;
-    const CFireStats& s = *m_pStats;
     if (context.bPrinting) {
         left = top = 0;
         right = context.page.width();
         bottom = context.page.height();
     }
-    dc.save();
-    BeginGraphPainting(dc);
+    painter.save();
+    BeginGraphPainting(painter);
+    GraphCanvas canvas(&painter);
+    Lay(canvas, left, top, right, bottom, context.bPrinting && context.dpiRatio > 1.0 ? int(3 * context.dpiRatio) : 3);
+    painter.restore();
+}
+
+bool CFireStatGraph::Holds(QSize size) const
+{
+    if (!m_pStats || size.isEmpty())
+        return true;
+    GraphCanvas canvas(nullptr);
+    Lay(canvas, 0, 0, size.width(), size.height(), 3);
+    return canvas.Whole(QRect(QPoint(1, 1), QPoint(size.width() - 2, size.height() - 2)));
+}
+
+QSize CFireStatGraph::LeastSize(QSize shown) const
+{
+    return LeastHoldingSize(shown.expandedTo(kLeastSize), [this](QSize size) { return Holds(size); });
+}
+
+void CFireStatGraph::Lay(GraphCanvas& dc, int left, int top, int right, int bottom, int w) const
+{
+    const CFireStats& s = *m_pStats;
     const int W = right - left, H = bottom - top;
     const int mL = W / 10, mT = H / 10;
     const int xL = left + mL, xR = right - mL / 10, yT = top + mT, yB = bottom - 2 * mT;
     const int PW = xR - xL, PH = yB - yT;
     const int xC = xL + PW / 2;
     const int r = std::max(2, W / 200);
-    const int w = context.bPrinting && context.dpiRatio > 1.0 ? int(3 * context.dpiRatio) : 3;
     double min = 0.0, max = 1.0;
     ValueRange(min, max);
     const double R = max - min;
@@ -96,7 +116,8 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     // White page in a black frame.
     dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
     dc.setPen(Qt::NoPen);
-    dc.drawRect(QRect(left, top, W, H));
+    if (dc.Painter())
+        dc.Painter()->drawRect(QRect(left, top, W, H));
     dc.setPen(penA);
     dc.setBrush(Qt::NoBrush);
     dc.drawPolyline(QPolygon({QPoint(left, top), QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1),
@@ -119,8 +140,10 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
             x -= box.right() - area.right();
             box = TextInkRect(dc.font(), x, y, text, align, escapement);
         }
-        if (!clearIn(area, box))
+        if (!clearIn(area, box)) {
+            dc.LeftOut();
             return false;
+        }
         DrawAnchoredText(dc, x, y, text, align, escapement);
         boxes.Add(box);
         return true;
@@ -161,6 +184,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
         if (clear(LeftTickLabelInk(smallFont, xL, mL / 10, y + h / 4, label))) {
             boxes.Add(DrawLeftTick(dc, penB, xL, y, mL / 10, y + h / 4, label));
         } else {
+            dc.LeftOut();
             dc.setPen(penB);
             dc.drawLine(xL, y, xL - mL / 10, y);
             dc.setPen(QColor(Qt::black));
@@ -205,7 +229,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     const int onLarge[] = {2 * w, 2 * w};
     const int onMulti[] = {1, 2 * w};
     const int markerRight = std::max(xL, right - 6 - r);
-    for (int m = 0; m < 3; ++m) {
+    for (int m = 0; m < 3 && dc.Painter(); ++m) {
         if (!s.FitFailed(m) && PW > 0) {
             QPainterPath path;
             const int* pattern = m == 1 ? onLarge : onMulti;
@@ -219,7 +243,7 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
                 else
                     line.LineTo(i, y);
             }
-            StrokePathWithPen(colours[m], dc, path, true, w);
+            StrokePathWithPen(colours[m], *dc.Painter(), path, true, w);
         }
         dc.setPen(m == 0 ? penB : (m == 1 ? penD : penE));
         dc.setBrush(m == 0 ? MakeSolidBrush(kFireColour) : QBrush(Qt::NoBrush));
@@ -254,8 +278,10 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
                            QPoint(x0 + L, std::max(y + c / 2 + r, y + c / 2 + 2)));
         // The text 2 clear pixels after the stroke.
         const QString name = QString::fromLatin1(names[m]);
-        if (!clearIn(under, sample) || !clearIn(under, TextInkRect(smallFont, x0 + L + 4, y, name, TA_LEFT | TA_TOP)))
+        if (!clearIn(under, sample) || !clearIn(under, TextInkRect(smallFont, x0 + L + 4, y, name, TA_LEFT | TA_TOP))) {
+            dc.LeftOut();
             continue;
+        }
         dc.setPen(QColor(Qt::black));
         writeIn(under, x0 + L + 4, y, name, TA_LEFT | TA_TOP);
         boxes.Add(sample);
@@ -264,7 +290,8 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
         CPatternLine line(path, m == 0 ? nullptr : pattern, m == 0 ? 0 : 2);
         line.MoveTo(x0, y + c / 2);
         line.LineTo(x0 + L - 1, y + c / 2);
-        StrokePathWithPen(colours[m], dc, path, false, 3);
+        if (dc.Painter())
+            StrokePathWithPen(colours[m], *dc.Painter(), path, false, 3);
         dc.setPen(m == 0 ? penB : (m == 1 ? penD : penE));
         dc.setBrush(m == 0 ? MakeSolidBrush(kFireColour) : QBrush(Qt::NoBrush));
         DrawMarker(dc, markers[m], x0 + (L + 1) / 2, y + c / 2, r);
@@ -296,13 +323,16 @@ void CFireStatGraph::DrawGraph(QPainter& dc, int left, int top, int right, int b
     const LabelBoxes::Placed cause = boxes.Place({smallFont, smaller}, xs, rows[0], s.CauseText(), TA_LEFT | TA_TOP,
                                                  under.left(), under.right());
     dc.setFont(cause.font);
+    if (cause.text != s.CauseText())
+        dc.LeftOut();
     writeIn(under, cause.x, rows[0], cause.text, TA_LEFT | TA_TOP);
     // The variable's name last, clear of the texts under the plot.
     const BandPlaced name = PlaceInBand(boxes, {titleFont, smallFont, smaller}, xC, yB + 2 * ((bottom - yB) / 3),
                                         s.m_strVarName, TA_CENTER | TA_BASELINE, under);
     dc.setFont(name.placed.font);
+    if (name.placed.text != s.m_strVarName)
+        dc.LeftOut();
     writeIn(under, name.placed.x, name.y, name.placed.text, TA_CENTER | TA_BASELINE);
-    dc.restore();
 }
 
 QString CFireStatGraph::ReadOutX(int x, int w, int h) const

@@ -6,6 +6,7 @@
 #include <QString>
 
 class CFireStats;
+class GraphCanvas;
 class QPainter;
 
 // The probability graph of a fire analysis: the three logistic curves, the
@@ -24,6 +25,12 @@ public:
     // Draws into the rectangle; a printer page replaces it.
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;
+    // True when a graph of the size places every text whole, apart and in
+    // letters no smaller than the floor, from the layout alone.
+    bool Holds(QSize size) const;
+    // The size a window showing `shown` draws the graph at: no smaller than
+    // kLeastSize, and large enough to hold every text.
+    QSize LeastSize(QSize shown) const;
 
     // The value axis: min and max as drawn (max above min).
     void ValueRange(double& min, double& max) const;
@@ -31,4 +38,9 @@ public:
     // for an empty area or without statistics.
     QString ReadOutX(int x, int w, int h) const;
     QString ReadOutY(int y, int w, int h) const;
+
+private:
+    // Lays the graph out on the canvas, painting it where the canvas has a
+    // painter; curves w pixels wide.
+    void Lay(GraphCanvas& dc, int left, int top, int right, int bottom, int w) const;
 };

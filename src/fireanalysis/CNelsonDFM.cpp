@@ -40,6 +40,20 @@ constexpr const char* kStickName[4] = {"1-hour", "10-hour", "100-hour", "1000-ho
 constexpr int kStickLimit[4] = {24, 48, 120, 336};
 constexpr double kBarometric = 0.0218;
 
+// The refusal of a station none of whose rows has both a solar radiation and
+// an hourly amount, one rule for the three runs: rows without any hourly
+// amount are no hourly record, and are refused for that whatever their solar
+// radiation; otherwise the message names the fields the run reads.
+QString NoHourlyRowsMessage(bool comparison, bool noHourlyRecord, const QString& station)
+{
+    if (noHourlyRecord)
+        return QString::fromLatin1(kNoSolarPrecipRows) +
+               QStringLiteral("\n\nStation %1 has no hourly records (rows with Hourly Precip) within the "
+                              "working set's data years; the Nelson runs need hourly weather records.")
+                   .arg(station);
+    return QString::fromLatin1(comparison ? kNoSolarPrecipRows : kNoSolarRows);
+}
+
 QString NeedsDailyObsMessage(bool series, const QString& station)
 {
     return QStringLiteral("%1 needs daily observations (\"O\" records) for station %2 within the working "
@@ -109,17 +123,18 @@ bool CNelsonDFM::PrepareRun(RunKind kind)
     m_pWxSet->m_strSort = QStringLiteral("[ObsDate]");
     m_pWxSet->Open();
     m_nRecordCount = 0;
-    const QString noRows =
-        QString::fromLatin1(kind == RunKind::Comparison ? kNoSolarPrecipRows : kNoSolarRows);
+    const bool comparison = kind == RunKind::Comparison;
     CWxSet& wx = *m_pWxSet;
     if (wx.IsEOF())
-        return refuse(noRows);
+        return refuse(NoHourlyRowsMessage(comparison, false, m_stationID));
 
     DateTime firstHourly;
     bool haveHourly = false;
     bool haveDaily = false;
+    bool anyHourlyAmount = false;
     for (; !wx.IsEOF(); wx.MoveNext()) {
         ++m_nRecordCount;
+        anyHourlyAmount = anyHourlyAmount || !wx.IsFieldNull(&wx.m_HourlyPrecip);
         haveDaily = haveDaily || wx.m_ObsType.trimmed().compare(QLatin1String("O"), Qt::CaseInsensitive) == 0;
         if (!haveHourly && !wx.IsFieldNull(&wx.m_SolarRadiation) &&
             !wx.IsFieldNull(&wx.m_HourlyPrecip)) {
@@ -128,7 +143,7 @@ bool CNelsonDFM::PrepareRun(RunKind kind)
         }
     }
     if (!haveHourly)
-        return refuse(noRows);
+        return refuse(NoHourlyRowsMessage(comparison, !anyHourlyAmount, m_stationID));
     // The comparison and the series give rows only on days with a daily
     // observation; without any the run would end with nothing.
     if (kind != RunKind::Report && !haveDaily)

@@ -25,8 +25,11 @@ constexpr int kLarge = RGB(200, 0, 200);
 constexpr int kMulti = RGB(200, 0, 0);
 
 // The white background in its black one-pixel frame.
-void DrawBackground(QPainter& dc, int left, int top, int right, int bottom)
+void DrawBackground(GraphCanvas& canvas, int left, int top, int right, int bottom)
 {
+    if (!canvas.Painter())
+        return;
+    QPainter& dc = *canvas.Painter();
     dc.setPen(Qt::NoPen);
     dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
     dc.drawRect(QRect(left, top, right - left, bottom - top));
@@ -61,7 +64,7 @@ struct LineLayout
     std::optional<LineTrace> trace{};
 };
 
-void Write(QPainter& dc, LineLayout& l, int x, int y, const QString& text, int align, int escapement = 0)
+void Write(GraphCanvas& dc, LineLayout& l, int x, int y, const QString& text, int align, int escapement = 0)
 {
     DrawAnchoredText(dc, x, y, text, align, escapement);
     l.boxes.Add(TextInkRect(dc.font(), x, y, text, align, escapement));
@@ -69,7 +72,7 @@ void Write(QPainter& dc, LineLayout& l, int x, int y, const QString& text, int a
 
 // Writes a text whose ink stays inside area and clear of what is written;
 // false, writing nothing, when it has no room there.
-bool WriteIfClear(QPainter& dc, LineLayout& l, int x, int y, const QString& text, int align, const QRect& area,
+bool WriteIfClear(GraphCanvas& dc, LineLayout& l, int x, int y, const QString& text, int align, const QRect& area,
                   int escapement = 0)
 {
     QRect box = TextInkRect(dc.font(), x, y, text, align, escapement);
@@ -78,8 +81,10 @@ bool WriteIfClear(QPainter& dc, LineLayout& l, int x, int y, const QString& text
         x -= box.right() - area.right();
         box = TextInkRect(dc.font(), x, y, text, align, escapement);
     }
-    if (!area.contains(box) || l.boxes.Overlap(box))
+    if (!area.contains(box) || l.boxes.Overlap(box)) {
+        dc.LeftOut();
         return false;
+    }
     Write(dc, l, x, y, text, align, escapement);
     return true;
 }
@@ -99,7 +104,7 @@ QRect UnderAxis(const LineLayout& l)
     return band;
 }
 
-bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, const QString& verticalTitle,
+bool DrawLineFrame(GraphCanvas& dc, const DecisionPointClasses& d, LineLayout& l, const QString& verticalTitle,
                    bool filterLine)
 {
     const CFireStats& s = *d.m_pStats;
@@ -118,9 +123,12 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
     l.small = FireGraphFont(l.g / 3, l.m / 10, 400);
 
     DrawBackground(dc, l.left, l.top, l.right, l.bottom);
-    l.trace.emplace(QRect(l.left, l.top, l.W, l.H));
-    dc.setPen(MakePen(PS_SOLID, 2, kBlack));
-    l.trace->Polyline(dc, QPolygon({QPoint(l.xR, l.yBase), QPoint(l.x0, l.yBase), QPoint(l.x0, l.yTop)}));
+    // The lines are traced only where they are painted.
+    if (dc.Painter()) {
+        l.trace.emplace(QRect(l.left, l.top, l.W, l.H));
+        dc.setPen(MakePen(PS_SOLID, 2, kBlack));
+        l.trace->Polyline(*dc.Painter(), QPolygon({QPoint(l.xR, l.yBase), QPoint(l.x0, l.yBase), QPoint(l.x0, l.yTop)}));
+    }
     dc.setPen(QColor(Qt::black));
     dc.setFont(l.title);
     const int xc = l.x0 + l.X / 2;
@@ -151,6 +159,7 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
         if (Inside(l).contains(box) && !l.boxes.Overlap(box)) {
             l.boxes.Add(DrawLeftTick(dc, MakePen(PS_SOLID, 1, kBlack), l.x0, y, l.m / 10, y + l.h / 4, label));
         } else {
+            dc.LeftOut();
             dc.setPen(MakePen(PS_SOLID, 1, kBlack));
             dc.drawLine(l.x0, y, l.x0 - l.m / 10, y);
             dc.setPen(QColor(Qt::black));
@@ -195,7 +204,7 @@ bool DrawLineFrame(QPainter& dc, const DecisionPointClasses& d, LineLayout& l, c
 
 // Settings, stamp and model at the bottom; the settings from xs, right of
 // the legend.
-void DrawSettings(QPainter& dc, const CFireStats& s, LineLayout& l, int xs)
+void DrawSettings(GraphCanvas& dc, const CFireStats& s, LineLayout& l, int xs)
 {
     dc.setPen(QColor(Qt::black));
     dc.setFont(l.small);
@@ -214,6 +223,8 @@ void DrawSettings(QPainter& dc, const CFireStats& s, LineLayout& l, int xs)
     const BandPlaced cause = PlaceInBand(l.boxes, {l.small, FireGraphSmaller(l.small)}, xs, y - 2 * step,
                                          s.CauseText(), TA_LEFT | TA_TOP, band);
     dc.setFont(cause.placed.font);
+    if (cause.placed.text != s.CauseText())
+        dc.LeftOut();
     WriteIfClear(dc, l, cause.placed.x, cause.y, cause.placed.text, TA_LEFT | TA_TOP, band);
     dc.setFont(l.small);
 }
@@ -221,11 +232,13 @@ void DrawSettings(QPainter& dc, const CFireStats& s, LineLayout& l, int xs)
 // The variable's name under the plot, written last: clear of the texts
 // there, moved, smaller or cut short when they leave no room; left out
 // when not even that fits.
-void DrawVariableName(QPainter& dc, const CFireStats& s, LineLayout& l)
+void DrawVariableName(GraphCanvas& dc, const CFireStats& s, LineLayout& l)
 {
     const int y = l.yBase + ((l.bottom - l.yBase) / 3) * 2;
     const BandPlaced at = PlaceInBand(l.boxes, {l.title, l.small, FireGraphSmaller(l.small)}, l.x0 + l.X / 2, y,
                                       s.m_strVarName, TA_CENTER | TA_BASELINE, UnderAxis(l));
+    if (!at.placed.clear || at.placed.text != s.m_strVarName)
+        dc.LeftOut();
     if (!at.placed.clear)
         return;
     dc.setPen(QColor(Qt::black));
@@ -382,7 +395,7 @@ struct LegendEntry
 
 // Draws the entries, first at the top, and returns the right end of the
 // legend's texts.
-int DrawLegend(QPainter& dc, LineLayout& l, const std::vector<LegendEntry>& entries, int preferredStep, int r)
+int DrawLegend(GraphCanvas& dc, LineLayout& l, const std::vector<LegendEntry>& entries, int preferredStep, int r)
 {
     const int n = int(entries.size());
     const int first = l.labelsBottom + 3, last = l.bottom - 5;
@@ -408,8 +421,10 @@ int DrawLegend(QPainter& dc, LineLayout& l, const std::vector<LegendEntry>& entr
         font = next;
     }
     // No room even for two columns of the smallest letters: no legend.
-    if (!fits)
+    if (!fits) {
+        dc.LeftOut();
         return l.left;
+    }
     const int rows = (n + columns - 1) / columns;
     const int sample = columns == 1 ? l.m / 2 : l.m / 4;
     int x1 = l.left + l.m / 8, right = x1;
@@ -448,6 +463,116 @@ int DrawLegend(QPainter& dc, LineLayout& l, const std::vector<LegendEntry>& entr
     return right;
 }
 
+
+// The percentile graph's frame, legend and settings: all its layout places
+// but the curves, the class numbers and the variable's name. False when no
+// scale can be formed.
+bool LayPcntTexts(GraphCanvas& dc, const DecisionPointClasses& d, LineLayout& l)
+{
+    const bool scaled = DrawLineFrame(dc, d, l, QStringLiteral("Percentile"), false);
+    const int legendRight = DrawLegend(dc, l,
+                                       {{kBlack, "All Days", 0},
+                                        {kFire, "Fire Day", 0},
+                                        {kLarge, "Large Fire Day", 0},
+                                        {kMulti, "Multi Fire Day", 0}},
+                                       l.h * 6 / 5, 0);
+    DrawSettings(dc, *d.m_pStats, l, std::max(l.left + l.W / 4, legendRight + l.h));
+    return scaled;
+}
+
+// The same of the probability graph.
+bool LayProbTexts(GraphCanvas& dc, const DecisionPointClasses& d, LineLayout& l)
+{
+    const bool scaled = DrawLineFrame(dc, d, l, QStringLiteral("Probability"), true);
+    const int r = std::max(2, l.W / 200);
+    const int legendRight = DrawLegend(
+        dc, l, {{kFire, "Fire Day", 1}, {kLarge, "Large Fire Day", 2}, {kMulti, "Multi Fire Day", 3}}, l.h * 5 / 4, r);
+    DrawSettings(dc, *d.m_pStats, l, std::max(l.left + l.W / 4, legendRight + l.h));
+    return scaled;
+}
+
+// Whether a line graph of the size places every text whole, laid out
+// without painting.
+bool LineTextsHold(const DecisionPointClasses* d, QSize size,
+                   bool (*lay)(GraphCanvas&, const DecisionPointClasses&, LineLayout&))
+{
+    if (!d || !d->m_pStats || size.isEmpty())
+        return true;
+    GraphCanvas canvas(nullptr);
+    LineLayout l{0, 0, size.width(), size.height(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    lay(canvas, *d, l);
+    DrawVariableName(canvas, *d->m_pStats, l);
+    return canvas.Whole(QRect(QPoint(1, 1), QPoint(size.width() - 2, size.height() - 2)));
+}
+
+// The class ranges and, left of them, the site block (station, model,
+// dates, years), from the top of the block down: each text placed, and
+// whether every site line stands whole inside its block.
+struct FormBlock
+{
+    std::vector<DrawnText> texts;
+    LabelBoxes boxes{2};
+    bool whole = true;
+};
+
+FormBlock LayFormBlock(const DecisionPointClasses& d, int left, int right, int bottom, const QFont& labelFont, int yRanges)
+{
+    const CFireStats& s = *d.m_pStats;
+    const int W = right - left;
+    FormBlock block;
+    // The ranges keep a word's room beside them, so that the site's lines
+    // never read on into them. Their rows are as far apart as their
+    // letters' ink needs, and a row with no room above the frame's line is
+    // left out.
+    const int apart = 2 * QFontMetrics(labelFont).horizontalAdvance(QLatin1Char(' ')) + 2;
+    const int rowStep = TextInkRect(labelFont, 0, 0, QStringLiteral("Mgy0"), TA_LEFT | TA_TOP).height() + 3;
+    int rangesLeft = right;
+    const auto write = [&](const QFont& font, int x, int y, const QString& text, int align, int aside) {
+        const QRect ink = TextInkRect(font, x, y, text, align);
+        if (ink.bottom() > bottom - 4)
+            return;
+        block.texts.push_back({text, QPoint(x, y), align, 0, font});
+        block.boxes.Add(ink.adjusted(-aside, 0, aside, 0));
+        if (aside > 0 && !ink.isEmpty())
+            rangesLeft = std::min(rangesLeft, ink.left() - aside);
+    };
+    const QString heading = QStringLiteral("Class %1 Ranges").arg(s.m_strVarShortName);
+    const int headingW = QFontMetrics(labelFont).horizontalAdvance(heading);
+    const int xRanges = left + W / 6 + W / 4;
+    write(labelFont, xRanges, yRanges, heading, TA_CENTER | TA_TOP, apart);
+    const int classes = std::min(d.m_nClassCount, DecisionPointClasses::kMaxClasses);
+    const double last = d.m_bDescending ? 0.0 : (s.m_pAllDays.empty() ? 1000.0 : s.m_pAllDays.back());
+    for (int c = 0; c < classes; ++c) {
+        const int column = c / 3;
+        const int line = c % 3;
+        const double next = c < classes - 1 ? d.m_dClassLimit[c + 1] : last;
+        write(labelFont, xRanges + column * headingW, yRanges + (line + 1) * rowStep,
+              CFormat("%d %5.1f - %5.1f", c + 1, d.m_dClassLimit[c], next), TA_CENTER | TA_TOP, apart);
+    }
+    // The site's lines stay in their block, left of the ranges: smaller, or
+    // cut short where even that has no room (and the window scrolls to a
+    // size where they are whole).
+    QStringList site = {s.m_strSite};
+    if (!s.m_strModel.isEmpty())
+        site << s.m_strModel;
+    site << CFormat("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(), s.m_endDate.GetMonth(),
+                    s.m_endDate.GetDay())
+         << CFormat("%d - %d", s.m_startDate.GetYear(), s.m_endDate.GetYear());
+    const QFont smaller = FireGraphSmaller(labelFont);
+    const int blockRight = std::min(right - 4, rangesLeft - 1);
+    int y = yRanges;
+    for (const QString& line : site) {
+        const LabelBoxes::Placed placed =
+            block.boxes.Place({labelFont, smaller}, left + W / 6, y, line, TA_CENTER | TA_TOP, left + 3, blockRight);
+        if (!placed.clear || placed.text != line)
+            block.whole = false;
+        if (placed.clear)
+            write(placed.font, placed.x, y, placed.text, TA_CENTER | TA_TOP, 0);
+        y += rowStep;
+    }
+    return block;
+}
+
 } // namespace
 
 void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const
@@ -469,15 +594,17 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     const int x0 = left + W / 10, m = x0 - left, xR = right - m / 10;
     const int u = (H / 4) * 9 / 10;
     const int t = top + H / 20;
-    DrawBackground(dc, left, top, right, bottom);
+    GraphCanvas canvas(&dc);
+    DrawBackground(canvas, left, top, right, bottom);
 
     const QFont titleFont = FireGraphFont(2 * (H / 20) / 3, m / 6, 700);
     const QFont labelFont = FireGraphFont((H / 20) / 2, m / 8, 400);
     dc.setFont(titleFont);
     dc.setPen(QColor(Qt::black));
-    // Its letters 2 pixels clear of the top panel's 100 % line at t.
-    DrawAnchoredText(dc, left + W / 2, t - 2,
-                     QStringLiteral("Classes and Percent Days Based on %1").arg(s.m_strVarShortName), TA_CENTER | TA_BOTTOM);
+    // Its ink 2 pixels clear of the top panel's 100 % line at t.
+    const QString chartTitle = QStringLiteral("Classes and Percent Days Based on %1").arg(s.m_strVarShortName);
+    const int titleInkBottom = TextInkRect(titleFont, left + W / 2, t - 2, chartTitle, TA_CENTER | TA_BOTTOM).bottom();
+    DrawAnchoredText(dc, left + W / 2, t - 2 - std::max(0, titleInkBottom - (t - 3)), chartTitle, TA_CENTER | TA_BOTTOM);
     dc.setFont(labelFont);
     const int textH = TextExtent(dc, QStringLiteral("M")).height();
 
@@ -577,49 +704,14 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
 
     // Class ranges below the panels, then the site block left of them and the
     // stamp at the bottom right, each kept clear of what is written.
-    // The ranges keep a word's room beside them, so that the site's lines
-    // never read on into them.
-    // Their rows are as far apart as their letters' ink needs, and a row
-    // with no room above the frame's line is left out.
-    LabelBoxes boxes(2);
-    const int apart = 2 * QFontMetrics(labelFont).horizontalAdvance(QLatin1Char(' ')) + 2;
-    const int rowStep = TextInkRect(labelFont, 0, 0, QStringLiteral("Mgy0"), TA_LEFT | TA_TOP).height() + 3;
-    const auto write = [&](int x, int y, const QString& text, int align, int aside = 0) {
-        const QRect ink = TextInkRect(dc.font(), x, y, text, align);
-        if (ink.bottom() > bottom - 4)
-            return;
-        DrawAnchoredText(dc, x, y, text, align);
-        boxes.Add(ink.adjusted(-aside, 0, aside, 0));
-    };
-    const QString heading = QStringLiteral("Class %1 Ranges").arg(s.m_strVarShortName);
-    const int headingW = TextExtent(dc, heading).width();
-    const int xRanges = left + W / 6 + W / 4;
+    const FormBlock block = LayFormBlock(d, left, right, bottom, labelFont, row3 + u + u / 5);
+    LabelBoxes boxes = block.boxes;
+    for (const DrawnText& t : block.texts) {
+        dc.setFont(t.font);
+        DrawAnchoredText(dc, t.anchor.x(), t.anchor.y(), t.text, t.align);
+    }
     const int yRanges = row3 + u + u / 5;
-    write(xRanges, yRanges, heading, TA_CENTER | TA_TOP, apart);
-    const double last = d.m_bDescending ? 0.0 : (s.m_pAllDays.empty() ? 1000.0 : s.m_pAllDays.back());
-    for (int c = 0; c < classes; ++c) {
-        const int column = c / 3;
-        const int line = c % 3;
-        const double next = c < classes - 1 ? d.m_dClassLimit[c + 1] : last;
-        write(xRanges + column * headingW, yRanges + (line + 1) * rowStep,
-              CFormat("%d %5.1f - %5.1f", c + 1, d.m_dClassLimit[c], next), TA_CENTER | TA_TOP, apart);
-    }
-    int y = row3 + u + u / 5;
-    const int xSite = left + W / 6;
-    QStringList site = {s.m_strSite};
-    if (!s.m_strModel.isEmpty())
-        site << s.m_strModel;
-    site << CFormat("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(), s.m_endDate.GetMonth(),
-                              s.m_endDate.GetDay())
-         << CFormat("%d - %d", s.m_startDate.GetYear(), s.m_endDate.GetYear());
     const QFont smaller = FireGraphSmaller(labelFont);
-    for (const QString& line : site) {
-        const LabelBoxes::Placed placed =
-            boxes.Place({labelFont, smaller}, xSite, y, line, TA_CENTER | TA_TOP, left + 3, right - 4);
-        dc.setFont(placed.font);
-        write(placed.x, y, placed.text, TA_CENTER | TA_TOP);
-        y += rowStep;
-    }
     // The stamp at the bottom right, else moved up beside the ranges, its
     // letters narrowed to the face's own proportions before made smaller.
     const QRect band(QPoint(left + 3, yRanges), QPoint(right - 4, bottom - 4));
@@ -629,6 +721,43 @@ void CDPFormGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     dc.setFont(stamp.placed.font);
     DrawAnchoredText(dc, stamp.placed.x, stamp.y, stamp.placed.text, TA_RIGHT | TA_BASELINE);
     dc.restore();
+}
+
+bool CDPFormGraph::Holds(QSize size) const
+{
+    if (!m_pDoc || !m_pDoc->m_pStats)
+        return true;
+    const int W = size.width(), H = size.height();
+    const int u = (H / 4) * 9 / 10;
+    const int t = H / 20;
+    const int row3 = t + 2 * u + 2 * (u / 4);
+    const QFont labelFont = FireGraphFont((H / 20) / 2, (W / 10) / 8, 400);
+    return LayFormBlock(*m_pDoc, 0, W, H, labelFont, row3 + u + u / 5).whole;
+}
+
+QSize CDPFormGraph::LeastSize(QSize shown) const
+{
+    return LeastHoldingSize(shown.expandedTo(kLeastSize), [this](QSize size) { return Holds(size); });
+}
+
+bool CDPPcntGraph::Holds(QSize size) const
+{
+    return LineTextsHold(m_pDoc, size, &LayPcntTexts);
+}
+
+QSize CDPPcntGraph::LeastSize(QSize shown) const
+{
+    return LeastHoldingSize(shown.expandedTo(kLeastSize), [this](QSize size) { return Holds(size); });
+}
+
+bool CDPProbGraph::Holds(QSize size) const
+{
+    return LineTextsHold(m_pDoc, size, &LayProbTexts);
+}
+
+QSize CDPProbGraph::LeastSize(QSize shown) const
+{
+    return LeastHoldingSize(shown.expandedTo(kLeastSize), [this](QSize size) { return Holds(size); });
 }
 
 void CDPPcntGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const
@@ -647,16 +776,9 @@ void CDPPcntGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     dc.save();
     BeginGraphPainting(dc);
     LineLayout l{left, top, right, bottom, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const bool scaled = DrawLineFrame(dc, d, l, QStringLiteral("Percentile"), false);
-
+    GraphCanvas canvas(&dc);
+    const bool scaled = LayPcntTexts(canvas, d, l);
     const int colours[4] = {kBlack, kFire, kLarge, kMulti};
-    const int legendRight = DrawLegend(dc, l,
-                                       {{kBlack, "All Days", 0},
-                                        {kFire, "Fire Day", 0},
-                                        {kLarge, "Large Fire Day", 0},
-                                        {kMulti, "Multi Fire Day", 0}},
-                                       l.h * 6 / 5, 0);
-    DrawSettings(dc, s, l, std::max(l.left + l.W / 4, legendRight + l.h));
 
     if (scaled) {
         const std::vector<double>* series[4] = {&s.m_pAllDays, &s.m_pFireDays, &s.m_pLargeFireDays, &s.m_pMultiFireDays};
@@ -686,7 +808,7 @@ void CDPPcntGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
         }
         DrawClassLines(dc, d, l);
     }
-    DrawVariableName(dc, s, l);
+    DrawVariableName(canvas, s, l);
     dc.restore();
 }
 
@@ -706,12 +828,9 @@ void CDPProbGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     dc.save();
     BeginGraphPainting(dc);
     LineLayout l{left, top, right, bottom, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const bool scaled = DrawLineFrame(dc, d, l, QStringLiteral("Probability"), true);
+    GraphCanvas canvas(&dc);
+    const bool scaled = LayProbTexts(canvas, d, l);
     const int r = std::max(2, l.W / 200);
-
-    const int legendRight = DrawLegend(
-        dc, l, {{kFire, "Fire Day", 1}, {kLarge, "Large Fire Day", 2}, {kMulti, "Multi Fire Day", 3}}, l.h * 5 / 4, r);
-    DrawSettings(dc, s, l, std::max(l.left + l.W / 4, legendRight + l.h));
 
     if (scaled) {
         const int colours[3] = {kFire, kLarge, kMulti};
@@ -752,6 +871,6 @@ void CDPProbGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
         }
         DrawClassLines(dc, d, l);
     }
-    DrawVariableName(dc, s, l);
+    DrawVariableName(canvas, s, l);
     dc.restore();
 }

@@ -18,6 +18,12 @@ class CDPFormGraph
 public:
     static constexpr QSize kLeastSize{420, 410};
     const DecisionPointClasses* m_pDoc = nullptr; // not owned
+    // True when a chart of the size writes the site's lines whole in their
+    // block, from the layout alone.
+    bool Holds(QSize size) const;
+    // The size a window showing `shown` draws the chart at: no smaller than
+    // kLeastSize, and wide enough for the site's lines.
+    QSize LeastSize(QSize shown) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;
 };
@@ -28,6 +34,12 @@ class CDPPcntGraph
 public:
     static constexpr QSize kLeastSize{520, 280};
     const DecisionPointClasses* m_pDoc = nullptr; // not owned
+    // True when a graph of the size places every text whole, apart and in
+    // letters no smaller than the floor, from the layout alone.
+    bool Holds(QSize size) const;
+    // The size a window showing `shown` draws the graph at: no smaller than
+    // kLeastSize, and large enough to hold every text.
+    QSize LeastSize(QSize shown) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;
 };
@@ -39,6 +51,12 @@ class CDPProbGraph
 public:
     static constexpr QSize kLeastSize{520, 280};
     const DecisionPointClasses* m_pDoc = nullptr; // not owned
+    // True when a graph of the size places every text whole, apart and in
+    // letters no smaller than the floor, from the layout alone.
+    bool Holds(QSize size) const;
+    // The size a window showing `shown` draws the graph at: no smaller than
+    // kLeastSize, and large enough to hold every text.
+    QSize LeastSize(QSize shown) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;
 };

@@ -9,6 +9,7 @@
 #include "database/ProjectFolder.h"
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/CLogit.h"
+#include "fireanalysis/FireOptions.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
@@ -25,6 +26,10 @@ public:
 
     bool Compile(CVantrelSet* workingSet, int varId, const FireCauseChoice& causes) override
     {
+        // The compile works on one-day periods.
+        workingSet->Edit();
+        workingSet->m_PeriodLength = QStringLiteral("1");
+        workingSet->Update();
         m_engine.m_fireCauses = causes;
         return m_engine.CompileWithProgress(std::vector<int>{varId - 1}, workingSet) == kProgressDone;
     }
@@ -70,7 +75,8 @@ std::vector<double> Sized(const std::vector<double>& src, int n)
     return out;
 }
 
-void SetDescriptiveMembers(CFireStats& stats, const FireAnalysisRequest& r, const FireCauseChoice& causes,
+void SetDescriptiveMembers(CFireStats& stats, const FireAnalysisRequest& r, const CFireOptionsSet& options,
+                           const FireCauseChoice& causes,
                            const CClimateSet& climate, bool haveClimate, const QString& shortName,
                            const CClimAnalysis::FireDayCounts& c)
 {
@@ -82,8 +88,8 @@ void SetDescriptiveMembers(CFireStats& stats, const FireAnalysisRequest& r, cons
     stats.m_nMissingCreated = c.filledDays;
     stats.m_dBinSize = haveClimate ? climate.m_BinSize : 0.0;
     stats.m_nCauseMask = int(causes.HumanFlags());
-    stats.m_nLFAcres = int(r.options->m_LFAcres);
-    stats.m_nMFDFires = int(r.options->m_MFDFires);
+    stats.m_nLFAcres = int(options.m_LFAcres);
+    stats.m_nMFDFires = int(options.m_MFDFires);
     stats.m_nCauseType = causes.StoredType();
     stats.m_startDate = DateTime(int(ws.m_StartYear), MonthNameToNumber(ws.m_StartMonth), int(ws.m_StartDay), 0, 0, 0);
     stats.m_endDate = DateTime(int(ws.m_EndYear), MonthNameToNumber(ws.m_EndMonth), int(ws.m_EndDay), 0, 0, 0);
@@ -145,19 +151,22 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
                      const std::function<void(const QString&)>& status)
 {
     result = FireAnalysisResult();
-    // One choice for the whole run: its filter, tally, counts and heading.
-    const FireCauseChoice causes = FireCauseChoice::Of(*r.options);
     CVantrelSet* ws = r.workingSet;
     Database* db = ws->m_pDatabase;
+    // The options as this run uses them, with the request's variable and
+    // causes: one choice for the whole run (its filter, tally, counts and
+    // heading). Never stored.
+    CFireOptionsSet options(db);
+    CopyFireOptionValues(*r.options, options);
+    if (r.varId > 0)
+        options.m_VarID = static_cast<unsigned char>(r.varId);
+    if (r.causes)
+        SetFireCauses(options, *r.causes);
+    const FireCauseChoice causes = FireCauseChoice::Of(options);
     const auto say = [&](const char* text) {
         if (status)
             status(QString::fromLatin1(text));
     };
-
-    // The compile works on one-day periods.
-    ws->Edit();
-    ws->m_PeriodLength = QStringLiteral("1");
-    ws->Update();
 
     // The fires of the chosen causes; none refuses the run, saying whether
     // the working set has fires of other causes.
@@ -175,7 +184,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     }
 
     // The variable's names and whether its report shows the model.
-    const int varId = int(r.options->m_VarID);
+    const int varId = int(options.m_VarID);
     CClimateSet climate(db);
     climate.m_strFilter = CFormat("[VarID] = %d", varId);
     climate.Open();
@@ -190,19 +199,19 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     // Day counts, then the fire flags and values of each analysis day.
     say("Preparing Analysis...");
     CClimAnalysis::FireDayCounts c;
-    if (!series.Count(fires, *r.options, c))
+    if (!series.Count(fires, options, c))
         return false;
     CClimAnalysis::FireDayValues v;
-    if (!series.Values(*r.options, v))
+    if (!series.Values(options, v))
         return false;
     const int a = c.analysisDays;
-    const int s = (r.options->m_Conditional == 1 && c.fireDays > 0) ? c.fireDays : a;
+    const int s = (options.m_Conditional == 1 && c.fireDays > 0) ? c.fireDays : a;
     const std::vector<double> fireFlags = Sized(v.fireFlags, a), values = Sized(v.values, a);
     const std::vector<double> largeFlags = Sized(v.largeFlags, s), largeValues = Sized(v.largeValues, s);
     const std::vector<double> multiFlags = Sized(v.multipleFlags, s), multiValues = Sized(v.multipleValues, s);
 
     // How many days had one, two, ... large fires.
-    result.largeFireDayCounts = CountLargeFireDays(fires, r.options->m_LFAcres, causes);
+    result.largeFireDayCounts = CountLargeFireDays(fires, options.m_LFAcres, causes);
     fires.Close();
 
     // Logistic fits of fire, large-fire and multiple-fire days on the value.
@@ -232,7 +241,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     if (r.probability) {
         auto stats = std::make_unique<CFireStats>(shortName, a, c.fireDays, c.largeFireDays, c.multipleFireDays,
                                                   showModel, varId);
-        SetDescriptiveMembers(*stats, r, causes, climate, haveClimate, shortName, c);
+        SetDescriptiveMembers(*stats, r, options, causes, climate, haveClimate, shortName, c);
         stats->m_nDiscardedFires = c.discardedFires;
         stats->Compute(ws, true, r.conditional, a, s, fireFlags.data(), values.data(), largeFlags.data(),
                        largeValues.data(), multiFlags.data(), multiValues.data(), &fits[0], &fits[1], &fits[2]);
@@ -241,7 +250,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     if (r.cumulative) {
         auto stats = std::make_unique<CFireStats>(shortName, a, c.fireDays, c.largeFireDays, c.multipleFireDays,
                                                   showModel, varId);
-        SetDescriptiveMembers(*stats, r, causes, climate, haveClimate, shortName, c);
+        SetDescriptiveMembers(*stats, r, options, causes, climate, haveClimate, shortName, c);
         const QString key = ws->m_SIGStation;
         stats->m_strSite = key.size() > 6 ? key : QStringLiteral("Station: ") + key;
         stats->Compute(ws, false, false, a, s, fireFlags.data(), values.data(), largeFlags.data(),

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CFireOptionsSet;
@@ -35,7 +36,8 @@ public:
     virtual bool Values(const CFireOptionsSet& options, CClimAnalysis::FireDayValues& values) = 0;
 };
 
-// The climatology engine's series of one variable.
+// The climatology engine's series of one variable. Its compile stores the
+// working set's period length as one day first.
 std::unique_ptr<FireAnalysisSeries> MakeClimatologySeries(Database* db);
 
 // The Nelson series (full moistures, or 1-hr and 10-hr only when half) is
@@ -45,12 +47,15 @@ using NelsonSeriesFactory =
 void SetNelsonSeriesFactory(NelsonSeriesFactory factory);
 const NelsonSeriesFactory& GetNelsonSeriesFactory();
 
-// What the options dialog hands to a run. The run counts the causes the
-// options row chooses.
+// What a run is asked for. The run reads the options and writes nothing to
+// them: the variable and the causes are the request's, and a caller that
+// stores the user's choice (the options dialog) has stored it before.
 struct FireAnalysisRequest
 {
     CVantrelSet* workingSet = nullptr;
-    CFireOptionsSet* options = nullptr; // the open, stored options row
+    const CFireOptionsSet* options = nullptr; // large-fire acres, fires of a multiple-fire day, ...
+    int varId = 0;                             // the variable analysed; 0: the options' VarID
+    std::optional<FireCauseChoice> causes;     // the causes counted; none: the options' choice
     bool conditional = true; // the dialog's check box (the statistics' flag)
     bool probability = true;
     bool cumulative = true;

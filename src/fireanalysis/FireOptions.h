@@ -15,6 +15,19 @@ class Database;
 // the row makes it here. Database errors throw DbException.
 std::unique_ptr<CFireOptionsSet> OpenFireOptions(Database* db, const QString& sigStation);
 
+// The values of the row of a SIG or station, read and closed: the default
+// row's values when it has none. Writes nothing. Database errors throw
+// DbException.
+std::unique_ptr<CFireOptionsSet> ReadFireOptions(Database* db, const QString& sigStation);
+
+// Copies the values of every column of from into to's members, a null
+// cause flag list as every offered human cause.
+void CopyFireOptionValues(const CFireOptionsSet& from, CFireOptionsSet& to);
+
+// Puts a cause choice into an options row's members (a Human choice's
+// flags too; the others keep the row's).
+void SetFireCauses(CFireOptionsSet& row, const FireCauseChoice& causes);
+
 // The causes the stored row of a SIG or station chooses; All when it has
 // none. Adds no row. Database errors throw DbException.
 FireCauseChoice StoredFireCauses(Database* db, const QString& sigStation);

@@ -24,16 +24,86 @@ int Trunc(double v)
 }
 
 // A font shrunk to fit, brought back to the smallest letters a graph
-// writes, and as wide: a text that has no room then is left out.
+// writes, and as wide (larger, never stretched): a text that has no room
+// then is left out.
 QFont AtLeastFloor(QFont font)
 {
     font = AboveGraphFloor(font);
-    for (int stretch = font.stretch() > 0 ? font.stretch() : 100;
-         QFontMetrics(font).averageCharWidth() < kGraphMinTextWidth && stretch < 400; stretch += 5) {
-        font.setStretch(stretch + 5);
-    }
+    while (QFontMetrics(font).averageCharWidth() < kGraphMinTextWidth && font.pixelSize() > 0 &&
+           font.pixelSize() < 8 * kGraphMinTextHeight)
+        font.setPixelSize(font.pixelSize() + 1);
     return font;
 }
+
+} // namespace
+
+// The page as it is laid out: every text placed where the paint writes
+// it. With a painter the page is painted as well; without one only laid
+// out.
+struct FireSummaryGraph::Page
+{
+    QPainter* dc;
+    std::vector<DrawnText>* texts;
+    // Labels that had no room and were left out.
+    int leftOut = 0;
+    QFont font;
+    // The frames' lines, each a pixel wide, when laid out only.
+    std::vector<QRect> frames{};
+
+    void SetFont(const QFont& f)
+    {
+        font = f;
+        if (dc)
+            dc->setFont(f);
+    }
+    void SetPen(const QPen& pen)
+    {
+        if (dc)
+            dc->setPen(pen);
+    }
+    void SetBrush(const QBrush& brush)
+    {
+        if (dc)
+            dc->setBrush(brush);
+    }
+    void Line(int x1, int y1, int x2, int y2)
+    {
+        if (dc)
+            dc->drawLine(x1, y1, x2, y2);
+    }
+    void Rectangle(int left, int top, int right, int bottom)
+    {
+        if (dc)
+            DrawRectangle(*dc, left, top, right, bottom);
+    }
+    // A graph's frame, which the texts keep clear of.
+    void Frame(int left, int top, int right, int bottom)
+    {
+        Rectangle(left, top, right, bottom);
+        if (!dc) {
+            frames.push_back(QRect(QPoint(left, top), QPoint(right - 1, top)));
+            frames.push_back(QRect(QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1)));
+            frames.push_back(QRect(QPoint(left, top), QPoint(left, bottom - 1)));
+            frames.push_back(QRect(QPoint(right - 1, top), QPoint(right - 1, bottom - 1)));
+        }
+    }
+    void Text(int x, int y, const QString& text, int align, int escapement = 0)
+    {
+        if (dc)
+            DrawAnchoredText(*dc, x, y, text, align, escapement);
+        if (texts)
+            texts->push_back({text, QPoint(x, y), align, escapement, font});
+    }
+    QSize Extent(const QString& text) const
+    {
+        const QFontMetrics metrics(font);
+        return QSize(metrics.horizontalAdvance(text), metrics.height());
+    }
+};
+
+namespace {
+
+using Page = FireSummaryGraph::Page;
 
 // One share graph: bars of counts as a percentage of a total.
 struct ShareGraph
@@ -50,35 +120,36 @@ struct ShareGraph
     QString title;
     QString (*barLabel)(int k);
     int frameBottom; // the frame's bottom line lies just above it
-    // The last label is a word: it takes the room from its neighbour's
-    // label to the frame, in a font of its own where that is short.
+    // The last label ("Other", "10+") takes the room from its neighbour's
+    // label to the frame, in a font of its own where that is short; a word
+    // leaves the other labels' font as it is, a number sizes it too.
     bool lastLabelWord = false;
+    bool lastLabelNumber = false;
 };
 
-void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const QFont& vertical)
+void DrawShareGraph(Page& dc, const ShareGraph& g, const QFont& font, const QFont& vertical)
 {
     const int height = g.bottom - g.top;
-    dc.setPen(MakePen(PS_SOLID, 1, kBlack));
-    dc.drawLine(g.left, g.top, g.left, g.bottom);
-    dc.drawLine(g.left, g.bottom, g.right, g.bottom);
-    dc.setFont(font);
-    const int h = TextExtent(dc, QStringLiteral("0")).height();
+    dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
+    dc.Line(g.left, g.top, g.left, g.bottom);
+    dc.Line(g.left, g.bottom, g.right, g.bottom);
+    dc.SetFont(font);
+    const int h = dc.Extent(QStringLiteral("0")).height();
     for (int p = 10; p <= 100; p += 10) {
         const int y = g.bottom - Trunc(p / 100.0 * height);
-        dc.setPen(MakePen(PS_SOLID, 1, kGrey));
-        dc.drawLine(g.left + 1, y, g.right, y);
+        dc.SetPen(MakePen(PS_SOLID, 1, kGrey));
+        dc.Line(g.left + 1, y, g.right, y);
         if (p % 20 == 0) {
-            dc.setPen(MakePen(PS_SOLID, 1, kBlack));
-            DrawAnchoredText(dc, g.left - 3 * g.frameWidth / 160, y - h / 2,
-                             CFormat("%d", p), TA_RIGHT | TA_TOP);
+            dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
+            dc.Text(g.left - 3 * g.frameWidth / 160, y - h / 2, CFormat("%d", p), TA_RIGHT | TA_TOP);
         }
     }
-    dc.setFont(vertical);
+    dc.SetFont(vertical);
     // Two clear pixels inside the frame's left line.
     const QString percent = QStringLiteral("Percent");
     const int percentLeft = TextInkRect(vertical, g.percentX, g.top + height / 2, percent, TA_CENTER | TA_BASELINE, 900).left();
-    DrawAnchoredText(dc, g.percentX + std::max(0, g.frameLeft + 3 - percentLeft), g.top + height / 2, percent,
-                     TA_CENTER | TA_BASELINE, 900);
+    dc.Text(g.percentX + std::max(0, g.frameLeft + 3 - percentLeft), g.top + height / 2, percent,
+            TA_CENTER | TA_BASELINE, 900);
 
     const int u = (g.right - g.left) / (2 * g.bars);
     const auto barTop = [&](int k) {
@@ -88,8 +159,8 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
     // The labels under the bars in a font small enough that neighbours keep
     // a gap: "9" and "10+" must not read "910+".
     QFont under = font;
-    const int fitted = g.lastLabelWord ? g.bars - 1 : g.bars;
-    for (int k = 0; k < fitted; ++k) {
+    const int fitted = g.lastLabelWord || g.lastLabelNumber ? g.bars - 1 : g.bars;
+    for (int k = 0; k < (g.lastLabelNumber ? g.bars : fitted); ++k) {
         const int room = std::max(1, 2 * u - 3);
         const int wide = QFontMetrics(under).horizontalAdvance(g.barLabel(k));
         if (wide > room && under.pixelSize() > 1)
@@ -100,9 +171,9 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
         const int xm = g.left + u * (2 * k + 1);
         const int count = g.counts[k];
         if (count > 0 && g.total > 0) {
-            dc.setPen(MakePen(PS_SOLID, 1, kRed));
-            dc.setBrush(MakeSolidBrush(kRed));
-            DrawRectangle(dc, xm - u / 2, barTop(k), xm + u / 2, g.bottom);
+            dc.SetPen(MakePen(PS_SOLID, 1, kRed));
+            dc.SetBrush(MakeSolidBrush(kRed));
+            dc.Rectangle(xm - u / 2, barTop(k), xm + u / 2, g.bottom);
         }
     }
     int labelsBottom = g.bottom;
@@ -110,11 +181,11 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
         const int xm = g.left + u * (2 * k + 1);
         const int count = g.counts[k];
         if (count > 0 && g.total > 0) {
-            dc.setFont(vertical);
+            dc.SetFont(vertical);
             const QString text = CFormat("%d", count);
             // The upward text's baseline lies right of its glyphs: half a
             // line to the right centres it on the bar.
-            const QSize extent = TextExtent(dc, text);
+            const QSize extent = dc.Extent(text);
             const int x = xm + extent.height() / 2;
             // Upward from above the bars it spans, kept inside the frame.
             int start = barTop(k);
@@ -131,23 +202,30 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
                 start = g.labelLimit + 1 + extent.width();
             // The grid lines stop short of the figure.
             box = TextInkRect(vertical, x, start, text, TA_LEFT | TA_BASELINE, 900).adjusted(-3, -3, 3, 3);
-            dc.setPen(Qt::NoPen);
-            dc.setBrush(MakeSolidBrush(kWhite));
-            dc.drawRect(box.intersected(QRect(QPoint(g.left + 1, g.labelLimit + 1), QPoint(g.right, barTop(k) - 1))));
-            dc.setPen(MakePen(PS_SOLID, 1, kBlack));
-            DrawAnchoredText(dc, x, start, text, TA_LEFT | TA_BASELINE, 900);
+            if (dc.dc) {
+                dc.dc->setPen(Qt::NoPen);
+                dc.dc->setBrush(MakeSolidBrush(kWhite));
+                dc.dc->drawRect(
+                    box.intersected(QRect(QPoint(g.left + 1, g.labelLimit + 1), QPoint(g.right, barTop(k) - 1))));
+            }
+            dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
+            dc.Text(x, start, text, TA_LEFT | TA_BASELINE, 900);
         }
-        dc.setPen(MakePen(PS_SOLID, 1, kBlack));
+        dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
         QFont labelFont = under;
         int labelX = xm;
         const QString label = g.barLabel(k);
-        if (k < fitted && QFontMetrics(under).horizontalAdvance(label) > std::max(1, 2 * u - 3))
+        if (k < fitted && QFontMetrics(under).horizontalAdvance(label) > std::max(1, 2 * u - 3)) {
+            ++dc.leftOut;
             continue;
+        }
         if (k >= fitted) {
-            // From three pixels right of the neighbour's label to three
-            // inside the frame's right line.
+            // From a space right of the neighbour's label ("9 Other", never
+            // "9Other") to three pixels inside the frame's right line.
+            const int space = std::max(3, QFontMetrics(under).horizontalAdvance(QLatin1Char(' ')));
             const int left =
-                k > 0 ? TextInkRect(under, xm - 2 * u, g.bottom, g.barLabel(k - 1), TA_CENTER | TA_TOP).right() + 4
+                k > 0 ? TextInkRect(under, xm - 2 * u, g.bottom, g.barLabel(k - 1), TA_CENTER | TA_TOP).right() + 1 +
+                            space
                       : g.frameLeft + 4;
             const int right = g.frameLeft + g.frameWidth - 5;
             const int room = std::max(1, right - left + 1);
@@ -155,16 +233,18 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
             if (wide > room && labelFont.pixelSize() > 1)
                 labelFont.setPixelSize(std::max(1, labelFont.pixelSize() * room / wide));
             labelFont = AtLeastFloor(labelFont);
-            if (QFontMetrics(labelFont).boundingRect(label).width() > room)
+            if (QFontMetrics(labelFont).boundingRect(label).width() > room) {
+                ++dc.leftOut;
                 continue;
+            }
             const QRect ink = TextInkRect(labelFont, xm, g.bottom, label, TA_CENTER | TA_TOP);
             labelX += std::max(0, left - ink.left()) - std::max(0, ink.right() - right);
         }
-        dc.setFont(labelFont);
+        dc.SetFont(labelFont);
         // Two clear pixels under the axis.
         const int labelY = g.bottom + 2 +
                            std::max(0, g.bottom + 3 - TextInkRect(labelFont, labelX, g.bottom + 2, label, TA_CENTER | TA_TOP).top());
-        DrawAnchoredText(dc, labelX, labelY, label, TA_CENTER | TA_TOP);
+        dc.Text(labelX, labelY, label, TA_CENTER | TA_TOP);
         labelsBottom = std::max(labelsBottom,
                                 TextInkRect(labelFont, labelX, labelY, label, TA_CENTER | TA_TOP).bottom());
     }
@@ -189,9 +269,9 @@ void DrawShareGraph(QPainter& dc, const ShareGraph& g, const QFont& font, const 
         }
         baseline = (roomTop + roomBottom) / 2 - titleInk(0).center().y();
     }
-    dc.setPen(MakePen(PS_SOLID, 1, kBlack));
-    dc.setFont(titleFont);
-    DrawAnchoredText(dc, cx, baseline, g.title, TA_CENTER | TA_BASELINE);
+    dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
+    dc.SetFont(titleFont);
+    dc.Text(cx, baseline, g.title, TA_CENTER | TA_BASELINE);
 }
 
 QString MonthLetter(int k)
@@ -256,64 +336,153 @@ void FireSummaryGraph::ComputeAxisSteps(int maxFires, double maxAcres, int* fire
     *fireStep = maxFires <= 0 ? 1 : static_cast<int>(step(double(maxFires)));
 }
 
-void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
+void FireSummaryGraph::DrawGraph(QPainter& painter, int L, int T, int R, int B) const
 {
     if (!m_pSummary || R <= L || B <= T)
         return;
+    painter.save();
+    BeginGraphPainting(painter);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    Page page{&painter, nullptr, 0, painter.font()};
+    Lay(page, L, T, R, B);
+    painter.restore();
+}
+
+std::vector<DrawnText> FireSummaryGraph::Layout(int L, int T, int R, int B, int* leftOut) const
+{
+    std::vector<DrawnText> texts;
+    Page page{nullptr, &texts, 0, QFont()};
+    if (m_pSummary && R > L && B > T)
+        Lay(page, L, T, R, B);
+    if (leftOut)
+        *leftOut = page.leftOut;
+    return texts;
+}
+
+bool FireSummaryGraph::Holds(QSize size) const
+{
+    if (!m_pSummary || size.isEmpty())
+        return true;
+    std::vector<DrawnText> texts;
+    Page page{nullptr, &texts, 0, QFont()};
+    Lay(page, 0, 0, size.width(), size.height());
+    if (page.leftOut > 0)
+        return false;
+    const QRect inside = QRect(QPoint(0, 0), size).adjusted(1, 1, -1, -1);
+    std::vector<QRect> inks;
+    for (const DrawnText& t : texts) {
+        const QFontMetrics metrics(t.font);
+        if (UnderGraphFloor(t.font) || metrics.averageCharWidth() < kGraphMinTextWidth)
+            return false;
+        const QRect ink = TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement);
+        if (ink.isEmpty())
+            continue;
+        if (!inside.contains(ink))
+            return false;
+        // Two clear pixels from the frames' lines.
+        const QRect clear = ink.adjusted(-2, -2, 2, 2);
+        for (const QRect& line : page.frames) {
+            if (clear.intersects(line))
+                return false;
+        }
+        // A clear pixel between any two texts.
+        const QRect near = ink.adjusted(-1, -1, 1, 1);
+        for (const QRect& other : inks) {
+            if (near.intersects(other))
+                return false;
+        }
+        inks.push_back(ink);
+    }
+    return true;
+}
+
+QSize FireSummaryGraph::LeastSize(QSize shown) const
+{
+    if (!m_pSummary)
+        return QSize(0, 0);
+    shown = shown.expandedTo(QSize(1, 1));
+    if (Holds(shown))
+        return shown;
+    // Larger in the page's proportions until it holds; then the least scale
+    // that does, by halving.
+    const auto at = [&](double scale) {
+        return shown.expandedTo(QSize(int(std::ceil(kPageWidth * scale)), int(std::ceil(kPageHeight * scale))));
+    };
+    double low = 0.0, high = std::max(double(shown.width()) / kPageWidth, double(shown.height()) / kPageHeight);
+    high = std::max(high, 0.25);
+    while (!Holds(at(high))) {
+        low = high;
+        high *= 1.5;
+        if (high > 16.0)
+            return at(high);
+    }
+    for (int step = 0; step < 12 && at(high) != at(low); ++step) {
+        const double mid = (low + high) / 2;
+        if (Holds(at(mid)))
+            high = mid;
+        else
+            low = mid;
+    }
+    return at(high);
+}
+
+void FireSummaryGraph::Lay(Page& dc, int L, int T, int R, int B) const
+{
     const CFireSummary& s = *m_pSummary;
-    dc.save();
-    BeginGraphPainting(dc);
     const int W = R - L;
     const int M = T + 3 * (B - T) / 5;
     const int X1 = L + W / 3, X2 = L + 2 * W / 3;
     const int topH = M - T, botH = B - M;
 
-    FontDesc desc{QStringLiteral("helvetica"), std::max(topH / 16, 1), (X2 - L) / 70, 400, 0};
-    const QFont font = MakeFont(desc);
-    desc.escapement = 900;
-    const QFont vertical = MakeFont(desc);
+    // Never under the smallest letters, however small the page.
+    const QFont font = MakeGraphFont(std::max(topH / 16, 1), (X2 - L) / 70, 400);
+    const QFont vertical = MakeGraphFont(std::max(topH / 16, 1), (X2 - L) / 70, 400, 900);
     const QPen black = MakePen(PS_SOLID, 1, kBlack);
-    dc.setFont(font);
-    dc.setBackgroundMode(Qt::TransparentMode);
+    dc.SetFont(font);
 
     // Frames.
-    dc.setPen(black);
-    dc.setBrush(MakeSolidBrush(kWhite));
-    DrawRectangle(dc, L, T, X2, M);
-    DrawRectangle(dc, X2, T, R, M);
-    DrawRectangle(dc, L, M, X1, B);
-    DrawRectangle(dc, X1, M, X2, B);
-    DrawRectangle(dc, X2, M, R, B);
+    dc.SetPen(black);
+    dc.SetBrush(MakeSolidBrush(kWhite));
+    dc.Frame(L, T, X2, M);
+    dc.Frame(X2, T, R, M);
+    dc.Frame(L, M, X1, B);
+    dc.Frame(X1, M, X2, B);
+    dc.Frame(X2, M, R, B);
 
     // Fires and acres by year.
     const int Wy = X2 - L;
     const int xL = L + 2 * Wy / 15, xR = X2 - 2 * Wy / 15;
     const int yT = T + 3 * topH / 16, yB = M - 3 * topH / 16;
     const int H = yB - yT;
-    dc.drawLine(xL, yT, xL, yB);
-    dc.drawLine(xL, yB, xR, yB);
-    dc.drawLine(xR, yB, xR, yT);
-    DrawAnchoredText(dc, L + Wy / 2, M - topH / 40, QStringLiteral("Total Fires and Acres by Year"),
-                     TA_CENTER | TA_BASELINE);
+    dc.Line(xL, yT, xL, yB);
+    dc.Line(xL, yB, xR, yB);
+    dc.Line(xR, yB, xR, yT);
+    // Two clear pixels above the frame's bottom line.
+    const QString yearTitle = QStringLiteral("Total Fires and Acres by Year");
+    const int yearTitleY = M - topH / 40;
+    dc.Text(L + Wy / 2,
+            yearTitleY - std::max(0, TextInkRect(font, L + Wy / 2, yearTitleY, yearTitle, TA_CENTER | TA_BASELINE).bottom() -
+                                         (M - 4)),
+            yearTitle, TA_CENTER | TA_BASELINE);
     // Each total over its fill's name; the total goes up when the font is
     // taller than the room between the two lines.
     const auto twoLines = [&](int x, int align, const QString& total, const QString& fill) {
         const int y2 = yT - 3 * topH / 64;
-        const QRect second = TextInkRect(dc.font(), x, y2, fill, align | TA_BASELINE);
+        const QRect second = TextInkRect(dc.font, x, y2, fill, align | TA_BASELINE);
         int y1 = yT - 3 * topH / 32;
-        const QRect first = TextInkRect(dc.font(), x, y1, total, align | TA_BASELINE);
+        const QRect first = TextInkRect(dc.font, x, y1, total, align | TA_BASELINE);
         if (!first.isEmpty() && !second.isEmpty() && first.bottom() + 2 > second.top())
             y1 -= first.bottom() + 2 - second.top();
         // Both two clear pixels inside the frame's sides.
         int dx = 0;
-        for (const QRect& ink : {TextInkRect(dc.font(), x, y1, total, align | TA_BASELINE), second}) {
+        for (const QRect& ink : {TextInkRect(dc.font, x, y1, total, align | TA_BASELINE), second}) {
             if (!ink.isEmpty()) {
                 dx = std::max(dx, L + 3 - ink.left());
                 dx = std::min(dx, X2 - 4 - ink.right()); // the frame's right line is at X2 - 1
             }
         }
-        DrawAnchoredText(dc, x + dx, y1, total, align | TA_BASELINE);
-        DrawAnchoredText(dc, x + dx, y2, fill, align | TA_BASELINE);
+        dc.Text(x + dx, y1, total, align | TA_BASELINE);
+        dc.Text(x + dx, y2, fill, align | TA_BASELINE);
     };
     twoLines(L + 2 * Wy / 300, TA_LEFT, CFormat("Fires (%ld)", m_nTotalFires),
              QStringLiteral("(Solid)"));
@@ -325,7 +494,7 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
     int fireStep = 1;
     double acreStep = 1.0;
     ComputeAxisSteps(m_nMaxFires, m_dMaxAcres, &fireStep, &acreStep);
-    const int h = TextExtent(dc, QStringLiteral("0")).height();
+    const int h = dc.Extent(QStringLiteral("0")).height();
     // A flat plot has no room for figures: every step would sit on its
     // bottom line and the steps never end.
     if (H > 0) {
@@ -361,43 +530,43 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
             return list;
         };
         const int fx = xL - (xL - L) / 10;
-        dc.setFont(fitted(texts(fires), fx - L - 5));
+        dc.SetFont(fitted(texts(fires), fx - L - 5));
         for (const auto& [y, label] : fires) {
-            dc.drawLine(xL - 2 * Wy / 150, y, xL, y);
-            DrawAnchoredText(dc, fx, y - h / 2, label, TA_RIGHT | TA_TOP);
+            dc.Line(xL - 2 * Wy / 150, y, xL, y);
+            dc.Text(fx, y - h / 2, label, TA_RIGHT | TA_TOP);
         }
         const int tx = xR + (X2 - xR) / 10 + 2; // two clear pixels off the tick
-        dc.setFont(fitted(texts(acres), X2 - 5 - tx));
+        dc.SetFont(fitted(texts(acres), X2 - 5 - tx));
         for (const auto& [y, label] : acres) {
-            dc.drawLine(tx - 3, y, xR, y);
-            DrawAnchoredText(dc, tx, y - h / 2, label, TA_LEFT | TA_TOP);
+            dc.Line(tx - 3, y, xR, y);
+            dc.Text(tx, y - h / 2, label, TA_LEFT | TA_TOP);
         }
-        dc.setFont(font);
+        dc.SetFont(font);
     }
-    const int tick = TextExtent(dc, QStringLiteral("2000")).height() / 2;
+    const int tick = dc.Extent(QStringLiteral("2000")).height() / 2;
     for (int i = 0; i < s.m_nYears; ++i) {
         const int fires = s.m_pFires[size_t(i)];
         const double acres = s.m_pAcres[size_t(i)];
         if (fires > 0) {
-            dc.setPen(MakePen(PS_SOLID, 1, kRed));
-            dc.setBrush(MakeSolidBrush(kRed));
-            DrawRectangle(dc, xL + b * (3 * i + 1), yB - Trunc(double(fires) / m_nMaxFires * H),
+            dc.SetPen(MakePen(PS_SOLID, 1, kRed));
+            dc.SetBrush(MakeSolidBrush(kRed));
+            dc.Rectangle(xL + b * (3 * i + 1), yB - Trunc(double(fires) / m_nMaxFires * H),
                           xL + b * (3 * i + 2), yB);
         }
         if (acres > 0) {
-            dc.setPen(MakePen(PS_SOLID, 1, kBlue));
-            dc.setBrush(MakeHatchBrush(HS_FDIAGONAL, kBlue));
-            DrawRectangle(dc, xL + b * (3 * i + 2), yB - Trunc(acres / m_dMaxAcres * H),
+            dc.SetPen(MakePen(PS_SOLID, 1, kBlue));
+            dc.SetBrush(MakeHatchBrush(HS_FDIAGONAL, kBlue));
+            dc.Rectangle(xL + b * (3 * i + 2), yB - Trunc(acres / m_dMaxAcres * H),
                           xL + b * (3 * i + 3), yB);
         }
-        dc.setPen(black);
+        dc.SetPen(black);
         const int x = xL + b * (3 * i + 2);
-        dc.drawLine(x, yB, x, yB + tick);
+        dc.Line(x, yB, x, yB + tick);
         if (i % m_nYearLabelStep == 0) {
             // Two clear pixels under the tick's end.
             const QString year = CFormat("%4d", s.m_nFirstYear + i);
-            const int inkTop = TextInkRect(dc.font(), x, yB + tick, year, TA_CENTER | TA_TOP).top();
-            DrawAnchoredText(dc, x, yB + tick + std::max(0, yB + tick + 3 - inkTop), year, TA_CENTER | TA_TOP);
+            const int inkTop = TextInkRect(dc.font, x, yB + tick, year, TA_CENTER | TA_TOP).top();
+            dc.Text(x, yB + tick + std::max(0, yB + tick + 3 - inkTop), year, TA_CENTER | TA_TOP);
         }
     }
 
@@ -430,20 +599,19 @@ void FireSummaryGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B) const
     DrawShareGraph(dc,
                    {X2, Wm, mxL, mxR, syT, syB, titleY, M, X2 + 3 * Wm / 48, 10, s.m_nFiresPerDay,
                     s.m_nFireDays, CFormat("Fires/F-Day(F-Days=%d)", s.m_nFireDays),
-                    &FiresPerDay, B},
+                    &FiresPerDay, B, false, true},
                    font, vertical);
 
     // The association names over the year graph.
-    dc.setFont(font);
-    dc.setPen(black);
+    dc.SetFont(font);
+    dc.SetPen(black);
     int y = T;
     for (const QString& name : s.m_pAssociationNames) {
         if (name.isEmpty())
             continue;
         if (y == T) // the first two clear pixels under the frame's top line
             y += std::max(0, T + 3 - TextInkRect(font, L + Wy / 2, T, name, TA_CENTER | TA_TOP).top());
-        DrawAnchoredText(dc, L + Wy / 2, y, name, TA_CENTER | TA_TOP);
-        y += TextExtent(dc, name).height() + 1;
+        dc.Text(L + Wy / 2, y, name, TA_CENTER | TA_TOP);
+        y += dc.Extent(name).height() + 1;
     }
-    dc.restore();
 }

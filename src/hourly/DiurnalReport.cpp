@@ -2,14 +2,18 @@
 
 #include "climatology/VariableTables.h"
 #include "output/GraphHelpers.h"
+#include "output/LaidTexts.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QLine>
+#include <QPoint>
 #include <QPainter>
 #include <QRect>
+#include <QSize>
 
 #include <array>
 #include <vector>
@@ -120,90 +124,92 @@ namespace {
 // other texts.
 constexpr int kDiurnalTextGap = 2;
 
-// What the diurnal graph has written so far, and where a text may go.
-struct DiurnalTexts
+// Where the diurnal graph puts its plot, its ticks and every text.
+struct DiurnalLayout
 {
-    QPainter& dc;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int L = 0, R = 0, T = 0, B = 0; // the plot
+    std::vector<QLine> ticks;
+    std::vector<QPoint> curve;
+    std::vector<LaidText> texts;
+    // Where a text may go, and what is placed so far.
     QRect inside;
     LabelBoxes boxes{kDiurnalTextGap};
+    // Every text there and whole.
+    bool whole = true;
 
-    // Writes a text only inside the frame and clear of what is written;
+    // Places a text only inside the frame and clear of what is placed;
     // false when it is left out.
-    bool WriteIfClear(int x, int y, const QString& text, int align, int escapement = 0)
+    bool WriteIfClear(const QFont& font, int x, int y, const QString& text, int align, int escapement = 0)
     {
-        const QRect box = TextInkRect(dc.font(), x, y, text, align, escapement);
-        if (box.isEmpty() || !inside.contains(box) || boxes.Overlap(box)) {
+        const LaidText laid = LayText(font, x, y, text, align, escapement);
+        if (laid.ink.isEmpty() || !inside.contains(laid.ink) || boxes.Overlap(laid.ink)) {
             return false;
         }
-        DrawAnchoredText(dc, x, y, text, align, escapement);
-        boxes.Add(box);
+        boxes.Add(laid.ink);
+        texts.push_back(laid);
         return true;
+    }
+    // As above for a text the graph must show.
+    void WriteNeeded(const QFont& font, int x, int y, const QString& text, int align, int escapement = 0)
+    {
+        whole = (text.trimmed().isEmpty() || WriteIfClear(font, x, y, text, align, escapement)) && whole;
     }
 };
 
-} // namespace
-
-void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, const DiurnalGraphData& g, int v,
-                      const QString& varName, const DiurnalRunInfo& info, const QString& buildId)
+DiurnalLayout LayOutDiurnalGraph(int left, int top, int right, int bottom, const DiurnalGraphData& g, int v,
+                                 const QString& varName, const DiurnalRunInfo& info, const QString& buildId)
 {
-    BeginGraphPainting(dc);
+    DiurnalLayout texts;
     const int gap = kDiurnalTextGap;
     const int L = left + (right - left) / 8;
     const int R = right - (L - left) / 10;
     const int T = top + (bottom - top) / 10;
     const int B = bottom - 2 * ((bottom - top) / 10);
-    const QPen thick = MakePen(PS_SOLID, 2, 0), thin = MakePen(PS_SOLID, 1, 0);
+    texts.left = left, texts.top = top, texts.right = right, texts.bottom = bottom;
+    texts.L = L, texts.R = R, texts.T = T, texts.B = B;
+    texts.whole = R > L && B > T;
     const QFont title = MakeGraphFont((T - top) / 2, (L - left) / 6, 700);
     const QFont small = MakeGraphFont((T - top) / 3, (L - left) / 10, 400);
+    texts.inside = QRect(QPoint(left + 1 + gap, top + 1 + gap), QPoint(right - 2 - gap, bottom - 2 - gap));
 
-    dc.save();
-    dc.setPen(thin);
-    dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
-    DrawRectangle(dc, left, top, right, bottom);
-
-    dc.setPen(thick);
-    dc.drawLine(R, B, L, B);
-    dc.drawLine(L, B, L, T);
-
-    DiurnalTexts texts{dc, QRect(QPoint(left + 1 + gap, top + 1 + gap), QPoint(right - 2 - gap, bottom - 2 - gap))};
-    dc.setPen(thin);
     const int cx = L + (R - L) / 2;
     const int y1 = info.startYear, y2 = info.endYear;
     // The three title lines between the window's top edge and the plot,
     // which a curve may reach, a line's gap apart (at least four pixels).
     QFont titleFont = title;
     const QRect band(QPoint(L + 2 + gap, texts.inside.top()), QPoint(texts.inside.right(), T - 1 - gap));
-    const std::vector<PlacedText> lines = FitTitleLines(
-        titleFont,
-        {info.station, y1 == y2 ? QString::number(y1) : CFormat("%d - %d", y1, y2),
-         CFormat("%d/%d - %d/%d", info.startMonth, info.startDay, info.endMonth, info.endDay)},
-        cx, band, TA_BASELINE | TA_CENTER, 4);
-    dc.setFont(titleFont);
-    for (const PlacedText& line : lines) {
-        texts.WriteIfClear(line.anchor.x(), line.anchor.y(), line.text, TA_BASELINE | TA_CENTER);
+    const std::vector<QString> titleLines = {
+        info.station, y1 == y2 ? QString::number(y1) : CFormat("%d - %d", y1, y2),
+        CFormat("%d/%d - %d/%d", info.startMonth, info.startDay, info.endMonth, info.endDay)};
+    const std::vector<PlacedText> lines = FitTitleLines(titleFont, titleLines, cx, band, TA_BASELINE | TA_CENTER, 4);
+    if (lines.size() != titleLines.size()) {
+        texts.whole = false;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        texts.whole = texts.whole && lines[i].text == titleLines[i];
+        texts.WriteNeeded(titleFont, lines[i].anchor.x(), lines[i].anchor.y(), lines[i].text, TA_BASELINE | TA_CENTER);
     }
 
     // The variable upwards, no longer than the plot is high.
     QFont vertical = MakeGraphFont((L - left) / 4, (T - top) / 4, 700, 900);
-    const QString name = FitUpwardText(vertical, (v == 23 ? QStringLiteral("Mode ") : QStringLiteral("Avg ")) + varName,
-                                       left + (L - left) / 3, (B + T) / 2, B - T);
+    const QString fullName = (v == 23 ? QStringLiteral("Mode ") : QStringLiteral("Avg ")) + varName;
+    const QString name = FitUpwardText(vertical, fullName, left + (L - left) / 3, (B + T) / 2, B - T);
+    texts.whole = texts.whole && name == fullName;
     if (!name.isEmpty()) {
-        dc.setFont(vertical);
-        texts.WriteIfClear(left + (L - left) / 3, (B + T) / 2, name, TA_BASELINE | TA_CENTER, 900);
+        texts.WriteNeeded(vertical, left + (L - left) / 3, (B + T) / 2, name, TA_BASELINE | TA_CENTER, 900);
     }
 
-    // Value labels two clear pixels left of their ticks; one without room
-    // beside the one below it is left out.
-    dc.setFont(small);
+    // Value labels two clear pixels left of their ticks.
     const auto yOf = [&](double value) { return B - int(value / g.max * (B - T)); };
     const int tickLeft = L - (L - left) / 10;
+    const int space = QFontMetrics(small).horizontalAdvance(QLatin1Char(' '));
     auto valueTick = [&](int y, const QString& label) {
-        dc.setPen(thin);
-        dc.drawLine(tickLeft, y, L, y);
+        texts.ticks.push_back(QLine(tickLeft, y, L, y));
         texts.boxes.Add(QRect(QPoint(tickLeft, y), QPoint(L, y)));
-        const int at = tickLeft - TextExtent(dc, QStringLiteral(" ")).width();
-        const int over = TextInkRect(dc.font(), at, y, label, TA_BASELINE | TA_RIGHT).right() - (tickLeft - 1 - gap);
-        texts.WriteIfClear(at - std::max(0, over), y, label, TA_BASELINE | TA_RIGHT);
+        const int at = tickLeft - space;
+        const int over = TextInkRect(small, at, y, label, TA_BASELINE | TA_RIGHT).right() - (tickLeft - 1 - gap);
+        texts.WriteNeeded(small, at - std::max(0, over), y, label, TA_BASELINE | TA_RIGHT);
     };
     if (v == 23) {
         static const char* const labels[] = {"Calm", "NE", "E", "SE", "S", "SW", "W", "NW", "N"};
@@ -229,22 +235,22 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
     int labelsBottom = std::max(tickEnd, B + 1);
     for (int h = 0; h < 24; ++h) {
         const int x = xOf(h);
-        dc.setPen(thin);
-        dc.drawLine(x, B, x, tickEnd);
+        texts.ticks.push_back(QLine(x, B, x, tickEnd));
         texts.boxes.Add(QRect(QPoint(x, B), QPoint(x, tickEnd)));
         if (h % 2 == 0) {
             const QString label = QString::number(h);
-            const int inkTop = TextInkRect(dc.font(), x, tickEnd, label, TA_TOP | TA_CENTER).top();
+            const int inkTop = TextInkRect(small, x, tickEnd, label, TA_TOP | TA_CENTER).top();
             const int y = tickEnd + std::max(0, tickEnd + 1 + gap - inkTop);
-            if (texts.WriteIfClear(x, y, label, TA_TOP | TA_CENTER)) {
-                labelsBottom = std::max(labelsBottom, TextInkRect(dc.font(), x, y, label, TA_TOP | TA_CENTER).bottom());
+            if (texts.WriteIfClear(small, x, y, label, TA_TOP | TA_CENTER)) {
+                labelsBottom = std::max(labelsBottom, texts.texts.back().ink.bottom());
+            } else {
+                texts.whole = false;
             }
         }
     }
-    dc.setPen(thin);
-    for (int h = 1; h < 24; ++h)
-        dc.drawLine(xOf(h - 1), yOf(g.value[static_cast<size_t>(h - 1)]), xOf(h),
-                    yOf(g.value[static_cast<size_t>(h)]));
+    for (int h = 0; h < 24; ++h) {
+        texts.curve.push_back(QPoint(xOf(h), yOf(g.value[static_cast<size_t>(h)])));
+    }
 
     // Under the hour labels: "Hour of Day", where it stands or moved
     // sideways, and then smaller; then at the right the observations, the
@@ -254,19 +260,18 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
     const int highest = labelsBottom + 1 + gap;
     const QString hours = QStringLiteral("Hour of Day");
     const int hoursY = B + 2 * ((bottom - B) / 3);
-    dc.setPen(thin);
+    bool hoursPlaced = false;
     for (const QFont& font : {title, small}) {
         const LabelBoxes::Placed placed =
             texts.boxes.Place({font}, cx, hoursY, hours, TA_BASELINE | TA_CENTER, texts.inside.left(), texts.inside.right());
         if (placed.clear && placed.text == hours && placed.box.top() >= highest &&
             placed.box.bottom() <= texts.inside.bottom()) {
-            dc.setFont(font);
-            texts.WriteIfClear(placed.x, hoursY, hours, TA_BASELINE | TA_CENTER);
+            hoursPlaced = texts.WriteIfClear(font, placed.x, hoursY, hours, TA_BASELINE | TA_CENTER);
             break;
         }
     }
+    texts.whole = texts.whole && hoursPlaced;
 
-    dc.setFont(small);
     const QString model = DiurnalShowsModel(v) && !info.model.isEmpty() ? QStringLiteral("Model: ") + info.model : QString();
     const QString observations = CFormat("%ld Wx Observations", info.observations);
     const QDateTime created = info.created.GetStatus() == DateTime::valid
@@ -275,8 +280,9 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
                                   : QDateTime();
     const QString stamp = QStringLiteral("VT+5.0 build ") + buildId + QLatin1Char(' ') +
                           created.toString(QStringLiteral("MM/dd/yyyy-HH:mm"));
+    const QFontMetrics metrics(small);
     const QRect ink = TextInkRect(small, 0, 0, model + observations + stamp, TA_BOTTOM | TA_LEFT);
-    const int e = TextExtent(dc, observations).height();
+    const int e = metrics.height();
     const int step = std::max(e, ink.height() + gap + 1);
     // The lowest row's anchor: the stamp's place, lifted clear of the frame.
     const int lowest = std::min(B + 6 * e, texts.inside.bottom() - ink.bottom());
@@ -285,6 +291,7 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
     if (!model.isEmpty()) {
         corner.insert(corner.begin(), model);
     }
+    const size_t wanted = corner.size();
     if (size_t(rows) < corner.size()) {
         corner.pop_back();
     }
@@ -292,9 +299,47 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
         corner.erase(corner.begin());
     }
     corner.resize(std::min(corner.size(), size_t(rows)));
+    texts.whole = texts.whole && corner.size() == wanted;
     for (size_t i = 0; i < corner.size(); ++i) {
         const int y = lowest - int(corner.size() - 1 - i) * step;
-        texts.WriteIfClear(R - TextExtent(dc, corner[i]).width(), y, corner[i], TA_BOTTOM | TA_LEFT);
+        texts.WriteNeeded(small, R - metrics.horizontalAdvance(corner[i]), y, corner[i], TA_BOTTOM | TA_LEFT);
     }
+    texts.whole = texts.whole && LettersReadable(texts.texts);
+    return texts;
+}
+
+} // namespace
+
+QSize DiurnalGraphLeastSize(QSize shown, const DiurnalGraphData& data, int varIndex, const QString& varName,
+                            const DiurnalRunInfo& info, const QString& buildId)
+{
+    return LeastWholeSize(shown, [&](QSize size) {
+        return LayOutDiurnalGraph(0, 0, size.width(), size.height(), data, varIndex, varName, info, buildId).whole;
+    });
+}
+
+void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, const DiurnalGraphData& g, int v,
+                      const QString& varName, const DiurnalRunInfo& info, const QString& buildId)
+{
+    const DiurnalLayout lay = LayOutDiurnalGraph(left, top, right, bottom, g, v, varName, info, buildId);
+    BeginGraphPainting(dc);
+    const QPen thick = MakePen(PS_SOLID, 2, 0), thin = MakePen(PS_SOLID, 1, 0);
+    dc.save();
+    dc.setPen(thin);
+    dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
+    DrawRectangle(dc, left, top, right, bottom);
+
+    dc.setPen(thick);
+    dc.drawLine(lay.R, lay.B, lay.L, lay.B);
+    dc.drawLine(lay.L, lay.B, lay.L, lay.T);
+
+    dc.setPen(thin);
+    for (const QLine& tick : lay.ticks) {
+        dc.drawLine(tick);
+    }
+    for (size_t h = 1; h < lay.curve.size(); ++h) {
+        dc.drawLine(lay.curve[h - 1], lay.curve[h]);
+    }
+    DrawLaidTexts(dc, lay.texts);
     dc.restore();
 }

@@ -4,6 +4,7 @@
 #include "hourly/CDiurnalAnalysis.h"
 #include "platform/time/DateTime.h"
 
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -46,6 +47,11 @@ struct DiurnalGraphData
     double step = 0.01;
 };
 DiurnalGraphData DiurnalGraphValues(const CDiurnalAnalysis& analysis, int varIndex);
+
+// The least size at which the graph holds every text whole and apart, in
+// a window showing `shown` of it.
+QSize DiurnalGraphLeastSize(QSize shown, const DiurnalGraphData& data, int varIndex, const QString& varName,
+                            const DiurnalRunInfo& info, const QString& buildId);
 
 // Draws the graph into the rectangle; buildId for the stamp.
 void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, const DiurnalGraphData& data,

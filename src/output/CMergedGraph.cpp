@@ -1,6 +1,7 @@
 #include "output/CMergedGraph.h"
 
 #include "output/GraphHelpers.h"
+#include "output/LaidTexts.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
 
@@ -38,22 +39,22 @@ void CMergedGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
     DrawGraph(dc, left, top, right, bottom, GraphDrawContext::FromPainter(dc));
 }
 
-void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const GraphDrawContext& context)
+QSize CMergedGraph::LeastSize(QSize shown) const
 {
-    for (auto& labels : m_axisLabels) {
-        labels.clear();
-    }
+    return LeastWholeSize(shown, [this](QSize size) {
+        return LayOut(0, 0, size.width(), size.height(), GraphDrawContext()).whole;
+    });
+}
+
+CMergedGraph::Layout CMergedGraph::LayOut(int L, int T, int R, int B, const GraphDrawContext& context) const
+{
+    Layout lay;
     if (context.bPrinting) {
         L = 0;
         T = 0;
         R = context.page.width();
         B = context.page.height();
     }
-    if (!HasVariables()) {
-        return;
-    }
-    dc.save();
-    BeginGraphPainting(dc);
     const int lm = (R - L) / 10;
     const int PL = L + lm;
     const int PR = R - (R - L) / 10;
@@ -62,33 +63,37 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
     const int W = PR - PL;
     const int H = PB - PT;
     const int rm = R - PR;
+    lay.L = L, lay.T = T, lay.R = R, lay.B = B;
+    lay.PL = PL, lay.PR = PR, lay.PT = PT, lay.PB = PB;
+    lay.lm = lm, lay.rm = rm;
+    lay.whole = true;
+    if (!HasVariables()) {
+        return lay;
+    }
 
-    const QPen thinPen = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
-    const QPen axisPen = MakePen(PS_SOLID, 2, RGB(0, 0, 0));
     const QFont titleFont = MakeGraphFont((PT - T) / 2, lm / 6, 700, 0);
     const QFont textFont = MakeGraphFont((PT - T) / 3, lm / 10, 400, 0);
-
-    dc.setPen(thinPen);
-    dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
-    DrawRectangle(dc, L, T, R, B);
-    dc.setPen(axisPen);
-    dc.drawPolyline(QPolygon({QPoint(PL, PT), QPoint(PL, PB), QPoint(PR, PB), QPoint(PR, PT)}));
+    const QFontMetrics textMetrics(textFont);
+    const int h = textMetrics.height();
+    const QSize mmmm(textMetrics.horizontalAdvance(QStringLiteral("MMMM")), h);
+    lay.textHeight = h;
+    lay.sampleLength = mmmm.width();
 
     // Every text goes through write, which keeps its box so that the texts
-    // placed later can keep clear of it.
+    // placed later can keep clear of it; the lines they keep clear of.
     LabelBoxes boxes(2);
-    auto write = [&](int x, int y, const QString& text, int align) {
-        DrawAnchoredText(dc, x, y, text, align);
-        boxes.Add(TextInkRect(dc.font(), x, y, text, align));
+    auto write = [&](const QFont& font, int x, int y, const QString& text, int align) {
+        lay.texts.push_back(LayText(font, x, y, text, align));
+        boxes.Add(lay.texts.back().ink);
     };
+    std::vector<QRect> lines = {QRect(QPoint(PL, PT), QPoint(PL, PB)), QRect(QPoint(PL, PB), QPoint(PR, PB)),
+                                QRect(QPoint(PR, PT), QPoint(PR, PB))};
+    // A text cut short or moved over another: the drawing needs more room.
+    bool cut = false;
 
-    dc.setPen(QColor(Qt::black));
-    dc.setFont(titleFont);
     const int centre = PL + W / 2;
-    write(centre, T + (PT - T) / 2, m_strTitle, TA_CENTER | TA_BASELINE);
-    write(centre, T + 5 * ((PT - T) / 6) + 4, m_strYear, TA_CENTER | TA_BASELINE);
-    dc.setFont(textFont);
-    const int h = TextExtent(dc, "M").height();
+    write(titleFont, centre, T + (PT - T) / 2, m_strTitle, TA_CENTER | TA_BASELINE);
+    write(titleFont, centre, T + 5 * ((PT - T) / 6) + 4, m_strYear, TA_CENTER | TA_BASELINE);
     const int textRight = R - lm / 5;
     std::vector<QRect> rightBoxes;
     {
@@ -103,32 +108,35 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
             TextInkRect(textFont, textRight, PB + 6 * h, texts.back().first, TA_RIGHT | TA_BOTTOM).bottom();
         const int lift = std::max(0, lowest - (B - 4)); // two clear pixels above the frame
         for (const auto& [text, row] : texts) {
-            write(textRight, PB + row * h - lift, text, TA_RIGHT | TA_BOTTOM);
-            rightBoxes.push_back(TextInkRect(textFont, textRight, PB + row * h - lift, text, TA_RIGHT | TA_BOTTOM));
+            write(textFont, textRight, PB + row * h - lift, text, TA_RIGHT | TA_BOTTOM);
+            rightBoxes.push_back(lay.texts.back().ink);
         }
     }
 
-    // Period axis.
+    // Period axis: labels two clear pixels under their ticks, every other
+    // one a row lower.
     const int n = int(m_periods.size());
     const double d = n > 1 ? double(W) / (n - 1) : W / 2.0;
+    lay.periods = n;
+    lay.periodStep = d;
+    const int tickEnd = PB + (B - PB) / 10;
     int labels = 0;
     for (int i = 0; i < n && H > 0; ++i) {
         const int x = PL + int(i * d);
         const PeriodStart& p = m_periods[size_t(i)];
-        dc.setPen(thinPen);
         if (p.day == 1 || n < 12 || i == 0) {
-            dc.drawLine(x, PB, x, PB + (B - PB) / 10);
-            const int y = PB + (B - PB) / 10 + (labels % 2 == 1 ? h : 0);
-            ++labels;
-            dc.setPen(QColor(Qt::black));
-            // A label at either end of the axis is moved in to stay whole.
+            lines.push_back(QRect(QPoint(x, PB), QPoint(x, tickEnd)));
             const QString label = CFormat("%d/%d", p.month, p.day);
+            const int inkTop = TextInkRect(textFont, x, tickEnd, label, TA_CENTER | TA_TOP).top();
+            const int y = tickEnd + std::max(0, tickEnd + 3 - inkTop) + (labels % 2 == 1 ? h : 0);
+            ++labels;
+            // A label at either end of the axis is moved in to stay whole.
             const QRect box = TextInkRect(textFont, x, y, label, TA_CENTER | TA_TOP);
             int dx = std::min(0, R - 2 - box.right());
             dx = std::max(dx, L + 1 - box.left());
-            write(x + dx, y, label, TA_CENTER | TA_TOP);
+            write(textFont, x + dx, y, label, TA_CENTER | TA_TOP);
         } else {
-            dc.drawLine(x, PB, x, PB + (B - PB) / 15);
+            lines.push_back(QRect(QPoint(x, PB), QPoint(x, PB + (B - PB) / 15)));
         }
     }
 
@@ -137,8 +145,6 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
     // first free place of: centred, centred in the room right of the legend,
     // just right of the legend. When none is free it stays centred and the
     // legend's names are cut short to leave it its place.
-    const QSize mmmm = TextExtent(dc, "MMMM");
-    const QFontMetrics textMetrics(textFont);
     const int gapX = std::max(2, mmmm.width() / 4);
     struct LegendPlace
     {
@@ -205,17 +211,16 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         if (!x) {
             // The names are cut short below, their sample lines are not: the
             // title passes those.
-            LabelBoxes lines(2);
+            cut = true;
+            LabelBoxes samples(2);
             for (int k = 0; k < 4; ++k) {
                 if (m_slots[k].variable >= 0) {
-                    lines.Add(sampleBox(legend[k]));
+                    samples.Add(sampleBox(legend[k]));
                 }
             }
-            x = centre + lines.ShiftRight(centred, gapX, R - 2).left() - centred.left();
+            x = centre + samples.ShiftRight(centred, gapX, R - 2).left() - centred.left();
         }
-        dc.setFont(titleFont);
-        write(*x, y, periods, TA_CENTER | TA_BASELINE);
-        dc.setFont(textFont);
+        write(titleFont, *x, y, periods, TA_CENTER | TA_BASELINE);
     }
     // An entry that would still cover a text is cut short until it does not.
     auto fit = [&](LegendPlace& p) {
@@ -223,22 +228,31 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         for (int width = textMetrics.horizontalAdvance(full); boxes.Overlap(entryBox(p)) && width > 0;) {
             width -= std::max(1, textMetrics.averageCharWidth());
             p.text = textMetrics.elidedText(full, Qt::ElideRight, std::max(0, width));
+            cut = true;
         }
     };
     for (int k = 0; k < 4; ++k) {
         if (m_slots[k].variable >= 0) {
             fit(legend[k]);
+            // The sample line as its paint strokes it, round ends included.
+            const LegendPlace& p = legend[k];
+            const int r = p.w / 2;
+            lines.push_back(QRect(QPoint(p.x - mmmm.width() / 2 - r, p.y + h / 2 - r),
+                                  QPoint(p.x - 3 - (p.w + 1) / 2 + r, p.y + h / 2 + r)));
+            write(textFont, legend[k].x, legend[k].y, legend[k].text, TA_LEFT | TA_TOP);
             boxes.Add(entryBox(legend[k]));
         }
     }
 
     for (int k = 0; k < 4; ++k) {
         const Slot& slot = m_slots[k];
+        Layout::Axis& axis = lay.axes[k];
+        axis.legendX = legend[k].x;
+        axis.legendY = legend[k].y;
+        axis.penWidth = legend[k].w;
         if (slot.variable < 0 || H <= 0) {
             continue;
         }
-        const int w = context.Scaled(slot.width);
-        const std::vector<int> pattern = MergedPattern(slot.style, w);
         const double range0 = slot.upper - slot.lower;
         const double step = GetAxisTickStep(range0 > 0 ? range0 : 0.1);
         // The first label: the largest step multiple not above the lower
@@ -247,41 +261,10 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         if (first > slot.lower) {
             first -= step;
         }
-        const double lower = first;
-        const double range = slot.upper - lower > 0 ? slot.upper - lower : 1;
-        m_drawnLower[k] = lower;
-
-        // The line, broken at periods without a value.
-        QPainterPath path;
-        CPatternLine line(path, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
-        bool moved = false;
-        for (int i = 0; i < n && i < int(slot.values.size()); ++i) {
-            const double v = slot.values[size_t(i)];
-            if (v == kNoValue) {
-                moved = false;
-                continue;
-            }
-            const int x = PL + int(i * d);
-            const int y = int(PB - (v - lower) / range * H);
-            if (moved) {
-                line.LineTo(x, y);
-            } else {
-                line.MoveTo(x, y);
-                moved = true;
-            }
-        }
-        StrokePathWithPen(slot.colour, dc, path, true, w);
-
-        // Legend entry, placed above.
-        const int lx = legend[k].x;
-        const int ly = legend[k].y;
-        QPainterPath sample;
-        CPatternLine sampleLine(sample, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
-        sampleLine.MoveTo(lx - mmmm.width() / 2, ly + h / 2);
-        sampleLine.LineTo(lx - 3 - (w + 1) / 2, ly + h / 2); // two clear pixels before the text
-        StrokePathWithPen(slot.colour, dc, sample, true, w);
-        dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, lx, ly, legend[k].text, TA_LEFT | TA_TOP); // its box is kept above
+        const double range = slot.upper - first > 0 ? slot.upper - first : 1;
+        axis.first = first;
+        axis.range = range;
+        axis.step = step;
 
         // Vertical axis.
         int labelX = 0, edge = 0, align = TA_RIGHT;
@@ -291,6 +274,8 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         case 2: labelX = PL + lm / 8; edge = PL; align = TA_LEFT; break;
         default: labelX = PR - rm / 8; edge = PR; align = TA_RIGHT; break;
         }
+        axis.labelX = labelX;
+        axis.edge = edge;
         // The axis title keeps a margin from the frame: a long one is moved in
         // from the edge, and the inner ones move clear of the outer ones.
         const int nameY = PT - (PT - T) / 3;
@@ -312,15 +297,16 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
         for (int width = textMetrics.horizontalAdvance(nameText); boxes.Overlap(name) && width > 0;) {
             width -= std::max(1, textMetrics.averageCharWidth());
             nameText = textMetrics.elidedText(slot.name, Qt::ElideRight, std::max(0, width));
-            const QRect cut = TextInkRect(textFont, labelX, nameY, nameText, align | TA_BASELINE);
-            name = cut.isEmpty() ? QRect() : (k == 0 || k == 2) ? cut.translated(full.left() - cut.left(), 0)
-                                                                  : cut.translated(full.right() - cut.right(), 0);
+            cut = true;
+            const QRect shorter = TextInkRect(textFont, labelX, nameY, nameText, align | TA_BASELINE);
+            name = shorter.isEmpty() ? QRect()
+                   : (k == 0 || k == 2) ? shorter.translated(full.left() - shorter.left(), 0)
+                                        : shorter.translated(full.right() - shorter.right(), 0);
         }
         if (!nameText.isEmpty() && !name.isEmpty()) {
             const QRect at = TextInkRect(textFont, labelX, nameY, nameText, align | TA_BASELINE);
-            write(labelX + name.left() - at.left(), nameY, nameText, align | TA_BASELINE);
+            write(textFont, labelX + name.left() - at.left(), nameY, nameText, align | TA_BASELINE);
         }
-        const QPen tickPen = MakePen(PS_SOLID, 1, slot.colour);
         for (int t = 0;; ++t) {
             const int y = PB - int(t * step / range * H);
             if (y < PT) {
@@ -330,9 +316,8 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
             const QString label = step < 1    ? CFormat("%.2f ", value)
                                   : step < 10 ? CFormat("%.0f ", value)
                                               : CFormat("%5.0f ", value);
-            dc.setPen(tickPen);
-            dc.drawLine(labelX, y, edge, y);
-            dc.setPen(QColor(Qt::black));
+            axis.ticks.push_back(y);
+            lines.push_back(QRect(QPoint(std::min(labelX, edge), y), QPoint(std::max(labelX, edge), y)));
             // A label standing over its tick, over the bottom axis or inside
             // the plot keeps two clear pixels above its tick's row.
             const QRect ink = TextInkRect(textFont, labelX, y, label, align | TA_BASELINE);
@@ -340,9 +325,94 @@ void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const Gra
             const bool overAxis = y >= PB - 1 && ink.right() >= PL - 3 && ink.left() <= PR + 3;
             const bool inside = k == 2 || k == 3; // where a slot's line may run along its tick
             const int labelY = overTick || overAxis || inside ? y - std::max(0, ink.bottom() - (y - (overAxis ? 4 : 3))) : y;
-            write(labelX, labelY, label, align | TA_BASELINE);
-            m_axisLabels[k].push_back(label);
+            write(textFont, labelX, labelY, label, align | TA_BASELINE);
+            axis.labels.push_back(label);
         }
     }
+    // Two clear pixels inside the frame's line.
+    const QRect inside(QPoint(L + 3, T + 3), QPoint(R - 4, B - 4));
+    lay.whole = !cut && H > 0 && TextsApart(lay.texts, inside, lines, 2) && LettersReadable(lay.texts);
+    return lay;
+}
+
+void CMergedGraph::DrawGraph(QPainter& dc, int L, int T, int R, int B, const GraphDrawContext& context)
+{
+    for (auto& labels : m_axisLabels) {
+        labels.clear();
+    }
+    if (!HasVariables()) {
+        return;
+    }
+    const Layout lay = LayOut(L, T, R, B, context);
+    const int PL = lay.PL, PR = lay.PR, PT = lay.PT, PB = lay.PB;
+    const int H = PB - PT;
+    dc.save();
+    BeginGraphPainting(dc);
+    const QPen thinPen = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
+    const QPen axisPen = MakePen(PS_SOLID, 2, RGB(0, 0, 0));
+
+    dc.setPen(thinPen);
+    dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
+    DrawRectangle(dc, lay.L, lay.T, lay.R, lay.B);
+    dc.setPen(axisPen);
+    dc.drawPolyline(QPolygon({QPoint(PL, PT), QPoint(PL, PB), QPoint(PR, PB), QPoint(PR, PT)}));
+
+    // Period ticks.
+    const int n = lay.periods;
+    dc.setPen(thinPen);
+    for (int i = 0; i < n && H > 0; ++i) {
+        const int x = PL + int(i * lay.periodStep);
+        const PeriodStart& p = m_periods[size_t(i)];
+        const bool labelled = p.day == 1 || n < 12 || i == 0;
+        dc.drawLine(x, PB, x, PB + (lay.B - PB) / (labelled ? 10 : 15));
+    }
+
+    const int h = lay.textHeight;
+    for (int k = 0; k < 4; ++k) {
+        const Slot& slot = m_slots[k];
+        const Layout::Axis& axis = lay.axes[k];
+        if (slot.variable < 0 || H <= 0) {
+            continue;
+        }
+        const int w = context.Scaled(slot.width);
+        const std::vector<int> pattern = MergedPattern(slot.style, w);
+        m_drawnLower[k] = axis.first;
+        m_axisLabels[k] = axis.labels;
+
+        // The line, broken at periods without a value.
+        QPainterPath path;
+        CPatternLine line(path, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
+        bool moved = false;
+        for (int i = 0; i < n && i < int(slot.values.size()); ++i) {
+            const double v = slot.values[size_t(i)];
+            if (v == kNoValue) {
+                moved = false;
+                continue;
+            }
+            const int x = PL + int(i * lay.periodStep);
+            const int y = int(PB - (v - axis.first) / axis.range * H);
+            if (moved) {
+                line.LineTo(x, y);
+            } else {
+                line.MoveTo(x, y);
+                moved = true;
+            }
+        }
+        StrokePathWithPen(slot.colour, dc, path, true, w);
+
+        // The legend's sample line, two clear pixels before its text.
+        QPainterPath sample;
+        CPatternLine sampleLine(sample, pattern.empty() ? nullptr : pattern.data(), int(pattern.size()));
+        sampleLine.MoveTo(axis.legendX - lay.sampleLength / 2, axis.legendY + h / 2);
+        sampleLine.LineTo(axis.legendX - 3 - (w + 1) / 2, axis.legendY + h / 2);
+        StrokePathWithPen(slot.colour, dc, sample, true, w);
+
+        dc.setPen(MakePen(PS_SOLID, 1, slot.colour));
+        for (const int y : axis.ticks) {
+            dc.drawLine(axis.labelX, y, axis.edge, y);
+        }
+    }
+    dc.setPen(QColor(Qt::black));
+    DrawLaidTexts(dc, lay.texts);
     dc.restore();
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "output/GraphContext.h"
+#include "output/LaidTexts.h"
 #include "platform/time/DateTime.h"
 
+#include <QFont>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -42,7 +46,36 @@ public:
     int m_nPeriodLength = 0;
     DateTime m_timeCreated;
 
+    // Where a drawing into a rectangle puts its plot, its lines and every
+    // text, from font metrics alone.
+    struct Layout
+    {
+        int L = 0, T = 0, R = 0, B = 0;    // the frame
+        int PL = 0, PR = 0, PT = 0, PB = 0; // the plot
+        int lm = 0, rm = 0;                 // the side margins
+        int textHeight = 0;
+        int sampleLength = 0;
+        int periods = 0;
+        double periodStep = 0;
+        struct Axis
+        {
+            double first = 0, range = 1, step = 1;
+            int labelX = 0, edge = 0;
+            std::vector<int> ticks; // rows, bottom up
+            std::vector<QString> labels;
+            int legendX = 0, legendY = 0, penWidth = 1;
+        } axes[4];
+        std::vector<LaidText> texts;
+        // Every text there, whole, inside the frame and apart from the
+        // others and the lines.
+        bool whole = false;
+    };
+
     bool HasVariables() const;
+    Layout LayOut(int left, int top, int right, int bottom, const GraphDrawContext& context) const;
+    // The least size at which a drawing holds every text whole and apart,
+    // in a window showing `shown` of it.
+    QSize LeastSize(QSize shown) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom);
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context);
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "output/GraphContext.h"
+#include "output/LaidTexts.h"
 #include "platform/time/DateTime.h"
 
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -46,6 +48,30 @@ public:
     double Fraction(double v) const;
     // The value at fraction p.
     double ValueAt(double p) const;
+
+    // Where a drawing into (l, t, r, b) puts the plot and every text, from
+    // font metrics alone; the paint draws what it placed.
+    struct Layout
+    {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        int plotLeft = 0, plotRight = 0, plotTop = 0, plotBottom = 0;
+        // The value axis: its snapped minimum, drawn range and step.
+        double minimum = 0, range = 1, step = 1;
+        // The x of each value tick, and the y of each percent tick.
+        std::vector<int> valueTicks;
+        std::vector<int> percentTicks;
+        std::vector<LaidText> texts;
+        // Every text written whole, apart from the others and inside the
+        // frame.
+        bool whole = true;
+
+        int PlotWidth() const { return plotRight - plotLeft; }
+        int PlotHeight() const { return plotBottom - plotTop; }
+    };
+    Layout LayOut(int l, int t, int r, int b, const GraphDrawContext& context) const;
+    // The least size at which every text is whole and apart, in a window
+    // that shows `shown`.
+    QSize LeastSize(QSize shown) const;
 
     void DrawGraph(QPainter& dc, int l, int t, int r, int b);
     void DrawGraph(QPainter& dc, int l, int t, int r, int b, const GraphDrawContext& context);

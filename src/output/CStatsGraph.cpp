@@ -3,7 +3,6 @@
 #include "output/GraphHelpers.h"
 #include "output/StatsGraphDrawing.h"
 #include "platform/draw/DrawTools.h"
-#include "platform/draw/NullPaintDevice.h"
 #include "platform/text/CFormat.h"
 
 #include <QPainter>
@@ -76,7 +75,7 @@ void CStatsGraph::DrawGraph(QPainter& dc, int l, int t, int r, int b, const Grap
 {
     m_lastLayout = LayOut(l, t, r, b, context);
     m_bDrawn = true;
-    Drawing d(dc, context, m_options, m_lastLayout);
+    Drawing d(&dc, context, m_options, m_lastLayout);
     d.leaveOut = LeaveOutForRoom(context);
     Paint(d);
     m_legend = std::move(d.legend);
@@ -86,18 +85,14 @@ void CStatsGraph::DrawGraph(QPainter& dc, int l, int t, int r, int b, const Grap
 
 unsigned CStatsGraph::LeaveOutForRoom(const GraphDrawContext& context) const
 {
-    // Tried on a device that draws nothing, which keeps what is drawn out
-    // of sight, and the trials' texts out of any record of what was written.
-    TextRecorder trials;
+    // Tried as layouts alone: nothing is drawn.
     struct Trial
     {
         bool whole = false; // the period title whole, every legend entry kept written
         bool yearsWritten = false;
     };
     auto trial = [&](unsigned leaveOut) {
-        NullPaintDevice device(context.page.isValid() ? context.page : QSize(1, 1));
-        QPainter dc(&device);
-        Drawing d(dc, context, m_options, m_lastLayout);
+        Drawing d(nullptr, context, m_options, m_lastLayout);
         d.leaveOut = leaveOut;
         Paint(d);
         return Trial{d.periodTitleWhole && d.legendEntriesWithoutRoom == 0, d.yearsWritten};
@@ -130,6 +125,27 @@ unsigned CStatsGraph::LeaveOutForRoom(const GraphDrawContext& context) const
     return lesser;
 }
 
+QStringList CStatsGraph::LeftOutAt(QSize size) const
+{
+    // The drawing keeps a reference to the context: it must outlive it.
+    const GraphDrawContext context{};
+    const Layout layout = LayOut(0, 0, size.width(), size.height(), context);
+    Drawing d(nullptr, context, m_options, layout);
+    Paint(d);
+    d.leftOut.sort();
+    return d.leftOut;
+}
+
+bool CStatsGraph::WholeAt(QSize size, QStringList mayLeaveOut) const
+{
+    const GraphDrawContext context{};
+    const Layout layout = LayOut(0, 0, size.width(), size.height(), context);
+    Drawing d(nullptr, context, m_options, layout);
+    d.mayLeaveOut = &mayLeaveOut;
+    Paint(d);
+    return !d.notWhole;
+}
+
 QString CStatsGraph::ReadOutX(int x, int w, int h) const
 {
     if (!m_bDrawn || w <= 0 || h <= 0) {
@@ -157,8 +173,11 @@ QString CStatsGraph::ReadOutY(int y, int w, int h) const
     if (!m_bDrawn || w <= 0 || h <= 0) {
         return {};
     }
-    const int plotTop = h / 10;
-    const int plotBottom = h - 2 * plotTop;
+    // The drawn plot's rows when it was drawn at this size (a note under
+    // the graph raises its bottom).
+    const bool drawnHere = m_lastLayout.right - m_lastLayout.left == w && m_lastLayout.outerBottom - m_lastLayout.top == h;
+    const int plotTop = drawnHere ? m_lastLayout.plotTop - m_lastLayout.top : h / 10;
+    const int plotBottom = drawnHere ? m_lastLayout.plotBottom - m_lastLayout.top : h - 2 * plotTop;
     if (y > plotBottom || y < plotTop || plotBottom == plotTop) {
         return "NA";
     }

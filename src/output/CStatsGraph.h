@@ -4,9 +4,12 @@
 #include "output/GraphContext.h"
 #include "platform/time/DateTime.h"
 
+#include <QFont>
 #include <QPen>
 #include <QRect>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
@@ -79,6 +82,9 @@ public:
         bool singleDay = false;
         int circleColour = 0;
         std::vector<double> values;
+        // Which projected days are not rated and why, a line for each run
+        // of days; empty when every day is rated.
+        QString unrated;
     };
     Projection m_projection;
 
@@ -92,8 +98,12 @@ public:
     // reads it; the last one stays for the click read-outs.
     struct Layout
     {
-        // The drawing's rectangle and the plot inside it.
-        int left = 0, top = 0, right = 0, bottom = 0;
+        // The drawing's rectangle and the plot inside it; the frame goes
+        // down to outerBottom, past the projection's note under the graph.
+        int left = 0, top = 0, right = 0, bottom = 0, outerBottom = 0;
+        std::vector<QString> noteLines;
+        QFont noteFont;
+        int noteTop = 0, noteStep = 0;
         int leftMargin = 0;
         int plotLeft = 0, plotRight = 0, plotTop = 0, plotBottom = 0;
         int plotWidth = 0, plotHeight = 0;
@@ -117,7 +127,11 @@ public:
 
         double Range() const { return maximum - minimum; }
         // The row of value v, the bottom of the plot for an empty range.
-        int YOf(double v) const;
+        int YOf(double v) const
+        {
+            const double range = Range();
+            return range <= 0 ? plotBottom : plotBottom - int((v - minimum) / range * plotHeight);
+        }
         // The x of period j: a bar's middle, or the line's point.
         int PointX(int j) const;
         bool HasPlot() const { return periods > 0 && plotWidth > 0 && plotHeight > 0; }
@@ -142,6 +156,14 @@ public:
     // The layout of a drawing into (l, t, r, b); a printer's page replaces
     // the rectangle.
     Layout LayOut(int l, int t, int r, int b, const GraphDrawContext& context) const;
+
+    // The texts a drawing of the size leaves out or cuts for want of room,
+    // sorted; laid out only, nothing drawn.
+    QStringList LeftOutAt(QSize size) const;
+    // Whether a drawing of the size leaves out or cuts only texts of
+    // mayLeaveOut (each as often as it is there); laid out only, and no
+    // further than the first other text left out.
+    bool WholeAt(QSize size, QStringList mayLeaveOut) const;
 
     // Draws the whole graph into (l, t, r, b); a printer's page replaces it.
     void DrawGraph(QPainter& dc, int l, int t, int r, int b);
@@ -187,7 +209,7 @@ private:
     void DrawCornerTexts(Drawing& d) const;
     // The texts below the plot at the right, top to bottom, but those left
     // out (kLeaveStamp, kLeaveModel).
-    std::vector<QString> CornerTexts(const Layout& layout, unsigned leaveOut = 0) const;
+    std::vector<QString> CornerTexts(const Drawing& d, unsigned leaveOut = 0) const;
     // The legend text of overlay slot: its year and fire-day counts.
     QString OverlayLegendText(const Layout& layout, int slot) const;
     bool HasProjection() const { return !m_projection.values.empty() && m_projection.firstPeriod >= 0; }
@@ -201,6 +223,7 @@ private:
     void PlaceFireLegend(Drawing& d) const;
     void DrawFireLegend(Drawing& d) const;
     void DrawProjection(Drawing& d, int legendIndex) const;
+    void DrawUnratedNote(Drawing& d) const;
 
     Layout m_lastLayout;
     bool m_bDrawn = false;

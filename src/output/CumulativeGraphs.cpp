@@ -2,18 +2,22 @@
 
 #include "output/FireDayData.h"
 #include "output/GraphHelpers.h"
+#include "output/LaidTexts.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QLine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QRect>
+#include <QSize>
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -41,19 +45,35 @@ struct Layout
     // What is written so far, which later texts keep clear of.
     LabelBoxes boxes{kTextGap};
     QString varName;
+    // What the paint writes, the ticks it draws, and the legend entries
+    // that have their texts (entry, row).
+    std::vector<LaidText> texts;
+    std::vector<QLine> ticks;
+    std::vector<std::pair<int, int>> legend;
+    // Every text there and whole.
+    bool whole = true;
 };
 
-// Writes a text only inside the frame and clear of what is written;
-// false when it is left out.
-bool WriteIfClear(QPainter& dc, Layout& l, int x, int y, const QString& text, int align, int escapement = 0)
+// Places a text only inside the frame and clear of what is placed; false
+// when it is left out.
+bool WriteIfClear(Layout& l, const QFont& font, int x, int y, const QString& text, int align, int escapement = 0)
 {
-    const QRect box = TextInkRect(dc.font(), x, y, text, align, escapement);
-    if (box.isEmpty() || !l.inside.contains(box) || l.boxes.Overlap(box)) {
+    const LaidText laid = LayText(font, x, y, text, align, escapement);
+    if (laid.ink.isEmpty() || !l.inside.contains(laid.ink) || l.boxes.Overlap(laid.ink)) {
         return false;
     }
-    DrawAnchoredText(dc, x, y, text, align, escapement);
-    l.boxes.Add(box);
+    l.boxes.Add(laid.ink);
+    l.texts.push_back(laid);
     return true;
+}
+
+// As above for a text the graph must show: one left out makes the layout
+// not whole.
+void WriteNeeded(Layout& l, const QFont& font, int x, int y, const QString& text, int align, int escapement = 0)
+{
+    if (!text.trimmed().isEmpty() && !WriteIfClear(l, font, x, y, text, align, escapement)) {
+        l.whole = false;
+    }
 }
 
 // The top anchor of a label under a tick ending at tick: its ink two clear
@@ -64,24 +84,29 @@ int BelowTick(const QFont& font, int x, int tick, const QString& label)
 }
 
 // A tick left of the value axis and its label, right-aligned two clear
-// pixels off the tick's end with its baseline at labelY; the label is
-// left out when it has no room.
-void LeftTick(QPainter& dc, Layout& l, int y, int labelY, const QString& label)
+// pixels off the tick's end with its baseline at labelY.
+void LeftTick(Layout& l, int y, int labelY, const QString& label)
 {
     const int end = l.xAxis - l.W10 / 10;
-    dc.setPen(MakePen(PS_SOLID, 1, RGB(0, 0, 0)));
-    dc.drawLine(l.xAxis, y, end, y);
+    l.ticks.push_back(QLine(l.xAxis, y, end, y));
     l.boxes.Add(QRect(QPoint(end, y), QPoint(l.xAxis, y)));
     const int align = TA_RIGHT | TA_BASELINE;
-    const int inkRight = TextInkRect(dc.font(), end - 1 - kTextGap, labelY, label, align).right();
-    dc.setPen(QColor(Qt::black));
-    WriteIfClear(dc, l, end - 1 - kTextGap - std::max(0, inkRight - (end - 1 - kTextGap)), labelY, label, align);
+    const int inkRight = TextInkRect(l.textFont, end - 1 - kTextGap, labelY, label, align).right();
+    WriteNeeded(l, l.textFont, end - 1 - kTextGap - std::max(0, inkRight - (end - 1 - kTextGap)), labelY, label, align);
 }
 
-// The frame, axes and titles both graphs share; leaves the text font set.
-Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom,
-                 const GraphDrawContext& context, const FireDayData* stats,
-                 const QString& axisLabel)
+// A label under a value tick at x, moved in to stay whole at the plot's
+// right.
+void TickLabel(Layout& l, int x, int tick, const QString& label)
+{
+    const int y = BelowTick(l.textFont, x, tick, label);
+    const QRect box = TextInkRect(l.textFont, x, y, label, TA_CENTER | TA_TOP);
+    WriteNeeded(l, l.textFont, x + std::min(0, l.inside.right() - box.right()), y, label, TA_CENTER | TA_TOP);
+}
+
+// The frame, axes and titles both graphs share.
+Layout LayOutFrame(int left, int top, int right, int bottom, const GraphDrawContext& context, const FireDayData* stats,
+                   const QString& axisLabel)
 {
     if (context.bPrinting) {
         left = 0;
@@ -105,21 +130,10 @@ Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom,
     l.plotW = l.xRight - l.xAxis;
     l.plotH = l.yBottom - l.yTop;
     l.inside = QRect(QPoint(left + 1 + kTextGap, top + 1 + kTextGap), QPoint(right - 2 - kTextGap, bottom - 2 - kTextGap));
-
-    BeginGraphPainting(dc);
-    dc.setPen(MakePen(PS_SOLID, 1, RGB(0, 0, 0)));
-    dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
-    DrawRectangle(dc, left, top, right, bottom);
-    dc.drawPolyline(
-        QPolygon({QPoint(left, top), QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1),
-                  QPoint(right - 1, top), QPoint(left, top)}));
-    dc.setPen(MakePen(PS_SOLID, 2, RGB(0, 0, 0)));
-    dc.drawPolyline(QPolygon(
-        {QPoint(l.xRight, l.yBottom), QPoint(l.xAxis, l.yBottom), QPoint(l.xAxis, l.yTop)}));
+    l.whole = l.plotW > 0 && l.plotH > 0;
 
     // The site and the years above the plot, right of the value axis and
     // clear of the curves' widest pen along the plot's top.
-    dc.setPen(QColor(Qt::black));
     l.titleFont = MakeGraphFont(l.H10 / 2, l.W10 / 6, 700);
     if (stats) {
         const int first = stats->m_startDate.GetYear();
@@ -129,9 +143,11 @@ Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom,
         QFont font = l.titleFont;
         const std::vector<PlacedText> lines = FitTitleLines(font, {stats->m_strSite, years}, l.xAxis + l.plotW / 2,
                                                             band, TA_CENTER | TA_BASELINE, kTextGap + 1);
-        dc.setFont(font);
+        if (lines.size() != 2 || lines[0].text != stats->m_strSite || lines[1].text != years) {
+            l.whole = false;
+        }
         for (const PlacedText& line : lines) {
-            WriteIfClear(dc, l, line.anchor.x(), line.anchor.y(), line.text, TA_CENTER | TA_BASELINE);
+            WriteNeeded(l, font, line.anchor.x(), line.anchor.y(), line.text, TA_CENTER | TA_BASELINE);
         }
         l.varName = stats->m_strVarName;
     }
@@ -139,15 +155,40 @@ Layout DrawFrame(QPainter& dc, int left, int top, int right, int bottom,
     QFont vertical = MakeGraphFont(l.W10 / 4, l.H10 / 4, 700, 900);
     const int x = left + l.W10 / 3, y = (l.yTop + l.yBottom) / 2;
     const QString name = FitUpwardText(vertical, axisLabel, x, y, l.plotH);
+    if (name != axisLabel) {
+        l.whole = false;
+    }
     if (!name.isEmpty()) {
-        dc.setFont(vertical);
-        WriteIfClear(dc, l, x, y, name, TA_CENTER | TA_BASELINE, 900);
+        WriteNeeded(l, vertical, x, y, name, TA_CENTER | TA_BASELINE, 900);
     }
     l.textFont = MakeGraphFont(l.H10 / 3, l.W10 / 10, 400);
-    dc.setFont(l.textFont);
-    l.textH = TextExtent(dc, "M").height();
+    l.textH = QFontMetrics(l.textFont).height();
     l.labelOffset = l.textH / 4;
     return l;
+}
+
+// The frame and the axes.
+void PaintFrame(QPainter& dc, const Layout& l)
+{
+    BeginGraphPainting(dc);
+    dc.setPen(MakePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    dc.setBrush(MakeSolidBrush(RGB(255, 255, 255)));
+    DrawRectangle(dc, l.left, l.top, l.right, l.bottom);
+    dc.drawPolyline(QPolygon({QPoint(l.left, l.top), QPoint(l.left, l.bottom - 1), QPoint(l.right - 1, l.bottom - 1),
+                              QPoint(l.right - 1, l.top), QPoint(l.left, l.top)}));
+    dc.setPen(MakePen(PS_SOLID, 2, RGB(0, 0, 0)));
+    dc.drawPolyline(QPolygon({QPoint(l.xRight, l.yBottom), QPoint(l.xAxis, l.yBottom), QPoint(l.xAxis, l.yTop)}));
+}
+
+// The ticks and every text.
+void PaintTicksAndTexts(QPainter& dc, const Layout& l)
+{
+    dc.setPen(MakePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    for (const QLine& tick : l.ticks) {
+        dc.drawLine(tick);
+    }
+    dc.setPen(QColor(Qt::black));
+    DrawLaidTexts(dc, l.texts);
 }
 
 // Whether a text's ink fits inside the frame, clear of what is written.
@@ -175,7 +216,7 @@ std::vector<int> LowerRows(const Layout& l, const QRect& extent)
 
 // The bottom-right texts: the model line over the stamp, on the lowest
 // rows; without room for both the stamp is left out first.
-void DrawStamp(QPainter& dc, Layout& l, const FireDayData& stats, const std::vector<int>& rows)
+void LayOutStamp(Layout& l, const FireDayData& stats, const std::vector<int>& rows)
 {
     const QString model = stats.m_strModel.isEmpty() ? QString() : "Model: " + stats.m_strModel;
     const QString stamp = GraphStamp(stats.m_runTime);
@@ -186,6 +227,7 @@ void DrawStamp(QPainter& dc, Layout& l, const FireDayData& stats, const std::vec
     const int x = std::min(l.xRight, l.inside.right());
     for (const std::vector<QString>& texts : tries) {
         if (texts.size() > rows.size()) {
+            l.whole = false;
             continue;
         }
         // Text i on row size - 1 - i, the last on the lowest.
@@ -195,20 +237,19 @@ void DrawStamp(QPainter& dc, Layout& l, const FireDayData& stats, const std::vec
             fits = fits && Clear(l, l.textFont, x, rowOf(i), texts[i], TA_RIGHT | TA_TOP);
         }
         if (fits) {
-            dc.setPen(QColor(Qt::black));
-            dc.setFont(l.textFont);
             for (size_t i = 0; i < texts.size(); ++i) {
-                WriteIfClear(dc, l, x, rowOf(i), texts[i], TA_RIGHT | TA_TOP);
+                WriteIfClear(l, l.textFont, x, rowOf(i), texts[i], TA_RIGHT | TA_TOP);
             }
             return;
         }
+        l.whole = false;
     }
 }
 
 // The variable's name under the plot, where it stands or moved sideways,
 // else on a legend row, in the title font and then in the text font; cut
 // short only when it has no room whole anywhere.
-void DrawVariableName(QPainter& dc, Layout& l, const std::vector<int>& rows)
+void LayOutVariableName(Layout& l, const std::vector<int>& rows)
 {
     if (l.varName.isEmpty()) {
         return;
@@ -218,7 +259,6 @@ void DrawVariableName(QPainter& dc, Layout& l, const std::vector<int>& rows)
         baselines.push_back(row + QFontMetrics(l.textFont).ascent());
     }
     const int highest = l.yBottom + 2 + kTextGap;
-    dc.setPen(QColor(Qt::black));
     for (const bool cut : {false, true}) {
         for (const QFont& font : {l.titleFont, l.textFont}) {
             for (const int y : baselines) {
@@ -226,13 +266,16 @@ void DrawVariableName(QPainter& dc, Layout& l, const std::vector<int>& rows)
                                                                 TA_CENTER | TA_BASELINE, l.inside.left(), l.inside.right());
                 if (placed.clear && placed.box.top() >= highest && placed.box.bottom() <= l.inside.bottom() &&
                     (cut || placed.text == l.varName)) {
-                    dc.setFont(placed.font);
-                    WriteIfClear(dc, l, placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
+                    if (placed.text != l.varName) {
+                        l.whole = false;
+                    }
+                    WriteNeeded(l, placed.font, placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
                     return;
                 }
             }
         }
     }
+    l.whole = false;
 }
 
 // The second legend column: a quarter of the way across, or further on to
@@ -243,14 +286,15 @@ int SecondColumn(const Layout& l, int legendRight)
     return std::max(l.left + (l.right - l.left) / 4, legendRight + 1 + std::max(kTextGap, QFontMetrics(l.textFont).horizontalAdvance('M')));
 }
 
-// A column of texts on the rows from the lowest up; those without a row
-// or without room are left out.
-void DrawColumn(QPainter& dc, Layout& l, int x, const std::vector<int>& rows, const QStringList& texts)
+// A column of texts on the rows from the lowest up.
+void LayOutColumn(Layout& l, int x, const std::vector<int>& rows, const QStringList& texts)
 {
-    dc.setPen(QColor(Qt::black));
-    dc.setFont(l.textFont);
-    for (int i = 0; i < texts.size() && i < int(rows.size()); ++i) {
-        WriteIfClear(dc, l, x, rows[size_t(i)], texts[i], TA_LEFT | TA_TOP);
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i < int(rows.size())) {
+            WriteNeeded(l, l.textFont, x, rows[size_t(i)], texts[i], TA_LEFT | TA_TOP);
+        } else {
+            l.whole = false;
+        }
     }
 }
 
@@ -270,6 +314,183 @@ int TextAfter(const QFont& font, int x, const QString& text)
 {
     const QRect ink = TextInkRect(font, x, 0, text, TA_LEFT | TA_TOP);
     return ink.isEmpty() ? x : x + std::max(0, x - ink.left());
+}
+
+// A legend entry whose mark covers mark and whose text is at textX on row
+// y, kept when both have room.
+int LayOutLegendEntry(Layout& l, int entry, int y, const QRect& mark, int textX, const QString& text)
+{
+    const int right = TextInkRect(l.textFont, textX, y, text, TA_LEFT | TA_TOP).right();
+    if (l.boxes.Overlap(mark) || !WriteIfClear(l, l.textFont, textX, y, text, TA_LEFT | TA_TOP)) {
+        l.whole = false;
+        return right;
+    }
+    l.boxes.Add(mark);
+    l.legend.push_back({entry, y});
+    return right;
+}
+
+// The bars' frequency ticks, class ticks and labels, legend, options,
+// variable name and stamp.
+struct BarsGeometry
+{
+    int barW = 0, gap = 0, half = 0, tick = 0, maxCount = 1, boxX = 0, boxW = 0;
+};
+
+BarsGeometry BarsOf(const CCumulativeBars& g, const Layout& l)
+{
+    BarsGeometry b;
+    b.maxCount = std::max(1, g.m_nMaxCount);
+    const int classes = std::max(1, g.m_nClasses);
+    const int slot = l.plotW / (classes + 1);
+    b.barW = (2 * slot) / 3;
+    b.gap = slot / 3;
+    b.half = b.barW / 2;
+    b.tick = l.yBottom + (l.bottom - l.yBottom) / 10;
+    b.boxW = std::max(3, l.W10 / 10);
+    b.boxX = l.left + std::max(l.W10 / 10, 1 + kTextGap);
+    return b;
+}
+
+Layout LayOutBars(const CCumulativeBars& g, int left, int top, int right, int bottom, const GraphDrawContext& context)
+{
+    Layout l = LayOutFrame(left, top, right, bottom, context, g.m_pFireStats, "Frequency");
+    const BarsGeometry b = BarsOf(g, l);
+
+    const double step = GetAxisTickStep(b.maxCount);
+    for (double value = 0; step > 0 && value < b.maxCount; value += step) {
+        const int y = l.yBottom - int(value / b.maxCount * l.plotH);
+        LeftTick(l, y, y + l.labelOffset, CFormat("%.0f", value));
+    }
+
+    const int every = std::max(1, g.m_nClasses) / 10 + 1;
+    const FireDayData* s = g.m_pFireStats;
+    const double width = s ? s->m_dBinSize : 1;
+    const double low =
+        s && g.m_nFirst >= 0 && g.m_nFirst < int(s->m_pAllDays.size()) ? s->m_pAllDays[size_t(g.m_nFirst)] : 0;
+    int centre = l.xAxis + b.barW;
+    for (int i = 0; i < int(g.m_pAllDayCounts.size()); ++i, centre += b.barW + b.gap) {
+        l.ticks.push_back(QLine(centre, l.yBottom, centre, b.tick));
+        l.boxes.Add(QRect(QPoint(centre, l.yBottom), QPoint(centre, b.tick)));
+        if (i % every == 0) {
+            TickLabel(l, centre, b.tick, CFormat(width >= 1 ? "%.0f" : "%.1f", low + i * width));
+        }
+    }
+
+    // Under the axis labels: the legend at the left with its boxes, the
+    // fire options, the variable's name and the stamp, in that order of
+    // need.
+    const QStringList legend = {"Multi Fire Days", "Large Fire Days", "Fire Days", "All Days"};
+    QStringList options;
+    if (s) {
+        options = {CFormat("Multi = %d+", s->m_nMFDFires), CFormat("Large = %d+", s->m_nLFAcres), s->CauseText()};
+        // The stored default (-1) leaves nothing out: no line for a filter that did nothing.
+        if (s->m_dFilterValue != kNoFilter && s->m_nFilteredCount > 0) {
+            options << CFormat(s->m_bReversed == 0 ? "Filtered %d <= %.0f" : "Filtered %d >= %.0f",
+                               s->m_nFilteredCount, s->m_dFilterValue);
+        }
+    }
+    const std::vector<int> rows = LowerRows(l, RowExtent(l, legend + options));
+    int legendRight = l.left;
+    for (int i = 0; i < legend.size(); ++i) {
+        if (i >= int(rows.size())) {
+            l.whole = false;
+            continue;
+        }
+        const int y = rows[size_t(i)];
+        const int textX = std::max(l.left + 3 * (l.W10 / 10), TextAfter(l.textFont, b.boxX + b.boxW + kTextGap, legend[i]));
+        legendRight =
+            std::max(legendRight, LayOutLegendEntry(l, i, y, QRect(b.boxX, y, b.boxW, l.textH), textX, legend[i]));
+    }
+    // The fire options, which say what was counted, before the variable's
+    // name: the name can move to another row, or a smaller face.
+    if (s) {
+        LayOutColumn(l, SecondColumn(l, legendRight), rows, options);
+    }
+    LayOutVariableName(l, rows);
+    if (s) {
+        LayOutStamp(l, *s, rows);
+    }
+    l.whole = l.whole && LettersReadable(l.texts);
+    return l;
+}
+
+// The fire-day curves' pen width.
+int CurveWidth(const GraphDrawContext& context)
+{
+    return context.bPrinting && context.dpiRatio > 1 ? int(3 * context.dpiRatio) : 3;
+}
+
+// Where the percentile graph's legend draws its sample lines.
+struct SampleLine
+{
+    int x0 = 0, x1 = 0;
+};
+
+SampleLine SampleOf(const Layout& l, int w)
+{
+    const int x0 = l.left + std::max(l.W10 / 8, 1 + kTextGap + (w + 1) / 2);
+    return {x0, std::max(x0 + l.W10 / 2 - 1, x0 + 2 * w)};
+}
+
+Layout LayOutPcnt(const CCumulativePcnt& g, int left, int top, int right, int bottom, const GraphDrawContext& context)
+{
+    Layout l = LayOutFrame(left, top, right, bottom, context, g.m_pFireStats, "Percentile");
+    for (int k = 1; k <= 10; ++k) {
+        const int y = l.yBottom - (k * l.plotH) / 10;
+        LeftTick(l, y, y + l.labelOffset, CFormat("%d", 10 * k));
+    }
+
+    double low = 0, high = 1, range = 1;
+    g.ValueRange(low, high, range);
+    const double step = GetAxisTickStep(range);
+    int k0 = 0;
+    while (step > 0 && k0 * step > low) {
+        --k0;
+    }
+    const int tick = l.yBottom + (l.bottom - l.yBottom) / 10;
+    for (int i = 0; step > 0; ++i) {
+        const int x = l.xAxis + int(i * step / range * l.plotW);
+        if (x > l.xRight) {
+            break;
+        }
+        l.ticks.push_back(QLine(x, l.yBottom, x, tick));
+        l.boxes.Add(QRect(QPoint(x, l.yBottom), QPoint(x, tick)));
+        TickLabel(l, x, tick, CFormat(step < 1 ? "%.1f " : "%.0f ", (k0 + i) * step));
+    }
+
+    if (!g.m_pFireStats) {
+        LayOutVariableName(l, {});
+        l.whole = l.whole && LettersReadable(l.texts);
+        return l;
+    }
+    const FireDayData& s = *g.m_pFireStats;
+    // Under the axis labels: the legend at the left with its sample
+    // lines, the fire options, the variable's name and the stamp, in
+    // that order of need.
+    const QStringList legend = {"Multi Fire Day", "Large Fire Day", "Fire Day", "All Days"};
+    const QStringList options = {CFormat("Multi = %d+", s.m_nMFDFires), CFormat("Large = %d+", s.m_nLFAcres),
+                                 s.CauseText()};
+    const std::vector<int> rows = LowerRows(l, RowExtent(l, legend + options));
+    const int w = CurveWidth(context);
+    const SampleLine sample = SampleOf(l, w);
+    int legendRight = l.left;
+    for (int i = 0; i < legend.size(); ++i) {
+        if (i >= int(rows.size())) {
+            l.whole = false;
+            continue;
+        }
+        const int y = rows[size_t(i)];
+        const int ly = y + l.textH / 2;
+        const int textX = TextAfter(l.textFont, sample.x1 + (w + 1) / 2 + 1 + kTextGap, legend[i]);
+        const QRect mark(QPoint(sample.x0 - w / 2, ly - w / 2), QPoint(sample.x1 + w / 2, ly + w / 2));
+        legendRight = std::max(legendRight, LayOutLegendEntry(l, i, y, mark, textX, legend[i]));
+    }
+    LayOutColumn(l, SecondColumn(l, legendRight), rows, options);
+    LayOutVariableName(l, rows);
+    LayOutStamp(l, s, rows);
+    l.whole = l.whole && LettersReadable(l.texts);
+    return l;
 }
 
 struct ClientLayout
@@ -373,8 +594,10 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
 void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int bottom,
                                 const GraphDrawContext& context)
 {
+    const Layout l = LayOutBars(*this, left, top, right, bottom, context);
+    const BarsGeometry b = BarsOf(*this, l);
     dc.save();
-    Layout l = DrawFrame(dc, left, top, right, bottom, context, m_pFireStats, "Frequency");
+    PaintFrame(dc, l);
     const QPen thinPen = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
     const QPen largePen = MakePen(PS_SOLID, 1, kLargeColour);
     const QPen multiPen = MakePen(PS_SOLID, 1, kMultiColour);
@@ -382,34 +605,13 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
     const QBrush largeBrush = MakeHatchBrush(HS_FDIAGONAL, kLargeColour);
     const QBrush multiBrush = MakeHatchBrush(HS_BDIAGONAL, kMultiColour);
 
-    // Frequency ticks; a label without room beside the one below is left out.
-    const int maxCount = std::max(1, m_nMaxCount);
-    const double step = GetAxisTickStep(maxCount);
-    for (double value = 0; step > 0 && value < maxCount; value += step) {
-        const int y = l.yBottom - int(value / maxCount * l.plotH);
-        LeftTick(dc, l, y, y + l.labelOffset, CFormat("%.0f", value));
-    }
-
-    // Bars.
-    const int classes = std::max(1, m_nClasses);
-    const int slot = l.plotW / (classes + 1);
-    const int barW = (2 * slot) / 3;
-    const int gap = slot / 3;
-    const int half = barW / 2;
-    const int every = classes / 10 + 1;
-    const FireDayData* s = m_pFireStats;
-    const double width = s ? s->m_dBinSize : 1;
-    const double low = s && m_nFirst >= 0 && m_nFirst < int(s->m_pAllDays.size())
-                           ? s->m_pAllDays[size_t(m_nFirst)]
-                           : 0;
     auto height = [&](const std::vector<int>& counts, int i) {
         const int c = i < int(counts.size()) ? counts[size_t(i)] : 0;
-        return int(double(c) / maxCount * l.plotH);
+        return int(double(c) / b.maxCount * l.plotH);
     };
-    const int tick = l.yBottom + (l.bottom - l.yBottom) / 10;
-    int centre = l.xAxis + barW;
-    for (int i = 0; i < int(m_pAllDayCounts.size()); ++i, centre += barW + gap) {
-        const int x0 = centre - half, x1 = centre + half;
+    int centre = l.xAxis + b.barW;
+    for (int i = 0; i < int(m_pAllDayCounts.size()); ++i, centre += b.barW + b.gap) {
+        const int x0 = centre - b.half, x1 = centre + b.half;
         int h = height(m_pFireDayCounts, i);
         dc.setPen(thinPen);
         dc.setBrush(fireBrush);
@@ -428,68 +630,28 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
         dc.setBrush(multiBrush);
         if (h > 0)
             DrawRectangle(dc, x0, l.yBottom - h, x1, l.yBottom);
-        dc.setPen(thinPen);
-        dc.drawLine(centre, l.yBottom, centre, tick);
-        l.boxes.Add(QRect(QPoint(centre, l.yBottom), QPoint(centre, tick)));
-        if (i % every == 0) {
-            // Moved in to stay whole at the plot's right; left out when it
-            // would meet the label before it.
-            dc.setPen(QColor(Qt::black));
-            const QString label = CFormat(width >= 1 ? "%.0f" : "%.1f", low + i * width);
-            const int y = BelowTick(l.textFont, centre, tick, label);
-            const QRect box = TextInkRect(l.textFont, centre, y, label, TA_CENTER | TA_TOP);
-            WriteIfClear(dc, l, centre + std::min(0, l.inside.right() - box.right()), y, label, TA_CENTER | TA_TOP);
-        }
     }
 
-    // Under the axis labels: the legend at the left with its boxes, the
-    // fire options, the variable's name and the stamp, in that order of
-    // need.
-    const QStringList legend = {"Multi Fire Days", "Large Fire Days", "Fire Days", "All Days"};
-    QStringList options;
-    if (s) {
-        options = {CFormat("Multi = %d+", s->m_nMFDFires), CFormat("Large = %d+", s->m_nLFAcres), s->CauseText()};
-        // The stored default (-1) leaves nothing out: no line for a filter that did nothing.
-        if (s->m_dFilterValue != kNoFilter && s->m_nFilteredCount > 0) {
-            options << CFormat(s->m_bReversed == 0 ? "Filtered %d <= %.0f" : "Filtered %d >= %.0f",
-                               s->m_nFilteredCount, s->m_dFilterValue);
-        }
-    }
-    const std::vector<int> rows = LowerRows(l, RowExtent(l, legend + options));
-    const int boxW = std::max(3, l.W10 / 10);
-    const int boxX = l.left + std::max(l.W10 / 10, 1 + kTextGap);
-    dc.setFont(l.textFont);
+    // The legend's boxes beside their texts.
     const struct
     {
         const QPen& pen;
         const QBrush* brush;
     } boxes[] = {{multiPen, &multiBrush}, {largePen, &largeBrush}, {thinPen, &fireBrush}, {thinPen, nullptr}};
-    int legendRight = l.left;
-    for (int i = 0; i < legend.size() && i < int(rows.size()); ++i) {
-        const int y = rows[size_t(i)];
-        const int textX = std::max(l.left + 3 * (l.W10 / 10), TextAfter(l.textFont, boxX + boxW + kTextGap, legend[i]));
-        legendRight = std::max(legendRight, TextInkRect(l.textFont, textX, y, legend[i], TA_LEFT | TA_TOP).right());
-        const QRect box(boxX, y, boxW, l.textH);
-        if (l.boxes.Overlap(box) || !Clear(l, l.textFont, textX, y, legend[i], TA_LEFT | TA_TOP)) {
-            continue;
-        }
-        dc.setPen(QColor(Qt::black));
-        WriteIfClear(dc, l, textX, y, legend[i], TA_LEFT | TA_TOP);
+    for (const auto& [i, y] : l.legend) {
         dc.setPen(boxes[i].pen);
         dc.setBrush(boxes[i].brush ? *boxes[i].brush : Qt::NoBrush);
-        DrawRectangle(dc, boxX, y, boxX + boxW, y + l.textH);
-        l.boxes.Add(box);
+        DrawRectangle(dc, b.boxX, y, b.boxX + b.boxW, y + l.textH);
     }
-    // The fire options, which say what was counted, before the variable's
-    // name: the name can move to another row, or a smaller face.
-    if (s) {
-        DrawColumn(dc, l, SecondColumn(l, legendRight), rows, options);
-    }
-    DrawVariableName(dc, l, rows);
-    if (s) {
-        DrawStamp(dc, l, *s, rows);
-    }
+    PaintTicksAndTexts(dc, l);
     dc.restore();
+}
+
+QSize CCumulativeBars::LeastSize(QSize shown) const
+{
+    return LeastWholeSize(shown, [this](QSize size) {
+        return LayOutBars(*this, 0, 0, size.width(), size.height(), GraphDrawContext()).whole;
+    });
 }
 
 QString CCumulativeBars::ReadOutX(int x, int w, int h) const
@@ -552,43 +714,15 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
 void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int bottom,
                                 const GraphDrawContext& context)
 {
+    const Layout l = LayOutPcnt(*this, left, top, right, bottom, context);
     dc.save();
-    Layout l = DrawFrame(dc, left, top, right, bottom, context, m_pFireStats, "Percentile");
+    PaintFrame(dc, l);
     const QPen thinPen = MakePen(PS_SOLID, 1, RGB(0, 0, 0));
     const QPen axisPen = MakePen(PS_SOLID, 2, RGB(0, 0, 0));
-
-    for (int k = 1; k <= 10; ++k) {
-        const int y = l.yBottom - (k * l.plotH) / 10;
-        LeftTick(dc, l, y, y + l.labelOffset, CFormat("%d", 10 * k));
-    }
-
-    double low = 0, high = 1, range = 1;
-    ValueRange(low, high, range);
-    const double step = GetAxisTickStep(range);
-    int k0 = 0;
-    while (step > 0 && k0 * step > low) {
-        --k0;
-    }
-    const int tick = l.yBottom + (l.bottom - l.yBottom) / 10;
-    for (int i = 0; step > 0; ++i) {
-        const int x = l.xAxis + int(i * step / range * l.plotW);
-        if (x > l.xRight) {
-            break;
-        }
-        dc.setPen(thinPen);
-        dc.drawLine(x, l.yBottom, x, tick);
-        l.boxes.Add(QRect(QPoint(x, l.yBottom), QPoint(x, tick)));
-        dc.setPen(QColor(Qt::black));
-        // The label at the right end is moved in to stay whole; one that
-        // would meet the label before it is left out.
-        const QString label = CFormat(step < 1 ? "%.1f " : "%.0f ", (k0 + i) * step);
-        const int y = BelowTick(l.textFont, x, tick, label);
-        const QRect box = TextInkRect(l.textFont, x, y, label, TA_CENTER | TA_TOP);
-        WriteIfClear(dc, l, x + std::min(0, l.inside.right() - box.right()), y, label, TA_CENTER | TA_TOP);
-    }
-
     if (m_pFireStats) {
         const FireDayData& s = *m_pFireStats;
+        double low = 0, high = 1, range = 1;
+        ValueRange(low, high, range);
         const double dv = s.m_nVarID == 9 ? 0.05 : 1.0;
         auto xOf = [&](double v) { return l.xAxis + int((v - low) / range * l.plotW); };
         auto curve = [&](const std::vector<double>& set, auto&& moveTo, auto&& lineTo) {
@@ -612,7 +746,7 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
                     current = QPoint(x, y);
                 });
         }
-        const int w = context.bPrinting && context.dpiRatio > 1 ? int(3 * context.dpiRatio) : 3;
+        const int w = CurveWidth(context);
         const std::vector<int> largePattern = {2 * w, 2 * w};
         const std::vector<int> multiPattern = {1, 2 * w};
         auto patterned = [&](const std::vector<double>& set, const std::vector<int>& pattern,
@@ -632,50 +766,34 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
         patterned(s.m_pLargeFireDays, largePattern, kLargeColour);
         patterned(s.m_pMultiFireDays, multiPattern, kMultiColour);
 
-        // Under the axis labels: the legend at the left with its sample
-        // lines, the fire options, the variable's name and the stamp, in
-        // that order of need.
-        const QStringList legend = {"Multi Fire Day", "Large Fire Day", "Fire Day", "All Days"};
-        const QStringList options = {CFormat("Multi = %d+", s.m_nMFDFires), CFormat("Large = %d+", s.m_nLFAcres),
-                                     s.CauseText()};
-        const std::vector<int> rows = LowerRows(l, RowExtent(l, legend + options));
-        const int x0 = l.left + std::max(l.W10 / 8, 1 + kTextGap + (w + 1) / 2);
-        const int x1 = std::max(x0 + l.W10 / 2 - 1, x0 + 2 * w);
+        // The legend's sample lines beside their texts.
+        const SampleLine sample = SampleOf(l, w);
         const std::vector<int> solid;
         const std::vector<int>* patterns[] = {&multiPattern, &largePattern, &solid, nullptr};
         const int colours[] = {kMultiColour, kLargeColour, kFireColour, 0};
-        dc.setFont(l.textFont);
-        int legendRight = l.left;
-        for (int i = 0; i < legend.size() && i < int(rows.size()); ++i) {
-            const int y = rows[size_t(i)];
+        for (const auto& [i, y] : l.legend) {
             const int ly = y + l.textH / 2;
-            const int textX = TextAfter(l.textFont, x1 + (w + 1) / 2 + 1 + kTextGap, legend[i]);
-            legendRight = std::max(legendRight, TextInkRect(l.textFont, textX, y, legend[i], TA_LEFT | TA_TOP).right());
-            const QRect sample(QPoint(x0 - w / 2, ly - w / 2), QPoint(x1 + w / 2, ly + w / 2));
-            if (l.boxes.Overlap(sample) || !Clear(l, l.textFont, textX, y, legend[i], TA_LEFT | TA_TOP)) {
-                continue;
-            }
-            dc.setPen(QColor(Qt::black));
-            WriteIfClear(dc, l, textX, y, legend[i], TA_LEFT | TA_TOP);
             if (const std::vector<int>* pattern = patterns[i]) {
                 QPainterPath path;
                 CPatternLine line(path, pattern->empty() ? nullptr : pattern->data(), int(pattern->size()));
-                line.MoveTo(x0, ly);
-                line.LineTo(x1, ly);
+                line.MoveTo(sample.x0, ly);
+                line.LineTo(sample.x1, ly);
                 StrokePathWithPen(colours[i], dc, path, true, w);
             } else {
                 dc.setPen(thinPen);
-                dc.drawLine(x0, ly, x1, ly);
+                dc.drawLine(sample.x0, ly, sample.x1, ly);
             }
-            l.boxes.Add(sample);
         }
-        DrawColumn(dc, l, SecondColumn(l, legendRight), rows, options);
-        DrawVariableName(dc, l, rows);
-        DrawStamp(dc, l, s, rows);
-    } else {
-        DrawVariableName(dc, l, {});
     }
+    PaintTicksAndTexts(dc, l);
     dc.restore();
+}
+
+QSize CCumulativePcnt::LeastSize(QSize shown) const
+{
+    return LeastWholeSize(shown, [this](QSize size) {
+        return LayOutPcnt(*this, 0, 0, size.width(), size.height(), GraphDrawContext()).whole;
+    });
 }
 
 QString CCumulativePcnt::ReadOutX(int x, int w, int h) const

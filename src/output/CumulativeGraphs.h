@@ -2,6 +2,7 @@
 
 #include "output/GraphContext.h"
 
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -26,6 +27,9 @@ public:
 
     // Counts the classes once; writes the statistics' filtered count.
     void OnInitialUpdate();
+    // The least size at which a drawing holds every text whole and apart,
+    // in a window showing `shown` of it.
+    QSize LeastSize(QSize shown) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom);
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context);
 
@@ -41,6 +45,8 @@ class CCumulativePcnt
 public:
     FireDayData* m_pFireStats = nullptr; // not owned
 
+    // As the bars' above.
+    QSize LeastSize(QSize shown) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom);
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context);
 

@@ -2,13 +2,20 @@
 
 #include "platform/draw/DrawTools.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
+#include <QLatin1Char>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <tuple>
+#include <utility>
 
 double GetAxisTickStep(double range)
 {
@@ -149,7 +156,10 @@ QRect DrawLeftTick(QPainter& dc, const QPen& pen, int x, int y, int length, int 
     return TextInkRect(dc.font(), anchor, labelY, label, align);
 }
 
-QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int align, int escapement)
+namespace {
+
+// The ink of a text anchored at (0, 0).
+QRect MeasureInk(const QFont& font, const QString& text, int align, int escapement)
 {
     const QFontMetrics metrics(font);
     // The tight box reaches back over leading blanks ("%5.0f " labels):
@@ -166,10 +176,51 @@ QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int alig
     // The same offsets from the anchor as DrawAnchoredText.
     ink.translate(AnchorOffset(metrics, text, align));
     if (escapement == 900) {
-        // Turned a quarter left about the anchor: (u, v) lands on (x + v, y - u).
-        return QRect(QPoint(x + ink.top(), y - ink.right()), QPoint(x + ink.bottom(), y - ink.left()));
+        // Turned a quarter left about the anchor: (u, v) lands on (v, -u).
+        return QRect(QPoint(ink.top(), -ink.right()), QPoint(ink.bottom(), -ink.left()));
     }
-    return ink.translated(x, y);
+    return ink;
+}
+
+// A measured ink, for the face the font resolves to (substitutions may
+// change it).
+struct InkKey
+{
+    QFont font;
+    QString face;
+    QString text;
+    int align;
+    int escapement;
+    bool operator==(const InkKey& o) const
+    {
+        return align == o.align && escapement == o.escapement && text == o.text && face == o.face && font == o.font;
+    }
+};
+
+size_t qHash(const InkKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.face, key.text, key.align, key.escapement);
+}
+
+} // namespace
+
+QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int align, int escapement)
+{
+    // Layouts measure the same texts in the same few fonts again and again.
+    const QFontInfo info(font);
+    InkKey key{font, info.family() + QLatin1Char('|') + info.styleName(), text, align, escapement};
+    // A thread's own, as fonts are; kept past the fonts' engines at exit.
+    thread_local auto* known = new QHash<InkKey, QRect>;
+    const auto found = known->constFind(key);
+    if (found != known->constEnd()) {
+        return found->isEmpty() ? QRect() : found->translated(x, y);
+    }
+    const QRect ink = MeasureInk(font, text, align, escapement);
+    if (known->size() >= 16384) {
+        known->clear();
+    }
+    known->insert(std::move(key), ink);
+    return ink.isEmpty() ? QRect() : ink.translated(x, y);
 }
 
 bool LineMeetsBox(QPoint a, QPoint b, const QRect& box)
@@ -233,7 +284,7 @@ QRect LabelBoxes::ShiftLeft(QRect box, int gap, int limit) const
 }
 
 LabelBoxes::Placed LabelBoxes::Place(const std::vector<QFont>& fonts, int x, int y, const QString& text, int align,
-                                     int left, int right) const
+                                     int left, int right, bool cut) const
 {
     Placed last;
     auto fits = [&](const QRect& box) { return !Overlap(box) && box.left() >= left && box.right() <= right; };
@@ -268,7 +319,7 @@ LabelBoxes::Placed LabelBoxes::Place(const std::vector<QFont>& fonts, int x, int
             return last;
         }
     }
-    if (fonts.empty()) {
+    if (fonts.empty() || !cut) {
         return last;
     }
     const QFont& font = fonts.back();
@@ -287,7 +338,7 @@ LabelBoxes::Placed LabelBoxes::Place(const std::vector<QFont>& fonts, int x, int
 
 int DigitHeight(const QFont& font)
 {
-    return QFontMetrics(font).tightBoundingRect(QStringLiteral("0123456789")).height();
+    return PaintedDigitHeight(font);
 }
 
 bool UnderGraphFloor(const QFont& font)
@@ -305,15 +356,45 @@ QFont AboveGraphFloor(QFont font)
     return font;
 }
 
-QFont MakeGraphFont(int height, int width, int weight, int escapement)
+namespace {
+
+QFont BuildGraphFont(int height, int width, int weight, int escapement)
 {
     QFont font = AboveGraphFloor(MakeFont({QStringLiteral("helvetica"), std::max(height, kGraphMinTextHeight),
                                            width > 0 ? std::max(width, kGraphMinTextWidth) : 0, weight, escapement}));
     // The width asked for is met only to the face's rounding.
-    for (int stretch = font.stretch() > 0 ? font.stretch() : 100;
-         QFontMetrics(font).averageCharWidth() < kGraphMinTextWidth && stretch < 4000; stretch += 5) {
-        font.setStretch(stretch + 5);
+    int stretch = font.stretch() > 0 ? font.stretch() : 100;
+    while (QFontMetrics(font).averageCharWidth() < kGraphMinTextWidth && stretch < 4000) {
+        stretch += 5;
+        font.setStretch(stretch);
     }
+    SetUprightStretch(font, font.stretch());
+    return font;
+}
+
+} // namespace
+
+QFont MakeGraphFont(int height, int width, int weight, int escapement)
+{
+    // Layouts ask for the same few sizes again and again, and a size search
+    // costs more than a layout; the face "helvetica" stands for is part of
+    // the key.
+    QFont face(QStringLiteral("helvetica"));
+    face.setStyleHint(QFont::SansSerif);
+    using Key = std::tuple<QString, QString, int, int, int, int>;
+    Key key{QFont::substitutes(face.family()).join(QLatin1Char(',')), QFontInfo(face).family(), height, width, weight,
+            escapement};
+    // A thread's own, as fonts are; kept past the fonts' engines at exit.
+    thread_local auto* made = new std::map<Key, QFont>;
+    const auto found = made->find(key);
+    if (found != made->end()) {
+        return found->second;
+    }
+    const QFont font = BuildGraphFont(height, width, weight, escapement);
+    if (made->size() >= 1024) {
+        made->clear();
+    }
+    made->emplace(std::move(key), font);
     return font;
 }
 
@@ -434,7 +515,7 @@ QString FitUpwardText(QFont& font, const QString& text, int x, int y, int room)
     while (length() > room && font.stretch() > 1) {
         const int stretch = std::max(1, std::min(font.stretch() - 1, font.stretch() * room / std::max(1, length())));
         QFont narrower = font;
-        narrower.setStretch(stretch);
+        SetUprightStretch(narrower, stretch);
         if (QFontMetrics(narrower).averageCharWidth() < kGraphMinTextWidth) {
             break;
         }

@@ -21,7 +21,9 @@ inline constexpr int kGraphMinTextHeight = 10;
 inline constexpr int kGraphMinDigitHeight = 7;
 inline constexpr int kGraphMinTextWidth = 5;
 
-// The height of the ink of the digits "0" to "9" in the font.
+// The painted height of the digits "0" to "9" in the font, the lowest of
+// them: the rows of ink a reader sees, faint antialiased edges left out. A
+// metric, measured once for each font and face.
 int DigitHeight(const QFont& font);
 
 // Whether the font's letters are under the smallest a graph writes.
@@ -31,7 +33,8 @@ bool UnderGraphFloor(const QFont& font);
 QFont AboveGraphFloor(QFont font);
 
 // A "helvetica" graph font by cell height and average letter width (0 keeps
-// the face's proportions), never smaller than the smallest letters.
+// the face's proportions), never smaller than the smallest letters, and
+// always in the face's upright style.
 QFont MakeGraphFont(int height, int width, int weight, int escapement = 0);
 
 // Distance between two labelled ticks of a value axis spanning range.
@@ -136,8 +139,9 @@ public:
         QRect box;
         bool clear = false;
     };
+    // Without cut, the text is only tried whole.
     Placed Place(const std::vector<QFont>& fonts, int x, int y, const QString& text, int align, int left,
-                 int right) const;
+                 int right, bool cut = true) const;
 
 private:
     int m_pad = 0;

@@ -3,20 +3,19 @@
 #include "output/StatsGraphDrawing.h"
 
 #include "database/FireCauses.h"
+#include "output/GraphHelpers.h"
+#include "platform/draw/DrawTools.h"
+
+#include <QFontMetrics>
+#include <QLatin1Char>
+#include <QRect>
+#include <QString>
+#include <QStringList>
 
 #include <algorithm>
 
 // The statistics graph's layout: the plot, the value axis and the periods,
 // worked out from the prepared data before a drawing paints.
-
-int CStatsGraph::Layout::YOf(double v) const
-{
-    const double range = Range();
-    if (range <= 0) {
-        return plotBottom;
-    }
-    return plotBottom - int((v - minimum) / range * plotHeight);
-}
 
 int CStatsGraph::Layout::PointX(int j) const
 {
@@ -49,6 +48,23 @@ CStatsGraph::Layout CStatsGraph::LayOut(int l, int t, int r, int b, const GraphD
         t = 0;
         r = context.page.width();
         b = context.page.height();
+    }
+    layout.outerBottom = b;
+    if (!m_projection.unrated.isEmpty()) {
+        // The note of the unrated projected days under the graph, as high as
+        // the tick font but in the face's own widths, a row a line.
+        for (const QString& line : m_projection.unrated.split(QLatin1Char('\n'))) {
+            layout.noteLines.push_back(line);
+        }
+        layout.noteFont = StatsGraphFont((b - t) / 10 / 3, 0, 400, 0);
+        QRect ink;
+        for (const QString& line : layout.noteLines) {
+            ink = ink.united(TextInkRect(layout.noteFont, 0, 0, line, TA_LEFT | TA_TOP));
+        }
+        layout.noteStep = std::max(QFontMetrics(layout.noteFont).height(), ink.height() + kStatsTextGap + 1);
+        const int rows = ink.height() + (int(layout.noteLines.size()) - 1) * layout.noteStep;
+        b = std::max(t, b - (kStatsTextGap + 1 + rows + kStatsTextGap + 2));
+        layout.noteTop = b + kStatsTextGap + 1 - ink.top();
     }
     layout.left = l;
     layout.top = t;

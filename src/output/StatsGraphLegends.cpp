@@ -23,7 +23,7 @@ void CStatsGraph::DrawLineLegend(Drawing& d, const std::vector<std::pair<QPen, Q
     // rows start below the value axis' last label and are packed closer
     // when they do not fit above the frame; the last ones are left out
     // when even that is too little.
-    QPainter& dc = d.dc;
+    StatsSheet& dc = d.dc;
     const Layout& layout = d.layout;
     const int left = layout.left, bottom = layout.bottom, plotBottom = layout.plotBottom;
     std::vector<QString> texts;
@@ -36,6 +36,9 @@ void CStatsGraph::DrawLineLegend(Drawing& d, const std::vector<std::pair<QPen, Q
     const int room = d.inside.bottom() - highest + 1;
     const int closest = ink.height() + kStatsTextGap + 1;
     const int count = room < ink.height() ? 0 : std::min(int(rows.size()), 1 + (room - ink.height()) / closest);
+    for (size_t i = size_t(count); i < rows.size(); ++i) {
+        d.LeftOut(rows[i].second);
+    }
     if (count == 0) {
         return;
     }
@@ -59,7 +62,17 @@ void CStatsGraph::DrawLineLegend(Drawing& d, const std::vector<std::pair<QPen, Q
         widest = std::max(widest, TextInkRect(font, textX, y, text, TA_LEFT | TA_TOP).right());
     }
     textX -= std::max(0, widest - (layout.plotLeft - 2 - kStatsTextGap));
-    textX = std::max(textX, left + margin + 4);
+    // Every sample stays long enough to show its colour and width, the
+    // texts moving right for it in a narrow window.
+    int reach = 0;
+    for (int i = 0; i < count; ++i) {
+        reach = std::max(reach, (rows[size_t(i)].first.width() + 1) / 2);
+    }
+    const int leastSample = std::max(d.letterM.width(), 4 * reach + 4);
+    const int samplesEnd = left + margin + leastSample + reach + 1 + kStatsTextGap;
+    for (int i = 0; i < count; ++i) {
+        textX = std::max(textX, InkStartAnchor(font, samplesEnd, y, rows[size_t(i)].second, TA_LEFT | TA_TOP));
+    }
     for (int i = 0; i < count; ++i, y += step) {
         const auto& [pen, text] = rows[size_t(i)];
         const QRect textInk = TextInkRect(font, textX, y, text, TA_LEFT | TA_TOP);
@@ -87,10 +100,12 @@ void CStatsGraph::DrawLegendEntry(Drawing& d, int k, const std::vector<int>& pat
     const int plotLeft = layout.plotLeft, plotWidth = layout.plotWidth;
     const int rowCount = int(d.lowerRows.size());
     if (d.leaveOut & LeaveLegendEntry(k)) {
+        d.LeftOut(text);
         return;
     }
     if (k >= 2 * rowCount) {
         ++d.legendEntriesWithoutRoom;
+        d.LeftOut(text);
         return;
     }
     const int sampleLength = plotWidth / 20;
@@ -132,16 +147,19 @@ void CStatsGraph::DrawLegendEntry(Drawing& d, int k, const std::vector<int>& pat
     }
     if (row < 0) {
         ++d.legendEntriesWithoutRoom;
+        d.LeftOut(text);
         return;
     }
     const int y = d.lowerRows[size_t(row)];
     const int middle = y + middleOffset;
     const QRect textBox = TextInkRect(d.tickFont, x + textOffset, y, text, TA_LEFT | TA_TOP);
-    QPainterPath sample;
-    CPatternLine sampleLine = StatsPatternPath(sample, pattern);
-    sampleLine.MoveTo(x, middle);
-    sampleLine.LineTo(x + sampleLength, middle);
-    StrokePathWithPen(colour, d.dc, sample, roundEnds, w);
+    if (d.dc.Painting()) {
+        QPainterPath sample;
+        CPatternLine sampleLine = StatsPatternPath(sample, pattern);
+        sampleLine.MoveTo(x, middle);
+        sampleLine.LineTo(x + sampleLength, middle);
+        d.dc.StrokePath(colour, sample, roundEnds, w);
+    }
     d.textBoxes.Add(sampleBox(x, row));
     d.dc.setPen(QColor(Qt::black));
     d.Write(x + textOffset, y, text, TA_LEFT | TA_TOP);
@@ -216,6 +234,9 @@ void CStatsGraph::PlaceFireLegend(Drawing& d) const
     const auto at = std::find_if(tries.begin(), tries.end(),
                                  [&](const QPoint& p) { return clear(ground.translated(p - ground.topLeft())); });
     if (at == tries.end()) {
+        for (const QString& text : texts) {
+            d.LeftOut(text);
+        }
         return;
     }
     const QPoint shift = *at - ground.topLeft();
@@ -230,7 +251,7 @@ void CStatsGraph::DrawFireLegend(Drawing& d) const
     if (d.fireLegendGround.isEmpty()) {
         return;
     }
-    QPainter& dc = d.dc;
+    StatsSheet& dc = d.dc;
     const int markerX = d.fireLegendMarker.x(), halfWidth = d.markerHalfWidth, height = d.markerHeight;
     const int radius = d.circleRadius, textHeight = d.textHeight;
     dc.fillRect(d.fireLegendGround, Qt::white);
@@ -249,7 +270,7 @@ void CStatsGraph::DrawFireLegend(Drawing& d) const
                                      QPoint(markerX + halfWidth, cy)}));
         }
         dc.setPen(QColor(Qt::black));
-        DrawAnchoredText(dc, d.fireLegendTextX, top, row.text, TA_LEFT | TA_TOP); // its ground is kept above
+        dc.Text(d.fireLegendTextX, top, row.text, TA_LEFT | TA_TOP); // its ground is kept above
         d.fireLegend.push_back(row.text);
         top += d.fireLegendStep;
     }

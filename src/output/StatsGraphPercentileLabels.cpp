@@ -22,7 +22,7 @@ void CStatsGraph::DrawOverallLines(Drawing& d) const
     // is, and never reaches past the other line: with the lines close, the
     // upper one's label goes above it and the lower one's under it, so
     // neither label stands between the lines by the other one.
-    QPainter& dc = d.dc;
+    StatsSheet& dc = d.dc;
     const Layout& layout = d.layout;
     const CGraphOptions& o = m_options;
     struct Line
@@ -158,4 +158,7 @@ void CStatsGraph::DrawOverallLines(Drawing& d) const
     }
     // No room anywhere: the labels are left out rather than laid over
     // another text.
+    for (const Line& line : lines) {
+        d.LeftOut(line.label);
+    }
 }

@@ -5,6 +5,7 @@
 #include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
 
+#include <QLatin1Char>
 #include <QPainter>
 #include <QRect>
 #include <QString>
@@ -14,6 +15,13 @@
 
 // The statistics graph's period ticks below the plot, their date labels in
 // two alternating rows, and the vertical grid lines.
+
+namespace {
+
+// More periods than this stand too close for a text between their ticks.
+constexpr int kTickBand = 24;
+
+} // namespace
 
 bool CStatsGraph::Labelled(const Layout& layout, int i) const
 {
@@ -39,7 +47,7 @@ void CStatsGraph::PlanRowsBelowPlot(Drawing& d) const
     }
     const int free = labels == 0 ? d.labelRows[0] + labelInk.top() : d.labelRows[labels - 1] + labelInk.bottom() + gap + 1;
 
-    std::vector<QString> texts = CornerTexts(layout, d.leaveOut);
+    std::vector<QString> texts = CornerTexts(d, d.leaveOut);
     for (const int slot : layout.drawnOverlays) {
         texts.push_back(OverlayLegendText(layout, slot));
     }
@@ -60,21 +68,31 @@ void CStatsGraph::PlanRowsBelowPlot(Drawing& d) const
 
 void CStatsGraph::DrawPeriodTick(Drawing& d, int i, int x) const
 {
-    QPainter& dc = d.dc;
+    StatsSheet& dc = d.dc;
     const Layout& layout = d.layout;
     const int plotBottom = layout.plotBottom, bottom = layout.bottom;
     const Period& p = m_periods[size_t(i)];
     dc.setPen(d.thinPen);
-    // The texts placed later keep off the tick.
+    // The texts placed later keep off the tick; off the band of them where
+    // they stand close.
+    const bool band = layout.periods > kTickBand;
+    if (band && i == 0) {
+        d.textBoxes.Add(QRect(QPoint(std::min(x, layout.plotLeft), plotBottom),
+                              QPoint(layout.plotRight, plotBottom + (bottom - plotBottom) / 10)));
+    }
     if (!Labelled(layout, i)) {
         dc.drawLine(x, plotBottom, x, plotBottom + (bottom - plotBottom) / 15);
-        d.textBoxes.Add(QRect(QPoint(x, plotBottom), QPoint(x, plotBottom + (bottom - plotBottom) / 15)));
+        if (!band) {
+            d.textBoxes.Add(QRect(QPoint(x, plotBottom), QPoint(x, plotBottom + (bottom - plotBottom) / 15)));
+        }
     } else {
         const int tickEnd = plotBottom + (bottom - plotBottom) / 10;
         dc.drawLine(x, plotBottom, x, tickEnd);
-        d.textBoxes.Add(QRect(QPoint(x, plotBottom), QPoint(x, tickEnd)));
+        if (!band) {
+            d.textBoxes.Add(QRect(QPoint(x, plotBottom), QPoint(x, tickEnd)));
+        }
         // Every second label a row lower.
-        const QString label = CFormat("%d/%d", p.startMonth, p.startDay);
+        const QString label = QString::number(p.startMonth) + QLatin1Char('/') + QString::number(p.startDay);
         const int y = d.labelRows[d.periodLabels % 2];
         ++d.periodLabels;
         dc.setPen(QColor(Qt::black));

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -23,14 +24,15 @@
 
 void CStatsGraph::Paint(Drawing& d) const
 {
-    QPainter& dc = d.dc;
+    StatsSheet& dc = d.dc;
     const Layout& layout = d.layout;
-    const int L = layout.left, T = layout.top, R = layout.right, B = layout.bottom;
+    // The frame holds the note under the graph too.
+    const int L = layout.left, T = layout.top, R = layout.right, B = layout.outerBottom;
     const int plotBottom = layout.plotBottom;
     const CGraphOptions& o = m_options;
 
     dc.save();
-    BeginGraphPainting(dc);
+    dc.Begin();
     if (!d.context.bPrinting) {
         dc.fillRect(QRect(QPoint(L, T), QPoint(R - 1, B - 1)), Qt::white);
     }
@@ -38,7 +40,7 @@ void CStatsGraph::Paint(Drawing& d) const
     // Frame and axes.
     dc.setBrush(d.whiteBrush);
     dc.setPen(d.thinPen);
-    DrawRectangle(dc, L, T, R, B);
+    dc.Rectangle(L, T, R, B);
     dc.drawPolyline(QPolygon({QPoint(L, T), QPoint(L, B - 1), QPoint(R - 1, B - 1), QPoint(R - 1, T), QPoint(L, T)}));
     dc.setPen(d.axisPen);
     dc.drawPolyline(QPolygon({QPoint(layout.plotLeft, layout.plotTop), QPoint(layout.plotLeft, plotBottom),
@@ -54,11 +56,37 @@ void CStatsGraph::Paint(Drawing& d) const
     if (o.m_bFireDays) d.fireLegendRows.push_back({"Fire Day", 0});
     if (o.m_bLargeFireDays) d.fireLegendRows.push_back({CFormat("Large Fire Day (%d+)", o.m_nLargeFireSize), 1});
     if (o.m_bMultiFireDays) d.fireLegendRows.push_back({CFormat("Multi Fire Day (%d+)", o.m_nMultiFireCount), 2});
-    if (layout.HasPlot()) {
+    if (layout.HasPlot() && !d.notWhole) {
         DrawPlot(d);
     }
-    DrawPeriodTitle(d, periods);
+    if (!d.notWhole) {
+        DrawPeriodTitle(d, periods);
+    }
+    if (!d.notWhole) {
+        DrawUnratedNote(d);
+    }
     dc.restore();
+}
+
+void CStatsGraph::DrawUnratedNote(Drawing& d) const
+{
+    // Left under the graph, inside the frame; a line without the room is
+    // left out, and the window grows to it.
+    const Layout& layout = d.layout;
+    d.dc.setPen(QColor(Qt::black));
+    d.dc.setFont(layout.noteFont);
+    const int left = layout.left + 2 + kStatsTextGap, right = layout.right - 3 - kStatsTextGap;
+    for (size_t i = 0; i < layout.noteLines.size(); ++i) {
+        const QString& line = layout.noteLines[i];
+        const int y = layout.noteTop + int(i) * layout.noteStep;
+        const int x = InkStartAnchor(layout.noteFont, left, y, line, TA_LEFT | TA_TOP);
+        const QRect ink = TextInkRect(layout.noteFont, x, y, line, TA_LEFT | TA_TOP);
+        if (ink.right() > right || ink.bottom() > layout.outerBottom - 3 - kStatsTextGap || d.textBoxes.Overlap(ink)) {
+            d.LeftOut(line);
+            continue;
+        }
+        d.Write(x, y, line, TA_LEFT | TA_TOP);
+    }
 }
 
 void CStatsGraph::DrawPeriodTitle(Drawing& d, const QString& text) const
@@ -87,24 +115,56 @@ void CStatsGraph::DrawPeriodTitle(Drawing& d, const QString& text) const
         const QFont& font;
         bool cut;
     } tries[] = {{d.titleFont, false}, {d.tickFont, false}, {d.tickFont, true}};
+    // A layout alone needs no cut title, left out all the same, unless the
+    // note under the graph keeps off it.
+    const bool cutNeeded = d.dc.Painting() ||
+                           (!d.layout.noteLines.empty() && (!d.mayLeaveOut || d.mayLeaveOut->contains(text)));
+    // Nothing is written between the tries: the tick font's place on a row
+    // serves both of its tries. A whole text is all the others look for.
+    std::vector<std::optional<LabelBoxes::Placed>> tickPlaced(baselines.size());
+    auto place = [&](const QFont& font, size_t row) {
+        const bool tick = &font == &d.tickFont;
+        auto at = [&] {
+            return d.textBoxes.Place({font}, centre, baselines[row], text, TA_CENTER | TA_BASELINE, d.inside.left(),
+                                     d.inside.right(), tick && cutNeeded);
+        };
+        if (!tick) {
+            return at();
+        }
+        if (!tickPlaced[row]) {
+            tickPlaced[row] = at();
+        }
+        return *tickPlaced[row];
+    };
     d.dc.setPen(QColor(Qt::black));
     for (const auto& [font, cut] : tries) {
-        for (const int y : baselines) {
-            const LabelBoxes::Placed placed = d.textBoxes.Place({font}, centre, y, text, TA_CENTER | TA_BASELINE,
-                                                                d.inside.left(), d.inside.right());
+        if (cut && !cutNeeded) {
+            break;
+        }
+        for (size_t row = 0; row < baselines.size(); ++row) {
+            const int y = baselines[row];
+            const LabelBoxes::Placed placed = place(font, row);
             if (inside(placed) && (cut || placed.text == text)) {
                 d.dc.setFont(placed.font);
                 d.Write(placed.x, y, placed.text, TA_CENTER | TA_BASELINE);
                 d.periodTitleWhole = placed.text == text;
+                if (!d.periodTitleWhole) {
+                    d.LeftOut(text);
+                }
                 return;
             }
         }
     }
+    d.LeftOut(text);
 }
 
 void CStatsGraph::DrawPlot(Drawing& d) const
 {
+    // A layout that already left out a text it may not stops.
     DrawValueAxis(d);
+    if (d.notWhole) {
+        return;
+    }
 
     // The fire legend takes its place first, clear of every line, and the
     // labels keep off it.
@@ -112,14 +172,20 @@ void CStatsGraph::DrawPlot(Drawing& d) const
     DrawOverallLines(d);
 
     DrawBars(d);
-    if (!d.layout.bars) {
+    if (!d.layout.bars && !d.notWhole) {
         DrawLines(d);
+    }
+    if (d.notWhole) {
+        return;
     }
     DrawCornerTexts(d);
 
     const std::vector<int>& overlays = d.layout.drawnOverlays;
-    for (size_t k = 0; k < overlays.size(); ++k) {
+    for (size_t k = 0; k < overlays.size() && !d.notWhole; ++k) {
         DrawOverlay(d, overlays[k], int(k));
+    }
+    if (d.notWhole) {
+        return;
     }
     DrawFireLegend(d);
     DrawProjection(d, int(overlays.size()));
@@ -155,7 +221,7 @@ void CStatsGraph::DrawBars(Drawing& d) const
     if (!d.layout.bars) {
         return;
     }
-    QPainter& dc = d.dc;
+    StatsSheet& dc = d.dc;
     const Layout& layout = d.layout;
     const CGraphOptions& o = m_options;
     const int slot = layout.slot;
@@ -167,7 +233,7 @@ void CStatsGraph::DrawBars(Drawing& d) const
             const QRect bar = BarRect(layout, i);
             dc.setPen(d.thinPen);
             dc.setBrush(d.barBrush);
-            DrawRectangle(dc, bar.left(), bar.top(), bar.right(), bar.bottom());
+            dc.Rectangle(bar.left(), bar.top(), bar.right(), bar.bottom());
             dc.setPen(d.axisPen);
             dc.drawLine(x0, yMean, x0 + slot, yMean);
             if (o.m_bRangeTics) {
@@ -190,7 +256,7 @@ void CStatsGraph::DrawBars(Drawing& d) const
 
 void CStatsGraph::DrawLines(Drawing& d) const
 {
-    QPainter& dc = d.dc;
+    StatsSheet& dc = d.dc;
     const Layout& layout = d.layout;
     const CGraphOptions& o = m_options;
     const GraphDrawContext& context = d.context;
@@ -235,12 +301,13 @@ void CStatsGraph::DrawLines(Drawing& d) const
                              {cp2Pen, &Period::cp2, o.m_bCP2Line},
                              {minsPen, &Period::lowMean, o.m_bMinsLine},
                              {maxsPen, &Period::highMean, o.m_bMaxsLine}};
-    // A line that the lines drawn after it cover all along shows as the
-    // line on top of it, and its legend sample shows it so: one-day periods
-    // of a few years have their percentiles at the highest value, and an
-    // overlay year of a few years lies along the highest or lowest means.
-    // The overlay years come after the five lines; a dashed one lets the
-    // line under it show.
+    // A line that overlay years cover shows as the years on top of it, and
+    // its legend sample shows the colour seen along most of its length:
+    // years of a few lie along the highest or lowest means, each for part
+    // of the year, the line itself showing only where one year's turn
+    // ends. A dashed year lets the line under it show. The five lines keep
+    // their own colours in the legend even where they lie on one another
+    // (one-day periods of a few years), so that each row names its line.
     struct Cover
     {
         QPen pen;
@@ -265,33 +332,30 @@ void CStatsGraph::DrawLines(Drawing& d) const
                           }});
     }
     auto shown = [&](size_t j) {
-        std::vector<int> tops(covers.size(), 0);
-        int segments = 0;
+        // The pixels of the line each line on top of it shows, its own
+        // included.
+        std::vector<long> seen(covers.size(), 0);
         for (int i = 0; i + 1 < layout.periods; ++i) {
             const std::optional<double> a = covers[j].valueAt(i), b = covers[j].valueAt(i + 1);
             if (!a || !b) {
                 continue;
             }
-            ++segments;
             size_t top = j;
-            for (size_t k = j + 1; k < covers.size(); ++k) {
+            for (size_t k = std::size(series); k < covers.size(); ++k) {
                 const std::optional<double> ka = covers[k].valueAt(i), kb = covers[k].valueAt(i + 1);
                 if (ka && kb && covers[k].pen.width() >= covers[j].pen.width() &&
                     layout.YOf(*ka) == layout.YOf(*a) && layout.YOf(*kb) == layout.YOf(*b)) {
                     top = k;
                 }
             }
-            if (top == j) {
-                return covers[j].pen;
-            }
-            ++tops[top];
+            const int dx = std::abs(layout.PointX(i + 1) - layout.PointX(i));
+            const int dy = std::abs(layout.YOf(*b) - layout.YOf(*a));
+            seen[top] += 1 + std::max(dx, dy);
         }
-        if (segments == 0) {
-            return covers[j].pen;
-        }
+        // The most seen; the line's own colour unless another shows more.
         size_t most = j;
-        for (size_t k = j + 1; k < covers.size(); ++k) {
-            if (tops[k] > 0 && (most == j || tops[k] >= tops[most])) {
+        for (size_t k = std::size(series); k < covers.size(); ++k) {
+            if (seen[k] > seen[most] || (most != j && seen[k] == seen[most])) {
                 most = k;
             }
         }
@@ -303,6 +367,26 @@ void CStatsGraph::DrawLines(Drawing& d) const
     if (o.m_bMinsLine) rows.emplace_back(shown(3), "Min");
     if (o.m_bCP1Line) rows.emplace_back(shown(1), CFormat("%.0f%%ile", o.m_dCP1 * 100));
     if (o.m_bCP2Line) rows.emplace_back(shown(2), CFormat("%.0f%%ile", o.m_dCP2 * 100));
+    // Rows of lines in different colours that one year covers alike keep
+    // their own colours: no two rows look the same but for their names.
+    std::vector<QPen> own = {avgPen};
+    if (o.m_bMaxsLine) own.push_back(maxsPen);
+    if (o.m_bMinsLine) own.push_back(minsPen);
+    if (o.m_bCP1Line) own.push_back(cp1Pen);
+    if (o.m_bCP2Line) own.push_back(cp2Pen);
+    std::vector<bool> alike(rows.size(), false);
+    for (size_t a = 0; a < rows.size(); ++a) {
+        for (size_t b = a + 1; b < rows.size(); ++b) {
+            if (rows[a].first.color() == rows[b].first.color() && own[a].color() != own[b].color()) {
+                alike[a] = alike[b] = true;
+            }
+        }
+    }
+    for (size_t a = 0; a < rows.size(); ++a) {
+        if (alike[a]) {
+            rows[a].first = own[a];
+        }
+    }
     DrawLineLegend(d, rows);
     for (size_t j = 0; j < std::size(series); ++j) {
         if (series[j].on) {
@@ -315,6 +399,11 @@ void CStatsGraph::CollectObstacles(Drawing& d) const
 {
     const CGraphOptions& o = m_options;
     const Layout& layout = d.layout;
+    // Room for a line through each period of the series and overlays, and
+    // a mark at each.
+    const size_t periodCount = size_t(std::max(layout.periods, 0));
+    d.curves.reserve(periodCount * (6 + layout.drawnOverlays.size()));
+    d.markBoxes.reserve(periodCount * (1 + layout.drawnOverlays.size()) + 1);
     auto addCurve = [&](auto valueOf, int count, auto xOf) {
         std::optional<QPoint> last;
         for (int j = 0; j < count; ++j) {
@@ -386,12 +475,13 @@ void CStatsGraph::CollectObstacles(Drawing& d) const
         const QPoint reach(d.markerHalfWidth, d.markerHalfWidth);
         d.markBoxes.emplace_back(at - reach, at + reach);
     }
+    d.SortObstacles();
 }
 
 void CStatsGraph::DrawOverlay(Drawing& d, int slot, int legendIndex) const
 {
     // An overlay year's line, its fire-day markers and its legend entry.
-    QPainter& dc = d.dc;
+    StatsSheet& dc = d.dc;
     const Layout& layout = d.layout;
     const Overlay& ov = m_overlays[slot];
     const int w = d.context.Scaled(ov.width);
@@ -400,7 +490,8 @@ void CStatsGraph::DrawOverlay(Drawing& d, int slot, int legendIndex) const
     QPainterPath path;
     CPatternLine line = StatsPatternPath(path, pattern);
     bool moved = false;
-    const int periods = std::min(layout.periods, int(ov.periods.size()));
+    // Laid out only, the line and its markers are left for the paint.
+    const int periods = dc.Painting() ? std::min(layout.periods, int(ov.periods.size())) : 0;
     for (int j = 0; j < periods; ++j) {
         const OverlayPeriod& op = ov.periods[size_t(j)];
         if (!op.has) {
@@ -416,7 +507,7 @@ void CStatsGraph::DrawOverlay(Drawing& d, int slot, int legendIndex) const
             moved = true;
         }
     }
-    StrokePathWithPen(ov.colour, dc, path, true, w);
+    dc.StrokePath(ov.colour, path, true, w);
 
     const int halfWidth = d.markerHalfWidth, height = d.markerHeight, radius = d.circleRadius;
     dc.setPen(d.thinPen);
@@ -457,7 +548,7 @@ QString CStatsGraph::OverlayLegendText(const Layout& layout, int slot) const
 
 void CStatsGraph::DrawProjection(Drawing& d, int legendIndex) const
 {
-    QPainter& dc = d.dc;
+    StatsSheet& dc = d.dc;
     const Layout& layout = d.layout;
     const CGraphOptions& o = m_options;
     const Projection& pj = m_projection;
@@ -465,7 +556,9 @@ void CStatsGraph::DrawProjection(Drawing& d, int legendIndex) const
         return;
     }
     const int w = d.context.Scaled(o.m_nProjWidth);
-    if (pj.values.size() == 1 && pj.singleDay) {
+    if (!dc.Painting()) {
+        // Laid out only: the line is left for the paint.
+    } else if (pj.values.size() == 1 && pj.singleDay) {
         // The size of the fire-day markers, kept inside the plot: a radius
         // of the period step covered the graph with monthly periods.
         const int r = d.markerHalfWidth;
@@ -489,7 +582,7 @@ void CStatsGraph::DrawProjection(Drawing& d, int legendIndex) const
                 line.LineTo(x, y);
             }
         }
-        StrokePathWithPen(o.m_nProjColor, dc, path, false, w);
+        dc.StrokePath(o.m_nProjColor, path, false, w);
     }
     DrawLegendEntry(d, legendIndex, ProjectionPattern(o.m_nProjStyle, w), o.m_nProjColor, false, w, "Projected");
 }

@@ -22,7 +22,7 @@
 
 QString CStatsGraph::DrawTitles(Drawing& d) const
 {
-    QPainter& dc = d.dc;
+    StatsSheet& dc = d.dc;
     const Layout& layout = d.layout;
     const int gap = kStatsTextGap;
     const int centre = layout.plotLeft + layout.plotWidth / 2;
@@ -43,9 +43,17 @@ QString CStatsGraph::DrawTitles(Drawing& d) const
     const std::vector<PlacedText> placed =
         FitTitleLines(font, {m_strTitle, years}, centre, band, TA_CENTER | TA_BASELINE, gap + 1);
     dc.setFont(font);
+    bool titleWritten = false;
     for (const PlacedText& line : placed) {
         d.Write(line.anchor.x(), line.anchor.y(), line.text, TA_CENTER | TA_BASELINE);
         d.yearsWritten = d.yearsWritten || line.text == years;
+        titleWritten = titleWritten || line.text == m_strTitle;
+    }
+    if (!titleWritten) {
+        d.LeftOut(m_strTitle);
+    }
+    if (!d.yearsWritten) {
+        d.LeftOut(years);
     }
 
     DrawVariableName(d);
@@ -64,6 +72,9 @@ void CStatsGraph::DrawVariableName(Drawing& d) const
     const int x = layout.left + layout.leftMargin / 3, y = (layout.plotBottom + layout.plotTop) / 2;
     QFont font = d.verticalFont;
     const QString name = FitUpwardText(font, m_options.m_strVarName, x, y, layout.plotHeight);
+    if (name != m_options.m_strVarName) {
+        d.LeftOut(m_options.m_strVarName);
+    }
     if (name.isEmpty()) {
         return;
     }
@@ -75,7 +86,7 @@ void CStatsGraph::DrawValueAxis(Drawing& d) const
 {
     // From the snapped minimum up, a labelled tick per step while inside
     // the plot, with its grid line.
-    QPainter& dc = d.dc;
+    StatsSheet& dc = d.dc;
     const Layout& layout = d.layout;
     const double step = layout.tickStep;
     const int tickLeft = layout.plotLeft - layout.leftMargin / 10;
@@ -99,21 +110,29 @@ void CStatsGraph::DrawValueAxis(Drawing& d) const
             dc.drawLine(layout.plotLeft, y, layout.plotRight, y);
             d.gridRows.push_back(y);
         }
-        // A label with no room beside the one below it is left out.
+        // A label with no room beside the one below it is left out; its
+        // ink keeps two clear pixels off the tick whatever the face's space.
         dc.setPen(QColor(Qt::black));
-        d.WriteIfClear(tickLeft, y, label, TA_RIGHT | TA_BASELINE);
+        const QRect ink = TextInkRect(d.tickFont, tickLeft, y, label, TA_RIGHT | TA_BASELINE);
+        const int dx = std::min(0, tickLeft - 1 - kStatsTextGap - ink.right());
+        d.WriteIfClear(tickLeft + dx, y, label, TA_RIGHT | TA_BASELINE);
     }
 }
 
-std::vector<QString> CStatsGraph::CornerTexts(const Layout& layout, unsigned leaveOut) const
+std::vector<QString> CStatsGraph::CornerTexts(const Drawing& d, unsigned leaveOut) const
 {
+    // Worded once a drawing.
+    if (d.observationsText.isEmpty()) {
+        d.observationsText = CFormat("%ld Wx Observations", d.layout.observations);
+        d.stampText = GraphStamp(m_timeCreated);
+    }
     std::vector<QString> texts;
     if (m_options.m_nOptionType == 1 && !m_strModelCode.isEmpty() && !(leaveOut & kLeaveModel)) {
         texts.push_back("Model: " + m_strModelCode);
     }
-    texts.push_back(CFormat("%ld Wx Observations", layout.observations));
+    texts.push_back(d.observationsText);
     if (!(leaveOut & kLeaveStamp)) {
-        texts.push_back(GraphStamp(m_timeCreated));
+        texts.push_back(d.stampText);
     }
     return texts;
 }
@@ -123,16 +142,21 @@ void CStatsGraph::DrawCornerTexts(Drawing& d) const
     // Texts below the plot at the right, in the last rows there; without
     // a row for each, the stamp is left out first, then the model line.
     unsigned leaveOut = d.leaveOut;
-    std::vector<QString> texts = CornerTexts(d.layout, leaveOut);
+    std::vector<QString> texts = CornerTexts(d, leaveOut);
     const size_t rows = d.lowerRows.size();
     for (const unsigned least : {kLeaveStamp, kLeaveModel}) {
         if (texts.size() > rows) {
             leaveOut |= least;
-            texts = CornerTexts(d.layout, leaveOut);
+            texts = CornerTexts(d, leaveOut);
         }
     }
     if (texts.size() > rows) {
         texts.erase(texts.begin(), texts.end() - int(rows));
+    }
+    for (const QString& text : CornerTexts(d)) {
+        if (std::find(texts.begin(), texts.end(), text) == texts.end()) {
+            d.LeftOut(text);
+        }
     }
     d.dc.setPen(QColor(Qt::black));
     const size_t first = rows - texts.size();

@@ -107,13 +107,25 @@ constexpr int kConstantLine = 67;
 // holds 0.046 there, and no fuel model resets it. A factor of 0 or less
 // leaves a bed without fuel; one far above it (from about 40 on) overflows
 // the spread rate of some fuel models into NaN. Only a plausible factor is
-// taken.
+// taken, and only one that six decimals keep above 0: a smaller one would
+// be saved as 0.000000, a file no load takes.
 constexpr int kTonsFactorLine = 6;
 constexpr double kTonsFactorMax = 1.0;
 
+// value as a save writes it and a load reads it back.
+double AsSaved(double value)
+{
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    double back = 0;
+    if (r.ec != std::errc() || std::from_chars(buf, r.ptr, back).ec != std::errc())
+        return 0;
+    return back;
+}
+
 bool PlausibleTonsFactor(double factor)
 {
-    return factor > 0 && factor <= kTonsFactorMax;
+    return factor > 0 && factor <= kTonsFactorMax && AsSaved(factor) > 0;
 }
 
 // The longest line a state file may hold, line end included.

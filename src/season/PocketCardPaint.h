@@ -49,8 +49,11 @@ inline QFont CardFont(QPaintDevice* device, int height, int width, int weight, b
     font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
     font.setItalic(italic);
     const double average = QFontMetricsF(font, device).averageCharWidth();
-    if (average > 0 && width > 0)
-        font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * width / average)), 50, 200));
+    if (average > 0 && width > 0) {
+        // Widened upright; an italic card text stays italic.
+        SetUprightStretch(font, std::clamp(static_cast<int>(std::lround(100.0 * width / average)), 50, 200));
+        font.setItalic(italic);
+    }
     return font;
 }
 

@@ -39,8 +39,7 @@ int ImageFormatRow(int format)
 } // namespace
 
 CVantrelApp::CVantrelApp()
-    : m_strBuildDate(QStringLiteral(__DATE__)), m_strBuildId(MakeBuildId(m_strBuildDate)),
-      m_strHelpUrl(QStringLiteral("https://vantrel.example.org/help/"))
+    : m_strBuildDate(QStringLiteral(__DATE__)), m_strBuildId(MakeBuildId(m_strBuildDate))
 {
 }
 

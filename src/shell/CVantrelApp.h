@@ -54,6 +54,8 @@ public:
     DibHandle m_hPocketCardDib[kPocketCardDibs];
     QRect m_rcPocketCardDib[kPocketCardDibs]; // {0, 0, width, height}, empty when not loaded
 
+    // A web page of help; empty: Online Help shows the help built into the
+    // program.
     QString m_strHelpUrl;
     CTimeZoneTable m_TimeZones;
 

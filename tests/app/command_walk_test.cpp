@@ -101,8 +101,8 @@ const std::map<int, const char*> kOffMenu = {
 // Commands a test cannot send: they are only checked to be there and enabled.
 const std::map<int, const char*> kNotSent = {
     {57665, "Exit ends the program"},
-    {Cmd::HelpContents, "opens the help in the desktop's browser"},
-    {Cmd::OnlineHelp, "opens the online help in the desktop's browser"},
+    {Cmd::HelpContents, "opens the help window (its own test: tests/shell/program_help_test.cpp)"},
+    {Cmd::OnlineHelp, "opens a web page when one is set, else the help window"},
 };
 
 // Commands that show nothing in a window, with the reason.

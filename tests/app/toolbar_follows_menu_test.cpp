@@ -128,7 +128,7 @@ TEST_F(ToolBarFollowsMenuTest, GreyEntriesArePassedOverAndNoneLeftGreysTheButton
     EXPECT_EQ(Click(StdCmd::FilePrint), std::vector<int>{kPrintBars});
 }
 
-// The entries are found by the commands they carry: other words on the
+// The entries are found by the roles they carry: other words on the
 // menu, its entries and their items change nothing.
 TEST_F(ToolBarFollowsMenuTest, RenamedMenuEntriesStillServe)
 {
@@ -160,8 +160,8 @@ TEST_F(ToolBarFollowsMenuTest, RenamedMenuEntriesStillServe)
 // its stand-in sends Print back.
 TEST_F(ToolBarFollowsMenuTest, PrintListedButNotHandledDoesNotComeBackToTheToolbar)
 {
-    using Menu::Item;
     using Menu::Popup;
+    using Menu::PrintItem;
     struct Case
     {
         const char* name;
@@ -170,13 +170,13 @@ TEST_F(ToolBarFollowsMenuTest, PrintListedButNotHandledDoesNotComeBackToTheToolb
         std::vector<int> ran;
     };
     const std::vector<Case> cases = {
-        {"print item only", {Item(StdCmd::FilePrint, "&Print...")}, false, {}},
+        {"print item only", {PrintItem(StdCmd::FilePrint, "&Print...")}, false, {}},
         {"print first in its popup",
-         {Popup("&Print", {Item(StdCmd::FilePrint, "&Report"), Item(kPrintBars, "&Bars")})},
+         {Popup("&Print", {PrintItem(StdCmd::FilePrint, "&Report"), PrintItem(kPrintBars, "&Bars")})},
          false,
          {kPrintBars}},
         {"stand-in sends print back",
-         {Popup("&Print", {Item(StdCmd::FilePrint, "&Report"), Item(kPrintBars, "&Bars")})},
+         {Popup("&Print", {PrintItem(StdCmd::FilePrint, "&Report"), PrintItem(kPrintBars, "&Bars")})},
          true,
          {kPrintBars}},
     };

@@ -1,6 +1,10 @@
 #include "batch_fixture.h"
 
+#include "batch/BatchReportOutputs.h"
 #include "batch/CBatchRunList.h"
+#include "batch/SavedReportValues.h"
+#include "batch/SeasonReportEngines.h"
+#include "climatology/CClimAnalysis.h"
 #include "database/CBatchSet.h"
 #include "database/CSeasonBinSet.h"
 #include "season/SeasonBins.h"
@@ -9,6 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <string>
+#include <vector>
 
 using batchtest::BatchProject;
 
@@ -164,5 +171,46 @@ TEST(BatchSeasonRuns, AReportThatCannotBeMadeSaysWhy)
                                      QLatin1String(c.why)))
             << c.what << summary.toStdString();
         EXPECT_TRUE(QFile::exists(p.RunFile(2, good, "PersistenceProbability.txt"))) << c.what;
+    }
+}
+
+// One saved run with the daily listing, severity and persistence of one
+// variable over the working set's 7-day periods: each report gets a compile
+// of its own settings, whatever order they were saved in. The severity list
+// compiles one-day periods with their fire days, the listing one-day periods
+// without, persistence the working set's periods.
+TEST(BatchSeasonRuns, ReportsShareACompileOnlyWhenEverySettingIsTheSame)
+{
+    const BatchReport listing = BatchReport::DailyListing, severity = BatchReport::SeverityList,
+                      persistence = BatchReport::Persistence;
+    const std::vector<BatchReport> orders[] = {
+        {listing, severity, persistence},
+        {persistence, severity, listing},
+        {severity, persistence, listing},
+    };
+    for (const std::vector<BatchReport>& order : orders) {
+        SeasonRunProject p;
+        p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 0"), {});
+        p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 1 WHERE [VarID] = 1"), {});
+        const int run = p.SaveRun(2001, 2003, {}, int(order[0]), {{QStringLiteral("varID"), QStringLiteral("1")}});
+        for (size_t i = 1; i < order.size(); ++i)
+            CRunSave(p.db()).SaveOption(run, short(order[i]), 0, QStringLiteral("varID"), QStringLiteral("1"),
+                                        p.ws.get());
+        const std::string what = "first " + std::to_string(int(order[0])) + ", second " +
+                                 std::to_string(int(order[1]));
+
+        SeasonReportEngines engines;
+        engines.Compile(SavedReportValues::Read(*p.db(), run), *p.ws, nullptr);
+        const CClimAnalysis* listed = engines.For(int(listing));
+        const CClimAnalysis* severe = engines.For(int(severity));
+        const CClimAnalysis* lasting = engines.For(int(persistence));
+        ASSERT_TRUE(listed && severe && lasting) << what;
+        EXPECT_EQ(listed->m_nPeriods, 14) << what;
+        EXPECT_EQ(listed->m_pFireDays, nullptr) << what;
+        EXPECT_EQ(severe->m_nPeriods, 14) << what;
+        EXPECT_NE(severe->m_pFireDays, nullptr) << what;
+        EXPECT_EQ(lasting->m_nPeriods, 2) << what;
+        // The working set keeps its own periods.
+        EXPECT_EQ(p.ws->m_PeriodLength.trimmed(), QStringLiteral("7")) << what;
     }
 }

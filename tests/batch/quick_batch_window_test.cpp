@@ -32,6 +32,11 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <sqlite3.h>
+
+#include <mutex>
+#include <string>
+
 using climtest::Project;
 
 namespace {
@@ -417,6 +422,108 @@ TEST(QuickBatchTabs, TheFireTabsAnalyseTheShownVariableAndStoreNothing)
             w.Pick(0);
         }
         EXPECT_EQ(stored(), before) << c.what;
+    }
+}
+
+// The statements a connection runs that write or open a transaction.
+class WriteTrace
+{
+public:
+    explicit WriteTrace(sqlite3* db) : m_db(db) { sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &WriteTrace::Seen, this); }
+    ~WriteTrace() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    WriteTrace(const WriteTrace&) = delete;
+    WriteTrace& operator=(const WriteTrace&) = delete;
+    std::string Seen() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_seen;
+    }
+
+private:
+    static int Seen(unsigned, void* self, void*, void* sql)
+    {
+        auto* t = static_cast<WriteTrace*>(self);
+        const QString text = QString::fromUtf8(static_cast<const char*>(sql)).trimmed();
+        for (const char* verb : {"BEGIN", "SAVEPOINT", "INSERT", "UPDATE", "DELETE", "REPLACE", "CREATE", "DROP"})
+            if (text.startsWith(QLatin1String(verb), Qt::CaseInsensitive)) {
+                std::lock_guard lock(t->m_mutex);
+                t->m_seen += text.toStdString() + "\n";
+            }
+        return 0;
+    }
+    sqlite3* m_db;
+    mutable std::mutex m_mutex;
+    std::string m_seen;
+};
+
+// Looking at the fire tabs reads only: while another program holds the
+// project's write lock, every fire tab still shows its analysis, made from
+// the stored options (the defaults when there is no row), and the project's
+// connection opens no transaction and writes nothing.
+TEST(QuickBatchTabs, TheFireTabsReadWhileAnotherProgramHoldsTheWriteLock)
+{
+    struct Case
+    {
+        const char* what;
+        bool storedRow;
+        int largeAcres; // as the analysis should count them
+    };
+    const Case cases[] = {{"stored row", true, 40}, {"no row", false, 10}};
+    for (const Case& c : cases) {
+        Project p;
+        ManyYears(p);
+        p.Insert("FireUnits", {{"UnitID", 7}, {"RegionID", 1}, {"Name", QStringLiteral("North Unit")}});
+        p.Insert("vtlFireAssociations", {{"SIG/Station", QStringLiteral("ST1")}, {"UnitID", 7}});
+        for (int y = 2001; y <= 2004; ++y)
+            p.Insert("Fires", {{"FireNumber", QStringLiteral("F%1").arg(y)},
+                               {"Discovery", QStringLiteral("%1-07-%2 13:00:00").arg(y).arg(3 + y % 4 * 4)},
+                               {"TotalAcres", 12.0 * y - 24000.0},
+                               {"StatisticalCause", 1},
+                               {"AgencyID", 1},
+                               {"UnitID", 7}});
+        if (c.storedRow) {
+            EnsureQuickFireOptionsRow(*p.db(), QStringLiteral("ST1"));
+            p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlFireOptions] SET [VarID] = 7, [LFAcres] = 40"), {});
+        }
+        const auto options = [&p] {
+            return p.db()
+                ->QueryValue(QStringLiteral("SELECT COUNT(*) || ':' || IFNULL(GROUP_CONCAT([VarID] || '/' || "
+                                            "[LFAcres] || '/' || [Conditional]), '-') FROM [vtlFireOptions]"),
+                             {})
+                .toString();
+        };
+        const QString before = options();
+
+        Window w(p, {QStringLiteral("ST1")});
+        w.frame->TreeView()->OnNodeClicked(w.Variable(0, 4), false, {});
+        const QString shortName =
+            p.db()
+                ->QueryValue(QStringLiteral("SELECT [ShortName] FROM [vtlClimateOptions] WHERE [VarID] = 5"), {})
+                .toString()
+                .trimmed();
+
+        Database other;
+        other.Open(p.db()->GetDatabaseName());
+        other.BeginTrans(); // the write lock, held while the tabs are looked at
+        const qint64 changes = p.db()->TotalChanges();
+        {
+            WriteTrace trace(p.db()->Handle());
+            for (const int tab : {9, 10, 11, 12, 13}) {
+                p.prompt.m_shown.clear();
+                w.Pick(tab);
+                ASSERT_NE(w.doc->m_pFireStats, nullptr)
+                    << c.what << " tab " << tab
+                    << (p.prompt.m_shown.empty() ? std::string() : p.prompt.m_shown.back().text.toStdString());
+                EXPECT_EQ(w.doc->m_pFireStats->m_strVarShortName.trimmed(), shortName) << c.what << " tab " << tab;
+                EXPECT_EQ(w.doc->m_pFireStats->m_nLFAcres, c.largeAcres) << c.what << " tab " << tab;
+                EXPECT_TRUE(p.prompt.m_shown.empty()) << c.what << " tab " << tab;
+            }
+            EXPECT_EQ(trace.Seen(), std::string()) << c.what;
+        }
+        EXPECT_EQ(p.db()->TotalChanges(), changes) << c.what;
+        other.Rollback();
+        other.Close();
+        EXPECT_EQ(options(), before) << c.what;
     }
 }
 

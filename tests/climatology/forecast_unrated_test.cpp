@@ -8,9 +8,12 @@
 #include "climatology/CForecastDays.h"
 #include "climatology/ui/CForecastDialog.h"
 #include "climatology/ui/CForecastGrids.h"
+#include "database/ProjectFolder.h"
+#include "output/TextReport.h"
 #include "platform/time/DateTimeSpan.h"
 
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -216,6 +219,45 @@ TEST_F(ForecastUnratedDialog, DaysPastTheAnnualFilterAreLeftUnratedAndNamed)
     EXPECT_TRUE(Blank(dlg->m_pVarGrid, 2, 3));
     EXPECT_FALSE(dlg->m_pUnrated->text().contains(Shown(2003, 7, 1)));
     EXPECT_TRUE(dlg->m_pUnrated->text().contains(Shown(2003, 7, 2)));
+}
+
+// The report lists the unrated days blank and says which they are and why,
+// in the words of the window's note.
+TEST_F(ForecastUnratedDialog, TheReportNamesTheUnratedDaysAsTheWindowDoes)
+{
+    CForecastDialog* dlg = Open(QStringLiteral("ST1"));
+    dlg->m_options.AddType = 2;
+    dlg->m_pStartDate->setDate(QDate(2003, 6, 29));
+    for (int i = 0; i < 5; ++i)
+        dlg->m_pAddDay->click();
+    dlg->m_pCalculate->click();
+    ASSERT_TRUE(dlg->m_pReports->isEnabled());
+
+    // The report goes into this project's folder, whichever ran before.
+    SetProjectFolder(p.db(), p.Folder());
+    QString report;
+    const TextReportOpener previous =
+        SetTextReportOpener([&report](const QString& path, const QString&, bool bDeleteTempFile) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+            report = QString::fromUtf8(f.readAll());
+            f.close();
+            if (bDeleteTempFile)
+                QFile::remove(path);
+            return true;
+        });
+    dlg->WriteReport();
+    SetTextReportOpener(previous);
+    SetProjectFolder(p.db(), QString());
+
+    const QString line = QStringLiteral("Not rated: 7/1/2003 to 7/3/2003, no weather (outside the working set's "
+                                        "annual filter, so no historic percentiles).");
+    EXPECT_TRUE(report.contains(line + QLatin1Char('\n'))) << report.toStdString();
+    QString windowNote = dlg->m_pUnrated->text();
+    windowNote.replace(Shown(2003, 7, 1), QStringLiteral("7/1/2003")).replace(Shown(2003, 7, 3), QStringLiteral("7/3/2003"));
+    EXPECT_EQ(windowNote, line);
+    // Rated days are not named.
+    EXPECT_FALSE(report.contains(QLatin1String("Not rated: 6/"))) << report.toStdString();
 }
 
 TEST_F(ForecastUnratedDialog, NoDayWithHistoryRatesNothing)

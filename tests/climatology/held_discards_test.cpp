@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -72,6 +76,25 @@ int RenameRefused(const char*, const char*)
     return -1;
 }
 
+// The listing written cannot be opened again to be held.
+int ListingOpenFails(const char* path, int flags, mode_t mode)
+{
+    const QString name = QFileInfo(QFile::decodeName(path)).fileName();
+    if ((flags & O_ACCMODE) == O_RDONLY && (flags & O_NOFOLLOW) && name.startsWith(QLatin1String("VTL")) &&
+        name.endsWith(QLatin1String(".txt"))) {
+        errno = EIO;
+        return -1;
+    }
+    return ::open(path, flags, mode);
+}
+
+// Nothing can be read back.
+ssize_t ReadFails(int, void*, size_t)
+{
+    errno = EIO;
+    return -1;
+}
+
 } // namespace
 
 TEST(HeldDiscards, ShownAndRemovedOnlyWhileTheNameIsTheListingWritten)
@@ -79,20 +102,24 @@ TEST(HeldDiscards, ShownAndRemovedOnlyWhileTheNameIsTheListingWritten)
     const struct
     {
         const char* name;
-        int (*rename)(const char*, const char*); // the writer's rename; null: the system's
-        bool replaceAfter;                       // another file takes the name once held
+        WholeFileCalls calls;  // while the listing is written and held
+        bool replaceAfter;     // another file takes the name once held
         bool held;
         QByteArray left;  // at the name once the listing is removed
         QString reason;   // of the message; empty: none
     } cases[] = {
-        {"written", nullptr, false, true, "<missing>", QString()},
-        {"replaced while shown", nullptr, true, false, kTheirs, QString()},
-        {"replaced as written", RenameThenReplaced, false, false, kTheirs,
+        {"written", {}, false, true, "<missing>", QString()},
+        {"replaced while shown", {}, true, false, kTheirs, QString()},
+        {"replaced as written", {.rename = RenameThenReplaced}, false, false, kTheirs,
          QStringLiteral("Another file stands at its name.")},
-        {"replaced as written by one that goes on past ours", RenameThenLengthened, false, false, kOursAndMore,
-         QStringLiteral("Another file stands at its name.")},
-        {"write refused", RenameRefused, false, false, "<missing>",
+        {"replaced as written by one that goes on past ours", {.rename = RenameThenLengthened}, false, false,
+         kOursAndMore, QStringLiteral("Another file stands at its name.")},
+        {"write refused", {.rename = RenameRefused}, false, false, "<missing>",
          QString::fromLocal8Bit(std::strerror(EACCES))},
+        // Written but not held: it is said, and the listing stays.
+        {"not opened again", {.open = ListingOpenFails}, false, false, kOurs,
+         QString::fromLocal8Bit(std::strerror(EIO))},
+        {"not read back", {.read = ReadFails}, false, false, kOurs, QString::fromLocal8Bit(std::strerror(EIO))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,9 +129,7 @@ TEST(HeldDiscards, ShownAndRemovedOnlyWhileTheNameIsTheListingWritten)
         const QString path = QString::fromUtf8(name);
         std::free(name);
 
-        WholeFileCalls calls;
-        calls.rename = c.rename;
-        SetWholeFileCalls(calls);
+        SetWholeFileCalls(c.calls);
         HeldDiscards listing = HeldDiscards::Write(path, kOurs);
         SetWholeFileCalls(WholeFileCalls());
         if (c.replaceAfter)

@@ -3,6 +3,8 @@
 #include "database/ProjectHold.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/file/WholeFileCalls.h"
+#include "support/file_calls.h"
 #include "support/folder_entries.h"
 #include "support/project_held_elsewhere.h"
 
@@ -14,12 +16,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -210,6 +214,84 @@ TEST_F(HeldProjectTest, CompactAndSaveAsOntoAProjectOpenHereUnderAnotherNameSayI
         EXPECT_EQ(QFileInfo(c.name).isSymLink(), c.name == symbolic);
     }
     EXPECT_FALSE(ProjectHold::HeldHereText(project).contains(QLatin1String("Another program")));
+}
+
+namespace {
+
+// The project whose hold the stand-ins below fail.
+QByteArray g_failedProject;
+
+bool IsFailedProject(int fd)
+{
+    struct stat project {};
+    struct stat opened {};
+    return ::stat(g_failedProject.constData(), &project) == 0 && ::fstat(fd, &opened) == 0 &&
+           project.st_dev == opened.st_dev && project.st_ino == opened.st_ino;
+}
+
+int ProjectOpenFails(const char* path, int flags, mode_t mode)
+{
+    if (g_failedProject == path) {
+        errno = EIO;
+        return -1;
+    }
+    return ::open(path, flags, mode);
+}
+
+int ProjectLockFails(int fd, int command, struct flock* range)
+{
+    if (IsFailedProject(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fcntl(fd, command, range);
+}
+
+// A file system that takes no locks.
+int ProjectTakesNoLocks(int fd, int command, struct flock* range)
+{
+    if (IsFailedProject(fd)) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return ::fcntl(fd, command, range);
+}
+
+} // namespace
+
+// The hold's open or lock fails: Compact and Save As onto the project are
+// refused, saying which file and why, and leave it and its folder as they
+// were. Where the file system takes no locks they go ahead.
+TEST_F(HeldProjectTest, AHoldThatCannotBeTakenRefusesWithItsReason)
+{
+    const struct
+    {
+        const char* what;
+        WholeFileCalls calls;
+        QString text; // empty: nothing refused
+    } cases[] = {
+        {"open", {.open = ProjectOpenFails},
+         QStringLiteral("Could not open the file:\n%1\n%2")
+             .arg(QDir::toNativeSeparators(m_held), QString::fromLocal8Bit(std::strerror(EIO)))},
+        {"lock", {.lock = ProjectLockFails},
+         QStringLiteral("Could not lock the file:\n%1\n%2")
+             .arg(QDir::toNativeSeparators(m_held), QString::fromLocal8Bit(std::strerror(EIO)))},
+        {"no locks", {.lock = ProjectTakesNoLocks}, QString()},
+    };
+    g_failedProject = QFile::encodeName(m_held);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const filecalls::ScopedCalls<WholeFileCalls, &SetWholeFileCalls> failing(c.calls);
+        if (!c.text.isEmpty()) {
+            ExpectCompactAndSaveAsRefused(m_held, m_mine, c.text);
+            continue;
+        }
+        const QByteArray before = FileBytes(m_held);
+        QString error;
+        EXPECT_TRUE(CompactProject(m_held, &error)) << qPrintable(error);
+        EXPECT_TRUE(CopyProjectTo(m_mine, m_held, &error)) << qPrintable(error);
+        EXPECT_NE(FileBytes(m_held), before);
+    }
 }
 
 // A program may replace the file between the hold's open and its lock: the

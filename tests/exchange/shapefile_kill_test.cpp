@@ -65,7 +65,7 @@ protected:
             return Outcome::Failed;
         if (pid == 0) {
             g_stepsLeft = n;
-            SetWholeFileCalls({SyncThenStep, CloseThenStep, RenameThenStep});
+            SetWholeFileCalls({.sync = SyncThenStep, .close = CloseThenStep, .rename = RenameThenStep});
             ::_exit(Export() ? 0 : 1);
         }
         return killchild::WaitForChild(pid);

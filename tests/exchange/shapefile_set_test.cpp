@@ -116,7 +116,7 @@ protected:
         if (pid == 0) {
             g_stepsLeft = n;
             g_refused = refused;
-            SetWholeFileCalls({SyncThenStep, CloseThenStep, RenameThenStep});
+            SetWholeFileCalls({.sync = SyncThenStep, .close = CloseThenStep, .rename = RenameThenStep});
             ::_exit(Export("out") ? 0 : 1);
         }
         int status = 0;
@@ -178,7 +178,7 @@ TEST_F(ShapefileSet, ARefusedRenameLeavesTheOldShapefile)
         QString error;
         bool done = true;
         {
-            const WholeFileCalls previous = SetWholeFileCalls({nullptr, nullptr, RenameThenStep});
+            const WholeFileCalls previous = SetWholeFileCalls({.rename = RenameThenStep});
             done = Export("out", &error);
             SetWholeFileCalls(previous);
         }

@@ -26,11 +26,13 @@ public:
 };
 
 // An FW13 line of station 452701 at "YYYYMMDDHH" with 24-hour precipitation
-// in mm (code 2) and solar radiation.
-QByteArray Line(const char* when, char type)
+// in mm (code 2) and solar radiation, or with the solar radiation blank.
+QByteArray Line(const char* when, char type, bool solar = true)
 {
     std::string s = "W13452701" + std::string(when) + "00" + type +
                     "  56 46257 1010 56 48 71 46 0    3     22  352249 32 ";
+    if (!solar)
+        s.replace(64, 4, "    ");
     return QByteArray::fromStdString(s) + "\n";
 }
 
@@ -41,11 +43,11 @@ struct Imported
     QString firstHourly; // the first row's, "" when null
 };
 
-Imported ImportLines(Project& p, const std::vector<std::pair<const char*, char>>& lines)
+Imported ImportLines(Project& p, const std::vector<std::pair<const char*, char>>& lines, bool solar = true)
 {
     QByteArray bytes;
     for (const auto& [when, type] : lines)
-        bytes += Line(when, type);
+        bytes += Line(when, type, solar);
     const QString path = p.Folder() + QStringLiteral("/wx.fw13");
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -74,34 +76,59 @@ Imported ImportLines(Project& p, const std::vector<std::pair<const char*, char>>
 }
 
 
+enum class NelsonRunKind { Report, Comparison, Series };
+
+// Shows the one message of a refused run of that kind.
+QString RefusalOf(Project& p, NelsonRunKind run)
+{
+    p.prompt.m_shown.clear();
+    CNelsonDFM nelson(nullptr);
+    nelson.m_pWorkingSet = p.ws.get();
+    switch (run) {
+    case NelsonRunKind::Report: nelson.RunNelsonReport(); break;
+    case NelsonRunKind::Comparison: nelson.RunNelsonNfdrsComparison(false); break;
+    case NelsonRunKind::Series: EXPECT_EQ(nelson.RunForFireAnalysis(nullptr, 17, false), -1); break;
+    }
+    EXPECT_EQ(p.prompt.m_shown.size(), 1u);
+    return p.prompt.m_shown.empty() ? QString() : p.prompt.m_shown[0].text;
+}
+
+// Daily lines with solar radiation lack hourly records, and every run says
+// so; hourly lines without solar radiation lack the solar radiation field.
 TEST(NelsonDailyOnly, DailyLinesGetNoHourlyAmountAndTheRunsAreRefused)
 {
-    Project p;
-    p.Station(QStringLiteral("452701"), QStringLiteral("Saddle Mountain"));
-    const Imported daily =
-        ImportLines(p, {{"2020070113", 'O'}, {"2020070213", 'O'}, {"2020070313", 'O'}});
-    EXPECT_EQ(daily.rows, 3);
-    EXPECT_EQ(daily.hourly, 0);
-
-    p.WorkingSet(QStringLiteral("452701"), 2020, 2020, "January", 1, "December", 31, "Daily");
+    const QString hourlyMessage =
+        QStringLiteral("Error: No valid weather records with Solar Radiation and Hourly Precip fields populated.\n\n"
+                       "Station 452701 has no hourly records (rows with Hourly Precip) within the working set's "
+                       "data years; the Nelson runs need hourly weather records.");
     const struct
     {
-        bool comparison;
-        const char* message;
-    } runs[] = {
-        {false, "Error: No valid weather records with Solar Radiation field populated."},
-        {true, "Error: No valid weather records with Solar Radiation and Hourly Precip fields populated."},
+        char type; // 'O' daily lines, 'R' hourly lines
+        bool solar;
+        NelsonRunKind run;
+        QString message;
+    } cases[] = {
+        {'O', true, NelsonRunKind::Report, hourlyMessage},
+        {'O', true, NelsonRunKind::Comparison, hourlyMessage},
+        {'O', true, NelsonRunKind::Series, hourlyMessage},
+        {'R', false, NelsonRunKind::Report,
+         QStringLiteral("Error: No valid weather records with Solar Radiation field populated.")},
+        {'R', false, NelsonRunKind::Series,
+         QStringLiteral("Error: No valid weather records with Solar Radiation field populated.")},
+        {'R', false, NelsonRunKind::Comparison,
+         QStringLiteral("Error: No valid weather records with Solar Radiation and Hourly Precip fields populated.")},
     };
-    for (const auto& run : runs) {
-        p.prompt.m_shown.clear();
-        CNelsonDFM nelson(nullptr);
-        nelson.m_pWorkingSet = p.ws.get();
-        if (run.comparison)
-            nelson.RunNelsonNfdrsComparison(false);
-        else
-            nelson.RunNelsonReport();
-        ASSERT_EQ(p.prompt.m_shown.size(), 1u) << run.message;
-        EXPECT_EQ(p.prompt.m_shown[0].text, QLatin1String(run.message));
+    for (const auto& c : cases) {
+        Project p;
+        p.Station(QStringLiteral("452701"), QStringLiteral("Saddle Mountain"));
+        const Imported imported = ImportLines(
+            p, {{"2020070113", c.type}, {"2020070213", c.type}, {"2020070313", c.type}}, c.solar);
+        EXPECT_EQ(imported.rows, 3);
+        EXPECT_EQ(imported.hourly, c.type == 'R' ? 3 : 0);
+        EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(SolarRadiation) FROM WXObs"), {}).toInt(),
+                  c.solar ? 3 : 0);
+        p.WorkingSet(QStringLiteral("452701"), 2020, 2020, "January", 1, "December", 31, "Daily");
+        EXPECT_EQ(RefusalOf(p, c.run), c.message) << c.type << int(c.run);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/ShellFixture.h"
 
 #include "fireanalysis/CFireStats.h"
+#include "output/graph_window_texts.h"
 #include "output/ui/CCumulativeFrame.h"
 #include "platform/db/Database.h"
 #include "platform/draw/DrawTools.h"
@@ -184,4 +185,16 @@ TEST_F(CumulativeWindowTest, EveryTextReadableOrTheGraphScrolls)
         frame->close();
         Flush();
     }
+}
+
+// Both panes at the sizes users give the window, in each face: every text
+// whole, apart and reachable by scrolling, digits as a reader sees them no
+// lower than the floor.
+TEST_F(CumulativeWindowTest, EveryTextWholeApartAndReachableAtEverySize)
+{
+    Main()->resize(1700, 1100);
+    CCumulativeFrame* frame = Open(Temperatures());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(GraphWindowFaults(*frame, *frame->GetBarsView()), "") << "bars";
+    EXPECT_EQ(GraphWindowFaults(*frame, *frame->GetPcntView()), "") << "percentiles";
 }

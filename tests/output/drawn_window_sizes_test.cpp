@@ -1,6 +1,8 @@
 // Every drawn pane in its scroller at sizes no user means but a window can
-// be given: nothing, a pixel, tall and narrow, short and very wide. Each is
-// fitted and painted, and comes back.
+// be given: nothing, a pixel, a pane dragged narrow, tall and narrow, short
+// and very wide. Each is fitted and painted, and comes back. And every
+// drawn window at the sizes users give them, in each face, checked on what
+// it draws.
 #include "fireanalysis/ui/decision_window_fixture.h"
 #include "hourly/ui/wind_rose_fixture.h"
 #include "output/stats_graph_fixture.h"
@@ -13,6 +15,7 @@
 #include "fireanalysis/ui/CDPFrame.h"
 #include "fireanalysis/ui/CFireStatFrame.h"
 #include "fireanalysis/ui/FireSummaryWindows.h"
+#include "hourly/DiurnalReport.h"
 #include "hourly/ui/DiurnalWindows.h"
 #include "hourly/ui/WindRoseWindows.h"
 #include "output/ui/CCumulativeFrame.h"
@@ -20,17 +23,22 @@
 #include "output/ui/CMergedFrame.h"
 #include "output/ui/CPercentileView.h"
 #include "platform/ui/DrawingScroller.h"
+#include "support/graph_text_check.h"
 #include "season/CTermAnalysis.h"
 #include "season/ui/CTermGraph.h"
 #include "season/ui/PocketCardWindows.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QSize>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <set>
+#include <vector>
 #include <string>
 
 namespace drawn_sizes_test {
@@ -180,6 +188,43 @@ struct Data
     }
 };
 
+// The diurnal window's graph as its pane draws it, without the document
+// and frame the pane reads its run from.
+class DiurnalPane : public ScrolledView
+{
+public:
+    DiurnalPane()
+    {
+        for (int hour = 0; hour < 24; ++hour) {
+            m_data.value[size_t(hour)] = 40 + 20 * std::sin(hour / 4.0);
+        }
+        m_data.max = 70;
+        m_data.step = 10;
+        m_info.startYear = 2010;
+        m_info.endYear = 2020;
+        m_info.created = DateTime(2024, 3, 5, 14, 7, 0);
+        m_info.observations = 3;
+        m_info.station = QStringLiteral("452701 - Saddle Mountain");
+        m_info.model = QStringLiteral("7G1PE2");
+    }
+    void OnDraw(QPainter& dc) override
+    {
+        DrawDiurnalGraph(dc, 0, 0, width(), height(), m_data, kERC, kName, m_info, kBuild);
+    }
+
+protected:
+    QSize MeasureLeastSize(QSize shown) override
+    {
+        return DiurnalGraphLeastSize(shown, m_data, kERC, kName, m_info, kBuild);
+    }
+
+private:
+    const QString kName = QStringLiteral("Energy Release Component");
+    const QString kBuild = QStringLiteral("20230127");
+    DiurnalGraphData m_data;
+    DiurnalRunInfo m_info;
+};
+
 using MakePane = std::function<ScrolledView*(Data&)>;
 
 template <class View, class Fill> MakePane Pane(Fill fill)
@@ -191,17 +236,19 @@ template <class View, class Fill> MakePane Pane(Fill fill)
     };
 }
 
-} // namespace drawn_sizes_test
-
-using namespace drawn_sizes_test;
-
-TEST(DrawnWindowSizes, EveryPaneFitsAndPaintsAtAnySize)
+struct NamedPane
 {
-    const struct
-    {
-        const char* name;
-        MakePane make;
-    } panes[] = {
+    const char* name;
+    MakePane make;
+    // False for a pane that draws only in its window (its run comes from
+    // the frame): the drawing is checked in a pane of its own.
+    bool drawsAlone = true;
+};
+
+// Every drawn window's panes, with what they show.
+std::vector<NamedPane> Panes()
+{
+    return {
         {"statistics", Pane<CGraphView>([](CGraphView& v, Data&) {
              v.m_graph = statsgraphtest::StatsGraph(true, 64, 74, 76);
              statsgraphtest::AddOverlays(v.m_graph, 3, true);
@@ -227,7 +274,9 @@ TEST(DrawnWindowSizes, EveryPaneFitsAndPaintsAtAnySize)
              }
              v.m_data.max = 70;
              v.m_data.step = 10;
-         })},
+         }),
+         false},
+        {"diurnal drawing", Pane<DiurnalPane>([](DiurnalPane&, Data&) {})},
         {"decision percentiles", Pane<CDPPcntView>([](CDPPcntView& v, Data& d) { v.m_graph.m_pDoc = &d.classes; })},
         {"decision probabilities",
          Pane<CDPProbView>([](CDPProbView& v, Data& d) { v.m_graph.m_pDoc = &d.classes; })},
@@ -248,8 +297,16 @@ TEST(DrawnWindowSizes, EveryPaneFitsAndPaintsAtAnySize)
          })},
         {"term", Pane<CTermGraph>([](CTermGraph& v, Data& d) { v.SetTerm(&d.term); })},
     };
-    const QSize sizes[] = {{0, 0}, {1, 1}, {90, 2600}, {470, 2400}, {4000, 300}};
-    for (const auto& p : panes) {
+}
+
+} // namespace drawn_sizes_test
+
+using namespace drawn_sizes_test;
+
+TEST(DrawnWindowSizes, EveryPaneFitsAndPaintsAtAnySize)
+{
+    const QSize sizes[] = {{0, 0}, {1, 1}, {55, 600}, {90, 2600}, {470, 2400}, {4000, 300}};
+    for (const auto& p : Panes()) {
         Data data;
         ScrolledView* view = p.make(data);
         view->DrawingChanged();
@@ -264,6 +321,65 @@ TEST(DrawnWindowSizes, EveryPaneFitsAndPaintsAtAnySize)
             // The view is drawn at least at what the scroller shows of it.
             EXPECT_GE(view->width(), std::min(size.width(), scroller.viewport()->width())) << where;
             EXPECT_GE(view->height(), std::min(size.height(), scroller.viewport()->height())) << where;
+        }
+    }
+}
+
+namespace drawn_sizes_test {
+
+// The texts of a drawing that say something in words: two letters or more.
+std::set<QString> Worded(const std::vector<DrawnText>& texts)
+{
+    std::set<QString> worded;
+    for (const DrawnText& t : texts) {
+        if (std::count_if(t.text.begin(), t.text.end(), [](QChar c) { return c.isLetter(); }) >= 2) {
+            worded.insert(t.text);
+        }
+    }
+    return worded;
+}
+
+} // namespace drawn_sizes_test
+
+// Every drawn window at the sizes users give it, in each face, checked on
+// the drawing it paints: every text whole and inside the drawing, apart
+// from every other and from the lines, in sight or reachable by scrolling,
+// its digits at least the least painted rows high; and every worded text
+// of the largest size written at the smaller ones too, whole.
+TEST(DrawnWindowSizes, EveryWindowHoldsEveryTextAtUsersSizesInEachFace)
+{
+    const QSize sizes[] = {{1600, 970}, {1070, 400}, {800, 300}, {420, 970}};
+    for (const auto& p : Panes()) {
+        if (!p.drawsAlone) {
+            continue;
+        }
+        Data data;
+        ScrolledView* view = p.make(data);
+        DrawingScroller scroller(view);
+        scroller.show();
+        for (const char* face : kLayoutFaces) {
+            ScopedDrawingFace scoped(face);
+            ASSERT_EQ(scoped.Missing(), "");
+            // The face is new to the drawing: it says so, as a change of
+            // options does.
+            view->DrawingChanged();
+            std::set<QString> roomy;
+            for (const QSize size : sizes) {
+                const std::string where = std::string(p.name) + ", " + face + ", " + std::to_string(size.width()) +
+                                          " x " + std::to_string(size.height());
+                scroller.resize(size);
+                QApplication::processEvents();
+                std::vector<DrawnText> written;
+                EXPECT_EQ(ShownViewFaultsInThisFace(*view, &written), "") << where;
+                const std::set<QString> worded = Worded(written);
+                if (roomy.empty()) {
+                    roomy = worded;
+                    continue;
+                }
+                for (const QString& text : roomy) {
+                    EXPECT_TRUE(worded.count(text)) << where << ": \"" << text.toStdString() << "\" left out or cut";
+                }
+            }
         }
     }
 }

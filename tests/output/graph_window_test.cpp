@@ -1,6 +1,7 @@
 #include "shell/ShellFixture.h"
 
 #include "climatology/CClimAnalysis.h"
+#include "climatology/CForecastDays.h"
 #include "database/CClimateSet.h"
 #include "database/CVantrelSet.h"
 #include "output/ui/CGraphView.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/PrintDialog.h"
 #include "support/drawing_face.h"
 #include "support/graph_pane_faults.h"
+#include "support/graph_text_check.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -22,6 +24,7 @@
 #include <QMouseEvent>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -263,16 +266,147 @@ TEST_F(GraphWindowTest, OptionsAppliedAtTheSameSizeMeasureTheGraphAgain)
         const QSize before = graph->size();
         const bool scrolledBefore = graph->IsScrolling();
 
-        // As the options sheet applies them: the values, then a repaint.
+        // As the options sheet applies them: the values, then the change
+        // said once.
         o.m_bCP1Line = o.m_bCP2Line = o.m_bMaxsLine = o.m_bMinsLine = true;
         o.m_nOptionType = 1;
-        graph->update();
+        graph->DrawingChanged();
         Flush();
         EXPECT_EQ(PaneFaults(*graph), "") << where;
-        const WrittenTexts roomy = RoomyTexts(graph->Measured(), before.width());
-        if (!scrolledBefore && !HoldsEveryText(DrawnTexts(graph->Measured(), before), roomy)) {
+        if (!scrolledBefore && !graph->m_graph.LeftOutAt(before).isEmpty()) {
             ++staleWouldShow;
         }
     }
     EXPECT_GT(staleWouldShow, 0) << "no size where the options add a text the old size leaves out";
+}
+
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// An options change (the graph type from its menu, the options sheet's
+// values) is said once: the graph is fitted to what the new options write
+// and painted once, with them.
+TEST_F(GraphWindowTest, AnOptionsChangePaintsOnceWithTheNewOptions)
+{
+    Main()->resize(1600, 1000);
+    m_ws->m_SIGStation = "452701";
+    m_ws->m_PeriodLength = "1";
+    ASSERT_NE(OneDayPeriods()->ShowStatsGraph(nullptr, 12, 1, 0), nullptr);
+    CSplitterFrame* frame = Frames().value(0);
+    ASSERT_NE(frame, nullptr);
+    CGraphView* graph = frame->GetGraphView();
+    CGraphOptions& o = graph->m_graph.m_options;
+    o.m_bCP1Line = o.m_bCP2Line = o.m_bMaxsLine = o.m_bMinsLine = false;
+    o.m_nOptionType = 0;
+    graph->DrawingChanged();
+    ShowAtSize(*frame, QSize(1070, 350));
+    Flush();
+    PaintCounter counter;
+    graph->installEventFilter(&counter);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        bool bars;
+    } changes[] = {
+        {"the graph type", [&] { graph->SetGraphType(1); }, true},
+        {"the sheet's values",
+         [&] {
+             o.m_nGraphType = 0;
+             o.m_bCP1Line = o.m_bCP2Line = o.m_bMaxsLine = o.m_bMinsLine = true;
+             o.m_nOptionType = 1;
+             graph->DrawingChanged();
+         },
+         false},
+    };
+    for (const auto& c : changes) {
+        counter.paints = 0;
+        c.change();
+        Flush();
+        EXPECT_EQ(counter.paints, 1) << c.name;
+        EXPECT_EQ(graph->m_graph.LastLayout().bars, c.bars) << c.name;
+        EXPECT_EQ(PaneFaults(*graph), "") << c.name;
+    }
+    graph->removeEventFilter(&counter);
+}
+
+// The statistics window with three overlay years and a projection with
+// unrated days: the percentile pane alone in it, or both panes side by
+// side, at the sizes a user gives the window, in each face: every text
+// whole, apart from the others and the lines, reachable by scrolling, its
+// digits not under the floor (the percentile pane's title lines, its axis
+// title by the percent labels, its model line by the value labels, its
+// filter by the stamp).
+TEST_F(GraphWindowTest, BothPanesTextsApartAtEverySize)
+{
+    Main()->resize(1700, 1100);
+    m_ws->m_SIGStation = "452701";
+    m_ws->m_PeriodLength = "1";
+    const QSize sizes[] = {{1600, 970}, {1070, 400}, {800, 300}, {420, 970}};
+    CountedAnalysis* engine = OneDayPeriods();
+    for (int k = 0; k < 3; ++k) {
+        engine->m_pdOptions.m_nOverlayYear[k] = 2012 + 3 * k;
+        engine->m_pdOptions.m_nOverlayColor[k] = RGB(255, 0, 255);
+        engine->m_pdOptions.m_nOverlayWidth[k] = 2;
+    }
+    CForecast& f = engine->m_forecast;
+    f.m_nFirstPeriod = 200;
+    f.m_nPeriods = 5;
+    f.m_pPeriodValues[12] = {70, 72, 75, 71, 69};
+    for (int day = 0; day < 7; ++day) {
+        ForecastWxRow row;
+        row.date = DateTime(2011, 7, 20 + day, 0, 0, 0);
+        row.blank[0] = day >= 5;
+        f.m_weather.push_back(row);
+    }
+    ASSERT_NE(engine->ShowStatsGraph(nullptr, 12, 1, 0), nullptr);
+    CSplitterFrame* frame = Frames().value(0);
+    ASSERT_NE(frame, nullptr);
+    CGraphView* graph = frame->GetGraphView();
+    ASSERT_FALSE(graph->m_graph.m_projection.unrated.isEmpty());
+    CPercentileView* percentile = frame->GetPercentileView();
+    percentile->m_graph.m_dFilterValue = -1;
+    percentile->m_graph.m_nFilteredOut = 0;
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        // The face is new to the drawings: they say so, as a change of
+        // options does.
+        graph->DrawingChanged();
+        percentile->DrawingChanged();
+        for (const bool alone : {true, false}) {
+            for (const QSize size : sizes) {
+                ShowAtSize(*frame, size);
+                QSplitter* splitter = frame->GetSplitter();
+                const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+                splitter->setSizes(alone ? QList<int>{0, total} : QList<int>{total / 2, total - total / 2});
+                Flush();
+                const std::string where =
+                    std::string(face) + (alone ? ", alone, " : ", beside the graph, ") + WindowSizeName(size);
+                EXPECT_EQ(ShownViewFaultsInThisFace(*percentile), "") << where;
+                if (!alone) {
+                    EXPECT_EQ(ShownViewFaultsInThisFace(*graph), "") << where;
+                    for (const QString& text : graph->m_graph.LeftOutAt(graph->size())) {
+                        ADD_FAILURE() << where << ": \"" << text.toStdString() << "\" left out";
+                    }
+                }
+            }
+        }
+    }
 }

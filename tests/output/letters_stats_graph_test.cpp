@@ -94,6 +94,33 @@ TEST(LettersStatsLegend, LinesUnderOverlayYearsShowTheOverlayColour)
     }
 }
 
+// Two overlay years each lie along the Max line for part of the year, one
+// after the other: the Max line shows only on the step between their
+// turns, and its legend sample shows the year seen along most of it.
+TEST(LettersStatsLegend, MaxCoveredByYearsInTurnShowsTheYearSeenMost)
+{
+    const int red = RGB(255, 0, 0), green = RGB(0, 160, 0), magenta = RGB(255, 0, 255);
+    ScopedDrawingFace scoped("DejaVu Sans");
+    CStatsGraph g = statsgraphtest::StatsGraph(true, 60, 70, 80);
+    g.m_options.m_nGraphType = 0;
+    g.m_options.m_bMaxsLine = true;
+    g.m_options.m_nMaxsColor = red;
+    g.m_options.m_bHorizontalLines = false;
+    statsgraphtest::AddOverlays(g, 2, false);
+    g.m_options.m_bFireDays = g.m_options.m_bLargeFireDays = g.m_options.m_bMultiFireDays = false;
+    g.m_overlays[0].colour = green;
+    g.m_overlays[1].colour = magenta;
+    for (size_t j = 0; j < g.m_periods.size(); ++j) {
+        const CStatsGraph::Period& p = g.m_periods[j];
+        const bool firstTurn = j < 8;
+        g.m_overlays[0].periods[j].mean = firstTurn ? p.highMean : p.mean + 3;
+        g.m_overlays[1].periods[j].mean = firstTurn ? p.mean + 2 : p.highMean;
+    }
+    for (const QSize size : {QSize(1070, 400), QSize(800, 500)}) {
+        EXPECT_EQ(letters_stats::SampleColour(g, size, "Max"), letters_stats::FromRgb(green)) << size.width();
+    }
+}
+
 // Short of room for both lines above the plot, the graph keeps its title
 // (cut short if need be) and leaves out the years; at no size are the
 // years written without it.

@@ -1,12 +1,17 @@
 #include "shell/ShellFixture.h"
 
 #include "climatology/CClimAnalysis.h"
+#include "output/graph_window_texts.h"
 #include "output/ui/CMergedFrame.h"
 #include "output/ui/CPeriodDoc.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/WinApp.h"
 
 #include <QMdiArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +47,33 @@ protected:
         engine->m_strVarNames[12] = "ERC";
         engine->m_strVarNames[13] = "BI";
         engine->m_pdOptions.m_strTitle = "North";
+        DocTemplate* t = WinApp::Get()->FindTemplate(QStringLiteral("GraphView"));
+        auto* doc = qobject_cast<CPeriodDoc*>(t->CreateNewDocument());
+        doc->TakeAnalysis(std::move(engine));
+        return doc;
+    }
+
+    // A year of ten-day periods of temperature and ERC over ten years, its
+    // model named.
+    CPeriodDoc* YearDoc()
+    {
+        auto engine = std::make_unique<CClimAnalysis>(nullptr);
+        engine->m_pStats = std::make_unique<CStatsTable>();
+        for (int var : {1, 12}) {
+            for (int i = 0; i < 36; ++i) {
+                const DateTime start(2011, 1 + i / 3, 1 + 10 * (i % 3), 13, 0, 0);
+                CPeriodStats& p = (*engine->m_pStats)[var].emplace_back(start, start + DateTimeSpan(9, 0, 0, 0));
+                for (int year = 2011; year < 2021; ++year)
+                    p.Add(20 + (i * 7 + year * 13 + var) % 60, DateTime(year, start.GetMonth(), start.GetDay(), 13, 0, 0));
+                p.Compute();
+            }
+        }
+        engine->m_strVarNames[1] = "Temperature";
+        engine->m_strVarNames[12] = "Energy Release Component";
+        engine->m_pdOptions.m_strTitle = "452701-Saddle Mountain";
+        engine->m_pdOptions.m_strModelCode = "7G1PE1";
+        engine->m_pdOptions.m_nPeriodLength = 10;
+        engine->m_pdOptions.m_timeCreated = DateTime(2024, 3, 5, 14, 7, 0);
         DocTemplate* t = WinApp::Get()->FindTemplate(QStringLiteral("GraphView"));
         auto* doc = qobject_cast<CPeriodDoc*>(t->CreateNewDocument());
         doc->TakeAnalysis(std::move(engine));
@@ -86,4 +118,36 @@ TEST_F(MergedWindowTest, AverageAndTwoYearsOpenThreeWindowsAndTheNextMergeReplac
     const QList<CMergedFrame*> after = Frames();
     ASSERT_EQ(after.size(), 1);
     EXPECT_EQ(after[0]->windowTitle(), "North - 2001 - ERC");
+}
+
+// The merged graph at the sizes users give its window, in each face: every
+// text whole, apart and reachable; at 800 x 300 it scrolls down to its
+// legend's second row rather than leave it out or write the period labels
+// over the model line.
+TEST_F(MergedWindowTest, EveryTextWholeApartAndReachableAtEverySize)
+{
+    Main()->resize(1700, 1100);
+    MergeRequest request;
+    request.lines[0].variable = 12;
+    request.lines[1].variable = 1;
+    request.years = {2015};
+    const std::vector<CMergedFrame*> opened = OpenMergedWindows(YearDoc(), request);
+    ASSERT_EQ(opened.size(), 1u);
+    auto* view = qobject_cast<CMergedView*>(opened[0]->GetViews().value(0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(GraphWindowFaults(*opened[0], *view), "");
+
+    ScopedDrawingFace scoped(kLayoutFaces[0]);
+    ShowWindowAt(*opened[0], *view, QSize(800, 300));
+    ASSERT_NE(view->GetScroller(), nullptr);
+    EXPECT_TRUE(view->GetScroller()->verticalScrollBar()->isVisible());
+    std::vector<DrawnText> written;
+    EXPECT_EQ(ShownViewFaultsInThisFace(*view, &written), "");
+    const auto legendRow = std::find_if(written.begin(), written.end(), [](const DrawnText& t) {
+        return t.text == "Temperature" && (t.align & TA_BASELINE) != TA_BASELINE;
+    });
+    EXPECT_NE(legendRow, written.end());
+    for (const char* text : {"12/1", "Model: 7G1PE1"})
+        EXPECT_TRUE(std::any_of(written.begin(), written.end(), [&](const DrawnText& t) { return t.text == text; }))
+            << text;
 }

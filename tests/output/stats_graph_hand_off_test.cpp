@@ -1,4 +1,5 @@
 #include "climatology/CClimAnalysis.h"
+#include "climatology/CForecastDays.h"
 #include "climatology/ClimReportFrame.h"
 #include "climatology/StatsGraphHandOff.h"
 #include "climatology/StatsGraphPrepare.h"
@@ -316,4 +317,31 @@ TEST(StatsGraphData, OverlaysFromEitherSetWithFireRowsAndProjection)
     EXPECT_FALSE(g.m_overlays[0].periods[0].has);
     EXPECT_TRUE(g.m_overlays[0].periods[1].has);
     EXPECT_FALSE(g.m_overlays[0].periods[1].fireRow);
+}
+
+// The projection's days that are not rated reach the graph with the
+// projection window's own note: which days, and why.
+TEST(StatsGraphData, UnratedProjectedDaysReachTheGraphWithTheirNote)
+{
+    auto engine = Engine(kERC, Periods({{{10}, {20}, {30}}}));
+    CForecast& f = engine->m_forecast;
+    f.m_nFirstPeriod = 0;
+    f.m_nPeriods = 1;
+    f.m_pPeriodValues[kERC] = {55};
+    for (int day = 1; day <= 4; ++day) {
+        ForecastWxRow row;
+        row.date = DateTime(2020, 10, day, 0, 0, 0);
+        row.blank[0] = day >= 2; // no temperature from the second day
+        f.m_weather.push_back(row);
+    }
+    CStatsGraph g;
+    g.m_options.m_nVariable = kERC;
+    PrepareData(g, *engine);
+    EXPECT_TRUE(g.m_projection.unrated.startsWith("Not rated: 10/2/2020 to 10/4/2020, "))
+        << g.m_projection.unrated.toStdString();
+    EXPECT_EQ(g.m_projection.unrated, UnratedDaysNote(f));
+
+    f.m_weather.resize(1); // every day rated
+    PrepareData(g, *engine);
+    EXPECT_EQ(g.m_projection.unrated, "");
 }

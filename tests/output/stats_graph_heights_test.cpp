@@ -76,10 +76,10 @@ TEST(StatsGraphHeights, EveryTextFitsDownToTheSmallestHeightThenSomeAreLeftOut)
         // kLayoutFaces in turn: the narrower faces' letters stand taller.
         int fitsDownTo[std::size(kLayoutFaces)];
     } cases[] = {
-        {"line, five legend rows, half months", false, 0, 0, false, "452701-7G3PE2", {330, 330, 351}},
-        {"bars with their tics, monthly", true, 1, 0, false, "452701-7G3PE2", {320, 320, 320}},
-        {"line, three overlays and the projection", true, 0, 3, true, "452701-7G3PE2", {330, 330, 351}},
-        {"bars, a long title, one overlay", false, 1, 1, false, "SIG - Columbia Basin Lowlands", {320, 330, 344}},
+        {"line, five legend rows, half months", false, 0, 0, false, "452701-7G3PE2", {330, 351, 351}},
+        {"bars with their tics, monthly", true, 1, 0, false, "452701-7G3PE2", {320, 351, 320}},
+        {"line, three overlays and the projection", true, 0, 3, true, "452701-7G3PE2", {330, 393, 351}},
+        {"bars, a long title, one overlay", false, 1, 1, false, "SIG - Columbia Basin Lowlands", {320, 365, 344}},
     };
     for (size_t f = 0; f < std::size(kLayoutFaces); ++f) {
         const char* face = kLayoutFaces[f];

@@ -75,12 +75,12 @@ TEST(StatsGraphShort, LeavesOutTheLeastNeededFirst)
     }
 }
 
-// The line legend shows each line as the plot shows it: percentile lines
-// that the highest yearly means cover all along (one-day periods of a few
-// years) show in the colour of the line over them.
+// The line legend names each line by its own colour, even where the lines
+// lie on one another all along (one-day periods of a few years): rows of
+// one colour would not tell the reader which line is which.
 TEST(StatsGraphLegend, ShowsEachLineAsDrawn)
 {
-    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 128, 0), teal = qRgb(0, 128, 128);
+    const QRgb green = qRgb(0, 128, 0), teal = qRgb(0, 128, 128);
     const struct
     {
         const char* name;
@@ -89,9 +89,9 @@ TEST(StatsGraphLegend, ShowsEachLineAsDrawn)
         QRgb cp1, cp2; // the legend's samples
     } cases[] = {
         {"apart", false, 1, green, teal},
-        {"at the highest", true, 1, red, red},
-        // The 97 % line, as wide and drawn after it, covers the 90 % line.
-        {"at the highest under a thinner line", true, 3, teal, teal},
+        {"at the highest", true, 1, green, teal},
+        // The 97 % line, as wide and drawn after it, lies on the 90 % line.
+        {"at the highest under a thinner line", true, 3, green, teal},
     };
     for (const auto& c : cases) {
         CStatsGraph g = statsgraphtest::StatsGraph(true, 64, 74, 76);

@@ -85,10 +85,10 @@ TEST_F(StateFileSeam, AFailedFinishingStepIsAFailedSave)
         StateFileCalls calls;
         bool newInPlace;
     } cases[] = {
-        {"sync", {FailingFileSync, nullptr, nullptr}, false},
-        {"close", {nullptr, FailingFileClose, nullptr}, false},
-        {"rename", {nullptr, nullptr, FailingRename}, false},
-        {"folder sync", {FailingFolderSync, nullptr, nullptr}, true},
+        {"sync", {.sync = FailingFileSync}, false},
+        {"close", {.close = FailingFileClose}, false},
+        {"rename", {.rename = FailingRename}, false},
+        {"folder sync", {.sync = FailingFolderSync}, true},
     };
     const std::string notSaved = "could not be saved";
     const std::string notDurable = "in place but not made durable";

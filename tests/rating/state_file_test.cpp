@@ -334,6 +334,8 @@ TEST_F(StateFile, LineThatIsNoValueOfItsFieldFailsWithItsNumber)
         {6, "1.5"},
         {6, "0"},                       // one that leaves no fuel
         {6, "-0.046"},
+        {6, "0.0000004"},               // one six decimals would save as 0
+        {6, "4.9e-7"},
     };
     for (const BadLine& c : cases) {
         SCOPED_TRACE(c.line);
@@ -428,6 +430,42 @@ TEST_F(StateFile, TonsFactorThatBreaksTheSpreadRateIsRefused)
     EXPECT_EQ(RateSummerDay(t, &sc, &bi), 1);
     EXPECT_GE(sc, 0);
     EXPECT_GE(bi, 0);
+}
+
+// A small tons factor a load takes is saved with six decimals into a file
+// that loads again, and saving that state writes the same file.
+TEST_F(StateFile, ASmallTonsFactorLoadedIsSavedIntoAFileThatLoads)
+{
+    const struct
+    {
+        const char* read;
+        const char* saved;
+    } cases[] = {
+        {"0.0000006", "0.000001"},
+        {"1.4e-6", "0.000001"},
+        {"0.9999996", "1.000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        std::vector<std::string> lines = ReadLines(SavedState("small.nfd"));
+        lines[5] = c.read;
+        std::string text;
+        for (const std::string& l : lines)
+            text += l + "\n";
+        const std::string p = Path("small2.nfd");
+        WriteText(p, text);
+        CTarvex loaded;
+        ASSERT_EQ(loaded.LoadState(p.c_str()), 1);
+        const std::string saved = Path("saved.nfd");
+        ASSERT_EQ(loaded.SaveState(saved.c_str()), 0);
+        EXPECT_EQ(ReadLines(saved)[5], c.saved);
+
+        CTarvex again;
+        ASSERT_EQ(again.LoadState(saved.c_str()), 1);
+        const std::string resaved = Path("resaved.nfd");
+        ASSERT_EQ(again.SaveState(resaved.c_str()), 0);
+        EXPECT_EQ(ReadAll(resaved), ReadAll(saved));
+    }
 }
 
 // A bed no file can give now still gets no rounded NaN: the day is rejected.

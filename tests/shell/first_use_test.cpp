@@ -124,13 +124,14 @@ TEST_F(FirstUseTest, AProjectFileAsTheArgumentKeepsTheProgramsOwnFolder)
     EXPECT_TRUE(told);
 }
 
-TEST_F(FirstUseTest, OnlineHelpSaysWhenNothingCouldOpenIt)
+TEST_F(FirstUseTest, OnlineHelpWithoutAnAddressOpensTheProgramsOwnHelp)
 {
     Start();
     const QString savedUrl = theApp.m_strHelpUrl;
-    theApp.m_strHelpUrl.clear();
+    theApp.m_strHelpUrl = QStringLiteral("  ");
     m_app->OnOnlineHelp();
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_TRUE(m_boxes[0].text.startsWith(QStringLiteral("Error: The online help page")));
+    EXPECT_TRUE(m_boxes.empty());
+    ASSERT_NE(m_app->GetHelpWindow(), nullptr);
+    EXPECT_TRUE(m_app->GetHelpWindow()->isVisible());
     theApp.m_strHelpUrl = savedUrl;
 }

@@ -5,7 +5,6 @@
 // letters under the smallest, and every text the graph writes with room to
 // spare unless the pane scrolls.
 
-#include "output/GraphRoom.h"
 #include "output/ui/GraphPane.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/ui/DrawingScroller.h"
@@ -40,11 +39,23 @@ inline void ShowAtSize(QMdiSubWindow& window, QSize size)
         window.resize(size);
     }
     QApplication::processEvents();
-    // A resize settles on its exact fit a moment after its last step.
-    for (DrawingScroller* scroller : window.findChildren<DrawingScroller*>()) {
-        scroller->Settle();
+}
+
+// The texts the pane's graph writes at a size, sorted.
+inline QStringList WrittenAt(GraphPane& pane, QSize size)
+{
+    LineRecordingDevice device(size);
+    TextRecorder recorder;
+    {
+        QPainter dc(&device);
+        pane.MeasureGraph(dc, QRect(QPoint(0, 0), size));
     }
-    QApplication::processEvents();
+    QStringList texts;
+    for (const DrawnText& t : recorder.m_texts) {
+        texts << t.text;
+    }
+    texts.sort();
+    return texts;
 }
 
 inline std::string PaneFaults(GraphPane& pane)
@@ -57,11 +68,12 @@ inline std::string PaneFaults(GraphPane& pane)
         QPainter dc(&device);
         pane.MeasureGraph(dc, window);
     }
-    std::string faults = LayoutFaults(recorder.m_texts, device.m_lines, window) + SmallTextFaults(recorder.m_texts);
+    std::string faults = LayoutFaults(recorder.m_texts, device.m_lines, window) + SmallTextFaults(recorder.m_texts) +
+                         DrawnInkFaults([&](QPainter& dc) { pane.MeasureGraph(dc, window); }, size + QSize(14, 10));
     if (!pane.IsScrolling()) {
-        const GraphDrawing draw = [&](QPainter& dc, const QRect& r) { pane.MeasureGraph(dc, r); };
-        QStringList shown = DrawnTexts(draw, size).texts;
-        for (const QString& text : RoomyTexts(draw, size.width()).texts) {
+        // What a large screen's window shows, all of it here too.
+        QStringList shown = WrittenAt(pane, size);
+        for (const QString& text : WrittenAt(pane, size.expandedTo(QSize(1600, 1000)))) {
             if (!shown.removeOne(text)) {
                 faults += "\"" + text.toStdString() + "\" left out with no scroll bar\n";
             }

@@ -11,11 +11,14 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QString>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,16 +66,16 @@ inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const std::
 }
 
 // Texts written in letters under the graphs' smallest: a line lower than
-// kGraphMinTextHeight, digits (in a text holding any) whose ink stands
-// lower than kGraphMinDigitHeight, or letters narrower on average than the
-// narrowest.
+// kGraphMinTextHeight, digits (in a text holding any) whose painted ink
+// stands lower than kGraphMinDigitHeight, or letters narrower on average
+// than the narrowest.
 inline std::string SmallTextFaults(const std::vector<DrawnText>& texts)
 {
     std::string faults;
     for (const DrawnText& t : texts) {
         const QFontMetrics metrics(t.font);
         const bool digits = std::any_of(t.text.begin(), t.text.end(), [](QChar c) { return c.isDigit(); });
-        const int digitInk = metrics.tightBoundingRect(QStringLiteral("0123456789")).height();
+        const int digitInk = DigitHeight(t.font);
         if (metrics.height() < kGraphMinTextHeight || (digits && digitInk < kGraphMinDigitHeight) ||
             metrics.averageCharWidth() < kGraphMinTextWidth) {
             faults += "\"" + t.text.toStdString() + "\" in letters " + std::to_string(metrics.height()) +
@@ -81,6 +84,101 @@ inline std::string SmallTextFaults(const std::vector<DrawnText>& texts)
         }
     }
     return faults;
+}
+
+// The painted height of the digits of a text where a drawing put it on
+// the image: for each run of digits, the rows (columns, for upward text)
+// of real ink (RealInkRows) in its cell and the text's ink, a pixel's ink
+// being how far it stands out from the background there. The lowest run
+// counts; -1 when the text has no digits or no ink there.
+inline int DrawnDigitRows(const QImage& image, const DrawnText& t)
+{
+    const QFontMetrics metrics(t.font);
+    const QPoint offset = AnchorOffset(metrics, t.text, t.align);
+    const QRect ink = TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement);
+    const bool upward = t.escapement == 900;
+    int lowest = -1;
+    for (qsizetype i = 0; i < t.text.size();) {
+        if (!t.text[i].isDigit()) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < t.text.size() && t.text[j].isDigit()) {
+            ++j;
+        }
+        // The run's cell in text space, then on the image.
+        const int u0 = offset.x() + metrics.horizontalAdvance(t.text.left(i));
+        const int u1 = offset.x() + metrics.horizontalAdvance(t.text.left(j));
+        const QRect cell(QPoint(u0, offset.y() - metrics.ascent()), QPoint(u1 - 1, offset.y() + metrics.descent()));
+        QRect box = upward ? QRect(QPoint(t.anchor.x() + cell.top(), t.anchor.y() - cell.right()),
+                                   QPoint(t.anchor.x() + cell.bottom(), t.anchor.y() - cell.left()))
+                           : cell.translated(t.anchor);
+        box &= ink.adjusted(-1, -1, 1, 1) & image.rect();
+        i = j;
+        if (box.isEmpty()) {
+            continue;
+        }
+        // The background: the commonest colour in the box.
+        std::map<QRgb, int> colours;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                ++colours[image.pixel(x, y) & 0xffffff];
+            }
+        }
+        const QRgb ground = std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+                                return a.second < b.second;
+                            })->first;
+        auto strength = [&](int x, int y) {
+            const QRgb p = image.pixel(x, y);
+            return std::max({std::abs(qRed(p) - qRed(ground)), std::abs(qGreen(p) - qGreen(ground)),
+                             std::abs(qBlue(p) - qBlue(ground))});
+        };
+        // Across the text's height: rows upright, columns upward.
+        const int across = upward ? box.height() : box.width();
+        const int tall = upward ? box.width() : box.height();
+        std::vector<int> ink(size_t(across) * size_t(tall));
+        for (int k = 0; k < tall; ++k) {
+            for (int m = 0; m < across; ++m) {
+                ink[size_t(k) * size_t(across) + size_t(m)] =
+                    upward ? strength(box.left() + k, box.top() + m) : strength(box.left() + m, box.top() + k);
+            }
+        }
+        if (*std::max_element(ink.begin(), ink.end()) < 48) {
+            continue;
+        }
+        const int rows = RealInkRows(ink, across, tall);
+        lowest = lowest < 0 ? rows : std::min(lowest, rows);
+    }
+    return lowest;
+}
+
+// Texts whose digits stand lower than kGraphMinDigitHeight painted rows on
+// the image the drawing made.
+inline std::string DigitInkFaults(const QImage& image, const std::vector<DrawnText>& texts)
+{
+    std::string faults;
+    for (const DrawnText& t : texts) {
+        const int rows = DrawnDigitRows(image, t);
+        if (rows >= 0 && rows < kGraphMinDigitHeight) {
+            faults += "\"" + t.text.toStdString() + "\" with digits " + std::to_string(rows) + " painted rows high\n";
+        }
+    }
+    return faults;
+}
+
+// The drawing made on a white image of the size, and the digit faults seen
+// on it.
+inline std::string DrawnInkFaults(const std::function<void(QPainter&)>& draw, QSize size)
+{
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TextRecorder recorder;
+    {
+        QPainter dc(&image);
+        draw(dc);
+    }
+    return DigitInkFaults(image, recorder.m_texts);
 }
 
 // Texts against the window and each other only.
@@ -106,7 +204,8 @@ inline std::string DrawFaults(const std::function<void(QPainter&, const QRect&)>
     if (check == LayoutCheck::TextsOnly) {
         device.m_lines.clear();
     }
-    return LayoutFaults(recorder.m_texts, device.m_lines, window) + SmallTextFaults(recorder.m_texts);
+    return LayoutFaults(recorder.m_texts, device.m_lines, window) + SmallTextFaults(recorder.m_texts) +
+           DrawnInkFaults([&](QPainter& dc) { draw(dc, window); }, size + QSize(14, 10));
 }
 
 // The faults of a drawing under each face, each line led by the face.

@@ -714,7 +714,7 @@ void InstallBatchOutputWindows(CMainFrame& mainFrame)
     CMainFrame* frame = &mainFrame;
     const MenuItem sep = MenuItem::Separator();
     frame->SetMenu(329, {
-        Popup("&File", {Item(kSave, "&Save"), Item(kPrint, "&Print"), sep, Item(kClose, "&Close")}),
+        Popup("&File", {Menu::SaveItem(kSave, "&Save"), Menu::PrintItem(kPrint, "&Print"), sep, Item(kClose, "&Close")}),
         Popup("&Data", {Item(kEditSIGStation, "&Edit SIG/Station"), Item(kWorkingSet, "&Working Set"), sep,
                         Item(kFireAssociations, "Fire &Associations"), Item(kFiresOptions, "Fires &Options"), sep,
                         Item(kGraphOptions, "&Graph Options"), Item(kOverlays, "O&verlays"), sep,

@@ -67,9 +67,7 @@ void CQuickBatch::RunFiresAnalysis()
     CQuickBatchHolder* holder = m_pData->m_pCurrent;
     if (!m_pData->m_pAnalysis || !holder || !holder->WorkingSet())
         return;
-    // Showing a tab stores nothing: what the analysis writes on its way
-    // (the shown variable, a default options row) is rolled back.
-    Transaction look(*m_pDatabase);
+    // Showing a tab reads only.
     m_pFireStats =
         RunQuickBatchFires(*m_pDatabase, *m_pData->m_pAnalysis, *holder->WorkingSet(), m_pData->m_nVariable);
 }

@@ -391,6 +391,10 @@ void CForecastDialog::OnReportsAndGraphs()
             e->m_pdOptions.m_nProjLineColor = m_options.LineColor;
             e->m_pdOptions.m_nProjLineWidth = m_options.LineWidth;
             e->m_pdOptions.m_nProjLineStyle = m_options.LineStyle;
+            // Every day, so the graph can say which were not rated.
+            f.m_weather = WeatherRows();
+            f.m_blankReasons = m_blankReasons;
+            f.m_bUse88 = m_bUse88;
             f.BuildPeriodValues(*e);
             doc->UpdateAllViews(nullptr);
         }
@@ -408,6 +412,7 @@ void CForecastDialog::WriteReport()
     input.station = ReadForecastStation(m_pEngine->m_pDatabase, m_strSIGStation);
     input.weather = WeatherRows();
     input.outputs = OutputRows();
+    input.blankReasons = m_blankReasons;
     for (int c = 1; c < FxVarCUG::kCols; ++c)
         if (m_pVarGrid->GetColWidth(c) > 0)
             input.shownColumns.push_back(c);

@@ -2,6 +2,7 @@
 
 #include "database/CClimateSet.h"
 #include "output/LineStyles.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "shell/ui/CColorButton.h"
 
 #include <QComboBox>
@@ -24,6 +25,7 @@ QSpinBox* Spin(QWidget* parent, const char* id, int low, int high)
     auto* spin = new QSpinBox(parent);
     spin->setObjectName(QLatin1String(id));
     spin->setRange(low, high);
+    KeepTypedInteger(spin);
     return spin;
 }
 
@@ -137,6 +139,8 @@ void CForecastOptionsDialog::UpdateAddTypeControls()
 
 void CForecastOptionsDialog::OnOK()
 {
+    if (!TakeTypedIntegers({m_pTempPct, m_pRHPct, m_pWindPct, m_pLineWidth}))
+        return;
     m_work.LineColor = m_pLineColor->m_crColor;
     m_work.RHPct = m_pRHPct->value() / 100.0;
     m_work.TempPct = m_pTempPct->value() / 100.0;

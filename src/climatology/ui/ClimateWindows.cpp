@@ -17,8 +17,8 @@ void InstallClimatologyWindows(CMainFrame& frame)
 {
     const MenuItem sep = MenuItem::Separator();
     frame.SetMenu(141, {
-                           Popup("&File", {Item(StdCmd::FileClose, "&Close"), Item(StdCmd::FileSave, "&Save"),
-                                           Item(StdCmd::FileSaveAs, "Save &As..."), sep,
+                           Popup("&File", {Item(StdCmd::FileClose, "&Close"), Menu::SaveItem(StdCmd::FileSave, "&Save"),
+                                           Menu::SaveAsItem(StdCmd::FileSaveAs, "Save &As..."), sep,
                                            Item(StdCmd::AppExit, "E&xit Vantrel")}),
                            Popup("&Options", {Item(32991, "Variable &Sort Order")}),
                            StdWindowMenu(),

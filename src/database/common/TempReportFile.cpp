@@ -2,6 +2,7 @@
 
 #include "platform/file/FileIdentity.h"
 #include "platform/file/TemporaryNames.h"
+#include "platform/file/WholeFileCalls.h"
 
 #include <cerrno>
 #include <climits>
@@ -39,13 +40,6 @@ struct HeldName
 std::mutex g_heldMutex;
 std::map<QByteArray, HeldName> g_held;
 
-ReportNameCalls g_linkCalls;
-
-int Link(const char* from, const char* to)
-{
-    return g_linkCalls.link ? g_linkCalls.link(from, to) : ::link(from, to);
-}
-
 QByteArray ReportFolderBytes(const QString& folder)
 {
     const QString dir = folder.isEmpty() ? QDir::currentPath() : QDir(folder).absolutePath();
@@ -60,9 +54,9 @@ QByteArray ReportFolderBytes(const QString& folder)
 void DropClaim(TemporaryNameHold& claim, int& fd)
 {
     if (!claim.Empty() && PathIsHeldFile(claim.Path().c_str(), fd))
-        ::unlink(claim.Path().c_str());
+        GetWholeFileCalls().unlink(claim.Path().c_str());
     if (fd >= 0)
-        ::close(fd);
+        GetWholeFileCalls().close(fd);
     claim = TemporaryNameHold();
     fd = -1;
 }
@@ -108,7 +102,8 @@ TemporaryNameHold NewClaim(const QByteArray& dir, int* fd)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         TemporaryNameHold claim = MakeTemporaryName(dir.toStdString(), TemporaryKind::Claim);
-        *fd = ::open(claim.Path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        *fd = GetWholeFileCalls().open(claim.Path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                                       0666);
         if (*fd >= 0)
             return claim;
         const int error = errno;
@@ -134,7 +129,7 @@ bool NoLinksHere(int error)
 int TakeName(const QByteArray& path, TemporaryNameHold& claim, int& claimFd, HeldName* held)
 {
     if (!claim.Empty()) {
-        const int error = Link(claim.Path().c_str(), path.constData()) == 0 ? 0 : errno;
+        const int error = GetWholeFileCalls().link(claim.Path().c_str(), path.constData()) == 0 ? 0 : errno;
         // Over NFS a link retried after a lost answer says EEXIST although
         // it was made: the name is ours when it is the claim's file.
         if (error == 0 || (error == EEXIST && PathIsHeldFile(path.constData(), claimFd))) {
@@ -146,11 +141,14 @@ int TakeName(const QByteArray& path, TemporaryNameHold& claim, int& claimFd, Hel
         // Taken, even when another program has removed it since.
         if (error == EEXIST)
             return 0;
-        if (!NoLinksHere(error))
+        if (!NoLinksHere(error)) {
+            errno = error;
             return -1;
+        }
         DropClaim(claim, claimFd);
     }
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int fd =
+        GetWholeFileCalls().open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0)
         return errno == EEXIST ? 0 : -1;
     *held = HeldName{TemporaryNameHold(), fd, ::getpid()};
@@ -174,8 +172,15 @@ QString GetTempReportFolder()
 char* GetTempReportFileName(const QString& folder)
 {
     const QByteArray dir = ReportFolderBytes(folder);
+    const WholeFileCalls& calls = GetWholeFileCalls();
     struct stat st {};
-    if (::stat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(dir.constData(), W_OK | X_OK) != 0)
+    if (calls.stat(dir.constData(), &st) != 0)
+        return nullptr;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return nullptr;
+    }
+    if (calls.access(dir.constData(), W_OK | X_OK) != 0)
         return nullptr;
 
     const std::lock_guard<std::mutex> lock(g_heldMutex);
@@ -194,15 +199,20 @@ char* GetTempReportFileName(const QString& folder)
             break;
         char* copy = strdup(path.constData());
         if (!copy) {
+            const int error = errno;
             if (StillClaimed(path, held))
-                ::unlink(path.constData());
+                calls.unlink(path.constData());
             LetGo(held);
+            errno = error;
             break;
         }
         g_held[path] = std::move(held);
         return copy;
     }
+    // The caller is told why.
+    const int error = errno;
     DropClaim(claim, claimFd);
+    errno = error;
     return nullptr;
 }
 
@@ -224,18 +234,12 @@ void GiveBack(const QString& path, bool removeUnwritten)
     if (it == g_held.end())
         return;
     if (removeUnwritten && StillClaimed(it->first, it->second))
-        ::unlink(it->first.constData());
+        GetWholeFileCalls().unlink(it->first.constData());
     LetGo(it->second);
     g_held.erase(it);
 }
 
 } // namespace
-
-ReportNameCalls SetReportNameCalls(const ReportNameCalls& calls)
-{
-    const std::lock_guard<std::mutex> lock(g_heldMutex);
-    return std::exchange(g_linkCalls, calls);
-}
 
 void ReleaseTempReportFileName(const QString& path)
 {

@@ -26,14 +26,3 @@ void ReleaseTempReportFileName(const QString& path);
 // Gives up a name whose report was not written: the name goes, but only
 // while it is still this process's claim, never a file someone else wrote.
 void AbandonTempReportFileName(const QString& path);
-
-// The link that puts a claim at a name, which a test may stand in for (a
-// link over NFS that was made but answers EEXIST). It behaves as link(2);
-// null is the system's own.
-struct ReportNameCalls
-{
-    int (*link)(const char* from, const char* to) = nullptr;
-};
-// Installs calls for tests (while no name is being claimed) and returns the
-// previous ones.
-ReportNameCalls SetReportNameCalls(const ReportNameCalls& calls);

@@ -43,10 +43,14 @@ private:
 template <class Graph> class CDPGraphView : public ScrolledView
 {
 public:
-    CDPGraphView() { SetLeastSize(Graph::kLeastSize); }
+    CDPGraphView() = default;
     Graph m_graph;
     void OnInitialUpdate() override;
     void OnDraw(QPainter& dc) override;
+
+protected:
+    // From the graph's layout: large enough to hold every text.
+    QSize MeasureLeastSize(QSize shown) override { return m_graph.LeastSize(shown); }
 };
 
 class CDPPcntView : public CDPGraphView<CDPPcntGraph>

@@ -18,13 +18,15 @@ class CFireStatGraphView : public ScrolledView
     Q_OBJECT
 
 public:
-    CFireStatGraphView() { SetLeastSize(CFireStatGraph::kLeastSize); }
+    CFireStatGraphView() = default;
 
     CFireStatGraph m_graph;
 
     void OnDraw(QPainter& dc) override;
 
 protected:
+    // From the graph's layout: large enough to hold every text.
+    QSize MeasureLeastSize(QSize shown) override { return m_graph.LeastSize(shown); }
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };

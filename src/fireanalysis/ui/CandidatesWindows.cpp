@@ -68,11 +68,8 @@ void OpenCandidatesWindow(Database* db)
     DocTemplate* tmpl = CandidatesTemplate();
     if (!tmpl)
         return;
-    static bool menuSet = false;
-    if (!menuSet && WinApp::Get()->m_pMainWnd) {
-        SetCandidatesMenu(*WinApp::Get()->m_pMainWnd);
-        menuSet = true;
-    }
+    if (MainFrame* frame = WinApp::Get()->m_pMainWnd; frame && !frame->HasMenu(395))
+        SetCandidatesMenu(*frame);
     auto set = std::make_unique<CCandidateSet>(db);
     set->Open();
     auto* doc = qobject_cast<CCandidatesDoc*>(tmpl->CreateNewDocument());

@@ -33,15 +33,13 @@ namespace {
 // The window menus, set once the main frame exists.
 void EnsureMenus()
 {
-    static bool done = false;
     CMainFrame* frame = CMainFrame::Get();
-    if (done || !frame)
+    if (!frame || frame->HasMenu(208))
         return;
-    done = true;
     const MenuItem sep = MenuItem::Separator();
     frame->SetMenu(208, {
-        Popup("&File", {Popup("&Save", {Item(StdCmd::FileSaveAs, "&Report"), Item(32827, "&Graph")}),
-                        Popup("&Print", {Item(32869, "&Report\tCtrl+P"), Item(32825, "&Graph")}),
+        Popup("&File", {Popup("&Save", {Menu::SaveAsItem(StdCmd::FileSaveAs, "&Report"), Menu::SaveItem(32827, "&Graph")}),
+                        Popup("&Print", {Menu::PrintItem(32869, "&Report\tCtrl+P"), Menu::PrintItem(32825, "&Graph")}),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
         Popup("&View", {Item(32867, "Discarded &Fires"), Item(Cmd::DecisionPoints, "&Decision Points"),
                         Item(32971, "Emberlot &Large Fire Dist File")}),
@@ -146,7 +144,7 @@ bool OpenFireAnalysisWindows(FireAnalysisResult&& result, const FireAnalysisRequ
                 if (auto* statFrame = qobject_cast<CFireStatFrame*>(frame)) {
                     statFrame->m_pWorkingSet = request.workingSet;
                     statFrame->GetGraphView()->m_graph.m_pStats = doc->m_pStats;
-                    statFrame->GetGraphView()->update();
+                    statFrame->GetGraphView()->DrawingChanged();
                 }
             }
             doc->SetTitle(FireAnalysisTitle(key, doc->m_pStats->m_strVarShortName, "Fires Probability Analysis"));

@@ -32,7 +32,8 @@ void SetSummaryMenu(MainFrame& frame)
 {
     const MenuItem sep = MenuItem::Separator();
     frame.SetMenu(204, {
-        Popup("&File", {Item(StdCmd::FileSaveAs, "Save &As..."), Item(StdCmd::FilePrint, "&Print...\tCtrl+P"),
+        Popup("&File", {Menu::SaveAsItem(StdCmd::FileSaveAs, "Save &As..."),
+                        Menu::PrintItem(StdCmd::FilePrint, "&Print...\tCtrl+P"),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit Vantrel")}),
         Popup("&Options", {Item(32953, "View Class &Definitions..."), Item(32896, "View &Graph Data")}),
         StdWindowMenu(),
@@ -47,11 +48,8 @@ bool OpenSummaryWindow(std::unique_ptr<CFireSummary> summary, const QString& tit
     DocTemplate* tmpl = app ? app->FindTemplate(QStringLiteral("FireSummary")) : nullptr;
     if (!tmpl)
         return false;
-    static bool menuSet = false;
-    if (!menuSet && app->m_pMainWnd) {
+    if (app->m_pMainWnd && !app->m_pMainWnd->HasMenu(204))
         SetSummaryMenu(*app->m_pMainWnd);
-        menuSet = true;
-    }
     auto* doc = qobject_cast<CFireSumDoc*>(tmpl->CreateNewDocument());
     if (!doc)
         return false;
@@ -135,6 +133,11 @@ void CFireSumView::PaintGraph(QPainter& dc, const QRect& rect)
         return;
     dc.fillRect(r, Qt::white);
     m_graph.DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+QSize CFireSumView::MeasureLeastSize(QSize shown)
+{
+    return m_graph.LeastSize(shown);
 }
 
 void CFireSumView::Print(QPagedPaintDevice& printer)

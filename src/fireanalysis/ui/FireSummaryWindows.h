@@ -46,6 +46,11 @@ public:
     void OnFileSaveAs();
 
     FireSummaryGraph m_graph;
+
+protected:
+    // From the page's layout: the size at which every text is whole and
+    // apart.
+    QSize MeasureLeastSize(QSize shown) override;
 };
 
 // The page scrolls below its least size.

@@ -38,14 +38,13 @@ constexpr int kImageWidth = 640, kImageHeight = 480;
 void InstallDiurnalMenu()
 {
     CMainFrame* frame = CMainFrame::Get();
-    static bool installed = false;
-    if (!frame || installed)
+    if (!frame || frame->HasMenu(263))
         return;
-    installed = true;
     const MenuItem sep = MenuItem::Separator();
     frame->SetMenu(263, {
-        Popup("&File", {Popup("&Print", {Item(StdCmd::FilePrint, "&Report\tCtrl+P"), Item(32860, "&Graph")}),
-                        Popup("&Save", {Item(32889, "&Report"), Item(32827, "&Graph")}),
+        Popup("&File", {Popup("&Print", {Menu::PrintItem(StdCmd::FilePrint, "&Report\tCtrl+P"),
+                                         Menu::PrintItem(32860, "&Graph")}),
+                        Popup("&Save", {Menu::SaveItem(32889, "&Report"), Menu::SaveItem(32827, "&Graph")}),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
         StdWindowMenu(),
         StdHelpMenu(),
@@ -148,6 +147,16 @@ void CDiurnalGraphView::DrawGraph(QPainter& dc, int left, int top, int right, in
                      doc->m_info, theApp.m_strBuildId);
 }
 
+QSize CDiurnalGraphView::MeasureLeastSize(QSize shown)
+{
+    auto* doc = qobject_cast<CDiurnalDoc*>(GetDocument());
+    CDiurnalFrame* frame = FrameOf(*this);
+    if (!doc || !frame)
+        return QSize(0, 0);
+    return DiurnalGraphLeastSize(shown, m_data, frame->m_nVariableIndex, frame->m_strVariableName, doc->m_info,
+                                 theApp.m_strBuildId);
+}
+
 void CDiurnalGraphView::PaintGraph(QPainter& dc, const QRect& rect)
 {
     const QRect r = rect.normalized();
@@ -158,12 +167,14 @@ void CDiurnalGraphView::PaintGraph(QPainter& dc, const QRect& rect)
 
 QImage CDiurnalGraphView::GraphImage(int width, int height)
 {
-    QImage image(width, height, QImage::Format_RGB32);
+    // Larger than asked where the graph needs more to hold every text.
+    const QSize size = QSize(width, height).expandedTo(LeastSize(QSize(width, height)));
+    QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return image;
     image.fill(Qt::white);
     QPainter dc(&image);
-    DrawGraph(dc, 0, 0, width, height);
+    DrawGraph(dc, 0, 0, size.width(), size.height());
     return image;
 }
 

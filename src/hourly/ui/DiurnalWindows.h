@@ -63,6 +63,7 @@ public:
     DiurnalGraphData m_data;
 
 protected:
+    QSize MeasureLeastSize(QSize shown) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 

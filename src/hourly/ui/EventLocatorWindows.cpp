@@ -30,8 +30,8 @@ MenuLayout EventLocatorMenu()
 {
     const MenuItem sep = MenuItem::Separator();
     return {
-        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Item(StdCmd::FileSaveAs, "Save &As..."), sep,
-                        Item(StdCmd::FilePrint, "&Print...\tCtrl+P"),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Menu::SaveAsItem(StdCmd::FileSaveAs, "Save &As..."), sep,
+                        Menu::PrintItem(StdCmd::FilePrint, "&Print...\tCtrl+P"),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep,
                         Item(StdCmd::AppExit, "E&xit Vantrel")}),
         StdWindowMenu(),
@@ -56,12 +56,9 @@ bool OpenEventLocatorWindow(const EventLocatorWindowData& data)
     CallOnGuiThread([&] {
         // The main frame exists from the program's start-up on, after the
         // windows are installed.
-        static bool menuSet = false;
         CMainFrame* frame = CMainFrame::Get();
-        if (frame && !menuSet) {
+        if (frame && !frame->HasMenu(377))
             frame->SetMenu(377, EventLocatorMenu());
-            menuSet = true;
-        }
         WinApp* app = WinApp::Get();
         DocTemplate* tmpl = app ? app->FindTemplate(QStringLiteral("EventLocatorDoc")) : nullptr;
         auto* doc = tmpl ? qobject_cast<CEventLocatorDoc*>(tmpl->OpenDocumentFile(data.path)) : nullptr;

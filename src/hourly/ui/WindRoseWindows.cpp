@@ -17,6 +17,8 @@
 #include <QPagedPaintDevice>
 #include <QPrinter>
 
+#include <algorithm>
+
 using Menu::Item;
 using Menu::Popup;
 
@@ -25,14 +27,12 @@ namespace {
 void InstallRoseMenu()
 {
     CMainFrame* frame = CMainFrame::Get();
-    static bool installed = false;
-    if (!frame || installed)
+    if (!frame || frame->HasMenu(333))
         return;
-    installed = true;
     const MenuItem sep = MenuItem::Separator();
     frame->SetMenu(333, {
-        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Item(StdCmd::FileSaveAs, "Save &As..."),
-                        Item(StdCmd::FilePrint, "&Print..."),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Menu::SaveAsItem(StdCmd::FileSaveAs, "Save &As..."),
+                        Menu::PrintItem(StdCmd::FilePrint, "&Print..."),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
         StdWindowMenu(),
         Popup("&Options", {Item(Cmd::WindRoseGraphOptions, "&Graph Options")}),
@@ -62,9 +62,22 @@ CWindRoseView::CWindRoseView()
 
 void CWindRoseView::OnInitialUpdate()
 {
-    if (const WindRoseData* data = Data())
-        SetLeastSize(QSize(WindRoseWidth(kRoseLeastHeight, *data), kRoseLeastHeight));
     ScrolledView::OnInitialUpdate();
+}
+
+QSize CWindRoseView::MeasureLeastSize(QSize)
+{
+    const WindRoseData* data = Data();
+    if (!data)
+        return QSize(0, 0);
+    const int height = WindRoseLeastHeight(*data);
+    return QSize(WindRoseWidth(height, *data), height);
+}
+
+QSize CWindRoseView::sizeHint() const
+{
+    const QSize hint = ScrolledView::sizeHint();
+    return hint.isValid() ? QSize(std::max(hint.width(), (hint.height() * 4 + 2) / 3), hint.height()) : hint;
 }
 
 const WindRoseData* CWindRoseView::Data() const
@@ -81,7 +94,8 @@ void CWindRoseView::OnDraw(QPainter& dc)
         return;
     // A window too narrow for a rose its height draws a shorter one.
     dc.fillRect(r, Qt::white);
-    DrawWindRose(dc, r.width(), WindRoseFittingHeight(r.width(), r.height(), *data), *data);
+    const int least = LeastSize(r.size()).height();
+    DrawWindRose(dc, r.width(), WindRoseFittingHeight(r.width(), r.height(), *data, least), *data);
 }
 
 QImage CWindRoseView::RoseImage(int width, int height) const

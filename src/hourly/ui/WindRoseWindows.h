@@ -27,13 +27,21 @@ class CWindRoseView : public ScrolledView
 public:
     CWindRoseView();
 
-    // The least size of the rose's texts once the document is filled.
+    // Measured and drawn once the document is filled.
     void OnInitialUpdate() override;
     void OnDraw(QPainter& dc) override;
     void OnFileSaveAs();
     void OnFilePrint();
     // The rose drawn into a white image of the size.
     QImage RoseImage(int width, int height) const;
+    // At least the least size, in the saved image's proportions (4 : 3) or
+    // wider.
+    QSize sizeHint() const override;
+
+protected:
+    // From the rose's layout: its least height and the width its legend and
+    // texts need at that height.
+    QSize MeasureLeastSize(QSize shown) override;
 
 private:
     const WindRoseData* Data() const;

@@ -70,9 +70,14 @@ void Maximize(View& view, QMouseEvent* event)
 
 void CCumulativeBarsView::OnInitialUpdate()
 {
-    GraphPane::OnInitialUpdate();
+    // The classes are counted before the drawing is said to have changed.
     m_graph.OnInitialUpdate();
-    DrawingChanged();
+    GraphPane::OnInitialUpdate();
+}
+
+QSize CCumulativeBarsView::MeasureLeastSize(QSize shown)
+{
+    return m_graph.LeastSize(shown);
 }
 
 void CCumulativeBarsView::PaintGraph(QPainter& dc, const QRect& rect)
@@ -89,6 +94,11 @@ void CCumulativeBarsView::mouseReleaseEvent(QMouseEvent* event)
 void CCumulativeBarsView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     Maximize(*this, event);
+}
+
+QSize CCumulativePcntView::MeasureLeastSize(QSize shown)
+{
+    return m_graph.LeastSize(shown);
 }
 
 void CCumulativePcntView::PaintGraph(QPainter& dc, const QRect& rect)
@@ -254,9 +264,9 @@ void InstallCumulativeWindows(CMainFrame& frame)
 {
     const MenuItem sep = MenuItem::Separator();
     frame.SetMenu(209, {
-        Popup("&File", {Popup("&Save", {Item(32843, "&Bars"), Item(32842, "&Percentiles")}),
+        Popup("&File", {Popup("&Save", {Menu::SaveItem(32843, "&Bars"), Menu::SaveItem(32842, "&Percentiles")}),
                         Item(32870, "&Export Percentiles"),
-                        Popup("&Print", {Item(32829, "&Bars"), Item(32825, "&Percentiles")}),
+                        Popup("&Print", {Menu::PrintItem(32829, "&Bars"), Menu::PrintItem(32825, "&Percentiles")}),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
         Popup("Options", {Item(32894, "View Header Info...")}),
         StdWindowMenu(),

@@ -32,6 +32,7 @@ public:
     void PaintGraph(QPainter& dc, const QRect& rect) override;
 
 protected:
+    QSize MeasureLeastSize(QSize shown) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
@@ -52,6 +53,7 @@ public:
     void PaintGraph(QPainter& dc, const QRect& rect) override;
 
 protected:
+    QSize MeasureLeastSize(QSize shown) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };

@@ -191,7 +191,7 @@ void CGraphPropSheet::ApplyToFrame(CSplitterFrame* frame)
         m_pFires->Apply(graph);
     if (m_pProjection->IsCreated())
         m_pProjection->StoreOptions(&graph->m_graph.m_options);
-    graph->update();
+    graph->DrawingChanged();
 }
 
 void CGraphPropSheet::OnApply()

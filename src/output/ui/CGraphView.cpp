@@ -4,6 +4,7 @@
 #include "climatology/StatsGraphHandOff.h"
 #include "climatology/StatsGraphPrepare.h"
 #include "output/ImageSaving.h"
+#include "output/LaidTexts.h"
 #include "output/TextReport.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "output/ui/GraphReadOut.h"
@@ -21,21 +22,6 @@ void CGraphView::OnUpdate(View* sender, long hint, QObject* pHint)
     if (m_pAnalysis)
         PrepareData(m_graph, *m_pAnalysis);
     GraphPane::OnUpdate(sender, hint, pHint);
-}
-
-void CGraphView::OnDraw(QPainter& dc)
-{
-    // Options are applied to the graph and then repainted; what it writes,
-    // and so its least size, may have changed with them.
-    if (m_measuredOptions != m_graph.m_options) {
-        m_measuredOptions = m_graph.m_options;
-        const QSize before = size();
-        DrawingChanged();
-        if (size() != before) {
-            return; // drawn again at the new size
-        }
-    }
-    GraphPane::OnDraw(dc);
 }
 
 CGraphView::CGraphView()
@@ -79,13 +65,17 @@ void CGraphView::SetGraphType(int type)
         return;
     }
     m_graph.m_options.m_nGraphType = static_cast<unsigned char>(type);
-    m_measuredOptions = m_graph.m_options;
     DrawingChanged();
 }
 
 void CGraphView::SaveAsImage()
 {
-    SaveGraphImage(this, [this](int w, int h) { return RenderToBitmap(m_graph, w, h); });
+    // Drawn as large as a window showing the size would draw it, every
+    // text whole.
+    SaveGraphImage(this, [this](int w, int h) {
+        const QSize size = QSize(w, h).expandedTo(LeastSize(QSize(w, h)));
+        return RenderToBitmap(m_graph, size.width(), size.height());
+    });
 }
 
 void CGraphView::OnViewHeaderInfo()
@@ -128,6 +118,13 @@ void CGraphView::mouseDoubleClickEvent(QMouseEvent* event)
 
 QSize CGraphView::MeasureLeastSize(QSize shown)
 {
-    m_measuredOptions = m_graph.m_options;
-    return GraphPane::MeasureLeastSize(shown);
+    // Some texts find no room at any size (a percentile label along the
+    // lines): what a roomy window leaves out may be left out.
+    const QSize roomy = shown.expandedTo(QSize(1600, 1000));
+    if (m_roomyVersion != DrawingVersion() || m_roomySize != roomy) {
+        m_roomyLeftOut = m_graph.LeftOutAt(roomy);
+        m_roomySize = roomy;
+        m_roomyVersion = DrawingVersion();
+    }
+    return LeastWholeSize(shown, [this](QSize size) { return m_graph.WholeAt(size, m_roomyLeftOut); });
 }

@@ -3,6 +3,9 @@
 #include "output/CStatsGraph.h"
 #include "output/ui/GraphPane.h"
 
+#include <QSize>
+#include <QStringList>
+
 class CClimAnalysis;
 
 // The statistics graph pane of a graph window.
@@ -18,22 +21,27 @@ public:
 
     void PaintGraph(QPainter& dc, const QRect& rect) override;
     void MeasureGraph(QPainter& dc, const QRect& rect) override;
-    // Measures the graph again first when its options changed.
-    void OnDraw(QPainter& dc) override;
     // Takes the engine's overlays again and redraws.
     void OnUpdate(View* sender, long hint, QObject* pHint) override;
     // Draws into (l, t, r, b); a printer draws over its page.
     void DrawGraph(QPainter& dc, int l, int t, int r, int b) { m_graph.DrawGraph(dc, l, t, r, b); }
+    // Sets the graph type; an options change redraws at the size the new
+    // options need.
     void SetGraphType(int type);
     void SaveAsImage();
     void OnViewHeaderInfo();
 
 protected:
+    // From the graph's layouts: the least size at which the graph leaves
+    // out no text it writes with room to spare.
     QSize MeasureLeastSize(QSize shown) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    // The options the least sizes kept were measured with.
-    CGraphOptions m_measuredOptions;
+    // What the graph leaves out even with room to spare, for this version
+    // of the drawing and a window of this size.
+    QStringList m_roomyLeftOut;
+    QSize m_roomySize;
+    int m_roomyVersion = -1;
 };

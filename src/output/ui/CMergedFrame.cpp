@@ -104,6 +104,11 @@ void CMergedView::PaintGraph(QPainter& dc, const QRect& rect)
     DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 
+QSize CMergedView::MeasureLeastSize(QSize shown)
+{
+    return m_graph.LeastSize(shown);
+}
+
 QImage CMergedView::SaveImage()
 {
     return RenderToBitmap(m_graph, kImageWidth, kImageHeight);

@@ -47,6 +47,9 @@ public:
     // The 800 x 600 image Save As writes.
     QImage SaveImage();
     void OnFileSaveAs();
+
+protected:
+    QSize MeasureLeastSize(QSize shown) override;
 };
 
 // One merge: a slot line per chosen variable (-1 for none) and the years

@@ -20,6 +20,11 @@ void CPercentileView::PaintGraph(QPainter& dc, const QRect& rect)
     DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 
+QSize CPercentileView::MeasureLeastSize(QSize shown)
+{
+    return m_graph.LeastSize(shown);
+}
+
 void CPercentileView::SaveAsImage()
 {
     SaveGraphImage(this, [this](int w, int h) { return RenderToBitmap(m_graph, w, h); });

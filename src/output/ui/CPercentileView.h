@@ -18,6 +18,8 @@ public:
     void SaveAsImage();
 
 protected:
+    // From the graph's layout: no drawing.
+    QSize MeasureLeastSize(QSize shown) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };

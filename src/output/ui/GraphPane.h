@@ -1,19 +1,14 @@
 #pragma once
 
-#include "output/GraphRoom.h"
 #include "platform/ui/ScrolledView.h"
 
 #include <QRect>
 #include <QSize>
 
-#include <map>
-#include <optional>
-#include <utility>
-
-// A graph view whose least size is the size that holds every text the graph
-// writes with room to spare, in letters no smaller than the floor, found by
-// trial drawings. Shown in a DrawingScroller, it scrolls rather than leave
-// texts out or write them smaller.
+// A graph view whose least size holds every text the graph writes, whole
+// and apart, in letters no smaller than the floor. Shown in a
+// DrawingScroller, it scrolls rather than leave texts out or write them
+// smaller. Each graph answers its least size from its own layout.
 class GraphPane : public ScrolledView
 {
     Q_OBJECT
@@ -29,25 +24,8 @@ public:
 
     // Draws the graph at the view's size.
     void OnDraw(QPainter& dc) override;
-    // The graph's drawing for measuring.
-    GraphDrawing Measured();
-    // One trial drawing at the size.
-    bool HoldsAt(QSize size, QSize shown) override;
 
 protected:
-    QSize MeasureLeastSize(QSize shown) override;
-    void ForgetMeasures() override;
-
-private:
-    // What the graph writes with room to spare, for a window so wide.
-    const WrittenTexts& Roomy(int width);
-
-    // What the graph writes with room to spare, kept until the drawing
-    // changes; for a window wider than the roomy one, by its width.
-    std::optional<WrittenTexts> m_roomy;
-    int m_roomyWidth = 0;
-    // The least height found for each shown height and width where the
-    // graph grows taller only, or not at all: where a resize starts its
-    // search.
-    std::map<std::pair<int, int>, int> m_tallerAt;
+    // The least size from the graph's layout, without painting.
+    QSize MeasureLeastSize(QSize shown) override = 0;
 };

@@ -23,8 +23,8 @@ MenuLayout GraphViewMenu()
     const MenuItem sep = MenuItem::Separator();
     return {
         Popup("&File", {Item(StdCmd::FileClose, "&Close"),
-                        Popup("&Save...", {Item(32915, "&Graph"), Item(32916, "&Percentiles")}),
-                        Popup("&Print", {Item(32825, "&Graph"), Item(32829, "&Percentiles")}),
+                        Popup("&Save...", {Menu::SaveItem(32915, "&Graph"), Menu::SaveItem(32916, "&Percentiles")}),
+                        Popup("&Print", {Menu::PrintItem(32825, "&Graph"), Menu::PrintItem(32829, "&Percentiles")}),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
         Popup("&Options",
               {Popup("Graph &Type", {Item(32787, "&Statistical Bars"), Item(32788, "&Line at Average")}),
@@ -76,8 +76,8 @@ void InstallGraphWindows(CMainFrame& frame)
     InstallCumulativeWindows(frame);
     const MenuItem sep = MenuItem::Separator();
     frame.SetMenu(315, {
-        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Item(StdCmd::FileSaveAs, "Save &As..."),
-                        Item(StdCmd::FilePrint, "&Print...\tCtrl+P"),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Menu::SaveAsItem(StdCmd::FileSaveAs, "Save &As..."),
+                        Menu::PrintItem(StdCmd::FilePrint, "&Print...\tCtrl+P"),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
         Popup("&Options", {Item(Cmd::GraphOptions, "&Graph Options")}),
         StdWindowMenu(WindowMenuItems::Arrange),

@@ -18,8 +18,8 @@ MenuLayout TextFileMenu()
 {
     const MenuItem sep = MenuItem::Separator();
     return {
-        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Item(StdCmd::FileSaveAs, "Save &As..."), sep,
-                        Item(StdCmd::FilePrint, "&Print...\tCtrl+P"),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Menu::SaveAsItem(StdCmd::FileSaveAs, "Save &As..."), sep,
+                        Menu::PrintItem(StdCmd::FilePrint, "&Print...\tCtrl+P"),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep,
                         Item(StdCmd::AppExit, "E&xit")}),
         StdWindowMenu(),

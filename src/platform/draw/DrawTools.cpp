@@ -1,10 +1,16 @@
 #include "platform/draw/DrawTools.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 QColor ColorFromRGB(int rgb)
 {
@@ -73,10 +79,104 @@ QFont MakeFont(const FontDesc& desc)
     if (desc.width > 0) {
         const int average = QFontMetrics(font).averageCharWidth();
         if (average > 0) {
-            font.setStretch(std::clamp(desc.width * 100 / average, 1, 4000));
+            SetUprightStretch(font, std::clamp(desc.width * 100 / average, 1, 4000));
         }
     }
     return font;
+}
+
+int PaintedHeight(const QFont& font, const QString& text)
+{
+    const QFontMetrics metrics(font);
+    const QRect ink = metrics.tightBoundingRect(text);
+    if (ink.isEmpty()) {
+        return 0;
+    }
+    // Room round the tight box for what the rasteriser adds.
+    const QRect area = ink.adjusted(-4, -4, 4, 4);
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter dc(&image);
+        dc.setFont(font);
+        dc.setPen(Qt::black);
+        dc.drawText(-area.left(), -area.top(), text);
+    }
+    std::vector<int> strength(size_t(image.width()) * size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            strength[size_t(y) * size_t(image.width()) + size_t(x)] = 255 - qGray(row[x]);
+        }
+    }
+    return RealInkRows(strength, image.width(), image.height());
+}
+
+int RealInkRows(const std::vector<int>& strength, int width, int height)
+{
+    const int strongest = strength.empty() ? 0 : *std::max_element(strength.begin(), strength.end());
+    int top = -1, bottom = -1;
+    for (int x = 0; x < width && strongest > 0; ++x) {
+        int column = 0;
+        for (int y = 0; y < height; ++y) {
+            column = std::max(column, strength[size_t(y) * size_t(width) + size_t(x)]);
+        }
+        // A column of faint edge pixels only says nothing.
+        if (4 * column < strongest) {
+            continue;
+        }
+        for (int y = 0; y < height; ++y) {
+            if (5 * strength[size_t(y) * size_t(width) + size_t(x)] >= 2 * column) {
+                top = top < 0 ? y : std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+int PaintedDigitHeight(const QFont& font)
+{
+    // The face a font resolves to can change (substitutions), so it is part
+    // of the key.
+    const QFontInfo info(font);
+    const QString key = font.key() + QLatin1Char('|') + info.family() + QLatin1Char('|') + info.styleName() +
+                        QLatin1Char('|') + QString::number(info.pixelSize());
+    static QMutex mutex;
+    static std::map<QString, int> known;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = known.find(key);
+        if (found != known.end()) {
+            return found->second;
+        }
+    }
+    // The lowest digit counts: flat ones ("1", "4") paint fewer rows than
+    // round ones, which overshoot.
+    int height = 0;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        const int painted = PaintedHeight(font, QString(QLatin1Char(digit)));
+        height = digit == '0' ? painted : std::min(height, painted);
+    }
+    QMutexLocker lock(&mutex);
+    if (known.size() >= 4096) {
+        known.clear();
+    }
+    known[key] = height;
+    return height;
+}
+
+void SetUprightStretch(QFont& font, int stretch)
+{
+    font.setStyle(QFont::StyleNormal);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    font.setStretch(stretch);
+    if (stretch == QFont::Unstretched || QFontInfo(font).style() == QFont::StyleNormal) {
+        return;
+    }
+    font.setStretch(QFont::Unstretched);
+    const double average = QFontMetrics(font).averageCharWidth();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, average * (stretch - 100) / 100.0);
 }
 
 void BeginGraphPainting(QPainter& dc)

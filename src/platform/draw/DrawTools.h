@@ -50,6 +50,23 @@ struct FontDesc
 };
 QFont MakeFont(const FontDesc& desc);
 
+// Widens (or narrows) the font's letters by stretch percent, keeping the
+// face's upright style: where a face would match an oblique or italic
+// style for the stretch, the letters are spaced out instead.
+void SetUprightStretch(QFont& font, int stretch);
+
+// The rows of a text's real ink, as a painter writes it upright in black on
+// white (RealInkRows). Faint antialiased rows at the edges do not count.
+int PaintedHeight(const QFont& font, const QString& text);
+// The rows of real ink in a box of ink strengths (0 none, more is darker),
+// row by row: in each column, the pixels at least 2/5 as strong as its
+// strongest, over the columns that hold real ink (a stem thinner than a
+// pixel is faint all along, an edge only at its ends).
+int RealInkRows(const std::vector<int>& strength, int width, int height);
+// The painted height of the lowest of the digits "0" to "9" in the font;
+// measured once for each font and face, then kept.
+int PaintedDigitHeight(const QFont& font);
+
 // Text anchors: one horizontal and one vertical flag or-ed together.
 enum TextAlign {
     TA_LEFT = 0,

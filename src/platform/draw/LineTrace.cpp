@@ -25,11 +25,16 @@ LineTrace::LineTrace(const QRect& area) : m_area(area)
 void LineTrace::Draw(QPainter& dc, const std::function<void(QPainter&)>& draw)
 {
     draw(dc);
+    Trace(dc.pen(), draw);
+}
+
+void LineTrace::Trace(const QPen& drawn, const std::function<void(QPainter&)>& draw)
+{
     QPainter p(&m_image);
     QPen pen(Qt::white);
-    pen.setWidthF(std::max(1.0, dc.pen().widthF()));
+    pen.setWidthF(std::max(1.0, drawn.widthF()));
     pen.setCapStyle(Qt::SquareCap);
-    p.setPen(dc.pen().style() == Qt::NoPen ? QPen(Qt::NoPen) : pen);
+    p.setPen(drawn.style() == Qt::NoPen ? QPen(Qt::NoPen) : pen);
     p.setBrush(Qt::NoBrush);
     p.scale(1.0 / m_scale, 1.0 / m_scale);
     p.translate(-m_area.topLeft());

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QPainter;
+class QPen;
 
 // Where lines have been drawn inside a drawing's rectangle, so that labels
 // written later can keep clear of them. Each call draws with the painter's
@@ -20,6 +21,9 @@ public:
 
     // Runs draw on the painter, then on the trace.
     void Draw(QPainter& dc, const std::function<void(QPainter&)>& draw);
+    // Traces only, as a pen of this width and style would draw (a layout
+    // that paints nothing).
+    void Trace(const QPen& pen, const std::function<void(QPainter&)>& draw);
     void Line(QPainter& dc, QPoint from, QPoint to);
     void Polyline(QPainter& dc, const QPolygon& points);
     // An ellipse in the box, as QPainter::drawEllipse.

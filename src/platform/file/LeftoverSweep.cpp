@@ -2,6 +2,7 @@
 
 #include "platform/file/FileIdentity.h"
 #include "platform/file/FolderMarkers.h"
+#include "platform/file/NameLocks.h"
 #include "platform/file/TemporaryNameRule.h"
 #include "platform/file/WholeFileCalls.h"
 #include "platform/file/WholeFileSetRecovery.h"
@@ -131,4 +132,6 @@ void RemoveLeftovers(const std::string& folder)
         if (!owned.kept)
             locks.RemoveMarkers();
     }
+    // A killed writer's name locks are dropped; their file goes once free.
+    RemoveFreeNameLockFile(dir);
 }

@@ -111,24 +111,14 @@ int SystemDuplicate(int fd)
     return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
-int SystemRenameIfFree(const char* from, const char* to)
+int SystemStat(const char* path, struct stat* st)
 {
-    if (SystemRenameNoReplace(from, to) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return -1;
-    if (::link(from, to) == 0) {
-        ::unlink(from);
-        return 0;
-    }
-    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
-        return -1;
-    struct stat st {};
-    if (::lstat(to, &st) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return std::rename(from, to);
+    return ::stat(path, st);
+}
+
+int SystemAccess(const char* path, int mode)
+{
+    return ::access(path, mode);
 }
 
 int WriteEveryByte(int fd, const char* data, size_t size,

@@ -34,11 +34,8 @@ int SystemReadFolder(const char* folder, std::vector<std::string>* names);
 int SystemRmdir(const char* path);
 // fcntl with F_DUPFD_CLOEXEC, from 0.
 int SystemDuplicate(int fd);
-// A rename that never replaces a file standing at to, there before or put
-// there meanwhile: -1 with EEXIST. Where the file system cannot refuse for
-// itself, a hard link does; where it has none, a look first is the best
-// there is.
-int SystemRenameIfFree(const char* from, const char* to);
+int SystemStat(const char* path, struct stat* st);
+int SystemAccess(const char* path, int mode);
 
 // Writes every byte to fd with write (the system's, or a test's stand-in),
 // again after an interruption or a short write: 0, or the error that

@@ -8,15 +8,29 @@
 
 namespace {
 
-int RenameIfFreeThroughCalls(const char* from, const char* to);
-
-const WholeFileCalls kSystemCalls{SystemSync,     SystemClose,      SystemRename,
-                                  SystemUnlink,   RenameIfFreeThroughCalls,
-                                  SystemRead,     SystemLink,       SystemRenameNoReplace,
-                                  SystemOpen,     SystemLstat,      SystemFstat,
-                                  SystemFchmod,   SystemWrite,      SystemPread,
-                                  SystemLock,     SystemFileFlags,  SystemReadFolder,
-                                  SystemRmdir,    SystemDuplicate};
+const WholeFileCalls kSystemCalls{
+    .sync = SystemSync,
+    .close = SystemClose,
+    .rename = SystemRename,
+    .unlink = SystemUnlink,
+    .renameIfFree = RenameIfFreeThroughCalls,
+    .read = SystemRead,
+    .link = SystemLink,
+    .renameNoReplace = SystemRenameNoReplace,
+    .open = SystemOpen,
+    .lstat = SystemLstat,
+    .fstat = SystemFstat,
+    .fchmod = SystemFchmod,
+    .write = SystemWrite,
+    .pread = SystemPread,
+    .lock = SystemLock,
+    .fileFlags = SystemFileFlags,
+    .readFolder = SystemReadFolder,
+    .rmdir = SystemRmdir,
+    .duplicate = SystemDuplicate,
+    .stat = SystemStat,
+    .access = SystemAccess,
+};
 
 WholeFileCalls g_calls = kSystemCalls;
 
@@ -29,23 +43,6 @@ int RenameIfFreeThroughRename(const char* from, const char* to)
         return -1;
     }
     return g_calls.rename(from, to);
-}
-
-// A rename the file system refuses onto a taken name; where it cannot, a
-// hard link does, and where it has none, a look first.
-int RenameIfFreeThroughCalls(const char* from, const char* to)
-{
-    if (g_calls.renameNoReplace(from, to) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return -1;
-    if (g_calls.link(from, to) == 0) {
-        g_calls.unlink(from);
-        return 0;
-    }
-    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
-        return -1;
-    return RenameIfFreeThroughRename(from, to);
 }
 
 template <typename Call>
@@ -83,6 +80,8 @@ WholeFileCalls SetWholeFileCalls(const WholeFileCalls& calls)
     Choose(g_calls.readFolder, calls.readFolder, s.readFolder);
     Choose(g_calls.rmdir, calls.rmdir, s.rmdir);
     Choose(g_calls.duplicate, calls.duplicate, s.duplicate);
+    Choose(g_calls.stat, calls.stat, s.stat);
+    Choose(g_calls.access, calls.access, s.access);
     g_calls.renameIfFree = calls.renameIfFree                           ? calls.renameIfFree
                            : calls.rename && !calls.renameNoReplace ? RenameIfFreeThroughRename
                                                                         : RenameIfFreeThroughCalls;
@@ -98,4 +97,19 @@ bool PathExists(const char* path)
 {
     struct stat st {};
     return g_calls.lstat(path, &st) == 0;
+}
+
+int RenameIfFreeThroughCalls(const char* from, const char* to)
+{
+    if (g_calls.renameNoReplace(from, to) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    if (g_calls.link(from, to) == 0) {
+        g_calls.unlink(from);
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    return RenameIfFreeThroughRename(from, to);
 }

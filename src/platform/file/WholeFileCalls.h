@@ -20,8 +20,7 @@
 // RENAME_NOREPLACE: EINVAL where the file system cannot refuse for itself).
 // lock is fcntl's F_OFD_SETLK or F_OFD_GETLK, fileFlags its F_GETFL or
 // F_SETFL, duplicate its F_DUPFD_CLOEXEC (from 0); readFolder gives every
-// name in a folder but "." and "..".
-// New members go last: tests fill the first ones by position.
+// name in a folder but "." and "..". Fill a table by member name.
 struct WholeFileCalls
 {
     int (*sync)(int fd) = nullptr;
@@ -43,14 +42,14 @@ struct WholeFileCalls
     int (*readFolder)(const char* folder, std::vector<std::string>* names) = nullptr;
     int (*rmdir)(const char* path) = nullptr;
     int (*duplicate)(int fd) = nullptr;
+    int (*stat)(const char* path, struct stat* st) = nullptr;
+    int (*access)(const char* path, int mode) = nullptr;
 };
 
 // The calls in use; a member left null is the system's own. renameIfFree
 // left null is made of the others: where a test gives a rename of its own
 // but no renameNoReplace, that rename serves, after a look at to, so every
-// rename goes through the stand-in; else renameNoReplace, then (where the
-// file system cannot refuse for itself) a hard link and the unlink of
-// from, then (where it has no links) a look and a rename.
+// rename goes through the stand-in; else RenameIfFreeThroughCalls.
 const WholeFileCalls& GetWholeFileCalls();
 // Installs calls for tests (while no file is being written) and returns
 // the previous ones; WholeFileCalls() restores the system's.
@@ -65,3 +64,10 @@ int SyncFolderOfPath(const char* path);
 // Whether something stands at path (not following a link), through the
 // calls in use.
 bool PathExists(const char* path);
+
+// A rename that never replaces a file standing at to, made of the calls in
+// use: renameNoReplace, then (where the file system cannot refuse for
+// itself) a hard link and the unlink of from, then (where it has no links)
+// a look and a rename. It never calls renameIfFree, so a test's own
+// renameIfFree may end in it.
+int RenameIfFreeThroughCalls(const char* from, const char* to);

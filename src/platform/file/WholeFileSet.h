@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class NameLocks;
 class WholeFileSetList;
 
 // Files that are replaced together, each as WriteWholeFile replaces one: the
@@ -19,19 +20,20 @@ class WholeFileSetList;
 // the commit, before anything is renamed, so a pipe nobody reads fails the
 // set with every target as it was.
 //
-// Two or more files renamed into place are all new or all old: every old
-// file is set aside before any new one takes a name, each new one takes a
-// name only where it is free, and the old ones are put back when a step is
-// refused. Put back only where the name still holds the set's own new file
-// (held open), or nothing: a file another writer has put there meanwhile
-// stays, and the old one is given up once that writer is done; while the
-// other set is still at work (and may yet take its file off) the old one
-// stays aside, and goes back when the name is free. What the set does is
+// Two or more files renamed into place are all new or all old. The set
+// first locks its target names (NameLocks.h): another set of these names
+// waits, and past a bound is refused with "Another program is writing"
+// the file. Then every old file is set aside before any new one takes a
+// name, each new one takes a name only where it is free, and the old ones
+// are put back when a step is refused: only where the name still holds the
+// set's own new file (held open), or nothing, so a file another program
+// (one that takes no lock) put there meanwhile stays. What the set does is
 // written down first, and each rename as it is done (see
-// WholeFileSetList.h), so a set cut short by a kill is
-// finished or undone by the next sweep of its folder. Their folder is
-// synced once the names are in place. The files of such a set lie in one
-// folder.
+// WholeFileSetList.h), so a set cut short by a kill is finished or undone
+// by the next writer of its names, or the next sweep of its folder. Their
+// folder is synced once the names are in place. The files of such a set
+// lie in one folder. A file alone goes in by one rename, which sets
+// nothing aside and takes no lock.
 //
 // The temporaries are named in the target's folder by the rule of
 // TemporaryNames.h: short, and carrying the writer's host and pid, so that
@@ -92,9 +94,6 @@ private:
     bool PlaceListed(const std::vector<Entry*>& renamed, QString* reason, QString* failedPath);
     void Undo();
     void Finish();
-    // Puts right the sets in folder this one may have kept waiting, or
-    // waits for.
-    static void RecoverAfterSet(const std::string& folder);
     bool UndoAfter(const Entry& entry, int error, QString* reason, QString* failedPath);
     bool Failed(const Entry* entry, int error, QString* reason, QString* failedPath);
     // The system's words for error into *reason, when given; false.
@@ -104,6 +103,7 @@ private:
 
     HandedOutNames m_names; // its temporaries' and set-asides' names, given back when it ends
     std::vector<Entry> m_entries;
+    std::unique_ptr<NameLocks> m_locks;       // its targets' names, held until its last rename
     std::unique_ptr<WholeFileSetList> m_list; // held while an undoable set stands
     bool m_bFailed = false;
 };

@@ -3,12 +3,15 @@
 
 #include "platform/file/WholeFileSet.h"
 
+#include "platform/file/NameLocks.h"
 #include "platform/file/SystemFileCalls.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
 #include "platform/file/WholeFileRename.h"
 #include "platform/file/WholeFileSetList.h"
 #include "platform/file/WholeFileSetRecovery.h"
+
+#include <QFileInfo>
 
 #include <cerrno>
 #include <memory>
@@ -69,6 +72,7 @@ bool WholeFileSet::Failed(const Entry* entry, int error, QString* reason, QStrin
     if (entry && failedPath)
         *failedPath = entry->path;
     m_bFailed = true;
+    m_locks.reset();
     Discard();
     return FailWith(reason, error);
 }
@@ -127,14 +131,49 @@ bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reas
                                QString* failedPath)
 {
     const QByteArray folder = FolderOf(renamed.front()->target);
-    std::vector<WholeFileSetItem> items;
+    const std::string dir = folder.toStdString();
     const auto bare = [&](const QByteArray& path) { return path.mid(folder.size()).toStdString(); };
+    std::vector<std::string> targets;
     for (Entry* entry : renamed) {
         if (FolderOf(entry->target) != folder)
             return Failed(entry, EXDEV, reason, failedPath);
+        targets.push_back(bare(entry->target));
+    }
+    const auto entryOf = [&](const std::string& target) {
+        for (Entry* entry : renamed)
+            if (bare(entry->target) == target)
+                return entry;
+        return renamed.front();
+    };
+    // One writer of a name at a time: the locks come before anything is
+    // set aside, and what a killed writer of these names left is put right
+    // before this set starts. A folder without locks goes on unlocked.
+    m_locks = std::make_unique<NameLocks>();
+    std::string busy;
+    int error = 0;
+    switch (m_locks->Take(dir, targets, true, &busy, &error)) {
+    case NameLocks::Taken::Held:
+        RecoverWholeFileSets(dir.empty() ? std::string("./") : dir, nullptr, m_locks.get());
+        break;
+    case NameLocks::Taken::NoLocks:
+        break;
+    case NameLocks::Taken::Busy: {
+        // Failed drops the entries: the name is taken first.
+        Entry* entry = entryOf(busy);
+        const QString name = QFileInfo(entry->path).fileName();
+        Failed(entry, EAGAIN, reason, failedPath);
+        if (reason)
+            *reason = QStringLiteral("Another program is writing %1.").arg(name);
+        return false;
+    }
+    case NameLocks::Taken::Failed:
+        return Failed(renamed.front(), error, reason, failedPath);
+    }
+    // What stands at a target now is the earlier file.
+    std::vector<WholeFileSetItem> items;
+    for (Entry* entry : renamed) {
         if (!entry->onlyIfFree && PathExists(entry->target.constData()))
-            entry->setAside =
-                QByteArray::fromStdString(m_names.Make(folder.toStdString(), TemporaryKind::SetAside));
+            entry->setAside = QByteArray::fromStdString(m_names.Make(dir, TemporaryKind::SetAside));
         WholeFileSetItem& item = items.emplace_back();
         item.target = bare(entry->target);
         item.temporary = bare(entry->temp);
@@ -142,14 +181,13 @@ bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reas
             item.setAside = bare(entry->setAside);
     }
     m_list = std::make_unique<WholeFileSetList>();
-    if (const int error = m_list->Create(folder.toStdString(), items)) {
+    if (const int created = m_list->Create(dir, items)) {
         m_list.reset();
-        return Failed(renamed.front(), error, reason, failedPath);
+        return Failed(renamed.front(), created, reason, failedPath);
     }
     // Every old file aside first, then every new one onto its free name;
     // each step recorded before the next, and every new file held by the
-    // list, so an undo touches only what this set did, and a name only while
-    // it still holds this set's file.
+    // list, so an undo touches only what this set did.
     const WholeFileCalls& calls = GetWholeFileCalls();
     for (size_t i = 0; i < renamed.size(); ++i) {
         const Entry& entry = *renamed[i];
@@ -157,18 +195,18 @@ bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reas
             continue;
         if (calls.rename(entry.target.constData(), entry.setAside.constData()) != 0)
             return UndoAfter(entry, errno, reason, failedPath);
-        if (const int error = m_list->Record(WholeFileSetStep::SetAside, i))
-            return UndoAfter(entry, error, reason, failedPath);
+        if (const int step = m_list->Record(WholeFileSetStep::SetAside, i))
+            return UndoAfter(entry, step, reason, failedPath);
     }
     for (size_t i = 0; i < renamed.size(); ++i) {
         const Entry& entry = *renamed[i];
-        if (const int error = RenameIfFree(entry.temp.constData(), entry.target.constData()))
-            return UndoAfter(entry, error, reason, failedPath);
-        if (const int error = m_list->Record(WholeFileSetStep::Placed, i))
-            return UndoAfter(entry, error, reason, failedPath);
+        if (const int step = RenameIfFree(entry.temp.constData(), entry.target.constData()))
+            return UndoAfter(entry, step, reason, failedPath);
+        if (const int step = m_list->Record(WholeFileSetStep::Placed, i))
+            return UndoAfter(entry, step, reason, failedPath);
     }
-    if (const int error = SyncFolderOfPath(renamed.back()->target.constData()))
-        return UndoAfter(*renamed.back(), error, reason, failedPath);
+    if (const int step = SyncFolderOfPath(renamed.back()->target.constData()))
+        return UndoAfter(*renamed.back(), step, reason, failedPath);
     return true;
 }
 
@@ -184,15 +222,14 @@ void WholeFileSet::Undo()
 {
     if (m_list) {
         m_list->Record(WholeFileSetStep::Back);
-        const std::string folder = m_list->Folder();
-        // A step refused keeps the list, and what it names, for the sweep;
-        // so does an old file waiting for its name.
+        // A step refused keeps the list, and what it names, for the next
+        // writer of these names or the sweep.
         if (UndoWholeFileSet(*m_list) != 0)
             for (Entry& entry : m_entries)
                 entry.temp.clear();
         m_list.reset();
-        RecoverAfterSet(folder);
     }
+    m_locks.reset();
     m_bFailed = true;
     Discard();
 }
@@ -201,21 +238,11 @@ void WholeFileSet::Finish()
 {
     if (m_list) {
         // Every new file stands: only the old ones and the list go.
-        const std::string folder = m_list->Folder();
         FinishWholeFileSet(*m_list);
         m_list.reset();
-        RecoverAfterSet(folder);
     }
+    m_locks.reset();
     for (Entry& entry : m_entries)
         entry.temp.clear();
     m_entries.clear();
-}
-
-void WholeFileSet::RecoverAfterSet(const std::string& folder)
-{
-    // Once this set's list is let go: another set waiting for a name this
-    // one held gets it, or gives its old file up to this one's; and this
-    // one, waiting, is taken up again should the other have ended between
-    // its look and the letting go.
-    RecoverWholeFileSets(folder.empty() ? std::string("./") : folder);
 }

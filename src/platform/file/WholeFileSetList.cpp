@@ -5,7 +5,6 @@
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -73,10 +72,12 @@ bool Apply(WholeFileSetStep step, WholeFileSetItem* item, bool* back)
 }
 
 bool ParseList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
-               std::vector<WholeFileSetItem>* items, bool* back)
+               std::vector<WholeFileSetItem>* items, bool* back, bool* earlierForm = nullptr)
 {
     const std::string header = kHeader;
     const bool earlier = bytes.compare(0, header.size(), kEarlierHeader) == 0;
+    if (earlierForm)
+        *earlierForm = earlier;
     if (!earlier && bytes.compare(0, header.size(), header) != 0)
         return false;
     const size_t namesOfItem = earlier ? 3 : 4;
@@ -271,6 +272,7 @@ int WholeFileSetList::Create(const std::string& folder, const std::vector<WholeF
         m_folder = folder;
         m_path = path;
         m_bBack = false;
+        m_bEarlier = false;
         return 0;
     }
     return DropNewFiles(folder, EEXIST);
@@ -338,7 +340,7 @@ WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const 
     m_fd = fd;
     m_folder = folder;
     m_path = path;
-    if (!ParseList(bytes, writer.pid, writer.host, &m_items, &m_bBack))
+    if (!ParseList(bytes, writer.pid, writer.host, &m_items, &m_bBack, &m_bEarlier))
         return Taken::NotAList;
     for (const WholeFileSetItem& item : m_items)
         m_held.push_back(item.kept.empty() ? -1 : OpenHeld(folder + item.kept));
@@ -408,48 +410,4 @@ bool ReadWholeFileSetList(const std::string& folder, const std::string& name,
         ReadWhole(fd, &bytes) && ParseList(bytes, writer.pid, writer.host, items, &back);
     GetWholeFileCalls().close(fd);
     return read;
-}
-
-namespace {
-
-// Whether another open of the list at path holds its lock, without taking
-// it.
-bool IsHeld(const std::string& path)
-{
-    const WholeFileCalls& calls = GetWholeFileCalls();
-    const int fd = OpenList(path, O_RDONLY);
-    if (fd < 0)
-        return false;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool held = calls.lock(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-    calls.close(fd);
-    return held;
-}
-
-} // namespace
-
-bool AnotherSetAtWork(const WholeFileSetList& list, const std::string& target, OtherSets which)
-{
-    const std::string& folder = list.Folder();
-    std::vector<std::string> names;
-    if (GetWholeFileCalls().readFolder(folder.empty() ? "." : folder.c_str(), &names) != 0)
-        return false;
-    const std::string own = list.Name();
-    for (const std::string& name : names) {
-        TemporaryName writer;
-        if (name == own || !WriterOf(name, &writer))
-            continue;
-        std::vector<WholeFileSetItem> items;
-        if (!ReadWholeFileSetList(folder, name, &items))
-            continue;
-        const bool namesTarget = std::any_of(items.begin(), items.end(), [&](const WholeFileSetItem& item) {
-            return item.target == target && !item.settled;
-        });
-        if (namesTarget && ((which == OtherSets::HeldOrThisHosts && IsOwnHost(writer.host)) ||
-                             IsHeld(folder + name)))
-            return true;
-    }
-    return false;
 }

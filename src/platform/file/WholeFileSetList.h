@@ -1,32 +1,31 @@
 #pragma once
 
 // What a WholeFileSet writes down before it renames anything, so that a set
-// cut short by a kill is finished or undone by whoever next sweeps its
-// folder: every file of the set all new, or all old. Plain C++ (no Qt): the
-// sweep of LeftoverSweep.h runs the recovery before it removes
-// temporaries, which a set cut short still needs.
+// cut short by a kill is finished or undone by the next writer of its names,
+// or the next sweep of its folder: every file of the set all new, or all
+// old. Plain C++ (no Qt).
 //
 // A list names bare names in its own folder only: the set's files, their
-// temporaries, set-asides and kept names all lie there, and each of these
-// is one of the list's writer. After the names come records, one for each
-// rename done, synced before the next step, so that what is put right is
-// only what the set itself did.
+// temporaries, set-asides and kept names, each of these one of the list's
+// writer. After the names come records, one for each rename done, synced
+// before the next step, so that what is put right is only what the set
+// itself did.
 //
 // Each new file keeps a second name (a hard link) from before it is put in
 // place until the list goes, so whoever puts the set right knows the set's
-// own file at a target by holding that name open: never by a number another
-// file could repeat. A file system without links keeps none, and a name the
-// set filled there cannot be told from another writer's after a kill;
-// lists of the earlier form keep none either.
+// own file at a target by holding that name open, never by a number another
+// file could repeat: a program that takes no name locks (a user's copy) may
+// still have put a file there. A file system without links keeps none; the
+// name locks (NameLocks.h) keep every writer of this program off the
+// targets, so a placement recorded is taken as standing. Lists of the
+// earlier form keep none either, and were written without name locks.
 //
 // The list is held (an OFD lock) by whoever acts on it: the writer from the
-// moment the list has its name until it is removed, a sweeper while it puts
-// the set right. The kernel drops the lock when its holder ends, so a list
-// that can be taken is one nobody is working on.
+// moment the list has its name until it is removed, a recovery while it
+// puts the set right. The kernel drops the lock when its holder ends.
 
 #include "platform/file/TemporaryNames.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -40,7 +39,7 @@ struct WholeFileSetItem
     // What the records say of it.
     bool setAsideDone = false; // the old file went to setAside
     bool placed = false;       // the new file took the target's name
-    bool settled = false;      // undone, or given up to a file put there by another since
+    bool settled = false;      // undone, or given up to another program's file put there since
 };
 
 // Which way a set cut short goes: on, to every new file, once every old one
@@ -99,13 +98,14 @@ public:
     int Record(WholeFileSetStep step, size_t index = 0);
 
     const std::string& Folder() const { return m_folder; }
-    // The list's bare name, while it is held.
-    std::string Name() const { return m_path.substr(std::min(m_folder.size(), m_path.size())); }
     const std::vector<WholeFileSetItem>& Items() const { return m_items; }
     // A descriptor of the new file of the item of index, or -1 where the
     // set has none to know it by.
     int Held(size_t index) const;
     WholeFileSetWay Way() const;
+    // Written before name locks: a file it placed cannot be known without a
+    // kept name.
+    bool EarlierForm() const { return m_bEarlier; }
 
     // Removes the list and lets it go.
     void Remove();
@@ -127,6 +127,7 @@ private:
     std::vector<WholeFileSetItem> m_items;
     std::vector<int> m_held; // by item
     bool m_bBack = false;
+    bool m_bEarlier = false;
 };
 
 // Reads the list name in folder without taking it, as a sweep does that
@@ -135,15 +136,3 @@ private:
 // False when it cannot be read as a list.
 bool ReadWholeFileSetList(const std::string& folder, const std::string& name,
                           std::vector<WholeFileSetItem>* items);
-
-// Which other sets' lists count as at work on a target.
-enum class OtherSets {
-    Held,            // held by their writer or a sweeper: it puts the folder right when it ends
-    HeldOrThisHosts, // those, and this machine's a sweep still puts right
-};
-
-// Whether a set other than list's may yet take its file off target, or put
-// one there: its list, in list's folder, names target and has not settled
-// it, and is one of which. So the file at target is not yet one whose
-// writer was told "done", and an old file waiting for the name stays.
-bool AnotherSetAtWork(const WholeFileSetList& list, const std::string& target, OtherSets which);

@@ -1,15 +1,16 @@
 #include "platform/file/WholeFileSetRecovery.h"
 
 #include "platform/file/FileIdentity.h"
+#include "platform/file/NameLocks.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
 #include "platform/file/WholeFileRename.h"
 #include "platform/file/WholeFileSetList.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -71,10 +72,18 @@ int PutBackOthers(const std::string& from, const std::string& target)
 int TakeNewFileOff(const WholeFileSetList& list, size_t i)
 {
     const ItemPaths paths = PathsOf(list, i);
-    if (list.Held(i) < 0)
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    if (list.Held(i) < 0) {
         // Nothing to know it by: one still under its temporary's name never
-        // left it; at the target it cannot be told from another's.
-        return Exists(paths.temporary) || !Exists(paths.target) ? 0 : EEXIST;
+        // left it; one whose placement is recorded stands at the target,
+        // the name locks keeping every writer of ours off it. An earlier
+        // list's was written without them.
+        if (Exists(paths.temporary) || !Exists(paths.target))
+            return 0;
+        if (list.EarlierForm() || !list.Items()[i].placed)
+            return EEXIST;
+        return calls.rename(paths.target.c_str(), paths.temporary.c_str()) == 0 ? 0 : Errno();
+    }
     if (IsSetsFile(list, i, paths.temporary))
         return 0;
     // Another's file, taken off by an undo cut short.
@@ -82,40 +91,28 @@ int TakeNewFileOff(const WholeFileSetList& list, size_t i)
         return PutBackOthers(paths.temporary, paths.target);
     if (!IsSetsFile(list, i, paths.target))
         return Exists(paths.target) ? EEXIST : 0;
-    if (GetWholeFileCalls().rename(paths.target.c_str(), paths.temporary.c_str()) != 0)
+    if (calls.rename(paths.target.c_str(), paths.temporary.c_str()) != 0)
         return errno == ENOENT ? 0 : Errno();
     return IsSetsFile(list, i, paths.temporary) ? 0 : PutBackOthers(paths.temporary, paths.target);
 }
 
-// Another program's file stands at item i's target. What of the set waits
-// for the name (at waiting: the old file going back, the new one going
-// on) stays while another set at work may still take its file off again:
-// EINPROGRESS. Else the file there is one whose writer was told "done",
-// and the item is given up to it.
-int GiveUpOrWait(WholeFileSetList& list, size_t i, OtherSets waitFor, const std::string& waiting)
-{
-    if (!waiting.empty() && Exists(waiting) && AnotherSetAtWork(list, list.Items()[i].target, waitFor))
-        return EINPROGRESS;
-    return list.Record(WholeFileSetStep::GivenUp, i);
-}
-
 // Back to the old file of item i: the set's new one off the target, then
 // the old one onto it where the name is free. A name another program has
-// written since keeps that file, and the old one is given up once no other
-// set at work may take that file off again. 0, EINPROGRESS or the errno.
-int UndoItem(WholeFileSetList& list, size_t i, OtherSets waitFor)
+// written since keeps that file, and the old one is given up. 0 or the
+// errno.
+int UndoItem(WholeFileSetList& list, size_t i)
 {
     const ItemPaths paths = PathsOf(list, i);
     const int off = TakeNewFileOff(list, i);
     if (off == EEXIST)
-        return GiveUpOrWait(list, i, waitFor, paths.setAside);
+        return list.Record(WholeFileSetStep::GivenUp, i);
     if (off)
         return off;
     // A set-aside gone was never made, or is back already.
     if (!paths.setAside.empty()) {
         const int back = RenameIfFree(paths.setAside.c_str(), paths.target.c_str());
         if (back == EEXIST)
-            return GiveUpOrWait(list, i, waitFor, paths.setAside);
+            return list.Record(WholeFileSetStep::GivenUp, i);
         if (back && back != ENOENT)
             return back;
     }
@@ -123,8 +120,8 @@ int UndoItem(WholeFileSetList& list, size_t i, OtherSets waitFor)
 }
 
 // On to the new file of item i, onto its target where the name is free.
-// 0, EINPROGRESS or the errno.
-int FinishItem(WholeFileSetList& list, size_t i, OtherSets waitFor)
+// 0 or the errno.
+int FinishItem(WholeFileSetList& list, size_t i)
 {
     const ItemPaths paths = PathsOf(list, i);
     const int placed = RenameIfFree(paths.temporary.c_str(), paths.target.c_str());
@@ -136,8 +133,7 @@ int FinishItem(WholeFileSetList& list, size_t i, OtherSets waitFor)
         // Renamed by a writer cut short before it could record it, or
         // another program's file, which stays.
         const bool sets = list.Held(i) >= 0 ? IsSetsFile(list, i, paths.target) : placed == ENOENT;
-        return sets ? list.Record(WholeFileSetStep::Placed, i)
-                    : GiveUpOrWait(list, i, waitFor, paths.temporary);
+        return list.Record(sets ? WholeFileSetStep::Placed : WholeFileSetStep::GivenUp, i);
     }
     if (placed == EEXIST)
         return placed;
@@ -171,56 +167,44 @@ int CloseSettledSet(WholeFileSetList& list)
     return 0;
 }
 
+std::vector<std::string> TargetsOf(const std::vector<WholeFileSetItem>& items)
+{
+    std::vector<std::string> targets;
+    for (const WholeFileSetItem& item : items)
+        targets.push_back(item.target);
+    return targets;
+}
+
 } // namespace
 
-// A record refused stops the recovery, which the next sweep takes up from
-// what is recorded. An item waiting stops nothing: the rest are put right,
-// and the list is kept.
-int FinishWholeFileSet(WholeFileSetList& list, OtherSets waitFor)
+// A step refused stops the recovery, which the next one takes up from what
+// is recorded.
+int FinishWholeFileSet(WholeFileSetList& list)
 {
     int error = 0;
-    bool waits = false;
     for (size_t i = 0; i < list.Items().size() && !error; ++i)
-        if (!list.Items()[i].placed && !list.Items()[i].settled) {
-            error = FinishItem(list, i, waitFor);
-            waits = waits || error == EINPROGRESS;
-            error = error == EINPROGRESS ? 0 : error;
-        }
-    return error ? error : waits ? EINPROGRESS : CloseSettledSet(list);
+        if (!list.Items()[i].placed && !list.Items()[i].settled)
+            error = FinishItem(list, i);
+    return error ? error : CloseSettledSet(list);
 }
 
-int UndoWholeFileSet(WholeFileSetList& list, OtherSets waitFor)
+int UndoWholeFileSet(WholeFileSetList& list)
 {
     int error = 0;
-    bool waits = false;
     for (size_t i = list.Items().size(); i-- > 0 && !error;)
-        if (!list.Items()[i].settled) {
-            error = UndoItem(list, i, waitFor);
-            waits = waits || error == EINPROGRESS;
-            error = error == EINPROGRESS ? 0 : error;
-        }
-    return error ? error : waits ? EINPROGRESS : CloseSettledSet(list);
+        if (!list.Items()[i].settled)
+            error = UndoItem(list, i);
+    return error ? error : CloseSettledSet(list);
 }
 
-void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed)
+void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed, NameLocks* held)
 {
     if (folder.empty())
         return;
     const std::string dir = folder.back() == '/' ? folder : folder + '/';
-    std::vector<std::string> lists;
     std::vector<std::string> names;
-    if (GetWholeFileCalls().readFolder(dir.c_str(), &names) == 0)
-        for (const std::string& name : names) {
-            TemporaryName parsed;
-            // Another machine's locks may not reach this one: its lists
-            // are left to it.
-            if (ParseTemporaryName(name, &parsed) && parsed.kind == TemporaryKind::SetList &&
-                IsOwnHost(parsed.host))
-                lists.push_back(name);
-        }
-    // The list's own lock tells whether anyone is at work on it: its writer
-    // holds it from before the list can be read until it is removed, so
-    // the writer's liveness adds nothing.
+    if (GetWholeFileCalls().readFolder(dir.c_str(), &names) != 0)
+        return;
     const auto keepNames = [needed](const std::vector<WholeFileSetItem>& items) {
         if (!needed)
             return;
@@ -229,49 +213,41 @@ void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* n
                 if (!name->empty())
                     needed->push_back(*name);
     };
-    const auto keepNamesOf = [&](const std::string& name) {
-        std::vector<WholeFileSetItem> items;
-        if (ReadWholeFileSetList(dir, name, &items))
-            keepNames(items);
-    };
-    // A set waiting for a name another of these lists still names is taken
-    // up again once another was put right; when none was, only a set held
-    // at work is waited for.
-    OtherSets waitFor = OtherSets::HeldOrThisHosts;
-    while (!lists.empty()) {
-        std::vector<std::string> waiting;
-        bool closed = false;
-        for (const std::string& name : lists) {
-            WholeFileSetList list;
-            switch (list.Take(dir, name)) {
-            case WholeFileSetList::Taken::NotAList:
-                // Cut short while it was written, before anything was renamed.
-                list.Remove();
-                break;
-            case WholeFileSetList::Taken::Busy:
-                keepNamesOf(name);
-                break;
-            case WholeFileSetList::Taken::Yes: {
-                const int error = list.Way() == WholeFileSetWay::Forward
-                                      ? FinishWholeFileSet(list, waitFor)
-                                      : UndoWholeFileSet(list, waitFor);
-                closed = closed || !error;
-                if (error == EINPROGRESS)
-                    waiting.push_back(name);
-                else if (error)
-                    keepNames(list.Items());
-                break;
-            }
-            }
+    for (const std::string& name : names) {
+        TemporaryName parsed;
+        // Another machine's locks may not reach this one: its lists are
+        // left to it.
+        if (!ParseTemporaryName(name, &parsed) || parsed.kind != TemporaryKind::SetList ||
+            !IsOwnHost(parsed.host))
+            continue;
+        WholeFileSetList list;
+        switch (list.Take(dir, name)) {
+        case WholeFileSetList::Taken::NotAList:
+            // Cut short while it was written, before anything was renamed.
+            list.Remove();
+            continue;
+        case WholeFileSetList::Taken::Busy: {
+            std::vector<WholeFileSetItem> items;
+            if (ReadWholeFileSetList(dir, name, &items))
+                keepNames(items);
+            continue;
         }
-        if (!closed) {
-            if (waitFor == OtherSets::Held) {
-                for (const std::string& name : waiting)
-                    keepNamesOf(name);
-                break;
-            }
-            waitFor = OtherSets::Held;
+        case WholeFileSetList::Taken::Yes:
+            break;
         }
-        lists = std::move(waiting);
+        const std::vector<std::string> targets = TargetsOf(list.Items());
+        NameLocks own;
+        bool locked = false;
+        if (held)
+            locked = std::any_of(targets.begin(), targets.end(),
+                                 [&](const std::string& target) { return held->Covers(target); }) &&
+                     held->TryAdd(targets);
+        else
+            locked = own.Take(dir, targets, false) == NameLocks::Taken::Held;
+        const int error = !locked                                      ? EAGAIN
+                          : list.Way() == WholeFileSetWay::Forward ? FinishWholeFileSet(list)
+                                                                   : UndoWholeFileSet(list);
+        if (error)
+            keepNames(list.Items());
     }
 }

@@ -9,8 +9,6 @@
 #include <QSplitter>
 #include <QStyle>
 
-#include <algorithm>
-
 DrawingScroller::DrawingScroller(ScrolledView* view, QWidget* parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
@@ -19,9 +17,6 @@ DrawingScroller::DrawingScroller(ScrolledView* view, QWidget* parent) : QScrollA
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidget(view);
-    m_settle.setSingleShot(true);
-    m_settle.setInterval(150);
-    connect(&m_settle, &QTimer::timeout, this, &DrawingScroller::Settle);
 }
 
 ScrolledView* DrawingScroller::GetView() const
@@ -32,8 +27,6 @@ ScrolledView* DrawingScroller::GetView() const
 void DrawingScroller::FitView()
 {
     ScrolledView* view = GetView();
-    m_settle.stop();
-    m_least = QSize();
     // A hidden scroller is fitted once it shows, at the size it shows.
     if (!view || !isVisible()) {
         return;
@@ -59,13 +52,17 @@ void DrawingScroller::FitView()
             least = view->LeastSize(shown);
         }
         drawn = least.expandedTo(shown);
-        m_least = least;
     }
     m_bAcross = across;
     m_bDown = down;
-    setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    Keep(full, drawn);
+    const Qt::ScrollBarPolicy acrossPolicy = across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    const Qt::ScrollBarPolicy downPolicy = down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (horizontalScrollBarPolicy() != acrossPolicy) {
+        setHorizontalScrollBarPolicy(acrossPolicy);
+    }
+    if (verticalScrollBarPolicy() != downPolicy) {
+        setVerticalScrollBarPolicy(downPolicy);
+    }
     if (view->size() != drawn) {
         view->resize(drawn);
     }
@@ -81,82 +78,16 @@ QSize DrawingScroller::sizeHint() const
     return view->sizeHint() + QSize(frame, frame);
 }
 
-void DrawingScroller::Settle()
-{
-    FitView();
-}
-
 void DrawingScroller::DrawingChanged()
 {
-    m_fits.clear();
+    updateGeometry();
     FitView();
-}
-
-void DrawingScroller::Keep(QSize full, QSize drawn)
-{
-    // A user dragging a window edge goes through many sizes, and often back
-    // through them.
-    if (m_fits.size() >= 1024) {
-        m_fits.clear();
-    }
-    m_fits[{full.width(), full.height()}] = Fit{drawn, m_least, m_bAcross, m_bDown};
-}
-
-bool DrawingScroller::FitAsBefore(QSize full)
-{
-    ScrolledView* view = GetView();
-    const auto fit = m_fits.find({full.width(), full.height()});
-    if (!view || !isVisible() || fit == m_fits.end()) {
-        return false;
-    }
-    m_least = fit->second.least;
-    m_bAcross = fit->second.across;
-    m_bDown = fit->second.down;
-    setHorizontalScrollBarPolicy(m_bAcross ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(m_bDown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    if (view->size() != fit->second.drawn) {
-        view->resize(fit->second.drawn);
-    }
-    return true;
-}
-
-bool DrawingScroller::FitOnTheWay()
-{
-    ScrolledView* view = GetView();
-    if (!view || !isVisible() || !m_least.isValid()) {
-        return false;
-    }
-    const QSize full = contentsRect().size();
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    if (full.width() < 3 * bar || full.height() < 3 * bar) {
-        return false;
-    }
-    const QSize shown(full.width() - (m_bDown ? bar : 0), full.height() - (m_bAcross ? bar : 0));
-    // The area shown where there is no bar; the least size where there is.
-    const QSize drawn(m_bAcross ? std::max(m_least.width(), shown.width()) : shown.width(),
-                      m_bDown ? std::max(m_least.height(), shown.height()) : shown.height());
-    // A bar with nothing to scroll is left to the exact fit.
-    if ((drawn.width() > shown.width()) != m_bAcross || (drawn.height() > shown.height()) != m_bDown ||
-        !view->HoldsAt(drawn, shown)) {
-        return false;
-    }
-    Keep(full, drawn);
-    if (view->size() != drawn) {
-        view->resize(drawn);
-    }
-    return true;
 }
 
 void DrawingScroller::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
-    // The first step of a resize is fitted exactly; those that follow try
-    // the last fit first, and the fit is made exact once the steps stop.
-    const bool onTheWay = m_settle.isActive();
-    if (!onTheWay || (!FitAsBefore(contentsRect().size()) && !FitOnTheWay())) {
-        FitView();
-    }
-    m_settle.start();
+    FitView();
 }
 
 void DrawingScroller::showEvent(QShowEvent* event)

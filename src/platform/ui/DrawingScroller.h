@@ -2,10 +2,6 @@
 
 #include <QScrollArea>
 #include <QSize>
-#include <QTimer>
-
-#include <map>
-#include <utility>
 
 class QMdiSubWindow;
 class QSplitter;
@@ -15,6 +11,8 @@ class ScrolledView;
 // window: the view fills the area and is drawn at its size, but never
 // smaller than its least size for what the area shows; below it the area
 // scrolls. An area too small for scroll bars draws into what it has.
+// Every resize is fitted at once from the view's least size; nothing waits
+// for a timer.
 class DrawingScroller : public QScrollArea
 {
     Q_OBJECT
@@ -26,11 +24,7 @@ public:
     // Fits the view and the scroll bars to the area and the view's least
     // size.
     void FitView();
-    // Ends a run of resize steps at once: the fit made on the way is made
-    // exact. A run ends by itself shortly after its last step.
-    void Settle();
-    // The view's drawing changed: the fits made so far are dropped and the
-    // view is fitted again.
+    // The view's drawing changed: the view is fitted again.
     void DrawingChanged();
     bool IsScrolling() const { return m_bAcross || m_bDown; }
 
@@ -53,27 +47,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // One trial: keeps the bars and the least size of the last fit, if the
-    // view holds all it must at that size for the new area.
-    bool FitOnTheWay();
-
-    // Fits the view as it was fitted before at this area, if it was.
-    bool FitAsBefore(QSize full);
-    void Keep(QSize full, QSize drawn);
-
-    struct Fit
-    {
-        QSize drawn;
-        QSize least;
-        bool across;
-        bool down;
-    };
-
     bool m_bAcross = false;
     bool m_bDown = false;
-    // The fits made for each area since the drawing changed.
-    std::map<std::pair<int, int>, Fit> m_fits;
-    // The least size of the last fit, with bars; invalid without.
-    QSize m_least;
-    QTimer m_settle;
 };

@@ -118,6 +118,11 @@ QAction* MainFrame::GetAction(int nID, const QString& text)
     return action;
 }
 
+MenuRole MainFrame::RoleOf(const QAction* action)
+{
+    return action ? static_cast<MenuRole>(action->property("menuRole").toInt()) : MenuRole::None;
+}
+
 bool MainFrame::SendCommand(int nID)
 {
     CmdUI state = QueryCommand(nID);
@@ -521,6 +526,9 @@ void MainFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items)
             // The menu's text, also when a toolbar button made the action.
             QAction* action = GetAction(item.nID, item.strText);
             action->setText(item.strText);
+            // One id may save in one window and mean nothing of the kind in
+            // another: the menu being built says which.
+            action->setProperty("menuRole", static_cast<int>(item.role));
             menu->addAction(action);
         }
     }

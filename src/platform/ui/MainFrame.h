@@ -19,14 +19,20 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
-// One item of a menu: a command (id and text), a separator (id 0, no text)
-// or a popup (text and items). The recent-file entries go where an item
-// with WinApp::kIdFileMruFirst stands.
+// What a command item does with its window's content, said where the menu
+// is built: the toolbar's Save As and Print run the first such entry of the
+// active window's menus.
+enum class MenuRole { None, Save, SaveAs, Print };
+
+// One item of a menu: a command (id, text and role), a separator (id 0, no
+// text) or a popup (text and items). The recent-file entries go where an
+// item with WinApp::kIdFileMruFirst stands.
 struct MenuItem
 {
     int nID = 0;
     QString strText;
     std::vector<MenuItem> items;
+    MenuRole role = MenuRole::None;
 
     static MenuItem Separator() { return {}; }
 };
@@ -61,6 +67,7 @@ public:
     // Menus by id; the menu of the active window's template shows, and the
     // default menu when no window is active or its template has none.
     void SetMenu(int nIDMenu, MenuLayout layout);
+    bool HasMenu(int nIDMenu) const { return m_menus.contains(nIDMenu); }
     void SetDefaultMenu(int nIDMenu);
     int GetShownMenu() const { return m_nShownMenu; }
     void SetToolBar(const std::vector<ToolBarButton>& buttons);
@@ -68,6 +75,8 @@ public:
 
     // The action of a command id (made on first use).
     QAction* GetAction(int nID, const QString& text = QString());
+    // The role of a command's action as the menu shown last gave it.
+    static MenuRole RoleOf(const QAction* action);
     // Runs a command when it is enabled; true when it ran.
     bool SendCommand(int nID);
     // Asks the state of a command as a menu would; a grey command without a

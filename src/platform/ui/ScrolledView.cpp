@@ -4,26 +4,23 @@
 
 ScrolledView::ScrolledView(QWidget* parent) : View(parent) {}
 
-QSize ScrolledView::LeastSize(QSize shown)
+QSize ScrolledView::LeastSize(QSize shown) const
 {
     const auto key = std::make_pair(shown.width(), shown.height());
     const auto known = m_known.find(key);
     if (known != m_known.end()) {
         return known->second;
     }
-    const QSize least = MeasureLeastSize(shown);
+    // Measuring reads the drawing's layout and changes nothing the user
+    // sees.
+    const QSize least = const_cast<ScrolledView*>(this)->MeasureLeastSize(shown);
     // A user dragging a window edge goes through many sizes, and often back
     // through them.
-    if (m_known.size() >= 1024) {
+    if (m_known.size() >= 4096) {
         m_known.clear();
     }
     m_known[key] = least;
     return least;
-}
-
-bool ScrolledView::HoldsAt(QSize size, QSize shown)
-{
-    return size.expandedTo(LeastSize(shown)) == size;
 }
 
 void ScrolledView::SetLeastSize(QSize least)
@@ -34,7 +31,9 @@ void ScrolledView::SetLeastSize(QSize least)
 
 void ScrolledView::DrawingChanged()
 {
-    ForgetMeasures();
+    ++m_version;
+    m_known.clear();
+    updateGeometry();
     if (DrawingScroller* scroller = GetScroller()) {
         scroller->DrawingChanged();
     }
@@ -54,6 +53,12 @@ bool ScrolledView::IsScrolling() const
     return scroller && scroller->IsScrolling();
 }
 
+QSize ScrolledView::sizeHint() const
+{
+    const QSize hint = View::sizeHint();
+    return hint.isValid() ? hint.expandedTo(LeastSize(hint)) : hint;
+}
+
 void ScrolledView::OnUpdate(View* sender, long hint, QObject* pHint)
 {
     DrawingChanged();
@@ -63,9 +68,4 @@ void ScrolledView::OnUpdate(View* sender, long hint, QObject* pHint)
 QSize ScrolledView::MeasureLeastSize(QSize)
 {
     return m_least.isValid() ? m_least : QSize(0, 0);
-}
-
-void ScrolledView::ForgetMeasures()
-{
-    m_known.clear();
 }

@@ -4,6 +4,7 @@
 #include "database/CVantrelSet.h"
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "season/SeasonRuns.h"
 #include "season/ui/SeasonDialogSupport.h"
 #include "shell/CVantrelApp.h"
@@ -17,7 +18,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,10 +107,8 @@ CListingDialog::CListingDialog(QWidget* parent, CVantrelSet* workingSet, int bDa
     m_pAcres->setRange(1, 10000);
     m_pAcres->setValue(o.nLargeFireAcres);
     remember(1411, m_pAcres);
-    // Arrows and wheel give a value in range; typing is checked at OK.
-    connect(m_pAcres, &QSpinBox::valueChanged, this, [this] { m_strTypedAcres.clear(); });
-    connect(m_pAcres->findChild<QLineEdit*>(), &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_strTypedAcres = text; });
+    // Typing is kept as typed and checked at OK.
+    KeepTypedInteger(m_pAcres);
     firesLayout->addWidget(m_pAcres, 2, 1);
     firesLayout->addWidget(check(1422, "Number per Size Class", o.bSizeClassCount), 3, 0, 1, 2);
     firesLayout->addWidget(check(1423, "Total Acres", o.bTotalAcres), 4, 0, 1, 2);
@@ -300,40 +298,10 @@ ListingOptions CListingDialog::ReadControls() const
     return o;
 }
 
-bool CListingDialog::CheckTypedAcres()
-{
-    // Hourly mode leaves the acreage as it was.
-    if (!m_pAcres->isEnabled())
-        return true;
-    if (m_strTypedAcres.isNull())
-        return true;
-    QString typed = m_strTypedAcres.trimmed();
-    if (!m_pAcres->suffix().isEmpty() && typed.endsWith(m_pAcres->suffix()))
-        typed.chop(m_pAcres->suffix().size());
-    bool ok = false;
-    int acres = typed.toInt(&ok);
-    if (!ok)
-        acres = locale().toInt(typed, &ok);
-    if (!ok || acres < m_pAcres->minimum() || acres > m_pAcres->maximum()) {
-        // Refused aloud: what was typed stays for the user to mend.
-        SeasonMessage(this, QStringLiteral("Please enter an integer between %1 and %2.")
-                                .arg(m_pAcres->minimum())
-                                .arg(m_pAcres->maximum()));
-        const QString shown = m_strTypedAcres;
-        m_pAcres->findChild<QLineEdit*>()->setText(shown);
-        m_strTypedAcres = shown;
-        m_pAcres->setFocus();
-        m_pAcres->selectAll();
-        return false;
-    }
-    m_pAcres->setValue(acres);
-    m_strTypedAcres = QString();
-    return true;
-}
-
 void CListingDialog::accept()
 {
-    if (!CheckTypedAcres())
+    // Hourly mode leaves the acreage as it was: the box is disabled.
+    if (!TakeTypedInteger(m_pAcres))
         return;
     if (m_pSelected->count() == 0) {
         SeasonMessage(this, QStringLiteral("ERROR: Must select at least one variable!"));

@@ -48,9 +48,6 @@ private:
     void Reorder(int id);
     void OnSortOrder();
     ListingOptions ReadControls() const;
-    // False, having said the range, when the acreage last typed is not a
-    // whole number within the spin's range.
-    bool CheckTypedAcres();
 
     CVantrelSet* m_pWorkingSet;
     int m_bDaily;
@@ -61,9 +58,6 @@ private:
     QButtonGroup* m_pTimeFormat = nullptr;
     QButtonGroup* m_pFireCause = nullptr;
     QSpinBox* m_pAcres = nullptr;
-    // The acreage as last typed: the spin box puts its last value back
-    // when it loses the focus, before OK could see what was typed.
-    QString m_strTypedAcres;
     std::vector<std::pair<int, QWidget*>> m_controls;
     std::vector<int> m_varIndexes;
     bool m_bExport = false;

@@ -8,6 +8,7 @@
 #include "platform/text/CFormat.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "platform/draw/WaitCursor.h"
 #include "season/ui/SeasonDialogSupport.h"
 #include "shell/CVantrelApp.h"
@@ -42,6 +43,7 @@ QSpinBox* Spin(QWidget* parent, int low, int high, int value)
     auto* spin = new QSpinBox(parent);
     spin->setRange(low, high);
     spin->setValue(std::clamp(value, low, high));
+    KeepTypedInteger(spin);
     return spin;
 }
 
@@ -87,6 +89,8 @@ CPcBgDiaolg::CPcBgDiaolg(QWidget* parent, int redYellow, int yellow, int greenYe
 
 void CPcBgDiaolg::accept()
 {
+    if (!TakeTypedIntegers({m_pRedYellow, m_pYellow, m_pGreenYellow}))
+        return;
     const QString error = CheckBackgroundPercents(m_pRedYellow->value(), m_pYellow->value(), m_pGreenYellow->value());
     if (!error.isEmpty()) {
         AppMessageBox(error, MsgButtons::Ok, MsgIcon::Exclamation, this);
@@ -490,6 +494,8 @@ void CPocketCardDialog::OnClear(int row)
 
 void CPocketCardDialog::accept()
 {
+    if (!TakeTypedIntegers({m_pCP, m_pYear1, m_pYear2, m_pWind, m_pRH, m_pTemp, m_pExtraValue}))
+        return;
     const PocketCardInput in = Input();
     const QString error = CheckPocketCardInput(in);
     if (!error.isEmpty()) {

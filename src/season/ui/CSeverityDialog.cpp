@@ -3,6 +3,7 @@
 #include "climatology/CClimAnalysis.h"
 #include "database/CVantrelSet.h"
 #include "platform/db/DbException.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "season/SeasonRuns.h"
 #include "season/ui/SeasonDialogSupport.h"
 #include "shell/CVantrelApp.h"
@@ -39,6 +40,7 @@ CSeverityDialog::CSeverityDialog(QWidget* parent, CVantrelSet* workingSet, int b
     m_pSpin->setRange(1, 100);
     m_pSpin->setValue(1);
     m_pSpin->setGroupSeparatorShown(false);
+    KeepTypedInteger(m_pSpin);
     grid->addWidget(m_pSpin, 1, 1, Qt::AlignLeft);
     layout->addLayout(grid);
     auto* box = new QGroupBox(QStringLiteral("Display Values"), this);
@@ -77,8 +79,8 @@ void CSeverityDialog::accept()
         SeasonMessage(this, QStringLiteral("ERROR: You must select an index."));
         return;
     }
-    // Text typed outside 1 to 100 leaves the last valid value.
-    m_pSpin->interpretText();
+    if (!TakeTypedInteger(m_pSpin))
+        return;
     const int percentile = m_pSpin->value();
     const bool bLessThan = !m_pGreater->isChecked();
     try {

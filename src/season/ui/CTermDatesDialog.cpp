@@ -8,6 +8,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/text/CFormat.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "season/CTermAnalysis.h"
 #include "season/CTermWeibullFit.h"
 #include "season/TermStorage.h"
@@ -213,6 +214,7 @@ CTermDatesDialog::CTermDatesDialog(QWidget* parent, long termId, Database* db, C
     for (QSpinBox* spin : {m_pStartYear, m_pEndYear}) {
         spin->setRange(1900, 3000);
         spin->setMinimumWidth(80);
+        KeepTypedInteger(spin);
     }
     auto* apply = Button(this, 1552, "Apply");
     m_grid = new TermDatesCUG(this);
@@ -345,6 +347,8 @@ bool CTermDatesDialog::ReadRows(std::vector<TermDatesData>& rows)
 
 void CTermDatesDialog::OnApply()
 {
+    if (!TakeTypedIntegers({m_pStartYear, m_pEndYear}))
+        return;
     const int startYear = m_pStartYear->value();
     const int n = m_pEndYear->value() - startYear + 1;
     if (n < 0) {

@@ -24,6 +24,11 @@ void CTermGraph::SetTerm(const CTermAnalysis* term)
     DrawingChanged();
 }
 
+QSize CTermGraph::MeasureLeastSize(QSize shown)
+{
+    return m_plot.LeastSize(shown);
+}
+
 void CTermGraph::PaintGraph(QPainter& dc, const QRect& rect)
 {
     DrawGraph(dc, rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());

@@ -31,6 +31,7 @@ public:
     CTermGraphPlot m_plot;
 
 protected:
+    QSize MeasureLeastSize(QSize shown) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };

@@ -33,14 +33,12 @@ namespace {
 void InstallCardMenu()
 {
     CMainFrame* frame = CMainFrame::Get();
-    static bool installed = false;
-    if (!frame || installed)
+    if (!frame || frame->HasMenu(184))
         return;
-    installed = true;
     const MenuItem sep = MenuItem::Separator();
     frame->SetMenu(184, {
-        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Item(StdCmd::FileSaveAs, "Save &As..."),
-                        Popup("&Print", {Item(StdCmd::FilePrint, "&Report\tCtrl+P")}),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Menu::SaveAsItem(StdCmd::FileSaveAs, "Save &As..."),
+                        Popup("&Print", {Menu::PrintItem(StdCmd::FilePrint, "&Report\tCtrl+P")}),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep,
                         Item(StdCmd::AppExit, "E&xit")}),
         StdWindowMenu(),

@@ -30,9 +30,9 @@ MenuLayout TermMenu()
     const MenuItem sep = MenuItem::Separator();
     return {
         Popup("&File", {Item(StdCmd::FileClose, "&Close"),
-                        Popup("&Save", {Item(StdCmd::FileSaveAs, "&Report"), Item(32827, "&Graph")}),
+                        Popup("&Save", {Menu::SaveAsItem(StdCmd::FileSaveAs, "&Report"), Menu::SaveItem(32827, "&Graph")}),
                         sep,
-                        Popup("&Print", {Item(32869, "&Report\tCtrl+P"), Item(32825, "&Graph")}),
+                        Popup("&Print", {Menu::PrintItem(32869, "&Report\tCtrl+P"), Menu::PrintItem(32825, "&Graph")}),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."),
                         sep,
                         Item(StdCmd::AppExit, "E&xit")}),

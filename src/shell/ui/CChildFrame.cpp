@@ -39,11 +39,8 @@ QList<ChildFrame*> DependentWindows(const CMainFrame& main, const ChildFrame* se
 CChildFrame::CChildFrame(QWidget* parent) : ChildFrame(parent)
 {
     setWindowIcon(ProjectIcon());
-    // What the project's view does not handle itself.
-    OnCommand(StdCmd::FileSaveAs, [] {
-        if (auto* main = CMainFrame::Get())
-            main->OnFileSaveAs();
-    });
+    // What the project's view does not handle itself. The toolbar's Save As
+    // finds File > Save As by its role.
     OnCommand(StdCmd::FilePrint, [this] { OnFilePrint(); });
 }
 

@@ -29,17 +29,18 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
-#include <algorithm>
-#include <iterator>
 #include <vector>
 
 using Menu::Item;
 using Menu::Popup;
+using Menu::PrintItem;
+using Menu::SaveAsItem;
+using Menu::SaveItem;
 
 namespace {
 
 const MenuItem kSep = MenuItem::Separator();
-const MenuItem kRecentFiles = {WinApp::kIdFileMruFirst, QString(), {}};
+const MenuItem kRecentFiles = Item(WinApp::kIdFileMruFirst, "");
 
 MenuLayout MainMenu()
 {
@@ -57,9 +58,9 @@ MenuLayout ProjectMenu()
     return {
         Popup("&File",
               {Item(Cmd::FileNew, "&New\tCtrl+N"), Item(StdCmd::FileOpen, "&Open...\tCtrl+O"),
-               Item(StdCmd::FileClose, "&Close"), Item(StdCmd::FileSave, "&Save\tCtrl+S"),
-               Item(Cmd::FileSaveProjectAs, "Save &As..."), kSep,
-               Item(StdCmd::FilePrint, "&Print...\tCtrl+P"),
+               Item(StdCmd::FileClose, "&Close"), SaveItem(StdCmd::FileSave, "&Save\tCtrl+S"),
+               SaveAsItem(Cmd::FileSaveProjectAs, "Save &As..."), kSep,
+               PrintItem(StdCmd::FilePrint, "&Print...\tCtrl+P"),
                Item(StdCmd::FilePrintSetup, "P&rint Setup..."), kSep, kRecentFiles, kSep,
                Item(StdCmd::AppExit, "E&xit Vantrel")}),
         Popup("&Data", {Item(Cmd::DataImport, "&Import..."), Item(Cmd::DataStations, "&Stations"),
@@ -194,54 +195,19 @@ std::vector<ToolBarButton> MainToolBar()
         b(StdCmd::AppAbout, "About", "about", "")};
 }
 
-// What a menu entry is to the toolbar's Save As and Print, told by the
-// command numbers it carries and never by its words.
-enum class FileRole { SaveAs, Save, Print };
-
-// The windows' own commands that save or print their report or graph (a
-// graph's percentiles, a term's report ...), besides the framework's.
-constexpr int kSaveCommands[] = {32827, 32842, 32843, 32849, 32850, 32851,
-                                 32884, 32889, 32915, 32916, 32929};
-constexpr int kPrintCommands[] = {32825, 32829, 32846, 32847, 32848, 32860, 32869, 32930};
-
-bool HasRole(int id, FileRole role)
-{
-    switch (role) {
-    case FileRole::SaveAs:
-        return id == StdCmd::FileSaveAs || id == Cmd::FileSaveProjectAs;
-    case FileRole::Save:
-        return id == StdCmd::FileSave || std::ranges::find(kSaveCommands, id) != std::end(kSaveCommands);
-    case FileRole::Print:
-        return id == StdCmd::FilePrint || std::ranges::find(kPrintCommands, id) != std::end(kPrintCommands);
-    }
-    return false;
-}
-
-// A command of the role, or a popup holding one at any depth.
-bool EntryHasRole(const QAction* entry, FileRole role)
-{
-    if (const QMenu* menu = entry->menu()) {
-        for (const QAction* a : menu->actions())
-            if (!a->isSeparator() && EntryHasRole(a, role))
-                return true;
-        return false;
-    }
-    return HasRole(entry->data().toInt(), role);
-}
-
-// The first enabled command of a menu entry, depth first through its
-// popups; 0 when none is.
-int FirstEnabledCommand(CMainFrame& frame, const QAction* entry)
+// The first enabled command of the role in a menu entry, depth first
+// through its popups; 0 when none is.
+int FirstEnabledCommand(CMainFrame& frame, const QAction* entry, MenuRole role)
 {
     if (const QMenu* menu = entry->menu()) {
         for (const QAction* a : menu->actions())
             if (!a->isSeparator())
-                if (const int id = FirstEnabledCommand(frame, a))
+                if (const int id = FirstEnabledCommand(frame, a, role))
                     return id;
         return 0;
     }
     const int id = entry->data().toInt();
-    return id != 0 && frame.QueryCommand(id).m_bEnabled ? id : 0;
+    return id != 0 && MainFrame::RoleOf(entry) == role && frame.QueryCommand(id).m_bEnabled ? id : 0;
 }
 
 bool IsProjectWindow(const QMdiSubWindow* w)
@@ -352,16 +318,17 @@ int CMainFrame::ToolBarStandIn(int nID)
     if (m_bInToolBarStandIn)
         return 0;
     const QScopedValueRollback<bool> busy(m_bInToolBarStandIn, true);
-    std::vector<FileRole> roles{FileRole::Print};
+    std::vector<MenuRole> roles{MenuRole::Print};
     if (nID == StdCmd::FileSaveAs)
-        roles = {FileRole::SaveAs, FileRole::Save};
-    for (const FileRole role : roles)
+        roles = {MenuRole::SaveAs, MenuRole::Save};
+    for (const MenuRole role : roles)
         for (const QAction* top : menuBar()->actions()) {
             if (!top->menu())
                 continue;
             for (const QAction* entry : top->menu()->actions())
-                if (!entry->isSeparator() && EntryHasRole(entry, role))
-                    return FirstEnabledCommand(*this, entry);
+                if (!entry->isSeparator())
+                    if (const int id = FirstEnabledCommand(*this, entry, role))
+                        return id;
         }
     return 0;
 }

@@ -86,9 +86,9 @@ private:
     // The project for a sheet: its window's active view and connection.
     void FindProject(QWidget*& parent, Database*& db) const;
     // What the toolbar's Save As or Print (nID) runs in a window without one
-    // of its own: the first enabled command of the first entry of its menus
-    // that saves as (else saves) or prints, an item or a popup of its
-    // graphs, found by the commands it carries. 0 when there is none.
+    // of its own: the first enabled item of its menus whose role is to save
+    // as (else to save) or to print, in an item or a popup of its graphs.
+    // 0 when there is none.
     int ToolBarStandIn(int nID);
 
     QString m_strStatusText;

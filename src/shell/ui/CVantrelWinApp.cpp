@@ -20,6 +20,7 @@
 #include "shell/ui/CAboutDlg.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CUPDialog.h"
+#include "shell/ui/CHelpWindow.h"
 #include "shell/ui/CommandIds.h"
 
 #include <QApplication>
@@ -155,6 +156,7 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
 
 int CVantrelWinApp::ExitInstance()
 {
+    delete m_pHelpWindow.data();
     theApp.ExitEngine();
     SaveStdProfileSettings();
     return 0;
@@ -239,24 +241,23 @@ void CVantrelWinApp::OnFileOpen()
 
 void CVantrelWinApp::OnHelpContents()
 {
-    const QString help = theApp.m_strProgramDir + QStringLiteral("/vtl4.chm");
-    if (!QFileInfo::exists(help)) {
-        AppMessageBox(CFormat("Error: Help file not found:\n%s",
-                                        QDir::toNativeSeparators(help).toUtf8().constData()),
-                      MsgButtons::Ok, MsgIcon::Exclamation);
-        return;
+    // The pages are built into the program: nothing to find on disk, no
+    // network.
+    if (!m_pHelpWindow) {
+        m_pHelpWindow = new CHelpWindow(m_pMainWnd);
+        m_pHelpWindow->setAttribute(Qt::WA_DeleteOnClose);
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
-        AppMessageBox(CFormat("Error: The help file could not be opened:\n%s\n\n"
-                                        "No program to show it could be started.",
-                                        QDir::toNativeSeparators(help).toUtf8().constData()),
-                      MsgButtons::Ok, MsgIcon::Exclamation);
+    m_pHelpWindow->ShowPage(CHelpWindow::WelcomePage());
 }
 
 void CVantrelWinApp::OnOnlineHelp()
 {
+    if (theApp.m_strHelpUrl.trimmed().isEmpty()) {
+        OnHelpContents();
+        return;
+    }
     const QUrl url(theApp.m_strHelpUrl);
-    if (url.isEmpty() || !QDesktopServices::openUrl(url))
+    if (!QDesktopServices::openUrl(url))
         AppMessageBox(CFormat("Error: The online help page could not be opened:\n%s\n\n"
                                         "No web browser could be started for it.",
                                         theApp.m_strHelpUrl.toUtf8().constData()),

@@ -2,7 +2,9 @@
 
 #include "platform/Bool.h"
 #include "platform/ui/WinApp.h"
+#include "shell/ui/CHelpWindow.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -41,6 +43,10 @@ public:
     void OnOnlineHelp();
     void OnAppAbout();
 
+    // The help window while it is open, else null.
+    CHelpWindow* GetHelpWindow() const { return m_pHelpWindow; }
+
 private:
     AppWiring m_wiring;
+    QPointer<CHelpWindow> m_pHelpWindow;
 };

@@ -1,16 +1,33 @@
 #include "shell/ui/StdMenus.h"
 
+#include <utility>
+
 using Menu::Item;
 using Menu::Popup;
 
 MenuItem Menu::Item(int id, const char* text)
 {
-    return {id, QString::fromUtf8(text), {}};
+    return {id, QString::fromUtf8(text), {}, MenuRole::None};
 }
 
 MenuItem Menu::Popup(const char* text, std::vector<MenuItem> items)
 {
-    return {0, QString::fromUtf8(text), std::move(items)};
+    return {0, QString::fromUtf8(text), std::move(items), MenuRole::None};
+}
+
+MenuItem Menu::SaveItem(int id, const char* text)
+{
+    return {id, QString::fromUtf8(text), {}, MenuRole::Save};
+}
+
+MenuItem Menu::SaveAsItem(int id, const char* text)
+{
+    return {id, QString::fromUtf8(text), {}, MenuRole::SaveAs};
+}
+
+MenuItem Menu::PrintItem(int id, const char* text)
+{
+    return {id, QString::fromUtf8(text), {}, MenuRole::Print};
 }
 
 MenuItem StdWindowMenu(WindowMenuItems items)

@@ -5,6 +5,7 @@
 #include "platform/file/LeftoverSweep.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
+#include "platform/file/WholeFileCalls.h"
 #include "support/child_process.h"
 #include "support/file_calls.h"
 #include "support/folder_entries.h"
@@ -375,8 +376,8 @@ TEST(ReportNameClaims, ALinkMadeButAnsweredTakenLeavesTheNameOurs)
     g_linkAnswered = false;
     ClaimedName name;
     {
-        const filecalls::ScopedCalls<ReportNameCalls, &SetReportNameCalls> calls(
-            ReportNameCalls{&LinkMadeButAnsweredTaken});
+        const filecalls::ScopedCalls<WholeFileCalls, &SetWholeFileCalls> calls(
+            WholeFileCalls{.link = &LinkMadeButAnsweredTaken});
         name.reset(GetTempReportFileName(dir.path()));
     }
     ASSERT_TRUE(g_linkAnswered);
@@ -453,8 +454,8 @@ TEST(ReportNameClaims, ANameRemovedAfterItWasFoundTakenPassesToTheNext)
     taken.close();
     ClaimedName name;
     {
-        const filecalls::ScopedCalls<ReportNameCalls, &SetReportNameCalls> calls(
-            ReportNameCalls{&LinkTakenThenRemoved});
+        const filecalls::ScopedCalls<WholeFileCalls, &SetWholeFileCalls> calls(
+            WholeFileCalls{.link = &LinkTakenThenRemoved});
         name.reset(GetTempReportFileName(dir.path()));
     }
     ASSERT_NE(name, nullptr) << "no name was claimed in " << dir.path().toStdString();

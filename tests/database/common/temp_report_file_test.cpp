@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -8,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -18,6 +22,8 @@
 #include "database/common/TempReportFile.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
+#include "platform/file/WholeFileCalls.h"
+#include "support/file_calls.h"
 #include "support/folder_entries.h"
 
 namespace {
@@ -191,6 +197,111 @@ TEST_F(TempReportFileTest, MissingFolderGivesNoName)
 {
     const PathPtr path(GetTempReportFileName(m_dir.filePath("missing")));
     EXPECT_EQ(path, nullptr);
+}
+
+int StatFails(const char*, struct stat*)
+{
+    errno = EIO;
+    return -1;
+}
+
+int AccessRefused(const char*, int)
+{
+    errno = EACCES;
+    return -1;
+}
+
+int LinkFails(const char*, const char*)
+{
+    errno = EIO;
+    return -1;
+}
+
+int OpenFails(const char*, int, mode_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+// No hard links here: the name is made exclusively, and that fails too.
+int NoLinks(const char*, const char*)
+{
+    errno = EPERM;
+    return -1;
+}
+
+int NameNotMade(const char* path, int flags, mode_t mode)
+{
+    if (QFileInfo(QFile::decodeName(path)).fileName().startsWith(QLatin1String("VTL"))) {
+        errno = EDQUOT;
+        return -1;
+    }
+    return ::open(path, flags, mode);
+}
+
+int UnlinkFails(const char*)
+{
+    errno = EIO;
+    return -1;
+}
+
+// A name given up that cannot be removed stays taken: it is never handed
+// out again while it stands.
+TEST_F(TempReportFileTest, ANameGivenUpThatCannotBeRemovedStaysTaken)
+{
+    const PathPtr name(GetTempReportFileName(Folder()));
+    ASSERT_NE(name, nullptr);
+    {
+        const filecalls::ScopedCalls<WholeFileCalls, &SetWholeFileCalls> failing({.unlink = UnlinkFails});
+        AbandonTempReportFileName(QString::fromUtf8(name.get()));
+    }
+    EXPECT_TRUE(QFileInfo::exists(QString::fromUtf8(name.get())));
+    const PathPtr next(GetTempReportFileName(Folder()));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(QString::fromUtf8(next.get()), m_dir.filePath("VTL00001.txt"));
+}
+
+// A call that fails while a name is claimed gives no name, with the reason
+// in errno; the report already there stays whole, nothing new is left in
+// the folder, and the next claim gets the next name.
+TEST_F(TempReportFileTest, AFailedCallGivesNoNameAndLeavesTheFolderAsItWas)
+{
+    const struct
+    {
+        const char* what;
+        WholeFileCalls calls;
+        int error;
+    } cases[] = {
+        {"stat", {.stat = StatFails}, EIO},
+        {"access", {.access = AccessRefused}, EACCES},
+        {"link", {.link = LinkFails}, EIO},
+        {"open", {.open = OpenFails}, ENOSPC},
+        {"open without links", {.link = NoLinks, .open = NameNotMade}, EDQUOT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString report = dir.filePath(QStringLiteral("VTL00000.txt"));
+        ASSERT_TRUE(WriteWholeFile(report, "an earlier report"));
+        {
+            const filecalls::ScopedCalls<WholeFileCalls, &SetWholeFileCalls> failing(c.calls);
+            errno = 0;
+            const PathPtr path(GetTempReportFileName(dir.path()));
+            const int error = errno;
+            EXPECT_EQ(path, nullptr);
+            EXPECT_EQ(error, c.error);
+        }
+        EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList{QStringLiteral("VTL00000.txt")});
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("an earlier report"));
+
+        const PathPtr next(GetTempReportFileName(dir.path()));
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(QString::fromUtf8(next.get()), dir.filePath(QStringLiteral("VTL00001.txt")));
+        AbandonTempReportFileName(QString::fromUtf8(next.get()));
+    }
 }
 
 } // namespace

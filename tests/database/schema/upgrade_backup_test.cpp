@@ -55,8 +55,8 @@ TEST(UpgradeBackup, AFailedSyncOrCloseMakesNoBackup)
         const char* name;
         WholeFileCalls calls;
     } cases[] = {
-        {"sync", {FailingSync, nullptr, nullptr}},
-        {"close", {nullptr, FailingClose, nullptr}},
+        {"sync", {.sync = FailingSync}},
+        {"close", {.close = FailingClose}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

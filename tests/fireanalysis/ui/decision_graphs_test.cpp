@@ -561,10 +561,11 @@ TEST(DecisionPointGraphs, LegendRowsKeepApartAndOffTheFrame)
     }
 }
 
-// From its least size up each graph writes every text it writes in a large
-// window, whole, apart and clear of its lines, in letters no smaller than a
-// graph's smallest; below it, what has no room is left out, never crowded
-// onto another text or a line nor written smaller. In both faces.
+// From its least size up (its layout's answer in the face) each graph
+// writes every text it writes in a large window, whole, apart and clear of
+// its lines, in letters no smaller than a graph's smallest; below it, what
+// has no room is left out, never crowded onto another text or a line nor
+// written smaller. In each face.
 TEST(FireAnalysisGraphSizes, EveryTextFromTheLeastSizeUpNoneCrowdedBelow)
 {
     CFireStats s = Fitted();
@@ -581,13 +582,16 @@ TEST(FireAnalysisGraphSizes, EveryTextFromTheLeastSizeUpNoneCrowdedBelow)
     {
         const char* name;
         dptest::WindowDraw draw;
-        QSize least;
+        std::function<QSize()> least;
         std::vector<QSize> offsets;
     } graphs[] = {
-        {"class percentages", dptest::InWindow(form), CDPFormGraph::kLeastSize, {{0, 0}, {13, 0}, {0, 21}, {60, 260}}},
-        {"percentiles", lines.draws[0], CDPPcntGraph::kLeastSize, lineOffsets},
-        {"probabilities", lines.draws[1], CDPProbGraph::kLeastSize, lineOffsets},
-        {"fire probability", dptest::InWindow(fireStat), CFireStatGraph::kLeastSize, lineOffsets},
+        {"class percentages", dptest::InWindow(form), [&] { return form.LeastSize(CDPFormGraph::kLeastSize); },
+         {{0, 0}, {13, 0}, {0, 21}, {60, 260}}},
+        {"percentiles", lines.draws[0], [&] { return lines.pcnt.LeastSize(CDPPcntGraph::kLeastSize); }, lineOffsets},
+        {"probabilities", lines.draws[1], [&] { return lines.prob.LeastSize(CDPProbGraph::kLeastSize); },
+         lineOffsets},
+        {"fire probability", dptest::InWindow(fireStat),
+         [&] { return fireStat.LeastSize(CFireStatGraph::kLeastSize); }, lineOffsets},
     };
     for (const char* face : kLayoutFaces) {
         ScopedDrawingFace scoped(face);
@@ -595,7 +599,7 @@ TEST(FireAnalysisGraphSizes, EveryTextFromTheLeastSizeUpNoneCrowdedBelow)
         for (const auto& g : graphs) {
             const QStringList all = DrawnAt(g.draw, QSize(1400, 1000)).texts;
             for (const QSize offset : g.offsets) {
-                const QSize size = g.least + offset;
+                const QSize size = g.least() + offset;
                 const std::string where = std::string(face) + ", " + g.name + ", " + std::to_string(size.width()) +
                                           " x " + std::to_string(size.height());
                 const Written written = DrawnAt(g.draw, size);

@@ -634,3 +634,31 @@ TEST_F(FireAnalysisWindowTest, RunSavingStoresTheRunAndItsTwoOptions)
               10);
     EXPECT_GT(Query(m_path, "SELECT COUNT(*) FROM vtlRunClimateOptions WHERE runID = " + run).toInt(), 0);
 }
+
+// A run from the dialog stores the user's choice (variable, causes, counts,
+// the check box) and analyses that variable.
+TEST_F(FireAnalysisWindowTest, ARunFromTheDialogStoresTheChoiceAndAnalysesIt)
+{
+    ASSERT_NE(Open(), nullptr);
+    int chosen = 0;
+    QString name;
+    ASSERT_TRUE(RunCommand([&](CFireAnalysisDialog& dlg) {
+        TwoFiresNotConditional(dlg);
+        dlg.m_pLightning->click();
+        dlg.m_pLFAcres->setValue(20);
+        const int other = (dlg.m_pVariable->currentIndex() + 1) % dlg.m_pVariable->count();
+        dlg.m_pVariable->setCurrentIndex(other);
+        chosen = dlg.m_pVariable->currentData().toInt();
+    }));
+    ASSERT_GT(chosen, 0);
+    EXPECT_EQ(Query(m_path, "SELECT printf('%d %d %d %d %d %d %d', VarID, Lightning, Human, [All], LFAcres, "
+                            "MFDFires, Conditional) FROM vtlFireOptions WHERE [SIG/Station] = 'ST1'")
+                  .toString(),
+              QStringLiteral("%1 1 0 0 20 2 0").arg(chosen));
+    auto* doc = FindDoc<CRichFireDoc>("FireStats");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->m_pStats, nullptr);
+    EXPECT_EQ(doc->m_pStats->m_nVarID, chosen);
+    EXPECT_EQ(doc->m_pStats->m_nLFAcres, 20);
+    EXPECT_EQ(doc->m_pStats->m_nCauseType, 1);
+}

@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <string>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -167,6 +170,107 @@ TEST(FireSummaryPage, TextsStayApartAndInside)
                         << title.toStdString() << " by a line at " << l.line.y1() << "; " << face << ", "
                         << size.width() << " x " << size.height();
                 }
+            }
+        }
+    }
+}
+
+// The labels under the last bars keep a space from their neighbours at
+// full size ("9 Other", never "9Other"), and the saved 800 x 600 image
+// writes every label under every bar, in each face.
+TEST(FireSummaryPage, LastLabelsKeepASpaceAndTheSavedImageHoldsEveryLabel)
+{
+    CFireSummary s = OneYear();
+    for (int k = 0; k < 9; ++k)
+        s.m_nCauseClass[k] = 5;
+    s.m_nOtherCauses = 5;
+    FireSummaryGraph g;
+    g.m_pSummary = &s;
+    g.OnInitialUpdate();
+    const auto ink = [](const DrawnText& t) { return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align); };
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (QSize size : {QSize(1600, 1000), QSize(1000, 750), QSize(800, 600)}) {
+            const std::string where = std::string(face) + ", " + std::to_string(size.width()) + " x " +
+                                      std::to_string(size.height());
+            QImage image(size, QImage::Format_RGB32);
+            TextRecorder texts;
+            {
+                QPainter dc(&image);
+                g.DrawGraph(dc, 0, 0, size.width(), size.height());
+            }
+            // The last label of the cause graph (between X1 and X2) and of
+            // the fire-day graph (right of X2), each after its "9".
+            const int X1 = size.width() / 3, X2 = 2 * size.width() / 3;
+            for (const auto& [last, from, to] : {std::tuple{QStringLiteral("Other"), X1, X2},
+                                                 std::tuple{QStringLiteral("10+"), X2, size.width()}}) {
+                const DrawnText *nine = nullptr, *word = nullptr;
+                for (const DrawnText& t : texts.m_texts) {
+                    if (t.escapement != 0 || t.anchor.x() < from || t.anchor.x() >= to)
+                        continue;
+                    if (t.text == QLatin1String("9"))
+                        nine = &t;
+                    if (t.text == last)
+                        word = &t;
+                }
+                ASSERT_TRUE(nine && word) << last.toStdString() << " left out; " << where;
+                const int space = QFontMetrics(nine->font).horizontalAdvance(QLatin1Char(' '));
+                EXPECT_GE(ink(*word).left() - ink(*nine).right() - 1, space) << last.toStdString() << "; " << where;
+            }
+            // Every bar's label.
+            QStringList labels;
+            for (const char* letter : {"J", "F", "M", "A", "S", "O", "N", "D", "B", "C", "E", "G"})
+                labels << QString::fromLatin1(letter);
+            for (int k = 1; k <= 9; ++k)
+                labels << QString::number(k);
+            for (const QString& label : labels)
+                EXPECT_NE(texts.Find(label), nullptr) << label.toStdString() << " left out; " << where;
+            int leftOut = -1;
+            g.Layout(0, 0, size.width(), size.height(), &leftOut);
+            EXPECT_EQ(leftOut, 0) << where;
+        }
+    }
+}
+
+// The page's layout answers its least size without painting: at that
+// size, drawn, every text is whole, apart, clear of the lines and in
+// letters no smaller than the floor, with no label left out; a page that
+// already holds keeps the size shown.
+TEST(FireSummaryPage, LeastSizeFromTheLayoutHoldsWhenDrawn)
+{
+    CFireSummary s = OneYear();
+    s.m_nFirstYear = 1980;
+    s.m_nYears = 40;
+    s.m_pFires.assign(41, 7);
+    s.m_pAcres.assign(41, 123456.0);
+    s.m_nOtherCauses = 12;
+    s.m_nCauseClass[8] = 3;
+    // No month or class of every fire: its count is written over its bar.
+    s.m_nMonthFires[5] = 20;
+    s.m_nMonthFires[6] = 40;
+    s.m_nSizeClass[1] = 20;
+    s.m_nSizeClass[2] = 40;
+    FireSummaryGraph g;
+    g.m_pSummary = &s;
+    g.OnInitialUpdate();
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        for (QSize shown : {QSize(1600, 970), QSize(1070, 400), QSize(800, 300), QSize(420, 970), QSize(200, 150)}) {
+            const QSize least = g.LeastSize(shown);
+            const std::string where = std::string(face) + ", shown " + std::to_string(shown.width()) + " x " +
+                                      std::to_string(shown.height()) + ", least " + std::to_string(least.width()) +
+                                      " x " + std::to_string(least.height());
+            const QSize drawn = least.expandedTo(shown);
+            EXPECT_EQ(DrawFaults([&](QPainter& dc, const QRect& r) { g.DrawGraph(dc, 0, 0, r.width(), r.height()); },
+                                 drawn, QPoint(0, 0)),
+                      "")
+                << where;
+            int leftOut = -1;
+            g.Layout(0, 0, drawn.width(), drawn.height(), &leftOut);
+            EXPECT_EQ(leftOut, 0) << where;
+            if (g.Holds(shown)) {
+                EXPECT_EQ(least, shown) << where;
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "hourly/DiurnalReport.h"
 #include "hourly/ui/DiurnalWindows.h"
+#include "output/graph_window_texts.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/WinApp.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -218,5 +220,20 @@ TEST_F(DiurnalWindowTest, EveryTextReadableOrTheGraphScrolls)
             frame->close();
             Flush();
         }
+    }
+}
+
+// The graph pane at the sizes users give the window, in each face, for a
+// variable with the model line and the wind directions: every text whole,
+// apart and reachable by scrolling.
+TEST_F(DiurnalWindowTest, EveryTextWholeApartAndReachableAtEverySize)
+{
+    Main()->resize(1700, 1100);
+    for (const auto& [variable, name] : {std::pair{12, "Energy Release Component"}, std::pair{kWDir, "Wind Direction"}}) {
+        CDiurnalFrame* frame = Open(variable, QString::fromLatin1(name));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(GraphWindowFaults(*frame, *frame->GetGraphView()), "") << name;
+        frame->close();
+        Flush();
     }
 }

@@ -81,10 +81,12 @@ TEST(WindRoseLayout, CrowdedTextsKeepAGap)
     const Gap gaps[] = {{isNorth, isRingLabel, 3}, {isNorth, nullptr, 2}, {isDays, nullptr, 2}};
     for (double largest : {25.0, 29.3, 36.0, 50.0}) {
         d.largestDirectionTotal = largest;
-        for (QSize size : {QSize(510, 460), QSize(640, 480), QSize(800, 600), QSize(1600, 940), QSize(1600, 1000)}) {
+        for (QSize shown : {QSize(510, 460), QSize(640, 480), QSize(800, 600), QSize(1600, 940), QSize(1600, 1000)}) {
             for (const char* face : kLayoutFaces) {
                 ScopedDrawingFace scoped(face);
                 ASSERT_EQ(scoped.Missing(), "");
+                // No window draws a rose below its least height.
+                const QSize size(shown.width(), std::max(shown.height(), WindRoseLeastHeight(d)));
                 LineRecordingDevice device(size);
                 TextRecorder recorder;
                 {
@@ -199,33 +201,68 @@ TEST(WindRoseLayout, OuterCircleIsTheLastRingAndHoldsEveryArm)
     }
 }
 
-// From the least size a window draws a rose at, every text is written
-// whole inside the window, apart from the others and the lines, in letters
-// no smaller than a graph's smallest: the legend, the counts, the years and
-// the annual filter below the rose included. A window too narrow for a rose
-// its height draws a shorter one that fits. Up to ten rings, in both faces.
+// From the least size a window draws a rose at (its layout's answer in the
+// face), every text is written whole inside the window, apart from the
+// others and the lines, in letters no smaller than a graph's smallest: the
+// compass labels, every ring's label, the calm percentage, the legend, the
+// counts, the years and the annual filter below the rose included. A window
+// too narrow for a rose its height draws a shorter one that fits. Up to ten
+// rings, all calm (its percentage at its widest), in each face.
 TEST(WindRoseLayout, EveryTextInsideFromTheLeastSize)
 {
-    WindRoseData d;
-    windrosetest::SetArms(d, 29.3 / 9, 0.4);
-    windrosetest::SetYearRoundTexts(d);
-    d.windsText = "Winds: Ave.";
-    const QStringList wanted = {"N",         "E",         "S",          "W",         "MPH",
-                                "  1 -  4",  "  47 +",    "calm",       d.stationsText, d.hoursText,
-                                d.windsText, "Days: 347 of 347 (100%)", "Observations: 8328 (100%)",
-                                d.yearsText, d.filterText};
+    WindRoseData year;
+    windrosetest::SetArms(year, 29.3 / 9, 0.4);
+    windrosetest::SetYearRoundTexts(year);
+    year.windsText = "Winds: Ave.";
+    WindRoseData calm = year;
+    windrosetest::SetArms(calm, 0, 0);
+    WindRoseData north = calm; // one direction only: ten rings close together
+    for (int k = 1; k <= 9; ++k) {
+        north.percent[0][size_t(k)] = 100.0 / 9;
+    }
+    const struct
+    {
+        const char* name;
+        const WindRoseData* data;
+        double largest;
+        const char* calm;
+    } cases[] = {{"36 %", &year, 36.0, "16.7%"},
+                 {"60 %", &year, 60.0, "16.7%"},
+                 {"all calm", &calm, 0.0, "100.0%"},
+                 {"north", &north, 100.0, "0.0%"}};
     for (const char* face : kLayoutFaces) {
         ScopedDrawingFace scoped(face);
         ASSERT_EQ(scoped.Missing(), "");
-        const int least = WindRoseWidth(kRoseLeastHeight, d);
-        for (double largest : {36.0, 60.0}) {
-            d.largestDirectionTotal = largest;
-            for (QSize size : {QSize(least, kRoseLeastHeight), QSize(600, kRoseLeastHeight), QSize(least, 900),
+        for (const auto& c : cases) {
+            WindRoseData d = *c.data;
+            d.largestDirectionTotal = c.largest;
+            QStringList wanted = {"N",   "E",   "S",   "W",   "NE",  "SE",  "SW",  "NW",       "NNE",     "ENE",
+                                  "ESE", "SSE", "SSW", "WSW", "WNW", "NNW", "MPH", "  1 -  4", "  47 +",  "calm",
+                                  d.stationsText, d.hoursText, d.windsText, "Days: 347 of 347 (100%)",
+                                  "Observations: 8328 (100%)", d.yearsText, d.filterText};
+            double longest = c.largest;
+            for (int j = 0; j < 16; ++j) {
+                double arm = 0.0;
+                for (int k = 1; k <= 9; ++k) {
+                    arm += d.percent[size_t(j)][size_t(k)];
+                }
+                longest = std::max(longest, arm);
+            }
+            const RoseRingScale scale = RoseRingScale::For(longest);
+            for (int i = 1; i <= scale.rings; ++i) {
+                wanted << QString::asprintf("%2d%%", i * scale.step);
+            }
+            wanted << c.calm;
+            // The least height the rose's layout answers in this face.
+            const int leastHeight = WindRoseLeastHeight(d);
+            EXPECT_GE(leastHeight, kRoseLeastHeight);
+            const int least = WindRoseWidth(leastHeight, d);
+            for (QSize size : {QSize(least, leastHeight), QSize(std::max(600, least), leastHeight), QSize(least, 900),
                                QSize(1600, 1000)}) {
-                const std::string where = std::string(face) + ", " + std::to_string(largest) + " %, " +
-                                          std::to_string(size.width()) + " x " + std::to_string(size.height());
+                const std::string where = std::string(face) + ", " + c.name + ", " + std::to_string(size.width()) +
+                                          " x " + std::to_string(size.height());
                 const int height = WindRoseFittingHeight(size.width(), size.height(), d);
-                EXPECT_GE(height, kRoseLeastHeight) << where;
+                EXPECT_GE(height, leastHeight) << where;
                 LineRecordingDevice device(size);
                 TextRecorder recorder;
                 {

@@ -28,13 +28,7 @@ protected:
         Main()->resize(mainSize);
         Main()->show();
         Flush();
-        WindRoseData d;
-        windrosetest::SetArms(d, 29.3 / 9, 0.4);
-        windrosetest::SetYearRoundTexts(d);
-        d.largestDirectionTotal = 29.3;
-        d.windsText = "Winds: Ave.";
-        d.title = "452701 - Wind Rose - 1200-1500 hrs";
-        EXPECT_TRUE(OpenWindRoseWindow(d));
+        EXPECT_TRUE(OpenWindRoseWindow(Rose()));
         Flush();
         auto* frame = qobject_cast<CWindRoseFrame*>(Main()->GetMdiArea()->currentSubWindow());
         if (!frame)
@@ -43,6 +37,17 @@ protected:
             frame->showMaximized();
         Flush();
         return qobject_cast<CWindRoseView*>(frame->GetActiveView());
+    }
+    // Ten years of 13:00 winds.
+    static WindRoseData Rose()
+    {
+        WindRoseData d;
+        windrosetest::SetArms(d, 29.3 / 9, 0.4);
+        windrosetest::SetYearRoundTexts(d);
+        d.largestDirectionTotal = 29.3;
+        d.windsText = "Winds: Ave.";
+        d.title = "452701 - Wind Rose - 1200-1500 hrs";
+        return d;
     }
     static QAbstractScrollArea* Area(QWidget* view)
     {
@@ -67,22 +72,26 @@ TEST_F(WindRoseWindow, ReadableOrScrolledAtEverySize)
     for (const auto& size : sizes) {
         CWindRoseView* view = Open(size.main, size.maximised);
         ASSERT_NE(view, nullptr) << size.name;
-        EXPECT_EQ(ShownViewFaults(*view), "")
+        // In the face the window was fitted in: the machine's.
+        EXPECT_EQ(ShownViewFaultsInThisFace(*view), "")
             << size.name << ", drawn " << view->width() << " x " << view->height();
         CloseWindows();
     }
 }
 
-// Below 450 high the rose is drawn 450 high and the window scrolls to it;
-// a window with room shows it whole without scroll bars.
+// Below its least height (450, or taller where the face's days line needs
+// it) the rose is drawn that high and the window scrolls to it; a window
+// with room shows it whole without scroll bars.
 TEST_F(WindRoseWindow, ScrollsBelowItsLeastHeight)
 {
     CWindRoseView* view = Open(QSize(800, 300), false);
     ASSERT_NE(view, nullptr);
     QAbstractScrollArea* area = Area(view);
     ASSERT_NE(area, nullptr);
-    ASSERT_LT(area->viewport()->height(), kRoseLeastHeight);
-    EXPECT_EQ(view->height(), kRoseLeastHeight);
+    const int least = WindRoseLeastHeight(Rose());
+    EXPECT_GE(least, kRoseLeastHeight);
+    ASSERT_LT(area->viewport()->height(), least);
+    EXPECT_EQ(view->height(), least);
     EXPECT_TRUE(area->verticalScrollBar()->isVisible());
     // Scrolled to the end, the bottom of the rose is in sight.
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
@@ -94,8 +103,30 @@ TEST_F(WindRoseWindow, ScrollsBelowItsLeastHeight)
     ASSERT_NE(view, nullptr);
     area = Area(view);
     ASSERT_NE(area, nullptr);
-    EXPECT_GE(view->height(), kRoseLeastHeight);
+    EXPECT_GE(view->height(), WindRoseLeastHeight(Rose()));
     EXPECT_EQ(view->size(), area->viewport()->size());
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+}
+
+// At each of the four main window sizes, the window maximised, in each
+// face the window is laid out in: every text whole, apart, clear of the
+// lines and in sight or a scroll bar away.
+TEST_F(WindRoseWindow, WholeAtEverySizeInEachFace)
+{
+    const QSize sizes[] = {{1600, 970}, {1070, 400}, {800, 300}, {420, 970}};
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const QSize size : sizes) {
+            CWindRoseView* view = Open(size, true);
+            ASSERT_NE(view, nullptr);
+            // In this face only: a window fits itself to the face the
+            // machine gives it.
+            EXPECT_EQ(ShownViewFaultsInThisFace(*view), "")
+                << face << ", " << size.width() << " x " << size.height() << ", drawn " << view->width() << " x "
+                << view->height();
+            CloseWindows();
+        }
+    }
 }

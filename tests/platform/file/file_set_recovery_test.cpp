@@ -3,6 +3,7 @@
 #include "file_bytes.h"
 
 #include "platform/file/LeftoverSweep.h"
+#include "platform/file/NameLocks.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
 #include "platform/file/WholeFileSet.h"
@@ -74,7 +75,7 @@ bool CommitKilledAtRename(const QTemporaryDir& dir, const Files& files, int n,
     const pid_t pid = ::fork();
     if (pid == 0) {
         g_renamesLeft = n;
-        SetWholeFileCalls({nullptr, nullptr, rename});
+        SetWholeFileCalls({.rename = rename});
         WholeFileSet set;
         bool added = true;
         for (const auto& [name, bytes] : files)
@@ -105,6 +106,12 @@ QString OneWithSuffix(const QTemporaryDir& dir, const char* suffix, const QByteA
 {
     const QStringList names = bytes.isNull() ? WithSuffix(dir, suffix) : Holding(dir, suffix, bytes);
     return names.size() == 1 ? dir.filePath(names.front()) : QString();
+}
+
+QStringList WithoutLockFile(QStringList names)
+{
+    names.removeAll(QLatin1String(NameLockFileName()));
+    return names;
 }
 
 void Sweep(const QTemporaryDir& dir)
@@ -164,11 +171,12 @@ TEST_F(InterruptedSet, AForwardListIsNotRolledOverAFileWrittenSince)
 // the set.
 TEST_F(InterruptedSet, ARefusedRollForwardKeepsTheSetForTheNextSweep)
 {
-    const QStringList interrupted = EntriesOf(dir);
+    // The killed writer's name locks are gone: their file goes with the sweep.
+    const QStringList interrupted = WithoutLockFile(EntriesOf(dir));
     const QString setAside = OneWithSuffix(dir, "old", "old shp");
     const QStringList temporaries = Holding(dir, "tmp", "new shp");
     {
-        ScopedCalls calls({nullptr, nullptr, RefuseEveryRename});
+        ScopedCalls calls({.rename = RefuseEveryRename});
         Sweep(dir);
         Sweep(dir);
     }
@@ -215,7 +223,7 @@ TEST(FileSetRecovery, AFolderSyncRefusedKeepsTheSetForTheNextSweep)
         Put(dir.filePath(QStringLiteral("a.shp")), "old shp");
         ASSERT_TRUE(CommitKilledAtRename(dir, kShapes, c.killedAt));
         {
-            ScopedCalls calls({filecalls::FolderSyncFails, nullptr, nullptr});
+            ScopedCalls calls({.sync = filecalls::FolderSyncFails});
             Sweep(dir);
         }
         EXPECT_FALSE(OneWithSuffix(dir, "set").isEmpty());
@@ -312,7 +320,7 @@ TEST(FileSetRecovery, ASweeperLeavesAListAnotherSweeperHolds)
     Put(dir.filePath(QStringLiteral("a.shp")), "old shp");
     // Killed before the second old file went aside: the list goes back.
     ASSERT_TRUE(CommitKilledAtRename(dir, kShapes, 2));
-    const QStringList interrupted = EntriesOf(dir);
+    const QStringList interrupted = WithoutLockFile(EntriesOf(dir));
     const QString list = OneWithSuffix(dir, "set");
     ASSERT_FALSE(list.isEmpty());
 

@@ -98,7 +98,7 @@ TEST(WholeFileSet, AFailedAddIsNotForgotten)
             else if (c.failure == Failure::RefusedWrite)
                 limit.emplace(4096);
             else
-                calls.emplace(WholeFileCalls{FailingSync, nullptr, nullptr});
+                calls.emplace(WholeFileCalls{.sync = FailingSync});
             EXPECT_FALSE(set.Add(bad, QByteArray(8192, 'x'), &reason));
         }
         EXPECT_FALSE(set.Add(last, "new last", &reason));
@@ -142,7 +142,7 @@ TEST(WholeFileSet, ARefusedStepLeavesTheSetAllOld)
         QString failed;
         bool done = false;
         {
-            ScopedCalls calls({c.failedFolderSync ? FailingFolderSync : nullptr, nullptr, RefuseOneTarget});
+            ScopedCalls calls({.sync = c.failedFolderSync ? FailingFolderSync : nullptr, .rename = RefuseOneTarget});
             done = set.Add(dbf, "new dbf", &reason) && set.Add(shx, "new shx", &reason) &&
                    set.Add(shp, "new shp", &reason) && set.Commit(&reason, &failed);
         }
@@ -194,7 +194,7 @@ TEST(WholeFileSet, ARefusedSetAsideStopsTheSetWithEveryOldFileInPlace)
         QString failed;
         bool done = true;
         {
-            ScopedCalls calls({nullptr, nullptr, RefuseNthSetAside});
+            ScopedCalls calls({.rename = RefuseNthSetAside});
             done = set.Add(dir.filePath(QStringLiteral("a.dbf")), "new dbf", &reason) &&
                    set.Add(dir.filePath(QStringLiteral("a.shx")), "new shx", &reason) &&
                    set.Add(dir.filePath(QStringLiteral("a.shp")), "new shp", &reason) &&

@@ -4,7 +4,9 @@
 #include "platform/file/WholeFileSet.h"
 
 #include "file_bytes.h"
+#include "name_lock_wait.h"
 
+#include "platform/file/NameLocks.h"
 #include "platform/file/SystemFileCalls.h"
 #include "platform/file/WholeFileCalls.h"
 #include "support/file_calls.h"
@@ -29,6 +31,7 @@ namespace setturns {
 using folderentries::EntriesOf;
 using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
 
+// Installs a wait for locked names while it lives.
 const char* const kNames[] = {"a.dbf", "a.prj", "a.shp", "a.shx"};
 const char* const kWriters[] = {"first", "second"};
 
@@ -78,6 +81,20 @@ void Step()
         lock = AwaitTurn();
     }
     ++turns.steps[t_writer];
+}
+
+// A writer that finds a name locked lets the other go on until it is
+// this one's turn again.
+bool TurnWait(int)
+{
+    if (t_writer < 0)
+        return false;
+    std::unique_lock<std::mutex> lock(g_turns->mutex);
+    g_turns->turn = 1 - t_writer;
+    g_turns->changed.notify_all();
+    const int other = 1 - t_writer;
+    g_turns->changed.wait(lock, [&] { return g_turns->turn == t_writer || g_turns->ended[other]; });
+    return true;
 }
 
 void End()
@@ -192,14 +209,14 @@ Outcome RunWriters(const QTemporaryDir& dir, int firstSteps, int secondSteps, in
 // moment, their steps in every order where the second cuts into the first
 // once and the first into the second once. Whatever each is told, the four
 // names hold one whole set: the writer's told "done" (either one's when
-// both are), or, when neither is, the earlier set (none of it lost, though
-// a writer refused found another's file at a name it had freed); and
-// nothing else is left.
+// both are), or, when neither is, the earlier set; and nothing else is
+// left. A writer that finds the names locked waits for the other, so only
+// a refused placement refuses a writer.
 TEST(WholeFileSetTurns, TwoWritersRefusedLeaveTheEarlierSetWhole)
 {
     const ScopedCalls calls(TurnCalls());
-    // Refused only where another's file stands, or the second refused its
-    // last file too.
+    const ScopedNameLockWait wait(TurnWait);
+    // Nothing refused, or the second refused at its last file.
     for (const int refused : {-1, 1}) {
         // How many steps a writer makes alone: the bound of the hand-overs.
         int alone = 0;
@@ -210,7 +227,6 @@ TEST(WholeFileSetTurns, TwoWritersRefusedLeaveTheEarlierSetWhole)
             alone = RunWriters(dir, -1, -1, -1).steps[0];
             ASSERT_GT(alone, 8);
         }
-        bool bothRefused = false;
         for (int firstSteps = 0; firstSteps <= alone; ++firstSteps) {
             for (int secondSteps = 1; secondSteps <= alone; ++secondSteps) {
                 SCOPED_TRACE(testing::Message() << "refused: " << refused << ", first alone for " << firstSteps
@@ -219,10 +235,8 @@ TEST(WholeFileSetTurns, TwoWritersRefusedLeaveTheEarlierSetWhole)
                 for (const char* name : kNames)
                     Put(dir.filePath(QLatin1String(name)), ExportBytes("earlier", name));
                 const Outcome outcome = RunWriters(dir, firstSteps, secondSteps, refused);
-                if (refused >= 0) {
-                    EXPECT_FALSE(outcome.done[refused]);
-                }
-                bothRefused = bothRefused || (!outcome.done[0] && !outcome.done[1]);
+                for (int writer = 0; writer < 2; ++writer)
+                    EXPECT_EQ(outcome.done[writer], writer != refused) << writer;
                 // Told "done" both, each had its whole set in place once:
                 // the one that stands is whichever went in last.
                 const QByteArray first = Content(dir.filePath(QLatin1String(kNames[0])));
@@ -240,8 +254,6 @@ TEST(WholeFileSetTurns, TwoWritersRefusedLeaveTheEarlierSetWhole)
                     break;
             }
         }
-        // The orders include those where each refuses the other.
-        EXPECT_TRUE(bothRefused);
     }
 }
 

@@ -1,8 +1,9 @@
 #include "platform/file/WholeFileSet.h"
 
 #include "file_bytes.h"
+#include "name_lock_wait.h"
 
-#include "platform/file/SystemFileCalls.h"
+#include "platform/file/NameLocks.h"
 #include "platform/file/WholeFileCalls.h"
 #include "support/file_calls.h"
 #include "support/folder_entries.h"
@@ -26,6 +27,7 @@ namespace setwriters {
 using folderentries::EntriesOf;
 using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
 
+// Installs a wait for locked names while it lives.
 const char* const kNames[] = {"a.dbf", "a.prj", "a.shp", "a.shx"};
 
 // What writer puts in the file name.
@@ -85,7 +87,13 @@ int RenameIfFreeBetweenWriters(const char* from, const char* to)
         errno = EACCES;
         return -1;
     }
-    return SystemRenameIfFree(from, to);
+    return RenameIfFreeThroughCalls(from, to);
+}
+
+// The second writer finds the names locked and gives up at once.
+bool GiveUp(int)
+{
+    return false;
 }
 
 // Two programs export the same four files at the same moment: the second
@@ -95,6 +103,7 @@ int RenameIfFreeBetweenWriters(const char* from, const char* to)
 // nothing is left beside them.
 TEST(WholeFileSetWriters, TheWriterToldDoneLastHasEveryFile)
 {
+    const ScopedNameLockWait wait(GiveUp);
     for (const char* refused : {static_cast<const char*>(nullptr), "a.shx"}) {
         for (int step = 1; step <= 16; ++step) {
             SCOPED_TRACE(testing::Message() << (refused ? "first refused, " : "") << "second at step " << step);
@@ -108,7 +117,7 @@ TEST(WholeFileSetWriters, TheWriterToldDoneLastHasEveryFile)
             QString reason;
             bool firstDone = false;
             {
-                ScopedCalls calls({nullptr, nullptr, RenameBetweenWriters, nullptr, RenameIfFreeBetweenWriters});
+                ScopedCalls calls({.rename = RenameBetweenWriters, .renameIfFree = RenameIfFreeBetweenWriters});
                 firstDone = Export(dir, "first", &reason);
             }
             if (refused) {
@@ -172,7 +181,7 @@ TEST(WholeFileSetWriters, AListNotSyncedFailsTheSet)
         g_listSyncsLeft = c.failedSync;
         bool done = true;
         {
-            ScopedCalls calls({ListSyncFails, nullptr, nullptr});
+            ScopedCalls calls({.sync = ListSyncFails});
             done = set.Commit(&reason, &failed);
         }
         EXPECT_FALSE(done);

@@ -132,7 +132,7 @@ TEST(MoveWholeFile, RenamesCopiesOnlyWhereItMustAndFailsWhole)
         QString reason;
         bool moved = false;
         {
-            ScopedCalls calls({nullptr, nullptr, RefusingRename, RefusingUnlink});
+            ScopedCalls calls({.rename = RefusingRename, .unlink = RefusingUnlink});
             moved = MoveWholeFile(source, target, &reason);
         }
         EXPECT_EQ(moved, c.moved) << reason.toStdString();

@@ -56,7 +56,7 @@ TEST(WholeFileOutcome, InPlaceButNotDurableIsSaidApart)
         bool done = true;
         {
             ScopedCalls calls(
-                {FolderSyncFails, nullptr, c.call == Call::MoveAcross ? CrossFolderRenameFails : nullptr});
+                {.sync = FolderSyncFails, .rename = c.call == Call::MoveAcross ? CrossFolderRenameFails : nullptr});
             done = c.call == Call::Write ? WriteWholeFile(target, "new", &reason, &outcome)
                                          : MoveWholeFile(source, target, &reason, &outcome);
         }
@@ -87,7 +87,7 @@ TEST(WholeFileOutcome, DurableOrNotInPlace)
     EXPECT_EQ(outcome, WholeFileOutcome::Durable);
     QString reason;
     {
-        ScopedCalls calls({filecalls::FailingSync, nullptr, nullptr});
+        ScopedCalls calls({.sync = filecalls::FailingSync});
         EXPECT_FALSE(WriteWholeFile(target, "two", &reason, &outcome));
     }
     EXPECT_EQ(outcome, WholeFileOutcome::NotInPlace);
@@ -124,7 +124,7 @@ TEST(ShownFile, StandsInPlaceAndSaysWhenNotDurable)
             QString reason;
             bool stands = false;
             {
-                ScopedCalls calls({c.sync, nullptr, nullptr});
+                ScopedCalls calls({.sync = c.sync});
                 stands = fromStream ? CommitShownStream(stream, path, &reason)
                                     : WriteShownFile(path, "3 records imported\n", &reason);
             }

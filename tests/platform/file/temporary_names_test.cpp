@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -326,30 +327,54 @@ TEST(TemporaryNames, AProcessHoldsALockedMarkerWhileItsNamesAreOut)
     EXPECT_TRUE(QDir().rmdir(dir.path()));
 }
 
-// A forked child holds markers of its own; when it ends normally they go,
-// and the marker it inherited stays its parent's, held.
+// A forked child that ends normally, with a marker of its own or after
+// letting go of the name it inherited, takes only its own markers along:
+// the marker it inherited stays its parent's, standing and held.
 TEST(TemporaryNames, AChildThatEndsTakesOnlyItsOwnMarkersAlong)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const TemporaryNameHold held = MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
-    const QStringList ours = OwnMarkers(dir.path());
-    ASSERT_FALSE(ours.isEmpty());
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const TemporaryNameHold own = MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
-        std::exit(OwnMarkers(dir.path()).isEmpty() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child held no marker";
+    const struct
+    {
+        const char* what;
+        bool makesItsOwn;     // the child makes a name there of its own
+        bool letsInheritedGo; // and ends its copy of its parent's hold
+    } cases[] = {
+        {"a name of its own", true, false},
+        {"the inherited name let go", false, true},
+        {"both", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        std::optional<TemporaryNameHold> held(MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole));
+        const QStringList ours = OwnMarkers(dir.path());
+        ASSERT_FALSE(ours.isEmpty());
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (c.letsInheritedGo)
+                held.reset();
+            // Still out as the child ends: its marker goes with the child.
+            std::optional<TemporaryNameHold> own;
+            if (c.makesItsOwn) {
+                own.emplace(MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole));
+                if (OwnMarkers(dir.path()).isEmpty())
+                    std::exit(1);
+            }
+            std::exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child held no marker";
 
-    EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList()) << "the child's marker stayed";
-    EXPECT_EQ(OwnMarkers(dir.path()), ours);
-    for (const QString& marker : ours)
-        EXPECT_TRUE(IsHeldElsewhere(dir.filePath(marker))) << marker.toStdString();
+        EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList()) << "the child's marker stayed";
+        EXPECT_EQ(OwnMarkers(dir.path()), ours);
+        for (const QString& marker : ours)
+            EXPECT_TRUE(IsHeldElsewhere(dir.filePath(marker))) << marker.toStdString();
+        held.reset();
+        EXPECT_EQ(OwnMarkers(dir.path()), QStringList());
+    }
 }
 
 namespace {

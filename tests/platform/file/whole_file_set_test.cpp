@@ -60,8 +60,8 @@ TEST(WholeFileCalls, AFailedSyncOrCloseKeepsTheOldFile)
         WholeFileCalls calls;
     };
     const Case cases[] = {
-        {"sync", {FailingSync, nullptr, nullptr}},
-        {"close", {nullptr, FailingClose, nullptr}},
+        {"sync", {.sync = FailingSync}},
+        {"close", {.close = FailingClose}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +97,7 @@ TEST(WholeFileCalls, TheTemporaryIsShortAndCarriesThePid)
         g_syncedName.clear();
         QString reason;
         {
-            ScopedCalls calls({NotingSync, nullptr, nullptr});
+            ScopedCalls calls({.sync = NotingSync});
             ASSERT_TRUE(WriteWholeFile(path, "whole", &reason)) << reason.toStdString();
         }
         EXPECT_TRUE(temporary.match(g_syncedName).hasMatch()) << g_syncedName.toStdString();
@@ -185,7 +185,7 @@ TEST(WholeFileCalls, AMoveArrivesAcrossFileSystemsOrKeepsItsSource)
 {
     for (const bool crossing : {false, true}) {
         SCOPED_TRACE(crossing ? "across file systems" : "one file system");
-        ScopedCalls calls(crossing ? WholeFileCalls{nullptr, nullptr, CrossFolderRenameFails} : WholeFileCalls{});
+        ScopedCalls calls(crossing ? WholeFileCalls{.rename = CrossFolderRenameFails} : WholeFileCalls{});
         QTemporaryDir from;
         QTemporaryDir to;
         const QString source = from.filePath(QStringLiteral("staged.txt"));

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -196,4 +197,54 @@ TEST(DrawingScroller, DraggedBackThroughManySizesMeasuresNothing)
     }
     EXPECT_EQ(shown.view->m_measures, measures);
     EXPECT_EQ(shown.view->height(), shown.view->m_needed.height());
+}
+
+namespace scroller_test {
+
+// A drawing that grows taller as it is made narrower: it needs 240000
+// square pixels and at least 300 across.
+class AreaView : public CountingView
+{
+protected:
+    QSize MeasureLeastSize(QSize shown) override
+    {
+        CountingView::MeasureLeastSize(shown);
+        const int w = std::max(shown.width(), 300);
+        return QSize(w, (240000 + w - 1) / w);
+    }
+};
+
+} // namespace scroller_test
+
+// Every step of a drag is fitted exactly when it happens, whatever time
+// passes between steps: the view has the least size for what the area
+// shows, a bar only where it is short, and a paint changes nothing.
+TEST(DrawingScroller, EveryResizeStepIsFittedExactly)
+{
+    auto* view = new AreaView;
+    DrawingScroller scroller(view);
+    scroller.resize(900, 500);
+    scroller.show();
+    QApplication::processEvents();
+    const int bar = scroller.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &scroller);
+    for (int step = 0; step <= 40; ++step) {
+        const QSize area(900 - 16 * step, 500 - 3 * step);
+        scroller.resize(area);
+        const std::string where = std::to_string(area.width()) + " x " + std::to_string(area.height());
+        // Fitted before any event runs.
+        const QSize port = scroller.viewport()->size();
+        const QSize least = view->LeastSize(port);
+        EXPECT_EQ(view->size(), least.expandedTo(port)) << where;
+        const bool down = least.height() > port.height();
+        const bool across = least.width() > port.width();
+        EXPECT_EQ(port, QSize(area.width() - (down ? bar : 0), area.height() - (across ? bar : 0))) << where;
+        EXPECT_EQ(view->IsScrolling(), down || across) << where;
+        const QSize before = view->size();
+        const int measures = view->m_measures;
+        view->repaint();
+        QApplication::processEvents();
+        EXPECT_EQ(view->size(), before) << where;
+        EXPECT_EQ(scroller.viewport()->size(), port) << where;
+        EXPECT_EQ(view->m_measures, measures) << where;
+    }
 }

@@ -1,4 +1,5 @@
 #include "climatology/clim_fixture.h"
+#include "season/ui/typed_value_scopes.h"
 
 #include "platform/ui/MessageBox.h"
 #include "season/ui/CListingDialog.h"
@@ -14,27 +15,8 @@ using climtest::Project;
 
 namespace {
 
-// The message boxes of a scope, answered with OK.
-struct Boxes
-{
-    Boxes()
-    {
-        m_previous = SetMessageBoxHook([this](const QString& text, MsgButtons, MsgIcon) {
-            texts << text;
-            return IDOK;
-        });
-    }
-    ~Boxes() { SetMessageBoxHook(m_previous); }
-    QStringList texts;
-
-private:
-    MessageBoxHook m_previous;
-};
-
-struct ListingDefaults
-{
-    ~ListingDefaults() { theApp.m_listingDefaults = ListingOptions(); }
-};
+using Boxes = ScopedMessageBoxes;
+using ListingDefaults = ScopedListingDefaults;
 
 } // namespace
 
@@ -49,7 +31,7 @@ TEST(ListingDialogAcres, TypedAcreageIsTakenOrRefusedAloud)
         int expected; // 0: refused
     };
     const Case cases[] = {
-        {"0", 0, 0},    {"", 0, 0}, {"25", 0, 25}, {"10000", 0, 10000},
+        {"0", 0, 0},    {"", 0, 0}, {"25", 0, 25}, {"10000", 0, 10000}, {"1", 0, 1}, // the least allowed
         {"0", 1, 6}, // an arrow after a wrong entry gives a value in range
     };
     for (const Case& c : cases) {
@@ -65,7 +47,8 @@ TEST(ListingDialogAcres, TypedAcreageIsTakenOrRefusedAloud)
         acres->findChild<QLineEdit*>()->selectAll();
         QTest::keyClick(acres->findChild<QLineEdit*>(), Qt::Key_Backspace);
         QTest::keyClicks(acres->findChild<QLineEdit*>(), QString::fromLatin1(c.typed));
-        // Leaving the field, as a click on OK does, puts the last value back.
+        // The box's own reading of the text puts the last value back; OK
+        // still goes by what was typed.
         acres->interpretText();
         for (int i = 0; i < c.steps; ++i)
             acres->stepUp();

@@ -1,11 +1,20 @@
+#include "shell/ShellFixture.h"
+
 #include "output/ImageSaving.h"
+#include "output/graph_window_texts.h"
 #include "platform/draw/DrawTools.h"
 #include "season/CTermAnalysis.h"
 #include "season/CTermGraphPlot.h"
 #include "season/CTermWeibullFit.h"
+#include "season/ui/CTermFrame.h"
+#include "season/ui/CTermGraph.h"
+#include "season/ui/TermWindows.h"
 #include "support/layout_fonts.h"
 
+#include <QFile>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -76,8 +85,13 @@ TEST(TermGraph, AxisLengthNeverLeavesNothingToDivideBy)
         EXPECT_GE(plot.m_nGraphDays, 2);
         // Also narrower than a pixel a day.
         for (const QSize size : {QSize(640, 480), QSize(320, 240)}) {
-            const QImage image = RenderToBitmap(plot, size.width(), size.height());
-            EXPECT_EQ(image.size(), size);
+            // Drawn at this size, whether or not every text has room there.
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter dc(&image);
+                plot.DrawGraph(dc, 0, 0, size.width(), size.height());
+            }
             // The red curve runs along the axis, not squeezed into one place.
             int left = size.width(), right = -1;
             for (int y = 0; y < size.height(); ++y)
@@ -215,3 +229,46 @@ TEST(TermGraph, LegendTextsClearOfLinesAndMarkerOnItsText)
         }
     }
 }
+
+namespace {
+
+class TermGraphWindowTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Start();
+    }
+
+    void TearDown() override
+    {
+        for (QMdiSubWindow* w : Main()->GetMdiArea()->subWindowList())
+            w->close();
+        Flush();
+        ShellTest::TearDown();
+    }
+};
+
+} // namespace
+
+// The graph pane at the sizes users give a term window, in each face: every
+// text whole, apart and reachable by scrolling.
+TEST_F(TermGraphWindowTest, EveryTextWholeApartAndReachableAtEverySize)
+{
+    Main()->resize(1700, 1100);
+    const QString report = Path("term.txt");
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Waiting Time to Term Event\n");
+    file.close();
+    auto term = std::make_unique<CTermAnalysis>(
+        Term(D(1985, 3, 1), {D(2001, 6, 1), D(2002, 9, 15), D(2004, 1, 20)}, 1.0, 0.001));
+    term->m_strTitle = QStringLiteral("452701 - Saddle Mountain");
+    ASSERT_TRUE(OpenTermWindow(report, std::move(term), nullptr, nullptr, Main()));
+    Flush();
+    auto* frame = qobject_cast<CTermFrame*>(Main()->MDIGetActive());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(GraphWindowFaults(*frame, *frame->GetGraphView()), "");
+}
+

@@ -1,0 +1,474 @@
+// Writers of one set of files over an earlier one, on threads or in
+// processes, their steps taken one at a time in an order drawn at random
+// through the file calls: a writer refused at a placement, writers killed
+// and the sweep after, a file system without hard links.
+
+#include "platform/file/WholeFileSet.h"
+
+#include "file_bytes.h"
+#include "name_lock_wait.h"
+
+#include "platform/file/LeftoverSweep.h"
+#include "platform/file/NameLocks.h"
+#include "platform/file/SystemFileCalls.h"
+#include "platform/file/WholeFileCalls.h"
+#include "support/file_calls.h"
+#include "support/folder_entries.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace setorders {
+
+using folderentries::EntriesOf;
+using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
+
+const char* const kNames[] = {"a.dbf", "a.shp", "a.shx"};
+constexpr int kMostWriters = 3;
+
+// Who may take the next step, shared by the writers' threads or processes.
+// Only the writer whose turn it is runs; at each file call it draws the
+// next one among those still running.
+struct Schedule
+{
+    pthread_mutex_t mutex;
+    pthread_cond_t changed;
+    std::uint64_t random = 0;
+    int writers = 0;
+    int current = -1;
+    bool running[kMostWriters] = {};
+    int calls[kMostWriters] = {};
+    int killAt[kMostWriters] = {};     // the call at which it kills itself; 0: never
+    int placements[kMostWriters] = {}; // its renames of a new file onto a target
+    int refusedWriter = -1;
+    int refusedPlacement = 0;
+    int refusal = 0; // its errno
+    bool refused[kMostWriters] = {}; // the refusal was made
+    bool noLinks = false;
+    bool overlapping = false; // the writers' sets share some names only
+};
+
+Schedule* g_schedule = nullptr;
+thread_local int t_writer = -1;
+
+std::uint64_t Draw(std::uint64_t& state)
+{
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+}
+
+// With the mutex held.
+void PickNext(Schedule& s)
+{
+    int running[kMostWriters];
+    int count = 0;
+    for (int w = 0; w < s.writers; ++w)
+        if (s.running[w])
+            running[count++] = w;
+    s.current = count ? running[Draw(s.random) % unsigned(count)] : -1;
+    pthread_cond_broadcast(&s.changed);
+}
+
+void AwaitTurn(Schedule& s, int writer)
+{
+    while (s.current != writer)
+        pthread_cond_wait(&s.changed, &s.mutex);
+}
+
+// A step: the writer's turn may pass to another; a writer may die here.
+void Step()
+{
+    if (t_writer < 0 || !g_schedule)
+        return;
+    Schedule& s = *g_schedule;
+    pthread_mutex_lock(&s.mutex);
+    if (++s.calls[t_writer] == s.killAt[t_writer]) {
+        // Nobody goes on until the parent has seen it die: a process lets
+        // its locks go only late in its exit, after its memory, which takes
+        // longer than any count of looks by a waiting writer.
+        s.running[t_writer] = false;
+        s.current = -1;
+        pthread_cond_broadcast(&s.changed);
+        pthread_mutex_unlock(&s.mutex);
+        ::kill(::getpid(), SIGKILL);
+    }
+    PickNext(s);
+    AwaitTurn(s, t_writer);
+    pthread_mutex_unlock(&s.mutex);
+}
+
+void Begin(int writer)
+{
+    t_writer = writer;
+    pthread_mutex_lock(&g_schedule->mutex);
+    AwaitTurn(*g_schedule, writer);
+    pthread_mutex_unlock(&g_schedule->mutex);
+}
+
+// A writer gone, however it ended.
+void Gone(int writer)
+{
+    Schedule& s = *g_schedule;
+    pthread_mutex_lock(&s.mutex);
+    s.running[writer] = false;
+    if (s.current == writer || s.current < 0)
+        PickNext(s);
+    pthread_mutex_unlock(&s.mutex);
+}
+
+// Whether a rename puts a new file onto a target; the planted refusal.
+bool RefusedPlacement(const char* from, const char* to)
+{
+    if (t_writer < 0 || !QFile::decodeName(from).endsWith(QLatin1String(".tmp")))
+        return false;
+    const QString name = QFileInfo(QFile::decodeName(to)).fileName();
+    bool target = false;
+    for (const char* known : kNames)
+        target = target || name == QLatin1String(known);
+    if (!target)
+        return false;
+    Schedule& s = *g_schedule;
+    pthread_mutex_lock(&s.mutex);
+    const bool refused =
+        ++s.placements[t_writer] == s.refusedPlacement && t_writer == s.refusedWriter;
+    s.refused[t_writer] = s.refused[t_writer] || refused;
+    pthread_mutex_unlock(&s.mutex);
+    if (refused)
+        errno = s.refusal;
+    return refused;
+}
+
+int OrderRename(const char* from, const char* to)
+{
+    Step();
+    return RefusedPlacement(from, to) ? -1 : SystemRename(from, to);
+}
+
+int OrderRenameNoReplace(const char* from, const char* to)
+{
+    Step();
+    if (g_schedule->noLinks) {
+        errno = EINVAL;
+        return -1;
+    }
+    return RefusedPlacement(from, to) ? -1 : SystemRenameNoReplace(from, to);
+}
+
+int OrderLink(const char* from, const char* to)
+{
+    Step();
+    if (g_schedule->noLinks) {
+        errno = EPERM;
+        return -1;
+    }
+    return SystemLink(from, to);
+}
+
+// A process's marker is made and removed under a lock of its own: no step
+// there, or another writer could wait for that lock on its turn.
+bool IsMarker(const char* path)
+{
+    return QFile::decodeName(path).endsWith(QLatin1String(".live"));
+}
+
+int OrderUnlink(const char* path)
+{
+    if (!IsMarker(path))
+        Step();
+    return SystemUnlink(path);
+}
+
+int OrderOpen(const char* path, int flags, mode_t mode)
+{
+    if (!IsMarker(path))
+        Step();
+    return SystemOpen(path, flags, mode);
+}
+
+// A name's lock is a byte; a marker's, or a list's, the whole file.
+int OrderLock(int fd, int command, struct flock* lock)
+{
+    if (lock->l_len == 1)
+        Step();
+    return SystemLock(fd, command, lock);
+}
+
+// The disk is not what is tested here.
+int NoSync(int)
+{
+    return 0;
+}
+
+// A writer that finds a name locked lets the others go on. It gives up
+// only after far more looks than any holder takes steps: when two writers
+// wait for each other.
+bool OrderWait(int attempt)
+{
+    Step();
+    return attempt < 20000;
+}
+
+WholeFileCalls OrderCalls()
+{
+    WholeFileCalls calls;
+    calls.sync = NoSync;
+    calls.rename = OrderRename;
+    calls.renameNoReplace = OrderRenameNoReplace;
+    calls.link = OrderLink;
+    calls.unlink = OrderUnlink;
+    calls.open = OrderOpen;
+    calls.lock = OrderLock;
+    return calls;
+}
+
+QByteArray Bytes(int writer, const char* name)
+{
+    return (writer < 0 ? QByteArray("earlier") : "w" + QByteArray::number(writer)) + ' ' + name;
+}
+
+// Whether writer writes kNames[name]: every writer all of them, or, where
+// the sets overlap, the second a.shx and a.dbf, the third a.shp and a.dbf.
+// The earlier files (writer -1) were all written.
+bool Writes(int writer, int name)
+{
+    const unsigned sets[kMostWriters] = {0b111, 0b101, 0b011};
+    return writer < 0 || !g_schedule->overlapping || (sets[writer] >> name & 1u);
+}
+
+// One writer's whole export, on its turns: told "done" or not. The second
+// adds its files last first.
+bool Export(const QString& folder, int writer)
+{
+    Begin(writer);
+    bool done = true;
+    {
+        WholeFileSet set;
+        for (int i = 0; i < 3; ++i) {
+            const int name = writer == 1 ? 2 - i : i;
+            if (Writes(writer, name))
+                done = done && set.Add(folder + QLatin1Char('/') + QLatin1String(kNames[name]),
+                                       Bytes(writer, kNames[name]));
+        }
+        done = done && set.Commit();
+    }
+    Gone(writer);
+    t_writer = -1;
+    return done;
+}
+
+enum class Told { Done, NotDone, Killed };
+
+struct Order
+{
+    int writers;
+    bool processes;
+    bool noLinks;
+    bool overlapping;
+    unsigned seed;
+};
+
+// Runs the writers of order in dir; what each was told.
+std::vector<Told> RunWriters(const QTemporaryDir& dir, const Order& order, Schedule& s)
+{
+    std::uint64_t draw = 0x9e3779b97f4a7c15ull * (order.seed + 1);
+    const auto next = [&](unsigned bound) { return unsigned(Draw(draw) % bound); };
+    s.random = Draw(draw) | 1;
+    s.writers = order.writers;
+    s.noLinks = order.noLinks;
+    s.overlapping = order.overlapping;
+    s.refusedWriter = next(2) ? int(next(unsigned(order.writers))) : -1;
+    s.refusedPlacement = int(next(3)) + 1;
+    const int refusals[] = {ENOSPC, EIO, EDQUOT};
+    s.refusal = refusals[next(3)];
+    for (int w = 0; w < order.writers; ++w) {
+        s.running[w] = true;
+        s.killAt[w] = order.processes && next(5) < 2 ? int(next(80)) + 1 : 0;
+    }
+    pthread_mutex_lock(&s.mutex);
+    PickNext(s);
+    pthread_mutex_unlock(&s.mutex);
+
+    const QString folder = dir.path();
+    std::vector<Told> told(size_t(order.writers), Told::NotDone);
+    if (!order.processes) {
+        std::vector<std::thread> threads;
+        for (int w = 0; w < order.writers; ++w)
+            threads.emplace_back([&, w] { told[size_t(w)] = Export(folder, w) ? Told::Done : Told::NotDone; });
+        for (std::thread& thread : threads)
+            thread.join();
+        return told;
+    }
+    std::vector<pid_t> pids;
+    for (int w = 0; w < order.writers; ++w) {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(Export(folder, w) ? 0 : 1);
+        pids.push_back(pid);
+    }
+    for (size_t left = pids.size(); left > 0; --left) {
+        int status = 0;
+        const pid_t pid = ::waitpid(-1, &status, 0);
+        for (size_t w = 0; w < pids.size(); ++w) {
+            if (pids[w] != pid)
+                continue;
+            told[w] = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? Told::Killed
+                      : WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Told::Done
+                                                                       : Told::NotDone;
+            // One that ended any other way gives its turn up too.
+            Gone(int(w));
+        }
+    }
+    return told;
+}
+
+// Once every writer has returned (and the sweep has run, after processes),
+// every name holds the file of a writer told "done" or killed on its way
+// in, or the earlier file when no writer of it was told "done"; and where
+// two names hold two writers' files, not both of them wrote both names:
+// the one that went in later would stand at both. A writer neither refused
+// nor killed is told "done": none waits in vain for another. Nothing else
+// stands in the folder.
+void CheckOrder(const Order& order, Schedule& s)
+{
+    SCOPED_TRACE(testing::Message() << order.writers << " writers in " << (order.processes ? "processes" : "threads")
+                                    << (order.noLinks ? " without links" : "")
+                                    << (order.overlapping ? " of overlapping sets" : "") << ", seed " << order.seed);
+    QTemporaryDir dir;
+    for (const char* name : kNames)
+        Put(dir.filePath(QLatin1String(name)), Bytes(-1, name));
+    const std::vector<Told> told = RunWriters(dir, order, s);
+    if (order.processes)
+        RemoveLeftovers(QFile::encodeName(dir.path()).toStdString());
+
+    for (int w = 0; w < order.writers; ++w)
+        if (!s.refused[w] && told[size_t(w)] != Told::Killed) {
+            EXPECT_EQ(told[size_t(w)], Told::Done) << "writer " << w;
+        }
+    int stands[3];
+    for (int name = 0; name < 3; ++name) {
+        const QByteArray content = Content(dir.filePath(QLatin1String(kNames[name])));
+        stands[name] = -2;
+        for (int w = -1; w < order.writers; ++w)
+            if (Writes(w, name) && content == Bytes(w, kNames[name]))
+                stands[name] = w;
+        ASSERT_NE(stands[name], -2) << kNames[name] << ": " << content.toStdString();
+        for (int w = 0; w < order.writers; ++w)
+            if (stands[name] < 0 && Writes(w, name)) {
+                EXPECT_NE(told[size_t(w)], Told::Done) << kNames[name] << " holds the earlier file";
+            }
+        if (stands[name] >= 0) {
+            EXPECT_NE(told[size_t(stands[name])], Told::NotDone) << kNames[name];
+        }
+    }
+    for (int n = 0; n < 3; ++n)
+        for (int m = 0; m < 3; ++m)
+            if (stands[n] != stands[m]) {
+                EXPECT_FALSE(Writes(stands[n], m) && Writes(stands[m], n))
+                    << kNames[n] << " holds " << stands[n] << "'s, " << kNames[m] << " " << stands[m] << "'s";
+            }
+    EXPECT_EQ(EntriesOf(dir).join(QLatin1Char(' ')).toStdString(), "a.dbf a.shp a.shx");
+}
+
+// The schedule in memory a forked writer shares.
+class SharedSchedule
+{
+public:
+    SharedSchedule()
+    {
+        void* memory = ::mmap(nullptr, sizeof(Schedule), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return;
+        m_schedule = new (memory) Schedule;
+        pthread_mutexattr_t mutexAttr;
+        pthread_mutexattr_init(&mutexAttr);
+        pthread_mutexattr_setpshared(&mutexAttr, PTHREAD_PROCESS_SHARED);
+        pthread_mutex_init(&m_schedule->mutex, &mutexAttr);
+        pthread_mutexattr_destroy(&mutexAttr);
+        pthread_condattr_t condAttr;
+        pthread_condattr_init(&condAttr);
+        pthread_condattr_setpshared(&condAttr, PTHREAD_PROCESS_SHARED);
+        pthread_cond_init(&m_schedule->changed, &condAttr);
+        pthread_condattr_destroy(&condAttr);
+    }
+    ~SharedSchedule()
+    {
+        if (!m_schedule)
+            return;
+        pthread_cond_destroy(&m_schedule->changed);
+        pthread_mutex_destroy(&m_schedule->mutex);
+        ::munmap(m_schedule, sizeof(Schedule));
+    }
+    SharedSchedule(const SharedSchedule&) = delete;
+    SharedSchedule& operator=(const SharedSchedule&) = delete;
+
+    Schedule* Get() const { return m_schedule; }
+    // A new run: the mutex and condition stay, the rest starts over.
+    void Reset()
+    {
+        Schedule& s = *m_schedule;
+        s.random = 0;
+        s.writers = 0;
+        s.current = -1;
+        for (int w = 0; w < kMostWriters; ++w) {
+            s.running[w] = false;
+            s.calls[w] = s.killAt[w] = s.placements[w] = 0;
+            s.refused[w] = false;
+        }
+        s.refusedWriter = -1;
+        s.refusedPlacement = s.refusal = 0;
+        s.noLinks = s.overlapping = false;
+    }
+
+private:
+    Schedule* m_schedule = nullptr;
+};
+
+TEST(WholeFileSetOrders, EveryNameHoldsOneWritersFileInAnyOrder)
+{
+    SharedSchedule shared;
+    ASSERT_NE(shared.Get(), nullptr);
+    g_schedule = shared.Get();
+    const ScopedCalls calls(OrderCalls());
+    const ScopedNameLockWait wait(OrderWait);
+    const struct
+    {
+        bool processes;
+        unsigned seeds;
+    } kinds[] = {{false, 200}, {true, 100}};
+    for (const auto& kind : kinds)
+        for (const bool noLinks : {false, true})
+            for (const bool overlapping : {false, true})
+                for (int writers = overlapping ? 2 : 1; writers <= kMostWriters; ++writers)
+                    for (unsigned seed = 0; seed < (overlapping ? kind.seeds / 2 : kind.seeds); ++seed) {
+                        shared.Reset();
+                        CheckOrder({writers, kind.processes, noLinks, overlapping, seed}, *shared.Get());
+                        if (testing::Test::HasFailure()) {
+                            g_schedule = nullptr;
+                            return;
+                        }
+                    }
+    g_schedule = nullptr;
+}
+
+} // namespace setorders
