@@ -546,6 +546,9 @@ bool WriteFireShapefile(CFiresSet& fires, const QString& path, const FireExportC
     // their names and put in place as one set, all new or all old.
     RemoveLeftovers(folder);
     WholeFileSet files;
+    // A wait for another program writing these names is shown, and may be
+    // cancelled.
+    files.ShowWaitsAs(QStringLiteral("Export Fire Data"));
     QString why;
     QString failed;
     const auto add = [&](const QString& path, const QByteArray& bytes) {

@@ -3,6 +3,8 @@
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileOutcome.h"
 
+#include "platform/file/NameLocks.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-class NameLocks;
 class WholeFileSetList;
 
 // Files that are replaced together, each as WriteWholeFile replaces one: the
@@ -21,9 +22,9 @@ class WholeFileSetList;
 // set with every target as it was.
 //
 // Two or more files renamed into place are all new or all old. The set
-// first locks its target names (NameLocks.h): another set of these names
-// waits, and past a bound is refused with "Another program is writing"
-// the file. Then every old file is set aside before any new one takes a
+// first locks its target names (NameLocks.h; the whole folder where it
+// takes no locks): another set of these names waits, and past a bound is
+// refused with "Another program is writing" the file. Then every old file is set aside before any new one takes a
 // name, each new one takes a name only where it is free, and the old ones
 // are put back when a step is refused: only where the name still holds the
 // set's own new file (held open), or nothing, so a file another program
@@ -57,6 +58,11 @@ public:
     // meanwhile.
     bool AddCopy(const QString& path, const QString& from, QString* reason = nullptr,
                  bool onlyIfFree = false);
+    // A wait for a name another writer holds goes behind the progress
+    // dialog (RunWithProgress) under caption, saying what it waits for,
+    // and may be cancelled there; without, it waits where Commit is called.
+    // For a set committed on the window's thread.
+    void ShowWaitsAs(const QString& caption);
     // Puts every file in place. False when one could not be put in place:
     // *reason and *failedPath name it; every target is then as it was (a
     // device or a pipe keeps what it was given) and no temporary is left.
@@ -94,6 +100,8 @@ private:
     bool PlaceListed(const std::vector<Entry*>& renamed, QString* reason, QString* failedPath);
     void Undo();
     void Finish();
+    NameLocks::Taken TakeNames(const std::string& folder, const std::vector<std::string>& names,
+                               NameLockRefusal* refusal);
     bool UndoAfter(const Entry& entry, int error, QString* reason, QString* failedPath);
     bool Failed(const Entry* entry, int error, QString* reason, QString* failedPath);
     // The system's words for error into *reason, when given; false.
@@ -105,5 +113,6 @@ private:
     std::vector<Entry> m_entries;
     std::unique_ptr<NameLocks> m_locks;       // its targets' names, held until its last rename
     std::unique_ptr<WholeFileSetList> m_list; // held while an undoable set stands
+    QString m_waitCaption;
     bool m_bFailed = false;
 };

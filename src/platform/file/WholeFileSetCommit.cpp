@@ -11,8 +11,13 @@
 #include "platform/file/WholeFileSetList.h"
 #include "platform/file/WholeFileSetRecovery.h"
 
+#include "platform/feedback/ProgressSink.h"
+
+#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -53,7 +58,34 @@ int WriteInPlace(const QByteArray& target, const QByteArray& bytes, const QByteA
     return error;
 }
 
+// A wait for a name, said through a progress sink, which may cancel it.
+class LockWaitShown : public NameLockWatch
+{
+public:
+    // A wait has no measure of how far it is.
+    explicit LockWaitShown(ProgressSink& sink) : m_sink(sink) { m_sink.ShowProgressBar(false); }
+
+    bool Waiting(const std::string& name) override
+    {
+        if (name != m_name) {
+            m_name = name;
+            m_sink.SetText(QStringLiteral("Waiting for another program writing %1...")
+                               .arg(QFile::decodeName(QByteArray::fromStdString(name))));
+        }
+        return !m_sink.IsCancelled();
+    }
+
+private:
+    ProgressSink& m_sink;
+    std::string m_name;
+};
+
 } // namespace
+
+void WholeFileSet::ShowWaitsAs(const QString& caption)
+{
+    m_waitCaption = caption;
+}
 
 bool WholeFileSet::Commit(QString* reason, QString* failedPath, WholeFileOutcome* outcome)
 {
@@ -147,27 +179,40 @@ bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reas
     };
     // One writer of a name at a time: the locks come before anything is
     // set aside, and what a killed writer of these names left is put right
-    // before this set starts. A folder without locks goes on unlocked.
+    // before this set starts, the other names of its list waited for as
+    // these are. No set goes in unlocked.
     m_locks = std::make_unique<NameLocks>();
-    std::string busy;
-    int error = 0;
-    switch (m_locks->Take(dir, targets, true, &busy, &error)) {
-    case NameLocks::Taken::Held:
-        RecoverWholeFileSets(dir.empty() ? std::string("./") : dir, nullptr, m_locks.get());
-        break;
-    case NameLocks::Taken::NoLocks:
-        break;
-    case NameLocks::Taken::Busy: {
-        // Failed drops the entries: the name is taken first.
-        Entry* entry = entryOf(busy);
-        const QString name = QFileInfo(entry->path).fileName();
-        Failed(entry, EAGAIN, reason, failedPath);
-        if (reason)
+    std::vector<std::string> names = targets;
+    NameLockRefusal refusal;
+    NameLocks::Taken taken = NameLocks::Taken::Failed;
+    for (int round = 0; round < 16; ++round) {
+        taken = TakeNames(dir, names, &refusal);
+        if (taken != NameLocks::Taken::Held)
+            break;
+        std::vector<std::string> wanted;
+        RecoverWholeFileSets(dir.empty() ? std::string("./") : dir, nullptr, m_locks.get(), &wanted);
+        if (wanted.empty())
+            break;
+        for (const std::string& name : wanted)
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+    }
+    if (taken != NameLocks::Taken::Held) {
+        // Failed drops the entries: the name is taken first. The name
+        // waited for may be another of a killed writer's list.
+        Entry* entry = taken == NameLocks::Taken::Busy ? entryOf(refusal.busy) : renamed.front();
+        const bool ours = std::find(targets.begin(), targets.end(), refusal.busy) != targets.end();
+        const QString name = ours || refusal.busy.empty()
+                                 ? QFileInfo(entry->path).fileName()
+                                 : QFile::decodeName(QByteArray::fromStdString(refusal.busy));
+        Failed(entry, refusal.error ? refusal.error : EAGAIN, reason, failedPath);
+        if (reason && !refusal.words.empty())
+            *reason = QString::fromLocal8Bit(refusal.words.c_str());
+        else if (reason && refusal.cancelled)
+            *reason = QStringLiteral("Cancelled: another program is writing %1.").arg(name);
+        else if (reason && taken == NameLocks::Taken::Busy)
             *reason = QStringLiteral("Another program is writing %1.").arg(name);
         return false;
-    }
-    case NameLocks::Taken::Failed:
-        return Failed(renamed.front(), error, reason, failedPath);
     }
     // What stands at a target now is the earlier file.
     std::vector<WholeFileSetItem> items;
@@ -208,6 +253,26 @@ bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reas
     if (const int step = SyncFolderOfPath(renamed.back()->target.constData()))
         return UndoAfter(*renamed.back(), step, reason, failedPath);
     return true;
+}
+
+NameLocks::Taken WholeFileSet::TakeNames(const std::string& folder, const std::vector<std::string>& names,
+                                         NameLockRefusal* refusal)
+{
+    NameLocks::Taken taken = m_locks->Take(folder, names, false, refusal);
+    if (taken != NameLocks::Taken::Busy)
+        return taken;
+    if (m_waitCaption.isEmpty())
+        return m_locks->Take(folder, names, true, refusal);
+    // Another writer has a name: the wait goes behind the progress dialog,
+    // which says so and may cancel it.
+    bool ran = false;
+    RunWithProgress(m_waitCaption, [&](ProgressSink& sink) {
+        ran = true;
+        LockWaitShown shown(sink);
+        taken = m_locks->Take(folder, names, true, refusal, &shown);
+        return taken == NameLocks::Taken::Held;
+    });
+    return ran ? taken : m_locks->Take(folder, names, true, refusal);
 }
 
 bool WholeFileSet::UndoAfter(const Entry& entry, int error, QString* reason, QString* failedPath)

@@ -2,6 +2,7 @@
 
 #include "platform/file/FileIdentity.h"
 #include "platform/file/SystemFileCalls.h"
+#include "platform/file/TemporaryNameRule.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
 
@@ -16,8 +17,10 @@
 
 namespace {
 
-constexpr char kHeader[] = "vtl file set 3\n";
-// The earlier form: three names to an item, no kept name.
+constexpr char kHeader[] = "vtl file set 4\n";
+// The earlier forms: four fields to an item, no identity; three names, no
+// kept name.
+constexpr char kKeptHeader[] = "vtl file set 3\n";
 constexpr char kEarlierHeader[] = "vtl file set 2\n";
 // A list is a few names and records; anything larger is not one.
 constexpr off_t kLongestList = 1 << 20;
@@ -76,11 +79,12 @@ bool ParseList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
 {
     const std::string header = kHeader;
     const bool earlier = bytes.compare(0, header.size(), kEarlierHeader) == 0;
+    const bool kept = bytes.compare(0, header.size(), kKeptHeader) == 0;
     if (earlierForm)
         *earlierForm = earlier;
-    if (!earlier && bytes.compare(0, header.size(), header) != 0)
+    if (!earlier && !kept && bytes.compare(0, header.size(), header) != 0)
         return false;
-    const size_t namesOfItem = earlier ? 3 : 4;
+    const size_t namesOfItem = earlier ? 3 : kept ? 4 : 5;
     const size_t countEnd = bytes.find('\n', header.size());
     size_t count = 0;
     if (countEnd == std::string::npos || !ReadNumber(bytes, header.size(), countEnd, &count) ||
@@ -100,6 +104,8 @@ bool ParseList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
     for (size_t i = 0; i < count; ++i) {
         const std::string* names = &fields[namesOfItem * i];
         WholeFileSetItem item{names[0], names[1], names[2], earlier ? std::string() : names[3]};
+        if (namesOfItem > 4)
+            item.identity = names[4];
         if (!IsBareName(item.target) ||
             !IsOwnersName(item.temporary, TemporaryKind::Whole, ownerPid, ownerHost) ||
             (!item.setAside.empty() &&
@@ -194,6 +200,13 @@ int OpenHeld(const std::string& path)
     return fd;
 }
 
+// What a list records of a new file it cannot keep a second name of.
+std::string IdentityText(const struct stat& st)
+{
+    return std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' + std::to_string(st.st_size) + ' ' +
+           std::to_string(st.st_mtim.tv_sec) + ' ' + std::to_string(st.st_mtim.tv_nsec);
+}
+
 // A link refused for want of links on the file system, not for a fault.
 bool TakesNoLinks(int error)
 {
@@ -212,7 +225,7 @@ std::string WholeFileSetListBytes(const std::vector<WholeFileSetItem>& items)
 {
     std::string bytes = kHeader + std::to_string(items.size()) + '\n';
     for (const WholeFileSetItem& item : items)
-        for (const std::string* field : {&item.target, &item.temporary, &item.setAside, &item.kept})
+        for (const std::string* field : {&item.target, &item.temporary, &item.setAside, &item.kept, &item.identity})
             bytes += *field + '\0';
     return bytes;
 }
@@ -297,10 +310,12 @@ int WholeFileSetList::KeepNewFiles(const std::string& folder, const std::vector<
             if (!error)
                 item.kept = kept.substr(folder.size());
         }
-        // Without links the set goes on: only a recovery after a kill
-        // cannot tell its files from another writer's.
+        // Without links the set goes on, its new file known by identity.
         if (error && !TakesNoLinks(error))
             return DropNewFiles(folder, error);
+        struct stat st {};
+        if (error && GetWholeFileCalls().fstat(m_held.back(), &st) == 0)
+            item.identity = IdentityText(st);
     }
     return 0;
 }
@@ -315,7 +330,7 @@ int WholeFileSetList::DropNewFiles(const std::string& folder, int error)
     return error;
 }
 
-WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const std::string& name)
+WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const std::string& name, bool lockless)
 {
     Keep();
     TemporaryName writer;
@@ -327,7 +342,10 @@ WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const 
         return Taken::Busy;
     // Held by no one, and still the list of that name: another sweep that
     // put it right first has removed it.
-    if (TakeLock(fd) != Lock::Held || !PathIsHeldFile(path.c_str(), fd)) {
+    const Lock lock = TakeLock(fd);
+    const bool taken = lock == Lock::Held || (lock == Lock::Unsupported && lockless && IsOwnHost(writer.host) &&
+                                              IsEndedProcess(writer.pid));
+    if (!taken || !PathIsHeldFile(path.c_str(), fd)) {
         GetWholeFileCalls().close(fd);
         return Taken::Busy;
     }
@@ -368,6 +386,13 @@ int WholeFileSetList::Record(WholeFileSetStep step, size_t index)
 int WholeFileSetList::Held(size_t index) const
 {
     return index < m_held.size() ? m_held[index] : -1;
+}
+
+bool WholeFileSetList::HasRecordedFile(size_t index, const std::string& path) const
+{
+    struct stat st {};
+    return index < m_items.size() && !m_items[index].identity.empty() &&
+           GetWholeFileCalls().lstat(path.c_str(), &st) == 0 && IdentityText(st) == m_items[index].identity;
 }
 
 WholeFileSetWay WholeFileSetList::Way() const

@@ -15,10 +15,11 @@
 // place until the list goes, so whoever puts the set right knows the set's
 // own file at a target by holding that name open, never by a number another
 // file could repeat: a program that takes no name locks (a user's copy) may
-// still have put a file there. A file system without links keeps none; the
-// name locks (NameLocks.h) keep every writer of this program off the
-// targets, so a placement recorded is taken as standing. Lists of the
-// earlier form keep none either, and were written without name locks.
+// still have put a file there. A file system without links keeps none: the
+// list records each new file's identity instead, and a placement recorded
+// is trusted only while the file at the name still has it. Lists of the
+// earlier forms keep neither, and the oldest were written without name
+// locks.
 //
 // The list is held (an OFD lock) by whoever acts on it: the writer from the
 // moment the list has its name until it is removed, a recovery while it
@@ -40,6 +41,9 @@ struct WholeFileSetItem
     bool setAsideDone = false; // the old file went to setAside
     bool placed = false;       // the new file took the target's name
     bool settled = false;      // undone, or given up to another program's file put there since
+    // Without a kept name: the new file as it was when the list was made
+    // (device, inode, size, modification time), "" with one.
+    std::string identity = std::string();
 };
 
 // Which way a set cut short goes: on, to every new file, once every old one
@@ -80,8 +84,8 @@ public:
     // its name made to last, held from before anything can read it; each
     // item's temporary gets its kept name first, and is held open. 0, or
     // the errno (no list and no kept name is then left). On a file system
-    // that takes no locks the list is written unheld, and no sweep acts on
-    // it.
+    // that takes no locks the list is written unheld: it is put right only
+    // once its writer has ended (see Take).
     int Create(const std::string& folder, const std::vector<WholeFileSetItem>& items);
 
     enum class Taken { Yes, Busy, NotAList };
@@ -91,7 +95,11 @@ public:
     // file (not a regular file, or too large); NotAList for one cut short
     // (held: Remove it). Each item's kept name, where it stands, is held
     // open.
-    Taken Take(const std::string& folder, const std::string& name);
+    // Where the folder takes no locks, a list is taken when its writer is
+    // a process of this machine that has ended, and only with lockless (the
+    // caller holds the folder's writer lock, or only removes a list cut
+    // short).
+    Taken Take(const std::string& folder, const std::string& name, bool lockless = false);
 
     // Records that step was done (to the item of index), synced. 0 or the
     // errno; the step counts as done here either way.
@@ -102,6 +110,9 @@ public:
     // A descriptor of the new file of the item of index, or -1 where the
     // set has none to know it by.
     int Held(size_t index) const;
+    // Whether the file at path is still the new file of the item of index
+    // as its identity was recorded; false where none was.
+    bool HasRecordedFile(size_t index, const std::string& path) const;
     WholeFileSetWay Way() const;
     // Written before name locks: a file it placed cannot be known without a
     // kept name.

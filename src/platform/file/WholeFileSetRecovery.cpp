@@ -1,11 +1,16 @@
 #include "platform/file/WholeFileSetRecovery.h"
 
+#include "platform/feedback/Prompt.h"
 #include "platform/file/FileIdentity.h"
 #include "platform/file/NameLocks.h"
+#include "platform/file/TemporaryNameRule.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
 #include "platform/file/WholeFileRename.h"
 #include "platform/file/WholeFileSetList.h"
+
+#include <QFile>
+#include <QString>
 
 #include <algorithm>
 #include <cerrno>
@@ -74,15 +79,17 @@ int TakeNewFileOff(const WholeFileSetList& list, size_t i)
     const ItemPaths paths = PathsOf(list, i);
     const WholeFileCalls& calls = GetWholeFileCalls();
     if (list.Held(i) < 0) {
-        // Nothing to know it by: one still under its temporary's name never
-        // left it; one whose placement is recorded stands at the target,
-        // the name locks keeping every writer of ours off it. An earlier
-        // list's was written without them.
+        // Nothing held to know it by: one still under its temporary's name
+        // never left it; a placement recorded is trusted only while the
+        // file at the name is still the one placed, as the list recorded
+        // it. Any other file there stays.
         if (Exists(paths.temporary) || !Exists(paths.target))
             return 0;
-        if (list.EarlierForm() || !list.Items()[i].placed)
+        if (list.EarlierForm() || !list.Items()[i].placed || !list.HasRecordedFile(i, paths.target))
             return EEXIST;
-        return calls.rename(paths.target.c_str(), paths.temporary.c_str()) == 0 ? 0 : Errno();
+        if (calls.rename(paths.target.c_str(), paths.temporary.c_str()) != 0)
+            return errno == ENOENT ? 0 : Errno();
+        return list.HasRecordedFile(i, paths.temporary) ? 0 : PutBackOthers(paths.temporary, paths.target);
     }
     if (IsSetsFile(list, i, paths.temporary))
         return 0;
@@ -96,6 +103,40 @@ int TakeNewFileOff(const WholeFileSetList& list, size_t i)
     return IsSetsFile(list, i, paths.temporary) ? 0 : PutBackOthers(paths.temporary, paths.target);
 }
 
+// Without a second name of the set's new file, a file at the target not
+// known as the set's may be it all the same (a disk whose file numbers
+// change when it is read again): the old file is not removed with the set
+// but kept beside the target under a name that says so, and the user told.
+// 0, or the errno (the list then stays).
+int KeepOldFile(const WholeFileSetList& list, size_t i)
+{
+    const ItemPaths paths = PathsOf(list, i);
+    if (list.Held(i) >= 0 || list.Items()[i].identity.empty() || paths.setAside.empty() || !Exists(paths.setAside))
+        return 0;
+    for (int n = 1; n < 100; ++n) {
+        const std::string kept = paths.target + ".earlier" + (n > 1 ? std::to_string(n) : std::string());
+        const int moved = RenameIfFree(paths.setAside.c_str(), kept.c_str());
+        if (moved == EEXIST)
+            continue;
+        if (moved)
+            return moved;
+        GetPrompt().Message(QStringLiteral("%1 could not be put back as it was: another file stands there now. "
+                                           "The earlier file is kept as %2.")
+                                .arg(QFile::decodeName(paths.target.c_str()), QFile::decodeName(kept.c_str())),
+                            MsgIcon::Exclamation);
+        return 0;
+    }
+    return EEXIST;
+}
+
+// The old file of item i given up to the file at its target.
+int GiveUp(WholeFileSetList& list, size_t i)
+{
+    if (const int error = KeepOldFile(list, i))
+        return error;
+    return list.Record(WholeFileSetStep::GivenUp, i);
+}
+
 // Back to the old file of item i: the set's new one off the target, then
 // the old one onto it where the name is free. A name another program has
 // written since keeps that file, and the old one is given up. 0 or the
@@ -105,14 +146,14 @@ int UndoItem(WholeFileSetList& list, size_t i)
     const ItemPaths paths = PathsOf(list, i);
     const int off = TakeNewFileOff(list, i);
     if (off == EEXIST)
-        return list.Record(WholeFileSetStep::GivenUp, i);
+        return GiveUp(list, i);
     if (off)
         return off;
     // A set-aside gone was never made, or is back already.
     if (!paths.setAside.empty()) {
         const int back = RenameIfFree(paths.setAside.c_str(), paths.target.c_str());
         if (back == EEXIST)
-            return list.Record(WholeFileSetStep::GivenUp, i);
+            return GiveUp(list, i);
         if (back && back != ENOENT)
             return back;
     }
@@ -132,7 +173,10 @@ int FinishItem(WholeFileSetList& list, size_t i)
     if (Exists(paths.target)) {
         // Renamed by a writer cut short before it could record it, or
         // another program's file, which stays.
-        const bool sets = list.Held(i) >= 0 ? IsSetsFile(list, i, paths.target) : placed == ENOENT;
+        const WholeFileSetItem& item = list.Items()[i];
+        const bool sets = list.Held(i) >= 0  ? IsSetsFile(list, i, paths.target)
+                          : item.identity.empty() ? placed == ENOENT
+                                                  : placed == ENOENT && list.HasRecordedFile(i, paths.target);
         return list.Record(sets ? WholeFileSetStep::Placed : WholeFileSetStep::GivenUp, i);
     }
     if (placed == EEXIST)
@@ -197,7 +241,8 @@ int UndoWholeFileSet(WholeFileSetList& list)
     return error ? error : CloseSettledSet(list);
 }
 
-void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed, NameLocks* held)
+void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed, NameLocks* held,
+                          std::vector<std::string>* wanted)
 {
     if (folder.empty())
         return;
@@ -220,33 +265,50 @@ void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* n
         if (!ParseTemporaryName(name, &parsed) || parsed.kind != TemporaryKind::SetList ||
             !IsOwnHost(parsed.host))
             continue;
-        WholeFileSetList list;
-        switch (list.Take(dir, name)) {
-        case WholeFileSetList::Taken::NotAList:
-            // Cut short while it was written, before anything was renamed.
-            list.Remove();
-            continue;
-        case WholeFileSetList::Taken::Busy: {
-            std::vector<WholeFileSetItem> items;
-            if (ReadWholeFileSetList(dir, name, &items))
-                keepNames(items);
+        std::vector<WholeFileSetItem> items;
+        if (!ReadWholeFileSetList(dir, name, &items)) {
+            // Cut short while it was written, before anything was renamed:
+            // it goes once its writer is gone.
+            WholeFileSetList list;
+            if (list.Take(dir, name, true) == WholeFileSetList::Taken::NotAList)
+                list.Remove();
             continue;
         }
+        // The names first, then the list, as its writer took them.
+        const std::vector<std::string> targets = TargetsOf(items);
+        NameLocks own;
+        bool locked = false;
+        bool whole = false;
+        if (held) {
+            if (std::none_of(targets.begin(), targets.end(),
+                             [&](const std::string& target) { return held->Covers(target); }))
+                continue;
+            locked = held->TryAdd(targets);
+            whole = held->Whole();
+            if (!locked && wanted) {
+                wanted->insert(wanted->end(), targets.begin(), targets.end());
+                continue;
+            }
+        } else {
+            locked = own.Take(dir, targets, false) == NameLocks::Taken::Held;
+            whole = own.Whole();
+        }
+        if (!locked) {
+            keepNames(items);
+            continue;
+        }
+        WholeFileSetList list;
+        switch (list.Take(dir, name, whole)) {
+        case WholeFileSetList::Taken::NotAList:
+            list.Remove();
+            continue;
+        case WholeFileSetList::Taken::Busy:
+            keepNames(items);
+            continue;
         case WholeFileSetList::Taken::Yes:
             break;
         }
-        const std::vector<std::string> targets = TargetsOf(list.Items());
-        NameLocks own;
-        bool locked = false;
-        if (held)
-            locked = std::any_of(targets.begin(), targets.end(),
-                                 [&](const std::string& target) { return held->Covers(target); }) &&
-                     held->TryAdd(targets);
-        else
-            locked = own.Take(dir, targets, false) == NameLocks::Taken::Held;
-        const int error = !locked                                      ? EAGAIN
-                          : list.Way() == WholeFileSetWay::Forward ? FinishWholeFileSet(list)
-                                                                   : UndoWholeFileSet(list);
+        const int error = list.Way() == WholeFileSetWay::Forward ? FinishWholeFileSet(list) : UndoWholeFileSet(list);
         if (error)
             keepNames(list.Items());
     }

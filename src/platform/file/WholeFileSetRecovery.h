@@ -4,7 +4,7 @@
 // the writer's own undo and finish, and the recovery of what a killed
 // writer left, done by whoever holds the name locks of every target of the
 // set (NameLocks.h): no other writer of this program acts there meanwhile.
-// Plain C++ (no Qt).
+// An old file kept aside is said through the prompt.
 
 #include "platform/file/WholeFileSetList.h"
 
@@ -25,15 +25,20 @@ int FinishWholeFileSet(WholeFileSetList& list);
 // still that file, and gets its old file back onto a free name only. A
 // target another program has written since keeps that file, and the old
 // one is given up; so does one whose file a list of the earlier form cannot
-// know. Then as FinishWholeFileSet.
+// know. Where the set keeps no second name of its files, an old file given
+// up is kept as "<target>.earlier", and the user told. Then as
+// FinishWholeFileSet.
 int UndoWholeFileSet(WholeFileSetList& list);
 
 // Puts right every set in folder whose list a process of this machine left
 // and nobody holds, as its list says, once the name locks of every target of
-// it are held: with held, a writer's locks, lists that name none of its
-// names are left to others, and the others' names are tried once; without,
-// each list's names are tried once. A list cut short only goes. needed,
-// when given, gets the names the lists left still need (their temporaries,
-// set-asides and kept names), which the sweep must leave.
+// it are held (the names first, then the list, as its writer took them):
+// with held, a writer's locks, lists that name none of its names are left to
+// others, and the others' names are tried once; those not had then go to
+// wanted, when given, for the writer to wait for with its own, and the list
+// is left. Without held, each list's names are tried once. A list cut short
+// only goes. needed, when given, gets the names the lists left still need
+// (their temporaries, set-asides and kept names), which the sweep must
+// leave.
 void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed = nullptr,
-                          NameLocks* held = nullptr);
+                          NameLocks* held = nullptr, std::vector<std::string>* wanted = nullptr);

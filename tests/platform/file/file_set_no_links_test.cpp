@@ -5,8 +5,11 @@
 #include "platform/file/WholeFileSet.h"
 
 #include "file_bytes.h"
+#include "name_lock_wait.h"
 
+#include "platform/feedback/Prompt.h"
 #include "platform/file/LeftoverSweep.h"
+#include "platform/file/NameLocks.h"
 #include "platform/file/SystemFileCalls.h"
 #include "platform/file/WholeFileCalls.h"
 #include "support/file_calls.h"
@@ -139,6 +142,27 @@ TEST(WholeFileSetNoLinks, AnExportGoesInWholeOrNotAtAll)
     }
 }
 
+// Puts the earlier files in dir, then exports in a child process that kills
+// itself at its rename n, its new file's rename onto refused (when given)
+// refused: true when it was killed, else *done says whether it was told
+// "done".
+bool KilledExport(const QTemporaryDir& dir, int n, const char* refused, bool* done)
+{
+    for (const char* name : kNames)
+        Put(dir.filePath(QLatin1String(name)), Bytes("earlier", name));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        g_renamesLeft = n;
+        g_refusedName = refused;
+        QString reason;
+        ::_exit(Export(dir, &reason) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    *done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 // An export killed at any of its renames is put right by the next sweep of
 // its folder: every earlier file back, or every new one in.
 TEST(WholeFileSetNoLinks, AnExportKilledIsPutRightWhole)
@@ -148,19 +172,10 @@ TEST(WholeFileSetNoLinks, AnExportKilledIsPutRightWhole)
     for (int n = 1; killed; ++n) {
         SCOPED_TRACE(testing::Message() << "killed at rename " << n);
         QTemporaryDir dir;
-        for (const char* name : kNames)
-            Put(dir.filePath(QLatin1String(name)), Bytes("earlier", name));
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            g_renamesLeft = n;
-            QString reason;
-            ::_exit(Export(dir, &reason) ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        bool done = false;
+        killed = KilledExport(dir, n, nullptr, &done);
         if (!killed) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            EXPECT_TRUE(done);
         }
         RemoveLeftovers(QFile::encodeName(dir.path()).toStdString());
         const QByteArray first = Content(dir.filePath(QLatin1String(kNames[0])));
@@ -169,6 +184,88 @@ TEST(WholeFileSetNoLinks, AnExportKilledIsPutRightWhole)
             EXPECT_EQ(Content(dir.filePath(QLatin1String(name))), Bytes(whose, name)) << name;
         EXPECT_EQ(Entries(dir), "a.dbf a.prj a.shp a.shx");
         ASSERT_LT(n, 100);
+    }
+}
+
+// A third writer's hold on a name, let go when the later writer first waits.
+NameLocks* g_third = nullptr;
+
+bool ThirdLetsGo(int attempt)
+{
+    if (g_third)
+        g_third->Release();
+    return attempt < 3;
+}
+
+// What came after an export killed at any of its renames (going in, or
+// turning back after its last file was refused) stands once the sweep has
+// put the export right: a later writer of two of its names, told
+// "done" though a third writer held another name of the killed export's
+// while it began, keeps its files; another program's file moved onto a name
+// stays. The killed export's other names are all its new files or all the
+// earlier ones.
+TEST(WholeFileSetNoLinks, WhatCameAfterAKilledExportStands)
+{
+    const ScopedCalls calls(NoLinkCalls());
+    const ScopedNameLockWait wait(ThirdLetsGo);
+    for (const bool laterWriter : {true, false}) {
+        for (const bool refused : {false, true}) {
+            bool killed = true;
+            for (int n = 1; killed; ++n) {
+                SCOPED_TRACE(testing::Message() << (laterWriter ? "a later writer" : "another program's file")
+                                                << (refused ? ", a.shx refused" : "") << ", killed at rename " << n);
+                QTemporaryDir dir;
+                bool done = false;
+                killed = KilledExport(dir, n, refused ? "a.shx" : nullptr, &done);
+                const char* const later[] = {"a.dbf", "a.shp"};
+                if (laterWriter) {
+                    NameLocks third;
+                    ASSERT_EQ(third.Take(QFile::encodeName(dir.path()).toStdString() + '/', {"a.shx"}, false),
+                              NameLocks::Taken::Held);
+                    g_third = &third;
+                    WholeFileSet set;
+                    QString reason;
+                    for (const char* name : later)
+                        ASSERT_TRUE(set.Add(dir.filePath(QLatin1String(name)), Bytes("later", name), &reason));
+                    EXPECT_TRUE(set.Commit(&reason)) << reason.toStdString();
+                    g_third = nullptr;
+                } else {
+                    Put(dir.filePath(QStringLiteral("moved")), "another's");
+                    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("moved"))).constData(),
+                                       QFile::encodeName(dir.filePath(QStringLiteral("a.shp"))).constData()),
+                              0);
+                }
+                ScriptedPrompt prompt;
+                {
+                    const ScopedPrompt scoped(&prompt);
+                    RemoveLeftovers(QFile::encodeName(dir.path()).toStdString());
+                }
+                const char* whose = nullptr;
+                for (const char* name : kNames) {
+                    const QByteArray content = Content(dir.filePath(QLatin1String(name)));
+                    const QByteArray bare(name);
+                    if (laterWriter && (bare == later[0] || bare == later[1])) {
+                        EXPECT_EQ(content, Bytes("later", name)) << name;
+                    } else if (!laterWriter && bare == "a.shp") {
+                        EXPECT_EQ(content, "another's");
+                    } else {
+                        whose = whose ? whose : content.startsWith("new") ? "new" : "earlier";
+                        EXPECT_EQ(content, Bytes(whose, name)) << name;
+                    }
+                }
+                // An earlier a.shp the sweep could not put back is kept, and
+                // the user told.
+                const QByteArray kept = Content(dir.filePath(QStringLiteral("a.shp.earlier")));
+                const bool oldKept = kept != "<missing>";
+                if (oldKept) {
+                    EXPECT_EQ(kept, Bytes("earlier", "a.shp"));
+                    EXPECT_EQ(QByteArray(whose), "earlier");
+                }
+                EXPECT_EQ(Entries(dir), oldKept ? "a.dbf a.prj a.shp a.shp.earlier a.shx" : "a.dbf a.prj a.shp a.shx");
+                EXPECT_EQ(prompt.m_shown.size(), size_t(oldKept ? 1 : 0));
+                ASSERT_LT(n, 100);
+            }
+        }
     }
 }
 

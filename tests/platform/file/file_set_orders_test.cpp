@@ -64,6 +64,7 @@ struct Schedule
     int refusal = 0; // its errno
     bool refused[kMostWriters] = {}; // the refusal was made
     bool noLinks = false;
+    int lockError = 0;        // every lock call fails with it; 0: locks work
     bool overlapping = false; // the writers' sets share some names only
 };
 
@@ -206,11 +207,16 @@ int OrderOpen(const char* path, int flags, mode_t mode)
     return SystemOpen(path, flags, mode);
 }
 
-// A name's lock is a byte; a marker's, or a list's, the whole file.
+// A name's lock is a byte; a marker's, or a list's, the whole file. On a
+// folder that takes no locks, every one fails.
 int OrderLock(int fd, int command, struct flock* lock)
 {
     if (lock->l_len == 1)
         Step();
+    if (g_schedule->lockError) {
+        errno = g_schedule->lockError;
+        return -1;
+    }
     return SystemLock(fd, command, lock);
 }
 
@@ -284,6 +290,7 @@ struct Order
     int writers;
     bool processes;
     bool noLinks;
+    bool noLocks;
     bool overlapping;
     unsigned seed;
 };
@@ -297,6 +304,8 @@ std::vector<Told> RunWriters(const QTemporaryDir& dir, const Order& order, Sched
     s.writers = order.writers;
     s.noLinks = order.noLinks;
     s.overlapping = order.overlapping;
+    const int lockErrors[] = {ENOLCK, EINVAL, EOPNOTSUPP};
+    s.lockError = order.noLocks ? lockErrors[next(3)] : 0;
     s.refusedWriter = next(2) ? int(next(unsigned(order.writers))) : -1;
     s.refusedPlacement = int(next(3)) + 1;
     const int refusals[] = {ENOSPC, EIO, EDQUOT};
@@ -353,6 +362,7 @@ void CheckOrder(const Order& order, Schedule& s)
 {
     SCOPED_TRACE(testing::Message() << order.writers << " writers in " << (order.processes ? "processes" : "threads")
                                     << (order.noLinks ? " without links" : "")
+                                    << (order.noLocks ? " without locks" : "")
                                     << (order.overlapping ? " of overlapping sets" : "") << ", seed " << order.seed);
     QTemporaryDir dir;
     for (const char* name : kNames)
@@ -438,6 +448,7 @@ public:
         s.refusedWriter = -1;
         s.refusedPlacement = s.refusal = 0;
         s.noLinks = s.overlapping = false;
+        s.lockError = 0;
     }
 
 private:
@@ -458,16 +469,19 @@ TEST(WholeFileSetOrders, EveryNameHoldsOneWritersFileInAnyOrder)
     } kinds[] = {{false, 200}, {true, 100}};
     for (const auto& kind : kinds)
         for (const bool noLinks : {false, true})
-            for (const bool overlapping : {false, true})
-                for (int writers = overlapping ? 2 : 1; writers <= kMostWriters; ++writers)
-                    for (unsigned seed = 0; seed < (overlapping ? kind.seeds / 2 : kind.seeds); ++seed) {
-                        shared.Reset();
-                        CheckOrder({writers, kind.processes, noLinks, overlapping, seed}, *shared.Get());
-                        if (testing::Test::HasFailure()) {
-                            g_schedule = nullptr;
-                            return;
+            for (const bool noLocks : {false, true})
+                for (const bool overlapping : {false, true})
+                    for (int writers = overlapping ? 2 : 1; writers <= kMostWriters; ++writers)
+                        for (unsigned seed = 0; seed < (overlapping ? kind.seeds / 2 : kind.seeds) / (noLocks ? 2 : 1);
+                             ++seed) {
+                            shared.Reset();
+                            CheckOrder({writers, kind.processes, noLinks, noLocks, overlapping, seed},
+                                       *shared.Get());
+                            if (testing::Test::HasFailure()) {
+                                g_schedule = nullptr;
+                                return;
+                            }
                         }
-                    }
     g_schedule = nullptr;
 }
 

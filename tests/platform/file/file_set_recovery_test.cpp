@@ -2,6 +2,7 @@
 
 #include "file_bytes.h"
 
+#include "platform/feedback/Prompt.h"
 #include "platform/file/LeftoverSweep.h"
 #include "platform/file/NameLocks.h"
 #include "platform/file/TemporaryNames.h"
@@ -410,6 +411,89 @@ TEST(FileSetRecovery, AnUndoTouchesATargetOnlyWhileItHoldsTheSetsFile)
         RecoverWholeFileSets(folder);
         EXPECT_EQ(Content(target), QByteArray(c.expected));
         EXPECT_EQ(EntriesOf(dir), QFile::exists(target) ? QStringList{QStringLiteral("a.prj")} : QStringList());
+    }
+}
+
+int NoLink(const char*, const char*)
+{
+    errno = EPERM;
+    return -1;
+}
+
+// Without hard links a list keeps no second name of its new files, only
+// their identity: an undo takes a file off a target only where the list
+// recorded placing it and the file there still has that identity. Where it
+// leaves the file there, the old one is kept beside it, and the user told.
+TEST(FileSetRecovery, WithoutLinksAnUndoTakesBackOnlyTheFileItRecordedPlacing)
+{
+    enum class There { Nothing, TheSets, Another };
+    const struct
+    {
+        const char* name;
+        bool placed;   // the new file renamed onto the target
+        bool recorded; // and the list says so
+        There there;
+        const char* expected; // at the target
+        bool oldKept;         // the old file kept as a.prj.earlier
+    } cases[] = {
+        {"put in place", true, true, There::TheSets, "old", false},
+        {"put in place, another's file there since", true, true, There::Another, "another program's", true},
+        {"put in place, not recorded", true, false, There::TheSets, "the set's", true},
+        {"never put in place", false, false, There::Nothing, "old", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
+        const std::string target = folder + "a.prj";
+        HandedOutNames names;
+        const std::string temporary = names.Make(folder, TemporaryKind::Whole);
+        const std::string setAside = names.Make(folder, TemporaryKind::SetAside);
+        Put(QFile::decodeName(temporary.c_str()), "the set's");
+        Put(QFile::decodeName(target.c_str()), "old");
+        {
+            WholeFileSetList list;
+            {
+                const ScopedCalls calls(WholeFileCalls{.link = NoLink});
+                WholeFileSetItem item;
+                item.target = "a.prj";
+                item.temporary = temporary.substr(folder.size());
+                item.setAside = setAside.substr(folder.size());
+                ASSERT_EQ(list.Create(folder, {item}), 0);
+            }
+            ASSERT_EQ(::rename(target.c_str(), setAside.c_str()), 0);
+            list.Record(WholeFileSetStep::SetAside, 0);
+            if (c.placed) {
+                ASSERT_EQ(::rename(temporary.c_str(), target.c_str()), 0);
+            }
+            if (c.recorded)
+                list.Record(WholeFileSetStep::Placed, 0);
+            list.Record(WholeFileSetStep::Back);
+            if (c.there == There::Another) {
+                ::unlink(target.c_str());
+                Put(QFile::decodeName(target.c_str()), "another program's");
+            }
+            list.Keep();
+        }
+
+        ScriptedPrompt prompt;
+        {
+            const ScopedPrompt scoped(&prompt);
+            RecoverWholeFileSets(folder);
+        }
+        EXPECT_EQ(Content(QFile::decodeName(target.c_str())), QByteArray(c.expected));
+        const QString kept = QFile::decodeName(target.c_str()) + QStringLiteral(".earlier");
+        EXPECT_EQ(Content(kept), QByteArray(c.oldKept ? "old" : "<missing>"));
+        EXPECT_EQ(EntriesOf(dir), c.oldKept ? (QStringList{QStringLiteral("a.prj"), QStringLiteral("a.prj.earlier")})
+                                            : QStringList{QStringLiteral("a.prj")});
+        ASSERT_EQ(prompt.m_shown.size(), size_t(c.oldKept ? 1 : 0));
+        if (c.oldKept) {
+            EXPECT_EQ(prompt.m_shown[0].text,
+                      QFile::decodeName(target.c_str()) +
+                          QStringLiteral(" could not be put back as it was: another file stands there now. The "
+                                         "earlier file is kept as ") +
+                          kept + QLatin1Char('.'));
+        }
     }
 }
 
