@@ -15,8 +15,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 
-#include <QFile>
-
 #include <map>
 
 namespace {
@@ -52,7 +50,9 @@ public:
     bool Compile(CVantrelSet*, int, const FireCauseChoice&) override { return true; }
     bool Count(CFiresSet&, const CFireOptionsSet& options, CClimAnalysis::FireDayCounts& counts) override
     {
-        return m_engine.CountFireDays(&options, m_nVar, counts);
+        // The tabs only show: the project folder's listing stays the last
+        // fire analysis run's.
+        return m_engine.CountFireDays(&options, m_nVar, counts, CClimAnalysis::DiscardsListing::MemoryOnly);
     }
     bool Values(const CFireOptionsSet& options, CClimAnalysis::FireDayValues& values) override
     {
@@ -154,13 +154,12 @@ std::unique_ptr<CFireStats> RunQuickBatchFires(Database& db, CClimAnalysis& engi
     request.conditional = options->m_Conditional == 1;
     request.probability = true;
     request.cumulative = false;
+    // The tabs only show, and write their own reports: this run writes no
+    // file, so it has none to remove.
+    request.report = false;
     QuickBatchSeries series(engine, varIndex);
     FireAnalysisResult result;
     const bool ran = RunFireAnalysis(request, series, result);
-    // The tabs write their own reports.
-    if (!result.reportPath.isEmpty())
-        QFile::remove(result.reportPath);
-    result.discards.Remove();
     return ran ? std::move(result.probability) : nullptr;
 }
 

@@ -45,7 +45,7 @@ void ListInDailyListing(Database& db, int varID);
 // The fires analysis of a quick batch engine for one variable: the
 // probability analysis of the variable for the causes of the holder's
 // vtlFireOptions row (the default row's when missing). Reads only: stores
-// nothing and opens no transaction. Null when the engine has no fire days or
+// nothing, opens no transaction and writes no file. Null when the engine has no fire days or
 // no fire of those causes falls in the working set.
 std::unique_ptr<CFireStats> RunQuickBatchFires(Database& db, CClimAnalysis& engine, CVantrelSet& workingSet,
                                                int varIndex);

@@ -5,6 +5,7 @@
 
 #include "platform/controls/CNumSpinCtrl.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -72,6 +73,7 @@ CKBDIDIalog::CKBDIDIalog(QWidget* parent) : QDialog(parent)
         auto* edit = m_items.Add(in.edit, new QLineEdit);
         auto* spin = m_items.Add(in.spin, new CNumSpinCtrl);
         spin->SetBuddy(edit);
+        connect(edit, &QLineEdit::textEdited, this, [this, id = in.edit] { m_typed.insert(id); });
         grid->addWidget(new QLabel(QString::fromLatin1(in.caption)), row, 0);
         grid->addWidget(edit, row, 1);
         grid->addWidget(spin, row++, 2);
@@ -135,8 +137,8 @@ void CKBDIDIalog::OnInitDialog()
 double CKBDIDIalog::Input(int editId) const
 {
     // The drought step works in whole numbers: a value beyond the input's
-    // range (typed, or from the settings file) is taken at the range's end,
-    // and the edit shows what was used.
+    // range (from the settings file; a typed one is refused before) is taken
+    // at the range's end, and the edit shows what was used.
     CNumSpinCtrl* spin = SpinFor(editId);
     const double value = spin->GetPos();
     for (const KbdiInput& in : kInputs) {
@@ -148,6 +150,28 @@ double CKBDIDIalog::Input(int editId) const
         return used;
     }
     return value;
+}
+
+bool CKBDIDIalog::TakeTypedInputs()
+{
+    for (const KbdiInput& in : kInputs) {
+        if (!m_typed.contains(in.edit))
+            continue;
+        auto* edit = static_cast<QLineEdit*>(GetDlgItem(in.edit));
+        double value = 0;
+        const bool number = ReadTypedNumber(edit->text(), value);
+        if (number && value >= 0 && value <= in.upper)
+            continue;
+        QString name = QString::fromLatin1(in.caption);
+        name.chop(1); // the colon
+        // In the words of the main dialog's own checks.
+        CalcMessageBox(this, number ? QStringLiteral("Error: %1 must be between 0 and %2").arg(name).arg(in.upper)
+                                    : QStringLiteral("ERROR: %1: Please enter a number.").arg(name));
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    return true;
 }
 
 void CKBDIDIalog::ReadInputs()
@@ -169,6 +193,8 @@ void CKBDIDIalog::Compute()
 
 void CKBDIDIalog::OnCalculate()
 {
+    if (!TakeTypedInputs())
+        return;
     ReadInputs();
     Compute();
     m_apply->setEnabled(true);
@@ -178,6 +204,8 @@ void CKBDIDIalog::OnApply()
 {
     // The index handed over is the one of the inputs being stored, also when
     // they were changed after the last Calculate.
+    if (!TakeTypedInputs())
+        return;
     ReadInputs();
     Compute();
     StoreToSettings();

@@ -5,6 +5,7 @@
 #include "rating/CTarvex.h"
 
 #include <QDialog>
+#include <QSet>
 
 class CNumSpinCtrl;
 class QPushButton;
@@ -36,6 +37,9 @@ protected:
 private:
     void OnInitDialog();
     double Input(int editId) const;
+    // Says the range of the first input typed out of it, naming the input,
+    // and gives that edit the focus; true when there is none.
+    bool TakeTypedInputs();
     void ReadInputs();
     void Compute();
 
@@ -47,4 +51,5 @@ private:
     double m_dRainfall = 0.0;
     int m_nPrevKBDI = 100;
     CTarvex m_tarvex;
+    QSet<int> m_typed; // inputs the user has typed into
 };

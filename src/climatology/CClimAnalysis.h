@@ -106,24 +106,29 @@ public:
     // which the first requested variable has values; else the last period's
     // end.
     void GetLastDataDate(DateTime* out) const;
-    // The mean of the date's year in the period of the date, or -1.0.
-    double GetValueOnDate(int varIndex, const DateTime& date) const;
+    // The mean of the date's year in the period of the date; none when that
+    // year has no values there, or the date lies in no period or year.
+    std::optional<double> GetValueOnDate(int varIndex, const DateTime& date) const;
 
     // Day by day over a one-day-period compile: the day counts of the
     // analysis variable at position k of the requested list, with the fires
     // of days without weather listed in "discards.dat" of the project
-    // folder. False, with a message, for a position outside the list. A
-    // listing that cannot be written is said; the counts stand.
+    // folder, or, for a count that only shows a result, in memory alone.
+    // False, with a message, for a position outside the list. A listing
+    // that cannot be written is said; the counts stand.
     struct FireDayCounts
     {
         int analysisDays = 0, fireDays = 0, largeFireDays = 0, multipleFireDays = 0;
         int discardedFires = 0, filledDays = 0;
         // The listing this count wrote to "discards.dat" (empty when it
-        // could not be written): what a run shows, since the file itself
-        // may be another program's by the time it is read.
+        // could not be written), or gathered in memory: what a run shows,
+        // since the file itself may be another program's by the time it is
+        // read.
         QByteArray discardsListing;
     };
-    bool CountFireDays(const CFireOptionsSet* options, int k, FireDayCounts& counts);
+    enum class DiscardsListing { ProjectFolder, MemoryOnly };
+    bool CountFireDays(const CFireOptionsSet* options, int k, FireDayCounts& counts,
+                       DiscardsListing listing = DiscardsListing::ProjectFolder);
     // The same days: fire-day flags and values of every analysis day, then
     // large-fire and multiple-fire flags and values of every analysis day
     // ([Conditional] off) or of the fire days only.

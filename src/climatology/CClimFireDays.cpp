@@ -153,7 +153,8 @@ void WalkFireDays(const CClimAnalysis& engine, const CFireOptionsSet& options, c
 
 } // namespace
 
-bool CClimAnalysis::CountFireDays(const CFireOptionsSet* options, int k, FireDayCounts& counts)
+bool CClimAnalysis::CountFireDays(const CFireOptionsSet* options, int k, FireDayCounts& counts,
+                                  DiscardsListing listing)
 {
     counts = FireDayCounts{};
     WalkInput in;
@@ -194,6 +195,12 @@ bool CClimAnalysis::CountFireDays(const CFireOptionsSet* options, int k, FireDay
         counts.filledDays += day.filled;
     };
     WalkFireDays(*this, *options, in, onDay, onPassed);
+    // A look at the counts writes nothing: the folder's listing stays the
+    // one of the last run.
+    if (listing == DiscardsListing::MemoryOnly) {
+        counts.discardsListing = file.Text();
+        return true;
+    }
     // A listing that cannot be written is said; the counts stand.
     if (file.Write(theApp.m_strDataDir))
         counts.discardsListing = file.Text();

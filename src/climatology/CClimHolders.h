@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Database;
 class QObject;
@@ -80,13 +81,13 @@ public:
     short m_nRH = 0, m_nTemp = 0, m_nWindSpeed = 0;
     short m_nYear1 = 0, m_nYear2 = 0;
     QString m_strFire1;
-    double m_dFire1Value = 0.0;
+    std::optional<double> m_dFire1Value; // none: no value on the date
     DateTime m_dateFire1;
     QString m_strFire2;
-    double m_dFire2Value = 0.0;
+    std::optional<double> m_dFire2Value; // none: no value on the date
     DateTime m_dateFire2;
     QString m_strFire3;
-    double m_dFire3Value = 0.0;
+    std::optional<double> m_dFire3Value; // none: no value on the date
     DateTime m_dateFire3;
     int m_nPeriodLength = 0;
     DateTime m_dateAsOf;

@@ -6,6 +6,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
 
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -130,18 +131,20 @@ void CClimAnalysis::GetLastDataDate(DateTime* out) const
     }
 }
 
-double CClimAnalysis::GetValueOnDate(int varIndex, const DateTime& date) const
+std::optional<double> CClimAnalysis::GetValueOnDate(int varIndex, const DateTime& date) const
 {
     if (!m_pStats || !m_pStats->Has(varIndex))
-        return -1.0;
+        return std::nullopt;
     const std::vector<CPeriodStats>& stats = (*m_pStats)[varIndex];
     const int p = GetPeriodIndex(date);
     if (p < 0 || p >= static_cast<int>(stats.size()))
-        return -1.0;
+        return std::nullopt;
     const CPeriodStats& s = stats[static_cast<size_t>(p)];
     const int y = date.GetYear() - stats.front().m_nFirstYear;
     if (y < 0 || y >= s.m_nYears)
-        return -1.0;
+        return std::nullopt;
     const CStatBucket& b = s.m_pBuckets[static_cast<size_t>(y)];
-    return b.m_nCount > 0 ? b.m_dMean : -1.0;
+    if (b.m_nCount < 1)
+        return std::nullopt;
+    return b.m_dMean;
 }

@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -170,8 +171,7 @@ QString Lacks(const std::vector<int>& missing, bool use88, const QString& reason
 {
     const size_t rated = use88 ? kFxWxValues : kFxHerb;
     if (missing.size() == rated)
-        return reason.isEmpty() ? QStringLiteral("no weather")
-                                : QStringLiteral("no weather (%1)").arg(reason);
+        return reason.isEmpty() ? QStringLiteral("no weather") : reason;
     QStringList names;
     for (int c : missing)
         names << QLatin1String(kForecastWxHeadings[c]);
@@ -193,11 +193,19 @@ std::vector<int> MissingWeather(const ForecastWxRow& row, bool use88)
     return missing;
 }
 
-QString NoHistoryReason(const CClimAnalysis& engine, const DateTime& date)
+QString NoHistoryReason(PercentileFill fill)
 {
-    if (engine.GetPeriodIndex(date) < 0)
-        return QStringLiteral("outside the working set's annual filter, so no historic percentiles");
-    return QStringLiteral("no historic percentiles compiled for the day");
+    switch (fill) {
+    case PercentileFill::OutsideFilter:
+        return QStringLiteral("no weather (outside the working set's annual filter, so no historic percentiles)");
+    case PercentileFill::NotCompiled:
+        return QStringLiteral("no weather (no historic percentiles compiled for the day)");
+    case PercentileFill::NoRecord:
+        return QStringLiteral("no weather in the record for these days");
+    case PercentileFill::Filled:
+        break;
+    }
+    return QString();
 }
 
 QString UnratedDaysNote(const std::vector<ForecastWxRow>& weather, const std::vector<QString>& reasons,
@@ -255,7 +263,8 @@ bool FillFromLastDataDay(const CClimAnalysis& engine, const DateTime& lastDataDa
     const std::pair<int, int> sources[] = {{kFxTemp, kTemp},  {kFxMaxTmp, kMaxT}, {kFxMinTmp, kMinT},
                                            {kFxRH, kRH},      {kFxMaxRH, kMxRH},  {kFxMinRH, kMnRH},
                                            {kFxWindSpd, kWind}, {kFxPcpAmt, kRain}, {kFxPcpDur, kRnDr}};
-    std::array<double, kFxWxValues> values{};
+    ForecastWxRow filled = row;
+    filled.blank.reset();
     for (const auto& [col, var] : sources) {
         const CPeriodStats* stats = PeriodStats(engine, var, period);
         if (!stats)
@@ -263,39 +272,55 @@ bool FillFromLastDataDay(const CClimAnalysis& engine, const DateTime& lastDataDa
         const int y = lastDataDate.GetYear() - stats->m_nFirstYear;
         if (y < 0 || y >= int(stats->m_pBuckets.size()))
             return false;
-        values[size_t(col)] = stats->m_pBuckets[size_t(y)].m_dMean;
+        // A variable the day has no value of stays blank, not 0.
+        const CStatBucket& bucket = stats->m_pBuckets[size_t(y)];
+        if (bucket.m_nCount > 0)
+            filled.values[size_t(col)] = bucket.m_dMean;
+        else
+            filled.blank.set(size_t(col));
     }
-    row.values = values;
-    row.blank.reset();
-    FillFixedTail(row);
+    FillFixedTail(filled);
+    row = filled;
     return true;
 }
 
-bool FillFromPercentiles(const CClimAnalysis& engine, const CForecastOptions& options, ForecastWxRow& row)
+PercentileFill FillFromPercentiles(const CClimAnalysis& engine, const CForecastOptions& options, ForecastWxRow& row)
 {
     const int period = engine.GetPeriodIndex(row.date);
     const std::pair<int, int> temps[] = {{kFxTemp, kTemp}, {kFxMaxTmp, kMaxT}, {kFxMinTmp, kMinT}};
     const std::pair<int, int> rhs[] = {{kFxRH, kRH}, {kFxMaxRH, kMxRH}, {kFxMinRH, kMnRH}};
-    std::array<double, kFxWxValues> values{};
+    ForecastWxRow filled = row;
+    filled.values = {}; // no rain
+    filled.blank.reset();
+    bool any = false;
     auto take = [&](int col, int var, double fraction) {
         const CPeriodStats* stats = PeriodStats(engine, var, period);
         if (!stats)
             return false;
-        values[size_t(col)] = std::trunc(stats->GetPercentile(fraction));
+        // A calendar day the record has no values of has no percentile.
+        if (const std::optional<double> value = stats->GetPercentile(fraction)) {
+            filled.values[size_t(col)] = std::trunc(*value);
+            any = true;
+        } else {
+            filled.blank.set(size_t(col));
+        }
         return true;
     };
+    if (period < 0)
+        return PercentileFill::OutsideFilter;
     for (const auto& [col, var] : temps)
         if (!take(col, var, options.TempPct))
-            return false;
+            return PercentileFill::NotCompiled;
     for (const auto& [col, var] : rhs)
         if (!take(col, var, options.RHPct))
-            return false;
+            return PercentileFill::NotCompiled;
     if (!take(kFxWindSpd, kWind, options.WindPct))
-        return false;
-    row.values = values; // no rain
-    row.blank.reset();
-    FillFixedTail(row);
-    return true;
+        return PercentileFill::NotCompiled;
+    if (!any)
+        return PercentileFill::NoRecord;
+    FillFixedTail(filled);
+    row = filled;
+    return PercentileFill::Filled;
 }
 
 bool IsForecastSIG(const QString& sigStation)

@@ -74,22 +74,33 @@ int ForecastOutputColumn(int varID);
 
 // Fills a first projected day with the values of the last data day (the
 // bucket of its year in its one-day period), then SOW 1, Herb and Woody 0,
-// Season 3. False, the row untouched, when the date lies in no period, its
-// year is outside the statistics, or a variable was not compiled.
+// Season 3; a variable without a value that day is left blank. False, the
+// row untouched, when the date lies in no period, its year is outside the
+// statistics, or a variable was not compiled.
 bool FillFromLastDataDay(const CClimAnalysis& engine, const DateTime& lastDataDate, ForecastWxRow& row);
+
+// What filling a day from historic percentiles came to.
+enum class PercentileFill {
+    Filled,        // at least one value; those without one are blank
+    OutsideFilter, // the day lies in no period of the working set
+    NotCompiled,   // a weather variable was not compiled
+    NoRecord,      // the record has no weather for the calendar day
+};
 // Fills a day from the historic percentiles of the options over all years
 // of its calendar day (whole numbers), no rain, SOW 1, Herb and Woody 0,
-// Season 3. False, the row untouched, when the day lies in no period or a
-// variable was not compiled.
-bool FillFromPercentiles(const CClimAnalysis& engine, const CForecastOptions& options, ForecastWxRow& row);
+// Season 3. A variable the record has no values of for the day is left
+// blank. Anything but Filled leaves the row untouched.
+PercentileFill FillFromPercentiles(const CClimAnalysis& engine, const CForecastOptions& options,
+                                   ForecastWxRow& row);
 
-// Why a historic-percentile day could not be filled: outside the working
-// set's annual filter (in no period), or no percentiles compiled for it.
-QString NoHistoryReason(const CClimAnalysis& engine, const DateTime& date);
+// Why a day could not be filled from historic percentiles, as the note on
+// unrated days says it.
+QString NoHistoryReason(PercentileFill fill);
 
 // The window's note on the days that are not rated, one line per run of
-// days alike: the dates, what they lack and, for a day that was left blank
-// when it was added, why (reasons by row, "" for none). Empty when every day
+// days alike: the dates and what they lack; a day left wholly blank when it
+// was added says instead why (reasons by row, "" for none), in words that
+// follow the dates. Empty when every day
 // is rated. dateText shows a date; by default month/day/year.
 QString UnratedDaysNote(const std::vector<ForecastWxRow>& weather, const std::vector<QString>& reasons,
                         bool use88, const std::function<QString(const DateTime&)>& dateText = {});

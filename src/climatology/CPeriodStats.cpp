@@ -79,10 +79,10 @@ void CPeriodStats::Compute()
     m_dMean = m_nCount >= 1 ? s / n : 0.0;
 }
 
-double CPeriodStats::GetPercentile(double fraction) const
+std::optional<double> CPeriodStats::GetPercentile(double fraction) const
 {
     if (m_nCount < 1)
-        return 0.0;
+        return std::nullopt;
     CStatBucket all;
     for (const CStatBucket& bucket : m_pBuckets)
         for (double v : bucket.m_pValues)
@@ -117,13 +117,14 @@ QString CPeriodStats::FormatMeans(double fraction, const char* format) const
     QString out = CFormat(" %3d ", years);
     if (m_nCount < 1)
         return out + QStringLiteral("     NA") + QString(110, QLatin1Char(' '));
+    // Every bucket below holds a value of each year with values.
     return out + CFormat(
-                     format, m_dMean, all.GetStdDev(), PercentileOfSorted(all.m_pValues, fraction),
+                     format, m_dMean, all.GetStdDev(), *PercentileOfSorted(all.m_pValues, fraction),
                      hiMean.value, m_nFirstYear + hiMean.year, loMean.value,
                      m_nFirstYear + loMean.year, hiValue.value, m_nFirstYear + hiValue.year,
-                     highs.m_dMean, highs.GetStdDev(), LowerMedianOfSorted(highs.m_pValues),
+                     highs.m_dMean, highs.GetStdDev(), *LowerMedianOfSorted(highs.m_pValues),
                      loValue.value, m_nFirstYear + loValue.year, lows.m_dMean, lows.GetStdDev(),
-                     LowerMedianOfSorted(lows.m_pValues));
+                     *LowerMedianOfSorted(lows.m_pValues));
 }
 
 QString CPeriodStats::FormatMeansRow(double fraction, bool twoDecimals) const
@@ -165,16 +166,16 @@ QString CPeriodStats::FormatTotalsRow(double fraction) const
     QString out = CFormat(" %3d ", totals.m_nCount);
     if (m_nCount < 1)
         return out + QStringLiteral("     NA") + QString(82, QLatin1Char(' '));
-    const bool any = totals.m_nCount > 0;
-    return out + CFormat(
-                     " %6.3f  %6.3f  %6.3f  %5.2f  %4d  %5.2f  %4d     %5.2f  %4d  %6.3f  %6.3f  "
-                     "%6.3f",
-                     any ? totals.m_dMean : 0.0, any ? totals.GetStdDev() : 0.0,
-                     any ? PercentileOfSorted(totals.m_pValues, fraction) : 0.0,
-                     any ? hiTotal.value : 0.0, any ? m_nFirstYear + hiTotal.year : 0,
-                     any ? loTotal.value : 0.0, any ? m_nFirstYear + loTotal.year : 0,
-                     hiValue.value, m_nFirstYear + hiValue.year, highs.m_dMean, highs.GetStdDev(),
-                     LowerMedianOfSorted(highs.m_pValues));
+    // No year with enough days has no total: said, not printed as 0.
+    const QString totalsPart =
+        totals.m_nCount > 0
+            ? CFormat(" %6.3f  %6.3f  %6.3f  %5.2f  %4d  %5.2f  %4d", totals.m_dMean, totals.GetStdDev(),
+                      *PercentileOfSorted(totals.m_pValues, fraction), hiTotal.value,
+                      m_nFirstYear + hiTotal.year, loTotal.value, m_nFirstYear + loTotal.year)
+            : QStringLiteral("     NA") + QString(42, QLatin1Char(' '));
+    return out + totalsPart +
+           CFormat("     %5.2f  %4d  %6.3f  %6.3f  %6.3f", hiValue.value, m_nFirstYear + hiValue.year,
+                   highs.m_dMean, highs.GetStdDev(), *LowerMedianOfSorted(highs.m_pValues));
 }
 
 void CPeriodStats::PrintMeansRow(FILE* file, double fraction, bool twoDecimals) const

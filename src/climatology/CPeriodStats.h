@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Days per month, index 1..12; February always 28.
@@ -26,8 +27,9 @@ public:
     // years (or invalid) adds nothing at all.
     void Add(double value, const DateTime& date);
     void Compute();
-    // The value at the fraction of all values of all years; 0 with none.
-    double GetPercentile(double fraction) const;
+    // The value at the fraction of all values of all years; none (never 0)
+    // when the period has no values.
+    std::optional<double> GetPercentile(double fraction) const;
 
     // The middle fragments of a statistical summary row, without line end.
     QString FormatMeansRow(double fraction, bool twoDecimals) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 void CStatBucket::Finalize()
 {
@@ -51,11 +52,11 @@ double CStatBucket::GetStdDev() const
     return m_dVariance > 0.0 ? std::sqrt(m_dVariance) : 0.0;
 }
 
-double PercentileOfSorted(const std::vector<double>& sorted, double fraction)
+std::optional<double> PercentileOfSorted(const std::vector<double>& sorted, double fraction)
 {
     const long n = static_cast<long>(sorted.size());
     if (n == 0)
-        return 0.0;
+        return std::nullopt;
     const double at = std::trunc(n * fraction);
     if (!(at > 0.0)) // also NaN
         return sorted.front();
@@ -64,10 +65,10 @@ double PercentileOfSorted(const std::vector<double>& sorted, double fraction)
     return sorted[static_cast<size_t>(at)];
 }
 
-double LowerMedianOfSorted(const std::vector<double>& sorted)
+std::optional<double> LowerMedianOfSorted(const std::vector<double>& sorted)
 {
     const size_t n = sorted.size();
     if (n == 0)
-        return 0.0;
+        return std::nullopt;
     return n % 2 ? sorted[(n + 1) / 2 - 1] : sorted[n / 2 - 1];
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 // The values of one variable in one analysis period of one year. Values are
@@ -27,7 +28,7 @@ public:
 };
 
 // The value at fraction f of n ascending values: index trunc(n * f) held
-// within 0..n - 1, no interpolation; 0 for no values.
-double PercentileOfSorted(const std::vector<double>& sorted, double fraction);
-// The lower median of ascending values; 0 for no values.
-double LowerMedianOfSorted(const std::vector<double>& sorted);
+// within 0..n - 1, no interpolation. No values have no percentile (not 0).
+std::optional<double> PercentileOfSorted(const std::vector<double>& sorted, double fraction);
+// The lower median of ascending values; none for no values.
+std::optional<double> LowerMedianOfSorted(const std::vector<double>& sorted);

@@ -90,9 +90,7 @@ bool ReportFile::Open(const Database* db)
 {
     char* name = GetTempReportFileName(db);
     if (!name) {
-        GetPrompt().Message(QStringLiteral("Error: The report file could not be created in the "
-                                           "project folder."),
-                            MsgIcon::Stop);
+        GetPrompt().Message(TempReportNameFailure(), MsgIcon::Stop);
         return false;
     }
     m_strPath = QString::fromUtf8(name);

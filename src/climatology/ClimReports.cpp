@@ -153,11 +153,14 @@ QString TotalsBody(const CClimAnalysis& e, int var, double fraction)
                 if (ps.m_dtStart.GetMonth() != month)
                     continue;
                 const CStatBucket& b = ps.m_pBuckets[static_cast<size_t>(y)];
+                // A period without values has no total: not a total of 0.
+                if (b.m_nCount <= 0 || b.m_pValues.empty())
+                    continue;
                 const double periodTotal = b.m_nCount * b.m_dMean;
                 days += b.m_nCount;
                 total += periodTotal;
                 season.Add(periodTotal, DateTime(startYear + y, 1, 1, 13, 0, 0));
-                const double top = b.m_nCount > 0 && !b.m_pValues.empty() ? b.m_pValues.back() : 0.0;
+                const double top = b.m_pValues.back();
                 yearHigh = any ? std::max(yearHigh, top) : top;
                 any = true;
             }
@@ -178,9 +181,9 @@ QString TotalsBody(const CClimAnalysis& e, int var, double fraction)
         out += CFormat(
             " %3s     %3d  %6.3f  %6.3f  %6.3f  %5.2f  %4d  %5.2f  %4d     %5.2f  %4d  %6.3f  %6.3f  %6.3f    %3s\n",
             MonthAbbrev(month), totals.m_nCount, totals.m_dMean, totals.GetStdDev(),
-            PercentileOfSorted(totals.m_pValues, fraction), hiTot.value, firstYear + hiTot.year,
+            *PercentileOfSorted(totals.m_pValues, fraction), hiTot.value, firstYear + hiTot.year,
             loTot.value, firstYear + loTot.year, hiVal.value, firstYear + hiVal.year, high.m_dMean,
-            high.GetStdDev(), LowerMedianOfSorted(high.m_pValues), MonthAbbrev(month));
+            high.GetStdDev(), *LowerMedianOfSorted(high.m_pValues), MonthAbbrev(month));
     }
     out += kDash112;
     out += QStringLiteral("Season\nTotals  ");
@@ -285,9 +288,9 @@ QString MeansBody(const CClimAnalysis& e, int var, double fraction)
         out += CFormat(format, MonthAbbrev(month), seen, mean, std::sqrt(variance),
                                  hiAvg.value, firstYear + hiAvg.year, loAvg.value,
                                  firstYear + loAvg.year, hiVal.value, firstYear + hiVal.year,
-                                 high.m_dMean, high.GetStdDev(), LowerMedianOfSorted(high.m_pValues),
+                                 high.m_dMean, high.GetStdDev(), *LowerMedianOfSorted(high.m_pValues),
                                  loVal.value, firstYear + loVal.year, low.m_dMean, low.GetStdDev(),
-                                 LowerMedianOfSorted(low.m_pValues), MonthAbbrev(month));
+                                 *LowerMedianOfSorted(low.m_pValues), MonthAbbrev(month));
     }
     return out;
 }

@@ -44,6 +44,15 @@ bool DiscardsFile::Write(const QString& folder) const
     return false;
 }
 
+void SayDiscardsNotReadBack(const QString& path, const QString& reason, bool removed)
+{
+    QString text = QStringLiteral("Error: The file %1 was written but could not be read back.\n\n%2")
+                       .arg(QDir::toNativeSeparators(path), reason);
+    if (removed)
+        text += QStringLiteral("\n\nThe file was removed.");
+    GetPrompt().Message(text, MsgIcon::Stop);
+}
+
 void SayDiscardsNotWritten(const QString& path, const QString& reason)
 {
     GetPrompt().Message(QStringLiteral("Error: The file %1 could not be written.\n\n%2")

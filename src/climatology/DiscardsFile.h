@@ -36,3 +36,6 @@ private:
 
 // "Error: The file <path> could not be written." with the system's reason.
 void SayDiscardsNotWritten(const QString& path, const QString& reason);
+// A listing written that could not be read back: the file, the reason and
+// whether what was written has been removed.
+void SayDiscardsNotReadBack(const QString& path, const QString& reason, bool removed);

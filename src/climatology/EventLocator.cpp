@@ -148,9 +148,11 @@ void CClimAnalysis::EventLocatorReport(const EventCriterion* rows, int rowCount,
             all.Finalize();
             const long n = static_cast<long>(all.m_pValues.size());
             const long at = std::clamp(static_cast<long>(n * row.m_dValue / 100.0), 0L, std::max(0L, n - 1));
+            // No values have no percentile; every day of them is missing.
             const double t = n > 0 ? all.m_pValues[static_cast<size_t>(at)] : 0.0;
             threshold[static_cast<size_t>(i)] = t;
-            line += CFormat("%.2f Percentile (%.2f)\n", row.m_dValue, t);
+            line += n > 0 ? CFormat("%.2f Percentile (%.2f)\n", row.m_dValue, t)
+                          : CFormat("%.2f Percentile (NA)\n", row.m_dValue);
         }
         rf << line;
     }

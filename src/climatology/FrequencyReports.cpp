@@ -6,7 +6,9 @@
 #include "database/CVantrelSet.h"
 #include "platform/text/CFormat.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -28,10 +30,11 @@ std::vector<double> ValueSet(const CClimAnalysis& e, int var)
     return all.m_pValues;
 }
 
-double ValueAtPercent(const std::vector<double>& sorted, long percent)
+// None for no values: a percentile of nothing is not 0.
+std::optional<double> ValueAtPercent(const std::vector<double>& sorted, long percent)
 {
     if (sorted.empty())
-        return 0.0;
+        return std::nullopt;
     long i = static_cast<long>(static_cast<double>(sorted.size()) * percent / 100.0);
     i = std::max(0L, std::min(i, static_cast<long>(sorted.size()) - 1));
     return sorted[static_cast<size_t>(i)];
@@ -63,8 +66,11 @@ void WritePercentiles(CClimAnalysis& e, ReportFile& rf, const std::vector<double
 {
     const long p1 = e.m_pClimateOptions ? e.m_pClimateOptions->m_CriticalPercentile : 0;
     const long p2 = e.m_pClimateOptions ? e.m_pClimateOptions->m_CriticalPercentile2 : 0;
-    rf << CFormat("\n%ld%% = %.2f\n%ld%% = %.2f\n", p1, ValueAtPercent(values, p1), p2,
-                            ValueAtPercent(values, p2));
+    const auto shown = [&values](long percent) {
+        const std::optional<double> v = ValueAtPercent(values, percent);
+        return v ? CFormat("%.2f", *v) : QStringLiteral("NA");
+    };
+    rf << CFormat("\n%ld%% = %s\n%ld%% = %s\n", p1, U8(shown(p1)).constData(), p2, U8(shown(p2)).constData());
     rf << CFormat("%ld Days\n     Range        Frequency  Relative %%  Cumulative %%\n"
                             "-------------------------------------------------------\n",
                             static_cast<long>(values.size()));

@@ -14,12 +14,15 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+enum class ReadBack { Same, Failed, Other };
+
 // Whether the file fd has open holds exactly bytes; *reason gets why not.
-bool HoldsExactly(int fd, const QByteArray& bytes, QString* reason)
+ReadBack ReadBackFrom(int fd, const QByteArray& bytes, QString* reason)
 {
     QByteArray read;
     char buffer[16384];
@@ -29,7 +32,7 @@ bool HoldsExactly(int fd, const QByteArray& bytes, QString* reason)
             continue;
         if (n < 0) {
             *reason = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
+            return ReadBack::Failed;
         }
         if (n == 0)
             break;
@@ -38,9 +41,26 @@ bool HoldsExactly(int fd, const QByteArray& bytes, QString* reason)
             break;
     }
     if (read == bytes)
-        return true;
+        return ReadBack::Same;
     *reason = QStringLiteral("Another file stands at its name.");
-    return false;
+    return ReadBack::Other;
+}
+
+// Removes the file pin holds while path still names it and it has the size
+// written: what this run wrote and could not read back is not kept.
+bool RemovePinned(const QByteArray& path, int pin, qsizetype size)
+{
+    struct stat st {};
+    if (pin < 0 || GetWholeFileCalls().fstat(pin, &st) != 0 || st.st_size != size ||
+        !PathIsHeldFile(path.constData(), pin))
+        return false;
+    return GetWholeFileCalls().unlink(path.constData()) == 0;
+}
+
+void Close(int fd)
+{
+    if (fd >= 0)
+        GetWholeFileCalls().close(fd);
 }
 
 } // namespace
@@ -84,20 +104,26 @@ HeldDiscards HeldDiscards::Write(const QString& claimedPath, const QByteArray& l
     }
     ReleaseTempReportFileName(claimedPath);
     // From here the file is known by a descriptor on it, and only the
-    // bytes just written are taken for the listing.
-    const int fd = GetWholeFileCalls().open(QFile::encodeName(claimedPath).constData(),
-                                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (fd < 0) {
-        SayDiscardsNotWritten(claimedPath, QString::fromLocal8Bit(std::strerror(errno)));
+    // bytes just written are taken for the listing. The name is pinned
+    // first, without reading, so a listing that cannot be read back goes
+    // again rather than staying in the folder for good.
+    const QByteArray path = QFile::encodeName(claimedPath);
+    const int pin = GetWholeFileCalls().open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
+    const int fd = GetWholeFileCalls().open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0)
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    const ReadBack got = fd < 0 ? ReadBack::Failed : ReadBackFrom(fd, listing, &reason);
+    if (got == ReadBack::Same) {
+        Close(pin);
+        held.m_path = claimedPath;
+        held.m_fd = fd;
         return held;
     }
-    if (!HoldsExactly(fd, listing, &reason)) {
-        GetWholeFileCalls().close(fd);
-        SayDiscardsNotWritten(claimedPath, reason);
-        return held;
-    }
-    held.m_path = claimedPath;
-    held.m_fd = fd;
+    Close(fd);
+    // Another program's file at the name is left as it is.
+    const bool removed = got == ReadBack::Failed && RemovePinned(path, pin, listing.size());
+    Close(pin);
+    SayDiscardsNotReadBack(claimedPath, reason, removed);
     return held;
 }
 

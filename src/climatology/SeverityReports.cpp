@@ -7,6 +7,7 @@
 #include "platform/text/CFormat.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -17,9 +18,11 @@ const QString kDash84 = QString(84, QLatin1Char('-')) + QLatin1Char('\n');
 const QString kMonths =
     QStringLiteral("     Jan     Feb     Mar     Apr     May     Jun     Jul     Aug     Sep     Oct     Nov     Dec\n");
 
-bool IsDeparture(double v, double threshold, bool lessThan)
+bool IsDeparture(double v, const std::optional<double>& threshold, bool lessThan)
 {
-    return lessThan ? v < threshold : v > threshold;
+    if (!threshold)
+        return false;
+    return lessThan ? v < *threshold : v > *threshold;
 }
 
 struct SeverityRun
@@ -28,7 +31,8 @@ struct SeverityRun
     int var;
     double percentile;
     bool lessThan;
-    double threshold = 0.0;
+    // None when the variable has no values: then nothing departs.
+    std::optional<double> threshold{};
     long n = 0;
     QString name{};
     QString d{};
@@ -61,9 +65,10 @@ struct SeverityRun
         if (e.m_bCustomInitUsed)
             out += QStringLiteral("(Calculated using at least one custom yearly init)\n");
         out += QStringLiteral("\n");
-        out += CFormat("    %s Values %s %.2fth Percentile Value of %.2f\n\n",
+        const QString value = threshold ? CFormat("%.2f", *threshold) : QStringLiteral("NA");
+        out += CFormat("    %s Values %s %.2fth Percentile Value of %s\n\n",
                                  U8(name).constData(), lessThan ? "Less Than" : "Greater Than",
-                                 percentile, threshold);
+                                 percentile, U8(value).constData());
         return out;
     }
 
@@ -81,7 +86,7 @@ struct SeverityRun
                     if (!IsDeparture(v, threshold, lessThan))
                         continue;
                     ++count;
-                    cumulative += v - threshold;
+                    cumulative += v - *threshold;
                     const int m = ps.m_dtStart.GetMonth(), day = ps.m_dtStart.GetDay();
                     const int year = ps.m_nFirstYear + y;
                     out += delimited
@@ -106,7 +111,7 @@ struct SeverityRun
                 for (double v : ps.m_pBuckets[static_cast<size_t>(y)].m_pValues) {
                     if (!IsDeparture(v, threshold, lessThan))
                         continue;
-                    const double dep = std::fabs(threshold - v);
+                    const double dep = std::fabs(*threshold - v);
                     const size_t m = static_cast<size_t>(ps.m_dtStart.GetMonth() - 1);
                     table[static_cast<size_t>(y)][m].Add(dep);
                     table[static_cast<size_t>(years)][m].Add(dep);
@@ -144,8 +149,11 @@ struct SeverityRun
                kDash103 + QStringLiteral("  Avg |") + kMonths + kDash103;
         const std::vector<CStatBucket>& all = table[static_cast<size_t>(years)];
         out += QStringLiteral("Depart|") + sep;
-        for (int m = 0; m < 12; ++m)
-            out += CFormat("%8.2f", all[static_cast<size_t>(m)].m_dMean) + sep;
+        // A month without departure days has no average departure.
+        for (int m = 0; m < 12; ++m) {
+            const CStatBucket& b = all[static_cast<size_t>(m)];
+            out += (b.m_nCount > 0 ? CFormat("%8.2f", b.m_dMean) : QStringLiteral("      NA")) + sep;
+        }
         out += QStringLiteral("\n Days |") + sep;
         for (int m = 0; m < 12; ++m)
             out += CFormat("%8d", all[static_cast<size_t>(m)].m_nCount) + sep;

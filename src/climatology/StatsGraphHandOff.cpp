@@ -225,42 +225,23 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
 
 #include "database/CReportOptionsSet.h"
 #include "database/CRunSave.h"
-#include "database/ProjectFolder.h"
-#include "database/common/TempReportFile.h"
-#include "output/LaidTexts.h"
 #include "output/ReportHeader.h"
 #include "platform/db/Database.h"
 
-#include <QFile>
 #include <QSize>
 #include <QStringList>
 
-#include <cstdlib>
-
 QSize StatsGraphImageSize(const CStatsGraph& graph, QSize requested)
 {
-    // What a roomy drawing leaves out (a percentile label along the lines)
-    // may be left out at any size.
-    const QStringList roomyLeftOut = graph.LeftOutAt(requested.expandedTo(QSize(1600, 1000)));
-    return requested.expandedTo(LeastWholeSize(requested, [&](QSize size) {
-        QStringList mayLeaveOut = roomyLeftOut;
-        for (const QString& text : graph.LeftOutAt(size)) {
-            if (!mayLeaveOut.removeOne(text)) {
-                return false;
-            }
-        }
-        return true;
-    }));
+    return requested.expandedTo(graph.LeastSize(requested));
 }
 
 QString WriteGraphHeaderInfo(const CClimAnalysis& analysis)
 {
-    char* name = GetTempReportFileName(analysis.m_pDatabase);
-    if (!name) {
+    ReportFile file;
+    if (!file.Open(analysis.m_pDatabase)) {
         return {};
     }
-    const QString path = QString::fromUtf8(name);
-    std::free(name);
     QString text = "Vantrel Header Information...\n";
     text += ReportPrintedOnLine(
         QString::fromStdString(DateTime::GetCurrentTime().Format("%m/%d/%Y   at  %I:%M:%S %p")));
@@ -277,11 +258,6 @@ QString WriteGraphHeaderInfo(const CClimAnalysis& analysis)
             ReportDBException(e);
         }
     }
-    QString reason;
-    if (!WriteShownFile(path, text.toUtf8(), &reason)) {
-        AbandonTempReportFileName(path);
-        return {};
-    }
-    ReleaseTempReportFileName(path);
-    return path;
+    file << text;
+    return file.Close() ? file.m_strPath : QString();
 }

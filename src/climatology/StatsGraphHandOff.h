@@ -37,5 +37,6 @@ QSize StatsGraphImageSize(const CStatsGraph& graph, QSize requested);
 
 // Writes the graph's header information (program line, run, database and
 // the report options' header blocks) to a new temporary report file and
-// returns its path; empty when no temporary file could be made.
+// returns its path; empty, after telling the user the folder or file and
+// the reason, when none could be written.
 QString WriteGraphHeaderInfo(const CClimAnalysis& analysis);

@@ -141,7 +141,6 @@ void PrepareData(CStatsGraph& graph, const CClimAnalysis& analysis)
     for (size_t i = 0; i < n; ++i) {
         const CPeriodStats& stats = (*main)[i];
         CStatsGraph::Period period;
-        period.count = stats.m_nCount;
         period.mean = stats.m_dMean;
         period.sd = stats.m_dStdDev;
         period.startMonth = stats.m_dtStart.GetMonth();
@@ -160,12 +159,17 @@ void PrepareData(CStatsGraph& graph, const CClimAnalysis& analysis)
             graph.m_dMax = std::max(graph.m_dMax, stats.m_dMax);
             graph.m_dMin = std::min(graph.m_dMin, stats.m_dMin);
         }
-        std::sort(values.begin(), values.end());
-        std::sort(means.begin(), means.end());
-        period.cp1 = CriticalValue(values, graph.m_options.m_dCP1);
-        period.cp2 = CriticalValue(values, graph.m_options.m_dCP2);
-        period.highMean = means.empty() ? 0 : means.back();
-        period.lowMean = means.empty() ? 0 : means.front();
+        // A period without values has a count of 0, which the drawing takes
+        // for no value: none of its figures is drawn, at 0 or anywhere.
+        period.count = int(values.size());
+        if (!values.empty()) {
+            std::sort(values.begin(), values.end());
+            std::sort(means.begin(), means.end());
+            period.cp1 = CriticalValue(values, graph.m_options.m_dCP1);
+            period.cp2 = CriticalValue(values, graph.m_options.m_dCP2);
+            period.highMean = means.back();
+            period.lowMean = means.front();
+        }
         if (second && i < second->size() && (*second)[i].m_nCount > 0) {
             graph.m_dMax = std::max(graph.m_dMax, (*second)[i].m_dMax);
             graph.m_dMin = std::min(graph.m_dMin, (*second)[i].m_dMin);

@@ -8,7 +8,18 @@
 #include "platform/text/CFormat.h"
 
 #include <array>
+#include <optional>
 #include <vector>
+
+namespace {
+
+// A statistic of no values is no value: NA in the number's width, never 0.
+QString Cell(const std::optional<double>& value)
+{
+    return value ? CFormat("%6.2f", *value) : QStringLiteral("    NA");
+}
+
+} // namespace
 
 QString CClimAnalysis::FireDayClimoStats(int varIndex, BOOL showWindow)
 {
@@ -59,10 +70,10 @@ QString CClimAnalysis::FireDayClimoStats(int varIndex, BOOL showWindow)
         m_pdOptions.m_pCompiledStats && m_pdOptions.m_pCompiledStats->Has(varIndex)
             ? &(*m_pdOptions.m_pCompiledStats)[varIndex]
             : nullptr;
-    // Per slot and period the overlay year's mean, 0 without one.
-    std::array<std::vector<double>, 3> overlay;
+    // Per slot and period the overlay year's mean, none without one.
+    std::array<std::vector<std::optional<double>>, 3> overlay;
     for (int slot = 0; slot < 3; ++slot) {
-        overlay[slot].assign(static_cast<size_t>(m_nPeriods), 0.0);
+        overlay[slot].assign(static_cast<size_t>(m_nPeriods), std::nullopt);
         if (years[slot] <= 0)
             continue;
         const std::vector<CPeriodStats>* source = &narrowed;
@@ -83,26 +94,26 @@ QString CClimAnalysis::FireDayClimoStats(int varIndex, BOOL showWindow)
     const std::vector<CPeriodStats> totals =
         varIndex == 8 ? BuildPeriodTotals(narrowed) : std::vector<CPeriodStats>();
     if (listed) {
-        const QByteArray d = U8(sep);
         for (int p = 0; p < m_nPeriods; ++p) {
             if (narrowed[static_cast<size_t>(p)].m_nCount <= 0)
                 continue;
             const CPeriodStats& ps = varIndex == 8 ? totals[static_cast<size_t>(p)] : narrowed[static_cast<size_t>(p)];
             const int m = narrowed[static_cast<size_t>(p)].m_dtStart.GetMonth();
             const int day = narrowed[static_cast<size_t>(p)].m_dtStart.GetDay();
-            QString line =
-                delimiter == 0
-                    ? CFormat("%d/%d\t     %6.2f     %6.2f      %6.2f     %6.2f", m, day, ps.m_dMean,
-                                        ps.m_dMin, ps.m_dMax, ps.m_dStdDev)
-                    : CFormat("%d/%d%s%6.2f%s%6.2f%s%6.2f%s%6.2f", m, day, d.constData(), ps.m_dMean,
-                                        d.constData(), ps.m_dMin, d.constData(), ps.m_dMax, d.constData(),
-                                        ps.m_dStdDev);
+            // Rain totals of a period no year has enough days of are none.
+            const bool any = ps.m_nCount > 0;
+            const auto stat = [any](double v) { return any ? std::optional<double>(v) : std::nullopt; };
+            const QString mean = Cell(stat(ps.m_dMean)), low = Cell(stat(ps.m_dMin)),
+                          high = Cell(stat(ps.m_dMax)), spread = Cell(stat(ps.m_dStdDev));
+            QString line = delimiter == 0
+                               ? CFormat("%d/%d\t     ", m, day) + mean + QStringLiteral("     ") + low +
+                                     QStringLiteral("      ") + high + QStringLiteral("     ") + spread
+                               : CFormat("%d/%d", m, day) + sep + mean + sep + low + sep + high + sep + spread;
             for (int slot = 0; slot < 3; ++slot) {
                 if (years[slot] <= 0)
                     continue;
-                const double v = overlay[slot][static_cast<size_t>(p)];
-                line += delimiter == 0 ? CFormat("     %6.2f", v)
-                                       : CFormat("%s%6.2f", d.constData(), v);
+                const QString v = Cell(overlay[slot][static_cast<size_t>(p)]);
+                line += delimiter == 0 ? QStringLiteral("     ") + v : sep + v;
             }
             rf << line << QStringLiteral("\n");
         }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "fireanalysis/FireGraphLayout.h"
 #include "output/GraphContext.h"
 
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 class CFireStats;
-class GraphCanvas;
 class QPainter;
 
 // The probability graph of a fire analysis: the three logistic curves, the
@@ -15,9 +17,8 @@ class QPainter;
 class CFireStatGraph
 {
 public:
-    // The least size at which all its texts are drawn whole in the smallest
-    // letters: a window scrolls below it, and a smaller drawing leaves out
-    // what has no room.
+    // The least size a window draws the graph at: below it the window
+    // scrolls, and a smaller drawing leaves out what has no room.
     static constexpr QSize kLeastSize{500, 330};
 
     const CFireStats* m_pStats = nullptr; // not owned
@@ -39,8 +40,15 @@ public:
     QString ReadOutX(int x, int w, int h) const;
     QString ReadOutY(int y, int w, int h) const;
 
-private:
-    // Lays the graph out on the canvas, painting it where the canvas has a
-    // painter; curves w pixels wide.
-    void Lay(GraphCanvas& dc, int left, int top, int right, int bottom, int w) const;
+    // Where a drawing into the rectangle puts the plot, every text, line
+    // and marker; the paint adds the curves across the plot.
+    struct Layout
+    {
+        FireGraphLayout drawn;
+        // The markers, painted over the curves.
+        std::vector<LaidShape> markers;
+        int xL = 0, xR = 0, yT = 0, yB = 0, PW = 0, PH = 0;
+        double min = 0.0, R = 1.0;
+    };
+    Layout LayOut(int left, int top, int right, int bottom) const;
 };

@@ -21,6 +21,7 @@
 #include "stations/StationRating.h"
 #include "stations/WeatherRow.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -317,10 +318,12 @@ FILE* CNelsonDFM::CreateReportFile()
         }
     }
     if (!m_pReportStream) {
+        const QString failure = m_strReportFile.isEmpty()
+                                    ? TempReportNameFailure()
+                                    : QStringLiteral("Error: The report file %1 could not be created.")
+                                          .arg(QDir::toNativeSeparators(m_strReportFile));
         m_strReportFile.clear();
-        GetPrompt().Message(QStringLiteral("Error: The report file could not be created in the "
-                                           "project folder."),
-                            MsgIcon::Stop);
+        GetPrompt().Message(failure, MsgIcon::Stop);
         return nullptr;
     }
     return m_pReportStream->File();

@@ -7,6 +7,7 @@
 #include "database/FireCauses.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "database/ProjectFolder.h"
+#include "database/common/TempReportFile.h"
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/CLogit.h"
 #include "fireanalysis/FireOptions.h"
@@ -58,8 +59,7 @@ QString NewTempReportPath(const Database* db)
 {
     char* name = GetTempReportFileName(db);
     if (!name) {
-        GetPrompt().Message(QStringLiteral("Error: The report file could not be created in the project folder."),
-                            MsgIcon::Stop);
+        GetPrompt().Message(TempReportNameFailure(), MsgIcon::Stop);
         return QString();
     }
     const QString path = QString::fromUtf8(name);
@@ -260,7 +260,7 @@ bool RunFireAnalysis(const FireAnalysisRequest& r, FireAnalysisSeries& series, F
     climate.Close();
 
     // The report, and the discards under a name of their own.
-    if (r.probability) {
+    if (r.probability && r.report) {
         result.probability->WriteAnalysisHeader(result.reportPath, r.nelson, r.halfNelson);
         if (result.reportPath.isEmpty())
             return false;

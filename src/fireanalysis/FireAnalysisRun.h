@@ -59,6 +59,9 @@ struct FireAnalysisRequest
     bool conditional = true; // the dialog's check box (the statistics' flag)
     bool probability = true;
     bool cumulative = true;
+    // The report file and the discards listing beside it; off for a window
+    // that only shows the statistics, which then writes no file.
+    bool report = true;
     bool nelson = false;
     bool halfNelson = false;
 };

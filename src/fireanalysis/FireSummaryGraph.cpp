@@ -3,6 +3,7 @@
 #include "fireanalysis/CFireSummary.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/draw/LeastWholeSize.h"
 #include "platform/text/CFormat.h"
 
 #include <QFontMetrics>
@@ -29,7 +30,7 @@ int Trunc(double v)
 QFont AtLeastFloor(QFont font)
 {
     font = AboveGraphFloor(font);
-    while (QFontMetrics(font).averageCharWidth() < kGraphMinTextWidth && font.pixelSize() > 0 &&
+    while (DrawnAverageWidth(font) < kGraphMinTextWidth && font.pixelSize() > 0 &&
            font.pixelSize() < 8 * kGraphMinTextHeight)
         font.setPixelSize(font.pixelSize() + 1);
     return font;
@@ -37,62 +38,39 @@ QFont AtLeastFloor(QFont font)
 
 } // namespace
 
-// The page as it is laid out: every text placed where the paint writes
-// it. With a painter the page is painted as well; without one only laid
-// out.
+// The page as it is laid out: every text, frame, bar and line where the
+// paint draws it, with the pen, brush and font of the moment.
 struct FireSummaryGraph::Page
 {
-    QPainter* dc;
-    std::vector<DrawnText>* texts;
+    FireGraphLayout lay;
     // Labels that had no room and were left out.
     int leftOut = 0;
     QFont font;
-    // The frames' lines, each a pixel wide, when laid out only.
-    std::vector<QRect> frames{};
+    QPen pen;
+    QBrush brush;
 
-    void SetFont(const QFont& f)
-    {
-        font = f;
-        if (dc)
-            dc->setFont(f);
-    }
-    void SetPen(const QPen& pen)
-    {
-        if (dc)
-            dc->setPen(pen);
-    }
-    void SetBrush(const QBrush& brush)
-    {
-        if (dc)
-            dc->setBrush(brush);
-    }
-    void Line(int x1, int y1, int x2, int y2)
-    {
-        if (dc)
-            dc->drawLine(x1, y1, x2, y2);
-    }
-    void Rectangle(int left, int top, int right, int bottom)
-    {
-        if (dc)
-            DrawRectangle(*dc, left, top, right, bottom);
-    }
+    void SetFont(const QFont& f) { font = f; }
+    void SetPen(const QPen& p) { pen = p; }
+    void SetBrush(const QBrush& b) { brush = b; }
+    void Line(int x1, int y1, int x2, int y2) { lay.AddLine(pen, x1, y1, x2, y2); }
+    void Rectangle(int left, int top, int right, int bottom) { lay.AddBox(pen, brush, left, top, right, bottom); }
     // A graph's frame, which the texts keep clear of.
     void Frame(int left, int top, int right, int bottom)
     {
         Rectangle(left, top, right, bottom);
-        if (!dc) {
-            frames.push_back(QRect(QPoint(left, top), QPoint(right - 1, top)));
-            frames.push_back(QRect(QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1)));
-            frames.push_back(QRect(QPoint(left, top), QPoint(left, bottom - 1)));
-            frames.push_back(QRect(QPoint(right - 1, top), QPoint(right - 1, bottom - 1)));
-        }
+        lay.lines.push_back(QRect(QPoint(left, top), QPoint(right - 1, top)));
+        lay.lines.push_back(QRect(QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1)));
+        lay.lines.push_back(QRect(QPoint(left, top), QPoint(left, bottom - 1)));
+        lay.lines.push_back(QRect(QPoint(right - 1, top), QPoint(right - 1, bottom - 1)));
     }
     void Text(int x, int y, const QString& text, int align, int escapement = 0)
     {
-        if (dc)
-            DrawAnchoredText(*dc, x, y, text, align, escapement);
-        if (texts)
-            texts->push_back({text, QPoint(x, y), align, escapement, font});
+        lay.AddText(font, x, y, text, align, escapement);
+    }
+    void LeaveOut()
+    {
+        ++leftOut;
+        lay.leftOut = true;
     }
     QSize Extent(const QString& text) const
     {
@@ -177,6 +155,7 @@ void DrawShareGraph(Page& dc, const ShareGraph& g, const QFont& font, const QFon
         }
     }
     int labelsBottom = g.bottom;
+    QRect previousLabel; // the ink of the label laid last
     for (int k = 0; k < g.bars; ++k) {
         const int xm = g.left + u * (2 * k + 1);
         const int count = g.counts[k];
@@ -202,12 +181,8 @@ void DrawShareGraph(Page& dc, const ShareGraph& g, const QFont& font, const QFon
                 start = g.labelLimit + 1 + extent.width();
             // The grid lines stop short of the figure.
             box = TextInkRect(vertical, x, start, text, TA_LEFT | TA_BASELINE, 900).adjusted(-3, -3, 3, 3);
-            if (dc.dc) {
-                dc.dc->setPen(Qt::NoPen);
-                dc.dc->setBrush(MakeSolidBrush(kWhite));
-                dc.dc->drawRect(
-                    box.intersected(QRect(QPoint(g.left + 1, g.labelLimit + 1), QPoint(g.right, barTop(k) - 1))));
-            }
+            dc.lay.AddFill(MakeSolidBrush(kWhite),
+                           box.intersected(QRect(QPoint(g.left + 1, g.labelLimit + 1), QPoint(g.right, barTop(k) - 1))));
             dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
             dc.Text(x, start, text, TA_LEFT | TA_BASELINE, 900);
         }
@@ -216,17 +191,18 @@ void DrawShareGraph(Page& dc, const ShareGraph& g, const QFont& font, const QFon
         int labelX = xm;
         const QString label = g.barLabel(k);
         if (k < fitted && QFontMetrics(under).horizontalAdvance(label) > std::max(1, 2 * u - 3)) {
-            ++dc.leftOut;
+            dc.LeaveOut();
             continue;
         }
+        int leastLeft = g.frameLeft + 4;
         if (k >= fitted) {
             // From a space right of the neighbour's label ("9 Other", never
-            // "9Other") to three pixels inside the frame's right line.
-            const int space = std::max(3, QFontMetrics(under).horizontalAdvance(QLatin1Char(' ')));
-            const int left =
-                k > 0 ? TextInkRect(under, xm - 2 * u, g.bottom, g.barLabel(k - 1), TA_CENTER | TA_TOP).right() + 1 +
-                            space
-                      : g.frameLeft + 4;
+            // "9Other"), two before a number (one still reads "910+" among
+            // labels a bar apart), to three pixels inside the frame's right
+            // line.
+            const int space = (g.lastLabelNumber ? 2 : 1) * std::max(3, TextSpace(under));
+            const int left = !previousLabel.isEmpty() ? previousLabel.right() + 1 + space : leastLeft;
+            leastLeft = left;
             const int right = g.frameLeft + g.frameWidth - 5;
             const int room = std::max(1, right - left + 1);
             const int wide = QFontMetrics(labelFont).boundingRect(label).width();
@@ -234,19 +210,25 @@ void DrawShareGraph(Page& dc, const ShareGraph& g, const QFont& font, const QFon
                 labelFont.setPixelSize(std::max(1, labelFont.pixelSize() * room / wide));
             labelFont = AtLeastFloor(labelFont);
             if (QFontMetrics(labelFont).boundingRect(label).width() > room) {
-                ++dc.leftOut;
+                dc.LeaveOut();
                 continue;
             }
             const QRect ink = TextInkRect(labelFont, xm, g.bottom, label, TA_CENTER | TA_TOP);
             labelX += std::max(0, left - ink.left()) - std::max(0, ink.right() - right);
         }
-        dc.SetFont(labelFont);
         // Two clear pixels under the axis.
         const int labelY = g.bottom + 2 +
                            std::max(0, g.bottom + 3 - TextInkRect(labelFont, labelX, g.bottom + 2, label, TA_CENTER | TA_TOP).top());
+        const QRect labelInk = TextInkRect(labelFont, labelX, labelY, label, TA_CENTER | TA_TOP);
+        // Moved back in from the frame over the space: "910+".
+        if (k >= fitted && labelInk.left() < leastLeft) {
+            dc.LeaveOut();
+            continue;
+        }
+        dc.SetFont(labelFont);
         dc.Text(labelX, labelY, label, TA_CENTER | TA_TOP);
-        labelsBottom = std::max(labelsBottom,
-                                TextInkRect(labelFont, labelX, labelY, label, TA_CENTER | TA_TOP).bottom());
+        previousLabel = labelInk;
+        labelsBottom = std::max(labelsBottom, previousLabel.bottom());
     }
 
     // The title keeps a gap of a few pixels from the labels above it and the
@@ -340,22 +322,29 @@ void FireSummaryGraph::DrawGraph(QPainter& painter, int L, int T, int R, int B) 
 {
     if (!m_pSummary || R <= L || B <= T)
         return;
+    const FireGraphLayout lay = LayOut(L, T, R, B);
     painter.save();
     BeginGraphPainting(painter);
     painter.setBackgroundMode(Qt::TransparentMode);
-    Page page{&painter, nullptr, 0, painter.font()};
-    Lay(page, L, T, R, B);
+    lay.Paint(painter);
     painter.restore();
+}
+
+FireGraphLayout FireSummaryGraph::LayOut(int L, int T, int R, int B, int* leftOut) const
+{
+    Page page;
+    if (m_pSummary && R > L && B > T)
+        Lay(page, L, T, R, B);
+    if (leftOut)
+        *leftOut = page.leftOut;
+    return std::move(page.lay);
 }
 
 std::vector<DrawnText> FireSummaryGraph::Layout(int L, int T, int R, int B, int* leftOut) const
 {
     std::vector<DrawnText> texts;
-    Page page{nullptr, &texts, 0, QFont()};
-    if (m_pSummary && R > L && B > T)
-        Lay(page, L, T, R, B);
-    if (leftOut)
-        *leftOut = page.leftOut;
+    for (const LaidText& t : LayOut(L, T, R, B, leftOut).texts)
+        texts.push_back({t.text, t.anchor, t.align, t.escapement, t.font});
     return texts;
 }
 
@@ -363,67 +352,14 @@ bool FireSummaryGraph::Holds(QSize size) const
 {
     if (!m_pSummary || size.isEmpty())
         return true;
-    std::vector<DrawnText> texts;
-    Page page{nullptr, &texts, 0, QFont()};
-    Lay(page, 0, 0, size.width(), size.height());
-    if (page.leftOut > 0)
-        return false;
-    const QRect inside = QRect(QPoint(0, 0), size).adjusted(1, 1, -1, -1);
-    std::vector<QRect> inks;
-    for (const DrawnText& t : texts) {
-        const QFontMetrics metrics(t.font);
-        if (UnderGraphFloor(t.font) || metrics.averageCharWidth() < kGraphMinTextWidth)
-            return false;
-        const QRect ink = TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement);
-        if (ink.isEmpty())
-            continue;
-        if (!inside.contains(ink))
-            return false;
-        // Two clear pixels from the frames' lines.
-        const QRect clear = ink.adjusted(-2, -2, 2, 2);
-        for (const QRect& line : page.frames) {
-            if (clear.intersects(line))
-                return false;
-        }
-        // A clear pixel between any two texts.
-        const QRect near = ink.adjusted(-1, -1, 1, 1);
-        for (const QRect& other : inks) {
-            if (near.intersects(other))
-                return false;
-        }
-        inks.push_back(ink);
-    }
-    return true;
+    return LayOut(0, 0, size.width(), size.height()).Whole(QRect(QPoint(0, 0), size).adjusted(1, 1, -1, -1));
 }
 
 QSize FireSummaryGraph::LeastSize(QSize shown) const
 {
     if (!m_pSummary)
         return QSize(0, 0);
-    shown = shown.expandedTo(QSize(1, 1));
-    if (Holds(shown))
-        return shown;
-    // Larger in the page's proportions until it holds; then the least scale
-    // that does, by halving.
-    const auto at = [&](double scale) {
-        return shown.expandedTo(QSize(int(std::ceil(kPageWidth * scale)), int(std::ceil(kPageHeight * scale))));
-    };
-    double low = 0.0, high = std::max(double(shown.width()) / kPageWidth, double(shown.height()) / kPageHeight);
-    high = std::max(high, 0.25);
-    while (!Holds(at(high))) {
-        low = high;
-        high *= 1.5;
-        if (high > 16.0)
-            return at(high);
-    }
-    for (int step = 0; step < 12 && at(high) != at(low); ++step) {
-        const double mid = (low + high) / 2;
-        if (Holds(at(mid)))
-            high = mid;
-        else
-            low = mid;
-    }
-    return at(high);
+    return LeastWholeSize(shown, DrawingShape{kPageWidth, kPageHeight}, [this](QSize size) { return Holds(size); });
 }
 
 void FireSummaryGraph::Lay(Page& dc, int L, int T, int R, int B) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fireanalysis/FireGraphLayout.h"
 #include "platform/draw/DrawTools.h"
 
 #include <QSize>
@@ -20,22 +21,23 @@ public:
     void OnInitialUpdate();
     // The whole page inside the rectangle.
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
-    // The texts the page writes in the rectangle, placed as DrawGraph
-    // places them, without drawing; leftOut counts the labels left out for
-    // want of room.
+    // Every text, frame, bar and line of the page in the rectangle, as
+    // DrawGraph paints it; leftOut counts the labels left out for want of
+    // room.
+    FireGraphLayout LayOut(int left, int top, int right, int bottom, int* leftOut = nullptr) const;
+    // The texts of that layout.
     std::vector<DrawnText> Layout(int left, int top, int right, int bottom, int* leftOut = nullptr) const;
     // True when a page of the size writes every text whole, inside it,
     // apart from the others and in letters no smaller than the floor.
     bool Holds(QSize size) const;
     // The size a window showing `shown` draws the page at: shown where the
-    // page holds there, else larger in the page's proportions, as little as
-    // will do.
+    // page holds there, else as little larger as will do.
     QSize LeastSize(QSize shown) const;
 
     // The page's proportions (its saved image).
     static constexpr int kPageWidth = 800, kPageHeight = 600;
 
-    // A layout that paints as well when it has a painter.
+    // The page while it is laid out.
     struct Page;
 
     // Tick steps of the year graph: a quarter of each maximum cut down to

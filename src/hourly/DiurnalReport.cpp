@@ -4,6 +4,7 @@
 #include "output/GraphHelpers.h"
 #include "output/LaidTexts.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/draw/LeastWholeSize.h"
 #include "platform/text/CFormat.h"
 
 #include <QDate>
@@ -138,15 +139,16 @@ struct DiurnalLayout
     // Every text there and whole.
     bool whole = true;
 
-    // Places a text only inside the frame and clear of what is placed;
-    // false when it is left out.
+    // Places a text only inside the frame, clear of what is placed and a
+    // space off a text on its row; false when it is left out.
     bool WriteIfClear(const QFont& font, int x, int y, const QString& text, int align, int escapement = 0)
     {
         const LaidText laid = LayText(font, x, y, text, align, escapement);
-        if (laid.ink.isEmpty() || !inside.contains(laid.ink) || boxes.Overlap(laid.ink)) {
+        if (laid.ink.isEmpty() || !inside.contains(laid.ink) || boxes.Overlap(laid.ink) ||
+            std::any_of(texts.begin(), texts.end(), [&](const LaidText& t) { return TextsNear(t, laid); })) {
             return false;
         }
-        boxes.Add(laid.ink);
+        boxes.AddText(laid.ink, font);
         texts.push_back(laid);
         return true;
     }
@@ -313,7 +315,7 @@ DiurnalLayout LayOutDiurnalGraph(int left, int top, int right, int bottom, const
 QSize DiurnalGraphLeastSize(QSize shown, const DiurnalGraphData& data, int varIndex, const QString& varName,
                             const DiurnalRunInfo& info, const QString& buildId)
 {
-    return LeastWholeSize(shown, [&](QSize size) {
+    return LeastWholeSize(shown, kMadeForShape, [&](QSize size) {
         return LayOutDiurnalGraph(0, 0, size.width(), size.height(), data, varIndex, varName, info, buildId).whole;
     });
 }

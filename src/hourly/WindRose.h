@@ -1,13 +1,20 @@
 #pragma once
 
 #include "climatology/FireRiskExport.h"
+#include "output/LaidTexts.h"
+
+#include <QPolygon>
+#include <QRect>
+#include <QSize>
+
+#include <vector>
 
 class QPainter;
 
 // The rings of a rose by its largest direction total (percent).
 struct RoseRingScale
 {
-    int step = 1;  // percent between rings
+    int step = 1; // percent between rings
     int rings = 6;
     static RoseRingScale For(double maxDirectionTotal);
 };
@@ -22,24 +29,56 @@ struct RoseGeometry
     static RoseGeometry For(int width, int height);
 };
 
-// Draws the rose of the data into the rectangle (left and top are 0 on
-// every device the program draws on).
+// A circle about the rose's centre, in a pen s wide; filled white or not.
+struct RoseCircle
+{
+    int radius = 0;
+    int colour = 0;
+    bool filled = false;
+};
+
+// An outline (a bar, a legend box or a tick) in a pen s wide.
+struct RoseOutline
+{
+    QPolygon points;
+    int colour = 0;
+};
+
+// Where a rose drawn into a rectangle puts each line and each text, from
+// the fonts' metrics alone.
+struct RoseLayout
+{
+    int width = 0, height = 0;
+    RoseGeometry geometry;
+    std::vector<RoseCircle> circles; // in drawing order
+    std::vector<RoseOutline> outlines;
+    std::vector<LaidText> texts;
+    // Every text placed whole inside the rectangle, apart from the others
+    // and clear of the lines.
+    bool whole = true;
+};
+
+RoseLayout LayOutRose(int width, int height, const WindRoseData& data);
+
+// Draws what the layout placed.
+void PaintWindRose(QPainter& dc, const RoseLayout& layout);
+// Lays out and draws the rose of the data into the rectangle (left and top
+// are 0 on every device the program draws on).
 void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& data);
 
 // The smallest height a window draws a rose at: below it the window scrolls.
 inline constexpr int kRoseLeastHeight = 450;
-// True when the rose's layout in the rectangle places every text whole,
-// inside it, apart from the others and clear of the lines (no painting).
+// True when the rose's layout in the rectangle is whole.
 bool WindRoseIsWhole(int width, int height, const WindRoseData& data);
-// The least height of the rose of the data, from its layout:
-// kRoseLeastHeight, or taller where a text has no room there at the width
-// WindRoseWidth gives.
-int WindRoseLeastHeight(const WindRoseData& data);
 // The width a rose drawn this high needs to show its legend and every text
 // whole.
 int WindRoseWidth(int height, const WindRoseData& data);
-// The height to draw a rose at in a window of this size: the window's
-// height, or less where the window is too narrow for the legend and texts
-// of a rose that high, but not below the least height (measured when
-// leastHeight is 0).
-int WindRoseFittingHeight(int width, int height, const WindRoseData& data, int leastHeight = 0);
+// The height to draw a rose at in a window of this size: the tallest up to
+// the window's height whose legend and texts fit its width, but not below
+// kRoseLeastHeight.
+int WindRoseFittingHeight(int width, int height, const WindRoseData& data);
+// The least window size, no smaller than shown, at which the rose drawn at
+// its fitting height is whole.
+QSize WindRoseLeastSize(QSize shown, const WindRoseData& data);
+// The least height of a rose window, from that search.
+int WindRoseLeastHeight(const WindRoseData& data);

@@ -3,6 +3,7 @@
 #include "output/GraphHelpers.h"
 #include "output/LaidTexts.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/draw/LeastWholeSize.h"
 #include "platform/text/CFormat.h"
 
 #include <QFontMetrics>
@@ -41,7 +42,7 @@ void CMergedGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bot
 
 QSize CMergedGraph::LeastSize(QSize shown) const
 {
-    return LeastWholeSize(shown, [this](QSize size) {
+    return LeastWholeSize(shown, kMadeForShape, [this](QSize size) {
         return LayOut(0, 0, size.width(), size.height(), GraphDrawContext()).whole;
     });
 }
@@ -71,8 +72,16 @@ CMergedGraph::Layout CMergedGraph::LayOut(int L, int T, int R, int B, const Grap
         return lay;
     }
 
-    const QFont titleFont = MakeGraphFont((PT - T) / 2, lm / 6, 700, 0);
-    const QFont textFont = MakeGraphFont((PT - T) / 3, lm / 10, 400, 0);
+    // On screen the letters stop growing once the drawing is past the size
+    // graphs are made for both ways, so that long names with no room
+    // beside each other at one size find it at a larger one.
+    const double grown = context.bPrinting ? 1.0
+                                           : std::min(1.0, std::max(double(kMadeForShape.width) / std::max(1, R - L),
+                                                                    double(kMadeForShape.height) / std::max(1, B - T)));
+    const int fontTop = int((PT - T) * grown);
+    const int fontMargin = int(lm * grown);
+    const QFont titleFont = MakeGraphFont(fontTop / 2, fontMargin / 6, 700, 0);
+    const QFont textFont = MakeGraphFont(fontTop / 3, fontMargin / 10, 400, 0);
     const QFontMetrics textMetrics(textFont);
     const int h = textMetrics.height();
     const QSize mmmm(textMetrics.horizontalAdvance(QStringLiteral("MMMM")), h);
@@ -84,7 +93,7 @@ CMergedGraph::Layout CMergedGraph::LayOut(int L, int T, int R, int B, const Grap
     LabelBoxes boxes(2);
     auto write = [&](const QFont& font, int x, int y, const QString& text, int align) {
         lay.texts.push_back(LayText(font, x, y, text, align));
-        boxes.Add(lay.texts.back().ink);
+        boxes.AddText(lay.texts.back().ink, font);
     };
     std::vector<QRect> lines = {QRect(QPoint(PL, PT), QPoint(PL, PB)), QRect(QPoint(PL, PB), QPoint(PR, PB)),
                                 QRect(QPoint(PR, PT), QPoint(PR, PB))};
@@ -121,6 +130,7 @@ CMergedGraph::Layout CMergedGraph::LayOut(int L, int T, int R, int B, const Grap
     lay.periodStep = d;
     const int tickEnd = PB + (B - PB) / 10;
     int labels = 0;
+    int labelsBottom = PB;
     for (int i = 0; i < n && H > 0; ++i) {
         const int x = PL + int(i * d);
         const PeriodStart& p = m_periods[size_t(i)];
@@ -135,6 +145,7 @@ CMergedGraph::Layout CMergedGraph::LayOut(int L, int T, int R, int B, const Grap
             int dx = std::min(0, R - 2 - box.right());
             dx = std::max(dx, L + 1 - box.left());
             write(textFont, x + dx, y, label, TA_CENTER | TA_TOP);
+            labelsBottom = std::max(labelsBottom, lay.texts.back().ink.bottom());
         } else {
             lines.push_back(QRect(QPoint(x, PB), QPoint(x, PB + (B - PB) / 15)));
         }
@@ -143,8 +154,9 @@ CMergedGraph::Layout CMergedGraph::LayOut(int L, int T, int R, int B, const Grap
     // The legend and the period title share the room below the plot. The
     // legend's second column starts past the first; the title takes the
     // first free place of: centred, centred in the room right of the legend,
-    // just right of the legend. When none is free it stays centred and the
-    // legend's names are cut short to leave it its place.
+    // just right of the legend; in the title font, else in the text font.
+    // When none is free it stays centred and the legend's names are cut
+    // short to leave it its place.
     const int gapX = std::max(2, mmmm.width() / 4);
     struct LegendPlace
     {
@@ -162,11 +174,14 @@ CMergedGraph::Layout CMergedGraph::LayOut(int L, int T, int R, int B, const Grap
         return TextInkRect(textFont, p.x, p.y, p.text, TA_LEFT | TA_TOP).united(sampleBox(p));
     };
     int firstColumnEnd = L;
+    // Below the period labels, whose rows follow the drawing's height while
+    // the letters may have stopped growing.
+    const int legendTop = std::max(PB + 3 * mmmm.height(), labelsBottom + 3);
     for (int k = 0; k < 4; ++k) {
         LegendPlace& p = legend[k];
         p.text = m_slots[k].name;
         p.w = std::max(1, context.Scaled(m_slots[k].width));
-        p.y = PB + (k % 2 == 0 ? 3 * mmmm.height() : 9 * mmmm.height() / 2);
+        p.y = legendTop + (k % 2 == 0 ? 0 : 3 * mmmm.height() / 2);
         p.x = k < 2 ? L + 3 * mmmm.width() / 2 : std::max(L + 3 * mmmm.width(), firstColumnEnd + gapX + mmmm.width() / 2);
         if (k < 2 && m_slots[k].variable >= 0) {
             firstColumnEnd = std::max(firstColumnEnd, entryBox(p).right());
@@ -175,40 +190,56 @@ CMergedGraph::Layout CMergedGraph::LayOut(int L, int T, int R, int B, const Grap
     {
         const QString periods = CFormat("%d Day Periods", m_nPeriodLength);
         const int y = PB + 2 * ((B - PB) / 3);
-        const QRect centred = TextInkRect(titleFont, centre, y, periods, TA_CENTER | TA_BASELINE);
         LabelBoxes taken(2);
-        int legendEnd = L;
         for (int k = 0; k < 4; ++k) {
             if (m_slots[k].variable >= 0) {
-                const QRect box = entryBox(legend[k]);
-                taken.Add(box);
-                if (box.bottom() >= centred.top() && box.top() <= centred.bottom()) {
-                    legendEnd = std::max(legendEnd, box.right());
-                }
+                taken.AddText(entryBox(legend[k]), textFont);
             }
         }
         for (const QRect& box : rightBoxes) {
-            taken.Add(box);
+            taken.AddText(box, textFont);
         }
         // Centred; else centred in the room between the legend and the texts
         // at the right; else just right of the legend.
-        int roomEnd = R - 2;
-        for (const QRect& box : rightBoxes) {
-            if (box.bottom() >= centred.top() && box.top() <= centred.bottom()) {
-                roomEnd = std::min(roomEnd, box.left() - 1);
-            }
-        }
-        const int roomCentre = (legendEnd + roomEnd) / 2;
         std::optional<int> x;
-        for (int candidate : {centre, centre + roomCentre - centred.center().x(),
-                              centre + legendEnd + 1 + gapX - centred.left(), centre + legendEnd + 4 - centred.left()}) {
-            const QRect box = centred.translated(candidate - centre, 0);
-            if (!taken.Overlap(box) && box.right() <= R - 2) {
-                x = candidate;
+        QFont font = titleFont;
+        QRect centred;
+        for (const QFont& tried : {titleFont, textFont}) {
+            centred = TextInkRect(tried, centre, y, periods, TA_CENTER | TA_BASELINE);
+            auto onRow = [&](const QRect& box) {
+                return box.bottom() >= centred.top() && box.top() <= centred.bottom();
+            };
+            int legendEnd = L;
+            for (int k = 0; k < 4; ++k) {
+                if (m_slots[k].variable >= 0 && onRow(entryBox(legend[k]))) {
+                    legendEnd = std::max(legendEnd, entryBox(legend[k]).right());
+                }
+            }
+            int roomEnd = R - 2;
+            for (const QRect& box : rightBoxes) {
+                if (onRow(box)) {
+                    roomEnd = std::min(roomEnd, box.left() - 1);
+                }
+            }
+            const int roomCentre = (legendEnd + roomEnd) / 2;
+            // The texts beside keep a space of the wider-spaced font.
+            const int wider = std::max(0, TextSpace(tried) - TextSpace(textFont));
+            for (int candidate : {centre, centre + roomCentre - centred.center().x(),
+                                  centre + legendEnd + 1 + gapX - centred.left(),
+                                  centre + legendEnd + 4 - centred.left()}) {
+                const QRect box = centred.translated(candidate - centre, 0);
+                if (!taken.Overlap(box.adjusted(-wider, 0, wider, 0)) && box.right() <= R - 2) {
+                    x = candidate;
+                    break;
+                }
+            }
+            if (x) {
+                font = tried;
                 break;
             }
         }
         if (!x) {
+            centred = TextInkRect(titleFont, centre, y, periods, TA_CENTER | TA_BASELINE);
             // The names are cut short below, their sample lines are not: the
             // title passes those.
             cut = true;
@@ -220,13 +251,13 @@ CMergedGraph::Layout CMergedGraph::LayOut(int L, int T, int R, int B, const Grap
             }
             x = centre + samples.ShiftRight(centred, gapX, R - 2).left() - centred.left();
         }
-        write(titleFont, *x, y, periods, TA_CENTER | TA_BASELINE);
+        write(font, *x, y, periods, TA_CENTER | TA_BASELINE);
     }
     // An entry that would still cover a text is cut short until it does not.
     auto fit = [&](LegendPlace& p) {
         const QString full = p.text;
         for (int width = textMetrics.horizontalAdvance(full); boxes.Overlap(entryBox(p)) && width > 0;) {
-            width -= std::max(1, textMetrics.averageCharWidth());
+            width -= std::max(1, DrawnAverageWidth(textFont));
             p.text = textMetrics.elidedText(full, Qt::ElideRight, std::max(0, width));
             cut = true;
         }
@@ -278,24 +309,38 @@ CMergedGraph::Layout CMergedGraph::LayOut(int L, int T, int R, int B, const Grap
         axis.edge = edge;
         // The axis title keeps a margin from the frame: a long one is moved in
         // from the edge, and the inner ones move clear of the outer ones.
-        const int nameY = PT - (PT - T) / 3;
+        // An inner one with no room on that row takes the row above it, by
+        // the titles.
         const int margin = std::max(3, lm / 16);
-        QRect name = TextInkRect(textFont, labelX, nameY, slot.name, align | TA_BASELINE);
-        if (name.left() < L + margin) {
-            name.moveLeft(L + margin);
-        } else if (name.right() > R - 1 - margin) {
-            name.moveRight(R - 1 - margin);
-        }
-        if (k == 2) {
-            name = boxes.ShiftRight(name, mmmm.width() / 4, R - 1 - margin);
-        } else if (k == 3) {
-            name = boxes.ShiftLeft(name, mmmm.width() / 4, L + margin);
+        auto placeName = [&](int y) {
+            QRect box = TextInkRect(textFont, labelX, y, slot.name, align | TA_BASELINE);
+            if (box.left() < L + margin) {
+                box.moveLeft(L + margin);
+            } else if (box.right() > R - 1 - margin) {
+                box.moveRight(R - 1 - margin);
+            }
+            if (k == 2) {
+                box = boxes.ShiftRight(box, mmmm.width() / 4, R - 1 - margin);
+            } else if (k == 3) {
+                box = boxes.ShiftLeft(box, mmmm.width() / 4, L + margin);
+            }
+            return box;
+        };
+        int nameY = PT - (PT - T) / 3;
+        QRect name = placeName(nameY);
+        if (k >= 2 && boxes.Overlap(name)) {
+            const int upper = nameY - h - 1;
+            const QRect above = placeName(upper);
+            if (!boxes.Overlap(above) && above.top() >= T + 3) {
+                nameY = upper;
+                name = above;
+            }
         }
         // Still covering another text: cut short, keeping its outer end.
         QString nameText = slot.name;
         const QRect full = name;
         for (int width = textMetrics.horizontalAdvance(nameText); boxes.Overlap(name) && width > 0;) {
-            width -= std::max(1, textMetrics.averageCharWidth());
+            width -= std::max(1, DrawnAverageWidth(textFont));
             nameText = textMetrics.elidedText(slot.name, Qt::ElideRight, std::max(0, width));
             cut = true;
             const QRect shorter = TextInkRect(textFont, labelX, nameY, nameText, align | TA_BASELINE);

@@ -3,6 +3,7 @@
 #include "output/CStatsGraph.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/draw/LeastWholeSize.h"
 #include "platform/text/CFormat.h"
 
 #include <QColor>
@@ -120,7 +121,7 @@ CPercentileGraph::Layout CPercentileGraph::LayOut(int L, int T, int R, int B, co
         if (!ink.isEmpty() && (!inside.contains(ink) || boxes.Overlap(ink))) {
             layout.whole = false;
         }
-        boxes.Add(ink);
+        boxes.AddText(ink, font);
         layout.texts.push_back({text, font, QPoint(x, y), align, escapement, ink});
         return ink;
     };
@@ -294,7 +295,7 @@ CPercentileGraph::Layout CPercentileGraph::LayOut(int L, int T, int R, int B, co
 
 QSize CPercentileGraph::LeastSize(QSize shown) const
 {
-    return LeastWholeSize(shown, [this](QSize size) {
+    return LeastWholeSize(shown, kMadeForShape, [this](QSize size) {
         return LayOut(0, 0, size.width(), size.height(), GraphDrawContext{}).whole;
     });
 }

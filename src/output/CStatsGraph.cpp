@@ -3,12 +3,14 @@
 #include "output/GraphHelpers.h"
 #include "output/StatsGraphDrawing.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/draw/LeastWholeSize.h"
 #include "platform/text/CFormat.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,8 +26,11 @@ double CriticalValue(const std::vector<double>& sorted, double p)
 void CStatsGraph::FinishPrepare(std::vector<double> allValues)
 {
     std::sort(allValues.begin(), allValues.end());
-    m_dOverallCP1 = CriticalValue(allValues, m_options.m_dCP1);
-    m_dOverallCP2 = CriticalValue(allValues, m_options.m_dCP2);
+    const auto overall = [&](double p) {
+        return allValues.empty() ? std::nullopt : std::optional<double>(CriticalValue(allValues, p));
+    };
+    m_dOverallCP1 = overall(m_options.m_dCP1);
+    m_dOverallCP2 = overall(m_options.m_dCP2);
     if (m_dMax <= 0.1) {
         m_dMax = 0.1;
     }
@@ -144,6 +149,21 @@ bool CStatsGraph::WholeAt(QSize size, QStringList mayLeaveOut) const
     d.mayLeaveOut = &mayLeaveOut;
     Paint(d);
     return !d.notWhole;
+}
+
+QSize CStatsGraph::RoomySize(QSize shown)
+{
+    return shown.expandedTo(kRoomySize);
+}
+
+QSize CStatsGraph::LeastSize(QSize shown) const
+{
+    return LeastSize(shown, LeftOutAt(RoomySize(shown)));
+}
+
+QSize CStatsGraph::LeastSize(QSize shown, const QStringList& roomyLeftOut) const
+{
+    return LeastWholeSize(shown, kMadeForShape, [&](QSize size) { return WholeAt(size, roomyLeftOut); });
 }
 
 QString CStatsGraph::ReadOutX(int x, int w, int h) const

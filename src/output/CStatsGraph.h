@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,8 +48,9 @@ public:
 
     // Prepared data.
     std::vector<Period> m_periods;
-    double m_dOverallCP1 = 0;
-    double m_dOverallCP2 = 0;
+    // The overall critical values; none when the variable has no values.
+    std::optional<double> m_dOverallCP1;
+    std::optional<double> m_dOverallCP2;
     double m_dMax = 0;
     double m_dMin = 0;
     double m_dTickStep = 0;
@@ -164,6 +166,14 @@ public:
     // mayLeaveOut (each as often as it is there); laid out only, and no
     // further than the first other text left out.
     bool WholeAt(QSize size, QStringList mayLeaveOut) const;
+    // The least size at which a drawing, in a window showing `shown` of
+    // it, leaves out no text but those a roomy drawing leaves out too (a
+    // percentile label along the lines finds room at no size).
+    QSize LeastSize(QSize shown) const;
+    // The same, given what the roomy drawing for `shown` leaves out
+    // (LeftOutAt(RoomySize(shown))), for a caller that keeps it.
+    QSize LeastSize(QSize shown, const QStringList& roomyLeftOut) const;
+    static QSize RoomySize(QSize shown);
 
     // Draws the whole graph into (l, t, r, b); a printer's page replaces it.
     void DrawGraph(QPainter& dc, int l, int t, int r, int b);

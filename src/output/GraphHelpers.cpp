@@ -168,7 +168,7 @@ QRect MeasureInk(const QFont& font, const QString& text, int align, int escapeme
     while (blanks < text.size() && text[blanks].isSpace()) {
         ++blanks;
     }
-    QRect ink = metrics.tightBoundingRect(text.mid(blanks));
+    QRect ink = DrawnTightRect(font, text.mid(blanks));
     if (ink.isEmpty()) {
         return {};
     }
@@ -249,6 +249,27 @@ bool LineMeetsBox(QPoint a, QPoint b, const QRect& box)
     return t0 <= t1;
 }
 
+int TextSpace(const QFont& font)
+{
+    // The string's advance: a letter's alone ignores the letters' width.
+    return std::max(2, QFontMetrics(font).horizontalAdvance(QStringLiteral(" ")));
+}
+
+void LabelBoxes::AddText(const QRect& ink, const QFont& font)
+{
+    if (!ink.isEmpty()) {
+        const int side = std::max(m_pad, TextSpace(font));
+        m_boxes.push_back(ink.adjusted(-side, -m_pad, side, m_pad));
+        m_texts.push_back(ink);
+    }
+}
+
+bool LabelBoxes::NearText(const QRect& box, int space) const
+{
+    const QRect near = box.adjusted(-space, -m_pad, space, m_pad);
+    return std::any_of(m_texts.begin(), m_texts.end(), [&](const QRect& ink) { return ink.intersects(near); });
+}
+
 const QRect* LabelBoxes::Overlap(const QRect& box) const
 {
     for (const QRect& placed : m_boxes) {
@@ -287,11 +308,15 @@ LabelBoxes::Placed LabelBoxes::Place(const std::vector<QFont>& fonts, int x, int
                                      int left, int right, bool cut) const
 {
     Placed last;
-    auto fits = [&](const QRect& box) { return !Overlap(box) && box.left() >= left && box.right() <= right; };
+    int space = 0; // of the font tried
+    auto fits = [&](const QRect& box) {
+        return !Overlap(box) && !NearText(box, space) && box.left() >= left && box.right() <= right;
+    };
     // At the anchor, else the nearer of the two places beside what is in the way.
     auto tryAt = [&](const QFont& font, const QString& s) {
         const QRect start = TextInkRect(font, x, y, s, align);
         last = {s, font, x, start, false};
+        space = m_texts.empty() ? 0 : TextSpace(font);
         if (start.isEmpty()) {
             last.clear = true;
             return true;
@@ -299,9 +324,11 @@ LabelBoxes::Placed LabelBoxes::Place(const std::vector<QFont>& fonts, int x, int
         QRect inside = start;
         inside.moveLeft(std::clamp(start.left(), left, std::max(left, right - start.width() + 1)));
         std::vector<QRect> candidates = {inside};
+        // Past a text, its own space off it as well.
+        const int gap = std::max(2, space);
         for (const QRect& from : {start, inside}) {
-            candidates.push_back(ShiftLeft(from, 2, left));
-            candidates.push_back(ShiftRight(from, 2, right));
+            candidates.push_back(ShiftLeft(from, gap, left));
+            candidates.push_back(ShiftRight(from, gap, right));
         }
         std::sort(candidates.begin(), candidates.end(), [&](const QRect& a, const QRect& b) {
             return std::abs(a.left() - start.left()) < std::abs(b.left() - start.left());
@@ -363,12 +390,10 @@ QFont BuildGraphFont(int height, int width, int weight, int escapement)
     QFont font = AboveGraphFloor(MakeFont({QStringLiteral("helvetica"), std::max(height, kGraphMinTextHeight),
                                            width > 0 ? std::max(width, kGraphMinTextWidth) : 0, weight, escapement}));
     // The width asked for is met only to the face's rounding.
-    int stretch = font.stretch() > 0 ? font.stretch() : 100;
-    while (QFontMetrics(font).averageCharWidth() < kGraphMinTextWidth && stretch < 4000) {
+    for (int stretch = UprightStretch(font); DrawnAverageWidth(font) < kGraphMinTextWidth && stretch < 4000;) {
         stretch += 5;
-        font.setStretch(stretch);
+        SetUprightStretch(font, stretch);
     }
-    SetUprightStretch(font, font.stretch());
     return font;
 }
 
@@ -512,11 +537,12 @@ QString FitUpwardText(QFont& font, const QString& text, int x, int y, int room)
 {
     QString fitted = text;
     auto length = [&] { return TextInkRect(font, x, y, fitted, TA_CENTER | TA_BASELINE, 900).height(); };
-    while (length() > room && font.stretch() > 1) {
-        const int stretch = std::max(1, std::min(font.stretch() - 1, font.stretch() * room / std::max(1, length())));
+    while (length() > room && UprightStretch(font) > 1) {
+        const int now = UprightStretch(font);
+        const int stretch = std::max(1, std::min(now - 1, now * room / std::max(1, length())));
         QFont narrower = font;
         SetUprightStretch(narrower, stretch);
-        if (QFontMetrics(narrower).averageCharWidth() < kGraphMinTextWidth) {
+        if (DrawnAverageWidth(narrower) < kGraphMinTextWidth) {
             break;
         }
         font = narrower;

@@ -103,6 +103,10 @@ std::vector<PlacedText> FitTitleLines(QFont& font, const std::vector<QString>& l
 // hardly anything is left; font comes back narrowed.
 QString FitUpwardText(QFont& font, const QString& text, int x, int y, int room);
 
+// The clear pixels two texts on one row keep between them, unless they
+// read as one phrase: a space of the font, never under two.
+int TextSpace(const QFont& font);
+
 // Whether the straight line from a to b runs through a pixel of box.
 bool LineMeetsBox(QPoint a, QPoint b, const QRect& box);
 
@@ -119,6 +123,10 @@ public:
             m_boxes.push_back(box.adjusted(-m_pad, -m_pad, m_pad, m_pad));
         }
     }
+    // A text's ink: a later box on its row keeps a space of its font off
+    // it (TextSpace), one above or below the pad; a text Place puts on its
+    // row keeps its own space too.
+    void AddText(const QRect& ink, const QFont& font);
     // The first box the given one overlaps, or null.
     const QRect* Overlap(const QRect& box) const;
     // A box shifted right past every box it meets, as far as limit (its
@@ -128,9 +136,10 @@ public:
     QRect ShiftLeft(QRect box, int gap, int limit) const;
 
     // A text anchored at (x, y) placed clear of the boxes and inside left ..
-    // right: where it stands, else moved sideways, else in the next of the
-    // fonts, else cut with "..." to the room there is. The last try is
-    // returned when nothing fits.
+    // right, a space of its font off the texts on its row: where it stands,
+    // else moved sideways, else in the next of the fonts, else cut with
+    // "..." to the room there is. The last try is returned when nothing
+    // fits.
     struct Placed
     {
         QString text;
@@ -144,6 +153,10 @@ public:
                  int right, bool cut = true) const;
 
 private:
+    // Whether the box comes within space of a text's ink on its row.
+    bool NearText(const QRect& box, int space) const;
+
     int m_pad = 0;
     std::vector<QRect> m_boxes;
+    std::vector<QRect> m_texts; // the texts' own inks
 };

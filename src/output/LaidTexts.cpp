@@ -8,47 +8,35 @@
 
 #include <algorithm>
 
-namespace {
-
-// Room to spare: a large screen's window.
-constexpr int kRoomyWidth = 1600;
-constexpr int kRoomyHeight = 1000;
-// The shape graphs are made for (their saved images).
-constexpr int kMadeForWidth = 640;
-constexpr int kMadeForHeight = 480;
-// The shortest size tried, steps on the way to a larger size and how near
-// the search comes to the least size.
-constexpr int kShortest = 40;
-constexpr int kSteps = 64;
-constexpr int kSearchStep = 2;
-
-// The smallest value in (fails, holds] for which whole is true, whole(holds)
-// being true; within the search step.
-template <class Whole> int Smallest(int fails, int holds, Whole whole)
+bool TextsNear(const LaidText& a, const LaidText& b)
 {
-    while (holds - fails > kSearchStep) {
-        const int middle = fails + (holds - fails) / 2;
-        (whole(middle) ? holds : fails) = middle;
+    if (a.ink.isEmpty() || b.ink.isEmpty()) {
+        return false;
     }
-    return holds;
+    if (a.ink.intersects(b.ink)) {
+        return true;
+    }
+    if (a.escapement != b.escapement) {
+        return false;
+    }
+    // On one row (a column, written upwards): a space of the wider-spaced
+    // font between them along it.
+    const bool upward = a.escapement == 900;
+    const int space = std::max(TextSpace(a.font), TextSpace(b.font));
+    const QRect grown = upward ? a.ink.adjusted(0, -space, 0, space) : a.ink.adjusted(-space, 0, space, 0);
+    if (!grown.intersects(b.ink)) {
+        return false;
+    }
+    // Reading order: upwards, the lower one first.
+    const bool aFirst = upward ? a.ink.top() > b.ink.top() : a.ink.left() < b.ink.left();
+    return !PiecesOfOnePhrase(aFirst ? a.text : b.text, aFirst ? b.text : a.text);
 }
 
-// The smallest value in (fails, limit] for which whole is true, whole(fails)
-// being false: found in steps growing from an eighth of fails, then
-// halved; 0 when whole is false all the way.
-template <class Whole> int Grown(int fails, int limit, Whole whole)
+bool PiecesOfOnePhrase(const QString& earlier, const QString& later)
 {
-    for (int step = std::max(kSearchStep, fails / 8); fails < limit; step *= 2) {
-        const int at = std::min(fails + step, limit);
-        if (whole(at)) {
-            return Smallest(fails, at, whole);
-        }
-        fails = at;
-    }
-    return 0;
+    return (!earlier.isEmpty() && earlier.back().isSpace()) ||
+           (!later.isEmpty() && (later.front().isSpace() || QStringLiteral(",.;:-").contains(later.front())));
 }
-
-} // namespace
 
 LaidText LayText(const QFont& font, int x, int y, const QString& text, int align, int escapement)
 {
@@ -80,7 +68,7 @@ bool TextsApart(const std::vector<LaidText>& texts, const QRect& inside, const s
             return false;
         }
         for (size_t j = i + 1; j < texts.size(); ++j) {
-            if (texts[j].ink.intersects(ink)) {
+            if (TextsNear(texts[i], texts[j])) {
                 return false;
             }
         }
@@ -92,44 +80,6 @@ bool LettersReadable(const std::vector<LaidText>& texts)
 {
     return std::none_of(texts.begin(), texts.end(), [](const LaidText& t) {
         return !t.text.trimmed().isEmpty() &&
-               (UnderGraphFloor(t.font) || QFontMetrics(t.font).averageCharWidth() < kGraphMinTextWidth);
+               (UnderGraphFloor(t.font) || DrawnAverageWidth(t.font) < kGraphMinTextWidth);
     });
-}
-
-QSize LeastWholeSize(QSize shown, const std::function<bool(QSize)>& whole)
-{
-    const int w = std::max(shown.width(), 1), h = std::max(shown.height(), kShortest);
-    if (whole(QSize(w, h))) {
-        return QSize(w, h);
-    }
-    // Taller only, or wider only, while the drawing keeps about the shape
-    // graphs are made for: its letters grow with the height and the width.
-    const int tallest = int(std::min<long long>(std::max<long long>(h, 1LL * w * kMadeForHeight / kMadeForWidth),
-                                                    std::max(h, kRoomyHeight)));
-    if (const int y = Grown(h, tallest, [&](int y) { return whole(QSize(w, y)); }); y > 0) {
-        return QSize(w, y);
-    }
-    const int widest = int(std::min<long long>(std::max<long long>(w, 1LL * h * kMadeForWidth / kMadeForHeight),
-                                                   std::max(w, kRoomyWidth)));
-    if (const int x = Grown(w, widest, [&](int x) { return whole(QSize(x, h)); }); x > 0) {
-        return QSize(x, h);
-    }
-    // Both ways at once: towards the shape graphs are made for, else towards
-    // the roomy size; then each side alone as little as will do.
-    for (const QSize target : {QSize(std::max(w, kMadeForWidth), std::max(h, kMadeForHeight)),
-                               QSize(std::max(w, kRoomyWidth), std::max(h, kRoomyHeight))}) {
-        if (!whole(target)) {
-            continue;
-        }
-        auto along = [&](int step) {
-            return QSize(w + (target.width() - w) * step / kSteps, h + (target.height() - h) * step / kSteps);
-        };
-        const QSize both = along(Smallest(0, kSteps, [&](int step) { return whole(along(step)); }));
-        const int x = whole(QSize(w, both.height()))
-                          ? w
-                          : Smallest(w, both.width(), [&](int x) { return whole(QSize(x, both.height())); });
-        const int y = whole(QSize(x, h)) ? h : Smallest(h, both.height(), [&](int y) { return whole(QSize(x, y)); });
-        return QSize(x, y);
-    }
-    return QSize(std::max(w, kRoomyWidth), std::max(h, kRoomyHeight));
 }

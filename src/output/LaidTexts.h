@@ -3,10 +3,8 @@
 #include <QFont>
 #include <QPoint>
 #include <QRect>
-#include <QSize>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 class QPainter;
@@ -29,15 +27,20 @@ LaidText LayText(const QFont& font, int x, int y, const QString& text, int align
 // Writes the laid texts in the painter's pen.
 void DrawLaidTexts(QPainter& dc, const std::vector<LaidText>& texts);
 
-// True when every text's ink lies inside, meets no other text's and keeps
+// True when the two texts' inks meet, or the texts stand on one row (one
+// column, both written upwards) less than a space apart (TextSpace, of the
+// wider-spaced font) and are not pieces of one phrase: they would read as
+// one.
+bool TextsNear(const LaidText& a, const LaidText& b);
+
+// Whether two texts read in this order may stand closer than a space: the
+// earlier ends with a blank, or the later starts with one or with a comma,
+// stop or dash.
+bool PiecesOfOnePhrase(const QString& earlier, const QString& later);
+
+// True when every text's ink lies inside, is near no other text and keeps
 // gap clear pixels from every line box.
 bool TextsApart(const std::vector<LaidText>& texts, const QRect& inside, const std::vector<QRect>& lines, int gap);
 
 // True when no text is in letters under the smallest a graph writes.
 bool LettersReadable(const std::vector<LaidText>& texts);
-
-// The least size, no smaller than shown, at which a graph's layout is
-// whole (every text whole and apart): shown itself when it is; else taller
-// only, as little as will do, while the graph keeps about the shape graphs
-// are made for; else wider only; else wider and taller at once.
-QSize LeastWholeSize(QSize shown, const std::function<bool(QSize)>& whole);

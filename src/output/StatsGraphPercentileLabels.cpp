@@ -32,10 +32,11 @@ void CStatsGraph::DrawOverallLines(Drawing& d) const
         QString label;
     };
     std::vector<Line> lines;
-    if (o.m_nOverallCP1 == 1)
-        lines.push_back({o.m_nOverallCP1Color, layout.YOf(m_dOverallCP1), CFormat("%.0f%%", o.m_dCP1 * 100)});
-    if (o.m_nOverallCP2 == 1)
-        lines.push_back({o.m_nOverallCP2Color, layout.YOf(m_dOverallCP2), CFormat("%.0f%%", o.m_dCP2 * 100)});
+    // A variable without values has no percentile: no line, no label.
+    if (o.m_nOverallCP1 == 1 && m_dOverallCP1)
+        lines.push_back({o.m_nOverallCP1Color, layout.YOf(*m_dOverallCP1), CFormat("%.0f%%", o.m_dCP1 * 100)});
+    if (o.m_nOverallCP2 == 1 && m_dOverallCP2)
+        lines.push_back({o.m_nOverallCP2Color, layout.YOf(*m_dOverallCP2), CFormat("%.0f%%", o.m_dCP2 * 100)});
     for (const Line& line : lines) {
         dc.setPen(MakePen(PS_SOLID, 1, line.colour));
         dc.drawLine(layout.plotLeft, line.y, layout.plotRight, line.y);
@@ -144,7 +145,7 @@ void CStatsGraph::DrawOverallLines(Drawing& d) const
                 if (!at) {
                     break;
                 }
-                boxes.Add(at->box);
+                boxes.AddText(at->box, d.tickFont);
                 placed.push_back(*at);
             }
             if (placed.size() == lines.size()) {

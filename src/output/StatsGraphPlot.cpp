@@ -419,8 +419,8 @@ void CStatsGraph::CollectObstacles(Drawing& d) const
             last = point;
         }
     };
-    if (o.m_nOverallCP1 == 1) d.percentileRows.push_back(layout.YOf(m_dOverallCP1));
-    if (o.m_nOverallCP2 == 1) d.percentileRows.push_back(layout.YOf(m_dOverallCP2));
+    if (o.m_nOverallCP1 == 1 && m_dOverallCP1) d.percentileRows.push_back(layout.YOf(*m_dOverallCP1));
+    if (o.m_nOverallCP2 == 1 && m_dOverallCP2) d.percentileRows.push_back(layout.YOf(*m_dOverallCP2));
     if (!layout.bars) {
         std::vector<double Period::*> series = {&Period::mean};
         if (o.m_bCP1Line) series.push_back(&Period::cp1);

@@ -5,18 +5,12 @@
 #include "database/CTermDatesSet.h"
 #include "database/CTermPercentilesSet.h"
 #include "database/CTermsSet.h"
-#include "database/ProjectFolder.h"
-#include "database/common/TempReportFile.h"
 #include "platform/db/SqlText.h"
-#include "platform/file/ShownFile.h"
 #include "platform/text/CFormat.h"
 #include "season/CTermWeibullFit.h"
 #include "shell/AppHelpers.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <cstdlib>
 
 int TermWaitingDays(const DateTime& date, const DateTime& start)
 {
@@ -141,18 +135,11 @@ QString CTermAnalysis::BuildTermReport() const
 
 QString CTermAnalysis::WriteTermReport(const Database* db) const
 {
-    char* name = GetTempReportFileName(db);
-    if (!name)
+    ReportFile file;
+    if (!file.Open(db))
         return QString();
-    const QString path = QString::fromUtf8(name);
-    std::free(name);
-    QString reason;
-    if (!WriteShownFile(path, BuildTermReport().toUtf8(), &reason)) {
-        AbandonTempReportFileName(path);
-        return QString();
-    }
-    ReleaseTempReportFileName(path);
-    return path;
+    file << BuildTermReport();
+    return file.Close() ? file.m_strPath : QString();
 }
 
 void DeleteTermObject(CTermAnalysis* term)

@@ -27,8 +27,8 @@ public:
     // The report text.
     QString BuildTermReport() const;
     // Writes the report into a new temporary report file in the folder of
-    // db's project and returns its path; empty when no file could be made
-    // (nothing is written then).
+    // db's project and returns its path; empty, after telling the user the
+    // folder or file and the reason, when none could be written.
     QString WriteTermReport(const Database* db) const;
 
     QString m_strTitle;

@@ -3,6 +3,7 @@
 #include "output/GraphHelpers.h"
 #include "output/LaidTexts.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/draw/LeastWholeSize.h"
 #include "platform/text/CFormat.h"
 #include "season/CTermAnalysis.h"
 #include "season/CTermWeibullFit.h"
@@ -118,7 +119,7 @@ CTermGraphPlot::Layout CTermGraphPlot::LayOut(int L, int T, int R, int B) const
     titles.push_back(QStringLiteral("Waiting Time to Term Event"));
     const QRect band(QPoint(L + 4, T + 4), QPoint(R - 5, e.y0 - 7));
     // Smaller letters keep at least the face's own width.
-    if (titleFont.stretch() > 0 && titleFont.stretch() < 100)
+    if (UprightStretch(titleFont) < 100)
         SetUprightStretch(titleFont, 100);
     const std::vector<PlacedText> placed = FitTitleLines(titleFont, titles, xm, band, TA_CENTER | TA_BASELINE, 2);
     bool titlesFitted = placed.size() == titles.size();
@@ -202,7 +203,9 @@ QSize CTermGraphPlot::LeastSize(QSize shown) const
 {
     if (!m_pTerm)
         return QSize(0, 0);
-    return LeastWholeSize(shown, [this](QSize size) { return LayOut(0, 0, size.width(), size.height()).whole; });
+    return LeastWholeSize(shown, kMadeForShape, [this](QSize size) {
+        return LayOut(0, 0, size.width(), size.height()).whole;
+    });
 }
 
 void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)

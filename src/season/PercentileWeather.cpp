@@ -19,6 +19,7 @@
 #include "stations/StationRating.h"
 #include "stations/WeatherRow.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -377,7 +378,7 @@ void PercentileWeather::Reclassify()
         values.Finalize();
         if (values.m_nCount < 1)
             continue;
-        const int k = ClassOf(LowerMedianOfSorted(values.m_pValues));
+        const int k = ClassOf(*LowerMedianOfSorted(values.m_pValues));
         m_nMidFrom[c] = m_nMidTo[c] = static_cast<int>(layout.m_dOrigin + layout.m_nWidth * k);
         m_nObs[c] = CountInBin(k);
     }
@@ -669,7 +670,7 @@ bool PercentileWeather::WriteReport()
 {
     char* name = GetTempReportFileName(m_pWorkingSet ? m_pWorkingSet->m_pDatabase : nullptr);
     if (!name) {
-        GetPrompt().Message(QStringLiteral("ERROR: The report file could not be created.\n"));
+        GetPrompt().Message(TempReportNameFailure(), MsgIcon::Stop);
         return false;
     }
     const QString path = QString::fromUtf8(name);
@@ -677,8 +678,10 @@ bool PercentileWeather::WriteReport()
     QString reason;
     if (!WriteShownFile(path, ReportText().toUtf8(), &reason)) {
         AbandonTempReportFileName(path);
-        CountReportWriteFailure();
-        GetPrompt().Message(QStringLiteral("ERROR: The report file could not be created.\n"));
+        CountReportWriteFailure(path, reason);
+        GetPrompt().Message(QStringLiteral("Error: The report file %1 could not be written.\n%2")
+                                .arg(QDir::toNativeSeparators(path), reason),
+                            MsgIcon::Stop);
         return false;
     }
     ReleaseTempReportFileName(path);

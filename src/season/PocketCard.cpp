@@ -1,6 +1,7 @@
 #include "season/PocketCard.h"
 
 #include "climatology/CClimAnalysis.h"
+#include "climatology/CStatBucket.h"
 #include "database/CClimateSet.h"
 #include "database/CPocketCardSet.h"
 #include "database/CRunPocketCardSet.h"
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -216,9 +218,9 @@ template <class Row> void FillCard(CClimAnalysis& engine, const Row& row, int v)
     card.m_bNWCGStd = row.m_NWCGStd ? 1 : 0;
     card.m_strRespAgency = row.m_RespAgency;
 
-    card.m_dFire1Value = card.m_strFire1.isEmpty() ? 0.0 : engine.GetValueOnDate(v, card.m_dateFire1);
-    card.m_dFire2Value = card.m_strFire2.isEmpty() ? 0.0 : engine.GetValueOnDate(v, card.m_dateFire2);
-    card.m_dFire3Value = card.m_strFire3.isEmpty() ? 0.0 : engine.GetValueOnDate(v, card.m_dateFire3);
+    card.m_dFire1Value = card.m_strFire1.isEmpty() ? std::nullopt : engine.GetValueOnDate(v, card.m_dateFire1);
+    card.m_dFire2Value = card.m_strFire2.isEmpty() ? std::nullopt : engine.GetValueOnDate(v, card.m_dateFire2);
+    card.m_dFire3Value = card.m_strFire3.isEmpty() ? std::nullopt : engine.GetValueOnDate(v, card.m_dateFire3);
 }
 
 struct IndexText
@@ -295,11 +297,13 @@ QString IndefiniteArticle(const QString& name)
 
 } // namespace
 
-QString PocketCardCriticalLine(const QString& varName, bool bAbove, double critValue)
+QString PocketCardCriticalLine(const QString& varName, bool bAbove, std::optional<double> critValue)
 {
+    if (!critValue)
+        return QStringLiteral("had no %1 values").arg(varName);
     return QStringLiteral("had %1 %2 %3 %4")
         .arg(IndefiniteArticle(varName), varName, bAbove ? QStringLiteral("above") : QStringLiteral("below"),
-             CFormat("%.0f", critValue));
+             CFormat("%.0f", *critValue));
 }
 
 PocketCardValues PrepareCard(const CClimAnalysis& engine)
@@ -324,11 +328,7 @@ PocketCardValues PrepareCard(const CClimAnalysis& engine)
         }
         all.Finalize();
         values.m_nValueCount = all.m_nCount;
-        if (all.m_nCount > 0) {
-            long k = static_cast<long>(all.m_nCount * card.m_dCriticalPct);
-            k = std::clamp(k, 0L, static_cast<long>(all.m_nCount - 1));
-            values.m_dCritValue = all.m_pValues[static_cast<size_t>(k)];
-        }
+        values.m_dCritValue = PercentileOfSorted(all.m_pValues, card.m_dCriticalPct);
     }
 
     if (v >= 0 && v <= 35) {

@@ -35,7 +35,8 @@ struct PocketCardValues
     QString m_strWindNote;
     QString m_strAbout[3]; // first, second, third description line
     bool m_bHigherIsWorse = true;
-    double m_dCritValue = 0.0;
+    // The critical percentile of every value; none without values.
+    std::optional<double> m_dCritValue;
     // The catalogue's critical direction of the index: nullopt without a
     // row, true when CriticalPercentile < CriticalPercentile2.
     std::optional<bool> m_bCritAbove;
@@ -50,7 +51,7 @@ bool IsReversedIndex(int varIndex);
 QString PocketCardLegend(bool bReversed, double critPct, int dataYears);
 // The critical value's line, e.g. "had a Burning Index above 62" or "had an
 // Energy Release Component above 71".
-QString PocketCardCriticalLine(const QString& varName, bool bAbove, double critValue);
+QString PocketCardCriticalLine(const QString& varName, bool bAbove, std::optional<double> critValue);
 
 // Draws the card with its top-left corner at 0, 0 and the given size.
 void DrawPocketCard(QPainter& dc, int right, int bottom, const CClimAnalysis& engine,

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace pocketcardpaint;
 
@@ -235,10 +236,13 @@ void DrawCurves(Card& c)
     const std::vector<CPeriodStats>& stats = c.stats;
     const std::vector<CPeriodStats>& ytd = c.ytd;
     const int periods = c.periods;
-    const int yc = c.y1(c.values.m_dCritValue);
-    c.p.Line(c.P2, c.GL, yc, c.GR, yc);
-    c.p.Line(c.P2, c.GL, yc + c.MY, c.GR, yc + c.MY);
-    c.lowerLines.push_back(QLine(c.GL, yc + c.MY, c.GR, yc + c.MY));
+    // No values, no critical value: no line at 0.
+    if (c.values.m_dCritValue) {
+        const int yc = c.y1(*c.values.m_dCritValue);
+        c.p.Line(c.P2, c.GL, yc, c.GR, yc);
+        c.p.Line(c.P2, c.GL, yc + c.MY, c.GR, yc + c.MY);
+        c.lowerLines.push_back(QLine(c.GL, yc + c.MY, c.GR, yc + c.MY));
+    }
 
     DrawCurve(dc, c.P3, periods, c.x, c.y1, [&](int i, double& value) {
         const CPeriodStats& s = stats[static_cast<size_t>(i)];
@@ -333,11 +337,12 @@ void DrawPastFires(Card& c)
     c.p.SetFont(c.F1);
     const QString* names[3] = {&card.m_strFire1, &card.m_strFire2, &card.m_strFire3};
     const DateTime* dates[3] = {&card.m_dateFire1, &card.m_dateFire2, &card.m_dateFire3};
-    const double fireValues[3] = {card.m_dFire1Value, card.m_dFire2Value, card.m_dFire3Value};
+    const std::optional<double> fireValues[3] = {card.m_dFire1Value, card.m_dFire2Value, card.m_dFire3Value};
     std::vector<FireMark> marks;
     const int size = (G2B - G2T) / 32;
     for (int n = 0; n < 3; ++n) {
-        if (names[n]->trimmed().isEmpty() || dates[n]->GetStatus() != DateTime::valid)
+        // A fire on a day of a year without values has no place on the chart.
+        if (names[n]->trimmed().isEmpty() || dates[n]->GetStatus() != DateTime::valid || !fireValues[n])
             continue;
         const int month = dates[n]->GetMonth();
         const int day = dates[n]->GetDay();
@@ -348,9 +353,8 @@ void DrawPastFires(Card& c)
             const DateTime& end = engine.m_pPeriodEnd[static_cast<size_t>(i)];
             if (start.GetMonth() != month || start.GetDay() > day || end.GetDay() < day)
                 continue;
-            const int fy = c.y2(fireValues[n]);
-            // A fire on a day of a year without values has no place on
-            // the chart.
+            const int fy = c.y2(*fireValues[n]);
+            // Nor one whose value lies off the chart.
             if (fy < G2T || fy > G2B)
                 break;
             marks.push_back({QPoint(c.x(i), fy), *names[n]});

@@ -14,7 +14,8 @@ QString GetSortOrderText(int order)
     case 2:
         return QStringLiteral("Current variable sort order: Group (WX/NFDRS/CFDR)");
     default:
-        return QStringLiteral("Current variable sort order: ID (vtlClimateOptions table)");
+        // The order variables were numbered in, said without the table's name.
+        return QStringLiteral("Current variable sort order: Variable ID");
     }
 }
 

@@ -35,11 +35,13 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/FieldPicker.h"
 #include "platform/ui/PrintDialog.h"
+#include "platform/ui/StdCommandIds.h"
 #include "season/ui/CTermDatesDialog.h"
 #include "season/ui/CTermsDialog.h"
 #include "season/ui/PocketCardWindows.h"
 #include "season/ui/SeasonWindows.h"
 #include "season/ui/TermWindows.h"
+#include "shell/ui/CHelpWindow.h"
 #include "shell/ui/CommandIds.h"
 #include "shell/ui/MainViewHooks.h"
 #include "stations/ui/CFireQuerySheet.h"
@@ -57,6 +59,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QTreeView>
 #include <QTableWidget>
 #include <QMdiArea>
@@ -64,6 +68,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -859,6 +865,97 @@ TEST_F(CommandWalkTest, Nfdrs2016InputsOpenOnTheWorkingSetsObservations)
         ++rows;
     }
     EXPECT_EQ(rows, 60);
+}
+
+// Every kind of window, opened as the user opens it: its Help menu opens
+// the help, F1 opens the page that explains it, and a fire window closes
+// from its File menu.
+TEST_F(CommandWalkTest, EveryWindowHasHelpAndF1OpensItsPage)
+{
+    m_path = MakeFixture();
+    ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
+    Flush();
+    const std::map<QString, QString> pages = {
+        {QStringLiteral("Vantr"), QStringLiteral("first-steps.html#working-set")},
+        {QStringLiteral("TextFile"), QStringLiteral("climatology.html#stats-table")},
+        {QStringLiteral("ClimSet"), QStringLiteral("climatology.html")},
+        {QStringLiteral("GraphView"), QStringLiteral("graphs.html#statistics")},
+        {QStringLiteral("MergedView"), QStringLiteral("graphs.html#merged")},
+        {QStringLiteral("FireSummary"), QStringLiteral("fire-days.html#summary")},
+        {QStringLiteral("FireStats"), QStringLiteral("fire-analysis.html#probability")},
+        {QStringLiteral("DPView"), QStringLiteral("fire-analysis.html#decision-points")},
+        {QStringLiteral("Cumulative"), QStringLiteral("fire-days.html#cumulative")},
+        {QStringLiteral("CandidatesView"), QStringLiteral("fire-analysis.html#candidates")},
+        {QStringLiteral("WeatherView"), QStringLiteral("records.html#weather")},
+        {QStringLiteral("NFDRS2016WxView"), QStringLiteral("records.html#weather")},
+        {QStringLiteral("FiresView"), QStringLiteral("records.html#fires")},
+    };
+    const std::set<QString> fireWindows = {QStringLiteral("FireSummary"), QStringLiteral("FireStats"),
+                                           QStringLiteral("DPView"), QStringLiteral("Cumulative")};
+    const auto topMenu = [this](const char* text) -> QMenu* {
+        for (QAction* a : Main()->menuBar()->actions())
+            if (a->text() == QLatin1String(text) && a->menu())
+                return a->menu();
+        return nullptr;
+    };
+    const auto item = [](QMenu* menu, int id) -> QAction* {
+        for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+            if (!a->menu() && a->data().isValid() && a->data().toInt() == id)
+                return a;
+        return nullptr;
+    };
+    for (const auto& t : m_app->GetDocTemplates()) {
+        const QString name = t->GetDocName();
+        SCOPED_TRACE(name.toStdString());
+        ChildFrame* frame = OpenWindow(name);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(Main()->MDIGetActive(), frame);
+
+        QMenu* help = topMenu("&Help");
+        ASSERT_NE(help, nullptr);
+        emit help->aboutToShow();
+        for (const int id : {Cmd::HelpContents, Cmd::OnlineHelp, StdCmd::AppAbout})
+            EXPECT_NE(item(help, id), nullptr) << id;
+        QAction* contents = item(help, Cmd::HelpContents);
+        ASSERT_NE(contents, nullptr);
+        ASSERT_TRUE(contents->isEnabled());
+        contents->trigger();
+        Flush();
+        ASSERT_NE(m_app->GetHelpWindow(), nullptr);
+        EXPECT_TRUE(m_app->GetHelpWindow()->isVisible());
+        EXPECT_EQ(m_app->GetHelpWindow()->GetBrowser()->source(), QUrl(QStringLiteral("qrc:/help/index.html")));
+        m_app->GetHelpWindow()->close();
+        Flush();
+
+        Main()->MDIActivate(frame);
+        Flush();
+        auto* f1 = Main()->findChild<QShortcut*>(QStringLiteral("helpKey"));
+        ASSERT_NE(f1, nullptr);
+        ASSERT_EQ(f1->key(), QKeySequence(Qt::Key_F1));
+        emit f1->activated();
+        Flush();
+        ASSERT_NE(m_app->GetHelpWindow(), nullptr);
+        const auto page = pages.find(name);
+        const QString expected = page != pages.end() ? page->second : QStringLiteral("result-windows.html");
+        EXPECT_EQ(m_app->GetHelpWindow()->GetBrowser()->source(), QUrl(QStringLiteral("qrc:/help/") + expected));
+        m_app->GetHelpWindow()->close();
+        Flush();
+
+        if (fireWindows.contains(name)) {
+            Main()->MDIActivate(frame);
+            Flush();
+            QMenu* file = topMenu("&File");
+            ASSERT_NE(file, nullptr);
+            emit file->aboutToShow();
+            QAction* close = item(file, StdCmd::FileClose);
+            ASSERT_NE(close, nullptr) << "no File > Close";
+            ASSERT_TRUE(close->isEnabled());
+            const QPointer<ChildFrame> closing(frame);
+            close->trigger();
+            Flush();
+            EXPECT_TRUE(!closing || closing->IsDestroyed());
+        }
+    }
 }
 
 } // namespace

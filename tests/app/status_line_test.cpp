@@ -18,22 +18,6 @@ namespace {
 class StatusLineTest : public ShellTest
 {
 protected:
-    // A project whose working set passes the checks of the main view.
-    QString MakeStationProject()
-    {
-        const QString path = MakeProject(QStringLiteral("station.vtdb"));
-        Database db;
-        db.Open(path);
-        db.ExecuteSQL(QStringLiteral("INSERT INTO WxStation (StationID, Name, NFDRSFM, SlopeCls, ClimateCls, "
-                                     "LatDegrees) VALUES ('100101', 'Pine', 'G', 2, 3, 45)"));
-        db.ExecuteSQL(QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, DailyObs, Temp, RH, WS) VALUES "
-                                     "('100101', '2001-07-01 13:00:00', 1, 80, 20, 5)"));
-        db.ExecuteSQL(QStringLiteral("UPDATE vtlDescription SET [SIG/Station] = '100101', StartYear = 2001, "
-                                     "EndYear = 2001, PeriodLength = '1', StartMonth = 'June', StartDay = 1, "
-                                     "EndMonth = 'August', EndDay = 31"));
-        return path;
-    }
-
     // The shown text's few seconds run out now.
     void TimeIsUp()
     {
@@ -65,7 +49,7 @@ TEST_F(StatusLineTest, TheSortOrderShowsAndThenTheLineIsReady)
         {"Weather > Climatology",
          [this] {
              Main()->SendCommand(Cmd::WindowCloseAll);
-             ASSERT_NE(m_app->OpenDocumentFile(MakeStationProject()), nullptr);
+             ASSERT_NE(m_app->OpenDocumentFile(MakeStationProject(QStringLiteral("station.vtdb"))), nullptr);
              Flush();
              TimeIsUp();
              ASSERT_EQ(Main()->GetMessagePane()->text(), CMainFrame::IdleText());
@@ -81,6 +65,9 @@ TEST_F(StatusLineTest, TheSortOrderShowsAndThenTheLineIsReady)
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(m_boxes.empty());
         EXPECT_EQ(pane->text(), GetSortOrderText(theApp.m_nVarSortOrder));
+        // In the user's words: no table of the project is named.
+        EXPECT_FALSE(pane->text().contains(QLatin1String("vtl"), Qt::CaseInsensitive));
+        EXPECT_FALSE(pane->text().contains(QLatin1String("table"), Qt::CaseInsensitive));
         TimeIsUp();
         EXPECT_EQ(pane->text(), CMainFrame::IdleText());
         // The window stays; the line stays idle.

@@ -1,10 +1,16 @@
 #include "climatology/clim_fixture.h"
+#include "july_fires.h"
 
 #include "batch/CQuickBatchData.h"
 #include "batch/CQuickBatchHolder.h"
+#include "batch/QuickBatchOutput.h"
 #include "climatology/CClimAnalysis.h"
 #include "database/CVantrelSet.h"
+#include "database/ProjectFolder.h"
 #include "database/QuickBatchRows.h"
+#include "fireanalysis/CFireStats.h"
+
+#include <QDir>
 
 using climtest::Project;
 
@@ -211,4 +217,39 @@ TEST(QuickBatchData, CompilesEveryIdAndBuildsTheLastOnesEngine)
     EXPECT_FALSE(cancelled.CompileData(&stop));
     EXPECT_EQ(cancelled.m_holders.size(), 1u);
     EXPECT_FALSE(cancelled.m_pAnalysis);
+}
+
+// The fire tabs only show: their analysis writes no file, so it removes
+// none, and a project folder that takes no new file changes nothing.
+TEST(QuickBatchFires, WriteNoFileAndNeedNoWritableFolder)
+{
+    Project p;
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    for (int y = 2001; y <= 2004; ++y)
+        for (int d = 1; d <= 20; ++d)
+            p.Daily(QStringLiteral("ST1"), y, 7, d, 60 + d, 30 - d);
+    batchtest::AddJulyFires(p);
+    p.ws->Edit();
+    p.WorkingSet(QStringLiteral("ST1"), 2001, 2004, "July", 1, "July", 31, "1");
+    p.ws->Update();
+    CQuickBatchData quick(p.db(), p.ws.get(), {QStringLiteral("ST1")});
+    ASSERT_TRUE(quick.CompileData(nullptr));
+    CQuickBatchHolder& holder = *quick.m_pCurrent;
+    holder.CompileFires();
+    ASSERT_TRUE(quick.RebuildAnalysis(&holder));
+
+    const auto entries = [&p] { return QDir(p.Folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    const QStringList before = entries();
+    for (const QString& folder : {p.Folder(), p.Folder() + QStringLiteral("/gone")}) {
+        SCOPED_TRACE(folder.toStdString());
+        SetProjectFolder(p.db(), folder);
+        const std::unique_ptr<CFireStats> stats =
+            RunQuickBatchFires(*p.db(), *quick.m_pAnalysis, *holder.WorkingSet(), 0);
+        SetProjectFolder(p.db(), QString());
+        ASSERT_NE(stats, nullptr);
+        EXPECT_EQ(stats->m_nDiscardedFires, 4);
+        EXPECT_TRUE(p.prompt.m_shown.empty());
+        p.prompt.m_shown.clear();
+        EXPECT_EQ(entries(), before);
+    }
 }

@@ -1,4 +1,5 @@
 #include "climatology/clim_fixture.h"
+#include "july_fires.h"
 
 #include "batch/CQuickBatchHolder.h"
 #include "batch/QuickBatchOutput.h"
@@ -423,6 +424,42 @@ TEST(QuickBatchTabs, TheFireTabsAnalyseTheShownVariableAndStoreNothing)
         }
         EXPECT_EQ(stored(), before) << c.what;
     }
+}
+
+// A look writes no file: the project folder's discards listing, the one of
+// the fire analysis run just before, stays byte for byte while the fire
+// tabs count fires on days without weather, and nothing is left behind.
+TEST(QuickBatchTabs, TheFireTabsLeaveTheFoldersDiscardsListingAsItWas)
+{
+    Project p;
+    ManyYears(p); // weather July 1-20; the annual filter runs to July 31
+    batchtest::AddJulyFires(p); // July 26 has no weather
+    const QString path = QDir(p.Folder()).filePath(QStringLiteral("discards.dat"));
+    const QByteArray earlier = "Discards for Station: ST1\n(the fire analysis run before)\n 7/26/2001\t1 human caused fires\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    const auto listing = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const auto files = [&p] { return QDir(p.Folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    const QStringList before = files();
+    {
+        Window w(p, {QStringLiteral("ST1")});
+        w.frame->TreeView()->OnNodeClicked(w.Variable(0, 0), false, {});
+        for (const int tab : {9, 10, 11, 12, 13}) {
+            w.Pick(tab);
+            ASSERT_NE(w.doc->m_pFireStats, nullptr) << "tab " << tab;
+            EXPECT_EQ(w.doc->m_pFireStats->m_nDiscardedFires, 4) << "tab " << tab;
+            EXPECT_EQ(listing(), earlier) << "tab " << tab;
+        }
+        w.Pick(0);
+    }
+    EXPECT_EQ(listing(), earlier);
+    EXPECT_EQ(files(), before);
 }
 
 // The statements a connection runs that write or open a transaction.

@@ -125,9 +125,9 @@ TEST_F(KbdiDialog, CloseBoxStoresTheInputsAndEscapeDoesNot)
     EXPECT_EQ(Edit(reopened, 1042)->text(), "77");
 }
 
-// Inputs beyond the calculator's ranges (typed, or from a settings file)
-// are taken at the range's end before the whole-number step, and the edits
-// show what was used.
+// Inputs beyond the calculator's ranges from a settings file are taken at
+// the range's end before the whole-number step, and the edits show what was
+// used (typed ones are refused, below).
 TEST_F(KbdiDialog, InputsBeyondTheirRangesAreTakenAtTheirEnds)
 {
     struct Case
@@ -173,6 +173,65 @@ TEST_F(KbdiDialog, DroughtStepSurvivesAbsurdDays)
     EXPECT_GT(t.State()->m_nKBDI, 1000000);
     t.iCalcKBDI(0.0, 32000, 0.0, 2000, 18.0);
     EXPECT_LT(t.State()->m_nKBDI, -1000000);
+}
+
+} // namespace
+
+namespace {
+
+// Replaces what the edit holds by text, key by key as a user types it.
+void TypeOver(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(edit, &erase);
+    for (const QChar ch : text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &key);
+    }
+}
+
+// An input typed beyond its range, or no number, stays as typed; Calculate
+// and Apply say so, naming the input, and compute nothing.
+TEST_F(KbdiDialog, TypedInputsBeyondTheirRangesAreRefusedAloud)
+{
+    const struct
+    {
+        int edit;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {1038, "-1", "Error: Previous Day's KBDI must be between 0 and 2000"},
+        {1038, "2001", "Error: Previous Day's KBDI must be between 0 and 2000"},
+        {1040, "500.01", "Error: Current Day's Rainfall must be between 0 and 500"},
+        {1042, "201", "Error: Max Temperature must be between 0 and 200"},
+        {1044, "-0.5", "Error: Cumulative Precip must be between 0 and 500"},
+        {1046, "", "ERROR: Average Annual Precip: Please enter a number."},
+        {1042, "8o", "ERROR: Max Temperature: Please enter a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        for (bool apply : {false, true}) {
+            CKBDIDIalog dlg;
+            dlg.show();
+            if (apply)
+                dlg.OnCalculate();
+            QLineEdit* edit = Edit(dlg, c.edit);
+            TypeOver(edit, QString::fromLatin1(c.typed));
+            m_messages.clear();
+            const QString shown = Edit(dlg, 1034)->text();
+            if (apply)
+                Apply(dlg)->click();
+            else
+                dlg.OnCalculate();
+            EXPECT_EQ(m_messages, QStringList{QString::fromLatin1(c.message)});
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(Edit(dlg, 1034)->text(), shown);
+            EXPECT_EQ(Apply(dlg)->isEnabled(), apply);
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(dlg.focusWidget(), edit);
+        }
+    }
 }
 
 } // namespace

@@ -180,9 +180,9 @@ TEST(EventLocator, PercentileThresholds)
                       p.ws.get());
     Locator locator(p);
     const QString text = locator.Run(engine, {Row("ERC", kErc, 4, 2, 90, 0, 1), Row("Temp", kTemp, 4, 2, 50, 1, 1)}, 1);
-    // The 90th percentile of ten values is the tenth; no values give 0.
+    // The 90th percentile of ten values is the tenth; no values have none.
     EXPECT_TRUE(text.contains(QStringLiteral("    Daily(ERC) >= 90.00 Percentile (10.00)\n"
-                                             "    OR Daily(Temp) >= 50.00 Percentile (0.00)\n")));
+                                             "    OR Daily(Temp) >= 50.00 Percentile (NA)\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("06/10/2005   10.00     NA\n\n1 hits out of 10\n9 rejects")));
 }
 

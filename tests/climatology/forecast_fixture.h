@@ -7,11 +7,36 @@
 #include "clim_fixture.h"
 
 #include "climatology/CClimAnalysis.h"
+#include "climatology/ui/CForecastDialog.h"
+#include "database/ProjectFolder.h"
+#include "output/TextReport.h"
 #include "rating/StateFilePath.h"
 
 #include <QFile>
 
 namespace climtest {
+
+// The projection report the window writes into the project's folder (this
+// one, whichever ran before), as its text window would read it.
+inline QString WrittenReport(CForecastDialog& dlg, Database* db, const QString& folder)
+{
+    SetProjectFolder(db, folder);
+    QString report;
+    const TextReportOpener previous =
+        SetTextReportOpener([&report](const QString& path, const QString&, bool bDeleteTempFile) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+            report = QString::fromUtf8(f.readAll());
+            f.close();
+            if (bDeleteTempFile)
+                QFile::remove(path);
+            return true;
+        });
+    dlg.WriteReport();
+    SetTextReportOpener(previous);
+    SetProjectFolder(db, QString());
+    return report;
+}
 
 class ForecastProject : public Project
 {

@@ -130,7 +130,7 @@ TEST(ForecastFill, HistoricPercentilesUseFractions)
         o.Load(p.db());
         ForecastWxRow row;
         row.date = Day(2003, 6, 10);
-        ASSERT_TRUE(FillFromPercentiles(*engine, o, row)) << c.stored;
+        ASSERT_EQ(FillFromPercentiles(*engine, o, row), PercentileFill::Filled) << c.stored;
         EXPECT_EQ(row.values[kFxTemp], c.temp) << c.stored;
         EXPECT_EQ(row.values[kFxMaxTmp], c.maxTemp) << c.stored;
         EXPECT_EQ(row.values[kFxRH], c.rh) << c.stored;
@@ -139,7 +139,7 @@ TEST(ForecastFill, HistoricPercentilesUseFractions)
     }
     ForecastWxRow outside;
     outside.date = Day(2003, 5, 31);
-    EXPECT_FALSE(FillFromPercentiles(*engine, CForecastOptions(), outside));
+    EXPECT_EQ(FillFromPercentiles(*engine, CForecastOptions(), outside), PercentileFill::OutsideFilter);
 }
 
 TEST(ForecastCalculate, StationEqualsADirectRunFromItsStateFileAndRepeats)

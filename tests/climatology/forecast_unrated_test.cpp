@@ -109,7 +109,7 @@ TEST(ForecastUnrated, TheNoteNamesTheDaysWhatTheyLackAndWhy)
                                        BlankRow(Day(2002, 7, 1)), BlankRow(Day(2002, 7, 2)),
                                        BlankRow(Day(2002, 7, 3)), WxRow(Day(2002, 7, 4), kHot)};
     days[5].blank.set(kFxMinRH);
-    const QString why = QStringLiteral("outside the working set's annual filter, so no historic percentiles");
+    const QString why = NoHistoryReason(PercentileFill::OutsideFilter);
     const std::vector<QString> reasons = {QString(), QString(), why, why, QString()};
     EXPECT_EQ(UnratedDaysNote(days, reasons, false),
               QStringLiteral("Not rated: 7/1/2002 to 7/2/2002, no weather (outside the working set's annual "
@@ -233,22 +233,7 @@ TEST_F(ForecastUnratedDialog, TheReportNamesTheUnratedDaysAsTheWindowDoes)
     dlg->m_pCalculate->click();
     ASSERT_TRUE(dlg->m_pReports->isEnabled());
 
-    // The report goes into this project's folder, whichever ran before.
-    SetProjectFolder(p.db(), p.Folder());
-    QString report;
-    const TextReportOpener previous =
-        SetTextReportOpener([&report](const QString& path, const QString&, bool bDeleteTempFile) {
-            QFile f(path);
-            EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
-            report = QString::fromUtf8(f.readAll());
-            f.close();
-            if (bDeleteTempFile)
-                QFile::remove(path);
-            return true;
-        });
-    dlg->WriteReport();
-    SetTextReportOpener(previous);
-    SetProjectFolder(p.db(), QString());
+    const QString report = climtest::WrittenReport(*dlg, p.db(), p.Folder());
 
     const QString line = QStringLiteral("Not rated: 7/1/2003 to 7/3/2003, no weather (outside the working set's "
                                         "annual filter, so no historic percentiles).");

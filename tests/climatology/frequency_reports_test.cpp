@@ -162,7 +162,7 @@ TEST(FrequencyReport, NoValuesGiveZeroRows)
     auto row = p.Row(1);
     engine.m_pClimateOptions = row.get();
     const QString text = ReportProject::Read(engine.FrequencyReport(0, 0));
-    EXPECT_TRUE(text.contains(QStringLiteral("90% = 0.00\n97% = 0.00\n0 Days\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("90% = NA\n97% = NA\n0 Days\n"))); // no values: no percentile
     EXPECT_TRUE(text.contains(QStringLiteral("   0.0 -   0.1           0       0.00        0.00\n")));
 }
 

@@ -76,11 +76,12 @@ int RenameRefused(const char*, const char*)
     return -1;
 }
 
-// The listing written cannot be opened again to be held.
+// The listing written cannot be opened again to be read.
 int ListingOpenFails(const char* path, int flags, mode_t mode)
 {
     const QString name = QFileInfo(QFile::decodeName(path)).fileName();
-    if ((flags & O_ACCMODE) == O_RDONLY && (flags & O_NOFOLLOW) && name.startsWith(QLatin1String("VTL")) &&
+    if ((flags & O_ACCMODE) == O_RDONLY && !(flags & O_PATH) && (flags & O_NOFOLLOW) &&
+        name.startsWith(QLatin1String("VTL")) &&
         name.endsWith(QLatin1String(".txt"))) {
         errno = EIO;
         return -1;
@@ -99,6 +100,9 @@ ssize_t ReadFails(int, void*, size_t)
 
 TEST(HeldDiscards, ShownAndRemovedOnlyWhileTheNameIsTheListingWritten)
 {
+    const QString notWritten = QStringLiteral("Error: The file %1 could not be written.\n\n%2");
+    const QString notReadBack = QStringLiteral("Error: The file %1 was written but could not be read back.\n\n%2");
+    const QString removed = notReadBack + QStringLiteral("\n\nThe file was removed.");
     const struct
     {
         const char* name;
@@ -107,19 +111,21 @@ TEST(HeldDiscards, ShownAndRemovedOnlyWhileTheNameIsTheListingWritten)
         bool held;
         QByteArray left;  // at the name once the listing is removed
         QString reason;   // of the message; empty: none
+        QString message;  // its form: %1 the file, %2 the reason
     } cases[] = {
-        {"written", {}, false, true, "<missing>", QString()},
-        {"replaced while shown", {}, true, false, kTheirs, QString()},
+        {"written", {}, false, true, "<missing>", QString(), QString()},
+        {"replaced while shown", {}, true, false, kTheirs, QString(), QString()},
         {"replaced as written", {.rename = RenameThenReplaced}, false, false, kTheirs,
-         QStringLiteral("Another file stands at its name.")},
+         QStringLiteral("Another file stands at its name."), notReadBack},
         {"replaced as written by one that goes on past ours", {.rename = RenameThenLengthened}, false, false,
-         kOursAndMore, QStringLiteral("Another file stands at its name.")},
+         kOursAndMore, QStringLiteral("Another file stands at its name."), notReadBack},
         {"write refused", {.rename = RenameRefused}, false, false, "<missing>",
-         QString::fromLocal8Bit(std::strerror(EACCES))},
-        // Written but not held: it is said, and the listing stays.
-        {"not opened again", {.open = ListingOpenFails}, false, false, kOurs,
-         QString::fromLocal8Bit(std::strerror(EIO))},
-        {"not read back", {.read = ReadFails}, false, false, kOurs, QString::fromLocal8Bit(std::strerror(EIO))},
+         QString::fromLocal8Bit(std::strerror(EACCES)), notWritten},
+        // Written but not read back: said as such, and what was written goes.
+        {"not opened again", {.open = ListingOpenFails}, false, false, "<missing>",
+         QString::fromLocal8Bit(std::strerror(EIO)), removed},
+        {"not read back", {.read = ReadFails}, false, false, "<missing>", QString::fromLocal8Bit(std::strerror(EIO)),
+         removed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,8 +150,7 @@ TEST(HeldDiscards, ShownAndRemovedOnlyWhileTheNameIsTheListingWritten)
         } else {
             EXPECT_TRUE(listing.IsEmpty());
             ASSERT_EQ(p.prompt.m_shown.size(), 1u);
-            EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("Error: The file %1 could not be written.\n\n%2")
-                                                    .arg(QDir::toNativeSeparators(path), c.reason));
+            EXPECT_EQ(p.prompt.m_shown[0].text, c.message.arg(QDir::toNativeSeparators(path), c.reason));
         }
         listing.Remove();
         EXPECT_TRUE(listing.IsEmpty());

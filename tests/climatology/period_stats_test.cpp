@@ -65,10 +65,10 @@ TEST(StatBucket, PercentileAndLowerMedianRules)
     EXPECT_EQ(PercentileOfSorted(ten, 0.0), 1.0);
     EXPECT_EQ(PercentileOfSorted(ten, 1.5), 10.0);
     EXPECT_EQ(PercentileOfSorted(ten, -1.0), 1.0);
-    EXPECT_EQ(PercentileOfSorted({}, 0.5), 0.0);
+    EXPECT_FALSE(PercentileOfSorted({}, 0.5).has_value()); // no values: no percentile, not 0
     EXPECT_EQ(LowerMedianOfSorted({1, 2, 3, 4}), 2.0);
     EXPECT_EQ(LowerMedianOfSorted({1, 2, 3}), 2.0);
-    EXPECT_EQ(LowerMedianOfSorted({}), 0.0);
+    EXPECT_FALSE(LowerMedianOfSorted({}).has_value());
 }
 
 TEST(PeriodStats, AddsByYearAndDropsDatesOutsideTheYears)
@@ -162,20 +162,21 @@ TEST(PeriodStats, TotalsRowCountsOnlyYearsWithEnoughDays)
                           3.0);
     EXPECT_EQ(row, expected);
 
+    // No year with enough days: no total (NA, not 0); the maxima still print.
     CPeriodStats shortYears(D(2000, 7, 1), D(2001, 7, 7));
     shortYears.Add(0.5, D(2001, 7, 1));
     shortYears.Compute();
-    EXPECT_EQ(shortYears.FormatTotalsRow(0.5),
-              QStringLiteral("   0 ") +
-                  QString::asprintf(" %6.3f  %6.3f  %6.3f  %5.2f  %4d  %5.2f  %4d     %5.2f  %4d  "
-                                    "%6.3f  %6.3f  %6.3f",
-                                    0.0, 0.0, 0.0, 0.0, 0, 0.0, 0, 0.5, 2001, 0.5, 0.0, 0.5));
+    const QString noTotals = shortYears.FormatTotalsRow(0.5);
+    EXPECT_EQ(noTotals, QStringLiteral("   0      NA") + QString(42, QLatin1Char(' ')) +
+                            QString::asprintf("     %5.2f  %4d  %6.3f  %6.3f  %6.3f", 0.5, 2001, 0.5, 0.0, 0.5));
+    EXPECT_EQ(noTotals.size(), row.size());
 }
 
 TEST(PeriodStats, EmptyPeriodPrintsNotAvailable)
 {
     CPeriodStats s(D(2000, 7, 1), D(2002, 7, 7));
     s.Compute();
+    EXPECT_FALSE(s.GetPercentile(0.9).has_value()); // no values: no percentile, not 0
     const QString means = s.FormatMeansRow(0.9, false);
     EXPECT_EQ(means, QStringLiteral("   0      NA") + QString(110, QLatin1Char(' ')));
     EXPECT_EQ(means.size(), 5 + 117);

@@ -1,4 +1,5 @@
 #include "report_fixture.h"
+#include "stats_fixture.h"
 
 using climtest::ExpectLines;
 using climtest::ReportProject;
@@ -79,7 +80,10 @@ TEST(ClimSeverity, SummaryTablesAndRatings)
         << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("\n 2001 |") + QStringLiteral("       0").repeated(5) +
                               QStringLiteral("       4") + QStringLiteral("       0").repeated(6) + QLatin1Char('\n')));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nDepart|") + zeros + QStringLiteral("   21.25")));
+    // Months without departure days have no average departure.
+    EXPECT_TRUE(text.contains(QStringLiteral("\nDepart|") + QStringLiteral("      NA").repeated(5) +
+                              QStringLiteral("   21.25") + QStringLiteral("      NA").repeated(6) + QLatin1Char('\n')))
+        << qPrintable(text);
     // Averages over both years: 42.5 of departure and 2 days a year.
     EXPECT_TRUE(text.contains(QStringLiteral("\n 2001 |       85.00         4           2.00        2.00         4.00\n"
                                              " 2002 |        0.00         0           0.00        0.00         0.00\n")));
@@ -89,4 +93,35 @@ TEST(ClimSeverity, SummaryTablesAndRatings)
     text = ReportProject::Read(file);
     EXPECT_TRUE(text.contains(QStringLiteral("\n 2002 |\t") + QStringLiteral("    0.00\t").repeated(12) + QLatin1Char('\n')));
     EXPECT_TRUE(text.contains(QStringLiteral("\n    Error: No days encountered.\n\n8 weather observations used.")));
+}
+
+// A variable without values has no percentile: the heading says NA, not
+// 0.00, nothing departs and no month has an average departure.
+TEST(ClimSeverity, NoValuesHaveNoThreshold)
+{
+    ReportProject p;
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    p.WorkingSet(QStringLiteral("ST1"), 2001, 2002, "June", 1, "June", 2, "1");
+    CClimAnalysis engine(p.db());
+    std::vector<CPeriodStats> empty;
+    for (int d = 1; d <= 2; ++d) {
+        empty.emplace_back(DateTime(2001, 6, d, 13, 0, 0), DateTime(2002, 6, d, 13, 0, 0));
+        empty.back().Compute();
+    }
+    climtest::Install(engine, {{kTemp, empty}}, p.ws.get());
+    engine.m_strVarNames[kTemp] = QStringLiteral("Temperature");
+    engine.m_bAutoSave = 1;
+    engine.m_strAutoSaveDir = p.Folder() + QLatin1Char('/');
+
+    engine.SeverityListReport(90, 0, 0);
+    const QString list = ReportProject::Read(p.Folder() + QStringLiteral("/Severity List.txt"));
+    EXPECT_TRUE(list.contains(QStringLiteral("Temperature Values Greater Than 90.00th Percentile Value of NA\n")))
+        << qPrintable(list);
+    EXPECT_FALSE(list.contains(QStringLiteral("/2001"))) << qPrintable(list);
+
+    engine.SeveritySummaryReport(90, 0, 0);
+    const QString summary = ReportProject::Read(p.Folder() + QStringLiteral("/SeveritySummary.txt"));
+    EXPECT_TRUE(summary.contains(QStringLiteral("\nDepart|") + QStringLiteral("      NA").repeated(12) + QLatin1Char('\n')))
+        << qPrintable(summary);
+    EXPECT_TRUE(summary.contains(QStringLiteral("\n    Error: No days encountered.\n")));
 }

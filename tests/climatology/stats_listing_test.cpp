@@ -49,15 +49,15 @@ TEST(StatsListing, OverlayColumnsFromTheRunOrAllDataYears)
                                    "6/3\t      43.00      33.00       53.00      10.00      53.00\n"));
 
     // A year before the run from the compiled statistics, one outside all
-    // data years as zeros; tabs.
+    // data years as NA (no value, not 0); tabs.
     years[0] = 1999, years[1] = 2010, years[2] = 2002;
     p.Options(1);
     ExpectLines(ReportProject::Read(engine.FireDayClimoStats(0, 0)),
                 Head(p) +
                     QStringLiteral("Period\tMean\tMin\tMax\tSt. Dev.\t1999\t2010\t2002\n") +
                     QString(53 + 3 * 6, QLatin1Char('-')) +
-                    QStringLiteral("\n6/1\t 41.00\t 31.00\t 51.00\t 10.00\t 11.00\t  0.00\t 41.00\n"
-                                   "6/3\t 43.00\t 33.00\t 53.00\t 10.00\t 13.00\t  0.00\t 43.00\n"));
+                    QStringLiteral("\n6/1\t 41.00\t 31.00\t 51.00\t 10.00\t 11.00\t    NA\t 41.00\n"
+                                   "6/3\t 43.00\t 33.00\t 53.00\t 10.00\t 13.00\t    NA\t 43.00\n"));
 
     struct Layout
     {
@@ -106,8 +106,9 @@ TEST(StatsListing, RainListsPeriodTotalsOfYearsWithEnoughDays)
     const QString text = ReportProject::Read(engine.FireDayClimoStats(8, 0));
     const QString lines = text.section(QStringLiteral("-----------\n"), 1);
     // Totals 0.5 (2001 only); the overlay is 2002's mean, not its total.
+    // June 6-10 has no total and 2002 no value there: NA, not 0 or -1.
     ExpectLines(lines, QStringLiteral("6/1\t       0.50       0.50        0.50       0.00       0.50\n"
-                                      "6/6\t       0.00      -1.00       -1.00       0.00       0.00\n"));
+                                      "6/6\t         NA         NA          NA         NA         NA\n"));
 }
 
 TEST(StatsListing, ShownInATextWindowThatOwnsTheFile)

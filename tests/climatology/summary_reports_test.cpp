@@ -122,8 +122,9 @@ TEST(ClimReports, TotalsSummaryMonthQualifiesOnlyAboveItsMinimumDays)
         "\n JUN       1   3.000   0.000   3.000   3.00  2001   3.00  2001      0.20  2002   0.150   "
         "0.071   0.100    JUN\n")))
         << qPrintable(text);
-    // Season totals 3.0, 4.0 and 0 for 2003, which has no rain at all.
-    EXPECT_TRUE(text.contains(QStringLiteral("\nSeason\nTotals     3   2.333   2.082   4.000")))
+    // Season totals 3.0 and 4.0; 2003 has no record at all, so no total
+    // (not a total of 0).
+    EXPECT_TRUE(text.contains(QStringLiteral("\nSeason\nTotals     2   3.500   0.707   4.000   4.00  2002   3.00  2001")))
         << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("   Totals\n")));
 }
@@ -189,6 +190,11 @@ TEST(ClimReports, NoTemporaryFileOrNoCompiledVariableGivesAMessageAndNoFile)
     EXPECT_FALSE(opened);
     ASSERT_EQ(p.prompt.m_shown.size(), 2u);
     EXPECT_EQ(p.prompt.m_shown[1].icon, MsgIcon::Stop);
+    // The message names the folder and the system's reason.
+    EXPECT_EQ(p.prompt.m_shown[1].text,
+              QStringLiteral("Error: The report file could not be created in the folder %1.\n%2")
+                  .arg(QDir::toNativeSeparators(p.Folder() + QStringLiteral("/no/such/folder")),
+                       QString::fromLocal8Bit(std::strerror(ENOENT))));
     EXPECT_TRUE(p.ReportFiles().isEmpty());
 }
 

@@ -219,29 +219,40 @@ TEST(ClimUserVariables, LastDataDateIsTheLatestPeriodWithValues)
     EXPECT_EQ(LastDataDate(engine), "2004-11-01 14:00:00");
 }
 
-TEST(ClimUserVariables, ValueOnDateIsTheYearsMeanOrMinusOne)
+TEST(ClimUserVariables, ValueOnDateIsTheYearsMeanOrNone)
 {
     CClimAnalysis engine(nullptr);
-    HandEngine(engine, {{7, 1, 14}, {7, 15, 31}}, 2001, 2003, {kERC});
+    HandEngine(engine, {{7, 1, 14}, {7, 15, 31}}, 2001, 2003, {kERC, kTemp});
     AddAt(engine, kERC, 1, 2002, 40);
     AddAt(engine, kERC, 1, 2002, 45);
+    // A year's mean of -1 degrees is a value like any other.
+    AddAt(engine, kTemp, 0, 2003, -3);
+    AddAt(engine, kTemp, 0, 2003, 1);
     ComputeAll(engine);
     struct Case
     {
         int var;
         DateTime date;
-        double value;
+        std::optional<double> value;
     };
     const Case cases[] = {
         {kERC, DateTime(2002, 7, 20, 9, 0, 0), 42.5},
-        {kERC, DateTime(2002, 7, 2, 9, 0, 0), -1.0},   // no values that year in that period
-        {kERC, DateTime(2001, 7, 20, 9, 0, 0), -1.0},  // nor that year
-        {kERC, DateTime(2004, 7, 20, 9, 0, 0), -1.0},  // after the years
-        {kERC, DateTime(2000, 7, 20, 9, 0, 0), -1.0},  // before them
-        {kERC, DateTime(2002, 8, 1, 9, 0, 0), -1.0},   // in no period
-        {kTemp, DateTime(2002, 7, 20, 9, 0, 0), -1.0}, // not compiled
-        {150, DateTime(2002, 7, 20, 9, 0, 0), -1.0},
+        {kTemp, DateTime(2003, 7, 3, 9, 0, 0), -1.0},
+        {kERC, DateTime(2002, 7, 2, 9, 0, 0), std::nullopt},  // no values that year in that period
+        {kERC, DateTime(2001, 7, 20, 9, 0, 0), std::nullopt}, // nor that year
+        {kERC, DateTime(2004, 7, 20, 9, 0, 0), std::nullopt}, // after the years
+        {kERC, DateTime(2000, 7, 20, 9, 0, 0), std::nullopt}, // before them
+        {kERC, DateTime(2002, 8, 1, 9, 0, 0), std::nullopt},  // in no period
+        {kTemp, DateTime(2002, 7, 3, 9, 0, 0), std::nullopt}, // no temperature that year
+        {kUser, DateTime(2002, 7, 20, 9, 0, 0), std::nullopt}, // not compiled
+        {150, DateTime(2002, 7, 20, 9, 0, 0), std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(engine.GetValueOnDate(c.var, c.date), c.value) << c.date.Format();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date.Format());
+        const std::optional<double> value = engine.GetValueOnDate(c.var, c.date);
+        ASSERT_EQ(value.has_value(), c.value.has_value());
+        if (value) {
+            EXPECT_DOUBLE_EQ(*value, *c.value);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "database/common/TempReportFile.h"
 #include "exchange/ui/ImportRoad.h"
 #include "platform/feedback/Prompt.h"
+#include "support/shown_texts.h"
 #include "support/file_size_limit.h"
 
 #include <QDir>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -93,6 +96,32 @@ TEST(ImportLog, ARefusedWriteSaysSoAndLeavesNoLog)
     ASSERT_EQ(prompt.m_shown.size(), 1u);
     EXPECT_EQ(prompt.m_shown[0].text,
               QStringLiteral("Error: The import log file %1 could not be written.").arg(path));
+}
+
+// A log that cannot be made says which folder refused it and why.
+TEST(ImportLog, ALogThatCannotBeMadeNamesTheFolderAndReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString start = QDir::currentPath();
+    const QString gone = dir.filePath(QStringLiteral("gone"));
+    SetTempReportFolder(gone);
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(&prompt);
+    {
+        ImportLog log;
+        EXPECT_FALSE(log.Open("Log %s\n"));
+        EXPECT_EQ(log.File(), nullptr);
+        EXPECT_EQ(log.Path(), QString());
+    }
+    SetTempReportFolder(QString());
+    QDir::setCurrent(start);
+
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    const QString expected =
+        QStringLiteral("Error: The import log file could not be created in the folder %1.\n%2")
+            .arg(QDir::toNativeSeparators(gone), QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_EQ(ShownTexts(prompt), QStringList{expected});
 }
 
 } // namespace

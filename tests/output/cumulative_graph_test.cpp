@@ -1,12 +1,21 @@
 #include "fireanalysis/CFireStats.h"
 #include "output/CumulativeGraphs.h"
 
+#include "support/texts_apart.h"
 #include "platform/draw/DrawTools.h"
+#include "support/drawing_face.h"
 #include "support/layout_fonts.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QRect>
+#include <QSize>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -257,5 +266,75 @@ TEST(CumulativeGraphs, TextsStayApartAndInside)
                       size),
                   "")
             << "percent, " << size.width() << " x " << size.height();
+    }
+}
+
+// Under the plot, the legend, the fire options and the stamp take rows of
+// their own below the value axis' labels, never a labels' row; and texts
+// sharing a row keep a space between them. At the sizes the window's panes
+// take, in each face.
+TEST(CumulativeGraphs, LowerRowsStandBelowTheAxisLabels)
+{
+    std::vector<double> all, fire;
+    for (int i = 0; i < 400; ++i) {
+        all.push_back(i % 80);
+        if (i % 9 == 0)
+            fire.push_back(i % 80);
+    }
+    std::sort(all.begin(), all.end());
+    std::sort(fire.begin(), fire.end());
+    CFireStats s = Stats(all, fire, {40, 60, 79}, {30, 70});
+    s.m_strSite = "452701-Saddle Mountain";
+    s.m_strVarName = "Energy Release Component";
+    s.m_strModel = "7G3PE2";
+    s.m_dBinSize = 5;
+    s.m_dFilterValue = 10;
+    CCumulativeBars bars;
+    bars.m_pFireStats = &s;
+    bars.OnInitialUpdate();
+    CCumulativePcnt pcnt;
+    pcnt.m_pFireStats = &s;
+    const struct
+    {
+        const char* name;
+        std::function<void(QPainter&, QSize)> draw;
+    } graphs[] = {
+        {"bars", [&](QPainter& dc, QSize size) { bars.DrawGraph(dc, 0, 0, size.width(), size.height()); }},
+        {"percent", [&](QPainter& dc, QSize size) { pcnt.DrawGraph(dc, 0, 0, size.width(), size.height()); }},
+    };
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const auto& graph : graphs) {
+            for (const QSize size : {QSize(530, 330), QSize(640, 480), QSize(400, 270), QSize(790, 940),
+                                     QSize(205, 900)}) {
+                const std::string where = std::string(graph.name) + ", " + face + ", " +
+                                          std::to_string(size.width()) + " x " + std::to_string(size.height());
+                QImage image(size, QImage::Format_RGB32);
+                TextRecorder texts;
+                {
+                    QPainter dc(&image);
+                    graph.draw(dc, size);
+                }
+                auto ink = [](const DrawnText& t) {
+                    return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement);
+                };
+                // The value axis' labels hang from their ticks; the lower
+                // rows' texts hang from their rows' tops, at the left or
+                // the right.
+                int labelsBottom = -1;
+                for (const DrawnText& t : texts.m_texts) {
+                    if (t.align == (TA_CENTER | TA_TOP))
+                        labelsBottom = std::max(labelsBottom, ink(t).bottom());
+                }
+                ASSERT_GE(labelsBottom, 0) << where;
+                for (const DrawnText& t : texts.m_texts) {
+                    if (t.align == (TA_LEFT | TA_TOP) || t.align == (TA_RIGHT | TA_TOP)) {
+                        EXPECT_GT(ink(t).top(), labelsBottom) << where << ": \"" << t.text.toStdString() << "\"";
+                    }
+                }
+                EXPECT_EQ(NearTextFaults(texts.m_texts), "") << where;
+            }
+        }
     }
 }

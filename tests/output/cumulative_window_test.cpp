@@ -165,6 +165,42 @@ TEST_F(CumulativeWindowTest, SaveWritesA640By480ImageAndPrintIdsKeepTheirPanes)
     SetPrintDialogHook(previous);
 }
 
+// Either pane saved at the window's own image size, in each face and with
+// few or many texts, is whole there: written at 640 x 480 with no word of
+// a larger size.
+TEST_F(CumulativeWindowTest, SavesAreWholeAt640By480InEveryFace)
+{
+    const struct
+    {
+        const char* name;
+        CFireStats* (*stats)(Database*);
+    } data[] = {
+        {"few texts", [](Database* db) { return Stats(db); }},
+        {"temperatures", [](Database*) { return Temperatures(); }},
+    };
+    int saved = 0; // each save to a new file
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const auto& d : data) {
+            CCumulativeFrame* frame = Open(d.stats(nullptr));
+            ASSERT_NE(frame, nullptr);
+            Main()->MDIActivate(frame);
+            for (const int command : {32843, 32842}) {
+                const std::string where = std::string(face) + ", " + d.name + ", command " + std::to_string(command);
+                const QString png = Path(QStringLiteral("pane%1.png").arg(++saved));
+                m_boxes.clear();
+                m_fileAnswers.push_back(png);
+                ASSERT_TRUE(Main()->SendCommand(command)) << where;
+                EXPECT_EQ(QImageReader(png).size(), QSize(640, 480)) << where;
+                EXPECT_TRUE(m_boxes.empty()) << where << ": " << (m_boxes.empty() ? "" : m_boxes[0].text.toStdString());
+            }
+            frame->close();
+            Flush();
+        }
+    }
+}
+
 // Both graphs at the sizes a user gives the window, in both faces: every
 // text readable and apart from the others and the lines, and every one
 // there unless the graph scrolls.

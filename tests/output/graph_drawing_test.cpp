@@ -1,11 +1,22 @@
 #include "output/CPercentileGraph.h"
 #include "output/CStatsGraph.h"
 
+#include "output/GraphContext.h"
+#include "output/LaidTexts.h"
+#include "support/texts_apart.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/text/CFormat.h"
+#include "support/drawing_face.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QRect>
+#include <QSize>
+#include <QString>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -313,4 +324,61 @@ TEST(PercentileGraph, CurveAndCriticalLines)
     EXPECT_EQ(g.ReadOutY(480, 1000, 600), "0");
     EXPECT_EQ(g.ReadOutY(60, 1000, 600), "100");
     EXPECT_EQ(g.ReadOutY(60, 0, 600), "");
+}
+
+// The filter line shares the stamp's row only with a space between them;
+// where the row has no room for both it takes a row of its own. Never is
+// it written over the stamp or against it, at any size, whole or not.
+TEST(PercentileGraph, FilterLineKeepsOffTheStamp)
+{
+    std::vector<double> values;
+    for (int i = 0; i < 300; ++i) values.push_back(i % 97);
+    const struct
+    {
+        const char* name;
+        int option;
+        double filter;
+        int direction;
+    } cases[] = {
+        {"at or below, model line", 1, 20, 0},
+        {"at or above, no model line", 0, 80, 1},
+    };
+    for (const auto& c : cases) {
+        CPercentileGraph g = Percentiles(values);
+        g.m_strTitle = "452701-Saddle Mountain";
+        g.m_strVarName = "Energy Release Component";
+        g.m_strModelCode = "7G1PE2";
+        g.m_nOptionType = c.option;
+        g.m_dFilterValue = c.filter;
+        g.m_nFilterDirection = c.direction;
+        g.m_nFilteredOut = 1234;
+        g.m_timeCreated = DateTime(2024, 3, 5, 14, 7, 0);
+        const QString filter =
+            CFormat(c.direction == 0 ? "Filtered %d <= %.0f" : "Filtered %d >= %.0f", 1234, c.filter);
+        const QString stamp = GraphStamp(g.m_timeCreated);
+        for (const char* face : kLayoutFaces) {
+            ScopedDrawingFace scoped(face);
+            ASSERT_EQ(scoped.Missing(), "");
+            for (int width = 200; width <= 900; width += 25) {
+                for (const int height : {150, 300, 600}) {
+                    const CPercentileGraph::Layout lay = g.LayOut(0, 0, width, height, GraphDrawContext());
+                    std::vector<DrawnText> written;
+                    for (const LaidText& t : lay.texts) {
+                        if (t.text == filter || t.text == stamp) {
+                            written.push_back({t.text, t.anchor, t.align, t.escapement, t.font});
+                        }
+                    }
+                    const std::string where = std::string(c.name) + ", " + face + ", " + std::to_string(width) +
+                                              " x " + std::to_string(height);
+                    ASSERT_EQ(written.size(), 2u) << where;
+                    const QRect a = TextInkRect(written[0].font, written[0].anchor.x(), written[0].anchor.y(),
+                                                written[0].text, written[0].align);
+                    const QRect b = TextInkRect(written[1].font, written[1].anchor.x(), written[1].anchor.y(),
+                                                written[1].text, written[1].align);
+                    EXPECT_FALSE(a.intersects(b)) << where;
+                    EXPECT_EQ(NearTextFaults(written), "") << where;
+                }
+            }
+        }
+    }
 }

@@ -313,3 +313,21 @@ TEST(ImageSaving, PrintedPageHoldsTheGraphScaledDown)
     DrawGraphOnPage(roomy, dc, QRect(0, 0, 960, 700));
     EXPECT_EQ(roomy.drawnAt.at(0), QRect(0, 0, 960, 700));
 }
+
+// The space texts keep apart is a space as the letters are drawn: narrowed
+// or widened letters narrow or widen it too.
+TEST(GraphHelpers, TextSpaceIsTheDrawnSpace)
+{
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const int stretch : {50, 100, 200}) {
+            QFont font = MakeFont({QStringLiteral("helvetica"), 0, 0, 400, 0});
+            font.setPixelSize(24);
+            SetUprightStretch(font, stretch);
+            const int drawn = DrawnTightRect(font, QStringLiteral("H H")).width() -
+                              DrawnTightRect(font, QStringLiteral("HH")).width();
+            EXPECT_NEAR(TextSpace(font), drawn, 1) << face << " at " << stretch << "%";
+        }
+    }
+}

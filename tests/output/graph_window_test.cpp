@@ -4,11 +4,13 @@
 #include "climatology/CForecastDays.h"
 #include "database/CClimateSet.h"
 #include "database/CVantrelSet.h"
+#include "support/texts_apart.h"
 #include "output/ui/CGraphView.h"
 #include "output/ui/CPercentileView.h"
 #include "output/ui/CPeriodDoc.h"
 #include "output/ui/CSplitterFrame.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/PrintDialog.h"
 #include "support/drawing_face.h"
 #include "support/graph_pane_faults.h"
@@ -25,6 +27,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -399,14 +403,63 @@ TEST_F(GraphWindowTest, BothPanesTextsApartAtEverySize)
                 Flush();
                 const std::string where =
                     std::string(face) + (alone ? ", alone, " : ", beside the graph, ") + WindowSizeName(size);
-                EXPECT_EQ(ShownViewFaultsInThisFace(*percentile), "") << where;
+                std::vector<DrawnText> written;
+                std::string faults = ShownViewFaultsInThisFace(*percentile, &written);
+                EXPECT_EQ(faults + NearTextFaults(written), "") << where;
                 if (!alone) {
-                    EXPECT_EQ(ShownViewFaultsInThisFace(*graph), "") << where;
+                    faults = ShownViewFaultsInThisFace(*graph, &written);
+                    EXPECT_EQ(faults + NearTextFaults(written), "") << where;
                     for (const QString& text : graph->m_graph.LeftOutAt(graph->size())) {
                         ADD_FAILURE() << where << ": \"" << text.toStdString() << "\" left out";
                     }
                 }
             }
         }
+    }
+}
+
+// What the graph draws changes at an unchanged window size (the graph type
+// from its menu, overlay years from the document), adding or removing texts
+// it leaves out: each change is a new version of the drawing, and the least
+// size the window keeps is the new drawing's, not the one before.
+TEST_F(GraphWindowTest, EveryChangeAtTheSameSizeIsANewDrawing)
+{
+    Main()->resize(1600, 1000);
+    m_ws->m_SIGStation = "452701";
+    m_ws->m_PeriodLength = "1";
+    CountedAnalysis* engine = OneDayPeriods();
+    ASSERT_NE(engine->ShowStatsGraph(nullptr, 12, 1, 0), nullptr);
+    CSplitterFrame* frame = Frames().value(0);
+    ASSERT_NE(frame, nullptr);
+    CGraphView* graph = frame->GetGraphView();
+    ShowAtSize(*frame, QSize(1070, 400));
+    auto overlays = [&](int count) {
+        for (int k = 0; k < 3; ++k) {
+            engine->m_pdOptions.m_nOverlayYear[k] = k < count ? 2012 + 3 * k : 0;
+            engine->m_pdOptions.m_nOverlayColor[k] = RGB(255, 0, 255);
+            engine->m_pdOptions.m_nOverlayWidth[k] = 2;
+        }
+        graph->GetDocument()->UpdateAllViews(nullptr);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"the line graph", [&] { graph->SetGraphType(1); }},
+        {"three overlay years", [&] { overlays(3); }},
+        {"the bar graph", [&] { graph->SetGraphType(0); }},
+        {"no overlay years", [&] { overlays(0); }},
+    };
+    for (const auto& c : changes) {
+        // The least size known for what the window shows, before the change.
+        const QSize shown = graph->GetScroller()->viewport()->size();
+        const QSize before = graph->LeastSize(shown);
+        const int version = graph->DrawingVersion();
+        c.change();
+        Flush();
+        EXPECT_NE(graph->DrawingVersion(), version) << c.name;
+        EXPECT_EQ(graph->LeastSize(shown), graph->m_graph.LeastSize(shown))
+            << c.name << ", least size before the change " << before.width() << " x " << before.height();
     }
 }

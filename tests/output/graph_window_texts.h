@@ -1,10 +1,11 @@
 #pragma once
 
 // A graph window as a user sees it at the sizes users give it, in each
-// face: every text whole, apart from the others and the lines, readable and
-// reachable by scrolling, and none left out or cut short of what a roomy
-// drawing writes. A paint changes neither the view's size nor its drawing.
+// face: every text whole, apart from the others (a space, on one row) and
+// the lines, readable and reachable by scrolling, and none left out or cut
+// short of what a roomy drawing writes. A paint changes neither the view's size nor its drawing.
 
+#include "support/texts_apart.h"
 #include "output/ui/GraphPane.h"
 #include "platform/draw/DrawTools.h"
 #include "support/drawing_face.h"
@@ -65,6 +66,7 @@ inline std::string ShownPaneFaults(GraphPane& pane)
 {
     std::vector<DrawnText> written;
     std::string faults = ShownViewFaultsInThisFace(pane, &written);
+    faults += NearTextFaults(written);
     const QStringList roomy = TextsPaintedAt(pane, pane.size().expandedTo(QSize(2400, 1500)));
     const QStringList shown = SortedTexts(written);
     if (shown != roomy) {

@@ -96,8 +96,11 @@ TEST_F(ImageSaveFailureTest, TheCumulativeWindowNamesTheFileAndTheReason)
         m_boxes.clear();
         m_fileAnswers.push_back(c.path);
         ASSERT_TRUE(Main()->SendCommand(32843));
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0].text, Expected(c.path, c.reason));
+        // The size written may be said first, when the drawing needs more
+        // room than the window's image size gives.
+        ASSERT_TRUE(m_boxes.size() == 1u ||
+                    (m_boxes.size() == 2u && m_boxes[0].text.startsWith(QStringLiteral("The graph needs "))));
+        EXPECT_EQ(m_boxes.back().text, Expected(c.path, c.reason));
         EXPECT_FALSE(QFile::exists(c.path));
         EXPECT_EQ(theApp.m_strLastDir, lastDir);
     }

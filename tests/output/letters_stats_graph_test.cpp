@@ -134,8 +134,26 @@ TEST(LettersStatsTitle, TitleOutranksTheYearsLine)
         ScopedDrawingFace scoped(face);
         if (!scoped.Missing().empty())
             GTEST_SKIP() << scoped.Missing();
+        // A width whose title band, at the least title font, is narrower
+        // than the two lines side by side: found from the layout, as the
+        // letters' widths differ in each face.
+        const QFont least = MakeGraphFont(kGraphMinTextHeight, 0, 700);
+        const int sideBySide = TextInkRect(least, 0, 0, g.m_strTitle, TA_LEFT | TA_BASELINE).width() +
+                               TextInkRect(least, 0, 0, years, TA_LEFT | TA_BASELINE).width();
+        const auto bandWidth = [&](int width) {
+            int widest = 0;
+            for (const int height : {60, 240, 420}) {
+                const CStatsGraph::Layout layout = g.LayOut(0, 0, width, height, GraphDrawContext{});
+                widest = std::max(widest, layout.right - layout.plotLeft);
+            }
+            return widest;
+        };
+        int narrow = 800;
+        while (narrow > 0 && bandWidth(narrow) >= sideBySide)
+            narrow -= 2;
+        ASSERT_GT(narrow, 0) << face;
         bool titleAlone = false, both = false;
-        for (const int width : {330, 420, 800}) {
+        for (const int width : {narrow, 420, 800}) {
             for (int height = 60; height <= 420; height += 3) {
                 QImage image(QSize(width, height), QImage::Format_RGB32);
                 TextRecorder texts;

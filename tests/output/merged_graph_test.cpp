@@ -1,11 +1,20 @@
 #include "climatology/CClimAnalysis.h"
 #include "climatology/MergedGraphPrepare.h"
 #include "output/CMergedGraph.h"
+#include "output/GraphContext.h"
+#include "output/LaidTexts.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/draw/LeastWholeSize.h"
+#include "support/drawing_face.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
+#include <QSize>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -219,4 +228,121 @@ TEST(MergedGraph, NothingWithoutVariables)
     QPainter dc(&image);
     g.DrawGraph(dc, 0, 0, 200, 100);
     EXPECT_EQ(image.pixel(100, 50), QColor(Qt::magenta).rgb());
+}
+
+// A layout that says it is whole writes each legend name whole, at every
+// size of a window and at the least size it answers: a name cut short to
+// make room means the drawing needs more.
+TEST(MergedGraph, WholeLayoutsWriteEveryLegendNameWhole)
+{
+    CMergedGraph g;
+    g.m_nPeriodLength = 10;
+    g.m_strTitle = "452701-Saddle Mountain";
+    g.m_strYear = "2011 - 2020";
+    g.m_nObservations = 3650;
+    g.m_bModel = true;
+    g.m_strModelCode = "7G1PE2";
+    g.m_periods = {{6, 1}, {6, 11}, {6, 21}, {7, 1}, {7, 11}};
+    const char* names[4] = {"Energy Release Component", "Burning Index", "ERC", "BI"};
+    for (int k = 0; k < 4; ++k) {
+        g.m_slots[k].variable = kERC + k;
+        g.m_slots[k].name = names[k];
+        g.m_slots[k].width = 1 + k;
+        g.m_slots[k].values = {10, 20, 15, 25, 5};
+        g.m_slots[k].upper = 30;
+    }
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        auto namesFaults = [&](QSize size) {
+            const CMergedGraph::Layout lay = g.LayOut(0, 0, size.width(), size.height(), GraphDrawContext());
+            std::string faults;
+            for (int k = 0; lay.whole && k < 4; ++k) {
+                const QPoint at(lay.axes[k].legendX, lay.axes[k].legendY);
+                const auto entry = std::find_if(lay.texts.begin(), lay.texts.end(),
+                                                [&](const LaidText& t) { return t.anchor == at; });
+                const QString written = entry == lay.texts.end() ? QString() : entry->text;
+                if (written != names[k]) {
+                    faults += "legend \"" + written.toStdString() + "\" for \"" + names[k] + "\"; ";
+                }
+            }
+            return faults;
+        };
+        for (int width = 300; width <= 1300; width += 50) {
+            for (const int height : {240, 400, 700}) {
+                const QSize size(width, height);
+                const std::string where = std::string(face) + ", " + std::to_string(width) + " x " +
+                                          std::to_string(height);
+                EXPECT_EQ(namesFaults(size), "") << where;
+                const QSize least = g.LeastSize(size);
+                EXPECT_TRUE(g.LayOut(0, 0, least.width(), least.height(), GraphDrawContext()).whole) << where;
+                EXPECT_EQ(namesFaults(least), "") << where << ", least size";
+            }
+        }
+    }
+}
+
+// Four long axis names have no room on one row beside the titles: the
+// inner two take the row above theirs, and every name is written whole.
+TEST(MergedGraph, LongInnerAxisNamesTakeTheRowAbove)
+{
+    CMergedGraph g;
+    g.m_nPeriodLength = 1;
+    g.m_strTitle = "452701-7G1PE2";
+    g.m_strYear = "2011 - 2015";
+    g.m_periods = {{6, 1}, {7, 1}, {8, 1}};
+    const char* names[4] = {"Burning Index", "Energy Release Component", "Ten Hour Fuel Moisture",
+                            "Maximum Temperature"};
+    for (int k = 0; k < 4; ++k) {
+        g.m_slots[k].variable = kERC + k;
+        g.m_slots[k].name = names[k];
+        g.m_slots[k].values = {10, 20, 15};
+        g.m_slots[k].upper = 30;
+    }
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        const CMergedGraph::Layout lay = g.LayOut(0, 0, 1600, 1000, GraphDrawContext());
+        for (int k = 0; k < 4; ++k) {
+            // The axis name stands above the plot, on its baseline.
+            const bool whole = std::any_of(lay.texts.begin(), lay.texts.end(), [&](const LaidText& t) {
+                return t.text == names[k] && (t.align & TA_BASELINE) == TA_BASELINE && t.ink.bottom() < lay.PT;
+            });
+            EXPECT_TRUE(whole) << face << ": " << names[k];
+        }
+    }
+}
+
+// Four long axis names in fonts that grow with the window: a large window
+// still reaches a whole size near it, in every face, rather than the
+// search's last resort.
+TEST(MergedGraph, FourLongNamesReachAWholeSizeNearTheWindow)
+{
+    CMergedGraph g;
+    g.m_nPeriodLength = 10;
+    g.m_strTitle = "452701-7G3PE2 Saddle Mountain Lookout";
+    g.m_strYear = "2011 - 2020";
+    g.m_nObservations = 3650;
+    g.m_periods = {{6, 1}, {6, 11}, {6, 21}, {7, 1}, {7, 11}, {7, 21}, {8, 1}};
+    const char* names[4] = {"Energy Release Component", "Thousand Hour Fuel Moisture",
+                            "Keetch-Byram Drought Index", "Maximum Relative Humidity"};
+    for (int k = 0; k < 4; ++k) {
+        g.m_slots[k].variable = kERC + k;
+        g.m_slots[k].name = names[k];
+        g.m_slots[k].values = {10, 20, 15, 25, 5, 12, 18};
+        g.m_slots[k].upper = 30;
+    }
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const QSize shown : {QSize(1600, 970), QSize(1000, 700), QSize(640, 480)}) {
+            const QSize least = g.LeastSize(shown);
+            const std::string where = std::string(face) + ", " + std::to_string(shown.width()) + " x " +
+                                      std::to_string(shown.height()) + ": least " + std::to_string(least.width()) +
+                                      " x " + std::to_string(least.height());
+            EXPECT_TRUE(g.LayOut(0, 0, least.width(), least.height(), GraphDrawContext()).whole) << where;
+            EXPECT_LE(least.width(), std::max(shown.width(), 2 * kMadeForShape.width)) << where;
+            EXPECT_LE(least.height(), std::max(shown.height(), 2 * kMadeForShape.height)) << where;
+        }
+    }
 }

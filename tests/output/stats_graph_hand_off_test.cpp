@@ -8,7 +8,9 @@
 #include "database/common/TempReportFile.h"
 #include "output/ImageSaving.h"
 #include "platform/feedback/Prompt.h"
+#include "support/shown_texts.h"
 
+#include <QDir>
 #include <QImageReader>
 #include <gtest/gtest.h>
 
@@ -70,7 +72,7 @@ TEST(StatsGraphData, PeriodsRangeAndPercentiles)
     EXPECT_DOUBLE_EQ(g.m_dMax, 60);
     EXPECT_DOUBLE_EQ(g.m_dMin, -5);
     EXPECT_DOUBLE_EQ(g.m_dTickStep, 10);
-    EXPECT_DOUBLE_EQ(g.m_dOverallCP1, 30); // index 4 of the 8 sorted values
+    EXPECT_DOUBLE_EQ(g.m_dOverallCP1.value_or(-1), 30); // index 4 of the 8 sorted values
     EXPECT_EQ(g.m_nFirstYear, 2000);
     EXPECT_EQ(g.m_nYears, 3);
 }
@@ -116,6 +118,35 @@ TEST(StatsGraphData, RainUsesYearlyTotalsOfFullEnoughYears)
     ASSERT_EQ(p.m_values.size(), 1u);
     EXPECT_NEAR(p.m_values[0], 0.8, 1e-9);
     EXPECT_EQ(p.m_nFilteredOut, 0);
+}
+
+// A period without values comes out with a count of 0, the graph's mark of
+// no value, whatever the period's raw statistics held; the periods beside
+// it keep their own.
+TEST(StatsGraphData, APeriodWithoutValuesHasNoCount)
+{
+    const std::vector<double> full(8, 0.1), short3(3, 0.5);
+    const struct
+    {
+        const char* what;
+        int var;
+        std::vector<std::vector<std::vector<double>>> values;
+        std::vector<int> counts;
+    } cases[] = {
+        {"no day at all", kERC, {{{-20, 40}}, {}, {{10}}}, {2, 0, 1}},
+        {"days only after the years", kERC, {{{5}}, {{}, {}, {}, {7}}}, {1, 0}},
+        {"rain without a full year", kRain, {{full}, {short3}}, {1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto engine = Engine(c.var, Periods(c.values));
+        CStatsGraph g;
+        g.m_options.m_nVariable = c.var;
+        PrepareData(g, *engine);
+        ASSERT_EQ(g.m_periods.size(), c.counts.size());
+        for (size_t i = 0; i < c.counts.size(); ++i)
+            EXPECT_EQ(g.m_periods[i].count, c.counts[i]) << "period " << i;
+    }
 }
 
 TEST(StatsGraphData, PercentileFilterLeavesOutAndCounts)
@@ -248,9 +279,14 @@ TEST_F(HandOff, HeaderInfoFileOrNothing)
     EXPECT_TRUE(text.startsWith("Vantrel Header Information...\n   printed on: "));
     EXPECT_TRUE(text.contains("   using database: "));
 
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(&prompt);
     SetTempReportFolder(project.Folder() + "/missing");
     EXPECT_TRUE(WriteGraphHeaderInfo(*engine).isEmpty());
     SetTempReportFolder(QString());
+    // The user is told which folder and why, once.
+    EXPECT_EQ(ShownTexts(prompt), QStringList{TempReportNameFailure()});
+    EXPECT_TRUE(TempReportNameFailure().contains(QDir::toNativeSeparators(project.Folder() + "/missing")));
 }
 
 TEST(ImageSaving, FailureIsToldAndWritesNothing)

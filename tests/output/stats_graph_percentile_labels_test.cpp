@@ -1,6 +1,7 @@
 #include "output/CStatsGraph.h"
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
+#include "support/drawing_face.h"
 #include "support/layout_fonts.h"
 
 #include "stats_graph_fixture.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,8 +97,8 @@ TEST(StatsGraphPercentileLabels, EachLabelStandsBesideItsOwnLine)
                 const int y90 = c.apart > 0 ? upper + c.apart : upper;
                 g.m_dOverallCP1 = ValueAtRow(layout, y90);
                 g.m_dOverallCP2 = ValueAtRow(layout, y97);
-                ASSERT_EQ(layout.YOf(g.m_dOverallCP1), y90) << where;
-                ASSERT_EQ(layout.YOf(g.m_dOverallCP2), y97) << where;
+                ASSERT_EQ(layout.YOf(*g.m_dOverallCP1), y90) << where;
+                ASSERT_EQ(layout.YOf(*g.m_dOverallCP2), y97) << where;
 
                 EXPECT_EQ(DrawFaults([&](QPainter& dc, const QRect& r) {
                               g.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1, GraphDrawContext{});
@@ -153,5 +155,50 @@ TEST(StatsGraphPercentileLabels, EachLabelStandsBesideItsOwnLine)
                 }
             }
         }
+    }
+}
+
+// A percentile of no values is no value: a variable without any draws
+// neither overall line nor its label, where one with values draws both.
+TEST(StatsGraphPercentileLabels, NoValuesDrawNoPercentileLines)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<double> values;
+        bool drawn;
+    } cases[] = {
+        {"values", {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, true},
+        {"no values", {}, false},
+    };
+    ScopedDrawingFace scoped("DejaVu Sans");
+    for (const auto& c : cases) {
+        CStatsGraph g = MonthlyErc();
+        if (c.values.empty()) {
+            for (CStatsGraph::Period& p : g.m_periods)
+                p.count = 0;
+        }
+        g.m_dMin = 0;
+        g.m_dMax = c.values.empty() ? 0 : 100;
+        g.FinishPrepare(c.values);
+        const QSize size(800, 500);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TextRecorder texts;
+        {
+            QPainter dc(&image);
+            g.DrawGraph(dc, 0, 0, size.width(), size.height(), GraphDrawContext{});
+        }
+        const CStatsGraph::Layout& layout = g.LastLayout();
+        for (const int colour : {g.m_options.m_nOverallCP1Color, g.m_options.m_nOverallCP2Color}) {
+            const QRgb rgb = ColorFromRGB(colour).rgb();
+            bool seen = false;
+            for (int x = layout.plotLeft + 1; x < layout.plotRight && !seen; x += 7)
+                for (int y = layout.plotTop; y <= layout.plotBottom && !seen; ++y)
+                    seen = image.pixel(x, y) == rgb;
+            EXPECT_EQ(seen, c.drawn) << c.name << ", line of colour " << colour;
+        }
+        EXPECT_EQ(texts.Find("90%") != nullptr, c.drawn) << c.name;
+        EXPECT_EQ(texts.Find("97%") != nullptr, c.drawn) << c.name;
     }
 }

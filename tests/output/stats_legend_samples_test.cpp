@@ -56,6 +56,22 @@ Sample SampleOf(const QImage& image, const TextRecorder& texts, const QString& t
     return s;
 }
 
+// The line graph of a year with Max and Min on, the three lines in their
+// colours, and overlay years without fire markers.
+CStatsGraph LineGraph(double top, int avg, int max, int min, int overlays)
+{
+    CStatsGraph g = statsgraphtest::StatsGraph(false, 60, 70, top);
+    g.m_options.m_nGraphType = 0;
+    g.m_options.m_bHorizontalLines = false;
+    g.m_options.m_bMaxsLine = g.m_options.m_bMinsLine = true;
+    g.m_options.m_nAvgColor = avg;
+    g.m_options.m_nMaxsColor = max;
+    g.m_options.m_nMinsColor = min;
+    statsgraphtest::AddOverlays(g, overlays, false);
+    g.m_options.m_bFireDays = g.m_options.m_bLargeFireDays = g.m_options.m_bMultiFireDays = false;
+    return g;
+}
+
 } // namespace
 
 // Max and Min lie on the average for most of the year, as one-day periods
@@ -76,18 +92,10 @@ TEST(StatsLegendSamples, EachRowShowsItsOwnLine)
         int colour;
     } rows[] = {{"Avg", avg}, {"Max", max}, {"Min", min}};
     for (const auto& c : cases) {
-        CStatsGraph g = statsgraphtest::StatsGraph(false, 60, 70, 80);
-        g.m_options.m_nGraphType = 0;
-        g.m_options.m_bHorizontalLines = false;
-        g.m_options.m_bMaxsLine = g.m_options.m_bMinsLine = true;
-        g.m_options.m_nAvgColor = avg;
-        g.m_options.m_nMaxsColor = max;
-        g.m_options.m_nMinsColor = min;
+        CStatsGraph g = LineGraph(80, avg, max, min, 1);
         g.m_options.m_nMaxsWidth = 2;
         for (size_t j = 0; j + 4 < g.m_periods.size(); ++j)
             g.m_periods[j].highMean = g.m_periods[j].lowMean = g.m_periods[j].mean;
-        statsgraphtest::AddOverlays(g, 1, false);
-        g.m_options.m_bFireDays = g.m_options.m_bLargeFireDays = g.m_options.m_bMultiFireDays = false;
         g.m_overlays[0].colour = year;
         for (size_t j = 0; j < g.m_periods.size(); ++j)
             g.m_overlays[0].periods[j].mean = g.m_periods[j].mean + c.above;
@@ -117,6 +125,62 @@ TEST(StatsLegendSamples, EachRowShowsItsOwnLine)
                     EXPECT_GE(s.length, 6) << where;
                 }
             }
+        }
+    }
+}
+
+// A line an overlay year lies along shows as that year: its legend sample
+// takes the colour of the year drawn over it, whichever of the years that
+// is, and no other line's; a line no solid year covers keeps its own.
+TEST(StatsLegendSamples, ACoveredLineShowsTheYearOverIt)
+{
+    const int avg = RGB(0, 0, 160), max = RGB(255, 0, 0), min = RGB(0, 150, 150);
+    const int first = RGB(255, 0, 255), second = RGB(255, 140, 0), third = RGB(0, 160, 0);
+    const int years[3] = {first, second, third};
+    enum Along { Above, OnMax, OnMin };
+    const struct
+    {
+        const char* name;
+        Along along[3]; // where each overlay year lies
+        int style[3];
+        int avgShows, maxShows, minShows;
+    } cases[] = {
+        {"the second year along Min", {Above, OnMin, Above}, {0, 0, 0}, avg, max, second},
+        {"the first year along Max, the third along Min", {OnMax, Above, OnMin}, {0, 0, 0}, avg, first, third},
+        {"a dashed year along Min", {Above, OnMin, Above}, {0, 1, 0}, avg, max, min},
+        {"no year along a line", {Above, Above, Above}, {0, 0, 0}, avg, max, min},
+    };
+    for (const auto& c : cases) {
+        CStatsGraph g = LineGraph(90, avg, max, min, 3);
+        for (int k = 0; k < 3; ++k) {
+            CStatsGraph::Overlay& ov = g.m_overlays[k];
+            ov.colour = years[k];
+            ov.width = 2;
+            ov.style = c.style[k];
+            for (size_t j = 0; j < g.m_periods.size(); ++j) {
+                const CStatsGraph::Period& p = g.m_periods[j];
+                ov.periods[j].mean = c.along[k] == OnMax   ? p.highMean
+                                     : c.along[k] == OnMin ? p.lowMean
+                                                           : p.highMean + 12 + 4 * k;
+            }
+        }
+        const QSize size(1070, 400);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TextRecorder texts;
+        {
+            QPainter dc(&image);
+            g.DrawGraph(dc, 0, 0, size.width(), size.height(), GraphDrawContext{});
+        }
+        const struct
+        {
+            const char* text;
+            int shows;
+        } rows[] = {{"Avg", c.avgShows}, {"Max", c.maxShows}, {"Min", c.minShows}};
+        for (const auto& row : rows) {
+            const std::string where = std::string(c.name) + ", " + row.text;
+            ASSERT_TRUE(texts.Find(row.text)) << where;
+            EXPECT_EQ(SampleOf(image, texts, row.text).colour, ColourOf(row.shows)) << where;
         }
     }
 }

@@ -8,6 +8,9 @@
 
 #include <QDir>
 
+#include <cerrno>
+#include <cstring>
+
 using climtest::Project;
 
 namespace {
@@ -328,7 +331,13 @@ TEST_F(PercentileCompileTest, ARefusedReportSaysSoAndLeavesNoFile)
     EXPECT_FALSE(written);
     EXPECT_FALSE(opened);
     ASSERT_EQ(p.prompt.m_shown.size(), 1u);
-    EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("ERROR: The report file could not be created.\n"));
+    // The message names the file and the system's reason.
+    const QString text = p.prompt.m_shown[0].text;
+    const QString file = QDir::toNativeSeparators(QDir(p.Folder()).filePath(QStringLiteral("VTL")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error: The report file ") + file)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" could not be written.\n") +
+                              QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << text.toStdString();
     EXPECT_EQ(QDir(p.Folder()).entryList({QStringLiteral("VTL*")}, QDir::Files), QStringList());
 }
 

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using climtest::Project;
 
 namespace {
@@ -86,8 +88,9 @@ TEST(PocketCardPrepare, YearsClampToTheDataYearsAndFiresTakeTheirDayValue)
     EXPECT_EQ(o.m_nYear1, 2001);
     EXPECT_EQ(o.m_nYear2, 2003);
     EXPECT_EQ(o.m_strFire1, QStringLiteral("Ridge Fire"));
-    EXPECT_DOUBLE_EQ(o.m_dFire1Value, 69.0); // 60 + 4 + 5
-    EXPECT_DOUBLE_EQ(o.m_dFire2Value, 0.0);
+    ASSERT_TRUE(o.m_dFire1Value.has_value());
+    EXPECT_DOUBLE_EQ(*o.m_dFire1Value, 69.0); // 60 + 4 + 5
+    EXPECT_FALSE(o.m_dFire2Value.has_value()); // a blank name has no value
     EXPECT_DOUBLE_EQ(o.m_dCriticalPct, 0.9);
     EXPECT_EQ(o.m_nPeriodLength, 1);
     EXPECT_EQ(o.m_nPeriods, 10);
@@ -100,7 +103,7 @@ TEST(PocketCardPrepare, YearsClampToTheDataYearsAndFiresTakeTheirDayValue)
     const PocketCardValues v = PrepareCard(engine);
     EXPECT_EQ(v.m_nDataYears, 3);
     EXPECT_EQ(v.m_nValueCount, 30);
-    EXPECT_DOUBLE_EQ(v.m_dCritValue, 78.0); // index 27 of the 30 ascending values
+    EXPECT_EQ(v.m_dCritValue, 78.0); // index 27 of the 30 ascending values
 }
 
 TEST(PocketCardPrepare, LocatorThatIsNoBitmapIsRefusedWithAMessage)
@@ -148,14 +151,14 @@ TEST(PocketCardValuesTest, CriticalValueIndexAndDataYears)
         const PocketCardValues v = PrepareCard(engine);
         EXPECT_EQ(v.m_nValueCount, 200) << c.cp;
         EXPECT_EQ(v.m_nDataYears, 8) << c.cp;
-        EXPECT_DOUBLE_EQ(v.m_dCritValue, c.expected) << c.cp;
+        EXPECT_EQ(v.m_dCritValue, c.expected) << c.cp;
     }
     CClimAnalysis empty(nullptr);
     empty.m_pocketCard.m_nIndexVar = 13;
     empty.m_pocketCard.m_dCriticalPct = 0.9;
     const PocketCardValues none = PrepareCard(empty);
     EXPECT_EQ(none.m_nValueCount, 0);
-    EXPECT_DOUBLE_EQ(none.m_dCritValue, 0.0);
+    EXPECT_FALSE(none.m_dCritValue.has_value()); // no values: no critical value, not 0
 }
 
 TEST(PocketCardValuesTest, DescriptionLinesAndDangerDirection)
@@ -209,7 +212,7 @@ TEST(PocketCardLegendTest, CriticalLineTakesTheArticleOfItsIndex)
     {
         const char* name;
         bool above;
-        double value;
+        std::optional<double> value;
         const char* line;
     } cases[] = {
         {"Burning Index", true, 61.6, "had a Burning Index above 62"},
@@ -220,6 +223,8 @@ TEST(PocketCardLegendTest, CriticalLineTakesTheArticleOfItsIndex)
         {"ERC", true, 71.0, "had an ERC above 71"},
         {"SC", true, 9.0, "had an SC above 9"},
         {"KBDI", true, 500.0, "had a KBDI above 500"},
+        // No values: no critical value to be above, not 0.
+        {"ERC", true, std::nullopt, "had no ERC values"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PocketCardCriticalLine(QString::fromLatin1(c.name), c.above, c.value).toStdString(), c.line)

@@ -4,8 +4,15 @@
 #include "season/TermStorage.h"
 #include "season/term_fixture.h"
 #include "database/common/TempReportFile.h"
+#include "platform/feedback/Prompt.h"
+#include "support/shown_texts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+
+#include <cerrno>
+#include <cstring>
 
 using termtest::Day;
 using termtest::TermProject;
@@ -300,7 +307,37 @@ TEST(TermReport, WrittenToATemporaryReportFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), t.BuildTermReport());
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("VTL")));
-    SetTempReportFolder(p.Folder() + QStringLiteral("/missing"));
-    EXPECT_TRUE(t.WriteTermReport(&p.db()).isEmpty());
     SetTempReportFolder(QString());
+}
+
+// A report that cannot be made says which folder refused it and why.
+TEST(TermReport, NoReportNameSaysTheFolderAndReason)
+{
+    TermProject p;
+    const CTermAnalysis t = ReportTerm();
+    const QString plainFile = p.Folder() + QStringLiteral("/plain.txt");
+    {
+        QFile file(plainFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct
+    {
+        QString folder;
+        int error;
+    } cases[] = {
+        {p.Folder() + QStringLiteral("/missing"), ENOENT},
+        {plainFile, ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        ScriptedPrompt prompt;
+        ScopedPrompt scoped(&prompt);
+        SetTempReportFolder(c.folder);
+        EXPECT_TRUE(t.WriteTermReport(&p.db()).isEmpty());
+        SetTempReportFolder(QString());
+        const QString expected =
+            QStringLiteral("Error: The report file could not be created in the folder %1.\n%2")
+                .arg(QDir::toNativeSeparators(c.folder), QString::fromLocal8Bit(std::strerror(c.error)));
+        EXPECT_EQ(ShownTexts(prompt), QStringList{expected});
+    }
 }

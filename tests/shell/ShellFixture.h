@@ -133,6 +133,23 @@ protected:
         return path;
     }
 
+    // A project whose working set passes the checks of the main view: one
+    // station with one day of weather, the summer of 2001.
+    QString MakeStationProject(const QString& name)
+    {
+        const QString path = MakeProject(name);
+        Database db;
+        db.Open(path);
+        db.ExecuteSQL(QStringLiteral("INSERT INTO WxStation (StationID, Name, NFDRSFM, SlopeCls, ClimateCls, "
+                                     "LatDegrees) VALUES ('100101', 'Pine', 'G', 2, 3, 45)"));
+        db.ExecuteSQL(QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, DailyObs, Temp, RH, WS) VALUES "
+                                     "('100101', '2001-07-01 13:00:00', 1, 80, 20, 5)"));
+        db.ExecuteSQL(QStringLiteral("UPDATE vtlDescription SET [SIG/Station] = '100101', StartYear = 2001, "
+                                     "EndYear = 2001, PeriodLength = '1', StartMonth = 'June', StartDay = 1, "
+                                     "EndMonth = 'August', EndDay = 31"));
+        return path;
+    }
+
     // Puts the built master into the program folder.
     void InstallMaster()
     {

@@ -89,7 +89,7 @@ TEST(AppHelpers, SortOrderText)
               QStringLiteral("Current variable sort order: Group (WX/NFDRS/CFDR)"));
     for (int order : {0, 3, -1})
         EXPECT_EQ(GetSortOrderText(order),
-                  QStringLiteral("Current variable sort order: ID (vtlClimateOptions table)"));
+                  QStringLiteral("Current variable sort order: Variable ID"));
 }
 
 TEST(AppHelpers, DegreesMinutesSecondsCarryTheSignOfTheDegrees)

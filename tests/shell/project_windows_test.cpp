@@ -3,6 +3,7 @@
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/StdCommandIds.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WindowListDialog.h"
 #include "shell/ui/CChildFrame.h"
@@ -27,6 +28,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <unistd.h>
 
@@ -200,6 +202,45 @@ TEST_F(ProjectWindowsTest, EveryOtherWayOfClosingAProjectClosesWhatUsesItsConnec
     EXPECT_FALSE(bFires);
     EXPECT_TRUE(m_app->GetOpenDocuments().isEmpty());
     EXPECT_TRUE(Main()->GetChildWindows().isEmpty());
+}
+
+// File > Close of a project closes every window of the project: those on
+// its connection and the text reports made from its windows, also reports
+// made from such a report; another project's stay.
+TEST_F(ProjectWindowsTest, FileCloseClosesEveryWindowOfItsProjectItsTextReportsToo)
+{
+    CProjectDoc* a = Open(QStringLiteral("a.vtdb"));
+    CProjectDoc* b = Open(QStringLiteral("b.vtdb"));
+    ASSERT_TRUE(a && b);
+    QPointer<ChildFrame> aFrame = FrameOf(a);
+    QPointer<ChildFrame> bFrame = FrameOf(b);
+    Main()->MDIActivate(aFrame);
+    QPointer<ChildFrame> aReport = TemplateWindow("TextFile");
+    QPointer<ChildFrame> aGraph = Window("GraphView", a->GetDatabase());
+    QPointer<ChildFrame> aFromGraph = TemplateWindow("TextFile");
+    QPointer<ChildFrame> aFromReport = TemplateWindow("TextFile");
+    Main()->MDIActivate(bFrame);
+    QPointer<ChildFrame> bReport = TemplateWindow("TextFile");
+    QPointer<ChildFrame> bWeather = Window("WeatherView", b->GetDatabase());
+
+    Main()->MDIActivate(aFrame);
+    Flush();
+    ASSERT_TRUE(Main()->SendCommand(StdCmd::FileClose));
+    Flush();
+    EXPECT_TRUE(m_boxes.empty());
+    for (const QPointer<ChildFrame>& gone : {aFrame, aReport, aGraph, aFromGraph, aFromReport})
+        EXPECT_FALSE(gone) << (gone ? gone->windowTitle().toStdString() : std::string());
+    for (const QPointer<ChildFrame>& stays : {bFrame, bReport, bWeather})
+        EXPECT_TRUE(stays);
+
+    // In a report window Close closes that window only.
+    Main()->MDIActivate(bReport);
+    Flush();
+    ASSERT_TRUE(Main()->SendCommand(StdCmd::FileClose));
+    Flush();
+    EXPECT_FALSE(bReport);
+    EXPECT_TRUE(bFrame);
+    EXPECT_TRUE(bWeather);
 }
 
 TEST_F(ProjectWindowsTest, CloseAllReportsKeepsProjectAndClimatologyOptionsWindows)

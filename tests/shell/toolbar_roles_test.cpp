@@ -55,14 +55,14 @@ const std::map<QString, Expected> kExpected = {
     {QStringLiteral("MergedView"), {StdCmd::FileSaveAs, StdCmd::FilePrint}},
     {QStringLiteral("PocketCard"), {StdCmd::FileSaveAs, StdCmd::FilePrint}},
     {QStringLiteral("FireSummary"), {StdCmd::FileSaveAs, StdCmd::FilePrint}},
-    // The report pane prints itself, as File > Print > Report does.
-    {QStringLiteral("FireStats"), {StdCmd::FileSaveAs, StdCmd::FilePrint}},
+    // File > Print > Report, whichever pane has the focus.
+    {QStringLiteral("FireStats"), {StdCmd::FileSaveAs, 32869}},
     {QStringLiteral("DPView"), {32884, StdCmd::FilePrint}},
     {QStringLiteral("DiurnalView"), {32889, StdCmd::FilePrint}},
     {QStringLiteral("Cumulative"), {32843, 32829}},
     {QStringLiteral("BatchOutputView"), {32929, 32930}},
     {QStringLiteral("WindRose"), {StdCmd::FileSaveAs, StdCmd::FilePrint}},
-    {QStringLiteral("Term"), {StdCmd::FileSaveAs, StdCmd::FilePrint}},
+    {QStringLiteral("Term"), {StdCmd::FileSaveAs, 32869}},
     {QStringLiteral("EventLocatorDoc"), {StdCmd::FileSaveAs, StdCmd::FilePrint}},
     {QStringLiteral("WeatherView"), {0, 0}},
     {QStringLiteral("FiresView"), {0, 0}},
@@ -223,6 +223,39 @@ TEST_F(ToolBarRolesTest, SaveAsAndPrintRunTheFirstEntryOfTheirRoleInEveryKindOfW
     }
     for (const auto& [name, expected] : kExpected)
         EXPECT_TRUE(seen.contains(name)) << name.toStdString() << ": the program makes no such window";
+}
+
+// The climatology options window as it is: its Save As grey, its Save at
+// work. The toolbar's Save As runs Save there, while the menu's Save As
+// stays grey.
+TEST_F(ToolBarRolesTest, InTheClimatologyOptionsWindowSaveAsSavesAsFileSaveDoes)
+{
+    const QString path = MakeStationProject(QStringLiteral("climate.vtdb"));
+    ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
+    Flush();
+    ASSERT_TRUE(Main()->SendCommand(Cmd::Climatology));
+    Flush();
+    ChildFrame* frame = Main()->MDIGetActive();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetDocTemplate()->GetDocName(), QStringLiteral("ClimSet"));
+    View* view = frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    // Its own states stand; Save only records that it ran.
+    view->OnCommand(StdCmd::FileSave, [this] { m_ran.push_back(StdCmd::FileSave); });
+    EXPECT_FALSE(Main()->QueryCommand(StdCmd::FileSaveAs).m_bEnabled);
+    EXPECT_TRUE(Main()->QueryCommand(StdCmd::FileSave).m_bEnabled);
+
+    const auto [saveEnabled, saved] = Press(StdCmd::FileSaveAs);
+    EXPECT_TRUE(saveEnabled);
+    EXPECT_EQ(saved, std::vector<int>{StdCmd::FileSave});
+    // The menu item keeps its own state.
+    QAction* item = Main()->GetAction(StdCmd::FileSaveAs);
+    for (QAction* top : Main()->menuBar()->actions())
+        if (top->menu())
+            emit top->menu()->aboutToShow();
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_NE(item, Button(StdCmd::FileSaveAs));
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/ui/WinApp.h"
 
@@ -149,12 +150,15 @@ CQuickBatchGraphSheet::CQuickBatchGraphSheet(QWidget* parent, Database* db)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     resize(600, 420);
+    KeepTypedNumbers(this);
 }
 
 CQuickBatchGraphSheet::~CQuickBatchGraphSheet() = default;
 
 void CQuickBatchGraphSheet::accept()
 {
+    if (!TakeTypedNumbers(this))
+        return;
     try {
         if (m_pSet->IsEOF())
             return QDialog::accept();
@@ -217,10 +221,13 @@ CQuickFireOptionsDlg::CQuickFireOptionsDlg(QWidget* parent, CFireOptionsSet* opt
     m_pLargeFire->setValue(int(m_pOptions->m_LFAcres));
     m_pMultiFire->setValue(int(m_pOptions->m_MFDFires));
     (m_pOptions->m_Lightning ? m_pLightning : m_pOptions->m_Human ? m_pHuman : m_pAll)->setChecked(true);
+    KeepTypedNumbers(this);
 }
 
 void CQuickFireOptionsDlg::accept()
 {
+    if (!TakeTypedNumbers(this))
+        return;
     WaitCursor wait;
     try {
         m_pOptions->Edit();

@@ -196,8 +196,10 @@ void CForecastDialog::ShowOutputColumns()
 
 void CForecastDialog::SetWxRow(long row, const ForecastWxRow& values)
 {
+    // A value the record does not have stays a blank cell.
     for (int c = 0; c < kFxWxValues; ++c)
-        m_pWxGrid->QuickSetNumber(c + 1, row, values.values[size_t(c)]);
+        if (!values.blank[size_t(c)])
+            m_pWxGrid->QuickSetNumber(c + 1, row, values.values[size_t(c)]);
 }
 
 std::vector<ForecastWxRow> CForecastDialog::WeatherRows() const
@@ -261,12 +263,14 @@ void CForecastDialog::OnAddDay()
             }
         }
         break;
-    case 2:
-        if (FillFromPercentiles(*m_pEngine, m_options, day))
+    case 2: {
+        const PercentileFill fill = FillFromPercentiles(*m_pEngine, m_options, day);
+        if (fill == PercentileFill::Filled)
             SetWxRow(row, day);
         else
-            blankReason = NoHistoryReason(*m_pEngine, day.date);
+            blankReason = NoHistoryReason(fill);
         break;
+    }
     default:
         break;
     }
@@ -373,29 +377,7 @@ void CForecastDialog::OnReportsAndGraphs()
         e->m_pClimateOptions = nullptr;
         climate.Close();
         if (doc) {
-            // Only rated days are projected values.
-            std::vector<ForecastOutRow> rows = OutputRows();
-            std::erase_if(rows, [](const ForecastOutRow& r) { return !r.rated; });
-            CForecast& f = e->m_forecast;
-            f.m_nDays = int(rows.size());
-            f.m_pDates.clear();
-            for (const ForecastOutRow& r : rows)
-                f.m_pDates.push_back(At14(r.date));
-            for (int var : choose.m_varIndexes) {
-                const int col = ForecastOutputColumn(var + 1);
-                std::vector<double>& values = f.m_pDayValues[size_t(var)];
-                values.assign(rows.size(), 0.0);
-                for (size_t j = 0; j < rows.size() && col > 0; ++j)
-                    values[j] = rows[j].values[size_t(col - 1)];
-            }
-            e->m_pdOptions.m_nProjLineColor = m_options.LineColor;
-            e->m_pdOptions.m_nProjLineWidth = m_options.LineWidth;
-            e->m_pdOptions.m_nProjLineStyle = m_options.LineStyle;
-            // Every day, so the graph can say which were not rated.
-            f.m_weather = WeatherRows();
-            f.m_blankReasons = m_blankReasons;
-            f.m_bUse88 = m_bUse88;
-            f.BuildPeriodValues(*e);
+            FillProjection(*e, choose.m_varIndexes);
             doc->UpdateAllViews(nullptr);
         }
     }
@@ -403,6 +385,33 @@ void CForecastDialog::OnReportsAndGraphs()
         WriteReport();
     if (choose.m_bCloseWindow)
         QMetaObject::invokeMethod(this, &CForecastDialog::OnCancel, Qt::QueuedConnection);
+}
+
+void CForecastDialog::FillProjection(CClimAnalysis& engine, const std::vector<int>& varIndexes) const
+{
+    // Only rated days are projected values.
+    std::vector<ForecastOutRow> rows = OutputRows();
+    std::erase_if(rows, [](const ForecastOutRow& r) { return !r.rated; });
+    CForecast& f = engine.m_forecast;
+    f.m_nDays = int(rows.size());
+    f.m_pDates.clear();
+    for (const ForecastOutRow& r : rows)
+        f.m_pDates.push_back(At14(r.date));
+    for (int var : varIndexes) {
+        const int col = ForecastOutputColumn(var + 1);
+        std::vector<double>& values = f.m_pDayValues[size_t(var)];
+        values.assign(rows.size(), 0.0);
+        for (size_t j = 0; j < rows.size() && col > 0; ++j)
+            values[j] = rows[j].values[size_t(col - 1)];
+    }
+    engine.m_pdOptions.m_nProjLineColor = m_options.LineColor;
+    engine.m_pdOptions.m_nProjLineWidth = m_options.LineWidth;
+    engine.m_pdOptions.m_nProjLineStyle = m_options.LineStyle;
+    // Every day, so the graph can say which were not rated.
+    f.m_weather = WeatherRows();
+    f.m_blankReasons = m_blankReasons;
+    f.m_bUse88 = m_bUse88;
+    f.BuildPeriodValues(engine);
 }
 
 void CForecastDialog::WriteReport()

@@ -40,6 +40,9 @@ public:
     void OnOptions();
     void OnCalculate();
     void OnReportsAndGraphs();
+    // Hands the rated days of the chosen variables, and every day with the
+    // note on those not rated, to the projection the engine's graphs draw.
+    void FillProjection(CClimAnalysis& engine, const std::vector<int>& varIndexes) const;
     void WriteReport();
     // Deletes the state files, tells the owner and goes (deferred delete).
     void OnCancel();

@@ -22,7 +22,7 @@ void InstallClimatologyWindows(CMainFrame& frame)
                                            Item(StdCmd::AppExit, "E&xit Vantrel")}),
                            Popup("&Options", {Item(32991, "Variable &Sort Order")}),
                            StdWindowMenu(),
-                           StdHelpMenu(HelpMenuItems::About),
+                           StdHelpMenu(),
                        });
     GetMainViewHooks().makeClimatologyDoc = [](CVantrelSet* workingSet) -> std::unique_ptr<Document> {
         auto doc = std::make_unique<CClimDoc>();

@@ -40,6 +40,21 @@ struct HeldName
 std::mutex g_heldMutex;
 std::map<QByteArray, HeldName> g_held;
 
+// Where and why this thread's last call gave no name.
+struct NameFailure
+{
+    QString folder;
+    int error = 0;
+};
+thread_local NameFailure t_lastFailure;
+
+char* NoName(const QByteArray& dir, int error)
+{
+    t_lastFailure = {QFile::decodeName(dir), error};
+    errno = error;
+    return nullptr;
+}
+
 QByteArray ReportFolderBytes(const QString& folder)
 {
     const QString dir = folder.isEmpty() ? QDir::currentPath() : QDir(folder).absolutePath();
@@ -175,13 +190,11 @@ char* GetTempReportFileName(const QString& folder)
     const WholeFileCalls& calls = GetWholeFileCalls();
     struct stat st {};
     if (calls.stat(dir.constData(), &st) != 0)
-        return nullptr;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return nullptr;
-    }
+        return NoName(dir, errno);
+    if (!S_ISDIR(st.st_mode))
+        return NoName(dir, ENOTDIR);
     if (calls.access(dir.constData(), W_OK | X_OK) != 0)
-        return nullptr;
+        return NoName(dir, errno);
 
     const std::lock_guard<std::mutex> lock(g_heldMutex);
     DropSpentClaims();
@@ -212,13 +225,28 @@ char* GetTempReportFileName(const QString& folder)
     // The caller is told why.
     const int error = errno;
     DropClaim(claim, claimFd);
-    errno = error;
-    return nullptr;
+    return NoName(dir, error);
 }
 
 char* GetTempReportFileName()
 {
     return GetTempReportFileName(GetTempReportFolder());
+}
+
+QString ReportFileFailure(const QString& what, const QString& folderPath, int error)
+{
+    QString folder = QDir::toNativeSeparators(folderPath);
+    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const QString reason = error ? QString::fromLocal8Bit(std::strerror(error))
+                                 : QStringLiteral("No name was asked for.");
+    return QStringLiteral("Error: The %1 could not be created in the folder %2.\n%3").arg(what, folder, reason);
+}
+
+QString TempReportNameFailure(const QString& what)
+{
+    const NameFailure& last = t_lastFailure;
+    return ReportFileFailure(what, last.folder, last.error);
 }
 
 namespace {

@@ -21,6 +21,11 @@ QString GetTempReportFolder();
 char* GetTempReportFileName(const QString& folder);
 // The same in the folder set by SetTempReportFolder.
 char* GetTempReportFileName();
+// The message for the last name this thread could not get: the folder and
+// the system's reason; what names the file ("report file", "import log file").
+QString TempReportNameFailure(const QString& what = QStringLiteral("report file"));
+// The same message for a file that could not be made in folder for error.
+QString ReportFileFailure(const QString& what, const QString& folder, int error);
 // Ends the claim on a name whose report is written: the report stays.
 void ReleaseTempReportFileName(const QString& path);
 // Gives up a name whose report was not written: the name goes, but only

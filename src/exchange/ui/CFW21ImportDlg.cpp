@@ -130,10 +130,8 @@ void CFW21ImportDlg::OnImport()
     if (answer == IDCANCEL)
         return;
     ImportLog log(m_pDoc->m_pDatabase.get());
-    if (!log.Open("Vantrel FW21 (CSV) Weather File Import Log\nStarted: %s\n\n")) {
-        prompt.Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
-        return;
-    }
+    if (!log.Open("Vantrel FW21 (CSV) Weather File Import Log\nStarted: %s\n\n"))
+        return; // Open has said why
     Fw21ImportJob job;
     job.bOverwrite = answer == IDYES;
     job.pLog = log.File();

@@ -3,6 +3,7 @@
 #include "database/CVantrelSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/ui/TypedNumberValidator.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -131,6 +132,7 @@ CFriskExportDialog::CFriskExportDialog(QWidget* parent) : QDialog(parent)
     connect(m_wndObserved, &QRadioButton::clicked, this, [this] { m_wndStaticMax->setEnabled(false); });
     connect(box, &QDialogButtonBox::accepted, this, &CFriskExportDialog::OnOK);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    KeepTypedNumbers(this);
 }
 
 void CFriskExportDialog::OnInitDialog()
@@ -163,6 +165,8 @@ int CFriskExportDialog::exec()
 
 void CFriskExportDialog::OnOK()
 {
+    if (!TakeTypedNumbers(this))
+        return;
     const int startYear = m_wndStartYear->value();
     const int endYear = m_wndEndYear->value();
     if (endYear < startYear) {

@@ -199,10 +199,8 @@ void CImportDialog::OnFw13Files()
         ImportLog log(m_pDoc->m_pDatabase.get());
         {
             WaitCursor wait;
-            if (!log.Open("Vantrel FW9/FW13 Weather File Import Log\nStarted: %s\n\n")) {
-                GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
-                return;
-            }
+            if (!log.Open("Vantrel FW9/FW13 Weather File Import Log\nStarted: %s\n\n"))
+                return; // Open has said why
         }
         int errors = 0;
         setEnabled(false);
@@ -399,10 +397,8 @@ void CImportDialog::RunFireCommand(const QString& filter, const char* title, Imp
         ImportLog log(m_pDoc->m_pDatabase.get());
         {
             WaitCursor wait;
-            if (!log.Open(title)) {
-                GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
-                return;
-            }
+            if (!log.Open(title))
+                return; // Open has said why
         }
         int errors = 0;
         setEnabled(false);
@@ -485,10 +481,8 @@ void CImportDialog::OnImportFwx()
         ImportLog log(m_pDoc->m_pDatabase.get());
         {
             WaitCursor wait;
-            if (!log.Open("Vantrel FWX Weather Transfer File Import Log\nStarted: %s\n\n")) {
-                GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
-                return;
-            }
+            if (!log.Open("Vantrel FWX Weather Transfer File Import Log\nStarted: %s\n\n"))
+                return; // Open has said why
         }
         int errors = 0;
         m_bCancelled = false;
@@ -569,10 +563,8 @@ void CImportDialog::OnStationCatalogs()
         m_strBusyFile.clear();
         {
             WaitCursor wait;
-            if (!log.Open("Vantrel Station Import Log\nStarted: %s\n\n")) {
-                GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
-                return;
-            }
+            if (!log.Open("Vantrel Station Import Log\nStarted: %s\n\n"))
+                return; // Open has said why
             for (const QString& path : paths) {
                 errors += GuardedFileImport(path, log.File(), m_strBusyFile, [&] {
                     return ImportStationCatalog(*m_pDoc->m_pDatabase, path, log.File(), theApp.m_nfdrs2016.m_bHumid);

@@ -29,10 +29,7 @@ const QString kCancelledMessage = QStringLiteral("Import cancelled. Some data ma
 bool OpenLog(ImportLog& log, const char* title)
 {
     WaitCursor wait;
-    if (log.Open(title))
-        return true;
-    GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
-    return false;
+    return log.Open(title); // a log that cannot be made is said there
 }
 
 // The completion line and message of a run that was not cancelled; extra

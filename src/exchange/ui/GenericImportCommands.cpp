@@ -101,10 +101,8 @@ void CImportDialog::OnGenericWeather()
         QStringLiteral("Generic Weather Import Text Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||"));
     if (!paths.isEmpty()) {
         ImportLog log(m_pDoc->m_pDatabase.get());
-        if (!log.Open("Vantrel Generic Weather File Import Log\nStarted: %s\n\n")) {
-            GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
-            return;
-        }
+        if (!log.Open("Vantrel Generic Weather File Import Log\nStarted: %s\n\n"))
+            return; // Open has said why
         Database* db = m_pDoc->m_pDatabase.get();
         CVantrelDoc* doc = m_pDoc;
         const PerFileRun run = RunPerFile(paths, log.File(), [&] {
@@ -131,10 +129,8 @@ void CImportDialog::OnGenericFire()
         QStringLiteral("Generic Fire Import Text Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||"));
     if (!paths.isEmpty()) {
         ImportLog log(m_pDoc->m_pDatabase.get());
-        if (!log.Open("Vantrel Generic Fire Import Log\nStarted: %s\n\n")) {
-            GetPrompt().Message(QStringLiteral("Unable to create the import log file."), MsgIcon::Stop);
-            return;
-        }
+        if (!log.Open("Vantrel Generic Fire Import Log\nStarted: %s\n\n"))
+            return; // Open has said why
         Database* db = m_pDoc->m_pDatabase.get();
         CVantrelDoc* doc = m_pDoc;
         const PerFileRun run = RunPerFile(paths, log.File(), [&] {

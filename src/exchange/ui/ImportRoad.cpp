@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,17 +47,22 @@ ImportLog::~ImportLog()
 
 bool ImportLog::Open(const char* title)
 {
+    const QString what = QStringLiteral("import log file");
     char* reserved = GetTempReportFileName(m_pDb);
-    if (!reserved)
+    if (!reserved) {
+        GetPrompt().Message(TempReportNameFailure(what), MsgIcon::Stop);
         return false;
+    }
     m_strPath = QString::fromUtf8(reserved);
     std::free(reserved);
     // The log gathers in memory and reaches its reserved name whole at the
     // end; the file is never written through.
     m_pStream = std::make_unique<WholeFileStream>();
     if (!m_pStream->File()) {
+        const int error = errno;
         m_pStream.reset();
         AbandonTempReportFileName(m_strPath);
+        GetPrompt().Message(ReportFileFailure(what, QFileInfo(m_strPath).absolutePath(), error), MsgIcon::Stop);
         m_strPath.clear();
         return false;
     }

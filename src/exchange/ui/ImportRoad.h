@@ -35,7 +35,8 @@ public:
     ImportLog& operator=(const ImportLog&) = delete;
 
     // Reserves the name and writes title (a format with one %s for the
-    // start time). False when no log could be made.
+    // start time). When no log can be made, says so, naming the folder and
+    // the reason; false then.
     bool Open(const char* title);
     // Writes text with %s replaced by the current time.
     void WriteStamped(const char* format);

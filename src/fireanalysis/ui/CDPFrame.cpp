@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QScreen>
@@ -126,6 +127,86 @@ template class CDPGraphView<CDPPcntGraph>;
 template class CDPGraphView<CDPProbGraph>;
 template class CDPGraphView<CDPFormGraph>;
 
+CDPGraphPanes::CDPGraphPanes(CDPPcntView* pcnt, CDPProbView* prob, CDPFormView* form)
+    : m_pPcnt(pcnt), m_pProb(prob), m_pForm(form)
+{
+    for (View* pane : {static_cast<View*>(pcnt), static_cast<View*>(prob), static_cast<View*>(form)}) {
+        pane->setParent(this);
+        pane->show();
+    }
+}
+
+namespace {
+
+// The left column's share of the width: as the two columns' least widths.
+int LeftShare(int width)
+{
+    const int left = CDPPcntGraph::kLeastSize.width(), right = CDPFormGraph::kLeastSize.width();
+    return int(qint64(width) * left / (left + right));
+}
+
+// The first of two parts of total: its least, first, and its share of the
+// room past both leasts; short of room, its proportion of total.
+int FirstPart(int total, int first, int second, int share)
+{
+    const int extra = total - first - second;
+    if (extra >= 0)
+        return first + share;
+    return first + second > 0 ? int(qint64(total) * first / (first + second)) : total / 2;
+}
+
+} // namespace
+
+CDPGraphPanes::Least CDPGraphPanes::Measure(QSize shown) const
+{
+    const int left = LeftShare(shown.width());
+    Least least;
+    least.pcnt = m_pPcnt->LeastSize(QSize(left, shown.height() / 2));
+    least.prob = m_pProb->LeastSize(QSize(left, shown.height() - shown.height() / 2));
+    least.form = m_pForm->LeastSize(QSize(shown.width() - left, shown.height()));
+    least.whole = QSize(std::max(least.pcnt.width(), least.prob.width()) + least.form.width(),
+                        std::max(least.pcnt.height() + least.prob.height(), least.form.height()));
+    return least;
+}
+
+QSize CDPGraphPanes::MeasureLeastSize(QSize shown)
+{
+    return Measure(shown).whole;
+}
+
+CDPGraphPanes::Places CDPGraphPanes::Place(QSize size, QSize shown) const
+{
+    const Least least = Measure(shown);
+    // Room past the least sizes goes to the panes as their shares of what
+    // is shown; short of them, each gets its proportion.
+    const int leftLeast = std::max(least.pcnt.width(), least.prob.width());
+    const int extraWidth = size.width() - least.whole.width();
+    const int left = FirstPart(size.width(), leftLeast, least.form.width(), LeftShare(std::max(0, extraWidth)));
+    const int extraHeight = size.height() - least.pcnt.height() - least.prob.height();
+    const int top =
+        FirstPart(size.height(), least.pcnt.height(), least.prob.height(), std::max(0, extraHeight) / 2);
+    Places places;
+    places.pcnt = QRect(0, 0, left, top);
+    places.prob = QRect(0, top, left, size.height() - top);
+    places.form = QRect(left, 0, size.width() - left, size.height());
+    return places;
+}
+
+QSize CDPGraphPanes::Shown() const
+{
+    const DrawingScroller* scroller = GetScroller();
+    return scroller ? scroller->viewport()->size() : size();
+}
+
+void CDPGraphPanes::resizeEvent(QResizeEvent* event)
+{
+    ScrolledView::resizeEvent(event);
+    const Places places = Place(size(), Shown().boundedTo(size()));
+    m_pPcnt->setGeometry(places.pcnt);
+    m_pProb->setGeometry(places.prob);
+    m_pForm->setGeometry(places.form);
+}
+
 CDPFrame::CDPFrame()
 {
     OnCommand(32884, [this] { OnSaveReport(); });
@@ -166,36 +247,26 @@ bool CDPFrame::OnCreateClient(Document* doc, DocTemplate*)
     m_pPcnt = new CDPPcntView;
     m_pProb = new CDPProbView;
     m_pForm = new CDPFormView;
-    // Half the saved images, so the report and the three graphs fit together.
-    m_pForm->SetDrawingSize(GraphSize(0) / 2);
-    m_pPcnt->SetDrawingSize(GraphSize(1) / 2);
-    m_pProb->SetDrawingSize(GraphSize(2) / 2);
-    // Registers the four views with the document, then lays them out.
+    // Registers the four views with the document, then lays them out: the
+    // report above the graph panes, which scroll as one.
     QSplitter* flat = SetSplitterViews({m_pReport, m_pPcnt, m_pProb, m_pForm}, doc, Qt::Vertical);
+    m_pPanes = new CDPGraphPanes(m_pPcnt, m_pProb, m_pForm);
+    // Half the saved images, so the report and the three graphs fit together.
+    const QSize form = GraphSize(0) / 2, pcnt = GraphSize(1) / 2, prob = GraphSize(2) / 2;
+    m_pPanes->SetDrawingSize(QSize(pcnt.width() + form.width(), std::max(pcnt.height() + prob.height(), form.height())));
+    // After the panes, so that it fits them to their new drawings.
+    if (doc)
+        doc->AddView(m_pPanes);
     m_wndSplitter = new ViewSplitter(Qt::Vertical);
-    m_wndSplitter2 = new ViewSplitter(Qt::Horizontal);
-    m_wndSplitter3 = new ViewSplitter(Qt::Vertical);
-    // Each graph scrolls where its pane is smaller than the graph's least
-    // size, so that its letters keep a readable size.
-    m_wndSplitter3->addWidget(new DrawingScroller(m_pPcnt));
-    m_wndSplitter3->addWidget(new DrawingScroller(m_pProb));
-    m_wndSplitter2->addWidget(m_wndSplitter3);
-    m_wndSplitter2->addWidget(new DrawingScroller(m_pForm));
     m_wndSplitter->addWidget(m_pReport);
-    m_wndSplitter->addWidget(m_wndSplitter2);
+    m_wndSplitter->addWidget(new DrawingScroller(m_pPanes));
     setWidget(m_wndSplitter);
     flat->deleteLater();
-    // Tall enough for the left graphs' least height under a third for the
-    // report; the columns share the width as their graphs' least widths do,
-    // so that a window as wide as both shows both whole.
+    // A third for the report.
     const int cx = 1000, cy = 840;
     resize(cx, cy);
     m_wndSplitter->setSizes({cy / 3, 2 * (cy / 3)});
-    const int left = CDPPcntGraph::kLeastSize.width(), right = CDPFormGraph::kLeastSize.width();
-    m_wndSplitter2->setSizes({cx * left / (left + right), cx * right / (left + right)});
-    m_wndSplitter3->setSizes({cy / 3, cy / 3});
-    for (QSplitter* s : {m_wndSplitter, m_wndSplitter2, m_wndSplitter3})
-        s->setChildrenCollapsible(false);
+    m_wndSplitter->setChildrenCollapsible(false);
     // Shown once the frame is in the main window: shown now, it would belong
     // to no window and open behind the main one.
     if (auto* dpDoc = qobject_cast<CDPDoc*>(doc))
@@ -227,7 +298,8 @@ void CDPFrame::PlaceClassDialog()
     const QScreen* screen = this->screen();
     const QRect avail = screen ? screen->availableGeometry() : QRect();
     const auto graphsOnScreen = [this] {
-        return QRect(m_wndSplitter2->mapToGlobal(QPoint(0, 0)), m_wndSplitter2->size());
+        const QWidget* graphs = DrawingScroller::PaneOf(m_pPanes);
+        return QRect(graphs->mapToGlobal(QPoint(0, 0)), graphs->size());
     };
     const auto top = [&] {
         return std::clamp(graphsOnScreen().top(), avail.top(),
@@ -369,7 +441,7 @@ void InstallDecisionPointMenu()
     frame->SetMenu(
         102, {
                  Popup("&File",
-                       {Popup("&Save", {Menu::SaveItem(32884, "&Report"),
+                       {Item(StdCmd::FileClose, "&Close"), Popup("&Save", {Menu::SaveItem(32884, "&Report"),
                                         Popup("&Graph", {Menu::SaveItem(32849, "&Percentiles"),
                                                          Menu::SaveItem(32850, "P&robabilities"),
                                                          Menu::SaveItem(32851, "&Class Percentages")})}),

@@ -6,12 +6,15 @@
 #include "platform/ui/View.h"
 
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 
 class CDPDialog;
 class CDPDoc;
 class QMdiSubWindow;
 class QPlainTextEdit;
 class QPagedPaintDevice;
+class QResizeEvent;
 class QSplitter;
 
 // The decision points report pane: header fixed at the initial update, the
@@ -66,9 +69,47 @@ class CDPFormView : public CDPGraphView<CDPFormGraph>
     Q_OBJECT
 };
 
-// The "DPView" window: report across the top; percentile graph above the
-// probability graph on the left, class bar chart on the right; and the
-// modeless class dialog.
+// The three graph panes in one scroller: the percentile graph above the
+// probability graph on the left, the class chart on the right, each pane
+// at least at its least size for its share of what the window shows, so
+// the window scrolls the three as one.
+class CDPGraphPanes : public ScrolledView
+{
+    Q_OBJECT
+
+public:
+    CDPGraphPanes(CDPPcntView* pcnt, CDPProbView* prob, CDPFormView* form);
+
+    // Where the panes go in a drawing of the size, in a window showing
+    // `shown` of it.
+    struct Places
+    {
+        QRect pcnt, prob, form;
+    };
+    Places Place(QSize size, QSize shown) const;
+
+protected:
+    QSize MeasureLeastSize(QSize shown) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Each pane's least size for its share of what is shown, and the
+    // three's together.
+    struct Least
+    {
+        QSize pcnt, prob, form, whole;
+    };
+    Least Measure(QSize shown) const;
+    // What the window shows of the panes.
+    QSize Shown() const;
+
+    CDPPcntView* m_pPcnt;
+    CDPProbView* m_pProb;
+    CDPFormView* m_pForm;
+};
+
+// The "DPView" window: report across the top; below it the graph panes,
+// which scroll as one; and the modeless class dialog.
 class CDPFrame : public ChildFrame
 {
     Q_OBJECT
@@ -96,6 +137,7 @@ public:
     CDPPcntView* GetPcntView() const { return m_pPcnt; }
     CDPProbView* GetProbView() const { return m_pProb; }
     CDPFormView* GetFormView() const { return m_pForm; }
+    CDPGraphPanes* GetGraphPanes() const { return m_pPanes; }
 
     QPointer<CDPDialog> m_pClassDialog;
 
@@ -116,9 +158,8 @@ private:
     CDPPcntView* m_pPcnt = nullptr;
     CDPProbView* m_pProb = nullptr;
     CDPFormView* m_pForm = nullptr;
+    CDPGraphPanes* m_pPanes = nullptr;
     QSplitter* m_wndSplitter = nullptr;
-    QSplitter* m_wndSplitter2 = nullptr;
-    QSplitter* m_wndSplitter3 = nullptr;
 };
 
 // The menu of "DPView" windows.

@@ -11,6 +11,7 @@
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "shell/AppHelpers.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CMainFrame.h"
@@ -184,6 +185,7 @@ CFireAnalysisDialog::CFireAnalysisDialog(QWidget* parent, CVantrelSet* workingSe
     top->addWidget(buttons);
 
     OnInitDialog();
+    KeepTypedNumbers(this);
 }
 
 CFireAnalysisDialog::~CFireAnalysisDialog()
@@ -312,6 +314,8 @@ void CFireAnalysisDialog::SaveRun()
 
 void CFireAnalysisDialog::OnOK()
 {
+    if (!TakeTypedNumbers(this))
+        return;
     WaitCursor wait;
     if (m_pVariable->currentIndex() < 0) {
         GetPrompt().Message(QStringLiteral("ERROR: No analysis variable selected.\n"));

@@ -38,7 +38,7 @@ void EnsureMenus()
         return;
     const MenuItem sep = MenuItem::Separator();
     frame->SetMenu(208, {
-        Popup("&File", {Popup("&Save", {Menu::SaveAsItem(StdCmd::FileSaveAs, "&Report"), Menu::SaveItem(32827, "&Graph")}),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Popup("&Save", {Menu::SaveAsItem(StdCmd::FileSaveAs, "&Report"), Menu::SaveItem(32827, "&Graph")}),
                         Popup("&Print", {Menu::PrintItem(32869, "&Report\tCtrl+P"), Menu::PrintItem(32825, "&Graph")}),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),
         Popup("&View", {Item(32867, "Discarded &Fires"), Item(Cmd::DecisionPoints, "&Decision Points"),

@@ -32,7 +32,7 @@ void SetSummaryMenu(MainFrame& frame)
 {
     const MenuItem sep = MenuItem::Separator();
     frame.SetMenu(204, {
-        Popup("&File", {Menu::SaveAsItem(StdCmd::FileSaveAs, "Save &As..."),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Menu::SaveAsItem(StdCmd::FileSaveAs, "Save &As..."),
                         Menu::PrintItem(StdCmd::FilePrint, "&Print...\tCtrl+P"),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit Vantrel")}),
         Popup("&Options", {Item(32953, "View Class &Definitions..."), Item(32896, "View &Graph Data")}),

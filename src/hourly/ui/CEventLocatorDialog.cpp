@@ -5,6 +5,7 @@
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "season/SeasonRuns.h"
 #include "shell/AppHelpers.h"
 #include "shell/CVantrelApp.h"
@@ -154,7 +155,8 @@ bool CEventLocatorDialog::Check(int& period, EventCheck& check)
 {
     const QString periodError = CheckEventPeriod(m_kind, m_editPeriod->text(), period);
     if (!periodError.isEmpty()) {
-        AppMessageBox(periodError, MsgButtons::Ok, MsgIcon::Exclamation);
+        AppMessageBox(NumberBoxName(m_editPeriod) + QStringLiteral(": ") + periodError, MsgButtons::Ok,
+                      MsgIcon::Exclamation);
         m_editPeriod->setFocus();
         m_editPeriod->selectAll();
         return false;

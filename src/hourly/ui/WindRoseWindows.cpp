@@ -65,13 +65,12 @@ void CWindRoseView::OnInitialUpdate()
     ScrolledView::OnInitialUpdate();
 }
 
-QSize CWindRoseView::MeasureLeastSize(QSize)
+QSize CWindRoseView::MeasureLeastSize(QSize shown)
 {
     const WindRoseData* data = Data();
     if (!data)
         return QSize(0, 0);
-    const int height = WindRoseLeastHeight(*data);
-    return QSize(WindRoseWidth(height, *data), height);
+    return WindRoseLeastSize(shown, *data);
 }
 
 QSize CWindRoseView::sizeHint() const
@@ -94,8 +93,7 @@ void CWindRoseView::OnDraw(QPainter& dc)
         return;
     // A window too narrow for a rose its height draws a shorter one.
     dc.fillRect(r, Qt::white);
-    const int least = LeastSize(r.size()).height();
-    DrawWindRose(dc, r.width(), WindRoseFittingHeight(r.width(), r.height(), *data, least), *data);
+    DrawWindRose(dc, r.width(), WindRoseFittingHeight(r.width(), r.height(), *data), *data);
 }
 
 QImage CWindRoseView::RoseImage(int width, int height) const

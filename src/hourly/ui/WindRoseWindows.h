@@ -39,8 +39,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    // From the rose's layout: its least height and the width its legend and
-    // texts need at that height.
+    // The least size at which the rose's layout is whole.
     QSize MeasureLeastSize(QSize shown) override;
 
 private:

@@ -264,7 +264,7 @@ void InstallCumulativeWindows(CMainFrame& frame)
 {
     const MenuItem sep = MenuItem::Separator();
     frame.SetMenu(209, {
-        Popup("&File", {Popup("&Save", {Menu::SaveItem(32843, "&Bars"), Menu::SaveItem(32842, "&Percentiles")}),
+        Popup("&File", {Item(StdCmd::FileClose, "&Close"), Popup("&Save", {Menu::SaveItem(32843, "&Bars"), Menu::SaveItem(32842, "&Percentiles")}),
                         Item(32870, "&Export Percentiles"),
                         Popup("&Print", {Menu::PrintItem(32829, "&Bars"), Menu::PrintItem(32825, "&Percentiles")}),
                         Item(StdCmd::FilePrintSetup, "P&rint Setup..."), sep, Item(StdCmd::AppExit, "E&xit")}),

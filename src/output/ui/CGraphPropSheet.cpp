@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/ui/MainFrame.h"
+#include "platform/ui/TypedNumberValidator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,6 +106,7 @@ CGraphPropSheet::CGraphPropSheet(QWidget* parent, Database* pDatabase, MainFrame
         if (holder != FocusHolder::Nowhere || m_eLastFocus != FocusHolder::OwnWindow)
             m_eLastFocus = holder;
     });
+    KeepTypedNumbers(this);
     EnableButtons();
 }
 
@@ -196,6 +198,8 @@ void CGraphPropSheet::ApplyToFrame(CSplitterFrame* frame)
 
 void CGraphPropSheet::OnApply()
 {
+    if (!TakeTypedNumbers(this))
+        return;
     ChildFrame* active = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr;
     if (active && IsGraphFrame(active))
         ApplyToFrame(qobject_cast<CSplitterFrame*>(active));
@@ -203,6 +207,8 @@ void CGraphPropSheet::OnApply()
 
 void CGraphPropSheet::OnApplyToAll()
 {
+    if (!TakeTypedNumbers(this))
+        return;
     if (!m_pMainFrame)
         return;
     for (QMdiSubWindow* w : m_pMainFrame->GetChildWindows())
@@ -212,7 +218,7 @@ void CGraphPropSheet::OnApplyToAll()
 
 bool CGraphPropSheet::OnSetAsDefault()
 {
-    if (!m_pSet->IsOpen())
+    if (!m_pSet->IsOpen() || !TakeTypedNumbers(this))
         return false;
     Database& db = *m_pSet->m_pDatabase;
     try {

@@ -2,6 +2,8 @@
 
 #include "output/ImageSaving.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "shell/CVantrelApp.h"
 
 #include <QDialogButtonBox>
@@ -11,6 +13,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSize>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -43,10 +46,13 @@ CGraphSaveDialog::CGraphSaveDialog(QWidget* parent) : QDialog(parent)
     // Wide enough that the window manager shows the whole title beside its
     // buttons.
     setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
+    KeepTypedNumbers(this);
 }
 
 void CGraphSaveDialog::accept()
 {
+    if (!TakeTypedNumbers(this))
+        return;
     m_nWidth = m_pWidthSpin->value();
     m_nHeight = m_pHeightSpin->value();
     QDialog::accept();
@@ -71,8 +77,20 @@ void SaveGraphImageOfSize(QWidget* parent, int width, int height,
     request.strFilter = theApp.GetImageFilter();
     request.bOverwritePrompt = true;
     request.pParent = parent;
+    // Drawn first: a graph that needs more room than asked for is drawn
+    // larger, and the user hears the size before anything is written.
+    const QImage image = render(width, height);
+    if (!image.isNull() && image.size() != QSize(width, height) &&
+        AppMessageBox(QStringLiteral("The graph needs %1 x %2 pixels to show every text whole: the image is "
+                                     "saved at %1 x %2 pixels, not %3 x %4.")
+                          .arg(image.width())
+                          .arg(image.height())
+                          .arg(width)
+                          .arg(height),
+                      MsgButtons::OkCancel, MsgIcon::Information, parent) != IDOK)
+        return;
     const QString path = GetFileName(request);
-    if (!path.isEmpty() && SaveBitmapAsImage(render(width, height), path)) {
+    if (!path.isEmpty() && SaveBitmapAsImage(image, path)) {
         theApp.SetLastFolder(path);
         theApp.SetImageFormat(QFileInfo(path).suffix());
     }

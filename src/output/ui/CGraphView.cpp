@@ -4,7 +4,6 @@
 #include "climatology/StatsGraphHandOff.h"
 #include "climatology/StatsGraphPrepare.h"
 #include "output/ImageSaving.h"
-#include "output/LaidTexts.h"
 #include "output/TextReport.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "output/ui/GraphReadOut.h"
@@ -85,9 +84,7 @@ void CGraphView::OnViewHeaderInfo()
     }
     const QString path = WriteGraphHeaderInfo(*m_pAnalysis);
     if (path.isEmpty()) {
-        GetPrompt().Message("Error: Unable to create a temporary file for the header information.",
-                            MsgIcon::Exclamation);
-        return;
+        return; // WriteGraphHeaderInfo has said why
     }
     OpenTextReport(path, "Vantrel Header Information...", true);
 }
@@ -118,13 +115,13 @@ void CGraphView::mouseDoubleClickEvent(QMouseEvent* event)
 
 QSize CGraphView::MeasureLeastSize(QSize shown)
 {
-    // Some texts find no room at any size (a percentile label along the
-    // lines): what a roomy window leaves out may be left out.
-    const QSize roomy = shown.expandedTo(QSize(1600, 1000));
+    // What a roomy drawing leaves out is measured once for each version
+    // of the drawing.
+    const QSize roomy = CStatsGraph::RoomySize(shown);
     if (m_roomyVersion != DrawingVersion() || m_roomySize != roomy) {
         m_roomyLeftOut = m_graph.LeftOutAt(roomy);
         m_roomySize = roomy;
         m_roomyVersion = DrawingVersion();
     }
-    return LeastWholeSize(shown, [this](QSize size) { return m_graph.WholeAt(size, m_roomyLeftOut); });
+    return m_graph.LeastSize(shown, m_roomyLeftOut);
 }

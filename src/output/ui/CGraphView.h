@@ -39,8 +39,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    // What the graph leaves out even with room to spare, for this version
-    // of the drawing and a window of this size.
+    // What the roomy drawing leaves out, for this version of the drawing
+    // and this roomy size.
     QStringList m_roomyLeftOut;
     QSize m_roomySize;
     int m_roomyVersion = -1;

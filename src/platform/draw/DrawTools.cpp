@@ -6,11 +6,27 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
+
+namespace {
+
+// DrawAnchoredText, unrecorded.
+void WriteAnchored(QPainter& dc, int x, int y, const QString& text, int align, int escapement);
+
+// The font with its letters at the face's own width.
+QFont OwnWidth(const QFont& font)
+{
+    QFont own = font;
+    own.setLetterSpacing(QFont::PercentageSpacing, 100);
+    return own;
+}
+
+} // namespace
 
 QColor ColorFromRGB(int rgb)
 {
@@ -87,29 +103,39 @@ QFont MakeFont(const FontDesc& desc)
 
 int PaintedHeight(const QFont& font, const QString& text)
 {
-    const QFontMetrics metrics(font);
-    const QRect ink = metrics.tightBoundingRect(text);
+    const QRect ink = DrawnTightRect(font, text);
     if (ink.isEmpty()) {
         return 0;
     }
     // Room round the tight box for what the rasteriser adds.
-    const QRect area = ink.adjusted(-4, -4, 4, 4);
+    const QRect area = ink.adjusted(-4, -4, 5, 4);
     QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter dc(&image);
-        dc.setFont(font);
-        dc.setPen(Qt::black);
-        dc.drawText(-area.left(), -area.top(), text);
-    }
     std::vector<int> strength(size_t(image.width()) * size_t(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            strength[size_t(y) * size_t(image.width()) + size_t(x)] = 255 - qGray(row[x]);
+    // Letters land between pixels as often as on them (fractional advances,
+    // scaled letters), and the rasteriser renders each fraction of a pixel
+    // apart: a thin stroke can lose a row at one of them. The lowest counts.
+    int lowest = -1;
+    for (int eighth = 0; eighth < 8; ++eighth) {
+        image.fill(Qt::white);
+        {
+            QPainter dc(&image);
+            BeginGraphPainting(dc);
+            dc.setFont(font);
+            dc.setPen(Qt::black);
+            dc.translate(eighth / 8.0, 0.0);
+            // As graphs write it: letters widened or narrowed are scaled.
+            WriteAnchored(dc, -area.left(), -area.top(), text, TA_LEFT | TA_BASELINE, 0);
         }
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                strength[size_t(y) * size_t(image.width()) + size_t(x)] = 255 - qGray(row[x]);
+            }
+        }
+        const int rows = RealInkRows(strength, image.width(), image.height());
+        lowest = lowest < 0 ? rows : std::min(lowest, rows);
     }
-    return RealInkRows(strength, image.width(), image.height());
+    return lowest;
 }
 
 int RealInkRows(const std::vector<int>& strength, int width, int height)
@@ -169,14 +195,44 @@ int PaintedDigitHeight(const QFont& font)
 void SetUprightStretch(QFont& font, int stretch)
 {
     font.setStyle(QFont::StyleNormal);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    font.setStretch(stretch);
-    if (stretch == QFont::Unstretched || QFontInfo(font).style() == QFont::StyleNormal) {
-        return;
+    font.setLetterSpacing(QFont::PercentageSpacing, stretch > 0 ? stretch : 100);
+}
+
+int UprightStretch(const QFont& font)
+{
+    if (font.letterSpacingType() != QFont::PercentageSpacing || font.letterSpacing() <= 0) {
+        return 100;
     }
-    font.setStretch(QFont::Unstretched);
-    const double average = QFontMetrics(font).averageCharWidth();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, average * (stretch - 100) / 100.0);
+    return int(std::lround(font.letterSpacing()));
+}
+
+int DrawnAverageWidth(const QFont& font)
+{
+    const int stretch = UprightStretch(font);
+    const int average = QFontMetrics(font).averageCharWidth();
+    return stretch == 100 ? average : int(std::lround(average * stretch / 100.0));
+}
+
+QRect DrawnTightRect(const QFont& font, const QString& text)
+{
+    const int stretch = UprightStretch(font);
+    if (stretch == 100) {
+        return QFontMetrics(font).tightBoundingRect(text);
+    }
+    const QFont ownWidth = OwnWidth(font);
+    const QRect own = QFontMetrics(ownWidth).tightBoundingRect(text);
+    if (own.isEmpty()) {
+        return own;
+    }
+    // Across, every column the scaled outline touches: the outline, as the
+    // scaled letters are drawn from it, not from the face's own pixels.
+    QPainterPath outline;
+    outline.addText(0, 0, ownWidth, text);
+    const QRectF across = outline.boundingRect();
+    const double scale = stretch / 100.0;
+    const int left = int(std::floor(across.left() * scale));
+    const int right = int(std::ceil(across.right() * scale)) - 1;
+    return QRect(QPoint(left, own.top()), QPoint(std::max(left, right), own.bottom()));
 }
 
 void BeginGraphPainting(QPainter& dc)
@@ -220,15 +276,31 @@ void DrawAnchoredText(QPainter& dc, int x, int y, const QString& text, int align
     if (t_recorder) {
         t_recorder->m_texts.push_back(DrawnText{text, QPoint(x, y), align, escapement, dc.font()});
     }
+    WriteAnchored(dc, x, y, text, align, escapement);
+}
+
+namespace {
+
+void WriteAnchored(QPainter& dc, int x, int y, const QString& text, int align, int escapement)
+{
     const QPoint offset = AnchorOffset(QFontMetrics(dc.font()), text, align);
     dc.save();
     dc.translate(x, y);
     if (escapement != 0) {
         dc.rotate(-escapement / 10.0);
     }
-    dc.drawText(offset, text);
+    // Widened or narrowed letters: the face's own, scaled along the line.
+    if (const int stretch = UprightStretch(dc.font()); stretch != 100) {
+        dc.setFont(OwnWidth(dc.font()));
+        dc.scale(stretch / 100.0, 1.0);
+        dc.drawText(QPointF(offset.x() * 100.0 / stretch, offset.y()), text);
+    } else {
+        dc.drawText(offset, text);
+    }
     dc.restore();
 }
+
+} // namespace
 
 QPoint AnchorOffset(const QFontMetrics& metrics, const QString& text, int align)
 {

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPen>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -50,13 +51,23 @@ struct FontDesc
 };
 QFont MakeFont(const FontDesc& desc);
 
-// Widens (or narrows) the font's letters by stretch percent, keeping the
-// face's upright style: where a face would match an oblique or italic
-// style for the stretch, the letters are spaced out instead.
+// Widens (or narrows) the font's letters by stretch percent, upright and
+// in the face asked for: the font keeps the width as a percentage letter
+// spacing (its metrics' advances are the widened ones), and
+// DrawAnchoredText draws its letters scaled to that width.
 void SetUprightStretch(QFont& font, int stretch);
+// The width percent SetUprightStretch gave the font's letters; 100 for
+// letters of the face's own width.
+int UprightStretch(const QFont& font);
+// The font's average character width, as its letters are drawn.
+int DrawnAverageWidth(const QFont& font);
+// The tight ink box of text as DrawAnchoredText draws it from the origin
+// on the baseline.
+QRect DrawnTightRect(const QFont& font, const QString& text);
 
-// The rows of a text's real ink, as a painter writes it upright in black on
-// white (RealInkRows). Faint antialiased rows at the edges do not count.
+// The rows of a text's real ink, as DrawAnchoredText writes it in black on
+// white (RealInkRows), the fewest of any fraction of a pixel across it may
+// start at. Faint antialiased rows at the edges do not count.
 int PaintedHeight(const QFont& font, const QString& text);
 // The rows of real ink in a box of ink strengths (0 none, more is darker),
 // row by row: in each column, the pixels at least 2/5 as strong as its

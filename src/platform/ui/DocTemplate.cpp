@@ -69,6 +69,15 @@ Document* DocTemplate::CreateNewDocument()
     std::unique_ptr<Document> doc = m_documentFactory();
     if (!doc)
         return nullptr;
+    // Made from the window in front: its project's, when it has one.
+    MainFrame* main = WinApp::Get() ? WinApp::Get()->m_pMainWnd : nullptr;
+    if (ChildFrame* active = main ? main->MDIGetActive() : nullptr) {
+        Database* db = active->GetProjectDatabase();
+        if (!db)
+            if (Document* from = active->GetActiveDocument())
+                db = from->GetOwnerProject();
+        doc->SetOwnerProject(db);
+    }
     AddDocument(doc.get());
     return doc.release();
 }

@@ -57,6 +57,11 @@ public:
     // The project connection the document keeps using, or null; its frames
     // report it, so that closing that project closes them.
     virtual Database* GetProjectDatabase() const { return nullptr; }
+    // The project a document holding no connection (a text report) was made
+    // for: the project of the window active when it was made. Null when
+    // none; the project forgets it when it closes.
+    Database* GetOwnerProject() const { return m_pOwnerProject; }
+    void SetOwnerProject(Database* db) { m_pOwnerProject = db; }
     bool IsClosing() const { return m_bClosing; }
 
     // Takes ownership; returns the object for the caller's own pointer.
@@ -87,5 +92,6 @@ private:
     QString m_strTitle;
     QString m_strPathName;
     DocTemplate* m_pDocTemplate = nullptr;
+    Database* m_pOwnerProject = nullptr;
     bool m_bClosing = false;
 };

@@ -36,9 +36,15 @@ void DrawingScroller::FitView()
     bool across = false, down = false;
     QSize drawn = full;
     if (full.width() >= 3 * bar && full.height() >= 3 * bar) {
+        // A drawing too large for an area is too large for a smaller one:
+        // the bars it had stay, and only what they leave is measured.
+        if (full.width() <= m_fitted.width() && full.height() <= m_fitted.height()) {
+            down = m_bDown;
+            across = m_bAcross;
+        }
         // A bar takes room from the other direction, which may call for the
         // other bar in turn.
-        QSize shown = full;
+        QSize shown(full.width() - (down ? bar : 0), full.height() - (across ? bar : 0));
         QSize least = view->LeastSize(shown);
         for (int pass = 0; pass < 3; ++pass) {
             const bool wantDown = least.height() > shown.height();
@@ -55,6 +61,7 @@ void DrawingScroller::FitView()
     }
     m_bAcross = across;
     m_bDown = down;
+    m_fitted = full;
     const Qt::ScrollBarPolicy acrossPolicy = across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     const Qt::ScrollBarPolicy downPolicy = down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (horizontalScrollBarPolicy() != acrossPolicy) {
@@ -80,6 +87,8 @@ QSize DrawingScroller::sizeHint() const
 
 void DrawingScroller::DrawingChanged()
 {
+    // A new drawing may need no bars where the old one did.
+    m_fitted = QSize();
     updateGeometry();
     FitView();
 }
@@ -94,6 +103,15 @@ void DrawingScroller::showEvent(QShowEvent* event)
 {
     QScrollArea::showEvent(event);
     FitView();
+}
+
+void DrawingScroller::scrollContentsBy(int dx, int dy)
+{
+    QScrollArea::scrollContentsBy(dx, dy);
+    // Every scroll step repaints the whole viewport from the drawing, so a
+    // step that comes before an earlier one is painted (or a blit of the
+    // window round it) leaves no piece of another position.
+    viewport()->update();
 }
 
 DrawingScroller* DrawingScroller::InSplitter(QSplitter* splitter, ScrolledView* view)

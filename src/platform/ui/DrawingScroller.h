@@ -45,8 +45,13 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The view moves, and what the area shows is drawn afresh at the new
+    // position: never pixels kept from the last one.
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     bool m_bAcross = false;
     bool m_bDown = false;
+    // The area the bars were fitted for, for this drawing.
+    QSize m_fitted;
 };

@@ -19,8 +19,10 @@
 #include <QLabel>
 #include <QMap>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -79,12 +81,26 @@ void MainFrame::SetDefaultMenu(int nIDMenu)
 void MainFrame::SetToolBar(const std::vector<ToolBarButton>& buttons)
 {
     m_pToolBar->clear();
+    for (QAction* old : m_roleButtons.keys())
+        old->deleteLater();
+    m_roleButtons.clear();
     for (const ToolBarButton& b : buttons) {
         if (b.nID == 0) {
             m_pToolBar->addSeparator();
             continue;
         }
-        QAction* action = GetAction(b.nID, b.strTip);
+        QAction* action = nullptr;
+        if (b.roles.empty()) {
+            action = GetAction(b.nID, b.strTip);
+        } else {
+            // Its own action: the menu item of the same id keeps its state.
+            action = new QAction(b.strTip, this);
+            action->setObjectName(QStringLiteral("tool%1").arg(b.nID));
+            action->setData(b.nID);
+            const std::vector<MenuRole> roles = b.roles;
+            connect(action, &QAction::triggered, this, [this, roles] { RunFirstOfRole(roles); });
+            m_roleButtons.insert(action, roles);
+        }
         if (!b.strIcon.isEmpty())
             action->setIcon(QIcon(b.strIcon));
         action->setIconVisibleInMenu(false);
@@ -199,9 +215,69 @@ void MainFrame::OnIdle()
 
 void MainFrame::UpdateToolBar()
 {
-    for (QAction* action : m_pToolBar->actions())
-        if (!action->isSeparator())
-            ApplyState(action, QueryCommand(action->data().toInt()));
+    for (QAction* action : m_pToolBar->actions()) {
+        if (action->isSeparator())
+            continue;
+        const int nID = action->data().toInt();
+        const auto role = m_roleButtons.constFind(action);
+        if (role == m_roleButtons.constEnd()) {
+            ApplyState(action, QueryCommand(nID));
+            continue;
+        }
+        CmdUI state(nID);
+        state.Enable(FirstCommandOfRole(*role) != 0);
+        if (!state.m_bEnabled)
+            state.m_strReason = m_greyReasons.value(nID);
+        ApplyState(action, state);
+    }
+}
+
+namespace {
+
+// The first enabled command of the role in a menu entry, depth first
+// through its popups; 0 when none is.
+int FirstEnabledOfRole(MainFrame& frame, const QAction* entry, MenuRole role)
+{
+    if (const QMenu* menu = entry->menu()) {
+        for (const QAction* a : menu->actions())
+            if (!a->isSeparator())
+                if (const int id = FirstEnabledOfRole(frame, a, role))
+                    return id;
+        return 0;
+    }
+    const int id = entry->data().toInt();
+    return id != 0 && MainFrame::RoleOf(entry) == role && frame.QueryCommand(id).m_bEnabled ? id : 0;
+}
+
+} // namespace
+
+int MainFrame::FirstCommandOfRole(const std::vector<MenuRole>& roles)
+{
+    if (m_bInRoleSearch)
+        return 0;
+    const QScopedValueRollback<bool> busy(m_bInRoleSearch, true);
+    for (const MenuRole role : roles)
+        for (const QAction* top : menuBar()->actions())
+            if (top->menu())
+                if (const int id = FirstEnabledOfRole(*this, top, role))
+                    return id;
+    return 0;
+}
+
+bool MainFrame::RunFirstOfRole(const std::vector<MenuRole>& roles)
+{
+    const int id = FirstCommandOfRole(roles);
+    if (id == 0)
+        return false;
+    {
+        // Held off while it runs: a command that sends a role's command
+        // back finds it grey instead of running itself again.
+        const QScopedValueRollback<bool> busy(m_bInRoleSearch, true);
+        SendCommand(id);
+    }
+    // The buttons as the command left them, no longer held off.
+    UpdateToolBar();
+    return true;
 }
 
 void MainFrame::ArrangeIcons()

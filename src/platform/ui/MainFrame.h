@@ -41,13 +41,16 @@ using MenuLayout = std::vector<MenuItem>;
 // One toolbar button (id 0 is a separator): its command, its tool tip (also
 // the status tip), the file of its icon, and what to do when the command is
 // grey and whoever disabled it gave no reason (also when no window of the
-// moment handles it).
+// moment handles it). A button with roles is no command of its own: it runs
+// the first enabled item of the shown menus that has the first role, else
+// the second, and so on; its id only names it.
 struct ToolBarButton
 {
     int nID = 0;
     QString strTip;
     QString strIcon;
     QString strGreyReason;
+    std::vector<MenuRole> roles;
 };
 
 // The main window: an MDI area for the document windows, menus built from
@@ -89,6 +92,13 @@ public:
     // item) first, then the reason. The status tip is one line.
     static QString GreyTip(const QString& own, const QString& reason);
     static QString GreyStatusTip(const QString& own, const QString& reason);
+    // The first enabled command of the shown menus that has the first of
+    // roles, else the second, ...; depth first through popups. 0 when none
+    // is, and while a search or the command it found is under way (a
+    // command that asks again finds nothing instead of itself).
+    int FirstCommandOfRole(const std::vector<MenuRole>& roles);
+    // Runs what FirstCommandOfRole finds; false when it finds nothing.
+    bool RunFirstOfRole(const std::vector<MenuRole>& roles);
     // Refreshes the state of every toolbar button; also runs whenever the
     // event loop falls idle, so a button never shows another state than its
     // menu item.
@@ -161,6 +171,9 @@ private:
     QPointer<ChildFrame> m_pLastActive;
     QAction* m_pNoRecentFile = nullptr;
     QMap<int, QString> m_greyReasons;
+    // The toolbar buttons that run a menu item by its role.
+    QMap<QAction*, std::vector<MenuRole>> m_roleButtons;
+    bool m_bInRoleSearch = false;
     // The area's windows in the order they came, for their numbers.
     QList<QPointer<QMdiSubWindow>> m_titledWindows;
     bool m_bNumbering = false;

@@ -1,6 +1,9 @@
 #include "platform/ui/ScrolledView.h"
 
+#include "platform/draw/LeastWholeSize.h"
 #include "platform/ui/DrawingScroller.h"
+
+#include <optional>
 
 ScrolledView::ScrolledView(QWidget* parent) : View(parent) {}
 
@@ -12,8 +15,16 @@ QSize ScrolledView::LeastSize(QSize shown) const
         return known->second;
     }
     // Measuring reads the drawing's layout and changes nothing the user
-    // sees.
+    // sees. A size next to the last one measured most often needs what
+    // that one needed.
+    std::optional<LeastSizeGuess> guess;
+    if (m_lastShown.isValid()) {
+        guess.emplace(m_lastShown, m_lastLeast);
+    }
     const QSize least = const_cast<ScrolledView*>(this)->MeasureLeastSize(shown);
+    guess.reset();
+    m_lastShown = shown;
+    m_lastLeast = least;
     // A user dragging a window edge goes through many sizes, and often back
     // through them.
     if (m_known.size() >= 4096) {
@@ -33,6 +44,7 @@ void ScrolledView::DrawingChanged()
 {
     ++m_version;
     m_known.clear();
+    m_lastShown = QSize();
     updateGeometry();
     if (DrawingScroller* scroller = GetScroller()) {
         scroller->DrawingChanged();

@@ -52,4 +52,7 @@ private:
     int m_version = 0;
     // The answers for the sizes shown, for this version of the drawing.
     mutable std::map<std::pair<int, int>, QSize> m_known;
+    // The last size measured and its answer, the first guess at the next.
+    mutable QSize m_lastShown;
+    mutable QSize m_lastLeast;
 };

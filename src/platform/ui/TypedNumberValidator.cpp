@@ -1,14 +1,25 @@
 #include "platform/ui/TypedNumberValidator.h"
 
+#include "platform/text/TypedNumber.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QDialog>
 #include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
 
+#include <cmath>
 #include <optional>
 
 TypedNumberValidator::TypedNumberValidator(QObject* parent) : QDoubleValidator(parent)
@@ -26,12 +37,28 @@ TypedNumberValidator::TypedNumberValidator(double bottom, double top, int decima
 
 QValidator::State TypedNumberValidator::validate(QString& input, int& pos) const
 {
-    const QString point = QLocale().decimalPoint();
-    if (point == QLatin1String(".") || !input.contains(point))
-        return QDoubleValidator::validate(input, pos);
     QString c = input;
-    c.replace(point, QLatin1String("."));
-    return QDoubleValidator::validate(c, pos);
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1String(".") && c.contains(point))
+        c.replace(point, QLatin1String("."));
+    const State own = QDoubleValidator::validate(c, pos);
+    if (own != Invalid)
+        return own;
+    // A number beyond the range, or with more digits than its ends have,
+    // stays as typed for OK to refuse aloud.
+    const QString places = decimals() > 0 ? QStringLiteral("(\\.\\d{0,%1})?").arg(decimals()) : QString();
+    const QRegularExpression number(QStringLiteral("^[+-]?\\d{0,15}%1$").arg(places));
+    return number.match(c.trimmed()).hasMatch() ? Intermediate : Invalid;
+}
+
+void TypedNumberValidator::fixup(QString&) const
+{
+    // What was typed is never changed behind the user's back.
+}
+
+bool TypedNumberValidator::HasRange() const
+{
+    return std::isfinite(bottom()) && std::isfinite(top());
 }
 
 namespace {
@@ -76,7 +103,7 @@ public:
         const State own = static_cast<const QAbstractSpinBox*>(m_spin)->validate(input, pos);
         if (own != Invalid)
             return own;
-        static const QRegularExpression whole(QStringLiteral("^[+-]?\\d{1,9}$"));
+        static const QRegularExpression whole(QStringLiteral("^[+-]?\\d{0,9}$"));
         return whole.match(NumberPart(m_spin, input)).hasMatch() ? Intermediate : Invalid;
     }
     void fixup(QString& input) const override { static_cast<const QAbstractSpinBox*>(m_spin)->fixup(input); }
@@ -149,7 +176,163 @@ TypedInteger* TypedOf(QSpinBox* spin)
     return spin->findChild<TypedInteger*>(QStringLiteral("typedInteger"), Qt::FindDirectChildrenOnly);
 }
 
+// The label text as the user reads it: no mnemonic, no colon.
+QString LabelText(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+QString TextOf(const QWidget* w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        return LabelText(label->text());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        return LabelText(button->text());
+    return QString();
+}
+
+// The layout, at any depth under top, that holds w itself.
+QLayout* Holding(QLayout* top, const QWidget* w)
+{
+    if (!top)
+        return nullptr;
+    if (top->indexOf(const_cast<QWidget*>(w)) >= 0)
+        return top;
+    for (int i = 0; i < top->count(); ++i)
+        if (QLayout* found = Holding(top->itemAt(i)->layout(), w))
+            return found;
+    return nullptr;
+}
+
+QWidget* WidgetAt(QGridLayout* grid, int row, int column)
+{
+    QLayoutItem* item = grid->itemAtPosition(row, column);
+    return item ? item->widget() : nullptr;
+}
+
+// The name a layout gives w: its form label, the text left of it in its grid
+// row (with the column's heading above), or the label just before it.
+QString NameInLayout(QLayout* layout, const QWidget* w)
+{
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        QWidget* label = form->labelForField(const_cast<QWidget*>(w));
+        return label ? TextOf(label) : QString();
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(const_cast<QWidget*>(w)), &row, &column, &rows, &columns);
+        QString name;
+        for (int c = column - 1; c >= 0 && name.isEmpty(); --c)
+            name = TextOf(WidgetAt(grid, row, c));
+        if (name.isEmpty())
+            return name;
+        if (row > 0 && qobject_cast<QLabel*>(WidgetAt(grid, 0, column))) {
+            const QString heading = TextOf(WidgetAt(grid, 0, column));
+            if (!heading.isEmpty())
+                name += QLatin1Char(' ') + heading;
+        }
+        return name;
+    }
+    if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+        const int at = box->indexOf(const_cast<QWidget*>(w));
+        for (int i = at - 1; i >= 0; --i) {
+            QWidget* before = box->itemAt(i)->widget();
+            if (before)
+                return qobject_cast<QLabel*>(before) ? TextOf(before) : QString();
+        }
+    }
+    return QString();
+}
+
+// Whether box belongs to root's own window, not to a dialog inside it.
+bool OwnBox(const QWidget* root, const QWidget* box)
+{
+    for (const QWidget* w = box; w && w != root; w = w->parentWidget())
+        if (w->isWindow())
+            return false;
+    return true;
+}
+
+// Shows the tab page that holds w, so that it can take the focus.
+void BringForward(QWidget* w)
+{
+    for (QWidget* page = w; page && !page->isWindow(); page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        if (!stack)
+            continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+            tabs->setCurrentWidget(page);
+        else
+            stack->setCurrentWidget(page);
+    }
+}
+
+// Says what the box takes, naming it, and gives it the focus.
+void Refuse(QWidget* box, QLineEdit* edit, const QString& range)
+{
+    const QString name = NumberBoxName(box);
+    AppMessageBox(name.isEmpty() ? range : name + QStringLiteral(": ") + range, MsgButtons::Ok, MsgIcon::None,
+                  box->window());
+    BringForward(box);
+    box->setFocus();
+    if (edit)
+        edit->selectAll();
+}
+
+QString Bound(double v)
+{
+    return QString::number(v, 'g', 12);
+}
+
+// An edit whose number has a range: true when what it holds is a number in
+// the range, or it is empty.
+bool TakeRangedEdit(QLineEdit* edit)
+{
+    const auto* validator = dynamic_cast<const TypedNumberValidator*>(edit->validator());
+    if (!validator || !validator->HasRange() || !edit->isEnabled() || edit->isReadOnly())
+        return true;
+    const QString text = edit->text().trimmed();
+    double value = 0;
+    if (text.isEmpty() ||
+        (ReadTypedNumber(text, value) && value >= validator->bottom() && value <= validator->top()))
+        return true;
+    const QString kind = validator->decimals() == 0 ? QStringLiteral("an integer") : QStringLiteral("a number");
+    Refuse(edit, edit,
+           QStringLiteral("Please enter %1 between %2 and %3.")
+               .arg(kind, Bound(validator->bottom()), Bound(validator->top())));
+    return false;
+}
+
 } // namespace
+
+QString NumberBoxName(const QWidget* box)
+{
+    if (!box)
+        return QString();
+    if (!box->accessibleName().isEmpty())
+        return LabelText(box->accessibleName());
+    for (const QLabel* label : box->window()->findChildren<QLabel*>())
+        if (label->buddy() == box)
+            return TextOf(label);
+    // The box, or the row widget that holds it with its arrows.
+    for (const QWidget* w = box; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        if (!parent)
+            break;
+        if (QLayout* layout = Holding(parent->layout(), w)) {
+            const QString name = NameInLayout(layout, w);
+            if (!name.isEmpty())
+                return name;
+        }
+        if (qobject_cast<QGroupBox*>(parent) || qobject_cast<QDialog*>(parent))
+            break;
+    }
+    return QString();
+}
 
 void KeepTypedInteger(QSpinBox* spin)
 {
@@ -165,13 +348,10 @@ bool TakeTypedInteger(QSpinBox* spin)
     const std::optional<int> value = ReadWhole(spin, *typed->Typed());
     if (!InRange(spin, value)) {
         // Refused aloud: what was typed stays for the user to mend.
-        AppMessageBox(QStringLiteral("Please enter an integer between %1 and %2.")
-                          .arg(spin->minimum())
-                          .arg(spin->maximum()),
-                      MsgButtons::Ok, MsgIcon::None, spin->window());
         typed->ShowTyped();
-        spin->setFocus();
-        spin->selectAll();
+        Refuse(spin, spin->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly),
+               QStringLiteral("Please enter an integer between %1 and %2.").arg(spin->minimum()).arg(spin->maximum()));
+        typed->ShowTyped();
         return false;
     }
     spin->setValue(*value);
@@ -184,5 +364,28 @@ bool TakeTypedIntegers(std::initializer_list<QSpinBox*> spins)
     for (QSpinBox* spin : spins)
         if (!TakeTypedInteger(spin))
             return false;
+    return true;
+}
+
+void KeepTypedNumbers(QWidget* root)
+{
+    for (QSpinBox* spin : root->findChildren<QSpinBox*>())
+        if (OwnBox(root, spin))
+            KeepTypedInteger(spin);
+}
+
+bool TakeTypedNumbers(QWidget* root)
+{
+    for (QWidget* box : root->findChildren<QWidget*>()) {
+        if (!OwnBox(root, box))
+            continue;
+        if (auto* spin = qobject_cast<QSpinBox*>(box)) {
+            if (!TakeTypedInteger(spin))
+                return false;
+        } else if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+            if (!TakeRangedEdit(edit))
+                return false;
+        }
+    }
     return true;
 }

@@ -73,6 +73,9 @@ CPcBgDiaolg::CPcBgDiaolg(QWidget* parent, int redYellow, int yellow, int greenYe
     m_pRedYellow->setObjectName(QStringLiteral("1313"));
     m_pYellow->setObjectName(QStringLiteral("1099"));
     m_pGreenYellow->setObjectName(QStringLiteral("1100"));
+    m_pRedYellow->setAccessibleName(QStringLiteral("Red-Yellow Vertical Percent"));
+    m_pYellow->setAccessibleName(QStringLiteral("Yellow Vertical Percent"));
+    m_pGreenYellow->setAccessibleName(QStringLiteral("Yellow-Green Vertical Percent"));
     grid->addWidget(Swatch(this, "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ee2200, stop:1 #eeee00)"), 1, 0);
     grid->addWidget(m_pRedYellow, 1, 1);
     grid->addWidget(Swatch(this, "#eeee00"), 2, 0);
@@ -208,7 +211,7 @@ CPocketCardDialog::CPocketCardDialog(QWidget* parent, CVantrelSet* workingSet, C
     const int startYear = workingSet ? static_cast<int>(workingSet->m_StartYear) : 1900;
     const int endYear = workingSet ? std::max(startYear, static_cast<int>(workingSet->m_EndYear)) : 2100;
     auto yearValue = [&](long year) { return year >= startYear && year <= endYear ? static_cast<int>(year) : startYear; };
-    m_pCP = Spin(this, 1, 99, bRow ? static_cast<int>(card->m_CP) : 90);
+    m_pCP = Spin(this, 1, 100, bRow ? static_cast<int>(card->m_CP) : 90);
     m_pCP->setObjectName(QStringLiteral("1428"));
     m_pYear1 = Spin(this, startYear, endYear, bRow ? yearValue(card->m_Year1) : startYear);
     m_pYear1->setObjectName(QStringLiteral("1430"));

@@ -473,11 +473,8 @@ void CTermDatesDialog::OnSaveAndRun()
         return;
     }
     path = term->WriteTermReport(m_pDatabase);
-    if (path.isEmpty()) {
-        AppMessageBox(QStringLiteral("Error: Unable to create a temporary report file for the term report."),
-                      MsgButtons::Ok, MsgIcon::Exclamation, this);
-        return;
-    }
+    if (path.isEmpty())
+        return; // WriteTermReport has said why
     OpenTermWindow(path, std::move(term), m_pDatabase, m_pWorkingSet, parentWidget());
     close();
 }

@@ -1,31 +1,59 @@
 #include "shell/ui/CHelpWindow.h"
 
+#include "platform/ui/ChildFrame.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPoint>
 #include <QPushButton>
 #include <QRect>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 CHelpWindow::CHelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), m_pBrowser(new QTextBrowser(this)),
       m_pBack(new QPushButton(QStringLiteral("< &Back"), this)),
-      m_pForward(new QPushButton(QStringLiteral("&Forward >"), this))
+      m_pForward(new QPushButton(QStringLiteral("&Forward >"), this)), m_pFind(new QLineEdit(this)),
+      m_pNotFound(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("Vantrel Help"));
     setObjectName(QStringLiteral("helpWindow"));
     auto* contents = new QPushButton(QStringLiteral("&Contents"), this);
+    auto* index = new QPushButton(QStringLiteral("&Index"), this);
     auto* close = new QPushButton(QStringLiteral("C&lose"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_pBack);
     buttons->addWidget(m_pForward);
     buttons->addWidget(contents);
+    buttons->addWidget(index);
     buttons->addStretch();
     buttons->addWidget(close);
+
+    auto* findLabel = new QLabel(QStringLiteral("F&ind:"), this);
+    findLabel->setBuddy(m_pFind);
+    m_pFind->setObjectName(QStringLiteral("helpFind"));
+    m_pFind->setPlaceholderText(QStringLiteral("a word of this page (Ctrl+F)"));
+    auto* next = new QPushButton(QStringLiteral("Find &Next"), this);
+    m_pNotFound->setObjectName(QStringLiteral("helpNotFound"));
+    auto* find = new QHBoxLayout;
+    find->addWidget(findLabel);
+    find->addWidget(m_pFind, 1);
+    find->addWidget(next);
+    find->addWidget(m_pNotFound);
+
     auto* top = new QVBoxLayout(this);
     top->addLayout(buttons);
     top->addWidget(m_pBrowser, 1);
+    top->addLayout(find);
 
     // Everything it shows is inside the program: no link leaves it.
     m_pBrowser->setOpenExternalLinks(false);
@@ -37,8 +65,75 @@ CHelpWindow::CHelpWindow(QWidget* parent)
     connect(m_pBack, &QPushButton::clicked, m_pBrowser, &QTextBrowser::backward);
     connect(m_pForward, &QPushButton::clicked, m_pBrowser, &QTextBrowser::forward);
     connect(contents, &QPushButton::clicked, this, [this] { ShowPage(WelcomePage()); });
+    connect(index, &QPushButton::clicked, this, [this] { ShowPage(TermsPage()); });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_pFind, &QLineEdit::returnPressed, this, [this] { FindNext(m_pFind->text()); });
+    connect(next, &QPushButton::clicked, this, [this] { FindNext(m_pFind->text()); });
+    connect(m_pFind, &QLineEdit::textChanged, m_pNotFound, &QLabel::clear);
+    connect(m_pBrowser, &QTextBrowser::sourceChanged, m_pNotFound, &QLabel::clear);
+
     resize(760, 640);
+}
+
+void CHelpWindow::keyPressEvent(QKeyEvent* event)
+{
+    // What the page and the find box leave: Escape and Ctrl+F.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    if (event->matches(QKeySequence::Find)) {
+        OpenFind();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QString CHelpWindow::PageForWindow(const QString& docName, const QString& title)
+{
+    // Text reports share one template: their title says what they hold.
+    static const std::pair<const char*, const char*> reports[] = {
+        {"Statistics Table", "climatology.html#stats-table"},
+        {"Frequenc", "climatology.html#daily-freqs"},
+        {"Data Count", "climatology.html#data-count"},
+        {"Discarded Fires", "fire-analysis.html#discarded"},
+        {"Fires Occurrence Summary", "fire-days.html#summary"},
+        {"Class Definitions", "fire-days.html#summary"},
+    };
+    static const std::pair<const char*, const char*> windows[] = {
+        {"Vantr", "first-steps.html#working-set"},
+        {"ClimSet", "climatology.html"},
+        {"GraphView", "graphs.html#statistics"},
+        {"MergedView", "graphs.html#merged"},
+        {"Cumulative", "fire-days.html#cumulative"},
+        {"FireStats", "fire-analysis.html#probability"},
+        {"DPView", "fire-analysis.html#decision-points"},
+        {"FireSummary", "fire-days.html#summary"},
+        {"CandidatesView", "fire-analysis.html#candidates"},
+        {"WeatherView", "records.html#weather"},
+        {"NFDRS2016WxView", "records.html#weather"},
+        {"FiresView", "records.html#fires"},
+    };
+    if (docName == QLatin1String("TextFile")) {
+        for (const auto& [words, page] : reports)
+            if (title.contains(QLatin1String(words), Qt::CaseInsensitive))
+                return QLatin1String(page);
+    }
+    for (const auto& [name, page] : windows)
+        if (docName == QLatin1String(name))
+            return QLatin1String(page);
+    return QStringLiteral("result-windows.html");
+}
+
+QString CHelpWindow::PageForWindow(const ChildFrame* frame)
+{
+    if (!frame)
+        return WelcomePage();
+    const DocTemplate* t = frame->GetDocTemplate();
+    QString title = frame->windowTitle();
+    if (const Document* doc = frame->GetActiveDocument(); doc && title.isEmpty())
+        title = doc->GetTitle();
+    return PageForWindow(t ? t->GetDocName() : QString(), title);
 }
 
 void CHelpWindow::ShowPage(const QString& page)
@@ -52,4 +147,26 @@ void CHelpWindow::ShowPage(const QString& page)
     show();
     raise();
     activateWindow();
+}
+
+void CHelpWindow::OpenFind()
+{
+    m_pFind->setFocus(Qt::ShortcutFocusReason);
+    m_pFind->selectAll();
+}
+
+bool CHelpWindow::FindNext(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    if (m_pBrowser->find(text))
+        return true;
+    // Past the end: once more from the top.
+    QTextCursor top = m_pBrowser->textCursor();
+    top.movePosition(QTextCursor::Start);
+    m_pBrowser->setTextCursor(top);
+    if (m_pBrowser->find(text))
+        return true;
+    m_pNotFound->setText(QStringLiteral("\"%1\" is not on this page.").arg(text.trimmed()));
+    return false;
 }

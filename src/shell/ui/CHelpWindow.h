@@ -3,11 +3,16 @@
 #include <QString>
 #include <QWidget>
 
+class ChildFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTextBrowser;
 
 // The program's own help: pages built into the program, shown in a window
-// of their own beside the main window, with links between them.
+// of their own beside the main window, with links between them, a find box
+// (Ctrl+F) and Escape to close it.
 class CHelpWindow : public QWidget
 {
     Q_OBJECT
@@ -15,16 +20,35 @@ class CHelpWindow : public QWidget
 public:
     explicit CHelpWindow(QWidget* parent = nullptr);
 
-    // Where the pages live, and the first of them.
+    // Where the pages live, the first of them and the index of terms.
     static QString PagesRoot() { return QStringLiteral("qrc:/help/"); }
     static QString WelcomePage() { return QStringLiteral("index.html"); }
+    static QString TermsPage() { return QStringLiteral("terms.html"); }
 
-    // Shows a page (a file name of the pages) and brings the window up.
+    // The page (and place: "page.html#place") that explains a window: by
+    // the document name of its template and, for a text report, its title.
+    static QString PageForWindow(const QString& docName, const QString& title);
+    // The page of a document window; the welcome page for none.
+    static QString PageForWindow(const ChildFrame* frame);
+
+    // Shows a page (a file name of the pages, with or without a place) and
+    // brings the window up.
     void ShowPage(const QString& page);
     QTextBrowser* GetBrowser() const { return m_pBrowser; }
+
+    // Ctrl+F: the find box, with the word under way selected.
+    void OpenFind();
+    // Selects the next place of text in the page after the selection,
+    // from the top again past the end; false, and said, when there is none.
+    bool FindNext(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTextBrowser* m_pBrowser;
     QPushButton* m_pBack;
     QPushButton* m_pForward;
+    QLineEdit* m_pFind;
+    QLabel* m_pNotFound;
 };

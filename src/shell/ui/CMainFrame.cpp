@@ -13,6 +13,8 @@
 #include "platform/ui/WinApp.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CCompactDialog.h"
+#include "shell/ui/CHelpWindow.h"
+#include "shell/ui/CVantrelWinApp.h"
 #include "shell/ui/CommandIds.h"
 #include "shell/ui/MainViewHooks.h"
 #include "shell/ui/StdMenus.h"
@@ -25,8 +27,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <vector>
@@ -49,7 +51,7 @@ MenuLayout MainMenu()
               {Item(Cmd::FileNew, "&New\tCtrl+N"), Item(StdCmd::FileOpen, "&Open...\tCtrl+O"), kSep,
                Item(StdCmd::FilePrintSetup, "P&rint Setup..."), kSep, kRecentFiles, kSep,
                Item(StdCmd::AppExit, "E&xit Vantrel")}),
-        StdHelpMenu(HelpMenuItems::Contents),
+        StdHelpMenu(),
     };
 }
 
@@ -127,7 +129,7 @@ MenuLayout ProjectMenu()
                Popup("Batch/Run Options", {Item(Cmd::BatchGeneralOptions, "&General Batch Options"),
                                            Item(Cmd::BatchAutosaveOptions, "&Autosave Options")})}),
         StdWindowMenu(),
-        StdHelpMenu(HelpMenuItems::Contents),
+        StdHelpMenu(),
     };
 }
 
@@ -140,8 +142,12 @@ MenuLayout RecordsMenu()
         Popup("&Data", {Item(32774, "&Export..."), Item(32971, "&Print..."),
                         Item(32972, "&Delete Records...")}),
         StdWindowMenu(WindowMenuItems::Tile),
+        StdHelpMenu(),
     };
 }
+
+const std::vector<MenuRole> kSaveRoles = {MenuRole::SaveAs, MenuRole::Save};
+const std::vector<MenuRole> kPrintRoles = {MenuRole::Print};
 
 // What a grey button says when the window of the moment gives no reason
 // (most commands belong to one kind of window).
@@ -154,17 +160,19 @@ const char* const kNeedFireReport = "Activate a Fires Probability Analysis windo
 
 std::vector<ToolBarButton> MainToolBar()
 {
-    const auto b = [](int id, const char* tip, const char* icon, const char* grey) {
+    const auto b = [](int id, const char* tip, const char* icon, const char* grey,
+                      std::vector<MenuRole> roles = {}) {
         return ToolBarButton{id, QString::fromUtf8(tip),
                              QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon)),
-                             QString::fromUtf8(grey)};
+                             QString::fromUtf8(grey), std::move(roles)};
     };
     const ToolBarButton sep;
     return {
+        // Save As saves as, else saves, whatever the window calls it.
         b(StdCmd::FileSaveAs, "Save As", "save-as",
-          "Activate a project, report or graph window to save it."),
+          "Activate a project, report or graph window to save it.", kSaveRoles),
         b(StdCmd::FilePrint, "Print", "print",
-          "Activate a project, report or graph window to print it."),
+          "Activate a project, report or graph window to print it.", kPrintRoles),
         sep,
         b(Cmd::DataImport, "Data Import", "import", kNeedProject),
         b(Cmd::DataStations, "Weather Stations", "stations", kNeedProject),
@@ -193,21 +201,6 @@ std::vector<ToolBarButton> MainToolBar()
         b(Cmd::ViewAllObs, "View All Weather Observations", "view-all", kNeedProject),
         sep,
         b(StdCmd::AppAbout, "About", "about", "")};
-}
-
-// The first enabled command of the role in a menu entry, depth first
-// through its popups; 0 when none is.
-int FirstEnabledCommand(CMainFrame& frame, const QAction* entry, MenuRole role)
-{
-    if (const QMenu* menu = entry->menu()) {
-        for (const QAction* a : menu->actions())
-            if (!a->isSeparator())
-                if (const int id = FirstEnabledCommand(frame, a, role))
-                    return id;
-        return 0;
-    }
-    const int id = entry->data().toInt();
-    return id != 0 && MainFrame::RoleOf(entry) == role && frame.QueryCommand(id).m_bEnabled ? id : 0;
 }
 
 bool IsProjectWindow(const QMdiSubWindow* w)
@@ -247,18 +240,13 @@ CMainFrame::CMainFrame() : m_pStatusTextTimer(new QTimer(this))
     OnUpdate(Cmd::DataCompact, onProject);
     OnUpdate(Cmd::FileSaveProjectAs, onProject);
 
-    // Reached only when the active window has no Save As or Print of its own.
+    // Reached only when the active window has no Save As or Print of its
+    // own (Ctrl+P, a menu that lists one without handling it): what the
+    // toolbar's button runs.
     for (const int id : {StdCmd::FileSaveAs, StdCmd::FilePrint}) {
-        OnCommand(id, [this, id] {
-            const int standIn = ToolBarStandIn(id);
-            if (standIn == 0)
-                return;
-            // Held off while the stand-in runs: one that sends either
-            // command back finds it grey instead of running itself again.
-            const QScopedValueRollback<bool> busy(m_bInToolBarStandIn, true);
-            SendCommand(standIn);
-        });
-        OnUpdate(id, [this, id](CmdUI& ui) { ui.Enable(ToolBarStandIn(id) != 0); });
+        const std::vector<MenuRole> roles = id == StdCmd::FilePrint ? kPrintRoles : kSaveRoles;
+        OnCommand(id, [this, roles] { RunFirstOfRole(roles); });
+        OnUpdate(id, [this, roles](CmdUI& ui) { ui.Enable(FirstCommandOfRole(roles) != 0); });
     }
 
     OnCommand(Cmd::GraphOptions, [this] { OpenGraphOptions(); });
@@ -311,28 +299,6 @@ Database* CMainFrame::ActiveWindowDatabase() const
     return frame ? frame->GetProjectDatabase() : nullptr;
 }
 
-int CMainFrame::ToolBarStandIn(int nID)
-{
-    // A window that lists Save As or Print without running it has the
-    // question come back here while it is being answered.
-    if (m_bInToolBarStandIn)
-        return 0;
-    const QScopedValueRollback<bool> busy(m_bInToolBarStandIn, true);
-    std::vector<MenuRole> roles{MenuRole::Print};
-    if (nID == StdCmd::FileSaveAs)
-        roles = {MenuRole::SaveAs, MenuRole::Save};
-    for (const MenuRole role : roles)
-        for (const QAction* top : menuBar()->actions()) {
-            if (!top->menu())
-                continue;
-            for (const QAction* entry : top->menu()->actions())
-                if (!entry->isSeparator())
-                    if (const int id = FirstEnabledCommand(*this, entry, role))
-                        return id;
-        }
-    return 0;
-}
-
 CMainFrame::~CMainFrame()
 {
     // The windows closed below move the focus; the pane is on its way out.
@@ -361,6 +327,13 @@ bool CMainFrame::LoadFrame()
     AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), StdCmd::FileOpen);
     AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_S), StdCmd::FileSave);
     AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_P), StdCmd::FilePrint);
+    // F1: the help of the window in front.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setObjectName(QStringLiteral("helpKey"));
+    connect(help, &QShortcut::activated, this, [this] {
+        if (auto* app = dynamic_cast<CVantrelWinApp*>(WinApp::Get()))
+            app->ShowHelp(CHelpWindow::PageForWindow(MDIGetActive()));
+    });
     resize(1024, 720);
     GetMessagePane()->setText(IdleText());
     return true;
@@ -423,6 +396,24 @@ void CMainFrame::CloseWindowsUsing(Database* db)
     closeSheet(m_pGraphSheet, m_pGraphSheetDb);
     closeSheet(m_pReportSheet, m_pReportSheetDb);
     closeSheet(m_pBatchSheet, m_pBatchSheetDb);
+    // Reports left open belong to no project from here on: a project opened
+    // later may get the same connection's address.
+    for (QMdiSubWindow* w : GetChildWindows())
+        if (auto* frame = qobject_cast<ChildFrame*>(w))
+            if (Document* doc = frame->GetActiveDocument(); doc && doc->GetOwnerProject() == db)
+                doc->SetOwnerProject(nullptr);
+}
+
+void CMainFrame::CloseReportsOf(Database* db)
+{
+    if (!db)
+        return;
+    for (QMdiSubWindow* w : GetChildWindows()) {
+        auto* frame = qobject_cast<ChildFrame*>(w);
+        Document* doc = frame ? frame->GetActiveDocument() : nullptr;
+        if (doc && !IsProjectWindow(frame) && doc->GetOwnerProject() == db)
+            frame->DestroyWindow();
+    }
 }
 
 void CMainFrame::OnClose()

@@ -49,6 +49,9 @@ public:
     // Closes every window and option sheet that uses the connection db; a
     // project calls it before it closes its connection.
     void CloseWindowsUsing(Database* db);
+    // Closes the windows made for the project of db that keep no connection
+    // of their own (its text reports).
+    void CloseReportsOf(Database* db);
 
     // Option sheets: open, or null. A sheet deletes itself when it closes.
     QPointer<QWidget> m_pGraphSheet;
@@ -85,11 +88,6 @@ private:
     void OpenProject(const QString& path);
     // The project for a sheet: its window's active view and connection.
     void FindProject(QWidget*& parent, Database*& db) const;
-    // What the toolbar's Save As or Print (nID) runs in a window without one
-    // of its own: the first enabled item of its menus whose role is to save
-    // as (else to save) or to print, in an item or a popup of its graphs.
-    // 0 when there is none.
-    int ToolBarStandIn(int nID);
 
     QString m_strStatusText;
     // Ends the text of SetStatusText.
@@ -99,6 +97,4 @@ private:
     Database* m_pGraphSheetDb = nullptr;
     Database* m_pReportSheetDb = nullptr;
     Database* m_pBatchSheetDb = nullptr;
-    // Set while a stand-in is looked for or runs.
-    bool m_bInToolBarStandIn = false;
 };

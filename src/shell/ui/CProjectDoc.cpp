@@ -17,6 +17,14 @@ CProjectDoc::CProjectDoc() : m_project(theApp.GetProjectHost())
     if (auto* main = CMainFrame::Get())
         main->SetStatusText(GetSortOrderText(theApp.m_nVarSortOrder));
 
+    // File > Close: every window of the project goes with it, its text
+    // reports too.
+    OnCommand(StdCmd::FileClose, [this] {
+        if (auto* main = CMainFrame::Get())
+            main->CloseReportsOf(GetDatabase());
+        OnCloseDocument();
+    });
+
     // File > Save: what the project holds is in its database already; the
     // project's view stores its form before this is reached.
     OnCommand(StdCmd::FileSave, [] {});

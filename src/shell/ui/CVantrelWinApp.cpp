@@ -241,13 +241,18 @@ void CVantrelWinApp::OnFileOpen()
 
 void CVantrelWinApp::OnHelpContents()
 {
+    ShowHelp(CHelpWindow::WelcomePage());
+}
+
+void CVantrelWinApp::ShowHelp(const QString& page)
+{
     // The pages are built into the program: nothing to find on disk, no
     // network.
     if (!m_pHelpWindow) {
         m_pHelpWindow = new CHelpWindow(m_pMainWnd);
         m_pHelpWindow->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_pHelpWindow->ShowPage(CHelpWindow::WelcomePage());
+    m_pHelpWindow->ShowPage(page);
 }
 
 void CVantrelWinApp::OnOnlineHelp()

@@ -40,6 +40,8 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnHelpContents();
+    // Opens the help window at a page ("page.html" or "page.html#place").
+    void ShowHelp(const QString& page);
     void OnOnlineHelp();
     void OnAppAbout();
 

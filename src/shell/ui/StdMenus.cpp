@@ -43,15 +43,8 @@ MenuItem StdWindowMenu(WindowMenuItems items)
     return Popup("&Window", std::move(menu));
 }
 
-MenuItem StdHelpMenu(HelpMenuItems items)
+MenuItem StdHelpMenu()
 {
-    std::vector<MenuItem> menu;
-    if (items == HelpMenuItems::Contents)
-        menu.push_back(Item(Cmd::HelpContents, "&Contents"));
-    if (items != HelpMenuItems::About) {
-        menu.push_back(Item(Cmd::OnlineHelp, "&Online Help"));
-        menu.push_back(MenuItem::Separator());
-    }
-    menu.push_back(Item(StdCmd::AppAbout, "&About Vantrel..."));
-    return Popup("&Help", std::move(menu));
+    return Popup("&Help", {Item(Cmd::HelpContents, "&Contents"), Item(Cmd::OnlineHelp, "&Online Help"),
+                           MenuItem::Separator(), Item(StdCmd::AppAbout, "&About Vantrel...")});
 }

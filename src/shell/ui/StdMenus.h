@@ -22,7 +22,5 @@ MenuItem PrintItem(int id, const char* text);
 enum class WindowMenuItems { Tile, Arrange, CloseAll };
 MenuItem StdWindowMenu(WindowMenuItems items = WindowMenuItems::CloseAll);
 
-// What the "&Help" menu holds: About alone, Online Help and About, or
-// Contents, Online Help and About.
-enum class HelpMenuItems { About, OnlineHelp, Contents };
-MenuItem StdHelpMenu(HelpMenuItems items = HelpMenuItems::OnlineHelp);
+// The "&Help" menu of every window: Contents, Online Help and About.
+MenuItem StdHelpMenu();

@@ -16,6 +16,7 @@
 #include "shell/CVantrelApp.h"
 #include "stations/StationEdits.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,6 +29,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -45,6 +47,15 @@ const char* const kFuelModels[] = {
     "V - Grass (2016)", "W - Grass-Shrub (2016)", "X - Brush (2016)", "Y - Timber (2016)",
     "Z - Slash/Blowdown (2016)"};
 const char kModern[5] = {'V', 'W', 'X', 'Y', 'Z'};
+// Characters a list shows when closed.
+constexpr int kComboChars = 26;
+
+// A list's drop-down as wide as its widest item.
+void FitDropDown(QComboBox* box)
+{
+    QAbstractItemView* list = box->view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width());
+}
 
 QComboBox* Combo(QWidget* parent, const QStringList& items = {})
 {
@@ -222,17 +233,18 @@ CEditStationDialog::CEditStationDialog(QWidget* parent, CSIGStationSet* stations
     for (int i = 0; i < 5; ++i) {
         grid->addWidget(new QLabel(QString(QLatin1Char(kModern[i])), group), i + 1, 0);
         m_maxSC[i] = Spin(group, 1, 300);
+        m_maxSC[i]->setAccessibleName(QStringLiteral("Max SC %1").arg(QLatin1Char(kModern[i])));
         m_humid[i] = new QCheckBox(group);
         grid->addWidget(m_maxSC[i], i + 1, 1);
         grid->addWidget(m_humid[i], i + 1, 2);
     }
+    // Under the middle column rather than beside the group, so that the
+    // dialog fits a small screen.
+    mid->addRow(QStringLiteral("Time Zone Offset:"), m_timeZone);
+    mid->addRow(QStringLiteral("KBDI Threshold:"), m_kbdiThreshold);
+    mid->addRow(QStringLiteral("Moisture of Extinction Override (%):"), m_mxd);
     auto* right = new QVBoxLayout;
     right->addWidget(group);
-    auto* rightForm = new QFormLayout;
-    rightForm->addRow(QStringLiteral("Time Zone Offset:"), m_timeZone);
-    rightForm->addRow(QStringLiteral("KBDI Threshold:"), m_kbdiThreshold);
-    rightForm->addRow(QStringLiteral("Moisture of Extinction Override (%):"), m_mxd);
-    right->addLayout(rightForm);
     right->addStretch();
 
     auto* columns = new QHBoxLayout;
@@ -256,6 +268,8 @@ CEditStationDialog::CEditStationDialog(QWidget* parent, CSIGStationSet* stations
     m_climateCls->installEventFilter(this);
 
     Load();
+    FitCombos();
+    KeepTypedNumbers(this);
 }
 
 bool CEditStationDialog::eventFilter(QObject* watched, QEvent* event)
@@ -403,6 +417,15 @@ void CEditStationDialog::Load()
     m_deciduous->setEnabled(m_use88->isChecked());
 }
 
+void CEditStationDialog::FitCombos()
+{
+    for (QComboBox* box : findChildren<QComboBox*>()) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(kComboChars);
+        FitDropDown(box);
+    }
+}
+
 void CEditStationDialog::FillCountyList()
 {
     m_county->clear();
@@ -420,6 +443,7 @@ void CEditStationDialog::FillCountyList()
     } catch (const DbException&) {
     }
     m_county->setCurrentIndex(-1);
+    FitDropDown(m_county);
 }
 
 bool CEditStationDialog::Validate()
@@ -434,7 +458,7 @@ bool CEditStationDialog::Validate()
 
 void CEditStationDialog::OnOK()
 {
-    if (!Validate())
+    if (!TakeTypedNumbers(this) || !Validate())
         return;
     try {
         WriteStation();

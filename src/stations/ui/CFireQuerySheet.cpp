@@ -11,6 +11,7 @@
 #include "platform/db/DbException.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "shell/ui/CTextDialog.h"
 #include "stations/ui/RecordWindows.h"
 
@@ -227,6 +228,8 @@ CFireQuerySheet::CFireQuerySheet(const QString& caption, QWidget* parent, Databa
     connect(buttons, &QDialogButtonBox::rejected, this, &CFireQuerySheet::reject);
     connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
             [this] {
+                if (!TakeTypedNumbers(this))
+                    return;
                 try {
                     SaveShownPages();
                 } catch (const DbException& e) {
@@ -252,6 +255,8 @@ void CFireQuerySheet::SaveShownPages()
 
 void CFireQuerySheet::accept()
 {
+    if (!TakeTypedNumbers(this))
+        return;
     try {
         SaveShownPages();
     } catch (const DbException& e) {

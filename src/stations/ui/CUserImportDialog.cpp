@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -295,10 +296,12 @@ void CUserImportDialog::OnImport()
     WholeFileStream logStream;
     FILE* log = logStream.File();
     if (logPath.isEmpty() || !log) {
+        const QString what = QStringLiteral("import log file");
+        const QString failure = logPath.isEmpty()
+                                    ? TempReportNameFailure(what)
+                                    : ReportFileFailure(what, QFileInfo(logPath).absolutePath(), errno);
         AbandonTempReportFileName(logPath);
-        GetPrompt().Message(QStringLiteral("Error: the import log could not be created.\nNothing was "
-                                           "imported."),
-                            MsgIcon::Stop);
+        GetPrompt().Message(failure + QStringLiteral("\nNothing was imported."), MsgIcon::Stop);
         return;
     }
     setEnabled(false);

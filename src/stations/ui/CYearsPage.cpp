@@ -1,5 +1,7 @@
 #include "stations/ui/CYearsPage.h"
 
+#include "platform/ui/TypedNumberValidator.h"
+
 #include <QDate>
 #include <QFormLayout>
 #include <QSpinBox>
@@ -17,6 +19,7 @@ CYearsPage::CYearsPage(int* pStartYear, int* pEndYear, QWidget* parent)
     auto* form = new QFormLayout(this);
     form->addRow(tr("Start Year:"), m_spinStart);
     form->addRow(tr("End Year:"), m_spinEnd);
+    KeepTypedNumbers(this);
 }
 
 void CYearsPage::showEvent(QShowEvent* event)
@@ -27,7 +30,7 @@ void CYearsPage::showEvent(QShowEvent* event)
 
 void CYearsPage::OnOK()
 {
-    // A box left holding an invalid text keeps its last valid value.
+    // The sheet has taken what was typed (TakeTypedNumbers) before this.
     *m_pStartYear = m_spinStart->value();
     *m_pEndYear = m_spinEnd->value();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -291,6 +292,11 @@ TEST_F(TempReportFileTest, AFailedCallGivesNoNameAndLeavesTheFolderAsItWas)
             const int error = errno;
             EXPECT_EQ(path, nullptr);
             EXPECT_EQ(error, c.error);
+            // What the user is told names the folder and the reason.
+            EXPECT_EQ(TempReportNameFailure(),
+                      QStringLiteral("Error: The report file could not be created in the folder %1.\n%2")
+                          .arg(QDir::toNativeSeparators(QDir::cleanPath(dir.path())),
+                               QString::fromLocal8Bit(std::strerror(c.error))));
         }
         EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList{QStringLiteral("VTL00000.txt")});
         QFile file(report);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <numeric>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -610,6 +611,44 @@ TEST(FireAnalysisGraphSizes, EveryTextFromTheLeastSizeUpNoneCrowdedBelow)
                         missing.removeOne(text);
                     EXPECT_EQ(missing.join(QStringLiteral(" | ")).toStdString(), "") << where;
                 }
+            }
+        }
+    }
+}
+
+// The least size each graph answers for a window holds: no smaller than
+// what the window shows, and its layout whole there, from a wide short
+// strip to a narrow tall one, in each face.
+TEST(FireAnalysisGraphSizes, LeastSizeHolds)
+{
+    CFireStats s = Fitted();
+    DecisionPointClasses d = dptest::DefaultClasses(&s);
+    CDPFormGraph form;
+    form.m_pDoc = &d;
+    const dptest::PercentileAndProbability lines(d);
+    CFireStatGraph fireStat;
+    fireStat.m_pStats = &s;
+    // Each graph's least size for what is shown, and whether a size holds.
+    const auto sized = [](const char* name, const auto& graph) {
+        return std::tuple{name, std::function<QSize(QSize)>([&graph](QSize shown) { return graph.LeastSize(shown); }),
+                          std::function<bool(QSize)>([&graph](QSize size) { return graph.Holds(size); })};
+    };
+    const std::tuple<const char*, std::function<QSize(QSize)>, std::function<bool(QSize)>> graphs[] = {
+        sized("class percentages", form), sized("percentiles", lines.pcnt), sized("probabilities", lines.prob),
+        sized("fire probability", fireStat)};
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const auto& [name, leastFor, holds] : graphs) {
+            for (const QSize shown : {QSize(4000, 300), QSize(800, 300), QSize(1070, 400), QSize(420, 970),
+                                      QSize(200, 150), QSize(1600, 970)}) {
+                const QSize least = leastFor(shown);
+                const std::string where = std::string(face) + ", " + name + ", shown " +
+                                          std::to_string(shown.width()) + " x " + std::to_string(shown.height()) +
+                                          ", least " + std::to_string(least.width()) + " x " +
+                                          std::to_string(least.height());
+                EXPECT_EQ(least.expandedTo(shown), least) << where;
+                EXPECT_TRUE(holds(least)) << where;
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "fireanalysis/ui/FireSummaryWindows.h"
 #include "platform/draw/DrawTools.h"
 #include "support/layout_fonts.h"
+#include "support/texts_apart.h"
 #include "platform/ui/FileDialog.h"
 
 #include <QImage>
@@ -215,7 +216,7 @@ TEST(FireSummaryPage, LastLabelsKeepASpaceAndTheSavedImageHoldsEveryLabel)
                         word = &t;
                 }
                 ASSERT_TRUE(nine && word) << last.toStdString() << " left out; " << where;
-                const int space = QFontMetrics(nine->font).horizontalAdvance(QLatin1Char(' '));
+                const int space = std::max(TextSpace(nine->font), TextSpace(word->font));
                 EXPECT_GE(ink(*word).left() - ink(*nine).right() - 1, space) << last.toStdString() << "; " << where;
             }
             // Every bar's label.
@@ -261,6 +262,7 @@ TEST(FireSummaryPage, LeastSizeFromTheLayoutHoldsWhenDrawn)
             const std::string where = std::string(face) + ", shown " + std::to_string(shown.width()) + " x " +
                                       std::to_string(shown.height()) + ", least " + std::to_string(least.width()) +
                                       " x " + std::to_string(least.height());
+            EXPECT_TRUE(g.Holds(least)) << where;
             const QSize drawn = least.expandedTo(shown);
             EXPECT_EQ(DrawFaults([&](QPainter& dc, const QRect& r) { g.DrawGraph(dc, 0, 0, r.width(), r.height()); },
                                  drawn, QPoint(0, 0)),
@@ -272,6 +274,49 @@ TEST(FireSummaryPage, LeastSizeFromTheLayoutHoldsWhenDrawn)
             if (g.Holds(shown)) {
                 EXPECT_EQ(least, shown) << where;
             }
+        }
+    }
+}
+
+// At the size a window draws the page, texts side by side keep a space
+// between them in each face: "9" and "10+" never read "910+", nor cause
+// 8's count "1" and cause 9's "63" one number.
+TEST(FireSummaryPage, TextsSideBySideKeepASpaceInEachFace)
+{
+    CFireSummary s = OneYear();
+    s.m_nFirstYear = 1992;
+    s.m_nYears = 24;
+    s.m_pFires.assign(25, 3);
+    s.m_pAcres.assign(25, 2500.0);
+    for (int k = 0; k < 9; ++k)
+        s.m_nCauseClass[k] = 4;
+    s.m_nCauseClass[7] = 1;
+    s.m_nCauseClass[8] = 63;
+    s.m_nOtherCauses = 7;
+    s.m_nMonthFires[12] = 99;
+    for (int k = 0; k < 10; ++k)
+        s.m_nFiresPerDay[k] = 12 - k;
+    s.m_nFireDays = 75;
+    FireSummaryGraph g;
+    g.m_pSummary = &s;
+    g.OnInitialUpdate();
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const QSize shown : {QSize(800, 300), QSize(1070, 400), QSize(420, 970), QSize(1600, 970)}) {
+            const QSize drawn = g.LeastSize(shown).expandedTo(shown);
+            const std::string where = std::string(face) + ", shown " + std::to_string(shown.width()) + " x " +
+                                      std::to_string(shown.height()) + ", drawn " + std::to_string(drawn.width()) +
+                                      " x " + std::to_string(drawn.height());
+            QImage image(drawn, QImage::Format_RGB32);
+            TextRecorder texts;
+            {
+                QPainter dc(&image);
+                g.DrawGraph(dc, 0, 0, drawn.width(), drawn.height());
+            }
+            EXPECT_EQ(NearTextFaults(texts.m_texts), "") << where;
+            for (const char* label : {"10+", "63"})
+                EXPECT_NE(texts.Find(QString::fromLatin1(label)), nullptr) << label << " left out; " << where;
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "fireanalysis/ui/CRichFireDoc.h"
 #include "fireanalysis/ui/FireSummaryWindows.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/DrawingScroller.h"
 #include "platform/ui/WinApp.h"
 #include "support/graph_text_check.h"
 
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSize>
 
 #include <algorithm>
@@ -266,6 +268,54 @@ TEST_F(GraphWindowSizes, FireWindowsWholeAtEverySizeInEachFace)
             Settle(statFrame, m);
             EXPECT_EQ(FaultsInFace(*statFrame->GetGraphView(), face), "")
                 << Where(m, "probability graph", statFrame->GetGraphView()) << ", " << face;
+            CloseWindows();
+        }
+    }
+}
+
+// The three decision point panes scroll as one window where they do not
+// fit: no pane has scroll bars of its own, each is whole where it is
+// placed, and a bar reaches whatever of the three lies out of sight. In
+// each face.
+TEST_F(GraphWindowSizes, DecisionPanesScrollAsOne)
+{
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const MainSize& m : kEverySize) {
+            ShowMain(m);
+            CDPFrame* dp = dptest::OpenWindow(RunStats());
+            ASSERT_NE(dp, nullptr);
+            Settle(dp, m);
+            const std::string where = std::string(face) + ", " + m.name;
+            CDPGraphPanes* panes = dp->GetGraphPanes();
+            ASSERT_NE(panes, nullptr) << where;
+            DrawingScroller* scroller = panes->GetScroller();
+            ASSERT_NE(scroller, nullptr) << where;
+            const QSize shown = scroller->viewport()->size();
+            const CDPGraphPanes::Places places = panes->Place(panes->size(), shown);
+            const struct
+            {
+                const char* name;
+                ScrolledView* view;
+                QRect place;
+            } each[] = {
+                {"percentiles", dp->GetPcntView(), places.pcnt},
+                {"probabilities", dp->GetProbView(), places.prob},
+                {"class percentages", dp->GetFormView(), places.form},
+            };
+            for (const auto& p : each) {
+                EXPECT_EQ(p.view->GetScroller(), nullptr) << where << ", " << p.name;
+                EXPECT_EQ(p.view->parentWidget(), panes) << where << ", " << p.name;
+                EXPECT_EQ(p.view->geometry(), p.place) << where << ", " << p.name;
+                EXPECT_EQ(FaultsInFace(*p.view, face), "") << Where(m, p.name, p.view);
+            }
+            EXPECT_EQ(scroller->verticalScrollBar()->isVisible(), panes->height() > shown.height())
+                << where << ", panes " << panes->height() << " high in " << shown.height();
+            EXPECT_EQ(scroller->horizontalScrollBar()->isVisible(), panes->width() > shown.width())
+                << where << ", panes " << panes->width() << " wide in " << shown.width();
+            EXPECT_GE(panes->height(), shown.height()) << where;
+            EXPECT_GE(panes->width(), shown.width()) << where;
             CloseWindows();
         }
     }

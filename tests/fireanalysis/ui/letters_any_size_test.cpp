@@ -238,7 +238,7 @@ TEST(LettersFloor, SmallerStepEndsAboveTheFloor)
         for (const int stretch : {1, 10, 19, 20, 100}) {
             for (const int height : {kGraphMinTextHeight, 20, 40}) {
                 QFont font = FireGraphFont(height, 0, 400);
-                font.setStretch(stretch);
+                SetUprightStretch(font, stretch);
                 const QFont smaller = FireGraphSmaller(font);
                 EXPECT_FALSE(UnderGraphFloor(smaller)) << face << ", stretch " << stretch << ", " << height;
                 EXPECT_LE(smaller.pixelSize(), font.pixelSize()) << face << ", stretch " << stretch;

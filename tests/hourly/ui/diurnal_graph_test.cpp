@@ -8,6 +8,7 @@
 #include "platform/ui/WinApp.h"
 #include "support/graph_pane_faults.h"
 #include "support/layout_fonts.h"
+#include "support/least_size_faults.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -24,6 +25,26 @@
 namespace {
 
 constexpr int kWDir = 23;
+
+// A graph of a variable's hourly values, named for the table of cases.
+struct GraphCase
+{
+    const char* name;
+    const DiurnalGraphData& data;
+    int variable;
+    QString varName;
+};
+
+// The wind directions' axis, each code in turn over the day.
+DiurnalGraphData WindDirections()
+{
+    DiurnalGraphData wind;
+    wind.max = 9;
+    wind.step = 1;
+    for (size_t h = 0; h < 24; ++h)
+        wind.value[h] = double(h % 9);
+    return wind;
+}
 
 DiurnalRunInfo Info()
 {
@@ -135,11 +156,7 @@ TEST(DiurnalGraph, TextsStayApartAndInside)
         peak.value[h] = 50 + 50 * std::cos((double(h) - 12) * 3.14159 / 12);
     DiurnalGraphData flat = peak;
     flat.value.fill(100);
-    DiurnalGraphData wind;
-    wind.max = 9;
-    wind.step = 1;
-    for (size_t h = 0; h < 24; ++h)
-        wind.value[h] = double(h % 9);
+    const DiurnalGraphData wind = WindDirections();
     DiurnalRunInfo info = Info();
     info.station = QStringLiteral("452701 - Saddle Mountain");
     info.endYear = 2020;
@@ -147,13 +164,7 @@ TEST(DiurnalGraph, TextsStayApartAndInside)
     info.startDay = 1;
     info.endMonth = 8;
     info.endDay = 31;
-    const struct
-    {
-        const char* name;
-        const DiurnalGraphData& data;
-        int variable;
-        QString varName;
-    } cases[] = {
+    const GraphCase cases[] = {
         {"curve at the top at noon", peak, 6, QStringLiteral("Temperature")},
         {"curve along the top", flat, 6, QStringLiteral("Temperature")},
         {"wind directions", wind, kWDir, QStringLiteral("Wind Dir")},
@@ -235,5 +246,43 @@ TEST_F(DiurnalWindowTest, EveryTextWholeApartAndReachableAtEverySize)
         EXPECT_EQ(GraphWindowFaults(*frame, *frame->GetGraphView()), "") << name;
         frame->close();
         Flush();
+    }
+}
+
+// For each window size users give the graph, and the pane a tall narrow
+// window shows, in each face: the least size its layout answers holds every
+// text whole, clear of the lines and a space off a text on its row ("Hour
+// of Day" and "87600 Wx Observations" read as one in the tall narrow pane),
+// with the model line and for the wind directions.
+TEST(DiurnalGraph, LeastSizeHoldsForEveryWindow)
+{
+    DiurnalGraphData erc;
+    erc.max = 60;
+    erc.step = 5;
+    for (size_t h = 0; h < 24; ++h)
+        erc.value[h] = 30 + 25 * std::sin(double(h) / 4);
+    const DiurnalGraphData wind = WindDirections();
+    DiurnalRunInfo info = Info();
+    info.station = QStringLiteral("452701 - Saddle Mountain");
+    info.startYear = 2011;
+    info.endYear = 2020;
+    info.observations = 87600;
+    const GraphCase cases[] = {
+        {"with the model line", erc, 12, QStringLiteral("Energy Release Component")},
+        {"wind directions", wind, kWDir, QStringLiteral("Wind Direction")}};
+    const QString build = QStringLiteral("20230127");
+    for (const auto& c : cases) {
+        EXPECT_EQ(LeastSizeFaults(
+                      [&](QSize shown) {
+                          return DiurnalGraphLeastSize(shown, c.data, c.variable, c.varName, info,
+                                                       build);
+                      },
+                      [&](QPainter& dc, const QRect& r) {
+                          DrawDiurnalGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1,
+                                           c.data, c.variable, c.varName, info, build);
+                      },
+                      {{1600, 970}, {1070, 400}, {800, 300}, {420, 970}, {369, 928}}),
+                  "")
+            << c.name;
     }
 }

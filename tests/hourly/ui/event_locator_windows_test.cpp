@@ -170,7 +170,7 @@ TEST_F(EventLocatorWindowsTest, RowWithoutOperatorIsRefusedByRunAndSetAsDefault)
     dlg.m_editPeriod->setText(QStringLiteral("0"));
     dlg.accept();
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, QStringLiteral("Please enter an integer between 1 and 366."));
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("Period Length (Days): Please enter an integer between 1 and 366."));
 
     // Removing the first row moves the second up without its operator.
     dlg.m_grid->SetRow(1, Temp("OR", "Max", "5"));

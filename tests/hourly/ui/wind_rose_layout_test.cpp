@@ -1,5 +1,7 @@
 #include "hourly/WindRose.h"
+#include "support/texts_apart.h"
 #include "support/layout_fonts.h"
+#include "support/least_size_faults.h"
 #include "wind_rose_fixture.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +207,8 @@ TEST(WindRoseLayout, OuterCircleIsTheLastRingAndHoldsEveryArm)
 // face), every text is written whole inside the window, apart from the
 // others and the lines, in letters no smaller than a graph's smallest: the
 // compass labels, every ring's label, the calm percentage, the legend, the
-// counts, the years and the annual filter below the rose included. A window
+// counts, the years and the annual filter below the rose included, each a
+// space off a text on its row. A window
 // too narrow for a rose its height draws a shorter one that fits. Up to ten
 // rings, all calm (its percentage at its widest), in each face.
 TEST(WindRoseLayout, EveryTextInsideFromTheLeastSize)
@@ -270,7 +273,7 @@ TEST(WindRoseLayout, EveryTextInsideFromTheLeastSize)
                     DrawWindRose(dc, size.width(), height, d);
                 }
                 EXPECT_EQ(LayoutFaults(recorder.m_texts, device.m_lines, QRect(QPoint(0, 0), size)) +
-                              SmallTextFaults(recorder.m_texts),
+                              SmallTextFaults(recorder.m_texts) + NearTextFaults(recorder.m_texts),
                           "")
                     << where;
                 for (const QString& text : wanted) {
@@ -278,5 +281,41 @@ TEST(WindRoseLayout, EveryTextInsideFromTheLeastSize)
                 }
             }
         }
+    }
+}
+
+// For each window size users give a rose (the saved image's shape, short,
+// small, tall and narrow), in each face: the least size its layout answers
+// holds every text whole, inside, clear of the lines and a space off a text
+// on its row ("2011 - 2020" and "SSW" read as one), for a year of winds, an
+// all-calm period and one direction only.
+TEST(WindRoseLayout, LeastSizeHoldsForEveryWindow)
+{
+    WindRoseData year;
+    windrosetest::SetArms(year, 29.3 / 9, 0.4);
+    windrosetest::SetYearRoundTexts(year);
+    year.largestDirectionTotal = 29.3;
+    year.windsText = "Winds: Ave.";
+    WindRoseData calm = year;
+    windrosetest::SetArms(calm, 0, 0);
+    calm.largestDirectionTotal = 0;
+    WindRoseData north = calm;
+    for (int k = 1; k <= 9; ++k) {
+        north.percent[0][size_t(k)] = 100.0 / 9;
+    }
+    north.largestDirectionTotal = 100;
+    const struct
+    {
+        const char* name;
+        const WindRoseData& data;
+    } cases[] = {{"year", year}, {"all calm", calm}, {"north", north}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(LeastSizeFaults([&](QSize shown) { return WindRoseLeastSize(shown, c.data); },
+                                  [&](QPainter& dc, const QRect& r) {
+                                      DrawWindRose(dc, r.width(),
+                                                   WindRoseFittingHeight(r.width(), r.height(), c.data), c.data);
+                                  }),
+                  "")
+            << c.name;
     }
 }

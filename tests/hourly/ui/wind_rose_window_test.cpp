@@ -6,6 +6,7 @@
 
 #include "hourly/WindRose.h"
 #include "hourly/ui/WindRoseWindows.h"
+#include "support/texts_apart.h"
 #include "support/graph_text_check.h"
 #include "wind_rose_fixture.h"
 
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,7 +90,7 @@ TEST_F(WindRoseWindow, ScrollsBelowItsLeastHeight)
     ASSERT_NE(view, nullptr);
     QAbstractScrollArea* area = Area(view);
     ASSERT_NE(area, nullptr);
-    const int least = WindRoseLeastHeight(Rose());
+    const int least = WindRoseLeastSize(area->viewport()->size(), Rose()).height();
     EXPECT_GE(least, kRoseLeastHeight);
     ASSERT_LT(area->viewport()->height(), least);
     EXPECT_EQ(view->height(), least);
@@ -110,8 +112,8 @@ TEST_F(WindRoseWindow, ScrollsBelowItsLeastHeight)
 }
 
 // At each of the four main window sizes, the window maximised, in each
-// face the window is laid out in: every text whole, apart, clear of the
-// lines and in sight or a scroll bar away.
+// face the window is laid out in: every text whole, apart (a space off a
+// text on its row), clear of the lines and in sight or a scroll bar away.
 TEST_F(WindRoseWindow, WholeAtEverySizeInEachFace)
 {
     const QSize sizes[] = {{1600, 970}, {1070, 400}, {800, 300}, {420, 970}};
@@ -123,7 +125,9 @@ TEST_F(WindRoseWindow, WholeAtEverySizeInEachFace)
             ASSERT_NE(view, nullptr);
             // In this face only: a window fits itself to the face the
             // machine gives it.
-            EXPECT_EQ(ShownViewFaultsInThisFace(*view), "")
+            std::vector<DrawnText> written;
+            const std::string faults = ShownViewFaultsInThisFace(*view, &written);
+            EXPECT_EQ(faults + NearTextFaults(written), "")
                 << face << ", " << size.width() << " x " << size.height() << ", drawn " << view->width() << " x "
                 << view->height();
             CloseWindows();

@@ -30,7 +30,7 @@ TEST(CommandStatusText, GoesWhenTheCommandsDialogCloses)
 {
     MainFrame frame;
     frame.resize(640, 480);
-    frame.SetToolBar({ToolBarButton{kStations, QStringLiteral("Weather Stations"), QString(), QString()}});
+    frame.SetToolBar({ToolBarButton{kStations, QStringLiteral("Weather Stations"), QString(), QString(), {}}});
     frame.show();
     Flush();
     QWidget* button = frame.GetToolBar()->widgetForAction(frame.GetAction(kStations));
@@ -72,7 +72,7 @@ TEST(CommandStatusText, GoesWhenTheCommandsDialogCloses)
 TEST(CommandStatusText, WhatTheCommandSaysAfterItEndsStays)
 {
     MainFrame frame;
-    frame.SetToolBar({ToolBarButton{kStations, QStringLiteral("Weather Stations"), QString(), QString()}});
+    frame.SetToolBar({ToolBarButton{kStations, QStringLiteral("Weather Stations"), QString(), QString(), {}}});
     const QString done = QStringLiteral("Added to the list.");
     frame.OnCommand(kStations, [&] {
         // Said once the command has ended, as a command's result is.

@@ -11,7 +11,7 @@ TEST(MainFrameStatus, ToolBarHintIsGoneAfterTheCommand)
     constexpr int kImport = 33001;
     QString seen;
     frame.OnCommand(kImport, [&] { seen = frame.statusBar()->currentMessage(); });
-    frame.SetToolBar({ToolBarButton{kImport, QStringLiteral("Data Import"), QString(), QString()}});
+    frame.SetToolBar({ToolBarButton{kImport, QStringLiteral("Data Import"), QString(), QString(), {}}});
     // What hovering the button shows.
     frame.statusBar()->showMessage(QStringLiteral("Data Import"));
     frame.GetAction(kImport)->trigger();

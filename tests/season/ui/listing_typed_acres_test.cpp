@@ -54,7 +54,7 @@ TEST(ListingDialogAcres, TypedAcreageIsTakenOrRefusedAloud)
             acres->stepUp();
         dlg.accept();
         if (c.expected == 0) {
-            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Please enter an integer between 1 and 10000.")})
+            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Large Fire Day (Acres): Please enter an integer between 1 and 10000.")})
                 << c.typed;
             EXPECT_TRUE(dlg.isVisible()) << c.typed;
             EXPECT_EQ(acres->findChild<QLineEdit*>()->text(), QString::fromLatin1(c.typed)) << c.typed;

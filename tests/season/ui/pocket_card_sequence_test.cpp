@@ -139,7 +139,8 @@ TEST_F(PocketCardSequenceTest, BadFireDateIsRefusedThenTheCardOpens)
     // The card scrolls in its window rather than in a scroll area of its own.
     EXPECT_NE(view->GetScroller(), nullptr);
     ASSERT_NE(view->Analysis(), nullptr);
-    EXPECT_DOUBLE_EQ(view->Analysis()->m_pocketCard.m_dFire1Value, 64.0);
+    ASSERT_TRUE(view->Analysis()->m_pocketCard.m_dFire1Value.has_value());
+    EXPECT_DOUBLE_EQ(*view->Analysis()->m_pocketCard.m_dFire1Value, 64.0);
     EXPECT_EQ(view->Values().m_nDataYears, 3);
     EXPECT_EQ(view->Values().m_nValueCount, 42);
     EXPECT_EQ(view->RenderToBitmap(800, 600).size(), QSize(800, 600));

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -277,6 +278,31 @@ TEST(PocketCardDrawing, NoTextRunsIntoAnotherAtAnySize)
     }
 }
 
+// A fire on a day whose value is -1 is marked at -1; a fire on a day of a
+// year without values is not marked at all.
+TEST(PocketCardDrawing, AFireOfAMinusOneDayIsMarked)
+{
+    const auto engine = CardEngine(1);
+    // A day reaching below 0, so -1 lies on the chart.
+    std::vector<CPeriodStats>& stats = (*engine->m_pStats)[13];
+    CPeriodStats cold(stats[19].m_dtStart, stats[19].m_dtEnd);
+    cold.Add(-5.0, DateTime(2001, 6, 20, 13, 0, 0));
+    cold.Compute();
+    stats[19] = std::move(cold);
+    CPocketCardOptions& card = engine->m_pocketCard;
+    card.m_strFire2 = QStringLiteral("Dry");
+    card.m_dateFire2 = DateTime(2001, 6, 21, 0, 0, 0);
+    card.m_dFire2Value = std::nullopt;
+    card.m_strFire3 = QStringLiteral("Cold");
+    card.m_dateFire3 = DateTime(2001, 6, 20, 0, 0, 0);
+    card.m_dFire3Value = -1.0;
+    RecordingDevice device(800, 600);
+    Draw(device, *engine);
+    EXPECT_NE(device.Find(QStringLiteral("Ridge")), nullptr);
+    EXPECT_NE(device.Find(QStringLiteral("Cold")), nullptr);
+    EXPECT_EQ(device.Find(QStringLiteral("Dry")), nullptr);
+}
+
 TEST(PocketCardDrawing, FewOrNoYearsStillDraw)
 {
     // One year: the count in red between black pieces.
@@ -284,7 +310,7 @@ TEST(PocketCardDrawing, FewOrNoYearsStillDraw)
     // A fire on a day its year has no value for is left off the chart.
     one->m_pocketCard.m_strFire3 = QStringLiteral("Dry");
     one->m_pocketCard.m_dateFire3 = DateTime(2001, 6, 15, 0, 0, 0);
-    one->m_pocketCard.m_dFire3Value = -1.0;
+    one->m_pocketCard.m_dFire3Value = std::nullopt;
     RecordingDevice device(800, 600);
     Draw(device, *one);
     EXPECT_NE(device.Find(QStringLiteral("Ridge")), nullptr);
@@ -363,7 +389,7 @@ TEST(PocketCardDrawing, TextsKeepClearOfLinesAndOfEachOther)
         CPocketCardOptions& card = engine->m_pocketCard;
         QString* names[3] = {&card.m_strFire1, &card.m_strFire2, &card.m_strFire3};
         DateTime* dates[3] = {&card.m_dateFire1, &card.m_dateFire2, &card.m_dateFire3};
-        double* fireValues[3] = {&card.m_dFire1Value, &card.m_dFire2Value, &card.m_dFire3Value};
+        std::optional<double>* fireValues[3] = {&card.m_dFire1Value, &card.m_dFire2Value, &card.m_dFire3Value};
         for (size_t n = 0; n < c.fires.size(); ++n) {
             *names[n] = QString::fromLatin1(c.fires[n].name);
             *dates[n] = DateTime(2001, 6, c.fires[n].day, 0, 0, 0);

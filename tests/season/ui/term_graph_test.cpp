@@ -10,6 +10,7 @@
 #include "season/ui/CTermGraph.h"
 #include "season/ui/TermWindows.h"
 #include "support/layout_fonts.h"
+#include "support/least_size_faults.h"
 
 #include <QFile>
 #include <QImage>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include <cmath>
 
@@ -49,6 +51,15 @@ CTermAnalysis Term(const DateTime& start, std::vector<DateTime> dates, double al
 DateTime D(int y, int m, int d)
 {
     return DateTime(y, m, d, 0, 0, 0);
+}
+
+// A year-long axis, one whose last point (at 1.0) stands under the titles'
+// middle, and a short axis labelled every day.
+std::vector<CTermAnalysis> LayoutTerms()
+{
+    return {Term(D(1985, 3, 1), {D(2001, 6, 1), D(2002, 9, 15), D(2004, 1, 20)}, 1.0, 0.001),
+            Term(D(1985, 3, 1), {D(2001, 4, 1), D(2002, 6, 1), D(2003, 8, 28)}, 1.0, 0.001),
+            Term(D(1985, 3, 1), {D(2001, 3, 3)}, 20.0, 0.12)};
 }
 
 } // namespace
@@ -155,14 +166,10 @@ TEST(TermGraph, ReadOutFollowsThePointerAndHoldsAtTheEnds)
 // middle term puts its last point (at 1.0) under the titles' middle.
 TEST(TermGraph, TextsStayApartAndInside)
 {
-    const CTermAnalysis year =
-        Term(D(1985, 3, 1), {D(2001, 6, 1), D(2002, 9, 15), D(2004, 1, 20)}, 1.0, 0.001);
-    const CTermAnalysis middle =
-        Term(D(1985, 3, 1), {D(2001, 4, 1), D(2002, 6, 1), D(2003, 8, 28)}, 1.0, 0.001);
-    const CTermAnalysis days = Term(D(1985, 3, 1), {D(2001, 3, 3)}, 20.0, 0.12);
-    for (const CTermAnalysis* term : {&year, &middle, &days}) {
+    const std::vector<CTermAnalysis> terms = LayoutTerms();
+    for (const CTermAnalysis& term : terms) {
         CTermGraphPlot plot;
-        plot.SetTerm(term);
+        plot.SetTerm(&term);
         plot.PrepareDays();
         for (QSize size : {QSize(640, 480), QSize(800, 600), QSize(480, 500), QSize(960, 520),
                            QSize(1290, 940)}) {
@@ -227,6 +234,25 @@ TEST(TermGraph, LegendTextsClearOfLinesAndMarkerOnItsText)
                     << "; " << where;
             }
         }
+    }
+}
+
+// For each window size users give the graph, in each face: the least size
+// its layout answers holds every text whole, clear of the lines and a space
+// off a text on its row; for a year-long axis, one with its last point
+// under the titles and a short axis labelled every day.
+TEST(TermGraph, LeastSizeHoldsForEveryWindow)
+{
+    const std::vector<CTermAnalysis> terms = LayoutTerms();
+    for (const CTermAnalysis& term : terms) {
+        CTermGraphPlot plot;
+        plot.SetTerm(&term);
+        EXPECT_EQ(LeastSizeFaults([&](QSize shown) { return plot.LeastSize(shown); },
+                                  [&](QPainter& dc, const QRect& r) {
+                                      plot.DrawGraph(dc, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+                                  }),
+                  "")
+            << plot.m_nGraphDays << " days";
     }
 }
 

@@ -133,17 +133,17 @@ TEST(TypedNumbers, OutOfRangeIsSaidAndNeverReplaced)
         const char* typed;
         const char* message;
     } cases[] = {
-        {"listing acres", Listing, "0", "Please enter an integer between 1 and 10000."},
-        {"listing acres", Listing, "10001", "Please enter an integer between 1 and 10000."},
-        {"severity percentile", Severity, "0", "Please enter an integer between 1 and 100."},
-        {"severity percentile", Severity, "101", "Please enter an integer between 1 and 100."},
+        {"listing acres", Listing, "0", "Large Fire Day (Acres): Please enter an integer between 1 and 10000."},
+        {"listing acres", Listing, "10001", "Large Fire Day (Acres): Please enter an integer between 1 and 10000."},
+        {"severity percentile", Severity, "0", "Critical Percentile: Please enter an integer between 1 and 100."},
+        {"severity percentile", Severity, "101", "Critical Percentile: Please enter an integer between 1 and 100."},
         {"pocket card percentile", [](Project& p) { return PocketCard(p, "1428"); }, "0",
-         "Please enter an integer between 1 and 99."},
+         "Critical Percentile: Please enter an integer between 1 and 100."},
         {"pocket card temperature", [](Project& p) { return PocketCard(p, "1438"); }, "131",
-         "Please enter an integer between 1 and 130."},
-        {"graph background", Background, "1001", "Please enter an integer between -1000 and 1000."},
-        {"term start year", TermDates, "1899", "Please enter an integer between 1900 and 3000."},
-        {"projection line width", ForecastOptions, "0", "Please enter an integer between 1 and 10."},
+         "Temperature: Please enter an integer between 1 and 130."},
+        {"graph background", Background, "1001", "Yellow Vertical Percent: Please enter an integer between -1000 and 1000."},
+        {"term start year", TermDates, "1899", "Start Year: Please enter an integer between 1900 and 3000."},
+        {"projection line width", ForecastOptions, "0", "Line Width: Please enter an integer between 1 and 10."},
     };
     for (const auto& c : cases) {
         Project p;
@@ -159,7 +159,8 @@ TEST(TypedNumbers, OutOfRangeIsSaidAndNeverReplaced)
         EXPECT_EQ(EditOf(o.box)->text(), typed) << c.dialog << " " << c.typed;
         EXPECT_TRUE(boxes.texts.isEmpty()) << c.dialog;
         o.take();
-        EXPECT_EQ(boxes.texts, QStringList{QString::fromLatin1(c.message)}) << c.dialog << " " << c.typed;
+        EXPECT_EQ(boxes.texts, QStringList{QString::fromLatin1(c.message)})
+            << c.dialog << " " << c.typed << ": " << boxes.texts.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(EditOf(o.box)->text(), typed) << c.dialog << " " << c.typed;
         EXPECT_EQ(o.box->value(), before) << c.dialog;
         EXPECT_TRUE(o.dialog->isVisible()) << c.dialog;
@@ -176,7 +177,7 @@ TEST(TypedNumbers, EnterOnAPercentileOfZeroIsRefusedAloud)
     o.dialog->show();
     TypeAndLeave(o.box, QStringLiteral("0"));
     QTest::keyClick(o.box, Qt::Key_Return);
-    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Please enter an integer between 1 and 100.")});
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Critical Percentile: Please enter an integer between 1 and 100.")});
     EXPECT_EQ(EditOf(o.box)->text(), QStringLiteral("0"));
     EXPECT_TRUE(o.dialog->isVisible());
 }
