@@ -69,6 +69,7 @@ inline CFireStats* RunStats()
 {
     CFireStats* s = dptest::Stats("452701-Saddle Mountain", "Saddle Mountain      Model: 7G1PE2\n");
     s->m_pMultiFireDays = {20, 30, 70, 80};
+    s->m_nMultiFireDays = 4;
     s->m_strVarName = "Energy Release Component";
     s->m_strModel = "7G1PE2";
     s->m_startDate = DateTime(2011, 4, 1, 0, 0, 0);

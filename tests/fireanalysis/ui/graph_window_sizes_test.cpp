@@ -13,6 +13,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/DrawingScroller.h"
 #include "platform/ui/WinApp.h"
+#include "support/drawn_panes.h"
 #include "support/graph_text_check.h"
 
 #include <QFile>
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <numeric>
 #include <string>
 
 namespace {
@@ -43,39 +43,7 @@ const MainSize kMainSizes[] = {
     {"1600 x 1000, maximised", {1600, 1000}, true},
 };
 
-// A run of ten years of ERC at one station, its three models fitted, with
-// markers up to the largest value.
-CFireStats* RunStats()
-{
-    auto* s = new CFireStats("ERC", 100, 10, 2, 4, false, 13);
-    std::iota(s->m_pAllDays.begin(), s->m_pAllDays.end(), 1.0);
-    for (int i = 0; i < 10; ++i)
-        s->m_pFireDays[size_t(i)] = 10.0 * (i + 1);
-    s->m_pLargeFireDays = {50, 100};
-    s->m_pMultiFireDays = {20, 30, 70, 80};
-    s->m_strSite = "452701-Saddle Mountain";
-    s->m_strVarName = "Energy Release Component";
-    s->m_strVarShortName = "ERC";
-    s->m_strModel = "7G1PE2";
-    s->m_startDate = DateTime(2011, 4, 1, 0, 0, 0);
-    s->m_endDate = DateTime(2020, 10, 31, 0, 0, 0);
-    s->m_nLFAcres = 100;
-    s->m_nMFDFires = 3;
-    s->m_pStationLines = {"Saddle Mountain      Model: 7G1PE2\n"};
-    for (int m = 0; m < 3; ++m) {
-        s->m_nFitStatus[m] = 0;
-        s->m_dCoef[m][0] = -5.0 - m;
-        s->m_dCoef[m][1] = 0.05;
-        s->m_nClasses[m] = 3;
-        s->m_pClasses[m].resize(3);
-        for (int k = 0; k < 3; ++k) {
-            s->m_pClasses[m][size_t(k)].m_nObserved = k + 1;
-            s->m_pClasses[m][size_t(k)].m_nObservedNon = 6;
-            s->m_pClasses[m][size_t(k)].m_dMedian = 20.0 + 40.0 * k;
-        }
-    }
-    return s;
-}
+using drawn_panes::RunStats;
 
 // The four main window sizes every drawn window is tried at, its window
 // maximised in it.
