@@ -3,7 +3,8 @@
 // scroll step and a resize step, each against the drawing alone at the size
 // the pane draws. Large: 1600 x 1000, no scroll bar; scrolling: 800 x 300.
 // The counter "per_paint" gives a step's time as a ratio to one paint of the
-// pane at the size it starts at; "draws" counts the paints an options change
+// pane at the size it starts at (the least size step: the measuring part of
+// a resize step alone); "draws" counts the paints an options change
 // brings.
 #include "climatology/CClimAnalysis.h"
 #include "climatology/StatsGraphPrepare.h"
@@ -177,6 +178,25 @@ void ResizeStep(benchmark::State& state, QSize shown)
     state.counters["per_paint"] = Seconds(spent) / double(state.iterations()) / paint;
 }
 
+// The least size alone at a size not seen before, one pixel narrower each
+// step as in ResizeStep: the part of a resize step that is not the paint.
+void LeastSizeStep(benchmark::State& state, QSize shown)
+{
+    Pane pane(shown);
+    const double paint = PaintSeconds(pane);
+    const int bar = pane.scroller.width() - pane.scroller.viewport()->width();
+    int step = 1;
+    Clock::duration spent{};
+    for (auto _ : state) {
+        const QSize size(shown.width() - bar - step % 200, shown.height() + (step / 200) % 400);
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(pane.view->LeastSize(size));
+        spent += Clock::now() - start;
+        ++step;
+    }
+    state.counters["per_paint"] = Seconds(spent) / double(state.iterations()) / paint;
+}
+
 // A drag of 40 steps in a small window, each step to a new size: the worst
 // step against a paint.
 void DragWorstStep(benchmark::State& state)
@@ -229,6 +249,7 @@ void BM_DrawingAloneScrolling(benchmark::State& state) { DrawingAlone(state, QSi
 void BM_PaintScrolling(benchmark::State& state) { Paint(state, QSize(800, 300)); }
 void BM_ScrollStep(benchmark::State& state) { ScrollStep(state); }
 void BM_ResizeStepScrolling(benchmark::State& state) { ResizeStep(state, QSize(800, 300)); }
+void BM_LeastSizeStepScrolling(benchmark::State& state) { LeastSizeStep(state, QSize(800, 300)); }
 void BM_DragWorstStep(benchmark::State& state) { DragWorstStep(state); }
 void BM_OptionsChange(benchmark::State& state) { OptionsChange(state); }
 
@@ -241,6 +262,7 @@ BENCHMARK(BM_DrawingAloneScrolling)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintScrolling)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeStepScrolling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeastSizeStepScrolling)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragWorstStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptionsChange)->Unit(benchmark::kMillisecond);
 

@@ -124,20 +124,6 @@ std::vector<QuickBatchVariable> QuickBatchVariables(Database& db, const std::vec
     return out;
 }
 
-void ListInDailyListing(Database& db, int varID)
-{
-    Transaction t(db);
-    const QVariant listed =
-        db.QueryValue(QStringLiteral("SELECT [Daily List] FROM [vtlClimateOptions] WHERE [VarID] = ?"), {varID});
-    if (listed.isNull() || listed.toInt() >= 1)
-        return;
-    const int last =
-        db.QueryValue(QStringLiteral("SELECT MAX([Daily List]) FROM [vtlClimateOptions]"), {}).toInt();
-    db.ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = ? WHERE [VarID] = ?"),
-                  {std::max(last, 0) + 1, varID});
-    t.Commit();
-}
-
 std::unique_ptr<CFireStats> RunQuickBatchFires(Database& db, CClimAnalysis& engine, CVantrelSet& workingSet,
                                                int varIndex)
 {

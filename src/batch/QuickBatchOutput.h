@@ -37,11 +37,6 @@ struct QuickBatchVariable
 // groups from vtlClimateOptions.
 std::vector<QuickBatchVariable> QuickBatchVariables(Database& db, const std::vector<int>& varIDs);
 
-// Makes a variable a column of the daily listing before its listing is
-// shown: one not listed becomes the last column; the other variables keep
-// their stored order. One transaction.
-void ListInDailyListing(Database& db, int varID);
-
 // The fires analysis of a quick batch engine for one variable: the
 // probability analysis of the variable for the causes of the holder's
 // vtlFireOptions row (the default row's when missing). Reads only: stores

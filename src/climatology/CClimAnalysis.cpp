@@ -343,6 +343,28 @@ QString CClimAnalysis::StationWeatherFilter(const CSIGStationSet& station, const
     return filter;
 }
 
+namespace {
+
+// Where no value was found: the station, with its name when the catalogue
+// has it, or the SIG; the years and the days of the annual filter.
+QString NoDataWhere(const CVantrelSet& ws, const QString& stationName)
+{
+    const QString id = ws.m_SIGStation.trimmed();
+    QString where = id.size() > 6 ? id : QStringLiteral("Station: ") + id;
+    if (id.size() <= 6 && !stationName.isEmpty())
+        where += QStringLiteral(" - ") + stationName;
+    return QStringLiteral("\n\n%1\nYears: %2 - %3, %4 %5 thru %6 %7")
+        .arg(where)
+        .arg(ws.m_StartYear)
+        .arg(ws.m_EndYear)
+        .arg(ws.m_StartMonth.trimmed())
+        .arg(ws.m_StartDay)
+        .arg(ws.m_EndMonth.trimmed())
+        .arg(ws.m_EndDay);
+}
+
+} // namespace
+
 int CClimAnalysis::CompileRunWeather(std::vector<int> varIndexes, CVantrelSet* workingSet,
                                      BYTE forceModelG78)
 {
@@ -382,6 +404,7 @@ int CClimAnalysis::CompileRunWeather(std::vector<int> varIndexes, CVantrelSet* w
 
     int result = 0;
     const QString sigStation = workingSet->m_SIGStation.trimmed();
+    QString stationName; // of a station the catalogue has
     if (sigStation.size() <= 6) {
         CSIGStationSet station(m_pDatabase);
         station.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(sigStation);
@@ -395,6 +418,7 @@ int CClimAnalysis::CompileRunWeather(std::vector<int> varIndexes, CVantrelSet* w
             m_pWxSet->m_strSort = QStringLiteral("[ObsDate]");
             m_pWxSet->Open();
             m_strStationName = station.m_Name;
+            stationName = station.m_Name.trimmed();
             m_strModelCode = FormatModelCode(station);
             result = CompileStation(sigStation + QStringLiteral(" - ") + station.m_Name,
                                     forceModelG78, QString());
@@ -414,7 +438,8 @@ int CClimAnalysis::CompileRunWeather(std::vector<int> varIndexes, CVantrelSet* w
         for (const CPeriodStats& s : (*m_pStats)[v])
             anyValue = anyValue || s.m_nCount > 0;
     if (!anyValue && !m_bExcludeYears) {
-        GetPrompt().Message(QStringLiteral("Error: No valid data values found."), MsgIcon::Stop);
+        GetPrompt().Message(QStringLiteral("Error: No valid data values found.") + NoDataWhere(*workingSet, stationName),
+                            MsgIcon::Stop);
         return -2;
     }
 

@@ -170,8 +170,10 @@ public:
     void SeverityListReport(double percentile, BOOL lessThan, int varPos);
     void SeveritySummaryReport(double percentile, BOOL lessThan, int varPos);
     // One line per day of a one-day-period compile; exportToTable also
-    // fills DL_Output.
-    QString DailyListingReport(const ListingOptions& options, BOOL showWindow, BOOL exportToTable);
+    // fills DL_Output. A shownVar (index) that the listing does not hold is
+    // listed last for this report only: nothing is stored.
+    QString DailyListingReport(const ListingOptions& options, BOOL showWindow, BOOL exportToTable,
+                               int shownVar = -1);
     // The frequency distribution of a variable's values (rain amount: fixed
     // classes in inches) over the row in m_pClimateOptions.
     QString FrequencyReport(int varIndex, BOOL showWindow);

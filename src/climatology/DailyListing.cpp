@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 #include <tuple>
@@ -199,12 +201,18 @@ private:
     std::map<std::string, QString> m_statements;
 };
 
-// The listing's variables in [Daily List] order; ones the engine did not
-// compile are named in a warning and left out.
-std::vector<ListedVar> ListedVariables(CClimAnalysis& e)
+// The listing's variables in [Daily List] order, then shownVar when it is
+// not among them; ones the engine did not compile are named in a warning and
+// left out.
+std::vector<ListedVar> ListedVariables(CClimAnalysis& e, int shownVar)
 {
+    const auto compiled = [&e](int index) {
+        return std::find(e.m_pVarIndexes.begin(), e.m_pVarIndexes.end(), index) != e.m_pVarIndexes.end() &&
+               e.m_pStats->Has(index) && static_cast<int>((*e.m_pStats)[index].size()) >= e.m_nPeriods;
+    };
     std::vector<ListedVar> vars;
     QStringList missing;
+    bool shownListed = false;
     {
         CClimateSet catalogue(e.m_pDatabase);
         catalogue.m_strFilter = QStringLiteral("[OptionType] >= 0 AND [Daily List] > 0");
@@ -212,17 +220,16 @@ std::vector<ListedVar> ListedVariables(CClimAnalysis& e)
         catalogue.Open();
         for (; !catalogue.IsEOF() && vars.size() < 100; catalogue.MoveNext()) {
             const int index = catalogue.m_VarID - 1;
-            bool compiled = false;
-            for (int v : e.m_pVarIndexes)
-                compiled = compiled || v == index;
-            if (!compiled || !e.m_pStats->Has(index) ||
-                static_cast<int>((*e.m_pStats)[index].size()) < e.m_nPeriods) {
+            shownListed = shownListed || index == shownVar;
+            if (!compiled(index)) {
                 missing << catalogue.m_VariableName.trimmed();
                 continue;
             }
             vars.push_back({index, {}, {}, {}});
         }
     }
+    if (shownVar >= 0 && !shownListed && vars.size() < 100 && compiled(shownVar))
+        vars.push_back({shownVar, {}, {}, {}});
     if (!missing.isEmpty())
         GetPrompt().Message(QStringLiteral("Warning: These variables were not compiled and are left "
                                            "out of the Daily Listing:\n") +
@@ -466,7 +473,8 @@ void ListingRows::Write(ReportFile& rf, int y, int p)
 
 } // namespace
 
-QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWindow, BOOL exportToTable)
+QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWindow, BOOL exportToTable,
+                                          int shownVar)
 {
     if (!m_pWorkingSet || !m_pStats || m_pVarIndexes.empty() || !m_pStats->Has(m_pVarIndexes[0]) ||
         m_nPeriods <= 0) {
@@ -474,7 +482,7 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
         return QString();
     }
 
-    std::vector<ListedVar> vars = ListedVariables(*this);
+    std::vector<ListedVar> vars = ListedVariables(*this, shownVar);
 
     ReportFile rf;
     if (!rf.Open(m_pDatabase))

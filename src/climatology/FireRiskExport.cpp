@@ -14,6 +14,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/NoValue.h"
 #include "platform/time/FixedCalendar.h"
 #include "shell/ReportCommand.h"
 
@@ -331,7 +332,7 @@ std::vector<ErcPercentileRow> ErcPercentileRows(std::vector<ErcRecord> records)
         for (long r = i - take; r >= 0 && records[static_cast<size_t>(r)].erc == row.erc; --r)
             use(r);
         for (size_t m = 0; m < 6; ++m)
-            row.moisture[m] = count[m] > 0 ? sum[m] / count[m] : 0.0;
+            row.moisture[m] = MeanOf(sum[m], static_cast<double>(count[m])).value_or(kExportNoValue);
     }
     return rows;
 }
@@ -525,7 +526,7 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
     std::vector<std::vector<double>> historic;
     for (int y = 0; y + 1 < years; ++y) {
         bool anyValue = false;
-        std::vector<double> s = series(y, -9999.0, anyValue);
+        std::vector<double> s = series(y, kExportNoValue, anyValue);
         if (!anyValue)
             continue;
         FillSeriesGaps(s, true);

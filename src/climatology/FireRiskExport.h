@@ -78,7 +78,10 @@ struct ErcRecord
     std::array<double, 6> moisture{};
     std::array<bool, 6> has{};
 };
-// One percentile row: its ERC and the average moistures around it.
+// The export's mark of a value it does not have.
+inline constexpr double kExportNoValue = -9999.0;
+// One percentile row: its ERC and the average moistures around it; a
+// moisture none of its records has is kExportNoValue, not 0.
 struct ErcPercentileRow
 {
     double erc = 0.0;

@@ -5,6 +5,7 @@
 #include "database/CReportOptionsSet.h"
 #include "database/CVantrelSet.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/NoValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,9 +41,10 @@ std::optional<double> ValueAtPercent(const std::vector<double>& sorted, long per
     return sorted[static_cast<size_t>(i)];
 }
 
-double Percent(long part, long n)
+// A percent of no values is no value.
+QString Percent(const char* format, long part, long n)
 {
-    return n > 0 ? static_cast<double>(part) / n * 100.0 : 0.0;
+    return FormatOrNoValue(format, PercentOf(static_cast<double>(part), static_cast<double>(n)));
 }
 
 QString VariableSuffix(const CClimAnalysis& e, int var)
@@ -161,13 +163,9 @@ QString CClimAnalysis::FrequencyReport(int varIndex, BOOL showWindow)
     long running = 0;
     for (const FrequencyClass& c : FrequencyClasses(values, varID)) {
         running += c.count;
-        if (delimiter > 0)
-            rf << CFormat(" %5.1f - %5.1f%s%6ld%s%5.2f%s%6.2f\n", c.from, c.to,
-                                    sep.constData(), c.count, sep.constData(), Percent(c.count, n),
-                                    sep.constData(), Percent(running, n));
-        else
-            rf << CFormat(" %5.1f - %5.1f      %6ld      %5.2f      %6.2f\n", c.from, c.to,
-                                    c.count, Percent(c.count, n), Percent(running, n));
+        const QString gap = delimiter > 0 ? QString::fromLatin1(sep) : QStringLiteral("      ");
+        rf << CFormat(" %5.1f - %5.1f", c.from, c.to) + gap + CFormat("%6ld", c.count) + gap +
+                  Percent("%5.2f", c.count, n) + gap + Percent("%6.2f", running, n) + QLatin1Char('\n');
     }
     return Finish(*this, rf, ShortNameStem(*this, varIndex, false) + QStringLiteral("FrequencyTable.txt"),
                   showWindow);
@@ -216,13 +214,13 @@ QString CClimAnalysis::PrecipFrequencyReport(int varIndex, BOOL showWindow)
             ++next;
         }
         running += count;
-        rf << CFormat("%s %6ld      %5.2f      %6.2f\n", row.label, count, Percent(count, n),
-                                Percent(running, n));
+        rf << CFormat("%s %6ld      ", row.label, count) + Percent("%5.2f", count, n) + QStringLiteral("      ") +
+                  Percent("%6.2f", running, n) + QLatin1Char('\n');
     }
     const long rest = n - running;
     running += rest;
-    rf << CFormat("     > 4.00         %6ld      %5.2f      %6.2f\n", rest, Percent(rest, n),
-                            Percent(running, n));
+    rf << CFormat("     > 4.00         %6ld      ", rest) + Percent("%5.2f", rest, n) + QStringLiteral("      ") +
+              Percent("%6.2f", running, n) + QLatin1Char('\n');
     return Finish(*this, rf, ShortNameStem(*this, varIndex, true) + QStringLiteral("StatsTable.txt"),
                   showWindow);
 }

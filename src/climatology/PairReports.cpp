@@ -7,6 +7,7 @@
 #include "database/CVantrelSet.h"
 #include "output/ReportText.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/NoValue.h"
 
 #include <algorithm>
 #include <array>
@@ -57,11 +58,8 @@ QString ColumnHeads(const Classes& cols, const QString& middle)
            CFormat(f, cols.max[1], cols.max[2], cols.max[3], cols.max[4], cols.max[5], cols.max[6]);
 }
 
-QString Tables(Counts t, const Classes& rows)
+QString Tables(const Counts& t, const Classes& rows)
 {
-    for (int r = 1; r <= 6; ++r)
-        if (t[r][7] == 0)
-            t[r][7] = 1;
     if (t[7][7] == 0)
         return QStringLiteral("  Error: No consecutive pairs found.\n\n");
     QString out = kDash96 + QLatin1Char('\n');
@@ -70,21 +68,21 @@ QString Tables(Counts t, const Classes& rows)
                                  rows.min[r], rows.max[r], t[r][1], t[r][2], t[r][3], t[r][4],
                                  t[r][5], t[r][6]);
     out += kDash96 + QLatin1Char('\n');
-    const char* f = "%7.2f - %7.2f            |%8.2f  |%8.2f  |%8.2f  |%8.2f  |%8.2f  |%8.2f  |\n";
+    // A class without pairs has no conditional percents.
+    const auto percents = [&](int r, long whole) {
+        QString line = CFormat("%7.2f - %7.2f            |", rows.min[r], rows.max[r]);
+        for (int c = 1; c <= 6; ++c)
+            line += FormatOrNoValue("%8.2f", PercentOf(static_cast<double>(t[r][c]), static_cast<double>(whole))) +
+                    QStringLiteral("  |");
+        return line + QLatin1Char('\n');
+    };
     out += QStringLiteral("                    Conditional Probability Table (%)\n") + kDash96 + QLatin1Char('\n');
-    for (int r = 1; r <= 6; ++r) {
-        const double n = static_cast<double>(t[r][7]);
-        out += CFormat(f, rows.min[r], rows.max[r], 100.0 * t[r][1] / n, 100.0 * t[r][2] / n,
-                                 100.0 * t[r][3] / n, 100.0 * t[r][4] / n, 100.0 * t[r][5] / n,
-                                 100.0 * t[r][6] / n);
-    }
+    for (int r = 1; r <= 6; ++r)
+        out += percents(r, t[r][7]);
     out += kDash96 + QLatin1Char('\n');
     out += QStringLiteral("                         Joint Probability Table (%)\n") + kDash96 + QLatin1Char('\n');
-    const double all = static_cast<double>(t[7][7]);
     for (int r = 1; r <= 6; ++r)
-        out += CFormat(f, rows.min[r], rows.max[r], 100.0 * t[r][1] / all,
-                                 100.0 * t[r][2] / all, 100.0 * t[r][3] / all, 100.0 * t[r][4] / all,
-                                 100.0 * t[r][5] / all, 100.0 * t[r][6] / all);
+        out += percents(r, t[7][7]);
     out += kDash96 + QLatin1Char('\n');
     return out;
 }

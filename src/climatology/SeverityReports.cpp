@@ -5,6 +5,7 @@
 #include "database/CReportOptionsSet.h"
 #include "database/CVantrelSet.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/NoValue.h"
 
 #include <cmath>
 #include <optional>
@@ -41,6 +42,16 @@ struct SeverityRun
     const std::vector<CPeriodStats>& Stats() const { return (*e.m_pStats)[var]; }
     int Years() const { return Stats().front().m_nYears; }
     int FirstYear() const { return Stats().front().m_nFirstYear; }
+
+    // A year without any value of the variable has no weather: it is not a
+    // year without departures.
+    bool HasWeather(int y) const
+    {
+        for (const CPeriodStats& ps : Stats())
+            if (!ps.m_pBuckets[static_cast<size_t>(y)].m_pValues.empty())
+                return true;
+        return false;
+    }
 
     void FindThreshold()
     {
@@ -79,6 +90,10 @@ struct SeverityRun
         const QByteArray dl = U8(d);
         for (int y = 0; y < Years(); ++y) {
             out += kDash65 + CFormat("                             %d\n", FirstYear() + y) + kDash65;
+            if (!HasWeather(y)) {
+                out += QStringLiteral("   no weather\n");
+                continue;
+            }
             double cumulative = 0.0;
             int count = 0;
             for (const CPeriodStats& ps : Stats())
@@ -120,19 +135,27 @@ struct SeverityRun
         for (auto& row : table)
             for (CStatBucket& b : row)
                 b.Finalize();
-        const QByteArray dl = U8(d);
         const QString sep = delimited ? d : QString();
         auto yearLabel = [&](int y) { return CFormat(" %d |", FirstYear() + y) + sep; };
 
         QString out = QStringLiteral("                                    Departure Values Table\n"
                                      "                      Cumulative Departure Values by Year by Month\n") +
                       kDash103 + QStringLiteral(" Year |") + kMonths + kDash103;
+        std::vector<bool> weather(static_cast<size_t>(years));
+        for (int y = 0; y < years; ++y)
+            weather[static_cast<size_t>(y)] = HasWeather(y);
+        // A cell of a year without weather has no value.
+        auto cell = [&](int y, int m, bool days) {
+            const CStatBucket& b = table[static_cast<size_t>(y)][static_cast<size_t>(m)];
+            std::optional<double> value;
+            if (weather[static_cast<size_t>(y)])
+                value = days ? b.m_nCount : b.m_nCount * b.m_dMean;
+            return FormatOrNoValue(days ? "%8.0f" : "%8.2f", value) + sep;
+        };
         for (int y = 0; y < years; ++y) {
             out += yearLabel(y);
-            for (int m = 0; m < 12; ++m) {
-                const CStatBucket& b = table[static_cast<size_t>(y)][static_cast<size_t>(m)];
-                out += CFormat("%8.2f", b.m_nCount * b.m_dMean) + sep;
-            }
+            for (int m = 0; m < 12; ++m)
+                out += cell(y, m, false);
             out += QLatin1Char('\n');
         }
         out += QStringLiteral("\n\n                                 Days of Departure Table\n"
@@ -141,7 +164,7 @@ struct SeverityRun
         for (int y = 0; y < years; ++y) {
             out += yearLabel(y);
             for (int m = 0; m < 12; ++m)
-                out += CFormat("%8d", table[static_cast<size_t>(y)][static_cast<size_t>(m)].m_nCount) + sep;
+                out += cell(y, m, true);
             out += QLatin1Char('\n');
         }
         out += QStringLiteral("\n\n                                    Average Table\n"
@@ -152,7 +175,7 @@ struct SeverityRun
         // A month without departure days has no average departure.
         for (int m = 0; m < 12; ++m) {
             const CStatBucket& b = all[static_cast<size_t>(m)];
-            out += (b.m_nCount > 0 ? CFormat("%8.2f", b.m_dMean) : QStringLiteral("      NA")) + sep;
+            out += FormatOrNoValue("%8.2f", MeanOf(b.m_nCount * b.m_dMean, b.m_nCount)) + sep;
         }
         out += QStringLiteral("\n Days |") + sep;
         for (int m = 0; m < 12; ++m)
@@ -164,28 +187,44 @@ struct SeverityRun
                kDash84 +
                QStringLiteral(" Year |    Departure   |   Days   |   Departure   |   Days   |   Departure x Days                \n") +
                kDash84;
+        // The average year is of the years with weather, departures or not.
         long totalDays = 0;
         double totalDeparture = 0.0;
+        int weatherYears = 0;
         for (int y = 0; y < years; ++y) {
             const CStatBucket& b = table[static_cast<size_t>(y)][12];
             totalDays += b.m_nCount;
             totalDeparture += b.m_nCount * b.m_dMean;
+            weatherYears += weather[static_cast<size_t>(y)] ? 1 : 0;
         }
         if (totalDays <= 0)
             return out + QStringLiteral("\n    Error: No days encountered.\n");
-        const double avgDeparture = totalDeparture / years;
-        const double avgDays = static_cast<double>(totalDays) / years;
+        const double avgDeparture = totalDeparture / weatherYears;
+        const double avgDays = static_cast<double>(totalDays) / weatherYears;
         for (int y = 0; y < years; ++y) {
             const CStatBucket& b = table[static_cast<size_t>(y)][12];
-            const double dep = b.m_nCount * b.m_dMean;
-            const long days = b.m_nCount;
-            const double fd = dep / avgDeparture, fn = days / avgDays;
-            out += delimited ? CFormat(" %d |%s%8.2f%s%6ld%s%7.2f%s%6.2f%s%6.2f\n",
-                                                 FirstYear() + y, dl.constData(), dep, dl.constData(),
-                                                 days, dl.constData(), fd, dl.constData(), fn,
-                                                 dl.constData(), fd * fn)
-                             : CFormat(" %d |    %8.2f    %6ld        %7.2f      %6.2f       %6.2f\n",
-                                                 FirstYear() + y, dep, days, fd, fn, fd * fn);
+            std::optional<double> dep, days, fd, fn, fdn;
+            if (weather[static_cast<size_t>(y)]) {
+                dep = b.m_nCount * b.m_dMean;
+                days = b.m_nCount;
+                fd = ShareOf(*dep, avgDeparture);
+                fn = ShareOf(*days, avgDays);
+                if (fd && fn)
+                    fdn = *fd * *fn;
+            }
+            const QString parts[] = {FormatOrNoValue("%8.2f", dep), FormatOrNoValue("%6.0f", days),
+                                     FormatOrNoValue("%7.2f", fd), FormatOrNoValue("%6.2f", fn),
+                                     FormatOrNoValue("%6.2f", fdn)};
+            if (delimited) {
+                out += CFormat(" %d |", FirstYear() + y);
+                for (const QString& part : parts)
+                    out += d + part;
+            } else {
+                out += CFormat(" %d |    ", FirstYear() + y) + parts[0] + QStringLiteral("    ") + parts[1] +
+                       QStringLiteral("        ") + parts[2] + QStringLiteral("      ") + parts[3] +
+                       QStringLiteral("       ") + parts[4];
+            }
+            out += QLatin1Char('\n');
         }
         return out;
     }

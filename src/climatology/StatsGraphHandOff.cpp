@@ -10,6 +10,7 @@
 #include "database/CUserVarSet.h"
 #include "database/CVTLOverlaysSet.h"
 #include "database/CVantrelSet.h"
+#include "database/ValueFilter.h"
 #include "output/ImageSaving.h"
 #include "platform/db/DbException.h"
 #include "platform/file/ShownFile.h"
@@ -186,10 +187,9 @@ CPeriodDoc* CClimAnalysis::ShowStatsGraph(CPeriodDoc* existingDoc, int varIndex,
     p.m_strVarName = varName;
     p.m_dCP1 = cp1;
     p.m_dCP2 = cp2;
-    if (row && !row->IsFieldNull(&row->m_FilterValue)) {
-        p.m_dFilterValue = row->m_FilterValue;
-    }
-    p.m_nFilterDirection = row && row->m_CriticalPercentile2 < row->m_CriticalPercentile ? 1 : 0;
+    const ValueFilter filter = row ? FilterOf(*row) : ValueFilter{};
+    p.m_dFilterValue = filter.value;
+    p.m_nFilterDirection = filter.reversed ? 1 : 0;
 
     CForecastOptions projection;
     projection.Load(m_pDatabase);

@@ -15,6 +15,8 @@
     COL(Long, m_CriticalPercentile, "CriticalPercentile", 0)                                       \
     COL(Long, m_CriticalPercentile2, "CriticalPercentile2", 0)
 
+// FilterValue: empty, or the -1 a new row starts with, filters nothing
+// (FilterOf, ValueFilter.h).
 #define CCLIMATESET_COLUMNS(COL)                                                                   \
     COL(Text, m_VariableName, "Variable Name", "")                                                 \
     COL(Text, m_ShortName, "ShortName", "")                                                        \

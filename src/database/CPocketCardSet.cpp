@@ -18,7 +18,7 @@ void CPocketCardSet::DoFieldExchange(FieldExchange& fx)
     VTL_EXCHANGE_FIELDS(CPOCKETCARDSET_COLUMNS)
 }
 
-int CPocketCardSet::LoadOrDefault(const QString& sigStation)
+int CPocketCardSet::LoadOrDefault(const QString& sigStation, bool storeNew)
 {
     if (IsOpen())
         Close();
@@ -28,7 +28,8 @@ int CPocketCardSet::LoadOrDefault(const QString& sigStation)
     if (IsBOF() || IsEOF()) {
         // The columns not set here (bitmap, fuel model name, years, fires,
         // extra variable) stay null.
-        AddNew();
+        if (storeNew)
+            AddNew();
         m_SIGStation = sigStation;
         m_FireDangerArea = QStringLiteral("(Fire Danger Area)");
         m_Index = QStringLiteral("Burning Index");
@@ -46,8 +47,10 @@ int CPocketCardSet::LoadOrDefault(const QString& sigStation)
         m_LiveFM = 100;
         m_CP = 90;
         m_NWCGStd = 0;
-        Update();
-        Requery();
+        if (storeNew) {
+            Update();
+            Requery();
+        }
     }
     return 0;
 }

@@ -46,8 +46,9 @@ public:
 
     // Opens on the card of a SIG name or station id, adding the card with the
     // standard texts and values when it has none; leaves the set on that row.
-    // Returns 0. Database errors throw.
-    int LoadOrDefault(const QString& sigStation);
+    // Without storeNew a missing card's standard values are only held in the
+    // members (a look stores nothing). Returns 0. Database errors throw.
+    int LoadOrDefault(const QString& sigStation, bool storeNew = true);
 
     VTL_RECORDSET_FIELDS(CPOCKETCARDSET_COLUMNS)
 };

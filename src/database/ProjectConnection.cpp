@@ -1,6 +1,7 @@
 #include "database/ProjectConnection.h"
 
 #include "database/ProjectFiles.h"
+#include "database/ProjectFolder.h"
 #include "platform/db/DbException.h"
 #include "platform/file/PathParts.h"
 
@@ -42,6 +43,9 @@ void ProjectConnection::Disconnect()
     if (!m_pDatabase)
         return;
     m_pDatabase->Close();
+    // The folder is known by the connection's address, which a later
+    // connection may get.
+    SetProjectFolder(m_pDatabase.get(), QString());
     m_pDatabase.reset();
     // Only now: letting go of the file drops this process's locks on it.
     m_pHold.reset();

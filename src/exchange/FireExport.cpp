@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
+#include "platform/file/WholeFileOutcome.h"
 #include "platform/file/WholeFileSet.h"
 #include "platform/text/CFormat.h"
 #include "stations/FireCauseText.h"
@@ -555,11 +556,15 @@ bool WriteFireShapefile(CFiresSet& fires, const QString& path, const FireExportC
         failed = path;
         return files.Add(path, bytes, &why);
     };
+    WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
     const bool written = add(done.prjPath, QByteArray(kPrj, qsizetype(sizeof kPrj - 1))) &&
                          add(done.dbfPath, dbfBytes) && add(base + QStringLiteral(".shx"), shxBytes) &&
-                         add(done.shpPath, shpBytes) && files.Commit(&why, &failed);
+                         add(done.shpPath, shpBytes) && files.Commit(&why, &failed, &outcome);
+    // The user's own cancel of the wait is said as what it is.
+    if (!written && outcome == WholeFileOutcome::Cancelled && result)
+        result->cancelled = true;
     if (!written)
-        return failWith(WriteFileError(failed, why));
+        return failWith(outcome == WholeFileOutcome::Cancelled ? why : WriteFileError(failed, why));
     if (result)
         *result = done;
     return true;

@@ -41,6 +41,7 @@ struct ShapefileResult
     long written = 0;
     long skipped = 0; // no coordinates, or latitude outside 1 to 90
     QString shpPath, dbfPath, prjPath;
+    bool cancelled = false; // the user gave up a wait for another program writing in the folder
 };
 
 // path without its extension, as the base of the four files.
@@ -49,7 +50,9 @@ QString ShapefileBaseName(const QString& path);
 // Writes base.shp, .shx, .dbf and .prj for the fires of the set (from its
 // first row; it goes back to its current row). The files are written under
 // a temporary name in the target folder and renamed once all are complete,
-// so a failure leaves older files as they were. False with *error set.
+// so a failure leaves older files as they were. False with *error set; a
+// wait for another program writing in the folder that the user cancelled
+// also sets result->cancelled, *error then saying so.
 bool WriteFireShapefile(CFiresSet& fires, const QString& path, const FireExportChoices& choices,
                         ShapefileResult* result, QString* error);
 // "Shape File export complete!..." with the counts and files.

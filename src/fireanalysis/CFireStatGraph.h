@@ -2,6 +2,7 @@
 
 #include "fireanalysis/FireGraphLayout.h"
 #include "output/GraphContext.h"
+#include "platform/draw/LeastWholeSize.h"
 
 #include <QSize>
 #include <QString>
@@ -31,7 +32,7 @@ public:
     bool Holds(QSize size) const;
     // The size a window showing `shown` draws the graph at: no smaller than
     // kLeastSize, and large enough to hold every text.
-    QSize LeastSize(QSize shown) const;
+    QSize LeastSize(QSize shown, const LeastSizeGuess& guess = {}) const;
 
     // The value axis: min and max as drawn (max above min).
     void ValueRange(double& min, double& max) const;

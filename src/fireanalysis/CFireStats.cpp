@@ -12,6 +12,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/NoValue.h"
 #include "shell/AppHelpers.h"
 #include "shell/CVantrelApp.h"
 
@@ -86,13 +87,12 @@ double CFitClass::ChiSquare() const
 double CFitClass::WriteRow(QString& out, bool wholeNumbers) const
 {
     const long size = long(m_nObserved) + m_nObservedNon;
-    const double pct = size < 1 ? 0.0 : double(m_nObserved) / double(size) * 100.0;
     const bool na = m_dExpected == 0.0 || m_dExpectedNon == 0.0;
     const double chi = ChiSquare();
     const char* range = wholeNumbers ? "%5.2f -%5.2f %6.0f -%6.0f " : "%5.2f -%5.2f %6.2f -%6.2f ";
     out += CFormat(range, m_dProbLow, m_dProbHigh, m_dValueLow, m_dValueHigh);
-    out += CFormat("%6ld %3.0f %6ld %6.0f %6ld %6.0f ", size, pct, long(m_nObserved), m_dExpected,
-                             long(m_nObservedNon), m_dExpectedNon);
+    out += CFormat("%6ld ", size) + FormatOrNoValue("%3.0f", PercentOf(m_nObserved, double(size))) +
+           CFormat(" %6ld %6.0f %6ld %6.0f ", long(m_nObserved), m_dExpected, long(m_nObservedNon), m_dExpectedNon);
     if (na) {
         out += QStringLiteral("       NA\n");
         return 0.0;
@@ -278,7 +278,8 @@ void CFireStats::GoodnessOfFit(int model)
     m_dProbMax[model] = probMax;
     m_dChiSquareP[model] = c > 2 ? IncompleteGammaQ((c - 2) / 2.0, chi / 2.0) : 0.0;
     const Deviances d = ClassDeviances(m_pClasses[model], c, n, e, ne);
-    if (d.d0 - d.ds != 0.0)
+    m_bRLSquared[model] = d.d0 - d.ds != 0.0;
+    if (m_bRLSquared[model])
         m_dRLSquared[model] = (d.d0 - d.dm) / (d.d0 - d.ds);
 }
 
@@ -346,24 +347,24 @@ void CFireStats::ReadStations(CVantrelSet* workingSet)
 QString CFireStats::PercentilesTable(long delimiter) const
 {
     const char* head = nullptr;
-    const char* row = nullptr;
+    QString between; // between the row's fields
     switch (delimiter) {
     case 0:
         head = "          Percentiles\n%6.6s     All Days Fire-Day   Multi     Large\n";
-        row = " %5d    %6.2f    %6.2f    %6.2f    %6.2f\n";
+        between = QStringLiteral("    ");
         break;
     case 1:
         head = "          Percentiles\n%6.6s\tAll Days\tFire-Day\tMulti\tLarge\n";
-        row = " %5d\t%6.2f\t%6.2f\t%6.2f\t%6.2f\n";
+        between = QStringLiteral("\t");
         break;
     case 2:
         head = "          Percentiles\n%6.6s,All Days,Fire-Day,Multi,Large\n";
-        row = " %5d,%6.2f,%6.2f,%6.2f,%6.2f\n";
+        between = QStringLiteral(",");
         break;
     case 3:
     case 4:
         head = "          Percentiles\n%6.6s|All Days|Fire-Day|Multi|Large\n";
-        row = " %5d|%6.2f|%6.2f|%6.2f|%6.2f\n";
+        between = QStringLiteral("|");
         break;
     default:
         return QString();
@@ -389,12 +390,13 @@ QString CFireStats::PercentilesTable(long delimiter) const
     }
     long cumulative[4] = {};
     for (size_t r = 0; r < rows; ++r) {
-        double pct[4] = {};
+        // A series without days has no share at any value: NA, not 0.
+        out += CFormat(" %5d", lo + int(r));
         for (int l = 0; l < 4; ++l) {
             cumulative[l] += bins[l][r];
-            pct[l] = lists[l]->empty() ? 0.0 : double(cumulative[l]) / double(lists[l]->size()) * 100.0;
+            out += between + FormatOrNoValue("%6.2f", PercentOf(double(cumulative[l]), double(lists[l]->size())));
         }
-        out += CFormat(row, lo + int(r), pct[0], pct[1], pct[2], pct[3]);
+        out += QLatin1Char('\n');
     }
     return out;
 }
@@ -481,9 +483,8 @@ void CFireStats::WriteLogisticReport(QString& out, int model, bool conditional, 
         expectedNon += k.m_dExpectedNon;
     }
     out += QString::fromLatin1(kDashes);
-    const double pct = obs + obsNon < 1.0 ? 0.0 : obs / (obs + obsNon) * 100.0;
-    out += CFormat("                            %6ld %3.0f %6ld %6.0f %6ld %6.0f %9.1f\n", n, pct, long(obs),
-                             expected, long(obsNon), expectedNon, chi);
+    out += CFormat("                            %6ld ", n) + FormatOrNoValue("%3.0f", PercentOf(obs, obs + obsNon)) +
+           CFormat(" %6ld %6.0f %6ld %6.0f %9.1f\n", long(obs), expected, long(obsNon), expectedNon, chi);
     out += QString::fromLatin1(kDashes);
     out += QStringLiteral("Chi Square    DF   P-Value     R(L)-Sq.\n");
     const Deviances d = ClassDeviances(m_pClasses[m], classes, double(n), obs, obsNon);

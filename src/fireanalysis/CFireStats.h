@@ -89,6 +89,8 @@ public:
     int m_nMultiFireDays = 0;
     int m_nMissingCreated = 0;
     double m_dRLSquared[3] = {};
+    // R(L)-squared of the model could be formed: its deviances differ.
+    bool m_bRLSquared[3] = {};
     double m_dChiSquare[3] = {};
     double m_dChiSquareP[3] = {};
     double m_dProbMin[3] = {};

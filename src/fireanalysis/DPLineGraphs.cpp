@@ -148,14 +148,14 @@ bool CDPProbGraph::Holds(QSize size) const
     return LineGraphHolds(*this, size);
 }
 
-QSize CDPPcntGraph::LeastSize(QSize shown) const
+QSize CDPPcntGraph::LeastSize(QSize shown, const LeastSizeGuess& guess) const
 {
-    return LeastWholeSize(shown.expandedTo(kLeastSize), kMadeForShape, [this](QSize size) { return Holds(size); });
+    return LeastWholeSize(shown.expandedTo(kLeastSize), kMadeForShape, [this](QSize size) { return Holds(size); }, guess);
 }
 
-QSize CDPProbGraph::LeastSize(QSize shown) const
+QSize CDPProbGraph::LeastSize(QSize shown, const LeastSizeGuess& guess) const
 {
-    return LeastWholeSize(shown.expandedTo(kLeastSize), kMadeForShape, [this](QSize size) { return Holds(size); });
+    return LeastWholeSize(shown.expandedTo(kLeastSize), kMadeForShape, [this](QSize size) { return Holds(size); }, guess);
 }
 
 void CDPPcntGraph::DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const

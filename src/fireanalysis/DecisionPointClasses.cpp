@@ -4,6 +4,7 @@
 #include "database/common/DateWeatherHelpers.h"
 #include "fireanalysis/CFireStats.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/NoValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +23,6 @@ const std::vector<double>* SeriesOf(const CFireStats& s, int series)
     default:
         return &s.m_pMultiFireDays;
     }
-}
-
-double Ratio(double part, double whole)
-{
-    return whole == 0.0 ? 0.0 : part / whole * 100.0;
 }
 
 double Probability(const CFireStats& s, int model, double x)
@@ -196,12 +192,20 @@ QString DPReportBody(const DecisionPointClasses& d, bool whole)
             step = -step;
         const double u = whole ? RoundHalfUp(next) - step : next - step;
         const double A = d.m_nAllCount[h], F = d.m_nFireCount[h], G = d.m_nLargeCount[h], M = d.m_nMultiCount[h];
-        const char* format =
-            whole ? " %d    %3.0f-%3.0f  %5ld %3.0f  %5ld %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  "
-                  : " %d%5.2f-%5.2f  %5ld %3.0f  %5ld %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  %5ld %3.0f %3.0f %3.0f  ";
-        out += CFormat(format, h + 1, shownLow, u, long(A), Ratio(A, d.m_nAllTotal), long(F),
-                                 Ratio(F, d.m_nFireTotal), Ratio(F, A), long(G), Ratio(G, d.m_nLargeTotal), Ratio(G, F),
-                                 Ratio(G, A), long(M), Ratio(M, d.m_nMultiTotal), Ratio(M, F), Ratio(M, A));
+        // 0 of 0 is no percent: a class without days, or a series without
+        // days in any class, prints NA there.
+        const auto percent = [](double part, double of) {
+            return FormatOrNoValue("%3.0f", PercentOf(part, of));
+        };
+        const QChar gap = QLatin1Char(' ');
+        out += whole ? CFormat(" %d    %3.0f-%3.0f", h + 1, shownLow, u)
+                     : CFormat(" %d%5.2f-%5.2f", h + 1, shownLow, u);
+        out += CFormat("  %5ld ", long(A)) + percent(A, d.m_nAllTotal);
+        out += CFormat("  %5ld ", long(F)) + percent(F, d.m_nFireTotal) + gap + percent(F, A);
+        out += CFormat("  %5ld ", long(G)) + percent(G, d.m_nLargeTotal) + gap + percent(G, F) +
+               gap + percent(G, A);
+        out += CFormat("  %5ld ", long(M)) + percent(M, d.m_nMultiTotal) + gap + percent(M, F) +
+               gap + percent(M, A) + QStringLiteral("  ");
         // A model that could not be fitted has no probabilities.
         for (int model = 0; model < 3; ++model)
             out += s.FitFailed(model) ? QStringLiteral("   NA- NA")

@@ -3,6 +3,7 @@
 #include "fireanalysis/DecisionPointDrawing.h"
 #include "fireanalysis/FireGraphLayout.h"
 #include "output/GraphContext.h"
+#include "platform/draw/LeastWholeSize.h"
 
 #include <QSize>
 
@@ -26,7 +27,7 @@ public:
     bool Holds(QSize size) const;
     // The size a window showing `shown` draws the chart at: no smaller than
     // kLeastSize, and large enough to hold every text.
-    QSize LeastSize(QSize shown) const;
+    QSize LeastSize(QSize shown, const LeastSizeGuess& guess = {}) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;
     // Every text, bar and line of a drawing into the rectangle.
@@ -44,7 +45,7 @@ public:
     bool Holds(QSize size) const;
     // The size a window showing `shown` draws the graph at: no smaller than
     // kLeastSize, and large enough to hold every text.
-    QSize LeastSize(QSize shown) const;
+    QSize LeastSize(QSize shown, const LeastSizeGuess& guess = {}) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;
     // The frame, scales and texts of a drawing into the rectangle; with
@@ -64,7 +65,7 @@ public:
     bool Holds(QSize size) const;
     // The size a window showing `shown` draws the graph at: no smaller than
     // kLeastSize, and large enough to hold every text.
-    QSize LeastSize(QSize shown) const;
+    QSize LeastSize(QSize shown, const LeastSizeGuess& guess = {}) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context) const;
     DPLineLayout LayOut(int left, int top, int right, int bottom, bool plot) const;

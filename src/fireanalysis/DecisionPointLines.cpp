@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 void ApplyPage(const GraphDrawContext& context, int& left, int& top, int& right, int& bottom)
 {
@@ -68,6 +69,83 @@ QRect UnderAxis(const DPLineLayout& l)
     return band;
 }
 
+// A text placed in the band as PlaceInBand places it; one moved aside
+// from x keeps a line's height off the texts of its row: a space after
+// "Cause = All" a variable's name reads "Cause = All ERC".
+BandPlaced PlaceApart(const DPLineLayout& l, const std::vector<QFont>& fonts, int x, int y, const QString& text,
+                      int align, const QRect& band)
+{
+    const BandPlaced at = PlaceInBand(l.boxes, fonts, x, y, text, align, band);
+    if (at.placed.x == x)
+        return at;
+    const int apart = QFontMetrics(at.placed.font).height();
+    LabelBoxes wide = l.boxes;
+    for (const LaidText& t : l.drawn.texts) {
+        if (t.ink.intersects(band))
+            wide.Add(t.ink.adjusted(-apart, 0, apart, 0));
+    }
+    return PlaceInBand(wide, fonts, x, y, text, align, band);
+}
+
+} // namespace
+
+namespace {
+
+// The percent labels, each left out where the one below leaves it no room,
+// then the axis's title beside them where they leave it room.
+void LayPercentScale(DPLineLayout& l, const QString& verticalTitle)
+{
+    const QPen thin = MakePen(PS_SOLID, 1, kDPBlack);
+    l.h = QFontMetrics(l.small).height();
+    for (int k = 1; k <= 10; ++k) {
+        const int y = l.yBase - (k * l.D) / 10;
+        const QString label = CFormat("%d", 10 * k);
+        const QRect box = LeftTickLabelInk(l.small, l.x0, l.m / 10, y + l.h / 4, label);
+        if (Inside(l).contains(box) && !l.boxes.Overlap(box)) {
+            l.boxes.AddText(l.drawn.AddLeftTick(thin, l.small, l.x0, y, l.m / 10, y + l.h / 4, label), l.small);
+        } else {
+            l.drawn.leftOut = true;
+            l.drawn.AddLine(thin, l.x0, y, l.x0 - l.m / 10, y);
+        }
+    }
+    WriteIfClear(l, l.vertical, l.left + l.m / 3, (l.yBase + l.yTop) / 2, verticalTitle, TA_CENTER | TA_BASELINE,
+                 Inside(l), 900);
+}
+
+// The value axis's ticks and labels on the all-days scale; no values or no
+// value above 0: no scale.
+void LayValueScale(DPLineLayout& l, const CFireStats& s)
+{
+    const QPen thin = MakePen(PS_SOLID, 1, kDPBlack);
+    const int tickEnd = l.yBase + (l.bottom - l.yBase) / 10;
+    l.labelsBottom = tickEnd + 2 + l.h;
+    l.V = s.m_pAllDays.empty() ? 0.0 : s.m_pAllDays.back();
+    if (!(l.V > 0.0) || l.X <= 0)
+        return;
+    l.scaled = true;
+    const double stepValue = GetAxisTickStep(l.V);
+    if (stepValue <= 0.0)
+        return;
+    for (int j = 0;; ++j) {
+        const int x = l.x0 + int(stepValue * j / l.V * l.X);
+        if (x > l.xR)
+            break;
+        l.drawn.AddLine(thin, x, l.yBase, x, tickEnd);
+        // Its letters 2 clear pixels below the tick's end, moved in at the
+        // right end to stay whole.
+        const QString label = CFormat(stepValue < 1.0 ? "%.1f " : "%.0f ", stepValue * j);
+        int y = tickEnd + 2;
+        QRect box = TextInkRect(l.small, x, y, label, TA_CENTER | TA_TOP);
+        y += std::max(0, tickEnd + 3 - box.top());
+        box = TextInkRect(l.small, x, y, label, TA_CENTER | TA_TOP);
+        // The labels' ink replaces the estimate made without them.
+        if (j == 0)
+            l.labelsBottom = box.bottom();
+        l.labelsBottom = std::max(l.labelsBottom, box.bottom());
+        Write(l, l.small, x + std::min(0, l.right - 4 - box.right()), y, label, TA_CENTER | TA_TOP);
+    }
+}
+
 } // namespace
 
 DPLineLayout LayLineFrame(const DecisionPointClasses& d, int left, int top, int right, int bottom,
@@ -109,52 +187,8 @@ DPLineLayout LayLineFrame(const DecisionPointClasses& d, int left, int top, int 
               CFormat("%d/%d - %d/%d", s.m_startDate.GetMonth(), s.m_startDate.GetDay(), s.m_endDate.GetMonth(),
                       s.m_endDate.GetDay()),
               TA_CENTER | TA_BASELINE);
-    // The percent labels, each left out where the one below leaves it no
-    // room, then the axis's title beside them where they leave it room.
-    const QPen thin = MakePen(PS_SOLID, 1, kDPBlack);
-    l.h = QFontMetrics(l.small).height();
-    for (int k = 1; k <= 10; ++k) {
-        const int y = l.yBase - (k * l.D) / 10;
-        const QString label = CFormat("%d", 10 * k);
-        const QRect box = LeftTickLabelInk(l.small, l.x0, l.m / 10, y + l.h / 4, label);
-        if (Inside(l).contains(box) && !l.boxes.Overlap(box)) {
-            l.boxes.AddText(l.drawn.AddLeftTick(thin, l.small, l.x0, y, l.m / 10, y + l.h / 4, label), l.small);
-        } else {
-            l.drawn.leftOut = true;
-            l.drawn.AddLine(thin, l.x0, y, l.x0 - l.m / 10, y);
-        }
-    }
-    WriteIfClear(l, l.vertical, l.left + l.m / 3, (l.yBase + l.yTop) / 2, verticalTitle, TA_CENTER | TA_BASELINE,
-                 Inside(l), 900);
-
-    // No values or no value above 0: no scale.
-    const int tickEnd = l.yBase + (l.bottom - l.yBase) / 10;
-    l.labelsBottom = tickEnd + 2 + l.h;
-    l.V = s.m_pAllDays.empty() ? 0.0 : s.m_pAllDays.back();
-    if (!(l.V > 0.0) || l.X <= 0)
-        return l;
-    l.scaled = true;
-    const double stepValue = GetAxisTickStep(l.V);
-    if (stepValue > 0.0) {
-        for (int j = 0;; ++j) {
-            const int x = l.x0 + int(stepValue * j / l.V * l.X);
-            if (x > l.xR)
-                break;
-            l.drawn.AddLine(thin, x, l.yBase, x, tickEnd);
-            // Its letters 2 clear pixels below the tick's end, moved in at
-            // the right end to stay whole.
-            const QString label = CFormat(stepValue < 1.0 ? "%.1f " : "%.0f ", stepValue * j);
-            int y = tickEnd + 2;
-            QRect box = TextInkRect(l.small, x, y, label, TA_CENTER | TA_TOP);
-            y += std::max(0, tickEnd + 3 - box.top());
-            box = TextInkRect(l.small, x, y, label, TA_CENTER | TA_TOP);
-            // The labels' ink replaces the estimate made without them.
-            if (j == 0)
-                l.labelsBottom = box.bottom();
-            l.labelsBottom = std::max(l.labelsBottom, box.bottom());
-            Write(l, l.small, x + std::min(0, l.right - 4 - box.right()), y, label, TA_CENTER | TA_TOP);
-        }
-    }
+    LayPercentScale(l, verticalTitle);
+    LayValueScale(l, s);
     return l;
 }
 
@@ -169,21 +203,23 @@ void LaySettings(DPLineLayout& l, const CFireStats& s, int xs)
     WriteIfClear(l, l.small, xs, y - step, CFormat("Large = %d+", s.m_nLFAcres), TA_LEFT | TA_TOP, band);
     WriteIfClear(l, l.small, l.xR, y, GraphStamp(s.m_runTime), TA_RIGHT | TA_TOP, band);
     if (!s.m_strModel.isEmpty())
-        WriteIfClear(l, l.small, l.xR, y - step, QStringLiteral("Model: ") + s.m_strModel, TA_RIGHT | TA_TOP, band);
+        WriteIfClear(l, l.small, l.xR, y - step, QStringLiteral("Model: ") + s.m_strModel,
+                     TA_RIGHT | TA_TOP, band);
     // A few human causes named can run long: smaller, on another line or
     // cut short where the texts beside it leave no room.
-    const BandPlaced cause = PlaceInBand(l.boxes, {l.small, l.smaller}, xs, y - 2 * step,
-                                         s.CauseText(), TA_LEFT | TA_TOP, band);
+    const BandPlaced cause = PlaceApart(l, {l.small, l.smaller}, xs, y - 2 * step, s.CauseText(),
+                                        TA_LEFT | TA_TOP, band);
     if (cause.placed.text != s.CauseText())
         l.drawn.leftOut = true;
-    WriteIfClear(l, cause.placed.font, cause.placed.x, cause.y, cause.placed.text, TA_LEFT | TA_TOP, band);
+    WriteIfClear(l, cause.placed.font, cause.placed.x, cause.y, cause.placed.text, TA_LEFT | TA_TOP,
+                 band);
 }
 
 void LayVariableName(DPLineLayout& l, const CFireStats& s)
 {
-    const int y = l.yBase + ((l.bottom - l.yBase) / 3) * 2;
-    const BandPlaced at = PlaceInBand(l.boxes, {l.title, l.small, l.smaller}, l.x0 + l.X / 2, y,
-                                      s.m_strVarName, TA_CENTER | TA_BASELINE, UnderAxis(l));
+    const BandPlaced at = PlaceApart(l, {l.title, l.small, l.smaller}, l.x0 + l.X / 2,
+                                     l.yBase + ((l.bottom - l.yBase) / 3) * 2, s.m_strVarName, TA_CENTER | TA_BASELINE,
+                                     UnderAxis(l));
     if (!at.placed.clear || at.placed.text != s.m_strVarName)
         l.drawn.leftOut = true;
     if (!at.placed.clear)
@@ -285,134 +321,168 @@ bool LineLayoutWhole(const DPLineLayout& l)
     return l.drawn.Whole(QRect(QPoint(l.left + 1, l.top + 1), QPoint(l.right - 2, l.bottom - 2)));
 }
 
-// Each class's number beside its line on the class's side, as near the top
-// as the curves, lines and texts allow, in a smaller face where the class
-// is narrow. A class too narrow for any face keeps its number at the top
-// beside its line, and the next lines start below it.
-void LayClassLines(DPLineLayout& l, const DecisionPointClasses& d)
+namespace {
+
+// A class's number as placed: its font, anchor and alignment; not shown
+// when it finds no clear place.
+struct ClassNumber
 {
-    const int classes = std::min(d.m_nClassCount, DecisionPointClasses::kMaxClasses);
-    const bool descending = d.m_bDescending;
-    std::vector<int> xs, tops;
-    for (int c = 0; c < classes; ++c) {
-        const int x = l.x0 + int(d.m_dClassLimit[c] / l.V * l.X);
-        xs.push_back(x);
-        // The line starts below a title it would strike through.
-        int lineTop = l.yTop;
-        for (int y = l.yTop; y < l.yTop + l.D / 3; ++y) {
-            if (l.boxes.Overlap(QRect(x, y, 1, 1)))
-                lineTop = y + 1;
+    QFont font;
+    int x, y, align;
+    bool shown = true;
+};
+
+// Where the class lines stand and where each starts: below a title it
+// would strike through.
+struct ClassLines
+{
+    ClassLines(const DPLineLayout& l, const DecisionPointClasses& d)
+        : classes(std::min(d.m_nClassCount, DecisionPointClasses::kMaxClasses)), descending(d.m_bDescending)
+    {
+        for (int c = 0; c < classes; ++c) {
+            const int x = l.x0 + int(d.m_dClassLimit[c] / l.V * l.X);
+            xs.push_back(x);
+            int lineTop = l.yTop;
+            for (int y = l.yTop; y < l.yTop + l.D / 3; ++y) {
+                if (l.boxes.Overlap(QRect(x, y, 1, 1)))
+                    lineTop = y + 1;
+            }
+            tops.push_back(lineTop);
         }
-        tops.push_back(lineTop);
     }
     // True when a class line runs within pad pixels of the box.
-    const auto nearLine = [&](const QRect& box, int pad) {
+    bool Near(const DPLineLayout& l, const QRect& box, int pad) const
+    {
         for (int k = 0; k < classes; ++k) {
             if (xs[size_t(k)] >= box.left() - pad && xs[size_t(k)] <= box.right() + pad &&
                 tops[size_t(k)] <= box.bottom() + pad && l.yBase >= box.top() - pad)
                 return true;
         }
         return false;
+    }
+
+    const int classes;
+    const bool descending;
+    std::vector<int> xs, tops;
+};
+
+// Class c's number within its own class, as near the top as the curves,
+// lines and texts allow, trying the faces from the title's down to
+// smaller; false when none has room.
+bool PlaceNumberInClass(const DPLineLayout& l, const ClassLines& lines, int c, const QFont& smaller, ClassNumber& n)
+{
+    const bool descending = lines.descending;
+    const int x = lines.xs[size_t(c)];
+    // The far end of the class: the next line, else the y axis or the
+    // frame past the axis's end.
+    const int end = c + 1 < lines.classes ? lines.xs[size_t(c + 1)] : (descending ? l.x0 : l.right);
+    const QString label = CFormat("%d", c + 1);
+    const int align = (descending ? TA_RIGHT : TA_LEFT) | TA_TOP;
+    const auto anchorX = [&](int pad, int dx) { return descending ? x - pad - dx : x + pad + 1 + dx; };
+    const auto inClass = [&](const QRect& box, int pad) {
+        return descending ? box.left() >= end + pad && box.right() <= x - pad
+                          : box.left() >= x + pad && box.right() <= end - pad;
     };
     // The trace needs a pixel more than the lines known exactly.
     const auto fits = [&](const QRect& box, int pad) {
         return box.bottom() < l.yBase - 3 && box.left() > l.left + 2 && box.right() < l.right - 3 &&
-               !l.boxes.Overlap(box) && l.trace->Clear(box, 3) && !nearLine(box, pad);
+               !l.boxes.Overlap(box) && l.trace->Clear(box, 3) && !lines.Near(l, box, pad);
     };
-    // The small face two thirds as high and wide, for narrow classes, but
-    // no smaller than the smallest letters.
-    const QFont smaller = FireGraphFont((l.g / 3) * 2 / 3, (l.m / 10) * 2 / 3, 400);
     const struct
     {
         const QFont* font;
         int pad;
     } tries[] = {{&l.title, 3}, {&l.small, 3}, {&l.small, 2}, {&smaller, 2}};
-    struct Number
-    {
-        QFont font;
-        int x, y, align;
-        bool shown = true;
-    };
-    std::vector<Number> numbers;
-    for (int c = 0; c < classes; ++c) {
-        const int x = xs[size_t(c)];
-        // The far end of the class: the next line, else the y axis or the
-        // frame past the axis's end.
-        const int end = c + 1 < classes ? xs[size_t(c + 1)] : (descending ? l.x0 : l.right);
-        const QString label = CFormat("%d", c + 1);
-        const int align = (descending ? TA_RIGHT : TA_LEFT) | TA_TOP;
-        const auto anchorX = [&](int pad, int dx) { return descending ? x - pad - dx : x + pad + 1 + dx; };
-        const auto inClass = [&](const QRect& box, int pad) {
-            return descending ? box.left() >= end + pad && box.right() <= x - pad
-                              : box.left() >= x + pad && box.right() <= end - pad;
-        };
-        bool found = false;
-        Number n{l.small, anchorX(2, 0), l.yTop, align};
-        for (const auto& t : tries) {
-            const int width = TextInkRect(*t.font, 0, 0, label, TA_LEFT | TA_TOP).width();
-            for (int dx = 0; !found && dx <= l.X; dx += std::max(1, width / 2)) {
-                if (!inClass(TextInkRect(*t.font, anchorX(t.pad, dx), l.yTop, label, align), t.pad))
-                    break;
-                for (int y = l.yTop; !found && y < l.yBase; ++y) {
-                    if (fits(TextInkRect(*t.font, anchorX(t.pad, dx), y, label, align), t.pad)) {
-                        n = {*t.font, anchorX(t.pad, dx), y, align};
-                        found = true;
-                    }
-                }
-            }
-            if (found)
+    for (const auto& t : tries) {
+        const int width = TextInkRect(*t.font, 0, 0, label, TA_LEFT | TA_TOP).width();
+        for (int dx = 0; dx <= l.X; dx += std::max(1, width / 2)) {
+            if (!inClass(TextInkRect(*t.font, anchorX(t.pad, dx), l.yTop, label, align), t.pad))
                 break;
-        }
-        if (!found) {
-            // Too narrow: beside its line, clear of the curves where they
-            // allow, else just above the plot, there moved up to its line
-            // to keep off the frame; the lines it reaches over start below
-            // it.
-            const auto free = [&](int x, int y) {
-                const QRect box = TextInkRect(smaller, x, y, label, align);
-                const bool besideLine = descending ? box.right() < xs[size_t(c)] : box.left() > xs[size_t(c)];
-                return besideLine && Inside(l).contains(box) && !l.boxes.Overlap(box) && l.trace->Clear(box, 3);
-            };
-            bool clear = false;
-            for (int y = l.yTop; !clear && y < l.yBase; ++y) {
-                if (TextInkRect(smaller, n.x, y, label, align).bottom() < l.yBase - 3 && free(n.x, y)) {
-                    n.y = y;
-                    clear = true;
+            for (int y = l.yTop; y < l.yBase; ++y) {
+                if (fits(TextInkRect(*t.font, anchorX(t.pad, dx), y, label, align), t.pad)) {
+                    n = {*t.font, anchorX(t.pad, dx), y, align};
+                    return true;
                 }
             }
-            const int above = 2 * l.yTop - 3 - TextInkRect(smaller, n.x, l.yTop, label, align).bottom();
-            for (int shift = 0; !clear && shift <= 2; ++shift) {
-                const int x = descending ? n.x + shift : n.x - shift;
-                for (int y = above; !clear && y > l.top; --y) {
-                    if (free(x, y)) {
-                        n.x = x;
-                        n.y = y;
-                        clear = true;
-                    }
-                }
-            }
-            n.font = smaller;
-            // No clear place even so: left out.
-            n.shown = clear;
-            const QRect box = clear ? TextInkRect(smaller, n.x, n.y, label, align) : QRect();
-            for (int k = c + 1; clear && k < classes; ++k) {
-                if (xs[size_t(k)] >= box.left() - 3 && xs[size_t(k)] <= box.right() + 3 &&
-                    tops[size_t(k)] <= box.bottom() + 3)
-                    tops[size_t(k)] = std::min(l.yBase, box.bottom() + 4);
+        }
+    }
+    return false;
+}
+
+// A class too narrow for its number: the number beside its line, clear of
+// the curves where they allow, else just above the plot, there moved up
+// to its line to keep off the frame; the lines it reaches over start below
+// it. With no clear place even so, it is left out.
+void PlaceNarrowNumber(const DPLineLayout& l, ClassLines& lines, int c, const QFont& smaller, ClassNumber& n)
+{
+    const bool descending = lines.descending;
+    const QString label = CFormat("%d", c + 1);
+    const int align = n.align;
+    const auto free = [&](int x, int y) {
+        const QRect box = TextInkRect(smaller, x, y, label, align);
+        const bool besideLine = descending ? box.right() < lines.xs[size_t(c)] : box.left() > lines.xs[size_t(c)];
+        return besideLine && Inside(l).contains(box) && !l.boxes.Overlap(box) && l.trace->Clear(box, 3);
+    };
+    bool clear = false;
+    for (int y = l.yTop; !clear && y < l.yBase; ++y) {
+        if (TextInkRect(smaller, n.x, y, label, align).bottom() < l.yBase - 3 && free(n.x, y)) {
+            n.y = y;
+            clear = true;
+        }
+    }
+    const int above = 2 * l.yTop - 3 - TextInkRect(smaller, n.x, l.yTop, label, align).bottom();
+    for (int shift = 0; !clear && shift <= 2; ++shift) {
+        const int x = descending ? n.x + shift : n.x - shift;
+        for (int y = above; !clear && y > l.top; --y) {
+            if (free(x, y)) {
+                n.x = x;
+                n.y = y;
+                clear = true;
             }
         }
+    }
+    n.font = smaller;
+    n.shown = clear;
+    const QRect box = clear ? TextInkRect(smaller, n.x, n.y, label, align) : QRect();
+    for (int k = c + 1; clear && k < lines.classes; ++k) {
+        if (lines.xs[size_t(k)] >= box.left() - 3 && lines.xs[size_t(k)] <= box.right() + 3 &&
+            lines.tops[size_t(k)] <= box.bottom() + 3)
+            lines.tops[size_t(k)] = std::min(l.yBase, box.bottom() + 4);
+    }
+}
+
+} // namespace
+
+// Each class's number beside its line on the class's side, as near the top
+// as the curves, lines and texts allow, in a smaller face where the class
+// is narrow. A class too narrow for any face keeps its number at the top
+// beside its line, and the next lines start below it.
+void LayClassLines(DPLineLayout& l, const DecisionPointClasses& d)
+{
+    ClassLines lines(l, d);
+    // The small face two thirds as high and wide, for narrow classes, but
+    // no smaller than the smallest letters.
+    const QFont smaller = FireGraphFont((l.g / 3) * 2 / 3, (l.m / 10) * 2 / 3, 400);
+    std::vector<ClassNumber> numbers;
+    for (int c = 0; c < lines.classes; ++c) {
+        const int align = (lines.descending ? TA_RIGHT : TA_LEFT) | TA_TOP;
+        const int x = lines.xs[size_t(c)];
+        ClassNumber n{l.small, lines.descending ? x - 2 : x + 2 + 1, l.yTop, align};
+        if (!PlaceNumberInClass(l, lines, c, smaller, n))
+            PlaceNarrowNumber(l, lines, c, smaller, n);
         if (n.shown)
-            l.boxes.AddText(TextInkRect(n.font, n.x, n.y, label, n.align), n.font);
+            l.boxes.AddText(TextInkRect(n.font, n.x, n.y, CFormat("%d", c + 1), n.align), n.font);
         numbers.push_back(n);
     }
     const QPen thin = MakePen(PS_SOLID, 1, kDPBlack);
-    for (int c = 0; c < classes; ++c) {
-        if (tops[size_t(c)] < l.yBase)
+    for (int c = 0; c < lines.classes; ++c) {
+        if (lines.tops[size_t(c)] < l.yBase)
             AddPlotPolyline(l, thin, Qt::NoBrush,
-                            QPolygon({QPoint(xs[size_t(c)], l.yBase), QPoint(xs[size_t(c)], tops[size_t(c)])}));
+                            QPolygon({QPoint(lines.xs[size_t(c)], l.yBase),
+                                      QPoint(lines.xs[size_t(c)], lines.tops[size_t(c)])}));
     }
-    for (int c = 0; c < classes; ++c) {
-        const Number& n = numbers[size_t(c)];
+    for (int c = 0; c < lines.classes; ++c) {
+        const ClassNumber& n = numbers[size_t(c)];
         if (n.shown)
             l.drawn.AddText(n.font, n.x, n.y, CFormat("%d", c + 1), n.align);
     }

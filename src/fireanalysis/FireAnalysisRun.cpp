@@ -7,6 +7,7 @@
 #include "database/FireCauses.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "database/ProjectFolder.h"
+#include "database/ValueFilter.h"
 #include "database/common/TempReportFile.h"
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/CLogit.h"
@@ -81,9 +82,9 @@ void SetDescriptiveMembers(CFireStats& stats, const FireAnalysisRequest& r, cons
                            const CClimAnalysis::FireDayCounts& c)
 {
     const CVantrelSet& ws = *r.workingSet;
-    if (haveClimate && !climate.IsFieldNull(&climate.m_FilterValue))
-        stats.m_dFilterValue = climate.m_FilterValue;
-    stats.m_bReversed = haveClimate && climate.m_CriticalPercentile2 < climate.m_CriticalPercentile ? 1 : 0;
+    const ValueFilter filter = haveClimate ? FilterOf(climate) : ValueFilter{};
+    stats.m_dFilterValue = filter.value;
+    stats.m_bReversed = filter.reversed ? 1 : 0;
     stats.m_strVarShortName = shortName;
     stats.m_nMissingCreated = c.filledDays;
     stats.m_dBinSize = haveClimate ? climate.m_BinSize : 0.0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/LaidTexts.h"
+#include "output/TextsApart.h"
 
 #include <QBrush>
 #include <QFont>

@@ -155,6 +155,7 @@ void AddFireAnalysisCandidate(const CFireStats& s, CVantrelSet* ws)
         {&c.m_LFD_R2, &c.m_LFD_Chi2, &c.m_LFD_PVal, &c.m_LFD_PMin, &c.m_LFD_PMax, &c.m_LFD_Beta0, &c.m_LFD_Beta1},
         {&c.m_MFD_R2, &c.m_MFD_Chi2, &c.m_MFD_PVal, &c.m_MFD_PMin, &c.m_MFD_PMax, &c.m_MFD_Beta0, &c.m_MFD_Beta1},
     };
+    const int events[3] = {s.m_nFireDays, s.m_nLargeFireDays, s.m_nMultiFireDays};
     for (int m = 0; m < 3; ++m) {
         const Model& f = models[m];
         *f.r2 = s.m_dRLSquared[m];
@@ -164,10 +165,19 @@ void AddFireAnalysisCandidate(const CFireStats& s, CVantrelSet* ws)
         *f.pMax = s.m_dProbMax[m];
         *f.beta0 = s.m_dCoef[m][0];
         *f.beta1 = s.m_dCoef[m][1];
-        // No p-value where the gamma function did not converge, and no
-        // model where the fit failed.
-        if (IsGammaFailure(s.m_dChiSquareP[m]))
+        // A figure of no goodness-of-fit classes is none, blank where the
+        // report prints NA: none for a model without classes, no p-value
+        // below three classes or where the gamma function did not
+        // converge, no R(L)-squared where it cannot be formed; and no model
+        // where the fit failed.
+        if (s.m_nClasses[m] == 0 || events[m] <= 0) {
+            for (double* figure : {f.r2, f.chi2, f.pMin, f.pMax})
+                c.SetFieldNull(figure);
+        }
+        if (s.m_nClasses[m] < 3 || IsGammaFailure(s.m_dChiSquareP[m]))
             c.SetFieldNull(f.pVal);
+        if (!s.m_bRLSquared[m])
+            c.SetFieldNull(f.r2);
         if (s.FitFailed(m)) {
             c.SetFieldNull(f.beta0);
             c.SetFieldNull(f.beta1);

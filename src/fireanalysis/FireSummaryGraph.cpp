@@ -77,6 +77,14 @@ struct FireSummaryGraph::Page
         const QFontMetrics metrics(font);
         return QSize(metrics.horizontalAdvance(text), metrics.height());
     }
+
+    // The page's rectangle, its row split M, its column splits X1 and X2,
+    // and the heights of its two rows.
+    int L = 0, T = 0, R = 0, B = 0, W = 0, M = 0, X1 = 0, X2 = 0, topH = 0, botH = 0;
+    // The year graph: its width and plot.
+    int Wy = 0, xL = 0, xR = 0, yT = 0, yB = 0, H = 0;
+    // The labels' fonts, upright and written upwards.
+    QFont labels, vertical;
 };
 
 namespace {
@@ -105,7 +113,22 @@ struct ShareGraph
     bool lastLabelNumber = false;
 };
 
-void DrawShareGraph(Page& dc, const ShareGraph& g, const QFont& font, const QFont& vertical)
+// Where a share graph's bars stand: bar k centred at Middle(k), up to
+// Top(k).
+struct ShareBars
+{
+    const ShareGraph& g;
+    int height;
+    int u;
+
+    explicit ShareBars(const ShareGraph& g) : g(g), height(g.bottom - g.top), u((g.right - g.left) / (2 * g.bars)) {}
+    int Middle(int k) const { return g.left + u * (2 * k + 1); }
+    bool Standing(int k) const { return g.counts[k] > 0 && g.total > 0; }
+    int Top(int k) const { return Standing(k) ? g.bottom - Trunc(double(g.counts[k]) / g.total * height) : g.bottom; }
+};
+
+// The axes, the grid with its percent labels, and "Percent" up the left.
+void LayShareScale(Page& dc, const ShareGraph& g, const QFont& font, const QFont& vertical)
 {
     const int height = g.bottom - g.top;
     dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
@@ -128,112 +151,142 @@ void DrawShareGraph(Page& dc, const ShareGraph& g, const QFont& font, const QFon
     const int percentLeft = TextInkRect(vertical, g.percentX, g.top + height / 2, percent, TA_CENTER | TA_BASELINE, 900).left();
     dc.Text(g.percentX + std::max(0, g.frameLeft + 3 - percentLeft), g.top + height / 2, percent,
             TA_CENTER | TA_BASELINE, 900);
+}
 
-    const int u = (g.right - g.left) / (2 * g.bars);
-    const auto barTop = [&](int k) {
-        return g.counts[k] > 0 && g.total > 0 ? g.bottom - Trunc(double(g.counts[k]) / g.total * height)
-                                              : g.bottom;
-    };
-    // The labels under the bars in a font small enough that neighbours keep
-    // a gap: "9" and "10+" must not read "910+".
+// The labels under the bars in a font small enough that neighbours keep a
+// gap: "9" and "10+" must not read "910+". The last label, when it takes
+// its own room, does not size it unless it is a number.
+QFont ShareLabelFont(const ShareBars& bars, const QFont& font, int fitted)
+{
+    const ShareGraph& g = bars.g;
     QFont under = font;
-    const int fitted = g.lastLabelWord || g.lastLabelNumber ? g.bars - 1 : g.bars;
     for (int k = 0; k < (g.lastLabelNumber ? g.bars : fitted); ++k) {
-        const int room = std::max(1, 2 * u - 3);
+        const int room = std::max(1, 2 * bars.u - 3);
         const int wide = QFontMetrics(under).horizontalAdvance(g.barLabel(k));
         if (wide > room && under.pixelSize() > 1)
             under.setPixelSize(std::max(1, under.pixelSize() * room / wide));
     }
-    under = AtLeastFloor(under);
-    for (int k = 0; k < g.bars; ++k) {
-        const int xm = g.left + u * (2 * k + 1);
-        const int count = g.counts[k];
-        if (count > 0 && g.total > 0) {
+    return AtLeastFloor(under);
+}
+
+void LayShareBars(Page& dc, const ShareBars& bars)
+{
+    for (int k = 0; k < bars.g.bars; ++k) {
+        const int xm = bars.Middle(k);
+        if (bars.Standing(k)) {
             dc.SetPen(MakePen(PS_SOLID, 1, kRed));
             dc.SetBrush(MakeSolidBrush(kRed));
-            dc.Rectangle(xm - u / 2, barTop(k), xm + u / 2, g.bottom);
+            dc.Rectangle(xm - bars.u / 2, bars.Top(k), xm + bars.u / 2, bars.g.bottom);
         }
     }
-    int labelsBottom = g.bottom;
-    QRect previousLabel; // the ink of the label laid last
-    for (int k = 0; k < g.bars; ++k) {
-        const int xm = g.left + u * (2 * k + 1);
-        const int count = g.counts[k];
-        if (count > 0 && g.total > 0) {
-            dc.SetFont(vertical);
-            const QString text = CFormat("%d", count);
-            // The upward text's baseline lies right of its glyphs: half a
-            // line to the right centres it on the bar.
-            const QSize extent = dc.Extent(text);
-            const int x = xm + extent.height() / 2;
-            // Upward from above the bars it spans, kept inside the frame.
-            int start = barTop(k);
-            QRect box = TextInkRect(vertical, x, start, text, TA_LEFT | TA_BASELINE, 900);
-            // Two clear pixels above the bars it spans.
-            int lowest = barTop(k) - 3;
-            for (int j = std::max(0, k - 1); j <= std::min(g.bars - 1, k + 1); ++j) {
-                const int left = g.left + u * (2 * j + 1) - u / 2, right = left + 2 * (u / 2);
-                if (box.right() >= left - 2 && box.left() <= right + 2)
-                    lowest = std::min(lowest, barTop(j) - 3);
-            }
-            start -= std::max(0, box.bottom() - lowest);
-            if (start - extent.width() < g.labelLimit)
-                start = g.labelLimit + 1 + extent.width();
-            // The grid lines stop short of the figure.
-            box = TextInkRect(vertical, x, start, text, TA_LEFT | TA_BASELINE, 900).adjusted(-3, -3, 3, 3);
-            dc.lay.AddFill(MakeSolidBrush(kWhite),
-                           box.intersected(QRect(QPoint(g.left + 1, g.labelLimit + 1), QPoint(g.right, barTop(k) - 1))));
-            dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
-            dc.Text(x, start, text, TA_LEFT | TA_BASELINE, 900);
-        }
-        dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
-        QFont labelFont = under;
-        int labelX = xm;
-        const QString label = g.barLabel(k);
-        if (k < fitted && QFontMetrics(under).horizontalAdvance(label) > std::max(1, 2 * u - 3)) {
-            dc.LeaveOut();
-            continue;
-        }
-        int leastLeft = g.frameLeft + 4;
-        if (k >= fitted) {
-            // From a space right of the neighbour's label ("9 Other", never
-            // "9Other"), two before a number (one still reads "910+" among
-            // labels a bar apart), to three pixels inside the frame's right
-            // line.
-            const int space = (g.lastLabelNumber ? 2 : 1) * std::max(3, TextSpace(under));
-            const int left = !previousLabel.isEmpty() ? previousLabel.right() + 1 + space : leastLeft;
-            leastLeft = left;
-            const int right = g.frameLeft + g.frameWidth - 5;
-            const int room = std::max(1, right - left + 1);
-            const int wide = QFontMetrics(labelFont).boundingRect(label).width();
-            if (wide > room && labelFont.pixelSize() > 1)
-                labelFont.setPixelSize(std::max(1, labelFont.pixelSize() * room / wide));
-            labelFont = AtLeastFloor(labelFont);
-            if (QFontMetrics(labelFont).boundingRect(label).width() > room) {
-                dc.LeaveOut();
-                continue;
-            }
-            const QRect ink = TextInkRect(labelFont, xm, g.bottom, label, TA_CENTER | TA_TOP);
-            labelX += std::max(0, left - ink.left()) - std::max(0, ink.right() - right);
-        }
-        // Two clear pixels under the axis.
-        const int labelY = g.bottom + 2 +
-                           std::max(0, g.bottom + 3 - TextInkRect(labelFont, labelX, g.bottom + 2, label, TA_CENTER | TA_TOP).top());
-        const QRect labelInk = TextInkRect(labelFont, labelX, labelY, label, TA_CENTER | TA_TOP);
-        // Moved back in from the frame over the space: "910+".
-        if (k >= fitted && labelInk.left() < leastLeft) {
-            dc.LeaveOut();
-            continue;
-        }
-        dc.SetFont(labelFont);
-        dc.Text(labelX, labelY, label, TA_CENTER | TA_TOP);
-        previousLabel = labelInk;
-        labelsBottom = std::max(labelsBottom, previousLabel.bottom());
-    }
+}
 
-    // The title keeps a gap of a few pixels from the labels above it and the
-    // frame's bottom line: centred between them where its place lacks that,
-    // smaller where the room is short.
+// Bar k's count as written upward from start: its anchor's x and its ink.
+QRect CountInk(const ShareBars& bars, const QFont& vertical, int k, int start, int* x = nullptr)
+{
+    const QString text = CFormat("%d", bars.g.counts[k]);
+    // The upward text's baseline lies right of its glyphs: half a line to
+    // the right centres it on the bar.
+    const int anchor = bars.Middle(k) + QFontMetrics(vertical).height() / 2;
+    if (x)
+        *x = anchor;
+    return TextInkRect(vertical, anchor, start, text, TA_LEFT | TA_BASELINE, 900);
+}
+
+// A standing bar's count written upward above it, clear of the bars it
+// spans and kept inside the frame; the grid lines stop short of it.
+void LayCountLabel(Page& dc, const ShareBars& bars, const QFont& vertical, int k)
+{
+    const ShareGraph& g = bars.g;
+    dc.SetFont(vertical);
+    const QString text = CFormat("%d", g.counts[k]);
+    const QSize extent = dc.Extent(text);
+    int x = 0;
+    int start = bars.Top(k);
+    QRect box = CountInk(bars, vertical, k, start, &x);
+    // Two clear pixels above the bars it spans. Raised to clear a taller
+    // neighbour, it clears the neighbour's count too, a space above it:
+    // side by side, "1" and "63" read as "163".
+    int lowest = bars.Top(k) - 3;
+    for (int j = std::max(0, k - 1); j <= std::min(g.bars - 1, k + 1); ++j) {
+        const int left = bars.Middle(j) - bars.u / 2, right = left + 2 * (bars.u / 2);
+        if (box.right() >= left - 2 && box.left() <= right + 2) {
+            lowest = std::min(lowest, bars.Top(j) - 3);
+            if (j != k && bars.Standing(j) && bars.Top(j) < bars.Top(k)) {
+                const QRect other = CountInk(bars, vertical, j, bars.Top(j));
+                const int otherTop = other.top() - std::max(0, other.bottom() - (bars.Top(j) - 3));
+                lowest = std::min(lowest, otherTop - 1 - TextSpace(vertical));
+            }
+        }
+    }
+    start -= std::max(0, box.bottom() - lowest);
+    if (start - extent.width() < g.labelLimit)
+        start = g.labelLimit + 1 + extent.width();
+    box = TextInkRect(vertical, x, start, text, TA_LEFT | TA_BASELINE, 900).adjusted(-3, -3, 3, 3);
+    dc.lay.AddFill(MakeSolidBrush(kWhite),
+                   box.intersected(QRect(QPoint(g.left + 1, g.labelLimit + 1), QPoint(g.right, bars.Top(k) - 1))));
+    dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
+    dc.Text(x, start, text, TA_LEFT | TA_BASELINE, 900);
+}
+
+// Bar k's label under the axis, after the label laid before it (previous,
+// its ink, updated); the lowest row of the labels' ink goes to
+// labelsBottom. A label with no room is left out.
+void LayBarLabel(Page& dc, const ShareBars& bars, const QFont& under, int fitted, int k, QRect& previous,
+                 int& labelsBottom)
+{
+    const ShareGraph& g = bars.g;
+    const int xm = bars.Middle(k);
+    dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
+    QFont labelFont = under;
+    int labelX = xm;
+    const QString label = g.barLabel(k);
+    if (k < fitted && QFontMetrics(under).horizontalAdvance(label) > std::max(1, 2 * bars.u - 3)) {
+        dc.LeaveOut();
+        return;
+    }
+    int leastLeft = g.frameLeft + 4;
+    if (k >= fitted) {
+        // From a space right of the neighbour's label ("9 Other", never
+        // "9Other"), two before a number (one still reads "910+" among
+        // labels a bar apart), to three pixels inside the frame's right
+        // line.
+        const int space = (g.lastLabelNumber ? 2 : 1) * std::max(3, TextSpace(under));
+        const int left = !previous.isEmpty() ? previous.right() + 1 + space : leastLeft;
+        leastLeft = left;
+        const int right = g.frameLeft + g.frameWidth - 5;
+        const int room = std::max(1, right - left + 1);
+        const int wide = QFontMetrics(labelFont).boundingRect(label).width();
+        if (wide > room && labelFont.pixelSize() > 1)
+            labelFont.setPixelSize(std::max(1, labelFont.pixelSize() * room / wide));
+        labelFont = AtLeastFloor(labelFont);
+        if (QFontMetrics(labelFont).boundingRect(label).width() > room) {
+            dc.LeaveOut();
+            return;
+        }
+        const QRect ink = TextInkRect(labelFont, xm, g.bottom, label, TA_CENTER | TA_TOP);
+        labelX += std::max(0, left - ink.left()) - std::max(0, ink.right() - right);
+    }
+    // Two clear pixels under the axis.
+    const int labelY = g.bottom + 2 +
+                       std::max(0, g.bottom + 3 - TextInkRect(labelFont, labelX, g.bottom + 2, label, TA_CENTER | TA_TOP).top());
+    const QRect labelInk = TextInkRect(labelFont, labelX, labelY, label, TA_CENTER | TA_TOP);
+    // Moved back in from the frame over the space: "910+".
+    if (k >= fitted && labelInk.left() < leastLeft) {
+        dc.LeaveOut();
+        return;
+    }
+    dc.SetFont(labelFont);
+    dc.Text(labelX, labelY, label, TA_CENTER | TA_TOP);
+    previous = labelInk;
+    labelsBottom = std::max(labelsBottom, previous.bottom());
+}
+
+// The title keeps a gap of a few pixels from the labels above it and the
+// frame's bottom line: centred between them where its place lacks that,
+// smaller where the room is short.
+void LayShareTitle(Page& dc, const ShareGraph& g, const QFont& font, int labelsBottom)
+{
     const int cx = g.left + (g.right - g.left) / 2;
     const int roomTop = labelsBottom + 4, roomBottom = g.frameBottom - 5;
     QFont titleFont = font;
@@ -256,6 +309,27 @@ void DrawShareGraph(Page& dc, const ShareGraph& g, const QFont& font, const QFon
     dc.Text(cx, baseline, g.title, TA_CENTER | TA_BASELINE);
 }
 
+// One share graph: its scale, bars, the counts over them, the labels
+// under them and its title.
+void LayShareGraph(Page& dc, const ShareGraph& g)
+{
+    const QFont& font = dc.labels;
+    const QFont& vertical = dc.vertical;
+    LayShareScale(dc, g, font, vertical);
+    const ShareBars bars(g);
+    const int fitted = g.lastLabelWord || g.lastLabelNumber ? g.bars - 1 : g.bars;
+    const QFont under = ShareLabelFont(bars, font, fitted);
+    LayShareBars(dc, bars);
+    int labelsBottom = g.bottom;
+    QRect previousLabel; // the ink of the label laid last
+    for (int k = 0; k < g.bars; ++k) {
+        if (bars.Standing(k))
+            LayCountLabel(dc, bars, vertical, k);
+        LayBarLabel(dc, bars, under, fitted, k, previousLabel, labelsBottom);
+    }
+    LayShareTitle(dc, g, font, labelsBottom);
+}
+
 QString MonthLetter(int k)
 {
     return QString(QLatin1Char("JFMAMJJASOND"[k]));
@@ -276,6 +350,212 @@ QString FiresPerDay(int k)
 {
     return k == 9 ? QStringLiteral("10+") : CFormat("%d", k + 1);
 }
+
+// The page's splits and fonts; never under the smallest letters, however
+// small the page.
+void StartPage(Page& dc, int L, int T, int R, int B)
+{
+    dc.L = L, dc.T = T, dc.R = R, dc.B = B;
+    dc.W = R - L;
+    dc.M = T + 3 * (B - T) / 5;
+    dc.X1 = L + dc.W / 3, dc.X2 = L + 2 * dc.W / 3;
+    dc.topH = dc.M - T, dc.botH = B - dc.M;
+    dc.labels = MakeGraphFont(std::max(dc.topH / 16, 1), (dc.X2 - L) / 70, 400);
+    dc.vertical = MakeGraphFont(std::max(dc.topH / 16, 1), (dc.X2 - L) / 70, 400, 900);
+    dc.Wy = dc.X2 - L;
+    dc.xL = L + 2 * dc.Wy / 15, dc.xR = dc.X2 - 2 * dc.Wy / 15;
+    dc.yT = T + 3 * dc.topH / 16, dc.yB = dc.M - 3 * dc.topH / 16;
+    dc.H = dc.yB - dc.yT;
+    dc.SetFont(dc.labels);
+}
+
+// The five graphs' frames.
+void LayFrames(Page& dc)
+{
+    dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
+    dc.SetBrush(MakeSolidBrush(kWhite));
+    dc.Frame(dc.L, dc.T, dc.X2, dc.M);
+    dc.Frame(dc.X2, dc.T, dc.R, dc.M);
+    dc.Frame(dc.L, dc.M, dc.X1, dc.B);
+    dc.Frame(dc.X1, dc.M, dc.X2, dc.B);
+    dc.Frame(dc.X2, dc.M, dc.R, dc.B);
+}
+
+// Fires and acres by year: the axes, and the title two clear pixels above
+// the frame's bottom line.
+void LayYearAxes(Page& dc)
+{
+    dc.Line(dc.xL, dc.yT, dc.xL, dc.yB);
+    dc.Line(dc.xL, dc.yB, dc.xR, dc.yB);
+    dc.Line(dc.xR, dc.yB, dc.xR, dc.yT);
+    const QString yearTitle = QStringLiteral("Total Fires and Acres by Year");
+    const int x = dc.L + dc.Wy / 2, y = dc.M - dc.topH / 40;
+    dc.Text(x, y - std::max(0, TextInkRect(dc.labels, x, y, yearTitle, TA_CENTER | TA_BASELINE).bottom() - (dc.M - 4)),
+            yearTitle, TA_CENTER | TA_BASELINE);
+}
+
+// Each total over its fill's name; the total goes up when the font is
+// taller than the room between the two lines. Both two clear pixels inside
+// the frame's sides.
+void LayTotalOverFill(Page& dc, int x, int align, const QString& total, const QString& fill)
+{
+    const int y2 = dc.yT - 3 * dc.topH / 64;
+    const QRect second = TextInkRect(dc.font, x, y2, fill, align | TA_BASELINE);
+    int y1 = dc.yT - 3 * dc.topH / 32;
+    const QRect first = TextInkRect(dc.font, x, y1, total, align | TA_BASELINE);
+    if (!first.isEmpty() && !second.isEmpty() && first.bottom() + 2 > second.top())
+        y1 -= first.bottom() + 2 - second.top();
+    int dx = 0;
+    for (const QRect& ink : {TextInkRect(dc.font, x, y1, total, align | TA_BASELINE), second}) {
+        if (!ink.isEmpty()) {
+            dx = std::max(dx, dc.L + 3 - ink.left());
+            dx = std::min(dx, dc.X2 - 4 - ink.right()); // the frame's right line is at X2 - 1
+        }
+    }
+    dc.Text(x + dx, y1, total, align | TA_BASELINE);
+    dc.Text(x + dx, y2, fill, align | TA_BASELINE);
+}
+
+void LayYearTotals(Page& dc, const FireSummaryGraph& graph)
+{
+    LayTotalOverFill(dc, dc.L + 2 * dc.Wy / 300, TA_LEFT, CFormat("Fires (%ld)", graph.m_nTotalFires),
+                     QStringLiteral("(Solid)"));
+    LayTotalOverFill(dc, dc.X2 - (dc.X2 - dc.xR) / 20, TA_RIGHT, CFormat("Acres (%.0f)", graph.m_dTotalAcres),
+                     QStringLiteral("(Hatch)"));
+}
+
+// An axis's figures, each at its height, up to the plot's top.
+using AxisFigures = std::vector<std::pair<int, QString>>;
+
+// The font of an axis's figures, small enough to stay inside the frame.
+QFont FiguresFont(const QFont& font, const AxisFigures& figures, int room)
+{
+    QFont f = font;
+    for (const auto& figure : figures) {
+        const int wide = QFontMetrics(f).boundingRect(figure.second.trimmed()).right() + 1;
+        if (wide > room && f.pixelSize() > 1)
+            f.setPixelSize(std::max(1, f.pixelSize() * std::max(1, room) / wide));
+    }
+    return AtLeastFloor(f);
+}
+
+// The fires axis on the left, the acres axis on the right. A flat plot has
+// no room for figures: every step would sit on its bottom line and the
+// steps never end.
+void LayYearScales(Page& dc, const FireSummaryGraph& graph)
+{
+    if (dc.H <= 0)
+        return;
+    int fireStep = 1;
+    double acreStep = 1.0;
+    FireSummaryGraph::ComputeAxisSteps(graph.m_nMaxFires, graph.m_dMaxAcres, &fireStep, &acreStep);
+    const int h = dc.Extent(QStringLiteral("0")).height();
+    AxisFigures fires, acres;
+    for (int i = 0;; ++i) {
+        const long v = long(i) * fireStep;
+        const int y = dc.yB - Trunc(double(v) / graph.m_nMaxFires * dc.H);
+        if (y < dc.yT)
+            break;
+        fires.emplace_back(y, CFormat("%ld ", v));
+    }
+    for (int i = 0;; ++i) {
+        const double v = i * acreStep;
+        const int y = dc.yB - Trunc(v / graph.m_dMaxAcres * dc.H);
+        if (y < dc.yT)
+            break;
+        acres.emplace_back(y, CFormat("%.0f ", v));
+    }
+    const int fx = dc.xL - (dc.xL - dc.L) / 10;
+    dc.SetFont(FiguresFont(dc.labels, fires, fx - dc.L - 5));
+    for (const auto& [y, label] : fires) {
+        dc.Line(dc.xL - 2 * dc.Wy / 150, y, dc.xL, y);
+        dc.Text(fx, y - h / 2, label, TA_RIGHT | TA_TOP);
+    }
+    const int tx = dc.xR + (dc.X2 - dc.xR) / 10 + 2; // two clear pixels off the tick
+    dc.SetFont(FiguresFont(dc.labels, acres, dc.X2 - 5 - tx));
+    for (const auto& [y, label] : acres) {
+        dc.Line(tx - 3, y, dc.xR, y);
+        dc.Text(tx, y - h / 2, label, TA_LEFT | TA_TOP);
+    }
+    dc.SetFont(dc.labels);
+}
+
+// Each year's fires and acres bars, its tick, and every so many years its
+// year two clear pixels under the tick's end.
+void LayYearBars(Page& dc, const FireSummaryGraph& graph)
+{
+    const CFireSummary& s = *graph.m_pSummary;
+    const int b = (dc.xR - dc.xL) / (3 * std::max(s.m_nYears, 1));
+    const int tick = dc.Extent(QStringLiteral("2000")).height() / 2;
+    for (int i = 0; i < s.m_nYears; ++i) {
+        const int fires = s.m_pFires[size_t(i)];
+        const double acres = s.m_pAcres[size_t(i)];
+        if (fires > 0) {
+            dc.SetPen(MakePen(PS_SOLID, 1, kRed));
+            dc.SetBrush(MakeSolidBrush(kRed));
+            dc.Rectangle(dc.xL + b * (3 * i + 1), dc.yB - Trunc(double(fires) / graph.m_nMaxFires * dc.H),
+                         dc.xL + b * (3 * i + 2), dc.yB);
+        }
+        if (acres > 0) {
+            dc.SetPen(MakePen(PS_SOLID, 1, kBlue));
+            dc.SetBrush(MakeHatchBrush(HS_FDIAGONAL, kBlue));
+            dc.Rectangle(dc.xL + b * (3 * i + 2), dc.yB - Trunc(acres / graph.m_dMaxAcres * dc.H),
+                         dc.xL + b * (3 * i + 3), dc.yB);
+        }
+        dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
+        const int x = dc.xL + b * (3 * i + 2);
+        dc.Line(x, dc.yB, x, dc.yB + tick);
+        if (i % graph.m_nYearLabelStep == 0) {
+            const QString year = CFormat("%4d", s.m_nFirstYear + i);
+            const int inkTop = TextInkRect(dc.font, x, dc.yB + tick, year, TA_CENTER | TA_TOP).top();
+            dc.Text(x, dc.yB + tick + std::max(0, dc.yB + tick + 3 - inkTop), year, TA_CENTER | TA_TOP);
+        }
+    }
+}
+
+// Month, size class, cause class and fires per fire-day.
+void LayShareGraphs(Page& dc, const CFireSummary& s)
+{
+    const int L = dc.L, B = dc.B, M = dc.M, T = dc.T, W = dc.W, X1 = dc.X1, X2 = dc.X2;
+    const int Wm = dc.R - X2;
+    const int mxL = X2 + 3 * Wm / 16, mxR = dc.R - Wm / 16;
+    const int myT = T + 3 * dc.topH / 32;
+    LayShareGraph(dc, {X2, Wm, mxL, mxR, myT, dc.yB, M - dc.topH / 40, T, X2 + 3 * Wm / 48, 12, s.m_nMonthFires,
+                       s.m_nMonthFires[12], QStringLiteral("Month"), &MonthLetter, M});
+    const int syT = M + 3 * dc.botH / 32, syB = B - 3 * dc.botH / 16;
+    const int titleY = B - dc.botH / 40;
+    LayShareGraph(dc, {L, W / 3, L + 3 * (W / 3) / 16, X1 - W / 48, syT, syB, titleY, M, L + 3 * (W / 3) / 48, 7,
+                       s.m_nSizeClass, s.m_nSizeClass[7], QStringLiteral("Size Class"), &SizeLetter, B});
+    // Every fire has its cause bar: the classes, then the rest; each a
+    // share of all the fires.
+    const int Wc = X2 - X1;
+    int causes[10];
+    std::copy(s.m_nCauseClass, s.m_nCauseClass + 9, causes);
+    causes[9] = s.m_nOtherCauses;
+    LayShareGraph(dc, {X1, Wc, X1 + 3 * Wc / 16, X2 - Wc / 16, syT, syB, titleY, M, X1 + 3 * Wc / 48, 10, causes,
+                       s.m_nMonthFires[12], QStringLiteral("Cause Class"), &CauseNumber, B, true});
+    LayShareGraph(dc, {X2, Wm, mxL, mxR, syT, syB, titleY, M, X2 + 3 * Wm / 48, 10, s.m_nFiresPerDay, s.m_nFireDays,
+                       CFormat("Fires/F-Day(F-Days=%d)", s.m_nFireDays), &FiresPerDay, B, false, true});
+}
+
+// The association names over the year graph, the first two clear pixels
+// under the frame's top line.
+void LayAssociationNames(Page& dc, const CFireSummary& s)
+{
+    dc.SetFont(dc.labels);
+    dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
+    const int x = dc.L + dc.Wy / 2;
+    int y = dc.T;
+    for (const QString& name : s.m_pAssociationNames) {
+        if (name.isEmpty())
+            continue;
+        if (y == dc.T)
+            y += std::max(0, dc.T + 3 - TextInkRect(dc.labels, x, dc.T, name, TA_CENTER | TA_TOP).top());
+        dc.Text(x, y, name, TA_CENTER | TA_TOP);
+        y += dc.Extent(name).height() + 1;
+    }
+}
+
 
 } // namespace
 
@@ -333,18 +613,26 @@ void FireSummaryGraph::DrawGraph(QPainter& painter, int L, int T, int R, int B) 
 FireGraphLayout FireSummaryGraph::LayOut(int L, int T, int R, int B, int* leftOut) const
 {
     Page page;
-    if (m_pSummary && R > L && B > T)
-        Lay(page, L, T, R, B);
+    if (m_pSummary && R > L && B > T) {
+        StartPage(page, L, T, R, B);
+        LayFrames(page);
+        LayYearAxes(page);
+        LayYearTotals(page, *this);
+        LayYearScales(page, *this);
+        LayYearBars(page, *this);
+        LayShareGraphs(page, *m_pSummary);
+        LayAssociationNames(page, *m_pSummary);
+    }
     if (leftOut)
         *leftOut = page.leftOut;
     return std::move(page.lay);
 }
 
-std::vector<DrawnText> FireSummaryGraph::Layout(int L, int T, int R, int B, int* leftOut) const
+std::vector<LaidText> FireSummaryGraph::Layout(int L, int T, int R, int B, int* leftOut) const
 {
-    std::vector<DrawnText> texts;
+    std::vector<LaidText> texts;
     for (const LaidText& t : LayOut(L, T, R, B, leftOut).texts)
-        texts.push_back({t.text, t.anchor, t.align, t.escapement, t.font});
+        texts.push_back(t);
     return texts;
 }
 
@@ -355,199 +643,9 @@ bool FireSummaryGraph::Holds(QSize size) const
     return LayOut(0, 0, size.width(), size.height()).Whole(QRect(QPoint(0, 0), size).adjusted(1, 1, -1, -1));
 }
 
-QSize FireSummaryGraph::LeastSize(QSize shown) const
+QSize FireSummaryGraph::LeastSize(QSize shown, const LeastSizeGuess& guess) const
 {
     if (!m_pSummary)
         return QSize(0, 0);
-    return LeastWholeSize(shown, DrawingShape{kPageWidth, kPageHeight}, [this](QSize size) { return Holds(size); });
-}
-
-void FireSummaryGraph::Lay(Page& dc, int L, int T, int R, int B) const
-{
-    const CFireSummary& s = *m_pSummary;
-    const int W = R - L;
-    const int M = T + 3 * (B - T) / 5;
-    const int X1 = L + W / 3, X2 = L + 2 * W / 3;
-    const int topH = M - T, botH = B - M;
-
-    // Never under the smallest letters, however small the page.
-    const QFont font = MakeGraphFont(std::max(topH / 16, 1), (X2 - L) / 70, 400);
-    const QFont vertical = MakeGraphFont(std::max(topH / 16, 1), (X2 - L) / 70, 400, 900);
-    const QPen black = MakePen(PS_SOLID, 1, kBlack);
-    dc.SetFont(font);
-
-    // Frames.
-    dc.SetPen(black);
-    dc.SetBrush(MakeSolidBrush(kWhite));
-    dc.Frame(L, T, X2, M);
-    dc.Frame(X2, T, R, M);
-    dc.Frame(L, M, X1, B);
-    dc.Frame(X1, M, X2, B);
-    dc.Frame(X2, M, R, B);
-
-    // Fires and acres by year.
-    const int Wy = X2 - L;
-    const int xL = L + 2 * Wy / 15, xR = X2 - 2 * Wy / 15;
-    const int yT = T + 3 * topH / 16, yB = M - 3 * topH / 16;
-    const int H = yB - yT;
-    dc.Line(xL, yT, xL, yB);
-    dc.Line(xL, yB, xR, yB);
-    dc.Line(xR, yB, xR, yT);
-    // Two clear pixels above the frame's bottom line.
-    const QString yearTitle = QStringLiteral("Total Fires and Acres by Year");
-    const int yearTitleY = M - topH / 40;
-    dc.Text(L + Wy / 2,
-            yearTitleY - std::max(0, TextInkRect(font, L + Wy / 2, yearTitleY, yearTitle, TA_CENTER | TA_BASELINE).bottom() -
-                                         (M - 4)),
-            yearTitle, TA_CENTER | TA_BASELINE);
-    // Each total over its fill's name; the total goes up when the font is
-    // taller than the room between the two lines.
-    const auto twoLines = [&](int x, int align, const QString& total, const QString& fill) {
-        const int y2 = yT - 3 * topH / 64;
-        const QRect second = TextInkRect(dc.font, x, y2, fill, align | TA_BASELINE);
-        int y1 = yT - 3 * topH / 32;
-        const QRect first = TextInkRect(dc.font, x, y1, total, align | TA_BASELINE);
-        if (!first.isEmpty() && !second.isEmpty() && first.bottom() + 2 > second.top())
-            y1 -= first.bottom() + 2 - second.top();
-        // Both two clear pixels inside the frame's sides.
-        int dx = 0;
-        for (const QRect& ink : {TextInkRect(dc.font, x, y1, total, align | TA_BASELINE), second}) {
-            if (!ink.isEmpty()) {
-                dx = std::max(dx, L + 3 - ink.left());
-                dx = std::min(dx, X2 - 4 - ink.right()); // the frame's right line is at X2 - 1
-            }
-        }
-        dc.Text(x + dx, y1, total, align | TA_BASELINE);
-        dc.Text(x + dx, y2, fill, align | TA_BASELINE);
-    };
-    twoLines(L + 2 * Wy / 300, TA_LEFT, CFormat("Fires (%ld)", m_nTotalFires),
-             QStringLiteral("(Solid)"));
-    twoLines(X2 - (X2 - xR) / 20, TA_RIGHT, CFormat("Acres (%.0f)", m_dTotalAcres),
-             QStringLiteral("(Hatch)"));
-
-    const int years = std::max(s.m_nYears, 1);
-    const int b = (xR - xL) / (3 * years);
-    int fireStep = 1;
-    double acreStep = 1.0;
-    ComputeAxisSteps(m_nMaxFires, m_dMaxAcres, &fireStep, &acreStep);
-    const int h = dc.Extent(QStringLiteral("0")).height();
-    // A flat plot has no room for figures: every step would sit on its
-    // bottom line and the steps never end.
-    if (H > 0) {
-        // Each axis's figures in a font small enough to stay inside the frame.
-        const auto fitted = [&](const std::vector<QString>& labels, int room) {
-            QFont f = font;
-            for (const QString& label : labels) {
-                const int wide = QFontMetrics(f).boundingRect(label.trimmed()).right() + 1;
-                if (wide > room && f.pixelSize() > 1)
-                    f.setPixelSize(std::max(1, f.pixelSize() * std::max(1, room) / wide));
-            }
-            return AtLeastFloor(f);
-        };
-        std::vector<std::pair<int, QString>> fires, acres;
-        for (int i = 0;; ++i) {
-            const long v = long(i) * fireStep;
-            const int y = yB - Trunc(double(v) / m_nMaxFires * H);
-            if (y < yT)
-                break;
-            fires.emplace_back(y, CFormat("%ld ", v));
-        }
-        for (int i = 0;; ++i) {
-            const double v = i * acreStep;
-            const int y = yB - Trunc(v / m_dMaxAcres * H);
-            if (y < yT)
-                break;
-            acres.emplace_back(y, CFormat("%.0f ", v));
-        }
-        const auto texts = [](const std::vector<std::pair<int, QString>>& labels) {
-            std::vector<QString> list;
-            for (const auto& label : labels)
-                list.push_back(label.second);
-            return list;
-        };
-        const int fx = xL - (xL - L) / 10;
-        dc.SetFont(fitted(texts(fires), fx - L - 5));
-        for (const auto& [y, label] : fires) {
-            dc.Line(xL - 2 * Wy / 150, y, xL, y);
-            dc.Text(fx, y - h / 2, label, TA_RIGHT | TA_TOP);
-        }
-        const int tx = xR + (X2 - xR) / 10 + 2; // two clear pixels off the tick
-        dc.SetFont(fitted(texts(acres), X2 - 5 - tx));
-        for (const auto& [y, label] : acres) {
-            dc.Line(tx - 3, y, xR, y);
-            dc.Text(tx, y - h / 2, label, TA_LEFT | TA_TOP);
-        }
-        dc.SetFont(font);
-    }
-    const int tick = dc.Extent(QStringLiteral("2000")).height() / 2;
-    for (int i = 0; i < s.m_nYears; ++i) {
-        const int fires = s.m_pFires[size_t(i)];
-        const double acres = s.m_pAcres[size_t(i)];
-        if (fires > 0) {
-            dc.SetPen(MakePen(PS_SOLID, 1, kRed));
-            dc.SetBrush(MakeSolidBrush(kRed));
-            dc.Rectangle(xL + b * (3 * i + 1), yB - Trunc(double(fires) / m_nMaxFires * H),
-                          xL + b * (3 * i + 2), yB);
-        }
-        if (acres > 0) {
-            dc.SetPen(MakePen(PS_SOLID, 1, kBlue));
-            dc.SetBrush(MakeHatchBrush(HS_FDIAGONAL, kBlue));
-            dc.Rectangle(xL + b * (3 * i + 2), yB - Trunc(acres / m_dMaxAcres * H),
-                          xL + b * (3 * i + 3), yB);
-        }
-        dc.SetPen(black);
-        const int x = xL + b * (3 * i + 2);
-        dc.Line(x, yB, x, yB + tick);
-        if (i % m_nYearLabelStep == 0) {
-            // Two clear pixels under the tick's end.
-            const QString year = CFormat("%4d", s.m_nFirstYear + i);
-            const int inkTop = TextInkRect(dc.font, x, yB + tick, year, TA_CENTER | TA_TOP).top();
-            dc.Text(x, yB + tick + std::max(0, yB + tick + 3 - inkTop), year, TA_CENTER | TA_TOP);
-        }
-    }
-
-    // Month, size class, cause class and fires per fire-day.
-    const int Wm = R - X2;
-    const int mxL = X2 + 3 * Wm / 16, mxR = R - Wm / 16;
-    const int myT = T + 3 * topH / 32;
-    DrawShareGraph(dc,
-                   {X2, Wm, mxL, mxR, myT, yB, M - topH / 40, T, X2 + 3 * Wm / 48, 12,
-                    s.m_nMonthFires, s.m_nMonthFires[12], QStringLiteral("Month"), &MonthLetter, M},
-                   font, vertical);
-    const int syT = M + 3 * botH / 32, syB = B - 3 * botH / 16;
-    const int titleY = B - botH / 40;
-    DrawShareGraph(dc,
-                   {L, W / 3, L + 3 * (W / 3) / 16, X1 - W / 48, syT, syB, titleY, M,
-                    L + 3 * (W / 3) / 48, 7, s.m_nSizeClass, s.m_nSizeClass[7],
-                    QStringLiteral("Size Class"), &SizeLetter, B},
-                   font, vertical);
-    // Every fire has its cause bar: the classes, then the rest; each a
-    // share of all the fires.
-    const int Wc = X2 - X1;
-    int causes[10];
-    std::copy(s.m_nCauseClass, s.m_nCauseClass + 9, causes);
-    causes[9] = s.m_nOtherCauses;
-    DrawShareGraph(dc,
-                   {X1, Wc, X1 + 3 * Wc / 16, X2 - Wc / 16, syT, syB, titleY, M, X1 + 3 * Wc / 48,
-                    10, causes, s.m_nMonthFires[12], QStringLiteral("Cause Class"),
-                    &CauseNumber, B, true},
-                   font, vertical);
-    DrawShareGraph(dc,
-                   {X2, Wm, mxL, mxR, syT, syB, titleY, M, X2 + 3 * Wm / 48, 10, s.m_nFiresPerDay,
-                    s.m_nFireDays, CFormat("Fires/F-Day(F-Days=%d)", s.m_nFireDays),
-                    &FiresPerDay, B, false, true},
-                   font, vertical);
-
-    // The association names over the year graph.
-    dc.SetFont(font);
-    dc.SetPen(black);
-    int y = T;
-    for (const QString& name : s.m_pAssociationNames) {
-        if (name.isEmpty())
-            continue;
-        if (y == T) // the first two clear pixels under the frame's top line
-            y += std::max(0, T + 3 - TextInkRect(font, L + Wy / 2, T, name, TA_CENTER | TA_TOP).top());
-        dc.Text(L + Wy / 2, y, name, TA_CENTER | TA_TOP);
-        y += dc.Extent(name).height() + 1;
-    }
+    return LeastWholeSize(shown, DrawingShape{kPageWidth, kPageHeight}, [this](QSize size) { return Holds(size); }, guess);
 }

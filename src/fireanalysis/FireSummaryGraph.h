@@ -2,6 +2,7 @@
 
 #include "fireanalysis/FireGraphLayout.h"
 #include "platform/draw/DrawTools.h"
+#include "platform/draw/LeastWholeSize.h"
 
 #include <QSize>
 
@@ -26,13 +27,13 @@ public:
     // room.
     FireGraphLayout LayOut(int left, int top, int right, int bottom, int* leftOut = nullptr) const;
     // The texts of that layout.
-    std::vector<DrawnText> Layout(int left, int top, int right, int bottom, int* leftOut = nullptr) const;
+    std::vector<LaidText> Layout(int left, int top, int right, int bottom, int* leftOut = nullptr) const;
     // True when a page of the size writes every text whole, inside it,
     // apart from the others and in letters no smaller than the floor.
     bool Holds(QSize size) const;
     // The size a window showing `shown` draws the page at: shown where the
     // page holds there, else as little larger as will do.
-    QSize LeastSize(QSize shown) const;
+    QSize LeastSize(QSize shown, const LeastSizeGuess& guess = {}) const;
 
     // The page's proportions (its saved image).
     static constexpr int kPageWidth = 800, kPageHeight = 600;
@@ -50,7 +51,4 @@ public:
     double m_dTotalAcres = 0.0;
     int m_nMaxFires = 1;
     double m_dMaxAcres = 1.0;
-
-private:
-    void Lay(Page& page, int left, int top, int right, int bottom) const;
 };

@@ -15,8 +15,11 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/NoValue.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -74,6 +77,128 @@ public:
 private:
     std::array<bool, CDiurnalAnalysis2::kDays> m_in{};
 };
+
+// The value at the percentile (0 to 100) of a variable's values; none when
+// it has no values.
+std::optional<double> PercentileThreshold(const std::vector<double>& series, double percentile)
+{
+    CStatBucket all;
+    for (double v : series)
+        if (v != CDiurnalAnalysis2::kNoValue)
+            all.Add(v);
+    all.Finalize();
+    const long count = long(all.m_pValues.size());
+    if (count == 0)
+        return std::nullopt;
+    const long at = std::clamp(long(percentile / 100.0 * double(count)), 0L, count - 1);
+    return all.m_pValues[size_t(at)];
+}
+
+// A criterion's line of the event definition.
+QString DefinitionLine(const EventCriterion& row, size_t r, int hours, const std::optional<double>& threshold)
+{
+    QString line = QStringLiteral("    ");
+    if (r >= 1)
+        line += row.m_nJoin == 0 ? QStringLiteral("AND ") : QStringLiteral("OR ");
+    line += Label(row, hours) + QStringLiteral(" ");
+    static const char* const kOps[5] = {"= ", "<= ", ">= ", "< ", "> "};
+    if (row.m_nOperator >= 0 && row.m_nOperator < 5)
+        line += QString::fromLatin1(kOps[row.m_nOperator]);
+    if (!row.m_bPercentile)
+        return line + CFormat("%.2f\n", row.m_dValue);
+    return line + CFormat("%.2f Percentile (", row.m_dValue) + FormatOrNoValue("%.2f", threshold) +
+           QStringLiteral(")\n");
+}
+
+// The periods' heading and the criteria's short names over their columns.
+QString ColumnHead(const EventCriterion* rows, const std::vector<int>& varIndexes, int hours)
+{
+    QString head = CFormat("\n         %d-Hour Periods\n\nDATE          ", hours);
+    for (size_t r = 0; r < varIndexes.size(); ++r) {
+        const int var = varIndexes[r];
+        const QByteArray name = var >= 0 && var < 45 ? QByteArray(kVariableShortNames[var])
+                                                     : rows[r].m_strVariable.toUtf8();
+        head += CFormat("  %5.5s", name.constData());
+    }
+    head += QStringLiteral("\n-----------------");
+    for (size_t r = 0; r < varIndexes.size(); ++r)
+        head += QStringLiteral("-------");
+    return head;
+}
+
+// One criterion over the hours of a period.
+struct PeriodValue
+{
+    double value = 0.0; // the aggregate (the last hour's value for "every hour")
+    bool met = false;
+    bool gap = false; // an hour without a value
+};
+
+// The criterion's aggregate over the hours from t and whether it meets its
+// threshold; a threshold of no values is met by nothing.
+PeriodValue PeriodValueOf(const EventCriterion& row, const std::vector<double>& s, long t, int hours,
+                          const std::optional<double>& threshold)
+{
+    PeriodValue out;
+    bool rowOk = threshold.has_value();
+    double acc = 0.0;
+    for (int k = 0; k < hours; ++k) {
+        const long at = t + k;
+        const double v = at < long(s.size()) ? s[size_t(at)] : CDiurnalAnalysis2::kNoValue;
+        if (v == CDiurnalAnalysis2::kNoValue) {
+            out.gap = true;
+            out.value = acc;
+            return out;
+        }
+        switch (row.m_nCategory) {
+        case 0:
+        case 1:
+            acc += v;
+            break;
+        case 2:
+            acc = k == 0 ? v : std::max(acc, v);
+            break;
+        case 3:
+            acc = k == 0 ? v : std::min(acc, v);
+            break;
+        case 4:
+            acc = v;
+            rowOk = rowOk && Compare(v, row.m_nOperator, *threshold);
+            break;
+        default:
+            break;
+        }
+    }
+    if (rowOk && row.m_nCategory != 4) {
+        if (row.m_nCategory == 0)
+            acc /= hours;
+        rowOk = Compare(acc, row.m_nOperator, *threshold);
+    }
+    out.value = acc;
+    out.met = rowOk;
+    return out;
+}
+
+// Joins read strictly from the top: A OR B AND C is (A OR B) AND C.
+bool IsEvent(const EventCriterion* rows, const std::vector<PeriodValue>& values)
+{
+    bool event = values[0].met;
+    for (size_t r = 1; r < values.size(); ++r)
+        event = rows[r].m_nJoin == 0 ? (event && values[r].met) : (event || values[r].met);
+    return event;
+}
+
+// A hit's line: its start and each criterion's value.
+QString HitLine(int year, int dayIndex, int hour, const std::vector<PeriodValue>& values)
+{
+    if (!IsLeap(year) && dayIndex >= 59)
+        --dayIndex;
+    const DateTime at = CDiurnalAnalysis2::DateFromYearDayHour(short(year), dayIndex, hour);
+    QString line = CFormat("%02d/%02d/%4d:%02d%02d", at.GetMonth(), at.GetDay(), at.GetYear(), at.GetHour(), 0);
+    for (const PeriodValue& v : values)
+        line += v.gap ? QStringLiteral("   NA  ") : CFormat(" %6.2f", v.value);
+    return line;
+}
 
 } // namespace
 
@@ -194,125 +319,36 @@ void CDiurnalAnalysis2::EventLocatorReport(EventCriterion* rows, int rowCount, i
        << QStringLiteral("\nEvent Definition:\n");
 
     const size_t n = size_t(rowCount);
-    std::vector<double> threshold(n, 0.0);
+    std::vector<std::optional<double>> threshold(n);
     std::vector<const std::vector<double>*> series(n);
     static const std::vector<double> kNone;
     for (size_t r = 0; r < n; ++r) {
-        EventCriterion& row = rows[r];
         const int var = m_pVarIndexes[r];
         series[r] = var >= 0 && var < kVariables ? &m_pValues[size_t(var)] : &kNone;
-        QString line = QStringLiteral("    ");
-        if (r >= 1)
-            line += row.m_nJoin == 0 ? QStringLiteral("AND ") : QStringLiteral("OR ");
-        row.m_strVariable = row.m_strVariable.trimmed();
-        line += Label(row, hours) + QStringLiteral(" ");
-        static const char* const kOps[5] = {"= ", "<= ", ">= ", "< ", "> "};
-        if (row.m_nOperator >= 0 && row.m_nOperator < 5)
-            line += QString::fromLatin1(kOps[row.m_nOperator]);
-        if (!row.m_bPercentile) {
-            threshold[r] = row.m_dValue;
-            line += CFormat("%.2f\n", row.m_dValue);
-        } else {
-            CStatBucket all;
-            for (double v : *series[r])
-                if (v != kNoValue)
-                    all.Add(v);
-            all.Finalize();
-            const long count = long(all.m_pValues.size());
-            if (count > 0) {
-                const long at = std::clamp(long(row.m_dValue / 100.0 * double(count)), 0L, count - 1);
-                threshold[r] = all.m_pValues[size_t(at)];
-            }
-            line += CFormat("%.2f Percentile (%.2f)\n", row.m_dValue, threshold[r]);
-        }
-        rf << line;
+        rows[r].m_strVariable = rows[r].m_strVariable.trimmed();
+        threshold[r] = rows[r].m_bPercentile ? PercentileThreshold(*series[r], rows[r].m_dValue)
+                                             : std::optional(rows[r].m_dValue);
+        rf << DefinitionLine(rows[r], r, hours, threshold[r]);
     }
-
-    QString head = CFormat("\n         %d-Hour Periods\n\nDATE          ", hours);
-    for (size_t r = 0; r < n; ++r) {
-        const int var = m_pVarIndexes[r];
-        const QByteArray name = var >= 0 && var < 45 ? QByteArray(kVariableShortNames[var])
-                                                     : rows[r].m_strVariable.toUtf8();
-        head += CFormat("  %5.5s", name.constData());
-    }
-    head += QStringLiteral("\n-----------------");
-    for (size_t r = 0; r < n; ++r)
-        head += QStringLiteral("-------");
-    rf << head << QStringLiteral("\n");
+    rf << ColumnHead(rows, m_pVarIndexes, hours) << QStringLiteral("\n");
 
     const AnnualWindow annual(*ws);
     const long last = long(m_nYears) * kHoursPerYear;
-    std::vector<char> ok(n);
-    std::vector<char> missingRow(n);
-    std::vector<double> value(n);
+    std::vector<PeriodValue> values(n);
     long hits = 0, total = 0, rejects = 0;
     for (long t = 0; t < last; ++t) {
         bool missing = false;
         for (size_t r = 0; r < n; ++r) {
-            const EventCriterion& row = rows[r];
-            const std::vector<double>& s = *series[r];
-            bool rowOk = true, gap = false;
-            double acc = 0.0;
-            for (int k = 0; k < hours; ++k) {
-                const long at = t + k;
-                const double v = at < long(s.size()) ? s[size_t(at)] : kNoValue;
-                if (v == kNoValue) {
-                    rowOk = false;
-                    gap = true;
-                    break;
-                }
-                switch (row.m_nCategory) {
-                case 0:
-                case 1:
-                    acc += v;
-                    break;
-                case 2:
-                    acc = k == 0 ? v : std::max(acc, v);
-                    break;
-                case 3:
-                    acc = k == 0 ? v : std::min(acc, v);
-                    break;
-                case 4:
-                    acc = v;
-                    if (!Compare(v, row.m_nOperator, threshold[r]))
-                        rowOk = false;
-                    break;
-                default:
-                    break;
-                }
-            }
-            if (gap)
-                missing = true;
-            else if (rowOk && row.m_nCategory != 4) {
-                if (row.m_nCategory == 0)
-                    acc /= hours;
-                rowOk = Compare(acc, row.m_nOperator, threshold[r]);
-            }
-            ok[r] = rowOk;
-            missingRow[r] = gap;
-            value[r] = acc;
+            values[r] = PeriodValueOf(rows[r], *series[r], t, hours, threshold[r]);
+            missing = missing || values[r].gap;
         }
-        // Joins read strictly from the top: A OR B AND C is (A OR B) AND C.
-        bool event = ok[0];
-        for (size_t r = 1; r < n; ++r)
-            event = rows[r].m_nJoin == 0 ? (event && ok[r]) : (event || ok[r]);
-
         const int y = int(t / kHoursPerYear);
         const int h = int(t - long(y) * kHoursPerYear);
-        int dayIndex = h / 24;
-        const int hour = h - 24 * dayIndex;
+        const int dayIndex = h / 24;
         const bool inWindow = annual.Contains(dayIndex);
-        if (event) {
+        if (IsEvent(rows, values)) {
             ++hits;
-            const int year = m_nFirstYear + y;
-            if (!IsLeap(year) && dayIndex >= 59)
-                --dayIndex;
-            const DateTime at = DateFromYearDayHour(short(year), dayIndex, hour);
-            QString line = CFormat("%02d/%02d/%4d:%02d%02d", at.GetMonth(), at.GetDay(),
-                                             at.GetYear(), at.GetHour(), 0);
-            for (size_t r = 0; r < n; ++r)
-                line += missingRow[r] ? QStringLiteral("   NA  ") : CFormat(" %6.2f", value[r]);
-            rf << line << QStringLiteral("\n");
+            rf << HitLine(m_nFirstYear + y, dayIndex, h - 24 * dayIndex, values) << QStringLiteral("\n");
         } else if (missing && inWindow) {
             ++rejects;
         }

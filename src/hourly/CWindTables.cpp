@@ -14,6 +14,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/NoValue.h"
 #include "platform/time/FixedCalendar.h"
 
 #include <QFile>
@@ -39,9 +40,20 @@ const char* const kPeriodLines[6] = {
     "                          Hourly Period: 2000 - 2300 hours\n\n",
 };
 
-int Truncated(double count, double base)
+// "%d%%" of count / base truncated in single precision; no value of no
+// base.
+QString TruncatedPercentText(double count, double base)
 {
-    return base > 0 ? int(float(count) / float(base) * 100.0f) : 0;
+    if (!PercentOf(count, base))
+        return QString::fromLatin1(kNoValueText);
+    return CFormat("%d%%", int(float(count) / float(base) * 100.0f));
+}
+
+// The two closing lines' days line, the same in both reports.
+QString DaysLine(const CWindTables& t)
+{
+    return CFormat("%d days (%d w/ complete wind dirs - ", t.m_nDays, t.m_nCompleteDays) +
+           TruncatedPercentText(t.m_nCompleteDays, t.m_nDays) + QStringLiteral(")\n");
 }
 
 } // namespace
@@ -220,37 +232,52 @@ void CWindTables::Finish()
     m_dayFlag = 0;
 }
 
-double CWindTables::Percent(int sector, int speedClass, int period) const
+std::optional<double> CWindTables::Percent(int sector, int speedClass, int period) const
 {
-    const int n = m_entered[static_cast<size_t>(period)];
-    if (n == 0)
-        return 0.0;
-    return double(m_count[static_cast<size_t>(sector)][static_cast<size_t>(speedClass)][static_cast<size_t>(period)]) /
-           n * 100.0;
+    return PercentOf(
+        m_count[static_cast<size_t>(sector)][static_cast<size_t>(speedClass)][static_cast<size_t>(period)],
+        m_entered[static_cast<size_t>(period)]);
 }
 
-double CWindTables::DirectionTotal(int sector, int period) const
+std::optional<double> CWindTables::DirectionTotal(int sector, int period) const
 {
+    if (!Percent(sector, 1, period))
+        return std::nullopt;
     double sum = 0.0;
     for (int c = 1; c <= 9; ++c)
-        sum += Percent(sector, c, period);
+        sum += *Percent(sector, c, period);
     return sum;
 }
 
-double CWindTables::MaxDirectionTotal(int period) const
+std::optional<double> CWindTables::MaxDirectionTotal(int period) const
 {
+    if (!DirectionTotal(0, period))
+        return std::nullopt;
     double best = 0.0;
     for (int s = 0; s < 16; ++s)
-        best = std::max(best, DirectionTotal(s, period));
+        best = std::max(best, *DirectionTotal(s, period));
     return best;
 }
 
-double CWindTables::CalmPercent(int period) const
+std::optional<double> CWindTables::CalmPercent(int period) const
 {
+    if (!DirectionTotal(0, period))
+        return std::nullopt;
     double sum = 0.0;
     for (int s = 0; s < 16; ++s)
-        sum += DirectionTotal(s, period);
+        sum += *DirectionTotal(s, period);
     return 100.0 - sum;
+}
+
+std::optional<double> CWindTables::AverageSpeed(int sector, int period) const
+{
+    const size_t p = static_cast<size_t>(period);
+    if (sector >= 0)
+        return MeanOf(m_speedSum[static_cast<size_t>(sector)][p], m_count[static_cast<size_t>(sector)][10][p]);
+    double sum = 0.0;
+    for (const auto& speeds : m_speedSum)
+        sum += speeds[p];
+    return MeanOf(sum, m_entered[p]);
 }
 
 std::vector<int> CWindTables::ReportedPeriods() const
@@ -379,34 +406,33 @@ QString WindFrequencyReport(const CWindTables& t, const QString& title, const QS
         r += QStringLiteral("  MPH      ____________________________________ Direction _______________________________\n"
                             " Range     N    NNE  NE   ENE  E    ESE  SE   SSE  S    SSW  SW   WSW  W    WNW  NW   NNW  "
                             "Total\n");
+        // A period without entries has no percentages, calm or speeds.
+        const bool entries = t.m_entered[static_cast<size_t>(p)] > 0;
         double grand = 0.0;
         for (int c = 1; c <= 9; ++c) {
             r += QString::fromLatin1(kLabels[c]);
             double sum = 0.0;
             for (int s = 0; s < 16; ++s) {
-                const double v = t.Percent(s, c, p);
-                r += CFormat("%5.1f", v);
-                sum += v;
+                const std::optional<double> v = t.Percent(s, c, p);
+                r += FormatOrNoValue("%5.1f", v);
+                sum += v.value_or(0.0);
             }
             grand += sum;
-            r += CFormat(" %5.1f\n", sum);
+            r += QLatin1Char(' ') + FormatOrNoValue("%5.1f", entries ? std::optional(sum) : std::nullopt) +
+                 QLatin1Char('\n');
         }
         r += QStringLiteral("\nTotal (%)");
         for (int s = 0; s < 16; ++s)
-            r += CFormat("%5.1f", t.DirectionTotal(s, p));
-        r += CFormat(" %5.1f\n", grand);
+            r += FormatOrNoValue("%5.1f", t.DirectionTotal(s, p));
+        r += QLatin1Char(' ') + FormatOrNoValue("%5.1f", entries ? std::optional(grand) : std::nullopt) +
+             QLatin1Char('\n');
         r += QStringLiteral("\nCalm (<1) ") + QString(80, QLatin1Char(' ')) +
-             CFormat("%5.1f\n", t.CalmPercent(p));
+             FormatOrNoValue("%5.1f", t.CalmPercent(p)) + QLatin1Char('\n');
         r += QStringLiteral("\nAve Speed");
-        double speeds = 0.0;
-        for (int s = 0; s < 16; ++s) {
-            const int n = t.m_count[static_cast<size_t>(s)][10][static_cast<size_t>(p)];
-            const double sum = t.m_speedSum[static_cast<size_t>(s)][static_cast<size_t>(p)];
-            r += CFormat("%5.1f", n > 0 ? sum / n : 0.0);
-            speeds += sum;
-        }
+        for (int s = 0; s < 16; ++s)
+            r += FormatOrNoValue("%5.1f", t.AverageSpeed(s, p));
+        r += QLatin1Char(' ') + FormatOrNoValue("%5.1f", t.AverageSpeed(-1, p)) + QStringLiteral("\n (MPH)\n");
         const int entered = t.m_entered[static_cast<size_t>(p)];
-        r += CFormat(" %5.1f\n (MPH)\n", entered > 0 ? speeds / entered : 0.0);
         r += t.m_options.windsType == 0   ? QStringLiteral("\nWind type: 10-minute average\n")
              : t.m_options.windsType == 1 ? QStringLiteral("\nWind type: Gusts\n")
                                           : QStringLiteral("\nWind type: Both\n");
@@ -414,11 +440,9 @@ QString WindFrequencyReport(const CWindTables& t, const QString& title, const QS
             r += CFormat("\n%d observation records used\n", entered);
     }
     const int possible = t.Possible();
-    r += CFormat("\n%d total observations used out of a possible %d (%d%%)\n", t.m_entered[6], possible,
-                           t.m_nDays > 0 ? Truncated(t.m_entered[6], possible) : 0);
-    r += CFormat("%d days (%d w/ complete wind dirs - %d%%)\n", t.m_nDays, t.m_nCompleteDays,
-                           Truncated(t.m_nCompleteDays, t.m_nDays));
-    return r;
+    r += CFormat("\n%d total observations used out of a possible %d (", t.m_entered[6], possible) +
+         TruncatedPercentText(t.m_entered[6], possible) + QStringLiteral(")\n");
+    return r + DaysLine(t);
 }
 
 QString WindSpeedDirectionReport(const CWindTables& t, const QString& title, const QString& head,
@@ -454,23 +478,22 @@ QString WindSpeedDirectionReport(const CWindTables& t, const QString& title, con
             for (int c = 0; c < 7; ++c) {
                 const long n = count[static_cast<size_t>(row)][static_cast<size_t>(c)];
                 if (n > 0)
-                    r += CFormat("   %4ld %5.1f", n, total > 0 ? double(n) / total * 100.0 : 0.0);
+                    r += CFormat("   %4ld ", n) + FormatOrNoValue("%5.1f", PercentOf(double(n), double(total)));
                 else
                     r += QString(13, QLatin1Char(' '));
             }
-            const long all = count[static_cast<size_t>(row)][6];
-            r += all > 0 ? CFormat("  %5.1f\n", speed[static_cast<size_t>(row)] / all) : QStringLiteral("\n");
+            const std::optional<double> average =
+                MeanOf(speed[static_cast<size_t>(row)], double(count[static_cast<size_t>(row)][6]));
+            r += average ? CFormat("  %5.1f\n", *average) : QStringLiteral("\n");
             if (row == 9)
                 r += QString(101, QLatin1Char('-')) + QLatin1Char('\n');
         }
         r += QLatin1Char('\n');
     }
     const int possible = t.Possible();
-    r += CFormat("\n%ld observations used out of a possible %d (%d%%)\n", t.m_nDayEntries, possible,
-                           t.m_nDays > 0 ? Truncated(double(t.m_nDayEntries), possible) : 0);
-    r += CFormat("%d days (%d w/ complete wind dirs - %d%%)\n", t.m_nDays, t.m_nCompleteDays,
-                           Truncated(t.m_nCompleteDays, t.m_nDays));
-    return r;
+    r += CFormat("\n%ld observations used out of a possible %d (", t.m_nDayEntries, possible) +
+         TruncatedPercentText(double(t.m_nDayEntries), possible) + QStringLiteral(")\n");
+    return r + DaysLine(t);
 }
 
 WindRoseData WindRoseDataFor(const CWindTables& t, int p, CVantrelSet& ws)
@@ -483,8 +506,10 @@ WindRoseData WindRoseDataFor(const CWindTables& t, int p, CVantrelSet& ws)
     WindRoseData rose;
     for (int s = 0; s < 16; ++s)
         for (int c = 1; c <= 9; ++c)
-            rose.percent[static_cast<size_t>(s)][static_cast<size_t>(c)] = t.Percent(s, c, p);
-    rose.largestDirectionTotal = t.MaxDirectionTotal(p);
+            rose.percent[static_cast<size_t>(s)][static_cast<size_t>(c)] = t.Percent(s, c, p).value_or(0.0);
+    // Without entries the rose draws no bars on its smallest scale and
+    // says there were no observations.
+    rose.largestDirectionTotal = t.MaxDirectionTotal(p).value_or(0.0);
     rose.roseRecords = t.m_entered[static_cast<size_t>(p)];
     rose.windowDays = t.m_nDays;
     rose.spareCount = t.m_nCompleteDays;

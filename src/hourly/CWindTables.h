@@ -60,11 +60,15 @@ public:
     void Enter(const WindRow& row);
     void Finish();
 
-    // Derived values of a period (0..6).
-    double Percent(int sector, int speedClass, int period) const;
-    double DirectionTotal(int sector, int period) const;
-    double MaxDirectionTotal(int period) const;
-    double CalmPercent(int period) const;
+    // Derived values of a period (0..6): none for a period without
+    // entries, whose hours are not calm.
+    std::optional<double> Percent(int sector, int speedClass, int period) const;
+    std::optional<double> DirectionTotal(int sector, int period) const;
+    std::optional<double> MaxDirectionTotal(int period) const;
+    std::optional<double> CalmPercent(int period) const;
+    // The mean speed of a sector's entries (calm ones included), or of all
+    // the period's entries for sector -1; none without entries.
+    std::optional<double> AverageSpeed(int sector, int period) const;
     // Periods reported: each selected one with the split option, then 6.
     std::vector<int> ReportedPeriods() const;
     // Observations possible: days x 24, or x 48 for both wind types.

@@ -2,13 +2,14 @@
 
 #include "climatology/VariableTables.h"
 #include "output/GraphHelpers.h"
-#include "output/LaidTexts.h"
+#include "output/TextsApart.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/draw/LeastWholeSize.h"
 #include "platform/text/CFormat.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QFont>
 #include <QFontMetrics>
 #include <QLine>
 #include <QPoint>
@@ -17,6 +18,7 @@
 #include <QSize>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include <algorithm>
@@ -114,7 +116,8 @@ DiurnalGraphData DiurnalGraphValues(const CDiurnalAnalysis& a, int v)
     for (int h = 0; h < 24; ++h) {
         CStatBucket& b = hours[static_cast<size_t>(h)];
         b.Finalize();
-        g.value[static_cast<size_t>(h)] = b.m_nCount < 1 ? 0.0 : v == 23 ? b.m_dMode : b.m_dMean;
+        if (b.m_nCount >= 1)
+            g.value[static_cast<size_t>(h)] = v == 23 ? b.m_dMode : b.m_dMean;
     }
     return g;
 }
@@ -131,13 +134,26 @@ struct DiurnalLayout
     int left = 0, top = 0, right = 0, bottom = 0;
     int L = 0, R = 0, T = 0, B = 0; // the plot
     std::vector<QLine> ticks;
-    std::vector<QPoint> curve;
+    // The curve's pieces: runs of hours with values (an hour alone is a
+    // dot).
+    std::vector<std::vector<QPoint>> curve;
     std::vector<LaidText> texts;
     // Where a text may go, and what is placed so far.
     QRect inside;
     LabelBoxes boxes{kDiurnalTextGap};
     // Every text there and whole.
     bool whole = true;
+    QFont title, small;
+    // The lowest pixel of the hour labels.
+    int labelsBottom = 0;
+
+    int CentreX() const { return L + (R - L) / 2; }
+    int XOf(int hour) const
+    {
+        const int xstep = (R - L) / 25;
+        return L + xstep / 2 + hour * xstep;
+    }
+    int YOf(const DiurnalGraphData& g, double value) const { return B - int(value / g.max * (B - T)); }
 
     // Places a text only inside the frame, clear of what is placed and a
     // space off a text on its row; false when it is left out.
@@ -159,121 +175,151 @@ struct DiurnalLayout
     }
 };
 
-DiurnalLayout LayOutDiurnalGraph(int left, int top, int right, int bottom, const DiurnalGraphData& g, int v,
-                                 const QString& varName, const DiurnalRunInfo& info, const QString& buildId)
+// The plot's rectangle, the fonts and where a text may go.
+DiurnalLayout LayDiurnalFrame(int left, int top, int right, int bottom)
 {
-    DiurnalLayout texts;
+    DiurnalLayout l;
     const int gap = kDiurnalTextGap;
-    const int L = left + (right - left) / 8;
-    const int R = right - (L - left) / 10;
-    const int T = top + (bottom - top) / 10;
-    const int B = bottom - 2 * ((bottom - top) / 10);
-    texts.left = left, texts.top = top, texts.right = right, texts.bottom = bottom;
-    texts.L = L, texts.R = R, texts.T = T, texts.B = B;
-    texts.whole = R > L && B > T;
-    const QFont title = MakeGraphFont((T - top) / 2, (L - left) / 6, 700);
-    const QFont small = MakeGraphFont((T - top) / 3, (L - left) / 10, 400);
-    texts.inside = QRect(QPoint(left + 1 + gap, top + 1 + gap), QPoint(right - 2 - gap, bottom - 2 - gap));
+    l.left = left, l.top = top, l.right = right, l.bottom = bottom;
+    l.L = left + (right - left) / 8;
+    l.R = right - (l.L - left) / 10;
+    l.T = top + (bottom - top) / 10;
+    l.B = bottom - 2 * ((bottom - top) / 10);
+    l.whole = l.R > l.L && l.B > l.T;
+    l.title = MakeGraphFont((l.T - top) / 2, (l.L - left) / 6, 700);
+    l.small = MakeGraphFont((l.T - top) / 3, (l.L - left) / 10, 400);
+    l.inside = QRect(QPoint(left + 1 + gap, top + 1 + gap), QPoint(right - 2 - gap, bottom - 2 - gap));
+    return l;
+}
 
-    const int cx = L + (R - L) / 2;
+// The three title lines between the window's top edge and the plot, which
+// a curve may reach, a line's gap apart (at least four pixels).
+void LayTitleLines(DiurnalLayout& l, const DiurnalRunInfo& info)
+{
     const int y1 = info.startYear, y2 = info.endYear;
-    // The three title lines between the window's top edge and the plot,
-    // which a curve may reach, a line's gap apart (at least four pixels).
-    QFont titleFont = title;
-    const QRect band(QPoint(L + 2 + gap, texts.inside.top()), QPoint(texts.inside.right(), T - 1 - gap));
+    QFont titleFont = l.title;
+    const QRect band(QPoint(l.L + 2 + kDiurnalTextGap, l.inside.top()), QPoint(l.inside.right(), l.T - 1 - kDiurnalTextGap));
     const std::vector<QString> titleLines = {
         info.station, y1 == y2 ? QString::number(y1) : CFormat("%d - %d", y1, y2),
         CFormat("%d/%d - %d/%d", info.startMonth, info.startDay, info.endMonth, info.endDay)};
-    const std::vector<PlacedText> lines = FitTitleLines(titleFont, titleLines, cx, band, TA_BASELINE | TA_CENTER, 4);
+    const std::vector<PlacedText> lines =
+        FitTitleLines(titleFont, titleLines, l.CentreX(), band, TA_BASELINE | TA_CENTER, 4);
     if (lines.size() != titleLines.size()) {
-        texts.whole = false;
+        l.whole = false;
     }
     for (size_t i = 0; i < lines.size(); ++i) {
-        texts.whole = texts.whole && lines[i].text == titleLines[i];
-        texts.WriteNeeded(titleFont, lines[i].anchor.x(), lines[i].anchor.y(), lines[i].text, TA_BASELINE | TA_CENTER);
+        l.whole = l.whole && lines[i].text == titleLines[i];
+        l.WriteNeeded(titleFont, lines[i].anchor.x(), lines[i].anchor.y(), lines[i].text, TA_BASELINE | TA_CENTER);
     }
+}
 
-    // The variable upwards, no longer than the plot is high.
-    QFont vertical = MakeGraphFont((L - left) / 4, (T - top) / 4, 700, 900);
+// The variable upwards, no longer than the plot is high.
+void LayVariableName(DiurnalLayout& l, int v, const QString& varName)
+{
+    QFont vertical = MakeGraphFont((l.L - l.left) / 4, (l.T - l.top) / 4, 700, 900);
     const QString fullName = (v == 23 ? QStringLiteral("Mode ") : QStringLiteral("Avg ")) + varName;
-    const QString name = FitUpwardText(vertical, fullName, left + (L - left) / 3, (B + T) / 2, B - T);
-    texts.whole = texts.whole && name == fullName;
+    const int x = l.left + (l.L - l.left) / 3, y = (l.B + l.T) / 2;
+    const QString name = FitUpwardText(vertical, fullName, x, y, l.B - l.T);
+    l.whole = l.whole && name == fullName;
     if (!name.isEmpty()) {
-        texts.WriteNeeded(vertical, left + (L - left) / 3, (B + T) / 2, name, TA_BASELINE | TA_CENTER, 900);
+        l.WriteNeeded(vertical, x, y, name, TA_BASELINE | TA_CENTER, 900);
     }
+}
 
-    // Value labels two clear pixels left of their ticks.
-    const auto yOf = [&](double value) { return B - int(value / g.max * (B - T)); };
-    const int tickLeft = L - (L - left) / 10;
-    const int space = QFontMetrics(small).horizontalAdvance(QLatin1Char(' '));
+// The value axis: each tick with its label two clear pixels left of it.
+void LayValueAxis(DiurnalLayout& l, const DiurnalGraphData& g, int v)
+{
+    const int tickLeft = l.L - (l.L - l.left) / 10;
+    const int space = QFontMetrics(l.small).horizontalAdvance(QLatin1Char(' '));
     auto valueTick = [&](int y, const QString& label) {
-        texts.ticks.push_back(QLine(tickLeft, y, L, y));
-        texts.boxes.Add(QRect(QPoint(tickLeft, y), QPoint(L, y)));
+        l.ticks.push_back(QLine(tickLeft, y, l.L, y));
+        l.boxes.Add(QRect(QPoint(tickLeft, y), QPoint(l.L, y)));
         const int at = tickLeft - space;
-        const int over = TextInkRect(small, at, y, label, TA_BASELINE | TA_RIGHT).right() - (tickLeft - 1 - gap);
-        texts.WriteNeeded(small, at - std::max(0, over), y, label, TA_BASELINE | TA_RIGHT);
+        const int over =
+            TextInkRect(l.small, at, y, label, TA_BASELINE | TA_RIGHT).right() - (tickLeft - 1 - kDiurnalTextGap);
+        l.WriteNeeded(l.small, at - std::max(0, over), y, label, TA_BASELINE | TA_RIGHT);
     };
     if (v == 23) {
         static const char* const labels[] = {"Calm", "NE", "E", "SE", "S", "SW", "W", "NW", "N"};
         for (int i = 0; i < 9; ++i) {
-            valueTick(yOf(i), QString::fromLatin1(labels[i]));
+            valueTick(l.YOf(g, i), QString::fromLatin1(labels[i]));
         }
-    } else if (B > T && g.max > 0 && g.step > 0) {
+    } else if (l.B > l.T && g.max > 0 && g.step > 0) {
         for (int i = 0;; ++i) {
             const double value = i * g.step;
-            const int y = yOf(value);
-            if (y < T)
+            const int y = l.YOf(g, value);
+            if (y < l.T)
                 break;
             valueTick(y, g.step < 1    ? CFormat("%.1f ", value)
                          : g.step < 10 ? CFormat("%.0f ", value)
                                        : CFormat("%5.0f ", value));
         }
     }
+}
 
-    // The hours, labelled two clear pixels below the even hours' ticks.
-    const int xstep = (R - L) / 25;
-    const auto xOf = [&](int h) { return L + xstep / 2 + h * xstep; };
-    const int tickEnd = B + (bottom - B) / 10;
-    int labelsBottom = std::max(tickEnd, B + 1);
+// The hours, labelled two clear pixels below the even hours' ticks.
+void LayHourAxis(DiurnalLayout& l)
+{
+    const int tickEnd = l.B + (l.bottom - l.B) / 10;
+    l.labelsBottom = std::max(tickEnd, l.B + 1);
     for (int h = 0; h < 24; ++h) {
-        const int x = xOf(h);
-        texts.ticks.push_back(QLine(x, B, x, tickEnd));
-        texts.boxes.Add(QRect(QPoint(x, B), QPoint(x, tickEnd)));
+        const int x = l.XOf(h);
+        l.ticks.push_back(QLine(x, l.B, x, tickEnd));
+        l.boxes.Add(QRect(QPoint(x, l.B), QPoint(x, tickEnd)));
         if (h % 2 == 0) {
             const QString label = QString::number(h);
-            const int inkTop = TextInkRect(small, x, tickEnd, label, TA_TOP | TA_CENTER).top();
-            const int y = tickEnd + std::max(0, tickEnd + 1 + gap - inkTop);
-            if (texts.WriteIfClear(small, x, y, label, TA_TOP | TA_CENTER)) {
-                labelsBottom = std::max(labelsBottom, texts.texts.back().ink.bottom());
+            const int inkTop = TextInkRect(l.small, x, tickEnd, label, TA_TOP | TA_CENTER).top();
+            const int y = tickEnd + std::max(0, tickEnd + 1 + kDiurnalTextGap - inkTop);
+            if (l.WriteIfClear(l.small, x, y, label, TA_TOP | TA_CENTER)) {
+                l.labelsBottom = std::max(l.labelsBottom, l.texts.back().ink.bottom());
             } else {
-                texts.whole = false;
+                l.whole = false;
             }
         }
     }
-    for (int h = 0; h < 24; ++h) {
-        texts.curve.push_back(QPoint(xOf(h), yOf(g.value[static_cast<size_t>(h)])));
-    }
+}
 
-    // Under the hour labels: "Hour of Day", where it stands or moved
-    // sideways, and then smaller; then at the right the observations, the
-    // model line above them and the stamp under them, each a text height
-    // apart, as low as the frame lets them. Without a row for each the
-    // stamp is left out first, then the model line.
-    const int highest = labelsBottom + 1 + gap;
+// The curve through the hours with values.
+void LayCurve(DiurnalLayout& l, const DiurnalGraphData& g)
+{
+    for (int h = 0; h < 24; ++h) {
+        const std::optional<double>& value = g.value[static_cast<size_t>(h)];
+        if (!value) {
+            continue;
+        }
+        if (h == 0 || !g.value[static_cast<size_t>(h - 1)]) {
+            l.curve.emplace_back();
+        }
+        l.curve.back().push_back(QPoint(l.XOf(h), l.YOf(g, *value)));
+    }
+}
+
+// "Hour of Day" under the hour labels, where it stands or moved sideways,
+// and then smaller.
+void LayHoursTitle(DiurnalLayout& l)
+{
+    const int highest = l.labelsBottom + 1 + kDiurnalTextGap;
     const QString hours = QStringLiteral("Hour of Day");
-    const int hoursY = B + 2 * ((bottom - B) / 3);
+    const int hoursY = l.B + 2 * ((l.bottom - l.B) / 3);
     bool hoursPlaced = false;
-    for (const QFont& font : {title, small}) {
+    for (const QFont& font : {l.title, l.small}) {
         const LabelBoxes::Placed placed =
-            texts.boxes.Place({font}, cx, hoursY, hours, TA_BASELINE | TA_CENTER, texts.inside.left(), texts.inside.right());
+            l.boxes.Place({font}, l.CentreX(), hoursY, hours, TA_BASELINE | TA_CENTER, l.inside.left(), l.inside.right());
         if (placed.clear && placed.text == hours && placed.box.top() >= highest &&
-            placed.box.bottom() <= texts.inside.bottom()) {
-            hoursPlaced = texts.WriteIfClear(font, placed.x, hoursY, hours, TA_BASELINE | TA_CENTER);
+            placed.box.bottom() <= l.inside.bottom()) {
+            hoursPlaced = l.WriteIfClear(font, placed.x, hoursY, hours, TA_BASELINE | TA_CENTER);
             break;
         }
     }
-    texts.whole = texts.whole && hoursPlaced;
+    l.whole = l.whole && hoursPlaced;
+}
 
+// At the right under the hour labels: the observations, the model line
+// above them and the stamp under them, each a text height apart, as low as
+// the frame lets them. Without a row for each the stamp is left out first,
+// then the model line.
+void LayCornerTexts(DiurnalLayout& l, int v, const DiurnalRunInfo& info, const QString& buildId)
+{
     const QString model = DiurnalShowsModel(v) && !info.model.isEmpty() ? QStringLiteral("Model: ") + info.model : QString();
     const QString observations = CFormat("%ld Wx Observations", info.observations);
     const QDateTime created = info.created.GetStatus() == DateTime::valid
@@ -282,12 +328,13 @@ DiurnalLayout LayOutDiurnalGraph(int left, int top, int right, int bottom, const
                                   : QDateTime();
     const QString stamp = QStringLiteral("VT+5.0 build ") + buildId + QLatin1Char(' ') +
                           created.toString(QStringLiteral("MM/dd/yyyy-HH:mm"));
-    const QFontMetrics metrics(small);
-    const QRect ink = TextInkRect(small, 0, 0, model + observations + stamp, TA_BOTTOM | TA_LEFT);
+    const QFontMetrics metrics(l.small);
+    const QRect ink = TextInkRect(l.small, 0, 0, model + observations + stamp, TA_BOTTOM | TA_LEFT);
     const int e = metrics.height();
-    const int step = std::max(e, ink.height() + gap + 1);
+    const int step = std::max(e, ink.height() + kDiurnalTextGap + 1);
+    const int highest = l.labelsBottom + 1 + kDiurnalTextGap;
     // The lowest row's anchor: the stamp's place, lifted clear of the frame.
-    const int lowest = std::min(B + 6 * e, texts.inside.bottom() - ink.bottom());
+    const int lowest = std::min(l.B + 6 * e, l.inside.bottom() - ink.bottom());
     const int rows = ink.isEmpty() ? 0 : std::max(0, (lowest + ink.top() - highest) / step + 1);
     std::vector<QString> corner = {observations, stamp};
     if (!model.isEmpty()) {
@@ -301,23 +348,36 @@ DiurnalLayout LayOutDiurnalGraph(int left, int top, int right, int bottom, const
         corner.erase(corner.begin());
     }
     corner.resize(std::min(corner.size(), size_t(rows)));
-    texts.whole = texts.whole && corner.size() == wanted;
+    l.whole = l.whole && corner.size() == wanted;
     for (size_t i = 0; i < corner.size(); ++i) {
         const int y = lowest - int(corner.size() - 1 - i) * step;
-        texts.WriteNeeded(small, R - metrics.horizontalAdvance(corner[i]), y, corner[i], TA_BOTTOM | TA_LEFT);
+        l.WriteNeeded(l.small, l.R - metrics.horizontalAdvance(corner[i]), y, corner[i], TA_BOTTOM | TA_LEFT);
     }
-    texts.whole = texts.whole && LettersReadable(texts.texts);
-    return texts;
+}
+
+DiurnalLayout LayOutDiurnalGraph(int left, int top, int right, int bottom, const DiurnalGraphData& g, int v,
+                                 const QString& varName, const DiurnalRunInfo& info, const QString& buildId)
+{
+    DiurnalLayout l = LayDiurnalFrame(left, top, right, bottom);
+    LayTitleLines(l, info);
+    LayVariableName(l, v, varName);
+    LayValueAxis(l, g, v);
+    LayHourAxis(l);
+    LayCurve(l, g);
+    LayHoursTitle(l);
+    LayCornerTexts(l, v, info, buildId);
+    l.whole = l.whole && LettersReadable(l.texts);
+    return l;
 }
 
 } // namespace
 
 QSize DiurnalGraphLeastSize(QSize shown, const DiurnalGraphData& data, int varIndex, const QString& varName,
-                            const DiurnalRunInfo& info, const QString& buildId)
+                            const DiurnalRunInfo& info, const QString& buildId, const LeastSizeGuess& guess)
 {
     return LeastWholeSize(shown, kMadeForShape, [&](QSize size) {
         return LayOutDiurnalGraph(0, 0, size.width(), size.height(), data, varIndex, varName, info, buildId).whole;
-    });
+    }, guess);
 }
 
 void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, const DiurnalGraphData& g, int v,
@@ -339,8 +399,13 @@ void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, co
     for (const QLine& tick : lay.ticks) {
         dc.drawLine(tick);
     }
-    for (size_t h = 1; h < lay.curve.size(); ++h) {
-        dc.drawLine(lay.curve[h - 1], lay.curve[h]);
+    for (const std::vector<QPoint>& run : lay.curve) {
+        if (run.size() == 1) {
+            dc.drawPoint(run.front());
+        }
+        for (size_t h = 1; h < run.size(); ++h) {
+            dc.drawLine(run[h - 1], run[h]);
+        }
     }
     DrawLaidTexts(dc, lay.texts);
     dc.restore();

@@ -2,12 +2,15 @@
 
 #include "climatology/CStatBucket.h"
 #include "hourly/CDiurnalAnalysis.h"
+#include "platform/draw/LeastWholeSize.h"
 #include "platform/time/DateTime.h"
 
 #include <QSize>
 #include <QString>
 
 #include <array>
+#include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -42,7 +45,9 @@ QString DiurnalReportText(const CDiurnalAnalysis& analysis, int varIndex, const 
 // The graph's hourly values and vertical axis.
 struct DiurnalGraphData
 {
-    std::array<double, 24> value{}; // mean of the day means, or the mode of WDIR
+    // The mean of the day means, or the mode of WDIR; none for an hour
+    // without observations (which is not calm, nor 0).
+    std::array<std::optional<double>, 24> value{};
     double max = 0.1;
     double step = 0.01;
 };
@@ -51,7 +56,7 @@ DiurnalGraphData DiurnalGraphValues(const CDiurnalAnalysis& analysis, int varInd
 // The least size at which the graph holds every text whole and apart, in
 // a window showing `shown` of it.
 QSize DiurnalGraphLeastSize(QSize shown, const DiurnalGraphData& data, int varIndex, const QString& varName,
-                            const DiurnalRunInfo& info, const QString& buildId);
+                            const DiurnalRunInfo& info, const QString& buildId, const LeastSizeGuess& guess = {});
 
 // Draws the graph into the rectangle; buildId for the stamp.
 void DrawDiurnalGraph(QPainter& dc, int left, int top, int right, int bottom, const DiurnalGraphData& data,

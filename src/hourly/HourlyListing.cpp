@@ -151,6 +151,98 @@ QString DateText(int form, int year, int month, int day)
     }
 }
 
+// The chosen variables in order, each with its HL_Output column (the first
+// of a short name only). User variables have no hourly value: they are not
+// listed.
+std::vector<ListedVar> ListedVars(const std::vector<int>& indexes)
+{
+    std::vector<ListedVar> vars;
+    QStringList columns;
+    for (int v : indexes) {
+        if (v < 0 || v > 44)
+            continue;
+        ListedVar lv{v, QByteArray("%") + kVariableFormats[v], QString()};
+        const QString name = QString::fromLatin1(kVariableShortNames[v]).trimmed();
+        if (!columns.contains(name, Qt::CaseInsensitive)) {
+            columns << name;
+            lv.column = name;
+        }
+        vars.push_back(lv);
+    }
+    return vars;
+}
+
+// The report's head as the options ask: the title lines with the stamp,
+// printed-on and database lines and the header blocks; then the column
+// heads over a line of dashes.
+QString ListingHead(const ListingOptions& o, const QString& d, const std::vector<ListedVar>& vars,
+                    const QString& stamp, const QString& dbLine, const QString& headerBlock)
+{
+    QString head;
+    if (o.bReportHeader) {
+        head += QStringLiteral("Vantrel Hourly Listing Report\nHourly Listing of Selected Values\n");
+        if (o.bDateTimeStamp)
+            head += QStringLiteral("\n") + stamp + QStringLiteral("\n");
+        head += QStringLiteral("   printed on: ") + ReportPrintedOnTime() + QLatin1Char('\n') + dbLine +
+                QStringLiteral("\n") + headerBlock;
+    }
+    if (o.bColumnHeader) {
+        QString line = o.nDateFormat == 0   ? QStringLiteral("DATE      ")
+                       : o.nDateFormat <= 2 ? QStringLiteral("DATE    ")
+                                            : QStringLiteral("DATE ");
+        line += d;
+        if (o.nTimeFormat == 0)
+            line += QStringLiteral("Time ") + d;
+        else if (o.nTimeFormat == 1)
+            line += QStringLiteral("Time") + d;
+        for (const ListedVar& v : vars)
+            line += CFormat("%5.5s", kVariableShortNames[v.index]) + d;
+        const int dashes = 12 + (o.nTimeFormat != 2 ? 6 : 0) + 6 * int(vars.size());
+        head += line + QStringLiteral("\n") + QString(dashes, QLatin1Char('-')) + QStringLiteral("\n");
+    }
+    return head;
+}
+
+// One observation's report line and, when exported, its HL_Output values
+// up to the memo: ID, ObsDate, StationID and each variable column (null
+// when the value is missing, as its cell is blank).
+struct ListedRow
+{
+    QString line;
+    QVariantList values;
+};
+
+ListedRow ListObservation(const CWxSet& wx, const HourlyObs& row, const HourlyFireDanger& rating,
+                          const std::vector<ListedVar>& vars, const ListingOptions& o, const QString& d,
+                          const QVariant& rowId, const QString& id, bool exported)
+{
+    ListedRow out;
+    const QString dateText = DateText(o.nDateFormat, row.year, row.month, row.day);
+    out.line = dateText + d;
+    if (o.nTimeFormat == 0)
+        out.line += CFormat("%02d:%02d", row.hour, row.minute) + d;
+    else if (o.nTimeFormat == 1)
+        out.line += CFormat("%02d%02d", row.hour, row.minute) + d;
+    if (exported) {
+        const QString time = o.nTimeFormat == 1 ? CFormat("%02d%02d", row.hour, row.minute)
+                                                : CFormat("%02d:%02d", row.hour, row.minute);
+        out.values << rowId << dateText + QLatin1Char(' ') + time << id;
+    }
+    for (const ListedVar& v : vars) {
+        const std::optional<double> value = HourlyVariableValue(v.index, wx, row, rating, true);
+        QVariant cell;
+        if (value) {
+            const QString text = CFormat(v.format.constData(), *value);
+            out.line += text;
+            cell = text.trimmed().toDouble();
+        }
+        out.line += d;
+        if (exported && !v.column.isEmpty())
+            out.values << cell;
+    }
+    return out;
+}
+
 } // namespace
 
 bool CDiurnalAnalysis::HourlyListingTableExists(CVantrelSet* ws)
@@ -183,20 +275,7 @@ int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes
     m_nVars = int(m_pVarIndexes.size());
     SetNeeds();
 
-    // User variables have no hourly value: they are not listed.
-    std::vector<ListedVar> vars;
-    QStringList columns;
-    for (int v : m_pVarIndexes) {
-        if (v < 0 || v > 44)
-            continue;
-        ListedVar lv{v, QByteArray("%") + kVariableFormats[v], QString()};
-        const QString name = QString::fromLatin1(kVariableShortNames[v]).trimmed();
-        if (!columns.contains(name, Qt::CaseInsensitive)) {
-            columns << name;
-            lv.column = name;
-        }
-        vars.push_back(lv);
-    }
+    const std::vector<ListedVar> vars = ListedVars(m_pVarIndexes);
 
     ReportFile rf;
     if (!rf.Open(ws->m_pDatabase))
@@ -215,27 +294,7 @@ int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes
     options.Close();
     const QString dbLine = QStringLiteral("   using database: ") + db.GetDatabaseName() + QLatin1Char('\n');
 
-    if (o.bReportHeader) {
-        rf << QStringLiteral("Vantrel Hourly Listing Report\nHourly Listing of Selected Values\n");
-        if (o.bDateTimeStamp)
-            rf << QStringLiteral("\n") + stamp + QStringLiteral("\n");
-        rf << QStringLiteral("   printed on: ") + ReportPrintedOnTime() + QLatin1Char('\n') << dbLine
-           << QStringLiteral("\n") << headerBlock;
-    }
-    if (o.bColumnHeader) {
-        QString line = o.nDateFormat == 0   ? QStringLiteral("DATE      ")
-                       : o.nDateFormat <= 2 ? QStringLiteral("DATE    ")
-                                            : QStringLiteral("DATE ");
-        line += d;
-        if (o.nTimeFormat == 0)
-            line += QStringLiteral("Time ") + d;
-        else if (o.nTimeFormat == 1)
-            line += QStringLiteral("Time") + d;
-        for (const ListedVar& v : vars)
-            line += CFormat("%5.5s", kVariableShortNames[v.index]) + d;
-        const int dashes = 12 + (o.nTimeFormat != 2 ? 6 : 0) + 6 * int(vars.size());
-        rf << line << QStringLiteral("\n") << QString(dashes, QLatin1Char('-')) << QStringLiteral("\n");
-    }
+    rf << ListingHead(o, d, vars, stamp, dbLine, headerBlock);
 
     std::unique_ptr<HourlyListingTable> table;
     QString memo;
@@ -265,45 +324,19 @@ int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes
     }
 
     HourlyFireDanger rating(&db, st, HourlyNeeds{m_bNFDRS, m_bLiveFuel, m_bCanadian});
-    const bool chooseSow = m_bNFDRS;
-    const QByteArray dl = d.toUtf8();
     int rowId = 0;
     for (; !wx.IsEOF(); wx.MoveNext()) {
         if (!rating.Accept(wx))
             continue;
-        const HourlyObs row = HourlyObs::Read(wx, rating.UseStick(), chooseSow);
+        const HourlyObs row = HourlyObs::Read(wx, rating.UseStick(), m_bNFDRS);
         rating.Step(row, wx.m_StationID);
         if (row.year < ws->m_StartYear || row.year > ws->m_EndYear || !InAnnualWindow(*ws, row.month, row.day))
             continue;
-
-        const QString dateText = DateText(o.nDateFormat, row.year, row.month, row.day);
-        QString line = dateText + d;
-        if (o.nTimeFormat == 0)
-            line += CFormat("%02d:%02d", row.hour, row.minute) + d;
-        else if (o.nTimeFormat == 1)
-            line += CFormat("%02d%02d", row.hour, row.minute) + d;
-        QVariantList values;
+        ListedRow listed = ListObservation(wx, row, rating, vars, o, d, rowId, id, table != nullptr);
+        rf << listed.line << QStringLiteral("\n");
         if (table) {
-            const QString time = o.nTimeFormat == 1 ? CFormat("%02d%02d", row.hour, row.minute)
-                                                    : CFormat("%02d:%02d", row.hour, row.minute);
-            values << rowId << dateText + QLatin1Char(' ') + time << id;
-        }
-        for (const ListedVar& v : vars) {
-            const std::optional<double> value = HourlyVariableValue(v.index, wx, row, rating, true);
-            QVariant cell;
-            if (value) {
-                const QString text = CFormat(v.format.constData(), *value);
-                line += text;
-                cell = text.trimmed().toDouble();
-            }
-            line += d;
-            if (table && !v.column.isEmpty())
-                values << cell;
-        }
-        rf << line << QStringLiteral("\n");
-        if (table) {
-            values << (rowId == 0 ? QVariant(memo) : QVariant());
-            table->Insert(values);
+            listed.values << (rowId == 0 ? QVariant(memo) : QVariant());
+            table->Insert(listed.values);
         }
         ++rowId;
     }

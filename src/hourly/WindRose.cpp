@@ -1,6 +1,6 @@
 #include "hourly/WindRose.h"
 
-#include "output/LaidTexts.h"
+#include "output/TextsApart.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/draw/LeastWholeSize.h"
 
@@ -27,8 +27,8 @@ RoseRingScale RoseRingScale::For(double m)
 RoseGeometry RoseGeometry::For(int w, int h)
 {
     RoseGeometry g;
-    g.s = h <= 1600 ? 1 : h <= 3000 ? 3 : std::min(h / 1000, 5);
-    g.radius = h > 1600 ? (std::min(h, w) - 400) / 2 : (h - 100) / 2;
+    g.s = h <= kTallestUnscaled ? 1 : h <= 3000 ? 3 : std::min(h / 1000, 5);
+    g.radius = h > kTallestUnscaled ? (std::min(h, w) - 400) / 2 : (h - 100) / 2;
     g.radius = std::max(g.radius, 150);
     if (g.s > 3)
         g.radius = std::max(g.radius - 500, 150); // never below the floor on a narrow page
@@ -62,35 +62,13 @@ void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& d)
     PaintWindRose(dc, LayOutRose(width, height, d));
 }
 
-bool WindRoseIsWhole(int width, int height, const WindRoseData& d)
-{
-    return LayOutRose(width, height, d).whole;
-}
-
-int WindRoseFittingHeight(int width, int height, const WindRoseData& d)
-{
-    if (height <= kRoseLeastHeight || WindRoseWidth(height, d) <= width)
-        return std::max(height, kRoseLeastHeight);
-    // The width a rose needs grows with its height: the tallest that fits,
-    // by halving.
-    int fits = kRoseLeastHeight, tooHigh = height;
-    while (tooHigh - fits > 1) {
-        const int mid = fits + (tooHigh - fits) / 2;
-        (WindRoseWidth(mid, d) <= width ? fits : tooHigh) = mid;
-    }
-    return fits;
-}
-
-QSize WindRoseLeastSize(QSize shown, const WindRoseData& d)
+QSize WindRoseLeastSize(QSize shown, const WindRoseData& d, const LeastSizeGuess& guess)
 {
     // The saved image's shape.
     const DrawingShape shape{800, 600};
     return LeastWholeSize(shown, shape, [&](QSize size) {
-        if (size.height() < kRoseLeastHeight)
-            return false;
-        const int height = WindRoseFittingHeight(size.width(), size.height(), d);
-        return WindRoseWidth(height, d) <= size.width() && WindRoseIsWhole(size.width(), height, d);
-    });
+        return size.height() >= kRoseLeastHeight && LayOutRoseInWindow(size.width(), size.height(), d).whole;
+    }, guess);
 }
 
 int WindRoseLeastHeight(const WindRoseData& d)

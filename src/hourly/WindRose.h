@@ -1,7 +1,8 @@
 #pragma once
 
 #include "climatology/FireRiskExport.h"
-#include "output/LaidTexts.h"
+#include "output/TextsApart.h"
+#include "platform/draw/LeastWholeSize.h"
 
 #include <QPolygon>
 #include <QRect>
@@ -27,6 +28,10 @@ struct RoseGeometry
     int radius = 150;
     int centre = 200;
     static RoseGeometry For(int width, int height);
+    // The tallest rectangle drawn with lines one pixel wide (s = 1).
+    static constexpr int kTallestUnscaled = 1600;
+    // The tallest rectangle up to that whose rose has this radius.
+    static int TallestWithRadius(int radius) { return 2 * radius + 101; }
 };
 
 // A circle about the rose's centre, in a pen s wide; filled white or not.
@@ -53,6 +58,9 @@ struct RoseLayout
     std::vector<RoseCircle> circles; // in drawing order
     std::vector<RoseOutline> outlines;
     std::vector<LaidText> texts;
+    // The width every line and every text at its own place (before one is
+    // moved for room) needs, with a clear pixel at the right.
+    int neededWidth = 0;
     // Every text placed whole inside the rectangle, apart from the others
     // and clear of the lines.
     bool whole = true;
@@ -60,25 +68,21 @@ struct RoseLayout
 
 RoseLayout LayOutRose(int width, int height, const WindRoseData& data);
 
+// The smallest height a window draws a rose at: below it the window scrolls.
+inline constexpr int kRoseLeastHeight = 450;
+// The rose a window of this size shows: as high as the window (not below
+// kRoseLeastHeight), or lower where a rose that high needs more width than
+// the window has. Whole only when it also fits the width.
+RoseLayout LayOutRoseInWindow(int width, int height, const WindRoseData& data);
+
 // Draws what the layout placed.
 void PaintWindRose(QPainter& dc, const RoseLayout& layout);
 // Lays out and draws the rose of the data into the rectangle (left and top
 // are 0 on every device the program draws on).
 void DrawWindRose(QPainter& dc, int width, int height, const WindRoseData& data);
 
-// The smallest height a window draws a rose at: below it the window scrolls.
-inline constexpr int kRoseLeastHeight = 450;
-// True when the rose's layout in the rectangle is whole.
-bool WindRoseIsWhole(int width, int height, const WindRoseData& data);
-// The width a rose drawn this high needs to show its legend and every text
-// whole.
-int WindRoseWidth(int height, const WindRoseData& data);
-// The height to draw a rose at in a window of this size: the tallest up to
-// the window's height whose legend and texts fit its width, but not below
-// kRoseLeastHeight.
-int WindRoseFittingHeight(int width, int height, const WindRoseData& data);
-// The least window size, no smaller than shown, at which the rose drawn at
-// its fitting height is whole.
-QSize WindRoseLeastSize(QSize shown, const WindRoseData& data);
+// The least window size, no smaller than shown, at which the rose the
+// window shows is whole.
+QSize WindRoseLeastSize(QSize shown, const WindRoseData& data, const LeastSizeGuess& guess = {});
 // The least height of a rose window, from that search.
 int WindRoseLeastHeight(const WindRoseData& data);

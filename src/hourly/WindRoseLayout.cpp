@@ -1,9 +1,10 @@
 #include "hourly/WindRose.h"
 
 #include "output/GraphHelpers.h"
-#include "output/LaidTexts.h"
+#include "output/TextsApart.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/NoValue.h"
 
 #include <QFont>
 #include <QPoint>
@@ -67,18 +68,34 @@ std::vector<QFont> ShrinkingFonts(int s)
     return {SmallRoseFont(s), MakeGraphFont(12 * s, 5 * s, 400), MakeGraphFont(10 * s, 5 * s, 400)};
 }
 
+// "%d%%" of the percentage cut to a whole number, or no value.
+QString WholePercentText(double part, double whole)
+{
+    const std::optional<double> percent = PercentOf(part, whole);
+    return percent ? CFormat("%d%%", Trunc(part / whole * 100)) : QString::fromLatin1(kNoValueText);
+}
+
 QString DaysText(const WindRoseData& d)
 {
     const int days = d.windowDays, complete = d.spareCount;
-    return CFormat("Days: %d of %d (%d%%)", complete, days,
-                   days > 0 ? Trunc(double(complete) / days * 100) : 0);
+    return CFormat("Days: %d of %d (", complete, days) + WholePercentText(complete, days) + QLatin1Char(')');
 }
 
 QString ObservationsText(const WindRoseData& d)
 {
     const int days = d.windowDays, obs = d.roseRecords;
     const int base = obs > days * 24 ? days * 48 : days * 24;
-    return CFormat("Observations: %d (%d%%)", obs, base > 0 ? Trunc(double(obs) / base * 100) : 0);
+    return CFormat("Observations: %d (", obs) + WholePercentText(obs, base) + QLatin1Char(')');
+}
+
+// The calm share: what the bars drawn leave of 100 percent; none without
+// observations, whose hours are not calm.
+std::optional<double> CalmShare(const WindRoseData& d, double drawn)
+{
+    if (d.roseRecords <= 0)
+        return std::nullopt;
+    // Rounding of percentages that add up to 100 reads 0.0, not -0.0.
+    return std::abs(100.0 - drawn) < 0.05 ? 0.0 : 100.0 - drawn;
 }
 
 // The longest arm the rose draws, in percent.
@@ -263,8 +280,21 @@ public:
                ApartFrom(m_lay.texts, t, textPad);
     }
     bool Free(const LaidText& t) const { return Free(t, m_s + 2, 2 * m_s); }
+    // A compass label is a word of its own: two spaces off a text on its
+    // row, where one would let "2020" and "SSW" read as one phrase.
+    bool OwnWord(const LaidText& t) const
+    {
+        return std::none_of(m_lay.texts.begin(), m_lay.texts.end(), [&](const LaidText& o) {
+            const int apart = 2 * std::max(TextSpace(o.font), TextSpace(t.font));
+            return o.ink.adjusted(-apart, 0, apart, 0).intersects(t.ink);
+        });
+    }
 
-    void Put(const LaidText& t) { m_lay.texts.push_back(t); }
+    void Put(const LaidText& t)
+    {
+        Reach(t);
+        m_lay.texts.push_back(t);
+    }
     // A text that stands where it is; the layout is not whole when it has
     // no room there.
     void PutFixed(const LaidText& t)
@@ -279,11 +309,14 @@ public:
     // when no place is.
     void PutMovable(const LaidText& t, QPoint outward)
     {
+        // Its own place counts for the width the rose needs, so a window
+        // too narrow for it is not taken for one that fits.
+        Reach(t);
         const QPoint sideways(-outward.y(), outward.x());
         for (int n = 0; n <= 40; ++n) {
             for (const QPoint& tried : {outward * n, sideways * n, -sideways * n}) {
                 const LaidText moved = Moved(t, tried / 2);
-                if (Free(moved)) {
+                if (Free(moved) && OwnWord(moved)) {
                     Put(moved);
                     return;
                 }
@@ -295,6 +328,13 @@ public:
     void Need(bool found) { m_lay.whole = m_lay.whole && found; }
 
 private:
+    // A clear pixel right of the text, as inside the drawing.
+    void Reach(const LaidText& t)
+    {
+        if (!t.ink.isEmpty())
+            m_lay.neededWidth = std::max(m_lay.neededWidth, t.ink.right() + 2);
+    }
+
     RoseLayout& m_lay;
     const RoseLines& m_lines;
     int m_s;
@@ -400,12 +440,11 @@ bool InCalm(const RoseGeometry& g, const RoseLines& lines, const QRect& box)
 // where the circle is too narrow at their place. A percentage too wide for
 // the circle in every font ("100.0%" in a wide face) goes just below it,
 // clear of the bars.
-void PlaceCalm(RoseTexts& texts, const RoseGeometry& g, const RoseLines& lines, double drawn)
+void PlaceCalm(RoseTexts& texts, const RoseGeometry& g, const RoseLines& lines,
+               const std::optional<double>& share)
 {
     const int s = g.s, c = g.centre;
-    // Rounding of percentages that add up to 100 reads 0.0, not -0.0.
-    const double share = std::abs(100.0 - drawn) < 0.05 ? 0.0 : 100.0 - drawn;
-    const QString calm = CFormat("%3.1f%%", share);
+    const QString calm = share ? CFormat("%3.1f%%", *share) : QString::fromLatin1(kNoValueText);
     const LaidText word = LayText(SmallRoseFont(s), c, c - 3, QStringLiteral("calm"), kCentred);
     for (const QFont& font : ShrinkingFonts(s)) {
         for (int y = c + 12 * s; y >= c; --y) {
@@ -503,6 +542,8 @@ RoseLayout LayOutRose(int width, int height, const WindRoseData& d)
     AddTicks(lay, rings);
     const double drawn = AddBars(lay, rings, d);
     AddLegendBoxes(lay);
+    for (const RoseOutline& outline : lay.outlines)
+        lay.neededWidth = std::max(lay.neededWidth, outline.points.boundingRect().right() + 2);
 
     // The lines first, so that the texts keep clear of them: the texts
     // that stand where they are, then the compass labels, the calm circle's
@@ -511,35 +552,27 @@ RoseLayout LayOutRose(int width, int height, const WindRoseData& d)
     RoseTexts texts(lay, lines);
     PlaceSideTexts(texts, lay.geometry, d);
     PlaceCompass(texts, lay.geometry);
-    PlaceCalm(texts, lay.geometry, lines, drawn);
+    PlaceCalm(texts, lay.geometry, lines, CalmShare(d, drawn));
     PlaceRingLabels(texts, lay.geometry, rings);
     return lay;
 }
 
-int WindRoseWidth(int height, const WindRoseData& d)
+RoseLayout LayOutRoseInWindow(int width, int height, const WindRoseData& d)
 {
-    // The geometry of a window at least as wide as it is high.
-    const RoseGeometry g = RoseGeometry::For(height, height);
-    const int s = g.s, R = g.radius, c = g.centre;
-    const QFont medium = MediumRoseFont(s), small = SmallRoseFont(s);
-    // The east label, the legend and the texts down the left side.
-    int right =
-        TextInkRect(LargeRoseFont(s), c + R + 15 * s, c + 5 * s, QStringLiteral("E"), kCentred)
-            .right();
-    const int x0 = LegendX(g);
-    right = std::max(
-        right,
-        TextInkRect(medium, x0 + 42 * s, LegendTop(g), QStringLiteral("MPH"), kCentred).right());
-    for (int k = 1; k <= 9; ++k) {
-        const int y = LegendTop(g) + 15 * s * (k - 1) + 14 * s;
-        right = std::max(
-            right,
-            TextInkRect(small, x0 + 40 * s, y, QString::fromLatin1(kLegend[k]), kCentred).right());
+    const int tall = std::max(height, kRoseLeastHeight);
+    RoseLayout lay = LayOutRose(width, tall, d);
+    if (tall > RoseGeometry::kTallestUnscaled && !(lay.whole && lay.neededWidth <= width)) {
+        // A window's rose in a page's letters that does not hold: the
+        // tallest in a screen's letters instead.
+        lay = LayOutRose(width, RoseGeometry::kTallestUnscaled, d);
     }
-    for (const QString& text : {d.stationsText, d.hoursText, d.windsText, DaysText(d),
-                                ObservationsText(d), d.yearsText, d.filterText}) {
-        right = std::max(right, TextInkRect(small, 10 * s, 0, text, kLeft).right());
+    if (lay.neededWidth > width && lay.height > kRoseLeastHeight) {
+        // The right side (the east label and the legend) comes in with the
+        // diameter: the radius shorter by half of what is lacking.
+        const int radius = lay.geometry.radius - (lay.neededWidth - width + 1) / 2;
+        const int shorter = std::clamp(RoseGeometry::TallestWithRadius(radius), kRoseLeastHeight, lay.height);
+        lay = LayOutRose(width, shorter, d);
     }
-    // Clear of the window's edge.
-    return right + 2;
+    lay.whole = lay.whole && lay.neededWidth <= width;
+    return lay;
 }

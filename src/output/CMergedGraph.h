@@ -1,7 +1,8 @@
 #pragma once
 
 #include "output/GraphContext.h"
-#include "output/LaidTexts.h"
+#include "platform/draw/LaidText.h"
+#include "platform/draw/LeastWholeSize.h"
 #include "platform/time/DateTime.h"
 
 #include <QFont>
@@ -75,7 +76,7 @@ public:
     Layout LayOut(int left, int top, int right, int bottom, const GraphDrawContext& context) const;
     // The least size at which a drawing holds every text whole and apart,
     // in a window showing `shown` of it.
-    QSize LeastSize(QSize shown) const;
+    QSize LeastSize(QSize shown, const LeastSizeGuess& guess = {}) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom);
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context);
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "database/ValueFilter.h"
 #include "output/GraphContext.h"
-#include "output/LaidTexts.h"
+#include "output/TextsApart.h"
+#include "platform/draw/LeastWholeSize.h"
 #include "platform/time/DateTime.h"
 
+#include <QPen>
+#include <QPolygon>
 #include <QSize>
 #include <QString>
 
@@ -40,6 +44,9 @@ public:
 
     // Adds one value unless the filter leaves it out (then it is counted).
     void AddFiltered(double value);
+    ValueFilter Filter() const { return {m_dFilterValue, m_nFilterDirection != 0}; }
+    // The filter left out every value there was.
+    bool EveryValueFilteredOut() const { return m_values.empty() && m_nFilteredOut > 0; }
     void Add(double value) { m_values.push_back(value); }
     // Sorts the values and sets the range and tick step.
     void Finish();
@@ -48,6 +55,17 @@ public:
     double Fraction(double v) const;
     // The value at fraction p.
     double ValueAt(double p) const;
+
+    // A line or box a layout placed: Box fills white and outlines the
+    // rectangle of its two points (right and bottom exclusive), Line joins
+    // its two points, Polyline all of them.
+    struct Shape
+    {
+        enum Kind { Box, Line, Polyline };
+        Kind kind = Line;
+        QPen pen;
+        QPolygon points;
+    };
 
     // Where a drawing into (l, t, r, b) puts the plot and every text, from
     // font metrics alone; the paint draws what it placed.
@@ -60,6 +78,9 @@ public:
         // The x of each value tick, and the y of each percent tick.
         std::vector<int> valueTicks;
         std::vector<int> percentTicks;
+        // The frame, axes and ticks, and with the plot its lines and curve,
+        // in painting order; the texts are painted over them.
+        std::vector<Shape> shapes;
         std::vector<LaidText> texts;
         // Every text written whole, apart from the others and inside the
         // frame.
@@ -68,10 +89,12 @@ public:
         int PlotWidth() const { return plotRight - plotLeft; }
         int PlotHeight() const { return plotBottom - plotTop; }
     };
-    Layout LayOut(int l, int t, int r, int b, const GraphDrawContext& context) const;
+    // Without the plot, only what the texts need: the frame, the axes and
+    // their ticks.
+    Layout LayOut(int l, int t, int r, int b, const GraphDrawContext& context, bool plot = true) const;
     // The least size at which every text is whole and apart, in a window
     // that shows `shown`.
-    QSize LeastSize(QSize shown) const;
+    QSize LeastSize(QSize shown, const LeastSizeGuess& guess = {}) const;
 
     void DrawGraph(QPainter& dc, int l, int t, int r, int b);
     void DrawGraph(QPainter& dc, int l, int t, int r, int b, const GraphDrawContext& context);

@@ -156,14 +156,14 @@ QSize CStatsGraph::RoomySize(QSize shown)
     return shown.expandedTo(kRoomySize);
 }
 
-QSize CStatsGraph::LeastSize(QSize shown) const
+QSize CStatsGraph::LeastSize(QSize shown, const LeastSizeGuess& guess) const
 {
-    return LeastSize(shown, LeftOutAt(RoomySize(shown)));
+    return LeastSize(shown, LeftOutAt(RoomySize(shown)), guess);
 }
 
-QSize CStatsGraph::LeastSize(QSize shown, const QStringList& roomyLeftOut) const
+QSize CStatsGraph::LeastSize(QSize shown, const QStringList& roomyLeftOut, const LeastSizeGuess& guess) const
 {
-    return LeastWholeSize(shown, kMadeForShape, [&](QSize size) { return WholeAt(size, roomyLeftOut); });
+    return LeastWholeSize(shown, kMadeForShape, [&](QSize size) { return WholeAt(size, roomyLeftOut); }, guess);
 }
 
 QString CStatsGraph::ReadOutX(int x, int w, int h) const

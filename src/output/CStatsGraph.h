@@ -2,6 +2,7 @@
 
 #include "output/CGraphOptions.h"
 #include "output/GraphContext.h"
+#include "platform/draw/LeastWholeSize.h"
 #include "platform/time/DateTime.h"
 
 #include <QFont>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+class LabelBoxes;
 class QPainter;
 
 // The statistics graph of one variable: per analysis period a bar of the
@@ -169,10 +171,10 @@ public:
     // The least size at which a drawing, in a window showing `shown` of
     // it, leaves out no text but those a roomy drawing leaves out too (a
     // percentile label along the lines finds room at no size).
-    QSize LeastSize(QSize shown) const;
+    QSize LeastSize(QSize shown, const LeastSizeGuess& guess = {}) const;
     // The same, given what the roomy drawing for `shown` leaves out
     // (LeftOutAt(RoomySize(shown))), for a caller that keeps it.
-    QSize LeastSize(QSize shown, const QStringList& roomyLeftOut) const;
+    QSize LeastSize(QSize shown, const QStringList& roomyLeftOut, const LeastSizeGuess& guess = {}) const;
     static QSize RoomySize(QSize shown);
 
     // Draws the whole graph into (l, t, r, b); a printer's page replaces it.
@@ -210,6 +212,24 @@ private:
     // the texts there keep off.
     void CollectObstacles(Drawing& d) const;
     void DrawOverallLines(Drawing& d) const;
+    // An overall percentile line, and where its label goes.
+    struct OverallLine
+    {
+        int colour;
+        int y;
+        QString label;
+    };
+    struct OverallLabel
+    {
+        int x, y;
+        QRect box;
+    };
+    // Where the label of line fits beside it, above or under it, clear of
+    // boxes; past a grid line along it when pastGrid. None when no place
+    // is free short of the other line.
+    std::optional<OverallLabel> PlaceOverallLabel(const Drawing& d, const OverallLine& line, bool above,
+                                                  const OverallLine* other, const LabelBoxes& boxes,
+                                                  bool pastGrid) const;
     void DrawPeriodTick(Drawing& d, int i, int x) const;
     void DrawBars(Drawing& d) const;
     // Period i's bar, left, top, right and bottom as drawn; empty without values.
@@ -228,6 +248,9 @@ private:
     // The fire markers an overlay period gets: or-ed kMultiFire,
     // kLargeFire and kFireDay.
     int FireMarks(const OverlayPeriod& op) const;
+    // The overlays with a value in a period of the graph, and their fire
+    // markers' counts.
+    void LayOverlays(Layout& layout) const;
     void DrawOverlay(Drawing& d, int slot, int legendIndex) const;
     // Finds the fire legend a place in the plot clear of the lines.
     void PlaceFireLegend(Drawing& d) const;

@@ -1,5 +1,6 @@
 #include "output/CumulativeGraphs.h"
 
+#include "database/ValueFilter.h"
 #include "output/CumulativeGraphLayout.h"
 #include "output/FireDayData.h"
 #include "platform/draw/LeastWholeSize.h"
@@ -77,11 +78,13 @@ Layout LayOutBarsWith(const CCumulativeBars& g, int left, int top, int right, in
     QStringList options;
     if (s) {
         options = {CFormat("Multi = %d+", s->m_nMFDFires), CFormat("Large = %d+", s->m_nLFAcres), s->CauseText()};
-        // The stored default (-1) leaves nothing out: no line for a filter that did nothing.
-        if (s->m_dFilterValue != kNoFilter && s->m_nFilteredCount > 0) {
-            options << CFormat(s->m_bReversed == 0 ? "Filtered %d <= %.0f" : "Filtered %d >= %.0f",
-                               s->m_nFilteredCount, s->m_dFilterValue);
-        }
+        // No line for a filter that left nothing out.
+        if (s->Filter().IsSet() && s->m_nFilteredCount > 0)
+            options << s->Filter().LeftOutText(s->m_nFilteredCount);
+        // A filter that left out every value says so over the plot.
+        if (s->EveryValueFilteredOut())
+            WriteNeeded(l, l.textFont, l.xAxis + l.plotW / 2, l.yTop + 1 + kTextGap,
+                        QString::fromLatin1(kEveryValueFilteredText), TA_CENTER | TA_TOP);
     }
     const std::vector<int> rows = LowerRows(l, RowExtent(l, legend + options));
     int legendRight = l.left;
@@ -137,23 +140,22 @@ void CCumulativeBars::OnInitialUpdate()
     const int n = int(all.size());
     m_nLast = n - 1;
     double low = 0, high = 0;
-    const bool filter = s.m_dFilterValue != kNoFilter;
-    const bool up = s.m_bReversed == 0;
+    const ValueFilter filter = s.Filter();
     if (n > 0) {
         low = all.front();
         high = all.back();
-        if (filter && up) {
+        if (filter.IsSet() && !filter.reversed) {
             for (int i = 0; i < n; ++i) {
-                if (all[size_t(i)] > s.m_dFilterValue) {
+                if (!filter.LeavesOut(all[size_t(i)])) {
                     m_nFirst = i;
                     low = all[size_t(i)];
                     break;
                 }
                 ++s.m_nFilteredCount;
             }
-        } else if (filter) {
+        } else if (filter.IsSet()) {
             for (int i = n - 1; i >= 0; --i) {
-                if (all[size_t(i)] < s.m_dFilterValue) {
+                if (!filter.LeavesOut(all[size_t(i)])) {
                     m_nLast = i;
                     high = all[size_t(i)];
                     break;
@@ -183,7 +185,7 @@ void CCumulativeBars::OnInitialUpdate()
     }
     auto countSet = [&](const std::vector<double>& set, std::vector<int>& counts) {
         for (double v : set) {
-            if (filter && ((up && v <= s.m_dFilterValue) || (!up && v >= s.m_dFilterValue))) {
+            if (filter.LeavesOut(v)) {
                 continue;
             }
             ++counts[size_t(classOf(v))];
@@ -260,11 +262,11 @@ void CCumulativeBars::DrawGraph(QPainter& dc, int left, int top, int right, int 
     dc.restore();
 }
 
-QSize CCumulativeBars::LeastSize(QSize shown) const
+QSize CCumulativeBars::LeastSize(QSize shown, const LeastSizeGuess& guess) const
 {
     return LeastWholeSize(shown, kMadeForShape, [this](QSize size) {
         return LayOutBars(*this, 0, 0, size.width(), size.height(), GraphDrawContext()).whole;
-    });
+    }, guess);
 }
 
 QString CCumulativeBars::ReadOutX(int x, int w, int h) const

@@ -6,7 +6,7 @@
 
 #include "output/GraphContext.h"
 #include "output/GraphHelpers.h"
-#include "output/LaidTexts.h"
+#include "output/TextsApart.h"
 #include "platform/draw/DrawTools.h"
 
 #include <QFont>

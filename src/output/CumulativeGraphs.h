@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/GraphContext.h"
+#include "platform/draw/LeastWholeSize.h"
 
 #include <QSize>
 #include <QString>
@@ -29,7 +30,7 @@ public:
     void OnInitialUpdate();
     // The least size at which a drawing holds every text whole and apart,
     // in a window showing `shown` of it.
-    QSize LeastSize(QSize shown) const;
+    QSize LeastSize(QSize shown, const LeastSizeGuess& guess = {}) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom);
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context);
 
@@ -46,7 +47,7 @@ public:
     FireDayData* m_pFireStats = nullptr; // not owned
 
     // As the bars' above.
-    QSize LeastSize(QSize shown) const;
+    QSize LeastSize(QSize shown, const LeastSizeGuess& guess = {}) const;
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom);
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom, const GraphDrawContext& context);
 

@@ -218,11 +218,11 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
     dc.restore();
 }
 
-QSize CCumulativePcnt::LeastSize(QSize shown) const
+QSize CCumulativePcnt::LeastSize(QSize shown, const LeastSizeGuess& guess) const
 {
     return LeastWholeSize(shown, kMadeForShape, [this](QSize size) {
         return LayOutPcnt(*this, 0, 0, size.width(), size.height(), GraphDrawContext()).whole;
-    });
+    }, guess);
 }
 
 QString CCumulativePcnt::ReadOutX(int x, int w, int h) const

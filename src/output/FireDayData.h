@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/FireCauses.h"
+#include "database/ValueFilter.h"
 #include "platform/time/DateTime.h"
 
 #include <QString>
@@ -38,6 +39,10 @@ struct FireDayData
 
     // The run's cause as its report and every graph of it name it.
     QString CauseText() const;
+    // The filter the bar graph applies.
+    ValueFilter Filter() const { return {m_dFilterValue, m_bReversed != 0}; }
+    // The filter left out every all-days value there was.
+    bool EveryValueFilteredOut() const { return !m_pAllDays.empty() && m_nFilteredCount >= int(m_pAllDays.size()); }
 };
 
 // "Cause = All" (0), "Cause = Lightning" (1), else "Cause = Human" for

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/draw/LaidText.h"
+
 #include <QFont>
 #include <QPoint>
 #include <QRect>
@@ -70,10 +72,6 @@ private:
     int m_left = 0;
     QPoint m_current;
 };
-
-// The box the ink of a text covers when DrawAnchoredText writes it at
-// (x, y) with this font and alignment; escapement 0 or 900 (upwards).
-QRect TextInkRect(const QFont& font, int x, int y, const QString& text, int align, int escapement = 0);
 
 // A tick from a vertical axis at x leftwards to x - length at y, in pen,
 // and its label in the painter's font, right-aligned with its ink 2 clear

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -301,92 +300,13 @@ void CStatsGraph::DrawLines(Drawing& d) const
                              {cp2Pen, &Period::cp2, o.m_bCP2Line},
                              {minsPen, &Period::lowMean, o.m_bMinsLine},
                              {maxsPen, &Period::highMean, o.m_bMaxsLine}};
-    // A line that overlay years cover shows as the years on top of it, and
-    // its legend sample shows the colour seen along most of its length:
-    // years of a few lie along the highest or lowest means, each for part
-    // of the year, the line itself showing only where one year's turn
-    // ends. A dashed year lets the line under it show. The five lines keep
-    // their own colours in the legend even where they lie on one another
-    // (one-day periods of a few years), so that each row names its line.
-    struct Cover
-    {
-        QPen pen;
-        std::function<std::optional<double>(int)> valueAt;
-    };
-    std::vector<Cover> covers;
-    for (const Series& s : series) {
-        covers.push_back({s.pen, [&s, this](int i) {
-                              const Period& p = m_periods[size_t(i)];
-                              return s.on && p.count != 0 ? std::optional<double>(p.*s.value) : std::nullopt;
-                          }});
-    }
-    for (const int slot : layout.drawnOverlays) {
-        const Overlay& ov = m_overlays[slot];
-        const int w = context.Scaled(ov.width);
-        if (!OverlayPattern(ov.style, w).empty()) {
-            continue;
-        }
-        covers.push_back({MakePen(PS_SOLID, w, ov.colour), [&ov](int i) {
-                              const bool has = size_t(i) < ov.periods.size() && ov.periods[size_t(i)].has;
-                              return has ? std::optional<double>(ov.periods[size_t(i)].mean) : std::nullopt;
-                          }});
-    }
-    auto shown = [&](size_t j) {
-        // The pixels of the line each line on top of it shows, its own
-        // included.
-        std::vector<long> seen(covers.size(), 0);
-        for (int i = 0; i + 1 < layout.periods; ++i) {
-            const std::optional<double> a = covers[j].valueAt(i), b = covers[j].valueAt(i + 1);
-            if (!a || !b) {
-                continue;
-            }
-            size_t top = j;
-            for (size_t k = std::size(series); k < covers.size(); ++k) {
-                const std::optional<double> ka = covers[k].valueAt(i), kb = covers[k].valueAt(i + 1);
-                if (ka && kb && covers[k].pen.width() >= covers[j].pen.width() &&
-                    layout.YOf(*ka) == layout.YOf(*a) && layout.YOf(*kb) == layout.YOf(*b)) {
-                    top = k;
-                }
-            }
-            const int dx = std::abs(layout.PointX(i + 1) - layout.PointX(i));
-            const int dy = std::abs(layout.YOf(*b) - layout.YOf(*a));
-            seen[top] += 1 + std::max(dx, dy);
-        }
-        // The most seen; the line's own colour unless another shows more.
-        size_t most = j;
-        for (size_t k = std::size(series); k < covers.size(); ++k) {
-            if (seen[k] > seen[most] || (most != j && seen[k] == seen[most])) {
-                most = k;
-            }
-        }
-        return covers[most].pen;
-    };
-    // The legend first: the period labels keep off it.
-    std::vector<std::pair<QPen, QString>> rows = {{shown(0), "Avg"}};
-    if (o.m_bMaxsLine) rows.emplace_back(shown(4), "Max");
-    if (o.m_bMinsLine) rows.emplace_back(shown(3), "Min");
-    if (o.m_bCP1Line) rows.emplace_back(shown(1), CFormat("%.0f%%ile", o.m_dCP1 * 100));
-    if (o.m_bCP2Line) rows.emplace_back(shown(2), CFormat("%.0f%%ile", o.m_dCP2 * 100));
-    // Rows of lines in different colours that one year covers alike keep
-    // their own colours: no two rows look the same but for their names.
-    std::vector<QPen> own = {avgPen};
-    if (o.m_bMaxsLine) own.push_back(maxsPen);
-    if (o.m_bMinsLine) own.push_back(minsPen);
-    if (o.m_bCP1Line) own.push_back(cp1Pen);
-    if (o.m_bCP2Line) own.push_back(cp2Pen);
-    std::vector<bool> alike(rows.size(), false);
-    for (size_t a = 0; a < rows.size(); ++a) {
-        for (size_t b = a + 1; b < rows.size(); ++b) {
-            if (rows[a].first.color() == rows[b].first.color() && own[a].color() != own[b].color()) {
-                alike[a] = alike[b] = true;
-            }
-        }
-    }
-    for (size_t a = 0; a < rows.size(); ++a) {
-        if (alike[a]) {
-            rows[a].first = own[a];
-        }
-    }
+    // The legend first (the period labels keep off it), each row's sample
+    // in its line's own pen, whatever is drawn over the line.
+    std::vector<std::pair<QPen, QString>> rows = {{avgPen, "Avg"}};
+    if (o.m_bMaxsLine) rows.emplace_back(maxsPen, "Max");
+    if (o.m_bMinsLine) rows.emplace_back(minsPen, "Min");
+    if (o.m_bCP1Line) rows.emplace_back(cp1Pen, CFormat("%.0f%%ile", o.m_dCP1 * 100));
+    if (o.m_bCP2Line) rows.emplace_back(cp2Pen, CFormat("%.0f%%ile", o.m_dCP2 * 100));
     DrawLineLegend(d, rows);
     for (size_t j = 0; j < std::size(series); ++j) {
         if (series[j].on) {

@@ -1,7 +1,7 @@
 #include "season/CTermGraphPlot.h"
 
 #include "output/GraphHelpers.h"
-#include "output/LaidTexts.h"
+#include "output/TextsApart.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/draw/LeastWholeSize.h"
 #include "platform/text/CFormat.h"
@@ -199,13 +199,13 @@ CTermGraphPlot::Layout CTermGraphPlot::LayOut(int L, int T, int R, int B) const
     return lay;
 }
 
-QSize CTermGraphPlot::LeastSize(QSize shown) const
+QSize CTermGraphPlot::LeastSize(QSize shown, const LeastSizeGuess& guess) const
 {
     if (!m_pTerm)
         return QSize(0, 0);
     return LeastWholeSize(shown, kMadeForShape, [this](QSize size) {
         return LayOut(0, 0, size.width(), size.height()).whole;
-    });
+    }, guess);
 }
 
 void CTermGraphPlot::DrawGraph(QPainter& dc, int L, int T, int R, int B)

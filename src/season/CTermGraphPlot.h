@@ -1,6 +1,7 @@
 #pragma once
 
-#include "output/LaidTexts.h"
+#include "output/TextsApart.h"
+#include "platform/draw/LeastWholeSize.h"
 
 #include <QLine>
 #include <QPoint>
@@ -38,7 +39,7 @@ public:
     Layout LayOut(int left, int top, int right, int bottom) const;
     // The least size at which a drawing holds every text whole and apart,
     // in a window showing `shown` of it.
-    QSize LeastSize(QSize shown) const;
+    QSize LeastSize(QSize shown, const LeastSizeGuess& guess = {}) const;
     // Draws into the rectangle left, top, right, bottom.
     void DrawGraph(QPainter& dc, int left, int top, int right, int bottom);
 

@@ -14,6 +14,7 @@
 #include "platform/feedback/Prompt.h"
 #include "platform/file/ShownFile.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/NoValue.h"
 #include "platform/time/FixedCalendar.h"
 #include "shell/CVantrelApp.h"
 #include "stations/StationRating.h"
@@ -386,10 +387,13 @@ void PercentileWeather::Reclassify()
 
 void PercentileWeather::BuildFrequencyText()
 {
-    const double share = m_nTotalDays < 1 ? 0.0 : double(m_nDaysWithWind) / m_nTotalDays * 100.0;
-    m_strFreqText = CFormat("%s Frequency Distribution\r\n%ld Weather Days, %ld Days w/Wind (%.0f%%)\r\n"
+    // No weather days have no share with wind.
+    const std::optional<double> share = PercentOf(double(m_nDaysWithWind), double(m_nTotalDays));
+    const QString shareText = share ? CFormat("%.0f%%", *share) : QString::fromLatin1(kNoValueText);
+    m_strFreqText = CFormat("%s Frequency Distribution\r\n%ld Weather Days, %ld Days w/Wind (%s)\r\n"
                                       "Class            Range                  Freq    Relative Cumulative\r\n",
-                                      qPrintable(m_strVarName), m_nTotalDays, m_nDaysWithWind, share);
+                                      qPrintable(m_strVarName), m_nTotalDays, m_nDaysWithWind,
+                                      U8(shareText).constData());
     const long pooled = m_pooled.m_nCount;
     if (pooled < 1)
         return;

@@ -889,6 +889,12 @@ TEST_F(CommandWalkTest, EveryWindowHasHelpAndF1OpensItsPage)
         {QStringLiteral("WeatherView"), QStringLiteral("records.html#weather")},
         {QStringLiteral("NFDRS2016WxView"), QStringLiteral("records.html#weather")},
         {QStringLiteral("FiresView"), QStringLiteral("records.html#fires")},
+        {QStringLiteral("PocketCard"), QStringLiteral("pocket-card.html")},
+        {QStringLiteral("DiurnalView"), QStringLiteral("diurnal.html#window")},
+        {QStringLiteral("WindRose"), QStringLiteral("winds.html#rose")},
+        {QStringLiteral("Term"), QStringLiteral("term-analysis.html#window")},
+        {QStringLiteral("EventLocatorDoc"), QStringLiteral("event-locator.html#report")},
+        {QStringLiteral("BatchOutputView"), QStringLiteral("batch.html#output")},
     };
     const std::set<QString> fireWindows = {QStringLiteral("FireSummary"), QStringLiteral("FireStats"),
                                            QStringLiteral("DPView"), QStringLiteral("Cumulative")};
@@ -929,10 +935,7 @@ TEST_F(CommandWalkTest, EveryWindowHasHelpAndF1OpensItsPage)
 
         Main()->MDIActivate(frame);
         Flush();
-        auto* f1 = Main()->findChild<QShortcut*>(QStringLiteral("helpKey"));
-        ASSERT_NE(f1, nullptr);
-        ASSERT_EQ(f1->key(), QKeySequence(Qt::Key_F1));
-        emit f1->activated();
+        QTest::keyClick(Main()->windowHandle(), Qt::Key_F1);
         Flush();
         ASSERT_NE(m_app->GetHelpWindow(), nullptr);
         const auto page = pages.find(name);

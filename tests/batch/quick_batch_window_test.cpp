@@ -6,6 +6,7 @@
 #include "batch/ui/CBatchOutputFrame.h"
 #include "batch/ui/CQuickBatchDialogs.h"
 #include "climatology/CClimAnalysis.h"
+#include "climatology/VariableTables.h"
 #include "database/CFireOptionsSet.h"
 #include "database/ProjectFolder.h"
 #include "fireanalysis/CFireStats.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -35,6 +37,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -46,6 +49,16 @@ int DailyList(Project& p, int varID)
 {
     return p.db()->QueryValue(QStringLiteral("SELECT [Daily List] FROM [vtlClimateOptions] WHERE [VarID] = ?"), {varID})
         .toInt();
+}
+
+// Every variable's stored place in the daily listing.
+QString ListingOrder(Project& p)
+{
+    return p.db()
+        ->QueryValue(QStringLiteral("SELECT GROUP_CONCAT([VarID] || '=' || IFNULL([Daily List], '-'), ',') "
+                                    "FROM (SELECT * FROM [vtlClimateOptions] ORDER BY [VarID])"),
+                     {})
+        .toString();
 }
 
 int OptionType(Project& p, int varID)
@@ -143,6 +156,21 @@ void ManyYears(Project& p)
     p.ws->Update();
 }
 
+// A fire of ST1's unit, North Unit, in July of each year 2001 to 2004, of 12
+// acres or as given by year.
+void NorthUnitFires(Project& p, const std::function<double(int)>& acres = [](int) { return 12.0; })
+{
+    p.Insert("FireUnits", {{"UnitID", 7}, {"RegionID", 1}, {"Name", QStringLiteral("North Unit")}});
+    p.Insert("vtlFireAssociations", {{"SIG/Station", QStringLiteral("ST1")}, {"UnitID", 7}});
+    for (int y = 2001; y <= 2004; ++y)
+        p.Insert("Fires", {{"FireNumber", QStringLiteral("F%1").arg(y)},
+                           {"Discovery", QStringLiteral("%1-07-%2 13:00:00").arg(y).arg(3 + y % 4 * 4)},
+                           {"TotalAcres", acres(y)},
+                           {"StatisticalCause", 1},
+                           {"AgencyID", 1},
+                           {"UnitID", 7}});
+}
+
 } // namespace
 
 TEST(QuickBatchPick, StationsWithWeatherThenSigsThenUserValueStations)
@@ -182,32 +210,39 @@ TEST(QuickBatchPick, RunNeedsATickAndTakesTheIdsInRowOrder)
     EXPECT_EQ(QuickBatchTitle(dialog.CheckedIds()), QStringLiteral("Interactive Batch - SIG - Ridge,ST2"));
 }
 
-TEST(QuickBatchDailyListing, AVariableNotListedBecomesTheLastColumnOthersKeepTheirOrder)
+// The listing tab shows the variable looked at as its last column when the
+// listing lacks it, for that look only: the stored order stays as it was.
+TEST(QuickBatchDailyListing, AVariableNotListedIsShownLastAndNothingIsStored)
 {
     struct Case
     {
-        int varID;
-        int expected;
+        int shownVarID;
+        std::vector<int> columns; // VarIDs, in order
     };
     // VarID 1 listed second, VarID 3 listed fifth, the rest not listed.
-    const Case cases[] = {{2, 6}, {1, 2}, {3, 5}};
+    const Case cases[] = {{2, {1, 3, 2}}, {1, {1, 3}}, {3, {1, 3}}};
+    const auto heading = [](int varID) { return QString::fromLatin1(kVariableShortNames[varID - 1]).trimmed(); };
     for (const Case& c : cases) {
         Project p;
+        ManyYears(p);
         p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 0"), {});
         p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 2 WHERE [VarID] = 1"), {});
         p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 5 WHERE [VarID] = 3"), {});
-        ListInDailyListing(*p.db(), c.varID);
-        EXPECT_EQ(DailyList(p, c.varID), c.expected) << c.varID;
-        EXPECT_EQ(DailyList(p, 1), 2);
-        EXPECT_EQ(DailyList(p, 3), 5);
-        EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlClimateOptions] WHERE [Daily List] > 0"), {})
-                      .toInt(),
-                  c.varID == 2 ? 3 : 2);
+        const QString stored = ListingOrder(p);
+        Window w(p, {QStringLiteral("ST1")});
+        w.frame->TreeView()->OnNodeClicked(w.Variable(0, c.shownVarID - 1), false, {});
+        w.Pick(7);
+        const QString text = w.PaneText();
+        const qsizetype at = text.indexOf(QStringLiteral("\nDATE"));
+        ASSERT_GE(at, 0) << text.toStdString();
+        const QStringList columns =
+            text.mid(at + 1, text.indexOf(QLatin1Char('\n'), at + 1) - at - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList expected{QStringLiteral("DATE")};
+        for (int varID : c.columns)
+            expected << heading(varID);
+        EXPECT_EQ(columns, expected) << c.shownVarID;
+        EXPECT_EQ(ListingOrder(p), stored) << c.shownVarID;
     }
-    Project empty;
-    empty.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 0"), {});
-    ListInDailyListing(*empty.db(), 4);
-    EXPECT_EQ(DailyList(empty, 4), 1);
 }
 
 TEST(QuickBatchTree, ItemsWithTheirGroupsAndEveryVariableUnderItsOptionType)
@@ -271,7 +306,7 @@ TEST(QuickBatchTree, ClicksSelectItemsAndVariablesHeadingsDoNothing)
     EXPECT_TRUE(w.PaneText().contains(QStringLiteral("ST1"))) << w.PaneText().toStdString();
 }
 
-TEST(QuickBatchTabs, EachTabShowsItsReportAndTheListingStoresOnlyTheShownVariable)
+TEST(QuickBatchTabs, EachTabShowsItsReportAndTheListingStoresNothing)
 {
     Project p;
     ManyYears(p);
@@ -286,15 +321,15 @@ TEST(QuickBatchTabs, EachTabShowsItsReportAndTheListingStoresOnlyTheShownVariabl
     EXPECT_NE(qobject_cast<CGraphView*>(w.frame->ReportView()), nullptr);
     w.Pick(7);
     EXPECT_NE(w.PaneText(), count);
-    EXPECT_EQ(DailyList(p, 1), 2);
+    EXPECT_EQ(DailyList(p, 1), 0);
     EXPECT_EQ(DailyList(p, 2), 1);
-    // Shown again: nothing more changes.
+    // Shown again: still nothing changes.
     w.Pick(0);
     w.Pick(7);
-    EXPECT_EQ(DailyList(p, 1), 2);
+    EXPECT_EQ(DailyList(p, 1), 0);
     EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlClimateOptions] WHERE [Daily List] > 0"), {})
                   .toInt(),
-              2);
+              1);
 
     // Without fires every fire analysis tab says so, every time.
     for (int tab : {9, 13, 12}) {
@@ -304,6 +339,34 @@ TEST(QuickBatchTabs, EachTabShowsItsReportAndTheListingStoresOnlyTheShownVariabl
         EXPECT_EQ(w.PaneText(), QString()) << tab;
     }
     EXPECT_EQ(w.doc->m_pFireStats, nullptr);
+}
+
+// Looking stores nothing: every tab of every kind of variable, with fires,
+// leaves the project file byte for byte as it was after the compile.
+TEST(QuickBatchTabs, ClickingEveryTabLeavesTheProjectFileAsItWas)
+{
+    Project p;
+    ManyYears(p);
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlClimateOptions] SET [Daily List] = 0"), {});
+    NorthUnitFires(p);
+    const QString path = p.db()->GetDatabaseName();
+    const auto hash = [&path] {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
+    };
+    Window w(p, {QStringLiteral("ST1")});
+    const std::string before = hash();
+    const int tabs = w.frame->TabView()->Tabs()->count();
+    ASSERT_EQ(tabs, 14);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const int varIndex : {0, 8, 12}) {
+            w.frame->TreeView()->OnNodeClicked(w.Variable(0, varIndex), false, {});
+            for (int tab = 0; tab < tabs; ++tab) {
+                w.Pick(tab);
+                EXPECT_EQ(hash(), before) << "pass " << pass << " variable " << varIndex << " tab " << tab;
+            }
+        }
 }
 
 TEST(QuickBatchTabs, AGraphTabScrollsAndLeavesNoScrollerBehind)
@@ -382,15 +445,7 @@ TEST(QuickBatchTabs, TheFireTabsAnalyseTheShownVariableAndStoreNothing)
     for (const Case& c : cases) {
         Project p;
         ManyYears(p);
-        p.Insert("FireUnits", {{"UnitID", 7}, {"RegionID", 1}, {"Name", QStringLiteral("North Unit")}});
-        p.Insert("vtlFireAssociations", {{"SIG/Station", QStringLiteral("ST1")}, {"UnitID", 7}});
-        for (int y = 2001; y <= 2004; ++y)
-            p.Insert("Fires", {{"FireNumber", QStringLiteral("F%1").arg(y)},
-                               {"Discovery", QStringLiteral("%1-07-%2 13:00:00").arg(y).arg(3 + y % 4 * 4)},
-                               {"TotalAcres", 12.0},
-                               {"StatisticalCause", 1},
-                               {"AgencyID", 1},
-                               {"UnitID", 7}});
+        NorthUnitFires(p);
         if (c.storedRow) {
             EnsureQuickFireOptionsRow(*p.db(), QStringLiteral("ST1"));
             p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlFireOptions] SET [VarID] = 7, [LFAcres] = 40"), {});
@@ -509,15 +564,7 @@ TEST(QuickBatchTabs, TheFireTabsReadWhileAnotherProgramHoldsTheWriteLock)
     for (const Case& c : cases) {
         Project p;
         ManyYears(p);
-        p.Insert("FireUnits", {{"UnitID", 7}, {"RegionID", 1}, {"Name", QStringLiteral("North Unit")}});
-        p.Insert("vtlFireAssociations", {{"SIG/Station", QStringLiteral("ST1")}, {"UnitID", 7}});
-        for (int y = 2001; y <= 2004; ++y)
-            p.Insert("Fires", {{"FireNumber", QStringLiteral("F%1").arg(y)},
-                               {"Discovery", QStringLiteral("%1-07-%2 13:00:00").arg(y).arg(3 + y % 4 * 4)},
-                               {"TotalAcres", 12.0 * y - 24000.0},
-                               {"StatisticalCause", 1},
-                               {"AgencyID", 1},
-                               {"UnitID", 7}});
+        NorthUnitFires(p, [](int y) { return 12.0 * y - 24000.0; });
         if (c.storedRow) {
             EnsureQuickFireOptionsRow(*p.db(), QStringLiteral("ST1"));
             p.db()->ExecuteSQL(QStringLiteral("UPDATE [vtlFireOptions] SET [VarID] = 7, [LFAcres] = 40"), {});
@@ -642,11 +689,12 @@ TEST(QuickBatchTabs, PocketCardShowsTheItemsCardForTheShownVariable)
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(w.doc->Data()->m_pAnalysis->m_pocketCard.m_nIndexVar, 0);
 
-    // The SIG has no card yet: one with the standard texts is stored for it.
+    // The SIG has no card yet: it shows the standard one, and a look stores
+    // nothing.
     w.frame->TreeView()->OnNodeClicked(w.Tree()->topLevelItem(0)->child(1), false, {});
     ASSERT_NE(qobject_cast<CPocketCardView*>(w.frame->ReportView()), nullptr);
     EXPECT_EQ(w.doc->Data()->m_pAnalysis->m_pocketCard.m_strAreaName, QStringLiteral("(Fire Danger Area)"));
-    EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlPocketCard]"), {}).toInt(), 2);
+    EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [vtlPocketCard]"), {}).toInt(), 1);
 }
 
 TEST(QuickBatchTabs, FiresSummaryCountsTheItemsFiresAndIsKeptUntilTheNextSelection)

@@ -30,7 +30,7 @@ std::set<QString> TextsWritten(CStatsGraph& g, QSize size, QImage* saved = nullp
         g.DrawGraph(dc, 0, 0, size.width(), size.height());
     }
     std::set<QString> written;
-    for (const DrawnText& t : texts.m_texts)
+    for (const LaidText& t : texts.m_texts)
         written.insert(t.text);
     return written;
 }

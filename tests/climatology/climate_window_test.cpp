@@ -251,7 +251,7 @@ TEST_F(ClimateWindowTest, RunRefusesBadChoicesWithItsMessages)
     // Filter values go back as they were shown; an empty cell stays null.
     EXPECT_EQ(Value(QStringLiteral("SELECT group_concat(COALESCE(FilterValue, 'null')) FROM "
                                    "(SELECT FilterValue FROM vtlClimateOptions WHERE VarID IN (1, 5, 9) ORDER BY VarID)")),
-              QStringLiteral("-1.0,2.5,null"));
+              QStringLiteral("null,2.5,null"));
     EXPECT_EQ(Titles(QStringLiteral("TextFile")), QStringList());
 }
 
@@ -422,26 +422,26 @@ TEST_F(ClimateWindowTest, NumberCellsTakeNumbersAndRunRefusesWhatTheTableCannotK
         QString stored; // CP #1, CP #2 and filter value of the row after Run
     };
     const Case cases[] = {
-        {7, QStringLiteral("abc"), QStringLiteral("-1"), noReports, QStringLiteral("90,10,-1.0")},
+        {7, QStringLiteral("abc"), QStringLiteral("-3"), noReports, QStringLiteral("90,10,-3.0")},
         {7, QStringLiteral("2.5"), QStringLiteral("2.5"), noReports, QStringLiteral("90,10,2.5")},
-        {7, QStringLiteral("-x"), QStringLiteral("-"), filter, QStringLiteral("90,10,-1.0")},
-        {3, QStringLiteral("150"), QStringLiteral("150"), cp1, QStringLiteral("90,10,-1.0")},
-        {4, QStringLiteral("-5"), QStringLiteral("-5"), cp2, QStringLiteral("90,10,-1.0")},
-        {3, QStringLiteral("7.5"), QStringLiteral("75"), noReports, QStringLiteral("75,10,-1.0")},
-        {4, QStringLiteral("100"), QStringLiteral("100"), noReports, QStringLiteral("90,100,-1.0")},
+        {7, QStringLiteral("-x"), QStringLiteral("-"), filter, QStringLiteral("90,10,-3.0")},
+        {3, QStringLiteral("150"), QStringLiteral("150"), cp1, QStringLiteral("90,10,-3.0")},
+        {4, QStringLiteral("-5"), QStringLiteral("-5"), cp2, QStringLiteral("90,10,-3.0")},
+        {3, QStringLiteral("7.5"), QStringLiteral("75"), noReports, QStringLiteral("75,10,-3.0")},
+        {4, QStringLiteral("100"), QStringLiteral("100"), noReports, QStringLiteral("90,100,-3.0")},
         // The edges of the range, on both columns.
-        {3, QStringLiteral("100"), QStringLiteral("100"), noReports, QStringLiteral("100,10,-1.0")},
-        {3, QStringLiteral("101"), QStringLiteral("101"), cp1, QStringLiteral("90,10,-1.0")},
-        {3, QStringLiteral("0"), QStringLiteral("0"), noReports, QStringLiteral("0,10,-1.0")},
-        {3, QStringLiteral("-1"), QStringLiteral("-1"), cp1, QStringLiteral("90,10,-1.0")},
-        {4, QStringLiteral("101"), QStringLiteral("101"), cp2, QStringLiteral("90,10,-1.0")},
-        {4, QStringLiteral("0"), QStringLiteral("0"), noReports, QStringLiteral("90,0,-1.0")},
-        {4, QStringLiteral("-1"), QStringLiteral("-1"), cp2, QStringLiteral("90,10,-1.0")},
+        {3, QStringLiteral("100"), QStringLiteral("100"), noReports, QStringLiteral("100,10,-3.0")},
+        {3, QStringLiteral("101"), QStringLiteral("101"), cp1, QStringLiteral("90,10,-3.0")},
+        {3, QStringLiteral("0"), QStringLiteral("0"), noReports, QStringLiteral("0,10,-3.0")},
+        {3, QStringLiteral("-1"), QStringLiteral("-1"), cp1, QStringLiteral("90,10,-3.0")},
+        {4, QStringLiteral("101"), QStringLiteral("101"), cp2, QStringLiteral("90,10,-3.0")},
+        {4, QStringLiteral("0"), QStringLiteral("0"), noReports, QStringLiteral("90,0,-3.0")},
+        {4, QStringLiteral("-1"), QStringLiteral("-1"), cp2, QStringLiteral("90,10,-3.0")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         Execute(m_path, QStringLiteral("UPDATE vtlClimateOptions SET CriticalPercentile = 90, "
-                                       "CriticalPercentile2 = 10, FilterValue = -1 WHERE VarID = 1"));
+                                       "CriticalPercentile2 = 10, FilterValue = -3 WHERE VarID = 1"));
         v->FillGrid();
         ASSERT_TRUE(v->Grid()->StartEdit(c.col, 0));
         auto* editor = qobject_cast<QLineEdit*>(v->Grid()->indexWidget(v->Grid()->currentIndex()));
@@ -459,4 +459,25 @@ TEST_F(ClimateWindowTest, NumberCellsTakeNumbersAndRunRefusesWhatTheTableCannotK
                                        "FilterValue FROM vtlClimateOptions WHERE VarID = 1")),
                   c.stored);
     }
+}
+
+// The -1 every row of an older project carries filters nothing: the grid
+// shows it as the empty Filter Value of no filter, and Run stores it so.
+// A value the user gave is shown and kept.
+TEST_F(ClimateWindowTest, AnOlderProjectsMinusOneShowsAsNoFilter)
+{
+    ScriptedPrompt prompt;
+    ScopedPrompt scoped(&prompt);
+    Execute(m_path, QStringLiteral("UPDATE vtlClimateOptions SET [Period Mins] = 0, FilterValue = -1"));
+    Execute(m_path, QStringLiteral("UPDATE vtlClimateOptions SET FilterValue = 4 WHERE VarID = 1"));
+    ASSERT_TRUE(OpenProject());
+    CClimateView* v = OpenWindow();
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->Grid()->QuickGetText(0, 4), QStringLiteral("Relative Humidity"));
+    EXPECT_EQ(Shown(v, 7, 0), QStringLiteral("4"));
+    EXPECT_EQ(Shown(v, 7, 4), QString());
+    v->RunButton()->click();
+    EXPECT_EQ(Value(QStringLiteral("SELECT group_concat(COALESCE(FilterValue, 'null')) FROM "
+                                   "(SELECT FilterValue FROM vtlClimateOptions WHERE VarID IN (1, 5) ORDER BY VarID)")),
+              QStringLiteral("4.0,null"));
 }

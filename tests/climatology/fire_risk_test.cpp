@@ -129,7 +129,7 @@ TEST(FireRiskHelpers, PercentileRowsTakeNearbyRecordsOnce)
     EXPECT_DOUBLE_EQ(rows[0].moisture[0], (249 + 248) / 2.0);
     EXPECT_EQ(rows[1].erc, 246); // 250 - 2.5 - 1
     EXPECT_DOUBLE_EQ(rows[1].moisture[0], (246 + 247 + 245) / 3.0);
-    EXPECT_EQ(rows[1].moisture[1], 0.0); // a moisture no record has
+    EXPECT_EQ(rows[1].moisture[1], kExportNoValue); // a moisture no record has: no value, not 0
 
     // Equal ERC below the taken records joins them; a row of the same ERC
     // as the one before copies it.
@@ -264,7 +264,8 @@ TEST(FireRiskExport, WritesTheFileSectionBySection)
                        QStringLiteral("50.0 \t0.0\t-9999\t%1\t50.0\n").arg(date(5)) +
                        QStringLiteral("Percentiles\n ERC       \tFM1       \tFM10       \tFM100       \tFM1000       "
                                       "\tHERB       \tWOODY       \tX1000\n");
-    const QString lowest = QStringLiteral("  10.0   \t  0.00 \t  2.00 \t  3.00 \t  4.00 \t  5.00 \t  6.00 \t12.0\n");
+    // The lowest ERC's day has no FM1: the export's mark, not a 0 % moisture.
+    const QString lowest = QStringLiteral("  10.0   \t-9999.00 \t  2.00 \t  3.00 \t  4.00 \t  5.00 \t  6.00 \t12.0\n");
     const QString highest = QStringLiteral("  50.0   \t  5.00 \t  6.00 \t  7.00 \t  8.00 \t  9.00 \t 10.00 \t12.0\n");
     ASSERT_TRUE(text.startsWith(expected + lowest)) << text.toStdString();
     const int tableAt = text.indexOf(QStringLiteral("Wind Speed vs Dir\n"));

@@ -153,7 +153,7 @@ TEST(FrequencyReport, RainClassesAreFixedInches)
                                              "       June 1 - June 8,  2001 - 2001\n\n\n90% = 5.50\n")));
 }
 
-TEST(FrequencyReport, NoValuesGiveZeroRows)
+TEST(FrequencyReport, NoValuesGiveZeroCountsAndNoPercents)
 {
     ReportProject p;
     p.WorkingSet(QStringLiteral("ST1"), 2001, 2001, "June", 1, "June", 2, "1");
@@ -163,7 +163,7 @@ TEST(FrequencyReport, NoValuesGiveZeroRows)
     engine.m_pClimateOptions = row.get();
     const QString text = ReportProject::Read(engine.FrequencyReport(0, 0));
     EXPECT_TRUE(text.contains(QStringLiteral("90% = NA\n97% = NA\n0 Days\n"))); // no values: no percentile
-    EXPECT_TRUE(text.contains(QStringLiteral("   0.0 -   0.1           0       0.00        0.00\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("   0.0 -   0.1           0         NA          NA\n")));
 }
 
 TEST(FrequencyReport, AutoSaveNamesAndOpenedWindows)

@@ -114,3 +114,44 @@ TEST(Candidates, RangeDeleteStopsAtTheLastRow)
 }
 
 } // namespace
+
+// A model's goodness of fit from no classes is no figure: its candidate
+// cells stay blank, as the report prints NA, never 0.00; below three
+// classes there is no p-value, and without differing deviances no
+// R(L)-squared.
+TEST(Candidates, FiguresOfNoClassesStayBlank)
+{
+    Project p;
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    p.WorkingSet(QStringLiteral("ST1"), 2001, 2002, "June", 1, "June", 5, "1");
+    CFireStats stats(QStringLiteral("ERC"), 10, 4, 2, 0, false, 17);
+    // Fire days: two classes, R(L)-squared formed; large fire days: four
+    // classes, R(L)-squared not formed; multiple fire days: none.
+    stats.m_nClasses[0] = 2;
+    stats.m_bRLSquared[0] = true;
+    stats.m_nClasses[1] = 4;
+    for (int m = 0; m < 3; ++m) {
+        stats.m_dRLSquared[m] = 0.5;
+        stats.m_dChiSquare[m] = 3.0;
+        stats.m_dChiSquareP[m] = 0.25;
+        stats.m_dProbMin[m] = 0.1;
+        stats.m_dProbMax[m] = 0.9;
+    }
+    AddFireAnalysisCandidate(stats, p.ws.get());
+    CCandidateSet set(p.db());
+    set.Open();
+    ASSERT_FALSE(set.IsEOF());
+    struct Case
+    {
+        const char* name;
+        const double* field;
+        bool blank;
+    } cases[] = {
+        {"FD_R2", &set.m_FD_R2, false},    {"FD_Chi2", &set.m_FD_Chi2, false},  {"FD_PVal", &set.m_FD_PVal, true},
+        {"FD_PMax", &set.m_FD_PMax, false}, {"LFD_R2", &set.m_LFD_R2, true},    {"LFD_PVal", &set.m_LFD_PVal, false},
+        {"MFD_R2", &set.m_MFD_R2, true},   {"MFD_Chi2", &set.m_MFD_Chi2, true}, {"MFD_PVal", &set.m_MFD_PVal, true},
+        {"MFD_PMin", &set.m_MFD_PMin, true}, {"MFD_PMax", &set.m_MFD_PMax, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(set.IsFieldNull(c.field), c.blank) << c.name;
+}

@@ -159,3 +159,30 @@ TEST(DecisionPoints, ReportHeaderAndClassRanges)
     d.SetClassValues({0, 100});
     EXPECT_FALSE(DPReportBody(d, true).contains("nan", Qt::CaseInsensitive));
 }
+
+// 0 of 0 is no percent: a class without days has no share of fire days, a
+// class without fire days no share of large ones, and a series with no day
+// in any class no share at all; each prints NA in its column.
+TEST(DecisionPoints, APercentOfNoDaysIsNoValue)
+{
+    CFireStats s = Hundred(13); // no multiple fire days
+    DecisionPointClasses d;
+    d.m_pStats = &s;
+    d.SetClassValues({0, 1, 5});
+    // Count and percent of all days; fire days, of fire days, of the class;
+    // large fire days, of large, of fire days, of the class; the same for
+    // multiple fire days.
+    const std::vector<QStringList> expected = {
+        {"0", "0", "0", "0", "NA", "0", "0", "NA", "NA", "0", "NA", "NA", "NA"},
+        {"4", "4", "0", "0", "0", "0", "0", "NA", "0", "0", "NA", "NA", "0"},
+        {"96", "96", "10", "100", "10", "2", "100", "20", "2", "0", "NA", "0", "0"},
+    };
+    const QStringList rows = DPReportBody(d, true).split("\r\n");
+    for (int k = 0; k < 3; ++k) {
+        // Past the class number and its range.
+        const QStringList fields = rows[k].mid(13).split(' ', Qt::SkipEmptyParts).mid(0, 13);
+        EXPECT_EQ(fields, expected[size_t(k)]) << qPrintable(rows[k]);
+        // NA keeps the columns where the numbers stand.
+        EXPECT_EQ(rows[k].size(), rows[2].size()) << qPrintable(rows[k]);
+    }
+}

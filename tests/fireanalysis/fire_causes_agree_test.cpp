@@ -6,6 +6,7 @@
 // or with a code outside the dialog's list included, and All = Lightning +
 // Human with every cause.
 #include "june_fires_fixture.h"
+#include "report_folder_scope.h"
 
 #include "batch/CQuickBatchData.h"
 #include "batch/QuickBatchOutput.h"
@@ -13,7 +14,6 @@
 #include "database/CFireOptionsSet.h"
 #include "database/CFiresSet.h"
 #include "database/FireCauses.h"
-#include "database/ProjectFolder.h"
 #include "exchange/Fw13Import.h"
 #include "exchange/GenericFireImport.h"
 #include "exchange/WxImportStations.h"
@@ -143,7 +143,6 @@ Days WithoutFireCount(Days d)
 // Station ST1 with weather every day of June 2001, temperature 50 + day.
 void RidgeJune(Project& p)
 {
-    SetProjectFolder(p.db(), p.Folder());
     p.Station(QStringLiteral("ST1"), QStringLiteral("Ridge"));
     for (int day = 1; day <= 30; ++day)
         p.Daily(QStringLiteral("ST1"), 2001, 6, day, 50 + day, 30);
@@ -183,6 +182,7 @@ protected:
     }
 
     Project p;
+    firetest::ReportFolderScope folder{p};
 };
 
 TEST_P(FireCausesAgree, EveryReaderCountsTheFiresOfTheChosenCauses)
@@ -334,6 +334,7 @@ TEST(FireCausesAgreeText, NoFireOfTheChosenCausesIsSaid)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         Project p;
+        firetest::ReportFolderScope folder(p);
         RidgeJune(p);
         firetest::InsertJuneFires(p, {{10, 20, 2}});
         if (!c.fires)
@@ -356,6 +357,7 @@ TEST(FireCausesAgreeText, NoFireOfTheChosenCausesIsSaid)
 TEST(FireCausesAgreeText, TheReportNamesEachChosenCause)
 {
     Project p;
+    firetest::ReportFolderScope folder(p);
     RidgeJune(p);
     firetest::InsertJuneFires(p, {{10, 20, 2}, {15, 5, 9}});
     firetest::StoreJuneWorkingSet(p);
@@ -389,7 +391,7 @@ TEST(FireCausesRealFile, UserAgencyCountsTheFileCauses)
     if (!QFile::exists(fireFile) || !QFile::exists(wxFile))
         GTEST_SKIP() << "no real data here";
     Project p;
-    SetProjectFolder(p.db(), p.Folder());
+    firetest::ReportFolderScope folder(p);
     Database& db = *p.db();
     db.ExecuteSQL(QStringLiteral("INSERT INTO FireAgency VALUES (8, 'FPAFOD', 0)"));
     db.ExecuteSQL(QStringLiteral("INSERT INTO FireRegions VALUES (80, 8, 'WA Washington')"));

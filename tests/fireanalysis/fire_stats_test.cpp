@@ -239,21 +239,24 @@ TEST(FireStats, LogisticReportRows)
 TEST(FireStats, PercentilesTableRules)
 {
     {
+        // No days at all: no percent of them.
         CFireStats s("ERC", 0, 0, 0, 0, false, 17);
         EXPECT_EQ(s.PercentilesTable(0), "          Percentiles\n   ERC     All Days Fire-Day   Multi     Large\n"
-                                         "     0      0.00      0.00      0.00      0.00\n");
+                                         "     0        NA        NA        NA        NA\n");
     }
+    // No multiple fire days: NA at every value, where 0 of the one large
+    // fire day is 0.
     CFireStats s("Temperature", 4, 2, 1, 0, false, 1);
     s.m_pAllDays = {-3.5, -2.0, 0.4, 1.0};
     s.m_pFireDays = {-3.5, 1.0};
     s.m_pLargeFireDays = {1.0};
     EXPECT_EQ(s.PercentilesTable(2), "          Percentiles\nTemper,All Days,Fire-Day,Multi,Large\n"
-                                     "    -4, 25.00, 50.00,  0.00,  0.00\n"
-                                     "    -3, 25.00, 50.00,  0.00,  0.00\n"
-                                     "    -2, 50.00, 50.00,  0.00,  0.00\n"
-                                     "    -1, 50.00, 50.00,  0.00,  0.00\n"
-                                     "     0, 75.00, 50.00,  0.00,  0.00\n"
-                                     "     1,100.00,100.00,  0.00,100.00\n");
+                                     "    -4, 25.00, 50.00,    NA,  0.00\n"
+                                     "    -3, 25.00, 50.00,    NA,  0.00\n"
+                                     "    -2, 50.00, 50.00,    NA,  0.00\n"
+                                     "    -1, 50.00, 50.00,    NA,  0.00\n"
+                                     "     0, 75.00, 50.00,    NA,  0.00\n"
+                                     "     1,100.00,100.00,    NA,100.00\n");
     EXPECT_EQ(s.PercentilesTable(3), s.PercentilesTable(4));
     EXPECT_TRUE(s.PercentilesTable(3).contains("|All Days|"));
     EXPECT_TRUE(s.PercentilesTable(1).contains("\tAll Days\t"));
@@ -286,4 +289,24 @@ TEST(FireStats, CauseAndStationLinesOfTheAnalysisReport)
     s.m_pStationLines = {"Ridge                Model: 7G1PE2\n"};
     EXPECT_TRUE(s.AnalysisReportText(true, false)
                     .contains(" 120401-Ridge - Ridge                Model: 7G1PE2\n"));
+}
+
+// The observed percent of a goodness-of-fit class is of its days: a class
+// of none has none, printed NA in the column's width.
+TEST(FireStats, AClassOfNoDaysHasNoObservedPercent)
+{
+    struct Case
+    {
+        int observed, observedNon;
+        const char* daysAndPercent;
+    } cases[] = {{0, 0, "     0  NA"}, {1, 1, "     2  50"}, {3, 0, "     3 100"}};
+    for (const Case& c : cases) {
+        CFitClass k;
+        k.m_nObserved = c.observed;
+        k.m_nObservedNon = c.observedNon;
+        QString row;
+        k.WriteRow(row, true);
+        // Past the class's probability and value ranges.
+        EXPECT_EQ(row.mid(28, 10), c.daysAndPercent) << qPrintable(row);
+    }
 }

@@ -1,7 +1,7 @@
 // Fire occurrence summary over fires and associations made in the test.
 #include "climatology/clim_fixture.h"
+#include "report_folder_scope.h"
 
-#include "database/common/TempReportFile.h"
 #include "fireanalysis/CFireSummary.h"
 
 #include <gtest/gtest.h>
@@ -231,7 +231,7 @@ TEST(FireSummaryReport, ListedPercentiles)
 TEST(FireSummaryReport, GraphDataOfAGeneralSummary)
 {
     SummaryProject p;
-    SetTempReportFolder(p.Folder());
+    firetest::ReportFolderScope folder(p);
     p.Insert("vtlFireAssociations", {{"SIG/Station", QStringLiteral("42001")}, {"UnitID", 99}});
     p.Fire("2001-07-05 09:00:00", 0.04);
     p.Fire("2003-08-01 09:00:00", 40.0, 2, 1);

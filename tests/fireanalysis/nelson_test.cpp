@@ -1,10 +1,11 @@
 // Nelson runs over a small project made in the test, with sticks and rating
 // objects that record what they are given.
 #include "climatology/clim_fixture.h"
+#include "report_folder_scope.h"
 
 #include "database/CFireOptionsSet.h"
 #include "database/CFiresSet.h"
-#include "database/common/TempReportFile.h"
+#include "database/ProjectFolder.h"
 #include "fireanalysis/CNelsonDFM.h"
 #include "fireanalysis/NelsonRun.h"
 #include "output/TextReport.h"
@@ -144,7 +145,6 @@ class NelsonProject : public Project
 public:
     NelsonProject()
     {
-        SetTempReportFolder(Folder());
         m_savedOpener = SetTextReportOpener([this](const QString& path, const QString& title, bool) {
             QFile file(path);
             if (file.open(QIODevice::ReadOnly))
@@ -213,6 +213,7 @@ public:
 private:
     int m_ratings = 0;
     TextReportOpener m_savedOpener;
+    firetest::ReportFolderScope m_folders{*this};
 };
 
 TEST(NelsonRules, WindowWrapsOverNewYear)
@@ -441,7 +442,7 @@ TEST(NelsonReport, UnwritableProjectFolderGivesAMessageAndNoWindow)
     NelsonProject p;
     p.WorkingSet(QStringLiteral("42001"), 2010, 2010, "January", 1, "December", 31, "Daily");
     p.Hourly(2010, 6, 1, 13, 60, 20, 500, 0.0, "O");
-    SetTempReportFolder(p.Folder() + QStringLiteral("/missing"));
+    SetProjectFolder(p.db(), p.Folder() + QStringLiteral("/missing"));
     CNelsonDFM run(nullptr, p.Parts());
     run.m_pWorkingSet = p.ws.get();
     run.RunNelsonReport();

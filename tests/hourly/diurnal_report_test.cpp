@@ -128,8 +128,10 @@ TEST(DiurnalGraph, AxisFromLargestDayHourMean)
         const DiurnalGraphData g = DiurnalGraphValues(e, kTemp);
         EXPECT_DOUBLE_EQ(g.max, c.max) << c.value;
         EXPECT_DOUBLE_EQ(g.step, c.step) << c.value;
-        EXPECT_DOUBLE_EQ(g.value[5], c.value);
-        EXPECT_DOUBLE_EQ(g.value[6], 0.0);
+        ASSERT_TRUE(g.value[5]) << c.value;
+        EXPECT_DOUBLE_EQ(*g.value[5], c.value);
+        // An hour without observations has no value, not 0.
+        EXPECT_FALSE(g.value[6]) << c.value;
     }
 }
 

@@ -178,6 +178,18 @@ TEST(HourlyEvents, PercentileIndexRule)
     }
 }
 
+// A percentile of a variable without values is no value, not 0: the
+// definition says so and no period meets it.
+TEST(HourlyEvents, PercentileOfNoValuesIsNoValue)
+{
+    EventProject p;
+    for (int hour = 0; hour < 4; ++hour)
+        p.Hourly(QStringLiteral("AB1"), 2010, 5, 3, hour, 0, QVariant(), 30);
+    const QStringList lines = p.Run({Row(kTemp, 2, 2, 50.0, 0, true)}, 1);
+    EXPECT_TRUE(lines.contains(QStringLiteral("    Max(Temperature) >= 50.00 Percentile (NA)")));
+    EXPECT_TRUE(EventProject::Events(lines).isEmpty());
+}
+
 TEST(HourlyEvents, DatesOnTheFixedCalendarOfANonLeapYear)
 {
     EventProject p;

@@ -3,6 +3,8 @@
 #include "hourly/CWindTables.h"
 #include "hourly/WindRose.h"
 
+#include <algorithm>
+
 using hourlytest::HourlyProject;
 
 namespace {
@@ -178,14 +180,66 @@ TEST(Winds, FrequencyTableOfAPeriodWithoutEntries)
         QStringLiteral("  MPH      ____________________________________ Direction _______________________________")));
     EXPECT_TRUE(lines.contains(QStringLiteral(" Range     N    NNE  NE   ENE  E    ESE  SE   SSE  S    SSW  SW   WSW  W "
                                               "   WNW  NW   NNW  Total")));
-    QString zeros;
+    // No entries: no percentages and no calm.
+    QString none;
     for (int s = 0; s < 16; ++s)
-        zeros += QStringLiteral("  0.0");
-    EXPECT_TRUE(lines.contains(QStringLiteral("  1-4    ") + zeros + QStringLiteral("   0.0")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Calm (<1) ") + QString(80, QLatin1Char(' ')) + QStringLiteral("100.0")));
+        none += QStringLiteral("   NA");
+    EXPECT_TRUE(lines.contains(QStringLiteral("  1-4    ") + none + QStringLiteral("    NA")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Calm (<1) ") + QString(80, QLatin1Char(' ')) + QStringLiteral("   NA")));
     EXPECT_TRUE(lines.contains(QStringLiteral("0 observation records used")));
-    EXPECT_EQ(lines[lines.size() - 3], QStringLiteral("0 total observations used out of a possible 0 (0%)"));
-    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("0 days (0 w/ complete wind dirs - 0%)"));
+    EXPECT_EQ(lines[lines.size() - 3], QStringLiteral("0 total observations used out of a possible 0 (NA)"));
+    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("0 days (0 w/ complete wind dirs - NA)"));
+}
+
+// A daily station observes at 13:00 only, so its other hours have no
+// entries: their table has no percentages, calm or speeds, and says so
+// beside "0 observation records used". A period with entries has 0.0 in a
+// direction without them, but no average speed there. Without days the
+// closing lines' percentages are no value either.
+TEST(Winds, NoEntriesGiveNoFigures)
+{
+    CWindTables daily{WindOptions{}};
+    daily.Enter(Row(13, 0, 10, 90));          // E, 8 to 12 mph
+    daily.Enter(Row(13, 0, 0, 90, {}, 101));  // calm, the next day
+    daily.Finish();
+    const CWindTables none{WindOptions{}};
+    const QString dailyTable = WindFrequencyReport(daily, QStringLiteral("ST1"), QString());
+    const QString emptyTable = WindFrequencyReport(none, QStringLiteral("ST1"), QString());
+    const QString emptySpeeds = WindSpeedDirectionReport(none, QStringLiteral("ST1"), QString(), {}, 28);
+    const auto times = [](const char* cell, int n) { return QString::fromLatin1(cell).repeated(n); };
+    const QString blanks(80, QLatin1Char(' '));
+    struct Case
+    {
+        const QString& report;
+        const char* period; // the heading the line comes under; null: the end
+        QString line;
+    };
+    const Case cases[] = {
+        {dailyTable, "0000 - 0300", "  1-4    " + times("   NA", 16) + "    NA"},
+        {dailyTable, "0000 - 0300", "Total (%)" + times("   NA", 16) + "    NA"},
+        {dailyTable, "0000 - 0300", "Calm (<1) " + blanks + "   NA"},
+        {dailyTable, "0000 - 0300", "Ave Speed" + times("   NA", 16) + "    NA"},
+        {dailyTable, "0000 - 0300", "0 observation records used"},
+        {dailyTable, "1200 - 1500", "  8-13   " + times("  0.0", 4) + " 50.0" + times("  0.0", 11) + "  50.0"},
+        {dailyTable, "1200 - 1500", "Calm (<1) " + blanks + " 50.0"},
+        {dailyTable, "1200 - 1500", "Ave Speed" + times("   NA", 4) + "  5.0" + times("   NA", 11) + "   5.0"},
+        {emptyTable, nullptr, "0 total observations used out of a possible 0 (NA)"},
+        {emptySpeeds, nullptr, "0 observations used out of a possible 0 (NA)"},
+        {emptySpeeds, nullptr, "0 days (0 w/ complete wind dirs - NA)"},
+    };
+    for (const Case& c : cases) {
+        QStringList lines = Lines(c.report);
+        if (c.period) {
+            const auto heading = [&](const QString& l) { return l.contains(QStringLiteral("Hourly Period: ")); };
+            const auto at = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
+                return heading(l) && l.contains(QLatin1String(c.period));
+            });
+            ASSERT_NE(at, lines.end()) << c.period;
+            const auto end = std::find_if(at + 1, lines.end(), heading);
+            lines = QStringList(at, end);
+        }
+        EXPECT_TRUE(lines.contains(c.line)) << (c.period ? c.period : "end") << ": " << c.line.toStdString();
+    }
 }
 
 TEST(Winds, SpeedDirectionReportAndClosingLines)

@@ -145,7 +145,7 @@ TEST(CumulativeBars, NoFilterLineWhenNothingWasLeftOut)
         TextRecorder texts;
         Draw(bars);
         EXPECT_TRUE(texts.Find("Multi = 3+")) << filter;
-        for (const DrawnText& drawn : texts.m_texts)
+        for (const LaidText& drawn : texts.m_texts)
             EXPECT_FALSE(drawn.text.startsWith("Filtered")) << qPrintable(drawn.text);
     }
 }
@@ -316,19 +316,19 @@ TEST(CumulativeGraphs, LowerRowsStandBelowTheAxisLabels)
                     QPainter dc(&image);
                     graph.draw(dc, size);
                 }
-                auto ink = [](const DrawnText& t) {
+                auto ink = [](const LaidText& t) {
                     return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement);
                 };
                 // The value axis' labels hang from their ticks; the lower
                 // rows' texts hang from their rows' tops, at the left or
                 // the right.
                 int labelsBottom = -1;
-                for (const DrawnText& t : texts.m_texts) {
+                for (const LaidText& t : texts.m_texts) {
                     if (t.align == (TA_CENTER | TA_TOP))
                         labelsBottom = std::max(labelsBottom, ink(t).bottom());
                 }
                 ASSERT_GE(labelsBottom, 0) << where;
-                for (const DrawnText& t : texts.m_texts) {
+                for (const LaidText& t : texts.m_texts) {
                     if (t.align == (TA_LEFT | TA_TOP) || t.align == (TA_RIGHT | TA_TOP)) {
                         EXPECT_GT(ink(t).top(), labelsBottom) << where << ": \"" << t.text.toStdString() << "\"";
                     }

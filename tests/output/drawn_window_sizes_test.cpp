@@ -77,10 +77,10 @@ TEST(DrawnWindowSizes, EveryPaneFitsAndPaintsAtAnySize)
 namespace drawn_sizes_test {
 
 // The texts of a drawing that say something in words: two letters or more.
-std::set<QString> Worded(const std::vector<DrawnText>& texts)
+std::set<QString> Worded(const std::vector<LaidText>& texts)
 {
     std::set<QString> worded;
-    for (const DrawnText& t : texts) {
+    for (const LaidText& t : texts) {
         if (std::count_if(t.text.begin(), t.text.end(), [](QChar c) { return c.isLetter(); }) >= 2) {
             worded.insert(t.text);
         }
@@ -119,7 +119,7 @@ TEST(DrawnWindowSizes, EveryWindowHoldsEveryTextAtUsersSizesInEachFace)
                                           " x " + std::to_string(size.height());
                 scroller.resize(size);
                 QApplication::processEvents();
-                std::vector<DrawnText> written;
+                std::vector<LaidText> written;
                 const std::string faults = ShownViewFaultsInThisFace(*view, &written) + NearTextFaults(written);
                 EXPECT_EQ(faults, "") << where;
                 const std::set<QString> worded = Worded(written);

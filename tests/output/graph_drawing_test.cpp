@@ -2,7 +2,7 @@
 #include "output/CStatsGraph.h"
 
 #include "output/GraphContext.h"
-#include "output/LaidTexts.h"
+#include "output/TextsApart.h"
 #include "support/texts_apart.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/text/CFormat.h"
@@ -95,7 +95,7 @@ TEST(StatsGraph, BarGraphAxesBarsAndTexts)
     EXPECT_NE(texts.Find("1990 - 1992"), nullptr);
     EXPECT_NE(texts.Find("10 Day Periods"), nullptr);
     EXPECT_NE(texts.Find("Station A-7G"), nullptr);
-    const DrawnText* name = texts.Find("ERC");
+    const LaidText* name = texts.Find("ERC");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->escapement, 900);
     for (const char* label : {"    0 ", "   20 ", "  100 ", "6/1", "7/1", "8/1"}) {
@@ -362,10 +362,10 @@ TEST(PercentileGraph, FilterLineKeepsOffTheStamp)
             for (int width = 200; width <= 900; width += 25) {
                 for (const int height : {150, 300, 600}) {
                     const CPercentileGraph::Layout lay = g.LayOut(0, 0, width, height, GraphDrawContext());
-                    std::vector<DrawnText> written;
+                    std::vector<LaidText> written;
                     for (const LaidText& t : lay.texts) {
                         if (t.text == filter || t.text == stamp) {
-                            written.push_back({t.text, t.anchor, t.align, t.escapement, t.font});
+                            written.push_back(t);
                         }
                     }
                     const std::string where = std::string(c.name) + ", " + face + ", " + std::to_string(width) +

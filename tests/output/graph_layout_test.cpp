@@ -350,10 +350,10 @@ TEST(GraphLayout, PercentileLabelsKeepOffTheOtherLine)
                 QPainter dc(&image);
                 TextRecorder texts;
                 g.DrawGraph(dc, 0, 0, size.width(), size.height(), GraphDrawContext{});
-                const DrawnText* p90 = texts.Find("90%");
-                const DrawnText* p97 = texts.Find("97%");
+                const LaidText* p90 = texts.Find("90%");
+                const LaidText* p97 = texts.Find("97%");
                 ASSERT_TRUE(p90 && p97);
-                auto box = [](const DrawnText* t) {
+                auto box = [](const LaidText* t) {
                     return TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align);
                 };
                 const int y90 = g.YOf(c.cp1), y97 = g.YOf(c.cp2);
@@ -393,7 +393,7 @@ TEST(GraphLayout, FireLegendIsNotStruckByThePercentileLines)
                     g.DrawGraph(dc, 0, 0, size.width(), size.height(), GraphDrawContext{});
                 }
                 for (const QString& row : g.m_fireLegend) {
-                    const DrawnText* t = texts.Find(row);
+                    const LaidText* t = texts.Find(row);
                     ASSERT_NE(t, nullptr) << row.toStdString();
                     const QRect box =
                         TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align)
@@ -449,11 +449,11 @@ TEST(GraphLayout, LineLegendKeepsOffThePeriodLabelRows)
                 QPainter dc(&image);
                 TextRecorder texts;
                 DrawStats(g, dc, image.rect());
-                auto box = [](const DrawnText* t) {
+                auto box = [](const LaidText* t) {
                     return TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align);
                 };
                 std::vector<QRect> labels;
-                for (const DrawnText& t : texts.m_texts) {
+                for (const LaidText& t : texts.m_texts) {
                     if (t.text.contains('/') && !t.text.contains(':')) {
                         labels.push_back(box(&t));
                     }
@@ -464,11 +464,11 @@ TEST(GraphLayout, LineLegendKeepsOffThePeriodLabelRows)
                 if (c.mins) rows.push_back("Min");
                 if (c.cp1) rows.push_back("90%ile");
                 if (c.cp2) rows.push_back("97%ile");
-                const DrawnText* axisLabel = texts.Find("    0 ");
+                const LaidText* axisLabel = texts.Find("    0 ");
                 ASSERT_NE(axisLabel, nullptr) << where;
                 const int axisDigit = TextInkRect(axisLabel->font, 0, 0, "0", TA_LEFT).height();
                 for (const QString& row : rows) {
-                    const DrawnText* t = texts.Find(row);
+                    const LaidText* t = texts.Find(row);
                     ASSERT_NE(t, nullptr) << where << ", " << row.toStdString();
                     const QRect ink = box(t);
                     for (const QRect& label : labels) {
@@ -543,8 +543,8 @@ TEST(GraphLayout, FireLegendOnlyWithFiresAndClearOfEveryLine)
                         g.DrawGraph(dc, window.left(), window.top(), window.right() + 1, window.bottom() + 1,
                                     GraphDrawContext{});
                     }
-                    std::vector<DrawnText> legendTexts;
-                    for (const DrawnText& t : texts.m_texts) {
+                    std::vector<LaidText> legendTexts;
+                    for (const LaidText& t : texts.m_texts) {
                         if (t.text.contains("Fire Day")) {
                             legendTexts.push_back(t);
                         }
@@ -561,7 +561,7 @@ TEST(GraphLayout, FireLegendOnlyWithFiresAndClearOfEveryLine)
                     EXPECT_EQ(LayoutFaults(texts.m_texts, device.m_lines, window), "") << where;
                     // ... and no line runs through the block of its rows.
                     QRect block;
-                    for (const DrawnText& t : legendTexts) {
+                    for (const LaidText& t : legendTexts) {
                         block = block.united(TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align));
                     }
                     const QRect near = block.adjusted(-kTextLineGap, -kTextLineGap, kTextLineGap, kTextLineGap);

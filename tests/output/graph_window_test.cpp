@@ -403,7 +403,7 @@ TEST_F(GraphWindowTest, BothPanesTextsApartAtEverySize)
                 Flush();
                 const std::string where =
                     std::string(face) + (alone ? ", alone, " : ", beside the graph, ") + WindowSizeName(size);
-                std::vector<DrawnText> written;
+                std::vector<LaidText> written;
                 std::string faults = ShownViewFaultsInThisFace(*percentile, &written);
                 EXPECT_EQ(faults + NearTextFaults(written), "") << where;
                 if (!alone) {

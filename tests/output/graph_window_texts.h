@@ -30,10 +30,10 @@ inline std::string SizeName(QSize size)
     return std::to_string(size.width()) + " x " + std::to_string(size.height());
 }
 
-inline QStringList SortedTexts(const std::vector<DrawnText>& written)
+inline QStringList SortedTexts(const std::vector<LaidText>& written)
 {
     QStringList texts;
-    for (const DrawnText& t : written) {
+    for (const LaidText& t : written) {
         texts << t.text;
     }
     texts.sort();
@@ -64,7 +64,7 @@ inline void ShowWindowAt(QMdiSubWindow& window, GraphPane& pane, QSize size)
 // The pane's faults as the window shows it now, in the face now set.
 inline std::string ShownPaneFaults(GraphPane& pane)
 {
-    std::vector<DrawnText> written;
+    std::vector<LaidText> written;
     std::string faults = ShownViewFaultsInThisFace(pane, &written);
     faults += NearTextFaults(written);
     const QStringList roomy = TextsPaintedAt(pane, pane.size().expandedTo(QSize(2400, 1500)));

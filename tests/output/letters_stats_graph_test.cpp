@@ -1,5 +1,5 @@
-// The statistics graph's legend shows each line as the reader sees it, and
-// its title outranks its years line.
+// The statistics graph's legend shows each line in its own pen, whatever
+// is drawn over it, and its title outranks its years line.
 
 #include "output/CStatsGraph.h"
 #include "output/GraphContext.h"
@@ -39,7 +39,7 @@ QColor SampleColour(CStatsGraph& g, QSize size, const QString& text)
         QPainter dc(&image);
         g.DrawGraph(dc, 0, 0, size.width(), size.height(), GraphDrawContext{});
     }
-    const DrawnText* t = texts.Find(text);
+    const LaidText* t = texts.Find(text);
     if (!t)
         return {};
     const QRect ink = TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align);
@@ -48,10 +48,10 @@ QColor SampleColour(CStatsGraph& g, QSize size, const QString& text)
 
 } // namespace letters_stats
 
-// Overlay years drawn along the Max and Min lines cover them: the legend's
-// Max and Min samples show the overlay's colour, unless the overlay is
-// dashed (the line shows between its dashes) or runs elsewhere.
-TEST(LettersStatsLegend, LinesUnderOverlayYearsShowTheOverlayColour)
+// Overlay years drawn along the Max and Min lines cover them; the legend's
+// Max and Min samples still show the lines' own colours, solid or dashed
+// overlays, along the lines or elsewhere.
+TEST(LettersStatsLegend, LinesUnderOverlayYearsKeepTheirOwnColours)
 {
     const int red = RGB(255, 0, 0), blue = RGB(0, 0, 255), green = RGB(0, 160, 0), magenta = RGB(255, 0, 255);
     const struct
@@ -61,8 +61,8 @@ TEST(LettersStatsLegend, LinesUnderOverlayYearsShowTheOverlayColour)
         int style; // of both overlays
         int max, min; // colours the samples show
     } cases[] = {
-        {"overlays along both", true, true, 0, green, magenta},
-        {"an overlay along Max only", true, false, 0, green, blue},
+        {"overlays along both", true, true, 0, red, blue},
+        {"an overlay along Max only", true, false, 0, red, blue},
         {"overlays elsewhere", false, false, 0, red, blue},
         {"dashed overlays along both", true, true, 1, red, blue},
     };
@@ -96,8 +96,8 @@ TEST(LettersStatsLegend, LinesUnderOverlayYearsShowTheOverlayColour)
 
 // Two overlay years each lie along the Max line for part of the year, one
 // after the other: the Max line shows only on the step between their
-// turns, and its legend sample shows the year seen along most of it.
-TEST(LettersStatsLegend, MaxCoveredByYearsInTurnShowsTheYearSeenMost)
+// turns, and its legend sample still shows the line's own colour.
+TEST(LettersStatsLegend, MaxCoveredByYearsInTurnKeepsItsOwnColour)
 {
     const int red = RGB(255, 0, 0), green = RGB(0, 160, 0), magenta = RGB(255, 0, 255);
     ScopedDrawingFace scoped("DejaVu Sans");
@@ -117,7 +117,7 @@ TEST(LettersStatsLegend, MaxCoveredByYearsInTurnShowsTheYearSeenMost)
         g.m_overlays[1].periods[j].mean = firstTurn ? p.mean + 2 : p.highMean;
     }
     for (const QSize size : {QSize(1070, 400), QSize(800, 500)}) {
-        EXPECT_EQ(letters_stats::SampleColour(g, size, "Max"), letters_stats::FromRgb(green)) << size.width();
+        EXPECT_EQ(letters_stats::SampleColour(g, size, "Max"), letters_stats::FromRgb(red)) << size.width();
     }
 }
 
@@ -129,7 +129,7 @@ TEST(LettersStatsTitle, TitleOutranksTheYearsLine)
     CStatsGraph g = statsgraphtest::StatsGraph(true, 60, 70, 80);
     g.m_strTitle = "452701-7G3PE2 Saddle Mountain Lookout";
     const QString years = "2011 - 2020";
-    const auto isTitle = [](const DrawnText& t) { return t.text.startsWith("452701"); };
+    const auto isTitle = [](const LaidText& t) { return t.text.startsWith("452701"); };
     for (const char* face : {"DejaVu Sans", "Nimbus Sans", "Liberation Sans"}) {
         ScopedDrawingFace scoped(face);
         if (!scoped.Missing().empty())

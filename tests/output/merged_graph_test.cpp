@@ -2,7 +2,7 @@
 #include "climatology/MergedGraphPrepare.h"
 #include "output/CMergedGraph.h"
 #include "output/GraphContext.h"
-#include "output/LaidTexts.h"
+#include "output/TextsApart.h"
 #include "platform/draw/DrawTools.h"
 #include "platform/draw/LeastWholeSize.h"
 #include "support/drawing_face.h"
@@ -205,7 +205,7 @@ TEST(MergedGraph, LongAxisNamesStayInsideTheDrawing)
     QPainter dc(&image);
     g.DrawGraph(dc, 0, 0, 400, 300);
     int seen = 0;
-    for (const DrawnText& t : texts.m_texts) {
+    for (const LaidText& t : texts.m_texts) {
         if (t.text != names[0] && t.text != names[1])
             continue;
         if ((t.align & TA_BASELINE) != TA_BASELINE)

@@ -141,13 +141,13 @@ TEST_F(MergedWindowTest, EveryTextWholeApartAndReachableAtEverySize)
     ShowWindowAt(*opened[0], *view, QSize(800, 300));
     ASSERT_NE(view->GetScroller(), nullptr);
     EXPECT_TRUE(view->GetScroller()->verticalScrollBar()->isVisible());
-    std::vector<DrawnText> written;
+    std::vector<LaidText> written;
     EXPECT_EQ(ShownViewFaultsInThisFace(*view, &written), "");
-    const auto legendRow = std::find_if(written.begin(), written.end(), [](const DrawnText& t) {
+    const auto legendRow = std::find_if(written.begin(), written.end(), [](const LaidText& t) {
         return t.text == "Temperature" && (t.align & TA_BASELINE) != TA_BASELINE;
     });
     EXPECT_NE(legendRow, written.end());
     for (const char* text : {"12/1", "Model: 7G1PE1"})
-        EXPECT_TRUE(std::any_of(written.begin(), written.end(), [&](const DrawnText& t) { return t.text == text; }))
+        EXPECT_TRUE(std::any_of(written.begin(), written.end(), [&](const LaidText& t) { return t.text == text; }))
             << text;
 }

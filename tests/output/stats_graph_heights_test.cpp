@@ -38,7 +38,7 @@ Drawn Draw(CStatsGraph g, QSize size)
     Drawn drawn;
     drawn.faults = LayoutFaults(recorder.m_texts, device.m_lines, window);
     std::vector<QRect> boxes;
-    for (const DrawnText& t : recorder.m_texts) {
+    for (const LaidText& t : recorder.m_texts) {
         drawn.texts << t.text;
         boxes.push_back(TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement));
     }

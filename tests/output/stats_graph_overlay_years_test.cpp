@@ -131,7 +131,7 @@ TEST(OverlayLegend, StoredYearsTheGraphCannotDrawAreNotListed)
         // The projection follows the drawn overlays.
         EXPECT_EQ(graph.m_legend[1].text, "Projected") << type;
         EXPECT_EQ(graph.m_legend[1].row, 4) << type;
-        for (const DrawnText& t : texts.m_texts) {
+        for (const LaidText& t : texts.m_texts) {
             EXPECT_FALSE(t.text.startsWith("2012") || t.text.startsWith("2005")) << t.text.toStdString();
         }
         EXPECT_EQ(graph.m_markerCounts[0].fire, 0) << type;

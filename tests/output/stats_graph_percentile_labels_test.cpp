@@ -43,7 +43,7 @@ double ValueAtRow(const CStatsGraph::Layout& layout, int y)
     return layout.minimum + (layout.plotBottom - y + 0.5) / layout.plotHeight * layout.Range();
 }
 
-QRect InkOf(const DrawnText& t) { return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align); }
+QRect InkOf(const LaidText& t) { return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align); }
 
 } // namespace
 
@@ -112,8 +112,8 @@ TEST(StatsGraphPercentileLabels, EachLabelStandsBesideItsOwnLine)
                     QPainter dc(&image);
                     g.DrawGraph(dc, 0, 0, size.width(), size.height(), GraphDrawContext{});
                 }
-                const DrawnText* t90 = texts.Find("90%");
-                const DrawnText* t97 = texts.Find("97%");
+                const LaidText* t90 = texts.Find("90%");
+                const LaidText* t97 = texts.Find("97%");
                 ASSERT_TRUE(t90 && t97) << where;
                 const QRect box90 = InkOf(*t90), box97 = InkOf(*t97);
                 const int textHeight = box90.height();

@@ -25,7 +25,7 @@ bool Written(const TextRecorder& texts, const QString& text)
 // Whether any text starting so was written.
 bool WrittenStarting(const TextRecorder& texts, const QString& start)
 {
-    for (const DrawnText& t : texts.m_texts) {
+    for (const LaidText& t : texts.m_texts) {
         if (t.text.startsWith(start)) {
             return true;
         }
@@ -114,7 +114,7 @@ TEST(StatsGraphLegend, ShowsEachLineAsDrawn)
             g.DrawGraph(dc, 0, 0, 1070, 500, GraphDrawContext{});
         }
         for (const auto& [label, colour] : {std::pair{"90%ile", c.cp1}, std::pair{"97%ile", c.cp2}}) {
-            const DrawnText* text = texts.Find(label);
+            const LaidText* text = texts.Find(label);
             ASSERT_NE(text, nullptr) << c.name << ", " << label;
             const QRect ink = TextInkRect(text->font, text->anchor.x(), text->anchor.y(), text->text, text->align);
             // The sample ends clear of the text, at the middle of its ink.

@@ -37,7 +37,7 @@ struct Sample
 // colour next to the gap before the text and how far it runs left.
 Sample SampleOf(const QImage& image, const TextRecorder& texts, const QString& text)
 {
-    const DrawnText* t = texts.Find(text);
+    const LaidText* t = texts.Find(text);
     if (!t)
         return {};
     const QRect ink = TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align);
@@ -129,10 +129,9 @@ TEST(StatsLegendSamples, EachRowShowsItsOwnLine)
     }
 }
 
-// A line an overlay year lies along shows as that year: its legend sample
-// takes the colour of the year drawn over it, whichever of the years that
-// is, and no other line's; a line no solid year covers keeps its own.
-TEST(StatsLegendSamples, ACoveredLineShowsTheYearOverIt)
+// A line an overlay year lies along keeps its own pen in the legend: the
+// sample names the line, never the year drawn over it, solid or dashed.
+TEST(StatsLegendSamples, ACoveredLineKeepsItsOwnColour)
 {
     const int avg = RGB(0, 0, 160), max = RGB(255, 0, 0), min = RGB(0, 150, 150);
     const int first = RGB(255, 0, 255), second = RGB(255, 140, 0), third = RGB(0, 160, 0);
@@ -143,12 +142,11 @@ TEST(StatsLegendSamples, ACoveredLineShowsTheYearOverIt)
         const char* name;
         Along along[3]; // where each overlay year lies
         int style[3];
-        int avgShows, maxShows, minShows;
     } cases[] = {
-        {"the second year along Min", {Above, OnMin, Above}, {0, 0, 0}, avg, max, second},
-        {"the first year along Max, the third along Min", {OnMax, Above, OnMin}, {0, 0, 0}, avg, first, third},
-        {"a dashed year along Min", {Above, OnMin, Above}, {0, 1, 0}, avg, max, min},
-        {"no year along a line", {Above, Above, Above}, {0, 0, 0}, avg, max, min},
+        {"the second year along Min", {Above, OnMin, Above}, {0, 0, 0}},
+        {"the first year along Max, the third along Min", {OnMax, Above, OnMin}, {0, 0, 0}},
+        {"a dashed year along Min", {Above, OnMin, Above}, {0, 1, 0}},
+        {"no year along a line", {Above, Above, Above}, {0, 0, 0}},
     };
     for (const auto& c : cases) {
         CStatsGraph g = LineGraph(90, avg, max, min, 3);
@@ -176,7 +174,7 @@ TEST(StatsLegendSamples, ACoveredLineShowsTheYearOverIt)
         {
             const char* text;
             int shows;
-        } rows[] = {{"Avg", c.avgShows}, {"Max", c.maxShows}, {"Min", c.minShows}};
+        } rows[] = {{"Avg", avg}, {"Max", max}, {"Min", min}};
         for (const auto& row : rows) {
             const std::string where = std::string(c.name) + ", " + row.text;
             ASSERT_TRUE(texts.Find(row.text)) << where;

@@ -200,7 +200,7 @@ TEST(StatsOverlay, ThreeOverlaysPutProjectedInTheSecondColumn)
     EXPECT_EQ(g.m_legend[3].text, "Projected");
     EXPECT_EQ(g.m_legend[3].row, 3);
     EXPECT_EQ(g.m_legend[3].column, 1);
-    const DrawnText* projected = texts.Find("Projected");
+    const LaidText* projected = texts.Find("Projected");
     ASSERT_TRUE(projected);
     EXPECT_GT(projected->anchor.x(), PL + 690 / 7);
     // The projected line runs from period 1 to period 2 at 80.

@@ -2,7 +2,19 @@
 // naming every command of the menus it describes.
 #include "ShellFixture.h"
 
+#include "batch/ui/CQuickBatchDialogs.h"
+#include "climatology/CClimAnalysis.h"
+#include "climatology/ui/CForecastDialog.h"
+#include "database/CVantrelSet.h"
+#include "fireanalysis/ui/CFireAnalysisDialog.h"
+#include "hourly/ui/CDiurnalDialog.h"
+#include "hourly/ui/CEventLocatorDialog.h"
+#include "hourly/ui/CWindRoseDialog.h"
 #include "platform/ui/ChildFrame.h"
+#include "season/ui/CPocketCardDialog.h"
+#include "season/ui/CQuorraDialog.h"
+#include "season/ui/CSeverityDialog.h"
+#include "shell/ui/CVantrelView.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "shell/ui/CHelpWindow.h"
@@ -11,12 +23,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
+#include <QTest>
+#include <QWindow>
 #include <QTextCursor>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +41,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -161,15 +176,24 @@ namespace {
 class HelpKeysTest : public ProgramHelpTest
 {
 protected:
-    // F1 as the main window has it; the help window it leaves open.
-    CHelpWindow* PressF1()
+    // F1 as the user presses it in a window (the main window for none);
+    // the help window it leaves open.
+    CHelpWindow* PressF1(QWidget* in = nullptr)
     {
-        auto* key = Main()->findChild<QShortcut*>(QStringLiteral("helpKey"));
-        if (!key || key->key() != QKeySequence(Qt::Key_F1))
+        QWindow* window = (in ? in : Main())->window()->windowHandle();
+        if (!window)
             return nullptr;
-        emit key->activated();
+        QTest::keyClick(window, Qt::Key_F1);
         Flush();
         return m_app->GetHelpWindow();
+    }
+
+    // Keys typed into a window as the system delivers them: a window a modal
+    // dialog blocks does not get them.
+    static void TypeInto(QWindow* window, const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(window, *c);
     }
 
     static void Key(QWidget* to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -221,6 +245,19 @@ TEST_F(HelpKeysTest, F1OpensThePageOfTheWindowInFront)
         {"FireSummary", "", "fire-days.html#summary"},
         {"FiresView", "", "records.html#fires"},
         {"WeatherView", "", "records.html#weather"},
+        {"PocketCard", "", "pocket-card.html"},
+        {"DiurnalView", "", "diurnal.html#window"},
+        {"WindRose", "", "winds.html#rose"},
+        {"Term", "", "term-analysis.html#window"},
+        {"EventLocatorDoc", "", "event-locator.html#report"},
+        {"BatchOutputView", "", "batch.html#output"},
+        {"TextFile", "100101 - Energy Release Component - Severity Summary", "severity.html#summary"},
+        {"TextFile", "100101 - Energy Release Component - Severity List", "severity.html#list"},
+        {"TextFile", "100101 - Percentile Weather for Quorra: ERC - Model: 7G2PE3", "percentile-weather.html#report"},
+        {"TextFile", "100101 - Fire Danger Projection", "projections.html#report"},
+        {"TextFile", "100101 - Wind Speed vs Wind Direction", "winds.html#tables"},
+        {"TextFile", "100101 - Wind Frequency Table", "winds.html#tables"},
+        {"TextFile", "100101 - Hourly Events", "event-locator.html#hourly"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window ? c.window : "no window");
@@ -316,4 +353,123 @@ TEST_F(HelpKeysTest, FindSelectsTheWordAndGoesRound)
     // Typing again clears the word's complaint.
     box->setText(QStringLiteral("ERC"));
     EXPECT_TRUE(notFound->text().isEmpty());
+}
+
+// F1 in a dialog, modal as the program runs it, opens the page that explains
+// the dialog in a help window the dialog does not block: the keys typed there
+// reach it. The help outlives the dialog.
+TEST_F(HelpKeysTest, F1InADialogOpensItsPageInAHelpWindowTheDialogDoesNotBlock)
+{
+    ASSERT_NE(m_app->OpenDocumentFile(MakeStationProject(QStringLiteral("dialogs.vtdb"))), nullptr);
+    Flush();
+    ChildFrame* project = Main()->MDIGetActive();
+    auto* view = dynamic_cast<CVantrelView*>(project ? project->GetActiveView() : nullptr);
+    ASSERT_TRUE(view && view->m_pSet);
+    CVantrelSet* ws = view->m_pSet;
+    using Make = std::function<std::unique_ptr<QDialog>()>;
+    const struct
+    {
+        const char* dialog;
+        Make make;
+        const char* page;
+    } cases[] = {
+        {"Fire Danger Projections",
+         [&] {
+             return std::make_unique<CForecastDialog>(view, ws,
+                                                      std::make_unique<CClimAnalysis>(ws->m_pDatabase));
+         },
+         "projections.html"},
+        {"Fire Analysis Options", [&] { return std::make_unique<CFireAnalysisDialog>(view, ws, 0, 0); },
+         "fire-analysis.html#options"},
+        {"Event Locator", [&] { return std::make_unique<CEventLocatorDialog>(view, ws); }, "event-locator.html#dialog"},
+        {"Pocket Card", [&] { return std::make_unique<CPocketCardDialog>(view, ws, nullptr); },
+         "pocket-card.html#options"},
+        {"Severity Summary", [&] { return std::make_unique<CSeverityDialog>(view, ws, 1); }, "severity.html#dialog"},
+        {"Percentile Weather", [&] { return std::make_unique<CQuorraDialog>(view, ws, 13); },
+         "percentile-weather.html#steps"},
+        {"Winds", [&] { return std::make_unique<CWindRoseDialog>(view, ws); }, "winds.html#options"},
+        {"Diurnal", [&] { return std::make_unique<CDiurnalDialog>(view, ws); }, "diurnal.html#dialog"},
+        {"Interactive batch",
+         [&] { return std::make_unique<CQuickBatchDialog>(view, ws->m_pDatabase, ws); }, "batch.html#select"},
+        // None of its own: the page of the window it belongs to.
+        {"a dialog of the project window", [&] { return std::make_unique<QDialog>(view); },
+         "first-steps.html#working-set"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        std::unique_ptr<QDialog> dialog = c.make();
+        ASSERT_NE(dialog, nullptr);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        Flush();
+        ASSERT_EQ(QApplication::activeModalWidget(), dialog.get());
+
+        CHelpWindow* help = PressF1(dialog.get());
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->GetBrowser()->source(), QUrl(QStringLiteral("qrc:/help/") + QLatin1String(c.page)));
+        // Typed as the user types, through the window: a blocked window
+        // would not take it.
+        help->OpenFind();
+        auto* box = help->findChild<QLineEdit*>(QStringLiteral("helpFind"));
+        ASSERT_NE(box, nullptr);
+        box->clear();
+        TypeInto(help->windowHandle(), "wind");
+        EXPECT_EQ(box->text(), QStringLiteral("wind"));
+
+        // The dialog ends; the help stays open, with the main window.
+        dialog->hide();
+        dialog.reset();
+        Flush();
+        ASSERT_EQ(m_app->GetHelpWindow(), help);
+        EXPECT_TRUE(help->isVisible());
+        box->clear();
+        TypeInto(help->windowHandle(), "erc");
+        EXPECT_EQ(box->text(), QStringLiteral("erc"));
+        help->close();
+        Flush();
+        ASSERT_EQ(m_app->GetHelpWindow(), nullptr);
+        EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.toStdString();
+        m_boxes.clear();
+    }
+}
+
+// Find takes a whole word before a part of one: "ERC" is the index, not the
+// letters inside "percentile"; a word the page has only inside others is
+// still found there.
+TEST_F(HelpKeysTest, FindPrefersAWholeWordToAPartOfOne)
+{
+    ASSERT_TRUE(Main()->SendCommand(Cmd::HelpContents));
+    Flush();
+    CHelpWindow* help = m_app->GetHelpWindow();
+    ASSERT_NE(help, nullptr);
+    QTextBrowser* page = help->GetBrowser();
+    page->setHtml(QStringLiteral("<p>The 90th percentile of the ERC; the percentiles of BI; ERC again; "
+                                 "Kerch.</p>"));
+    const QString text = page->toPlainText();
+    const struct
+    {
+        const char* find;
+        std::vector<int> places; // in the order Find Next visits them, then round
+    } cases[] = {
+        {"ERC", {int(text.indexOf(QStringLiteral("ERC;"))), int(text.indexOf(QStringLiteral("ERC again")))}},
+        {"erc", {int(text.indexOf(QStringLiteral("ERC;"))), int(text.indexOf(QStringLiteral("ERC again")))}},
+        {"percentile", {int(text.indexOf(QStringLiteral("percentile ")))}},
+        // Only inside words: every place, in the page's order.
+        {"centile",
+         {int(text.indexOf(QStringLiteral("centile"))), int(text.indexOf(QStringLiteral("centiles")))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find);
+        QTextCursor top = page->textCursor();
+        top.movePosition(QTextCursor::Start);
+        page->setTextCursor(top);
+        for (int round = 0; round < 2; ++round)
+            for (const int at : c.places) {
+                ASSERT_GE(at, 0);
+                ASSERT_TRUE(help->FindNext(QString::fromLatin1(c.find)));
+                EXPECT_EQ(page->textCursor().selectionStart(), at);
+                EXPECT_EQ(page->textCursor().selectedText().toLower(), QString::fromLatin1(c.find).toLower());
+            }
+    }
 }

@@ -7,6 +7,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <vector>
+
 using climtest::Project;
 
 namespace {
@@ -65,6 +68,40 @@ TEST_F(FireQuerySheet, OnlyShownPagesSave)
                                                 "WHERE [AgencyID] = 1"), {}).toInt(), 100);
     EXPECT_EQ(Rows(2), 1); // never shown: untouched
     EXPECT_EQ(end, 2000);
+}
+
+// The sheet opens on the tab of the first agency the station has chosen
+// regions, units or subunits of, not on the first agency's tab.
+TEST_F(FireQuerySheet, OpensOnTheFirstAgencyWithAChoice)
+{
+    const struct
+    {
+        const char* chosen;
+        std::vector<long> agenciesKept; // whose associations stay
+        int tab;
+    } cases[] = {
+        {"both agencies", {1, 2}, 0},
+        {"the second agency only", {2}, 1},
+        {"none", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        SetUp();
+        for (const long agency : {1L, 2L})
+            if (std::find(c.agenciesKept.begin(), c.agenciesKept.end(), agency) == c.agenciesKept.end())
+                SaveFireAssociations(p.db(), QStringLiteral("123456"), agency, FireAgencySelection());
+        int start = 1990, end = 2000;
+        CFireQuerySheet sheet(QStringLiteral("Set"), nullptr, p.db(), QStringLiteral("123456"), &start,
+                              &end, nullptr);
+        ASSERT_EQ(sheet.m_pages.size(), 2u);
+        EXPECT_EQ(sheet.m_pTabs->currentIndex(), c.tab);
+        sheet.show();
+        CFireQueryPage* shown = sheet.m_pages[static_cast<size_t>(c.tab)];
+        EXPECT_TRUE(shown->WasShown());
+        ASSERT_EQ(shown->m_regions->count(), 1);
+        EXPECT_EQ(shown->m_regions->item(0)->isSelected(), !c.agenciesKept.empty());
+        sheet.reject();
+    }
 }
 
 TEST_F(FireQuerySheet, FilterFromYearsAndNoYearsPageWithoutYears)

@@ -212,9 +212,9 @@ public:
     }
 
 protected:
-    QSize MeasureLeastSize(QSize shown) override
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override
     {
-        return DiurnalGraphLeastSize(shown, m_data, kERC, kName, m_info, kBuild);
+        return DiurnalGraphLeastSize(shown, m_data, kERC, kName, m_info, kBuild, guess);
     }
 
 private:

@@ -51,7 +51,7 @@ inline QStringList WrittenAt(GraphPane& pane, QSize size)
         pane.MeasureGraph(dc, QRect(QPoint(0, 0), size));
     }
     QStringList texts;
-    for (const DrawnText& t : recorder.m_texts) {
+    for (const LaidText& t : recorder.m_texts) {
         texts << t.text;
     }
     texts.sort();

@@ -25,7 +25,7 @@
 // line, or in letters too small (digits measured on the painted image
 // too); and texts outside the part its scroll area shows while no scroll
 // bar is there to reach them.
-inline std::string ShownViewFaultsInThisFace(View& view, std::vector<DrawnText>* written = nullptr)
+inline std::string ShownViewFaultsInThisFace(View& view, std::vector<LaidText>* written = nullptr)
 {
     auto* area = view.parentWidget() ? qobject_cast<QAbstractScrollArea*>(view.parentWidget()->parentWidget())
                                      : nullptr;
@@ -42,7 +42,7 @@ inline std::string ShownViewFaultsInThisFace(View& view, std::vector<DrawnText>*
     std::string found = LayoutFaults(recorder.m_texts, device.m_lines, view.rect()) +
                         SmallTextFaults(recorder.m_texts) +
                         DrawnInkFaults([&](QPainter& dc) { view.OnDraw(dc); }, view.size());
-    for (const DrawnText& t : recorder.m_texts) {
+    for (const LaidText& t : recorder.m_texts) {
         const QRect ink = TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement);
         const bool outAcross = ink.left() < shown.left() || ink.right() > shown.right();
         const bool outDown = ink.top() < shown.top() || ink.bottom() > shown.bottom();

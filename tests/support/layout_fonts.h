@@ -36,13 +36,13 @@ inline constexpr int kTextLineGap = 2;
 // Every text written must lie inside the window's inner edge, clear of
 // every other text and kTextLineGap pixels clear of every line drawn. The
 // faults as one line each.
-inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const std::vector<DrawnLine>& lines,
+inline std::string LayoutFaults(const std::vector<LaidText>& texts, const std::vector<DrawnLine>& lines,
                                 const QRect& window)
 {
     const QRect inside = window.adjusted(1, 1, -1, -1);
     std::vector<QRect> boxes;
     std::string faults;
-    for (const DrawnText& t : texts) {
+    for (const LaidText& t : texts) {
         boxes.push_back(
             TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement));
         const QRect& box = boxes.back();
@@ -69,10 +69,10 @@ inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const std::
 // kGraphMinTextHeight, digits (in a text holding any) whose painted ink
 // stands lower than kGraphMinDigitHeight, or letters narrower on average
 // than the narrowest.
-inline std::string SmallTextFaults(const std::vector<DrawnText>& texts)
+inline std::string SmallTextFaults(const std::vector<LaidText>& texts)
 {
     std::string faults;
-    for (const DrawnText& t : texts) {
+    for (const LaidText& t : texts) {
         const QFontMetrics metrics(t.font);
         const bool digits = std::any_of(t.text.begin(), t.text.end(), [](QChar c) { return c.isDigit(); });
         const int digitInk = DigitHeight(t.font);
@@ -91,7 +91,7 @@ inline std::string SmallTextFaults(const std::vector<DrawnText>& texts)
 // of real ink (RealInkRows) in its cell and the text's ink, a pixel's ink
 // being how far it stands out from the background there. The lowest run
 // counts; -1 when the text has no digits or no ink there.
-inline int DrawnDigitRows(const QImage& image, const DrawnText& t)
+inline int DrawnDigitRows(const QImage& image, const LaidText& t)
 {
     const QFontMetrics metrics(t.font);
     const QPoint offset = AnchorOffset(metrics, t.text, t.align);
@@ -155,10 +155,10 @@ inline int DrawnDigitRows(const QImage& image, const DrawnText& t)
 
 // Texts whose digits stand lower than kGraphMinDigitHeight painted rows on
 // the image the drawing made.
-inline std::string DigitInkFaults(const QImage& image, const std::vector<DrawnText>& texts)
+inline std::string DigitInkFaults(const QImage& image, const std::vector<LaidText>& texts)
 {
     std::string faults;
-    for (const DrawnText& t : texts) {
+    for (const LaidText& t : texts) {
         const int rows = DrawnDigitRows(image, t);
         if (rows >= 0 && rows < kGraphMinDigitHeight) {
             faults += "\"" + t.text.toStdString() + "\" with digits " + std::to_string(rows) + " painted rows high\n";
@@ -182,7 +182,7 @@ inline std::string DrawnInkFaults(const std::function<void(QPainter&)>& draw, QS
 }
 
 // Texts against the window and each other only.
-inline std::string LayoutFaults(const std::vector<DrawnText>& texts, const QRect& window)
+inline std::string LayoutFaults(const std::vector<LaidText>& texts, const QRect& window)
 {
     return LayoutFaults(texts, {}, window);
 }

@@ -4,7 +4,7 @@
 // written upwards) closer than a space, as TextsNear judges laid texts.
 
 #include "output/GraphHelpers.h"
-#include "output/LaidTexts.h"
+#include "output/TextsApart.h"
 #include "platform/draw/DrawTools.h"
 
 #include <QRect>
@@ -15,10 +15,10 @@
 
 // One line for each such pair. Texts whose inks meet are left to the
 // overlap checks.
-inline std::string NearTextFaults(const std::vector<DrawnText>& texts)
+inline std::string NearTextFaults(const std::vector<LaidText>& texts)
 {
     std::vector<LaidText> laid;
-    for (const DrawnText& t : texts) {
+    for (const LaidText& t : texts) {
         laid.push_back(LayText(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement));
     }
     std::string faults;

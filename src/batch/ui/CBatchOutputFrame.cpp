@@ -325,9 +325,9 @@ View* CBatchOutputFrame::MakeTabView(int tab)
         } else if (tab == 5) {
             path = engine->DataCountReport(var, 0);
         } else {
-            ListInDailyListing(*m_pDoc->m_pDatabase, var + 1);
-            toVariableRow();
-            path = engine->DailyListingReport(theApp.m_listingDefaults, 0, 0);
+            // The shown variable is listed last when the listing lacks it;
+            // a look stores nothing.
+            path = engine->DailyListingReport(theApp.m_listingDefaults, 0, 0, var);
         }
         return TextView(path);
     }
@@ -389,7 +389,8 @@ View* CBatchOutputFrame::MakeTabView(int tab)
     }
     case 6: {
         CPocketCardSet card(m_pDoc->m_pDatabase);
-        card.LoadOrDefault(data.m_pCurrent->Raw().m_strID);
+        // An item without a card shows the standard one; a look stores nothing.
+        card.LoadOrDefault(data.m_pCurrent->Raw().m_strID, false);
         PreparePocketCard(*engine, card, var);
         card.Close();
         auto* view = new CPocketCardView;

@@ -31,6 +31,7 @@ CQuickBatchDialog::CQuickBatchDialog(QWidget* parent, Database* db, CVantrelSet*
     : QDialog(parent), m_pDatabase(db), m_pWorkingSet(workingSet)
 {
     setWindowTitle(QStringLiteral("Select SIGS / Stations"));
+    setProperty("helpPage", QStringLiteral("batch.html#select")); // the page F1 opens
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("SIGs/Stations")));
     m_pGrid = new QTableWidget(0, 3);

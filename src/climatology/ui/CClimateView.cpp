@@ -6,6 +6,7 @@
 #include "database/CClimateSet.h"
 #include "database/CRunSave.h"
 #include "database/CVantrelSet.h"
+#include "database/ValueFilter.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -186,10 +187,12 @@ void CClimateView::FillGrid()
             m_pGrid->QuickSetNumber(4, row, s.m_CriticalPercentile2);
             m_pGrid->QuickSetNumber(5, row, s.m_DailyFreqs ? 1 : 0);
             m_pGrid->QuickSetNumber(6, row, s.m_DataCount ? 1 : 0);
-            if (s.IsFieldNull(&s.m_FilterValue))
-                m_pGrid->QuickSetText(7, row, QString());
+            // A row that filters nothing shows an empty cell, which saves as empty.
+            const ValueFilter filter = FilterOf(s);
+            if (filter.IsSet())
+                m_pGrid->QuickSetNumber(7, row, filter.value);
             else
-                m_pGrid->QuickSetNumber(7, row, s.m_FilterValue);
+                m_pGrid->QuickSetText(7, row, QString());
             const QString name = s.m_VariableName;
             const std::pair<bool, const char*> lines[] = {
                 {bool(s.m_StatsTable), "%1 - Summary Statistics Table"},

@@ -26,6 +26,7 @@ CForcastGraphsDialog::CForcastGraphsDialog(QWidget* parent, std::vector<std::pai
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("260"));
+    setProperty("helpPage", QStringLiteral("projections.html#report")); // the page F1 opens
     setWindowTitle(QStringLiteral("Select Outputs to Generate"));
     m_pReport = new QCheckBox(QStringLiteral("Generate Report"), this);
     m_pReport->setObjectName(QStringLiteral("1333"));

@@ -62,6 +62,7 @@ CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::un
       m_onClosed(std::move(onClosed)), m_strSIGStation(workingSet ? workingSet->m_SIGStation : QString())
 {
     setObjectName(QStringLiteral("256"));
+    setProperty("helpPage", QStringLiteral("projections.html")); // the page F1 opens
     setWindowTitle(QStringLiteral("Fire Danger Projections"));
     setModal(false);
 
@@ -101,6 +102,13 @@ CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::un
     m_pUnrated->setStyleSheet(QStringLiteral("color: #a00000;"));
     m_pUnrated->setWordWrap(true);
     m_pUnrated->hide();
+    m_pStale = new QLabel(QStringLiteral("The calculated output is of the input records as they were at the "
+                                         "last Calculate: press Calculate to bring it up to date."),
+                          this);
+    m_pStale->setObjectName(QStringLiteral("Stale"));
+    m_pStale->setStyleSheet(QStringLiteral("color: #a00000;"));
+    m_pStale->setWordWrap(true);
+    m_pStale->hide();
     calcRow->addSpacing(12);
     calcRow->addWidget(m_pNoOutputs);
     calcRow->addStretch();
@@ -115,6 +123,7 @@ CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::un
     top->addWidget(m_pWxGrid, 1);
     top->addWidget(m_pUnrated);
     top->addLayout(calcRow);
+    top->addWidget(m_pStale);
     top->addWidget(m_pVarGrid, 1);
     top->addLayout(endRow);
     resize(980, 620);
@@ -127,7 +136,10 @@ CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::un
             [this] { Guarded(&CForecastDialog::OnReportsAndGraphs); });
     connect(m_pClose, &QPushButton::clicked, this, &CForecastDialog::OnCancel);
     // Typing a day's weather in (or blanking it) changes what is rated.
-    connect(m_pWxGrid->model(), &QAbstractItemModel::dataChanged, this, [this] { UpdateUnratedNote(); });
+    connect(m_pWxGrid->model(), &QAbstractItemModel::dataChanged, this, [this] {
+        UpdateUnratedNote();
+        MarkOutputsStale();
+    });
 
     OnInitDialog();
 }
@@ -278,6 +290,12 @@ void CForecastDialog::OnAddDay()
     m_blankReasons.push_back(blankReason);
     m_pWxGrid->RedrawAll();
     UpdateUnratedNote();
+    MarkOutputsStale();
+}
+
+void CForecastDialog::MarkOutputsStale()
+{
+    m_pStale->setVisible(m_pVarGrid->GetNumberRows() > 0);
 }
 
 void CForecastDialog::UpdateUnratedNote()
@@ -298,6 +316,8 @@ void CForecastDialog::OnRemoveLastDay()
         m_pReports->setEnabled(false);
     m_pWxGrid->RedrawAll();
     UpdateUnratedNote();
+    if (n > 0)
+        MarkOutputsStale();
 }
 
 void CForecastDialog::OnOptions()
@@ -315,6 +335,7 @@ void CForecastDialog::OnCalculate()
 {
     WaitCursor wait;
     m_pVarGrid->SetNumberRows(0);
+    m_pStale->hide();
     std::vector<ForecastOutRow> outputs;
     QString error;
     if (!CalculateForecast(m_pEngine->m_pDatabase, theApp.m_strDataDir, m_strSIGStation, m_canadianState,

@@ -66,6 +66,8 @@ public:
     QLabel* m_pNoOutputs = nullptr;
     // Which days are not rated and why; hidden while every day is.
     QLabel* m_pUnrated = nullptr;
+    // Shown while the calculated output is of input days since changed.
+    QLabel* m_pStale = nullptr;
 
     DateTime m_dtStart;
     DateTime m_dtLastData;
@@ -82,6 +84,8 @@ private:
     QString DateText(const DateTime& date) const;
     void SetWxRow(long row, const ForecastWxRow& values);
     void UpdateUnratedNote();
+    // The input days changed: output calculated before no longer fits them.
+    void MarkOutputsStale();
     // Runs a slot; a database error is shown.
     void Guarded(void (CForecastDialog::*slot)());
 

@@ -35,6 +35,7 @@ CForecastOptionsDialog::CForecastOptionsDialog(QWidget* parent, CForecastOptions
     : QDialog(parent), m_pOptions(options), m_pDatabase(db), m_work(*options)
 {
     setObjectName(QStringLiteral("258"));
+    setProperty("helpPage", QStringLiteral("projections.html#options")); // the page F1 opens
     setWindowTitle(QStringLiteral("Projection Options"));
 
     auto* newDay = new QGroupBox(QStringLiteral("New Day  WX Values"), this);

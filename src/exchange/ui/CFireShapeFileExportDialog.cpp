@@ -78,7 +78,14 @@ bool CFireShapeFileExportDialog::ExportShapefile()
     ShapefileResult result;
     if (!WriteExportFile(this, QStringLiteral("shp"), QStringLiteral("Shape Files (*.shp)|*.shp|All Files (*.*)|*.*||"),
                          &m_strPath, [&](const QString& path, QString* error) {
-                             return WriteFireShapefile(*m_pFires, path, Choices(), &result, error);
+                             if (WriteFireShapefile(*m_pFires, path, Choices(), &result, error))
+                                 return true;
+                             // A cancel is no error: said as it is, the dialog left open.
+                             if (result.cancelled) {
+                                 GetPrompt().Message(*error, MsgIcon::Information);
+                                 error->clear();
+                             }
+                             return false;
                          }))
         return false;
     GetPrompt().Message(ShapefileDoneMessage(result));

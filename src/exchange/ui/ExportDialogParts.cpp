@@ -54,7 +54,9 @@ bool WriteExportFile(QWidget* parent, const QString& defExt, const QString& filt
         error = e.m_strError;
     }
     if (!ok) {
-        GetPrompt().Message(error, MsgIcon::Stop);
+        // Nothing more to say where the write said it already (a cancel).
+        if (!error.isEmpty())
+            GetPrompt().Message(error, MsgIcon::Stop);
         return false;
     }
     // Written, but its folder could not be synced.

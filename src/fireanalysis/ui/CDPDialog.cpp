@@ -74,6 +74,7 @@ bool DecisionCUG::focusNextPrevChild(bool)
 CDPDialog::CDPDialog(CDPFrame* frame, CDPDoc* doc) : QDialog(frame), m_pFrame(frame), m_pDoc(doc)
 {
     setObjectName(QStringLiteral("254"));
+    setProperty("helpPage", QStringLiteral("fire-analysis.html#dp-classes")); // the page F1 opens
     setWindowTitle(QStringLiteral("Class Lower Limits"));
     setModal(false);
     m_grid = new DecisionCUG(this);

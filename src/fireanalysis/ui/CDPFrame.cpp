@@ -169,7 +169,7 @@ CDPGraphPanes::Least CDPGraphPanes::Measure(QSize shown) const
     return least;
 }
 
-QSize CDPGraphPanes::MeasureLeastSize(QSize shown)
+QSize CDPGraphPanes::MeasureLeastSize(QSize shown, const LeastSizeGuess&)
 {
     return Measure(shown).whole;
 }

@@ -53,7 +53,7 @@ public:
 
 protected:
     // From the graph's layout: large enough to hold every text.
-    QSize MeasureLeastSize(QSize shown) override { return m_graph.LeastSize(shown); }
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override { return m_graph.LeastSize(shown, guess); }
 };
 
 class CDPPcntView : public CDPGraphView<CDPPcntGraph>
@@ -89,7 +89,7 @@ public:
     Places Place(QSize size, QSize shown) const;
 
 protected:
-    QSize MeasureLeastSize(QSize shown) override;
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -119,6 +119,7 @@ CFireAnalysisDialog::CFireAnalysisDialog(QWidget* parent, CVantrelSet* workingSe
     : QDialog(parent), m_pWorkingSet(workingSet), m_bNelson(nelson), m_bHalfNelson(halfNelson)
 {
     setObjectName(QStringLiteral("205"));
+    setProperty("helpPage", QStringLiteral("fire-analysis.html#options")); // the page F1 opens
     setWindowTitle(QStringLiteral("Fire Analysis Options"));
 
     m_fireOptions = OpenFireOptions(workingSet->m_pDatabase, workingSet->m_SIGStation);

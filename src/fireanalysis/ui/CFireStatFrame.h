@@ -26,7 +26,7 @@ public:
 
 protected:
     // From the graph's layout: large enough to hold every text.
-    QSize MeasureLeastSize(QSize shown) override { return m_graph.LeastSize(shown); }
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override { return m_graph.LeastSize(shown, guess); }
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };

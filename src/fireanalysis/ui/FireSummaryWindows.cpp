@@ -135,9 +135,9 @@ void CFireSumView::PaintGraph(QPainter& dc, const QRect& rect)
     m_graph.DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 
-QSize CFireSumView::MeasureLeastSize(QSize shown)
+QSize CFireSumView::MeasureLeastSize(QSize shown, const LeastSizeGuess& guess)
 {
-    return m_graph.LeastSize(shown);
+    return m_graph.LeastSize(shown, guess);
 }
 
 void CFireSumView::Print(QPagedPaintDevice& printer)

@@ -50,7 +50,7 @@ public:
 protected:
     // From the page's layout: the size at which every text is whole and
     // apart.
-    QSize MeasureLeastSize(QSize shown) override;
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override;
 };
 
 // The page scrolls below its least size.

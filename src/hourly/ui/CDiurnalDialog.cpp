@@ -34,6 +34,7 @@ CDiurnalDialog::CDiurnalDialog(QWidget* parent, CVantrelSet* workingSet)
     : QDialog(parent), m_pPicker(new FieldPicker(this)), m_pSet(workingSet)
 {
     setObjectName(QStringLiteral("262"));
+    setProperty("helpPage", QStringLiteral("diurnal.html#dialog")); // the page F1 opens
     setWindowTitle(QStringLiteral("Generate Diurnal Graphs"));
     auto* layout = new QVBoxLayout(this);
     auto* sortButton = new VariableOrderButton(QStringLiteral("Available Variables"), this);

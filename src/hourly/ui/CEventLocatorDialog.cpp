@@ -36,6 +36,7 @@ CEventLocatorDialog::CEventLocatorDialog(QWidget* parent, CVantrelSet* workingSe
 {
     const bool hourly = kind == EventKind::Hourly;
     setObjectName(hourly ? QStringLiteral("369") : QStringLiteral("246"));
+    setProperty("helpPage", hourly ? QStringLiteral("event-locator.html#hourly") : QStringLiteral("event-locator.html#dialog")); // the page F1 opens
     setWindowTitle(QStringLiteral("Event Locator"));
 
     auto* layout = new QVBoxLayout(this);

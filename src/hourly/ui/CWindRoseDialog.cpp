@@ -17,6 +17,7 @@
 CWindRoseDialog::CWindRoseDialog(QWidget* parent, CVantrelSet* workingSet) : QDialog(parent), m_pSet(workingSet)
 {
     setObjectName(QStringLiteral("354"));
+    setProperty("helpPage", QStringLiteral("winds.html#options")); // the page F1 opens
     setWindowTitle(QStringLiteral("Winds report options"));
     WindOptions o;
     try {

@@ -147,14 +147,14 @@ void CDiurnalGraphView::DrawGraph(QPainter& dc, int left, int top, int right, in
                      doc->m_info, theApp.m_strBuildId);
 }
 
-QSize CDiurnalGraphView::MeasureLeastSize(QSize shown)
+QSize CDiurnalGraphView::MeasureLeastSize(QSize shown, const LeastSizeGuess& guess)
 {
     auto* doc = qobject_cast<CDiurnalDoc*>(GetDocument());
     CDiurnalFrame* frame = FrameOf(*this);
     if (!doc || !frame)
         return QSize(0, 0);
     return DiurnalGraphLeastSize(shown, m_data, frame->m_nVariableIndex, frame->m_strVariableName, doc->m_info,
-                                 theApp.m_strBuildId);
+                                 theApp.m_strBuildId, guess);
 }
 
 void CDiurnalGraphView::PaintGraph(QPainter& dc, const QRect& rect)

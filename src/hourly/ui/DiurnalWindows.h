@@ -63,7 +63,7 @@ public:
     DiurnalGraphData m_data;
 
 protected:
-    QSize MeasureLeastSize(QSize shown) override;
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 

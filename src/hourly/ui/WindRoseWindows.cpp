@@ -65,12 +65,12 @@ void CWindRoseView::OnInitialUpdate()
     ScrolledView::OnInitialUpdate();
 }
 
-QSize CWindRoseView::MeasureLeastSize(QSize shown)
+QSize CWindRoseView::MeasureLeastSize(QSize shown, const LeastSizeGuess& guess)
 {
     const WindRoseData* data = Data();
     if (!data)
         return QSize(0, 0);
-    return WindRoseLeastSize(shown, *data);
+    return WindRoseLeastSize(shown, *data, guess);
 }
 
 QSize CWindRoseView::sizeHint() const
@@ -93,7 +93,7 @@ void CWindRoseView::OnDraw(QPainter& dc)
         return;
     // A window too narrow for a rose its height draws a shorter one.
     dc.fillRect(r, Qt::white);
-    DrawWindRose(dc, r.width(), WindRoseFittingHeight(r.width(), r.height(), *data), *data);
+    PaintWindRose(dc, LayOutRoseInWindow(r.width(), r.height(), *data));
 }
 
 QImage CWindRoseView::RoseImage(int width, int height) const

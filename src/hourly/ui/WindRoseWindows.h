@@ -40,7 +40,7 @@ public:
 
 protected:
     // The least size at which the rose's layout is whole.
-    QSize MeasureLeastSize(QSize shown) override;
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override;
 
 private:
     const WindRoseData* Data() const;

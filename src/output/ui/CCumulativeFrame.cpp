@@ -75,9 +75,9 @@ void CCumulativeBarsView::OnInitialUpdate()
     GraphPane::OnInitialUpdate();
 }
 
-QSize CCumulativeBarsView::MeasureLeastSize(QSize shown)
+QSize CCumulativeBarsView::MeasureLeastSize(QSize shown, const LeastSizeGuess& guess)
 {
-    return m_graph.LeastSize(shown);
+    return m_graph.LeastSize(shown, guess);
 }
 
 void CCumulativeBarsView::PaintGraph(QPainter& dc, const QRect& rect)
@@ -96,9 +96,9 @@ void CCumulativeBarsView::mouseDoubleClickEvent(QMouseEvent* event)
     Maximize(*this, event);
 }
 
-QSize CCumulativePcntView::MeasureLeastSize(QSize shown)
+QSize CCumulativePcntView::MeasureLeastSize(QSize shown, const LeastSizeGuess& guess)
 {
-    return m_graph.LeastSize(shown);
+    return m_graph.LeastSize(shown, guess);
 }
 
 void CCumulativePcntView::PaintGraph(QPainter& dc, const QRect& rect)

@@ -32,7 +32,7 @@ public:
     void PaintGraph(QPainter& dc, const QRect& rect) override;
 
 protected:
-    QSize MeasureLeastSize(QSize shown) override;
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
@@ -53,7 +53,7 @@ public:
     void PaintGraph(QPainter& dc, const QRect& rect) override;
 
 protected:
-    QSize MeasureLeastSize(QSize shown) override;
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };

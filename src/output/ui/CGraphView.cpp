@@ -113,7 +113,7 @@ void CGraphView::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept(); // the frame's own double click must not follow
 }
 
-QSize CGraphView::MeasureLeastSize(QSize shown)
+QSize CGraphView::MeasureLeastSize(QSize shown, const LeastSizeGuess& guess)
 {
     // What a roomy drawing leaves out is measured once for each version
     // of the drawing.
@@ -123,5 +123,5 @@ QSize CGraphView::MeasureLeastSize(QSize shown)
         m_roomySize = roomy;
         m_roomyVersion = DrawingVersion();
     }
-    return m_graph.LeastSize(shown, m_roomyLeftOut);
+    return m_graph.LeastSize(shown, m_roomyLeftOut, guess);
 }

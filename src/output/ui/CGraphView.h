@@ -34,7 +34,7 @@ public:
 protected:
     // From the graph's layouts: the least size at which the graph leaves
     // out no text it writes with room to spare.
-    QSize MeasureLeastSize(QSize shown) override;
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

@@ -104,9 +104,9 @@ void CMergedView::PaintGraph(QPainter& dc, const QRect& rect)
     DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 
-QSize CMergedView::MeasureLeastSize(QSize shown)
+QSize CMergedView::MeasureLeastSize(QSize shown, const LeastSizeGuess& guess)
 {
-    return m_graph.LeastSize(shown);
+    return m_graph.LeastSize(shown, guess);
 }
 
 QImage CMergedView::SaveImage()

@@ -49,7 +49,7 @@ public:
     void OnFileSaveAs();
 
 protected:
-    QSize MeasureLeastSize(QSize shown) override;
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override;
 };
 
 // One merge: a slot line per chosen variable (-1 for none) and the years

@@ -20,9 +20,9 @@ void CPercentileView::PaintGraph(QPainter& dc, const QRect& rect)
     DrawGraph(dc, r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 
-QSize CPercentileView::MeasureLeastSize(QSize shown)
+QSize CPercentileView::MeasureLeastSize(QSize shown, const LeastSizeGuess& guess)
 {
-    return m_graph.LeastSize(shown);
+    return m_graph.LeastSize(shown, guess);
 }
 
 void CPercentileView::SaveAsImage()

@@ -19,7 +19,7 @@ public:
 
 protected:
     // From the graph's layout: no drawing.
-    QSize MeasureLeastSize(QSize shown) override;
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };

@@ -27,5 +27,5 @@ public:
 
 protected:
     // The least size from the graph's layout, without painting.
-    QSize MeasureLeastSize(QSize shown) override = 0;
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override = 0;
 };

@@ -255,9 +255,9 @@ TextRecorder::~TextRecorder()
     t_recorder = m_previous;
 }
 
-const DrawnText* TextRecorder::Find(const QString& text) const
+const LaidText* TextRecorder::Find(const QString& text) const
 {
-    for (const DrawnText& drawn : m_texts) {
+    for (const LaidText& drawn : m_texts) {
         if (drawn.text == text) {
             return &drawn;
         }
@@ -274,7 +274,7 @@ QSize TextExtent(QPainter& dc, const QString& text)
 void DrawAnchoredText(QPainter& dc, int x, int y, const QString& text, int align, int escapement)
 {
     if (t_recorder) {
-        t_recorder->m_texts.push_back(DrawnText{text, QPoint(x, y), align, escapement, dc.font()});
+        t_recorder->m_texts.push_back(LayText(dc.font(), x, y, text, align, escapement));
     }
     WriteAnchored(dc, x, y, text, align, escapement);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/draw/LaidText.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -100,17 +102,8 @@ QPoint AnchorOffset(const QFontMetrics& metrics, const QString& text, int align)
 // Size of a text in the painter's font (width, cell height).
 QSize TextExtent(QPainter& dc, const QString& text);
 
-// What DrawAnchoredText wrote, for tests.
-struct DrawnText
-{
-    QString text;
-    QPoint anchor;
-    int align = 0;
-    int escapement = 0;
-    QFont font;
-};
-
-// Records every anchored text drawn on this thread while it lives.
+// Records every anchored text drawn on this thread while it lives, with
+// its ink.
 class TextRecorder
 {
 public:
@@ -119,9 +112,9 @@ public:
     TextRecorder(const TextRecorder&) = delete;
     TextRecorder& operator=(const TextRecorder&) = delete;
 
-    std::vector<DrawnText> m_texts;
+    std::vector<LaidText> m_texts;
     // The first recorded text equal to text, or null.
-    const DrawnText* Find(const QString& text) const;
+    const LaidText* Find(const QString& text) const;
 
 private:
     TextRecorder* m_previous;

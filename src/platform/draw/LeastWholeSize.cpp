@@ -1,7 +1,6 @@
 #include "platform/draw/LeastWholeSize.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -47,35 +46,10 @@ int Clamped(long long side)
     return int(std::clamp<long long>(side, 1, kLargestSide));
 }
 
-thread_local LeastSizeGuess* t_guess = nullptr;
-
-} // namespace
-
-LeastSizeGuess::LeastSizeGuess(QSize shown, QSize least) : m_previous(t_guess), m_taken{shown, least}
-{
-    t_guess = this;
-}
-
-LeastSizeGuess::~LeastSizeGuess()
-{
-    t_guess = m_previous;
-}
-
-std::optional<LeastSizeGuess::Taken> LeastSizeGuess::Take()
-{
-    if (!t_guess || t_guess->m_used) {
-        return std::nullopt;
-    }
-    t_guess->m_used = true;
-    return t_guess->m_taken;
-}
-
-namespace {
-
 // The guess's growth, taller only or wider only, from (w, h) as far as the
 // limit: when whole holds there and not a search step short of it (still
 // past shown), a least size; else empty.
-QSize GuessedLeast(const LeastSizeGuess::Taken& guess, int w, int h, int tallest, int widest,
+QSize GuessedLeast(const LeastSizeGuess& guess, int w, int h, int tallest, int widest,
                    const std::function<bool(QSize)>& whole)
 {
     if (guess.least.width() <= guess.shown.width() && guess.least.height() > guess.shown.height()) {
@@ -94,7 +68,8 @@ QSize GuessedLeast(const LeastSizeGuess::Taken& guess, int w, int h, int tallest
 
 } // namespace
 
-QSize LeastWholeSize(QSize shown, DrawingShape shape, const std::function<bool(QSize)>& whole)
+QSize LeastWholeSize(QSize shown, DrawingShape shape, const std::function<bool(QSize)>& whole,
+                     const LeastSizeGuess& guess)
 {
     const int w = std::clamp(shown.width(), 1, kLargestSide);
     const int h = std::clamp(shown.height(), kShortestDrawing, kLargestSide);
@@ -109,8 +84,8 @@ QSize LeastWholeSize(QSize shown, DrawingShape shape, const std::function<bool(Q
 
     // A guess that is a least size here: not whole a step short of it, so
     // not at shown either.
-    if (const std::optional<LeastSizeGuess::Taken> guess = LeastSizeGuess::Take()) {
-        if (const QSize least = GuessedLeast(*guess, w, h, tallest, widest, whole); !least.isEmpty()) {
+    if (guess.shown.isValid() && guess.least.isValid()) {
+        if (const QSize least = GuessedLeast(guess, w, h, tallest, widest, whole); !least.isEmpty()) {
             return least;
         }
     }

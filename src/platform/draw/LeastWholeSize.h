@@ -3,7 +3,6 @@
 #include <QSize>
 
 #include <functional>
-#include <optional>
 
 // The shape a drawing is made for, as width : height.
 struct DrawingShape
@@ -17,6 +16,14 @@ constexpr DrawingShape kMadeForShape{640, 480};
 // Room to spare: a large screen's window.
 constexpr QSize kRoomySize(1600, 1000);
 
+// The answer found for another size shown (a window edge dragged a step
+// back): empty when there is none.
+struct LeastSizeGuess
+{
+    QSize shown;
+    QSize least;
+};
+
 // The least size, no smaller than shown, at which whole(size) holds, found by
 // the shape: shown itself when it holds; else taller only, as little as will
 // do, while the drawing is no taller than the shape (nor the roomy height);
@@ -26,31 +33,7 @@ constexpr QSize kRoomySize(1600, 1000);
 // past it, both sides doubled each time (up to eight times the roomy size),
 // until whole holds, and comes back from there the same way, so the size
 // returned holds; only a whole that holds at none of those sizes gets the
-// largest tried.
-QSize LeastWholeSize(QSize shown, DrawingShape shape, const std::function<bool(QSize)>& whole);
-
-// While it lives, the first LeastWholeSize on this thread first tries the
-// answer found for a size shown before (a window edge dragged a step): the
-// same growth, taller only or wider only, kept when whole holds there and
-// not a search step short of it. Else the search runs as ever.
-class LeastSizeGuess
-{
-public:
-    LeastSizeGuess(QSize shown, QSize least);
-    ~LeastSizeGuess();
-    LeastSizeGuess(const LeastSizeGuess&) = delete;
-    LeastSizeGuess& operator=(const LeastSizeGuess&) = delete;
-
-    struct Taken
-    {
-        QSize shown;
-        QSize least;
-    };
-    // The innermost guess on this thread, once; empty after that.
-    static std::optional<Taken> Take();
-
-private:
-    LeastSizeGuess* m_previous;
-    Taken m_taken;
-    bool m_used = false;
-};
+// largest tried. A guess is tried first: the same growth, taller only or
+// wider only, kept when whole holds there and not a search step short of it.
+QSize LeastWholeSize(QSize shown, DrawingShape shape, const std::function<bool(QSize)>& whole,
+                     const LeastSizeGuess& guess = {});

@@ -348,6 +348,7 @@ bool TryLockAllMarkers(const std::string& folder, unsigned host, long long pid, 
         return false;
     EndedProcessLocks taken;
     bool lives = false;
+    bool lockless = false; // a marker of a folder that takes no locks holds nothing
     for (const std::string& name : names) {
         TemporaryName parsed;
         if (!ParseTemporaryName(name, &parsed) || parsed.kind != TemporaryKind::Live || parsed.host != host ||
@@ -371,14 +372,18 @@ bool TryLockAllMarkers(const std::string& folder, unsigned host, long long pid, 
         }
         taken.m_markers.emplace_back(path, fd);
         if (!LockWhole(fd, F_RDLCK)) {
+            if (errno != EAGAIN && errno != EACCES) {
+                lockless = true; // one a writer killed while it made it
+                continue;
+            }
             lives = true; // held: the process has names here
             break;
         }
     }
     if (lives)
         return false;
-    // No marker: the pid alone judges.
-    if (taken.m_markers.empty() && !IsEndedProcess(pid))
+    // No marker that holds anything: the pid alone judges.
+    if ((taken.m_markers.empty() || lockless) && !IsEndedProcess(pid))
         return false;
     *locks = std::move(taken);
     return true;

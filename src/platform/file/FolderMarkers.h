@@ -83,10 +83,11 @@ private:
 // Tries to take the lock of every marker the process pid of host has in
 // folder, listed now. True when host is this machine and either this call
 // took every such lock (that process has no name in folder any more,
-// whatever its pid says here), or the process has no marker there and its
-// pid has surely ended (IsEndedProcess: a process from before markers, a
-// folder that takes no locks). A marker that cannot be opened or locked
-// (another user's, held) means the process lives. Call it after the listing
+// whatever its pid says here), or the process has no marker there that
+// holds anything and its pid has surely ended (IsEndedProcess: a process
+// from before markers, a folder that takes no locks, where a marker a
+// killed writer left as it made it holds nothing). A marker that cannot be
+// opened or locked (another user's, held) means the process lives. Call it after the listing
 // that found the process's names: a process holds its marker there before
 // its first name and lets go of it after its last, so that marker is in
 // this later listing. On true the locks stay in *locks; act only on the

@@ -2,7 +2,7 @@
 
 #include "platform/file/FileIdentity.h"
 #include "platform/file/FolderMarkers.h"
-#include "platform/file/NameLocks.h"
+#include "platform/file/FolderWriterLock.h"
 #include "platform/file/TemporaryNameRule.h"
 #include "platform/file/WholeFileCalls.h"
 #include "platform/file/WholeFileSetRecovery.h"
@@ -96,9 +96,24 @@ void RemoveLeftovers(const std::string& folder)
     if (folder.empty())
         return;
     const std::string dir = folder.back() == '/' ? folder : folder + '/';
-    // A set cut short still needs its temporaries.
+    // A set cut short is put right under the folder's writer lock, where a
+    // list or a lock stands and the lock is had at once (a killed holder's
+    // goes so); else what its list still needs stays.
     std::vector<std::string> needed;
-    RecoverWholeFileSets(dir, &needed);
+    {
+        const std::vector<std::string> before = NamesIn(dir);
+        const std::string lockName = FolderLockFileName();
+        const bool wanted = std::any_of(before.begin(), before.end(), [&](const std::string& name) {
+            TemporaryName parsed;
+            return name.compare(0, lockName.size(), lockName) == 0 ||
+                   (ParseTemporaryName(name, &parsed) && parsed.kind == TemporaryKind::SetList);
+        });
+        FolderWriterLock lock;
+        if (wanted && lock.Take(dir, false) == FolderWriterLock::Taken::Held)
+            RecoverWholeFileSets(dir, &needed);
+        else
+            NamesListsNeed(dir, &needed);
+    }
     const std::vector<std::string> names = NamesIn(dir);
     // This machine's temporaries, by process.
     struct Owned
@@ -132,6 +147,4 @@ void RemoveLeftovers(const std::string& folder)
         if (!owned.kept)
             locks.RemoveMarkers();
     }
-    // A killed writer's name locks are dropped; their file goes once free.
-    RemoveFreeNameLockFile(dir);
 }

@@ -6,9 +6,9 @@
 // TemporaryNames.h that a process of this machine left when it ended:
 // files, and staging folders with what is in them. A file set such a process
 // left half renamed is finished or undone first, as its list says, once the
-// locks of its names can be had; the names' lock file goes once nobody
-// holds a lock of it, and the folder's writer lock once its holder is gone
-// (NameLocks.h). A process has no name left there once the sweep has taken the lock of each
+// folder's writer lock can be had (FolderWriterLock.h; a lock whose holder
+// is proven ended is taken over, and goes). A process has no name left
+// there once the sweep has taken the lock of each
 // of its markers (FolderMarkers.h), which then go too, whatever its pid
 // says here; without a marker, once its pid is gone here. Another machine's
 // names, a running process's, a link, and any other name stay. A claim

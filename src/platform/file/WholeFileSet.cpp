@@ -1,7 +1,6 @@
 #include "platform/file/WholeFileSet.h"
 
 #include "platform/file/LeftoverSweep.h"
-#include "platform/file/NameLocks.h"
 #include "platform/file/SystemFileCalls.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"

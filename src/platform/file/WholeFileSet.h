@@ -1,9 +1,8 @@
 #pragma once
 
+#include "platform/file/FolderWriterLock.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileOutcome.h"
-
-#include "platform/file/NameLocks.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,16 +21,16 @@ class WholeFileSetList;
 // set with every target as it was.
 //
 // Two or more files renamed into place are all new or all old. The set
-// first locks its target names (NameLocks.h; the whole folder where it
-// takes no locks): another set of these names waits, and past a bound is
-// refused with "Another program is writing" the file. Then every old file is set aside before any new one takes a
-// name, each new one takes a name only where it is free, and the old ones
+// first takes its folder's writer lock (FolderWriterLock.h): another set
+// there waits, and past a bound is refused with words that name the lock
+// file and the folder. Then every old file is set aside before any new one
+// takes a name, each new one takes a name only where it is free, and the old ones
 // are put back when a step is refused: only where the name still holds the
 // set's own new file (held open), or nothing, so a file another program
 // (one that takes no lock) put there meanwhile stays. What the set does is
 // written down first, and each rename as it is done (see
 // WholeFileSetList.h), so a set cut short by a kill is finished or undone
-// by the next writer of its names, or the next sweep of its folder. Their
+// by the next writer in its folder, or the next sweep of it. Their
 // folder is synced once the names are in place. The files of such a set
 // lie in one folder. A file alone goes in by one rename, which sets
 // nothing aside and takes no lock.
@@ -58,9 +57,10 @@ public:
     // meanwhile.
     bool AddCopy(const QString& path, const QString& from, QString* reason = nullptr,
                  bool onlyIfFree = false);
-    // A wait for a name another writer holds goes behind the progress
+    // A wait for the folder another writer holds goes behind the progress
     // dialog (RunWithProgress) under caption, saying what it waits for,
-    // and may be cancelled there; without, it waits where Commit is called.
+    // and may be cancelled there (*outcome: Cancelled); without, it waits
+    // where Commit is called.
     // For a set committed on the window's thread.
     void ShowWaitsAs(const QString& caption);
     // Puts every file in place. False when one could not be put in place:
@@ -97,11 +97,11 @@ private:
     // more than one file is renamed); Undo or Finish follows.
     bool Place(bool undoable, QString* reason, QString* failedPath, WholeFileOutcome* outcome);
     bool PlaceOne(Entry& entry, QString* reason, QString* failedPath, WholeFileOutcome* outcome);
-    bool PlaceListed(const std::vector<Entry*>& renamed, QString* reason, QString* failedPath);
+    bool PlaceListed(const std::vector<Entry*>& renamed, QString* reason, QString* failedPath,
+                     WholeFileOutcome* outcome);
     void Undo();
     void Finish();
-    NameLocks::Taken TakeNames(const std::string& folder, const std::vector<std::string>& names,
-                               NameLockRefusal* refusal);
+    FolderWriterLock::Taken TakeFolder(const std::string& folder, FolderLockRefusal* refusal);
     bool UndoAfter(const Entry& entry, int error, QString* reason, QString* failedPath);
     bool Failed(const Entry* entry, int error, QString* reason, QString* failedPath);
     // The system's words for error into *reason, when given; false.
@@ -111,7 +111,7 @@ private:
 
     HandedOutNames m_names; // its temporaries' and set-asides' names, given back when it ends
     std::vector<Entry> m_entries;
-    std::unique_ptr<NameLocks> m_locks;       // its targets' names, held until its last rename
+    std::unique_ptr<FolderWriterLock> m_lock; // its folder's, held until its last rename
     std::unique_ptr<WholeFileSetList> m_list; // held while an undoable set stands
     QString m_waitCaption;
     bool m_bFailed = false;

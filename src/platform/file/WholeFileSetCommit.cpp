@@ -3,7 +3,7 @@
 
 #include "platform/file/WholeFileSet.h"
 
-#include "platform/file/NameLocks.h"
+#include "platform/file/FolderWriterLock.h"
 #include "platform/file/SystemFileCalls.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
@@ -15,9 +15,7 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -58,26 +56,25 @@ int WriteInPlace(const QByteArray& target, const QByteArray& bytes, const QByteA
     return error;
 }
 
-// A wait for a name, said through a progress sink, which may cancel it.
-class LockWaitShown : public NameLockWatch
+// A wait for a folder, said through a progress sink, which may cancel it.
+class LockWaitShown : public FolderLockWatch
 {
 public:
     // A wait has no measure of how far it is.
     explicit LockWaitShown(ProgressSink& sink) : m_sink(sink) { m_sink.ShowProgressBar(false); }
 
-    bool Waiting(const std::string& name) override
+    bool Waiting(const std::string& folder) override
     {
-        if (name != m_name) {
-            m_name = name;
-            m_sink.SetText(QStringLiteral("Waiting for another program writing %1...")
-                               .arg(QFile::decodeName(QByteArray::fromStdString(name))));
-        }
+        if (!m_bSaid)
+            m_sink.SetText(QStringLiteral("Waiting for another program writing in %1...")
+                               .arg(QFile::decodeName(QByteArray::fromStdString(folder))));
+        m_bSaid = true;
         return !m_sink.IsCancelled();
     }
 
 private:
     ProgressSink& m_sink;
-    std::string m_name;
+    bool m_bSaid = false;
 };
 
 } // namespace
@@ -104,7 +101,7 @@ bool WholeFileSet::Failed(const Entry* entry, int error, QString* reason, QStrin
     if (entry && failedPath)
         *failedPath = entry->path;
     m_bFailed = true;
-    m_locks.reset();
+    m_lock.reset();
     Discard();
     return FailWith(reason, error);
 }
@@ -134,7 +131,7 @@ bool WholeFileSet::Place(bool undoable, QString* reason, QString* failedPath,
     // One file is put in place by one rename, which a kill cannot cut.
     if (renamed.size() == 1 && !undoable)
         return PlaceOne(*renamed.front(), reason, failedPath, outcome);
-    return PlaceListed(renamed, reason, failedPath);
+    return PlaceListed(renamed, reason, failedPath, outcome);
 }
 
 bool WholeFileSet::PlaceOne(Entry& entry, QString* reason, QString* failedPath,
@@ -159,61 +156,29 @@ bool WholeFileSet::PlaceOne(Entry& entry, QString* reason, QString* failedPath,
     return FailWith(reason, error);
 }
 
-bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reason,
-                               QString* failedPath)
+bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reason, QString* failedPath,
+                               WholeFileOutcome* outcome)
 {
     const QByteArray folder = FolderOf(renamed.front()->target);
     const std::string dir = folder.toStdString();
     const auto bare = [&](const QByteArray& path) { return path.mid(folder.size()).toStdString(); };
-    std::vector<std::string> targets;
-    for (Entry* entry : renamed) {
+    for (Entry* entry : renamed)
         if (FolderOf(entry->target) != folder)
             return Failed(entry, EXDEV, reason, failedPath);
-        targets.push_back(bare(entry->target));
-    }
-    const auto entryOf = [&](const std::string& target) {
-        for (Entry* entry : renamed)
-            if (bare(entry->target) == target)
-                return entry;
-        return renamed.front();
-    };
-    // One writer of a name at a time: the locks come before anything is
-    // set aside, and what a killed writer of these names left is put right
-    // before this set starts, the other names of its list waited for as
-    // these are. No set goes in unlocked.
-    m_locks = std::make_unique<NameLocks>();
-    std::vector<std::string> names = targets;
-    NameLockRefusal refusal;
-    NameLocks::Taken taken = NameLocks::Taken::Failed;
-    for (int round = 0; round < 16; ++round) {
-        taken = TakeNames(dir, names, &refusal);
-        if (taken != NameLocks::Taken::Held)
-            break;
-        std::vector<std::string> wanted;
-        RecoverWholeFileSets(dir.empty() ? std::string("./") : dir, nullptr, m_locks.get(), &wanted);
-        if (wanted.empty())
-            break;
-        for (const std::string& name : wanted)
-            if (std::find(names.begin(), names.end(), name) == names.end())
-                names.push_back(name);
-    }
-    if (taken != NameLocks::Taken::Held) {
-        // Failed drops the entries: the name is taken first. The name
-        // waited for may be another of a killed writer's list.
-        Entry* entry = taken == NameLocks::Taken::Busy ? entryOf(refusal.busy) : renamed.front();
-        const bool ours = std::find(targets.begin(), targets.end(), refusal.busy) != targets.end();
-        const QString name = ours || refusal.busy.empty()
-                                 ? QFileInfo(entry->path).fileName()
-                                 : QFile::decodeName(QByteArray::fromStdString(refusal.busy));
-        Failed(entry, refusal.error ? refusal.error : EAGAIN, reason, failedPath);
-        if (reason && !refusal.words.empty())
+    // One writer in the folder at a time: the lock comes before anything
+    // is set aside, and what a killed writer left is put right under it
+    // before this set starts. No set goes in unlocked.
+    m_lock = std::make_unique<FolderWriterLock>();
+    FolderLockRefusal refusal;
+    if (TakeFolder(dir, &refusal) != FolderWriterLock::Taken::Held) {
+        Failed(renamed.front(), refusal.error ? refusal.error : EAGAIN, reason, failedPath);
+        if (reason)
             *reason = QString::fromLocal8Bit(refusal.words.c_str());
-        else if (reason && refusal.cancelled)
-            *reason = QStringLiteral("Cancelled: another program is writing %1.").arg(name);
-        else if (reason && taken == NameLocks::Taken::Busy)
-            *reason = QStringLiteral("Another program is writing %1.").arg(name);
+        if (outcome && refusal.cancelled)
+            *outcome = WholeFileOutcome::Cancelled;
         return false;
     }
+    RecoverWholeFileSets(dir.empty() ? std::string("./") : dir);
     // What stands at a target now is the earlier file.
     std::vector<WholeFileSetItem> items;
     for (Entry* entry : renamed) {
@@ -255,24 +220,23 @@ bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reas
     return true;
 }
 
-NameLocks::Taken WholeFileSet::TakeNames(const std::string& folder, const std::vector<std::string>& names,
-                                         NameLockRefusal* refusal)
+FolderWriterLock::Taken WholeFileSet::TakeFolder(const std::string& folder, FolderLockRefusal* refusal)
 {
-    NameLocks::Taken taken = m_locks->Take(folder, names, false, refusal);
-    if (taken != NameLocks::Taken::Busy)
+    FolderWriterLock::Taken taken = m_lock->Take(folder, false, refusal);
+    if (taken != FolderWriterLock::Taken::Busy)
         return taken;
     if (m_waitCaption.isEmpty())
-        return m_locks->Take(folder, names, true, refusal);
-    // Another writer has a name: the wait goes behind the progress dialog,
-    // which says so and may cancel it.
+        return m_lock->Take(folder, true, refusal);
+    // Another writer has the folder: the wait goes behind the progress
+    // dialog, which says so and may cancel it.
     bool ran = false;
     RunWithProgress(m_waitCaption, [&](ProgressSink& sink) {
         ran = true;
         LockWaitShown shown(sink);
-        taken = m_locks->Take(folder, names, true, refusal, &shown);
-        return taken == NameLocks::Taken::Held;
+        taken = m_lock->Take(folder, true, refusal, &shown);
+        return taken == FolderWriterLock::Taken::Held;
     });
-    return ran ? taken : m_locks->Take(folder, names, true, refusal);
+    return ran ? taken : m_lock->Take(folder, true, refusal);
 }
 
 bool WholeFileSet::UndoAfter(const Entry& entry, int error, QString* reason, QString* failedPath)
@@ -288,13 +252,13 @@ void WholeFileSet::Undo()
     if (m_list) {
         m_list->Record(WholeFileSetStep::Back);
         // A step refused keeps the list, and what it names, for the next
-        // writer of these names or the sweep.
+        // writer in the folder or the sweep.
         if (UndoWholeFileSet(*m_list) != 0)
             for (Entry& entry : m_entries)
                 entry.temp.clear();
         m_list.reset();
     }
-    m_locks.reset();
+    m_lock.reset();
     m_bFailed = true;
     Discard();
 }
@@ -306,7 +270,7 @@ void WholeFileSet::Finish()
         FinishWholeFileSet(*m_list);
         m_list.reset();
     }
-    m_locks.reset();
+    m_lock.reset();
     for (Entry& entry : m_entries)
         entry.temp.clear();
     m_entries.clear();

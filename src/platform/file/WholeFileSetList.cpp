@@ -1,12 +1,12 @@
 #include "platform/file/WholeFileSetList.h"
 
-#include "platform/file/FileIdentity.h"
 #include "platform/file/SystemFileCalls.h"
 #include "platform/file/TemporaryNameRule.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,21 +144,6 @@ WholeFileSetWay WayOf(const std::vector<WholeFileSetItem>& items, bool back)
     return WholeFileSetWay::Forward;
 }
 
-enum class Lock { Held, Busy, Unsupported };
-
-// The list's lock: one per open file description, so neither another
-// process nor another open of this one shares it, and the kernel drops it
-// when its holder ends.
-Lock TakeLock(int fd)
-{
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (GetWholeFileCalls().lock(fd, F_OFD_SETLK, &lock) == 0)
-        return Lock::Held;
-    return errno == EAGAIN || errno == EACCES ? Lock::Busy : Lock::Unsupported;
-}
-
 // The whole of the regular file fd has open, or false.
 bool ReadWhole(int fd, std::string* bytes)
 {
@@ -200,11 +185,32 @@ int OpenHeld(const std::string& path)
     return fd;
 }
 
-// What a list records of a new file it cannot keep a second name of.
-std::string IdentityText(const struct stat& st)
+// What a list records of a new file: where it is and what it holds, none of
+// which a rename changes on any disk (some change a time), and which a file
+// written in place since, or another of the same size and time, does not
+// have. "" when it cannot be read.
+std::string IdentityText(int fd)
 {
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    struct stat st {};
+    if (calls.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::string();
+    std::uint64_t digest = 14695981039346656037ull;
+    std::vector<char> piece(size_t(1) << 16);
+    for (off_t offset = 0;;) {
+        const ssize_t n = calls.pread(fd, piece.data(), piece.size(), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::string();
+        if (n == 0)
+            break;
+        for (ssize_t i = 0; i < n; ++i)
+            digest = (digest ^ static_cast<unsigned char>(piece[size_t(i)])) * 1099511628211ull;
+        offset += n;
+    }
     return std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' + std::to_string(st.st_size) + ' ' +
-           std::to_string(st.st_mtim.tv_sec) + ' ' + std::to_string(st.st_mtim.tv_nsec);
+           std::to_string(digest);
 }
 
 // A link refused for want of links on the file system, not for a fault.
@@ -264,13 +270,6 @@ int WholeFileSetList::Create(const std::string& folder, const std::vector<WholeF
                 continue;
             return DropNewFiles(folder, errno);
         }
-        // A sweep that took the new name first finds it empty and removes
-        // it: this set goes on under another.
-        const Lock lock = TakeLock(fd);
-        if (lock == Lock::Busy || (lock == Lock::Held && !PathIsHeldFile(path.c_str(), fd))) {
-            calls.close(fd);
-            continue;
-        }
         int error = WriteEveryByte(fd, bytes.data(), bytes.size(), calls.write);
         if (!error && calls.sync(fd) != 0 && errno != EINVAL)
             error = errno;
@@ -313,9 +312,7 @@ int WholeFileSetList::KeepNewFiles(const std::string& folder, const std::vector<
         // Without links the set goes on, its new file known by identity.
         if (error && !TakesNoLinks(error))
             return DropNewFiles(folder, error);
-        struct stat st {};
-        if (error && GetWholeFileCalls().fstat(m_held.back(), &st) == 0)
-            item.identity = IdentityText(st);
+        item.identity = IdentityText(m_held.back());
     }
     return 0;
 }
@@ -330,7 +327,7 @@ int WholeFileSetList::DropNewFiles(const std::string& folder, int error)
     return error;
 }
 
-WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const std::string& name, bool lockless)
+WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const std::string& name)
 {
     Keep();
     TemporaryName writer;
@@ -340,15 +337,6 @@ WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const 
     const int fd = OpenList(path, O_RDWR | O_APPEND);
     if (fd < 0)
         return Taken::Busy;
-    // Held by no one, and still the list of that name: another sweep that
-    // put it right first has removed it.
-    const Lock lock = TakeLock(fd);
-    const bool taken = lock == Lock::Held || (lock == Lock::Unsupported && lockless && IsOwnHost(writer.host) &&
-                                              IsEndedProcess(writer.pid));
-    if (!taken || !PathIsHeldFile(path.c_str(), fd)) {
-        GetWholeFileCalls().close(fd);
-        return Taken::Busy;
-    }
     // Anything else of a list's name, too large to be one, is not one.
     std::string bytes;
     if (!ReadWhole(fd, &bytes)) {
@@ -388,11 +376,18 @@ int WholeFileSetList::Held(size_t index) const
     return index < m_held.size() ? m_held[index] : -1;
 }
 
+bool WholeFileSetList::IsRecordedFile(size_t index, int fd) const
+{
+    return index < m_items.size() && !m_items[index].identity.empty() && IdentityText(fd) == m_items[index].identity;
+}
+
 bool WholeFileSetList::HasRecordedFile(size_t index, const std::string& path) const
 {
-    struct stat st {};
-    return index < m_items.size() && !m_items[index].identity.empty() &&
-           GetWholeFileCalls().lstat(path.c_str(), &st) == 0 && IdentityText(st) == m_items[index].identity;
+    const int fd = OpenHeld(path);
+    const bool recorded = fd >= 0 && IsRecordedFile(index, fd);
+    if (fd >= 0)
+        GetWholeFileCalls().close(fd);
+    return recorded;
 }
 
 WholeFileSetWay WholeFileSetList::Way() const

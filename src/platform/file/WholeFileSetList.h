@@ -1,8 +1,8 @@
 #pragma once
 
 // What a WholeFileSet writes down before it renames anything, so that a set
-// cut short by a kill is finished or undone by the next writer of its names,
-// or the next sweep of its folder: every file of the set all new, or all
+// cut short by a kill is finished or undone by the next writer in its
+// folder, or the next sweep of it: every file of the set all new, or all
 // old. Plain C++ (no Qt).
 //
 // A list names bare names in its own folder only: the set's files, their
@@ -14,16 +14,16 @@
 // Each new file keeps a second name (a hard link) from before it is put in
 // place until the list goes, so whoever puts the set right knows the set's
 // own file at a target by holding that name open, never by a number another
-// file could repeat: a program that takes no name locks (a user's copy) may
-// still have put a file there. A file system without links keeps none: the
-// list records each new file's identity instead, and a placement recorded
-// is trusted only while the file at the name still has it. Lists of the
-// earlier forms keep neither, and the oldest were written without name
-// locks.
+// file could repeat: a program that takes no lock (a user's copy) may still
+// have put a file there. The list records each new file's identity too
+// (where it is, its size and a check of its bytes): a file written in place
+// since is not the set's any more, and a file system without links knows
+// the set's file by identity alone, a placement recorded trusted only while
+// the file at the name still has it. Lists of the earlier forms keep no
+// identity, and the oldest no second name.
 //
-// The list is held (an OFD lock) by whoever acts on it: the writer from the
-// moment the list has its name until it is removed, a recovery while it
-// puts the set right. The kernel drops the lock when its holder ends.
+// Only the holder of the folder's writer lock (FolderWriterLock.h) acts on
+// a list: its writer, or a recovery once its writer has let go or ended.
 
 #include "platform/file/TemporaryNames.h"
 
@@ -41,8 +41,8 @@ struct WholeFileSetItem
     bool setAsideDone = false; // the old file went to setAside
     bool placed = false;       // the new file took the target's name
     bool settled = false;      // undone, or given up to another program's file put there since
-    // Without a kept name: the new file as it was when the list was made
-    // (device, inode, size, modification time), "" with one.
+    // The new file as it was when the list was made (device, inode, size,
+    // a check of its bytes); "" in a list of an earlier form.
     std::string identity = std::string();
 };
 
@@ -81,25 +81,18 @@ public:
     WholeFileSetList& operator=(const WholeFileSetList&) = delete;
 
     // Writes a new list of items in folder ("" or ending in '/'), synced and
-    // its name made to last, held from before anything can read it; each
-    // item's temporary gets its kept name first, and is held open. 0, or
-    // the errno (no list and no kept name is then left). On a file system
-    // that takes no locks the list is written unheld: it is put right only
-    // once its writer has ended (see Take).
+    // its name made to last; each item's temporary gets its kept name
+    // first, and is held open. 0, or the errno (no list and no kept name is
+    // then left). The caller holds the folder's writer lock.
     int Create(const std::string& folder, const std::vector<WholeFileSetItem>& items);
 
     enum class Taken { Yes, Busy, NotAList };
-    // Takes the list name in folder that a writer left: Yes when this
-    // process now holds it and it reads as a list of the writer its name
-    // carries; Busy when another holds it, it is gone, or it is no list's
+    // Takes the list name in folder that a writer left, once the caller
+    // holds the folder's writer lock: Yes when it reads as a list of the
+    // writer its name carries; Busy when it is gone, or it is no list's
     // file (not a regular file, or too large); NotAList for one cut short
-    // (held: Remove it). Each item's kept name, where it stands, is held
-    // open.
-    // Where the folder takes no locks, a list is taken when its writer is
-    // a process of this machine that has ended, and only with lockless (the
-    // caller holds the folder's writer lock, or only removes a list cut
-    // short).
-    Taken Take(const std::string& folder, const std::string& name, bool lockless = false);
+    // (Remove it). Each item's kept name, where it stands, is held open.
+    Taken Take(const std::string& folder, const std::string& name);
 
     // Records that step was done (to the item of index), synced. 0 or the
     // errno; the step counts as done here either way.
@@ -110,12 +103,13 @@ public:
     // A descriptor of the new file of the item of index, or -1 where the
     // set has none to know it by.
     int Held(size_t index) const;
-    // Whether the file at path is still the new file of the item of index
-    // as its identity was recorded; false where none was.
+    // Whether the file fd has open, or the one at path, is still the new
+    // file of the item of index as its identity was recorded; false where
+    // none was.
+    bool IsRecordedFile(size_t index, int fd) const;
     bool HasRecordedFile(size_t index, const std::string& path) const;
     WholeFileSetWay Way() const;
-    // Written before name locks: a file it placed cannot be known without a
-    // kept name.
+    // Of the oldest form: no kept name, no identity.
     bool EarlierForm() const { return m_bEarlier; }
 
     // Removes the list and lets it go.

@@ -2,7 +2,6 @@
 
 #include "platform/feedback/Prompt.h"
 #include "platform/file/FileIdentity.h"
-#include "platform/file/NameLocks.h"
 #include "platform/file/TemporaryNameRule.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
@@ -12,7 +11,6 @@
 #include <QFile>
 #include <QString>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string>
@@ -51,13 +49,15 @@ ItemPaths PathsOf(const WholeFileSetList& list, size_t i)
             item.setAside.empty() ? std::string() : folder + item.setAside};
 }
 
-// Whether the set's own new file of item i stands at path: known by its
-// kept name held open, so a file another program put there never passes
-// for it.
+// Whether the set's own new file of item i stands at path as the set made
+// it: known by its kept name held open, so a file another program put there
+// never passes for it, and by its recorded identity, so one another program
+// wrote into in place is not the set's any more.
 bool IsSetsFile(const WholeFileSetList& list, size_t i, const std::string& path)
 {
     const int held = list.Held(i);
-    return held >= 0 && PathIsHeldFile(path.c_str(), held);
+    return held >= 0 && PathIsHeldFile(path.c_str(), held) &&
+           (list.Items()[i].identity.empty() || list.IsRecordedFile(i, held));
 }
 
 // Another program's file, taken off target by mistake, goes back where the
@@ -82,14 +82,16 @@ int TakeNewFileOff(const WholeFileSetList& list, size_t i)
         // Nothing held to know it by: one still under its temporary's name
         // never left it; a placement recorded is trusted only while the
         // file at the name is still the one placed, as the list recorded
-        // it. Any other file there stays.
+        // it (a list of the oldest form records nothing else: its record
+        // alone). Any other file there stays.
+        const bool earlier = list.EarlierForm();
         if (Exists(paths.temporary) || !Exists(paths.target))
             return 0;
-        if (list.EarlierForm() || !list.Items()[i].placed || !list.HasRecordedFile(i, paths.target))
+        if (!list.Items()[i].placed || (!earlier && !list.HasRecordedFile(i, paths.target)))
             return EEXIST;
         if (calls.rename(paths.target.c_str(), paths.temporary.c_str()) != 0)
             return errno == ENOENT ? 0 : Errno();
-        return list.HasRecordedFile(i, paths.temporary) ? 0 : PutBackOthers(paths.temporary, paths.target);
+        return earlier || list.HasRecordedFile(i, paths.temporary) ? 0 : PutBackOthers(paths.temporary, paths.target);
     }
     if (IsSetsFile(list, i, paths.temporary))
         return 0;
@@ -211,14 +213,6 @@ int CloseSettledSet(WholeFileSetList& list)
     return 0;
 }
 
-std::vector<std::string> TargetsOf(const std::vector<WholeFileSetItem>& items)
-{
-    std::vector<std::string> targets;
-    for (const WholeFileSetItem& item : items)
-        targets.push_back(item.target);
-    return targets;
-}
-
 } // namespace
 
 // A step refused stops the recovery, which the next one takes up from what
@@ -241,8 +235,11 @@ int UndoWholeFileSet(WholeFileSetList& list)
     return error ? error : CloseSettledSet(list);
 }
 
-void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed, NameLocks* held,
-                          std::vector<std::string>* wanted)
+namespace {
+
+// Every list in folder a writer of this machine left: each put right
+// (settle), or only read.
+void EachList(const std::string& folder, std::vector<std::string>* needed, bool settle)
 {
     if (folder.empty())
         return;
@@ -260,50 +257,22 @@ void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* n
     };
     for (const std::string& name : names) {
         TemporaryName parsed;
-        // Another machine's locks may not reach this one: its lists are
-        // left to it.
-        if (!ParseTemporaryName(name, &parsed) || parsed.kind != TemporaryKind::SetList ||
-            !IsOwnHost(parsed.host))
+        // Another machine's lists are left to it.
+        if (!ParseTemporaryName(name, &parsed) || parsed.kind != TemporaryKind::SetList || !IsOwnHost(parsed.host))
             continue;
-        std::vector<WholeFileSetItem> items;
-        if (!ReadWholeFileSetList(dir, name, &items)) {
-            // Cut short while it was written, before anything was renamed:
-            // it goes once its writer is gone.
-            WholeFileSetList list;
-            if (list.Take(dir, name, true) == WholeFileSetList::Taken::NotAList)
-                list.Remove();
-            continue;
-        }
-        // The names first, then the list, as its writer took them.
-        const std::vector<std::string> targets = TargetsOf(items);
-        NameLocks own;
-        bool locked = false;
-        bool whole = false;
-        if (held) {
-            if (std::none_of(targets.begin(), targets.end(),
-                             [&](const std::string& target) { return held->Covers(target); }))
-                continue;
-            locked = held->TryAdd(targets);
-            whole = held->Whole();
-            if (!locked && wanted) {
-                wanted->insert(wanted->end(), targets.begin(), targets.end());
-                continue;
-            }
-        } else {
-            locked = own.Take(dir, targets, false) == NameLocks::Taken::Held;
-            whole = own.Whole();
-        }
-        if (!locked) {
-            keepNames(items);
+        if (!settle) {
+            std::vector<WholeFileSetItem> items;
+            if (ReadWholeFileSetList(dir, name, &items))
+                keepNames(items);
             continue;
         }
         WholeFileSetList list;
-        switch (list.Take(dir, name, whole)) {
+        switch (list.Take(dir, name)) {
         case WholeFileSetList::Taken::NotAList:
+            // Cut short while it was written, before anything was renamed.
             list.Remove();
             continue;
         case WholeFileSetList::Taken::Busy:
-            keepNames(items);
             continue;
         case WholeFileSetList::Taken::Yes:
             break;
@@ -312,4 +281,16 @@ void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* n
         if (error)
             keepNames(list.Items());
     }
+}
+
+} // namespace
+
+void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed)
+{
+    EachList(folder, needed, true);
+}
+
+void NamesListsNeed(const std::string& folder, std::vector<std::string>* needed)
+{
+    EachList(folder, needed, false);
 }

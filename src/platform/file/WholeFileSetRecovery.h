@@ -2,16 +2,15 @@
 
 // Puts right a file set cut short, as its list says (WholeFileSetList.h):
 // the writer's own undo and finish, and the recovery of what a killed
-// writer left, done by whoever holds the name locks of every target of the
-// set (NameLocks.h): no other writer of this program acts there meanwhile.
+// writer left, done by whoever holds the folder's writer lock
+// (FolderWriterLock.h): no other writer of this program acts there
+// meanwhile.
 // An old file kept aside is said through the prompt.
 
 #include "platform/file/WholeFileSetList.h"
 
 #include <string>
 #include <vector>
-
-class NameLocks;
 
 // On to every new file: each temporary not yet in place takes its target's
 // name where the name is free; where another program has put a file there
@@ -22,23 +21,20 @@ class NameLocks;
 // everything it names, for the next writer or sweep.
 int FinishWholeFileSet(WholeFileSetList& list);
 // Back to every old one: a target loses the set's new file only while it is
-// still that file, and gets its old file back onto a free name only. A
-// target another program has written since keeps that file, and the old
-// one is given up; so does one whose file a list of the earlier form cannot
-// know. Where the set keeps no second name of its files, an old file given
-// up is kept as "<target>.earlier", and the user told. Then as
-// FinishWholeFileSet.
+// still that file as the set made it, and gets its old file back onto a
+// free name only. A target another program has written since (in place
+// too) keeps that file, and the old one is given up; a list of the oldest
+// form, which records nothing but its steps, is taken at its word. Where
+// the set keeps no second name of its files, an old file given up is kept
+// as "<target>.earlier", and the user told. Then as FinishWholeFileSet.
 int UndoWholeFileSet(WholeFileSetList& list);
 
-// Puts right every set in folder whose list a process of this machine left
-// and nobody holds, as its list says, once the name locks of every target of
-// it are held (the names first, then the list, as its writer took them):
-// with held, a writer's locks, lists that name none of its names are left to
-// others, and the others' names are tried once; those not had then go to
-// wanted, when given, for the writer to wait for with its own, and the list
-// is left. Without held, each list's names are tried once. A list cut short
-// only goes. needed, when given, gets the names the lists left still need
-// (their temporaries, set-asides and kept names), which the sweep must
-// leave.
-void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed = nullptr,
-                          NameLocks* held = nullptr, std::vector<std::string>* wanted = nullptr);
+// Puts right every set in folder whose list a writer of this machine left,
+// as its list says; a list cut short only goes. The caller holds the
+// folder's writer lock, so no writer acts on them meanwhile. needed, when
+// given, gets the names the lists left still need (their temporaries,
+// set-asides and kept names), which the sweep must leave.
+void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed = nullptr);
+// The same names, of every list in folder, for a sweep that cannot take
+// the lock: nothing is put right.
+void NamesListsNeed(const std::string& folder, std::vector<std::string>* needed);

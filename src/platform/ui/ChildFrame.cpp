@@ -4,6 +4,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/DrawingScroller.h"
 #include "platform/ui/MainFrame.h"
+#include "platform/ui/ScrollPlace.h"
 #include "platform/ui/ScrolledView.h"
 #include "platform/ui/View.h"
 
@@ -166,6 +167,12 @@ bool ChildFrame::OnCmdMsg(int nID, CmdUI* pCmdUI)
         if (view->OnCmdMsg(nID, pCmdUI))
             return true;
     return HandleOwn(nID, pCmdUI);
+}
+
+void ChildFrame::showEvent(QShowEvent* event)
+{
+    QMdiSubWindow::showEvent(event);
+    KeepScrollPlaces(this);
 }
 
 void ChildFrame::closeEvent(QCloseEvent* event)

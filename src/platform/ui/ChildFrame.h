@@ -71,6 +71,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Its scrolled panes keep the place the user scrolled them to while
+    // another window is in front.
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class DocTemplate;

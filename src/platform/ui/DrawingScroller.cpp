@@ -1,5 +1,6 @@
 #include "platform/ui/DrawingScroller.h"
 
+#include "platform/ui/ScrollPlace.h"
 #include "platform/ui/ScrolledView.h"
 
 #include <QMdiSubWindow>
@@ -17,6 +18,7 @@ DrawingScroller::DrawingScroller(ScrolledView* view, QWidget* parent) : QScrollA
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidget(view);
+    KeepScrollPlace(this);
 }
 
 ScrolledView* DrawingScroller::GetView() const
@@ -108,10 +110,14 @@ void DrawingScroller::showEvent(QShowEvent* event)
 void DrawingScroller::scrollContentsBy(int dx, int dy)
 {
     QScrollArea::scrollContentsBy(dx, dy);
-    // Every scroll step repaints the whole viewport from the drawing, so a
-    // step that comes before an earlier one is painted (or a blit of the
-    // window round it) leaves no piece of another position.
-    viewport()->update();
+    // The view moved by a copy of its pixels: it is painted whole again, so
+    // a step that comes before an earlier one is painted (or a copy made by
+    // the area round the window) leaves no piece of another position. An
+    // update of the viewport would not do: it leaves out the view, which
+    // covers it.
+    if (QWidget* view = widget()) {
+        view->update();
+    }
 }
 
 DrawingScroller* DrawingScroller::InSplitter(QSplitter* splitter, ScrolledView* view)

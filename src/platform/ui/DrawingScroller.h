@@ -12,7 +12,8 @@ class ScrolledView;
 // smaller than its least size for what the area shows; below it the area
 // scrolls. An area too small for scroll bars draws into what it has.
 // Every resize is fitted at once from the view's least size; nothing waits
-// for a timer.
+// for a timer. A fit that takes the bars away and gives them back finds
+// the view at the place the user scrolled to.
 class DrawingScroller : public QScrollArea
 {
     Q_OBJECT

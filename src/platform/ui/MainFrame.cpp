@@ -4,6 +4,7 @@
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/MdiArea.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StdCommandIds.h"
 #include "platform/ui/View.h"
@@ -31,12 +32,10 @@
 #include <algorithm>
 
 MainFrame::MainFrame(QWidget* parent)
-    : QMainWindow(parent), m_pMdiArea(new QMdiArea(this)), m_pToolBar(new QToolBar(this)),
+    : QMainWindow(parent), m_pMdiArea(new MdiArea(this)), m_pToolBar(new QToolBar(this)),
       m_pMessagePane(new QLabel(this))
 {
     setCentralWidget(m_pMdiArea);
-    m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pToolBar->setObjectName(QStringLiteral("toolbar"));
     m_pToolBar->setIconSize(QSize(kToolBarIconSize, kToolBarIconSize));
     addToolBar(Qt::TopToolBarArea, m_pToolBar);

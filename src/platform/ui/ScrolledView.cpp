@@ -3,8 +3,6 @@
 #include "platform/draw/LeastWholeSize.h"
 #include "platform/ui/DrawingScroller.h"
 
-#include <optional>
-
 ScrolledView::ScrolledView(QWidget* parent) : View(parent) {}
 
 QSize ScrolledView::LeastSize(QSize shown) const
@@ -17,12 +15,7 @@ QSize ScrolledView::LeastSize(QSize shown) const
     // Measuring reads the drawing's layout and changes nothing the user
     // sees. A size next to the last one measured most often needs what
     // that one needed.
-    std::optional<LeastSizeGuess> guess;
-    if (m_lastShown.isValid()) {
-        guess.emplace(m_lastShown, m_lastLeast);
-    }
-    const QSize least = const_cast<ScrolledView*>(this)->MeasureLeastSize(shown);
-    guess.reset();
+    const QSize least = const_cast<ScrolledView*>(this)->MeasureLeastSize(shown, {m_lastShown, m_lastLeast});
     m_lastShown = shown;
     m_lastLeast = least;
     // A user dragging a window edge goes through many sizes, and often back
@@ -77,7 +70,7 @@ void ScrolledView::OnUpdate(View* sender, long hint, QObject* pHint)
     View::OnUpdate(sender, hint, pHint);
 }
 
-QSize ScrolledView::MeasureLeastSize(QSize)
+QSize ScrolledView::MeasureLeastSize(QSize, const LeastSizeGuess&)
 {
     return m_least.isValid() ? m_least : QSize(0, 0);
 }

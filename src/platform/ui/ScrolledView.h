@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/draw/LeastWholeSize.h"
 #include "platform/ui/View.h"
 
 #include <QSize>
@@ -44,8 +45,9 @@ public:
 
 protected:
     // The least size for a window showing `shown`, from the drawing's
-    // layout: no painting.
-    virtual QSize MeasureLeastSize(QSize shown);
+    // layout: no painting. The guess is the answer for the size measured
+    // last, for the drawing's least size search to try first.
+    virtual QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess);
 
 private:
     QSize m_least;

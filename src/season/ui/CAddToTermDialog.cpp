@@ -17,6 +17,7 @@ CAddToTermDialog::CAddToTermDialog(QWidget* parent, const TermEventSource& sourc
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("377"));
+    setProperty("helpPage", QStringLiteral("term-analysis.html#dates")); // the page F1 opens
     setWindowTitle(QStringLiteral("Add Events to Term"));
     m_pAddNew = new QPushButton(QStringLiteral("Add to New Term"), this);
     m_pAddNew->setObjectName(QStringLiteral("1561"));

@@ -191,6 +191,7 @@ CPocketCardDialog::CPocketCardDialog(QWidget* parent, CVantrelSet* workingSet, C
     : QDialog(parent), m_pWorkingSet(workingSet), m_pCardSet(card)
 {
     setWindowTitle(QStringLiteral("Pocket Card"));
+    setProperty("helpPage", QStringLiteral("pocket-card.html#options")); // the page F1 opens
     const bool bRow = card && card->IsOpen() && !card->IsEOF();
 
     m_pArea = new QLineEdit(this);

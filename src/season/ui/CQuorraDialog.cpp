@@ -44,6 +44,7 @@ CQuorraDialog::CQuorraDialog(QWidget* parent, CVantrelSet* workingSet, int varID
     : QDialog(parent), m_engine(workingSet, varID)
 {
     setObjectName(QStringLiteral("dialog223"));
+    setProperty("helpPage", QStringLiteral("percentile-weather.html#steps")); // the page F1 opens
     setWindowTitle(m_engine.m_strCaption);
     auto edit = [this](int id, bool readOnly, int width = 56) {
         auto* e = new QLineEdit(this);

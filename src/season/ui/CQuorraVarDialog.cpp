@@ -11,6 +11,7 @@
 CQuorraVarDialog::CQuorraVarDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dialog226"));
+    setProperty("helpPage", QStringLiteral("percentile-weather.html")); // the page F1 opens
     setWindowTitle(QStringLiteral("Percentile Weather Analysis Variable"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Analysis Variable"), this));

@@ -24,6 +24,7 @@ CSeverityDialog::CSeverityDialog(QWidget* parent, CVantrelSet* workingSet, int b
     : QDialog(parent), m_pWorkingSet(workingSet), m_bSummary(bSummary)
 {
     setObjectName(QStringLiteral("dialog162"));
+    setProperty("helpPage", QStringLiteral("severity.html#dialog")); // the page F1 opens
     setWindowTitle(bSummary ? QStringLiteral("Generate Seasonal Severity Summary")
                             : QStringLiteral("Seasonal Severity List"));
     auto* layout = new QVBoxLayout(this);

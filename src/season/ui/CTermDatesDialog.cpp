@@ -192,6 +192,7 @@ CTermDatesDialog::CTermDatesDialog(QWidget* parent, long termId, Database* db, C
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("375"));
+    setProperty("helpPage", QStringLiteral("term-analysis.html#dates")); // the page F1 opens
     setModal(false);
 
     m_pName = new QLineEdit(this);

@@ -24,9 +24,9 @@ void CTermGraph::SetTerm(const CTermAnalysis* term)
     DrawingChanged();
 }
 
-QSize CTermGraph::MeasureLeastSize(QSize shown)
+QSize CTermGraph::MeasureLeastSize(QSize shown, const LeastSizeGuess& guess)
 {
-    return m_plot.LeastSize(shown);
+    return m_plot.LeastSize(shown, guess);
 }
 
 void CTermGraph::PaintGraph(QPainter& dc, const QRect& rect)

@@ -31,7 +31,7 @@ public:
     CTermGraphPlot m_plot;
 
 protected:
-    QSize MeasureLeastSize(QSize shown) override;
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };

@@ -59,6 +59,7 @@ CTermsDialog::CTermsDialog(QWidget* parent, CTermsSet* terms, const QString& sig
       m_strSIGStation(sigStation), m_bGeneral(bGeneral), m_pWorkingSet(workingSet), m_pParent(parent)
 {
     setObjectName(QStringLiteral("374"));
+    setProperty("helpPage", QStringLiteral("term-analysis.html#list")); // the page F1 opens
     if (m_bGeneral)
         setWindowTitle(QStringLiteral("All Terms"));
     else if (m_strSIGStation.size() < 7)

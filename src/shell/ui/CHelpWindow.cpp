@@ -3,7 +3,11 @@
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/MainFrame.h"
+#include "platform/ui/WinApp.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -14,6 +18,8 @@
 #include <QRect>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QVariant>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -73,6 +79,45 @@ CHelpWindow::CHelpWindow(QWidget* parent)
     connect(m_pBrowser, &QTextBrowser::sourceChanged, m_pNotFound, &QLabel::clear);
 
     resize(760, 640);
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+QWidget* CHelpWindow::NextOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    WinApp* app = WinApp::Get();
+    return app ? app->m_pMainWnd : nullptr;
+}
+
+void CHelpWindow::SetOwner(QWidget* owner)
+{
+    QWidget* old = parentWidget();
+    if (owner == old)
+        return;
+    if (old)
+        old->removeEventFilter(this);
+    // A new parent hides a window: it comes back where it was.
+    const QRect place = geometry();
+    const bool shown = isVisible();
+    setParent(owner, windowFlags());
+    setGeometry(place);
+    if (owner)
+        owner->installEventFilter(this);
+    if (shown)
+        show();
+}
+
+bool CHelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The owner goes (a dialog ends): the help stays, with the next one.
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous()) {
+        QWidget* next = NextOwner();
+        if (next != parentWidget())
+            SetOwner(next);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CHelpWindow::keyPressEvent(QKeyEvent* event)
@@ -93,6 +138,13 @@ QString CHelpWindow::PageForWindow(const QString& docName, const QString& title)
 {
     // Text reports share one template: their title says what they hold.
     static const std::pair<const char*, const char*> reports[] = {
+        {"Wind Speed vs Wind Direction", "winds.html#tables"},
+        {"Wind Frequency Table", "winds.html#tables"},
+        {"Severity Summary", "severity.html#summary"},
+        {"Severity List", "severity.html#list"},
+        {"Percentile Weather", "percentile-weather.html#report"},
+        {"Fire Danger Projection", "projections.html#report"},
+        {"Hourly Events", "event-locator.html#hourly"},
         {"Statistics Table", "climatology.html#stats-table"},
         {"Frequenc", "climatology.html#daily-freqs"},
         {"Data Count", "climatology.html#data-count"},
@@ -113,6 +165,12 @@ QString CHelpWindow::PageForWindow(const QString& docName, const QString& title)
         {"WeatherView", "records.html#weather"},
         {"NFDRS2016WxView", "records.html#weather"},
         {"FiresView", "records.html#fires"},
+        {"PocketCard", "pocket-card.html"},
+        {"DiurnalView", "diurnal.html#window"},
+        {"WindRose", "winds.html#rose"},
+        {"Term", "term-analysis.html#window"},
+        {"EventLocatorDoc", "event-locator.html#report"},
+        {"BatchOutputView", "batch.html#output"},
     };
     if (docName == QLatin1String("TextFile")) {
         for (const auto& [words, page] : reports)
@@ -134,6 +192,21 @@ QString CHelpWindow::PageForWindow(const ChildFrame* frame)
     if (const Document* doc = frame->GetActiveDocument(); doc && title.isEmpty())
         title = doc->GetTitle();
     return PageForWindow(t ? t->GetDocName() : QString(), title);
+}
+
+QString CHelpWindow::PageForWidget(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant page = w->property("helpPage");
+        if (page.isValid())
+            return page.toString();
+        if (const auto* frame = dynamic_cast<const ChildFrame*>(w))
+            return PageForWindow(frame);
+    }
+    // Nothing of its own (the main window, a dialog of no window): the page
+    // of the window in front.
+    const WinApp* app = WinApp::Get();
+    return PageForWindow(app && app->m_pMainWnd ? app->m_pMainWnd->MDIGetActive() : nullptr);
 }
 
 void CHelpWindow::ShowPage(const QString& page)
@@ -159,13 +232,19 @@ bool CHelpWindow::FindNext(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return false;
-    if (m_pBrowser->find(text))
+    // "ERC" is the word, not the letters inside "percentile": whole words
+    // first, parts of words only when the page has no such word.
+    const QTextDocument* page = m_pBrowser->document();
+    const QTextDocument::FindFlags flags =
+        page->find(text, 0, QTextDocument::FindWholeWords).isNull() ? QTextDocument::FindFlags()
+                                                                     : QTextDocument::FindWholeWords;
+    if (m_pBrowser->find(text, flags))
         return true;
     // Past the end: once more from the top.
     QTextCursor top = m_pBrowser->textCursor();
     top.movePosition(QTextCursor::Start);
     m_pBrowser->setTextCursor(top);
-    if (m_pBrowser->find(text))
+    if (m_pBrowser->find(text, flags))
         return true;
     m_pNotFound->setText(QStringLiteral("\"%1\" is not on this page.").arg(text.trimmed()));
     return false;

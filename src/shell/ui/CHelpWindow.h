@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class ChildFrame;
+class QEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -30,6 +31,16 @@ public:
     static QString PageForWindow(const QString& docName, const QString& title);
     // The page of a document window; the welcome page for none.
     static QString PageForWindow(const ChildFrame* frame);
+    // The page of the window or dialog a widget is in: the first "helpPage"
+    // property (a string, as above) on the way out through its parents and
+    // owners, else the page of the document window it is part of, else that
+    // of the main window's window in front.
+    static QString PageForWidget(const QWidget* widget);
+
+    // The window the help belongs to: a modal dialog blocks every window but
+    // its own, so while one runs the help is the dialog's, and it goes back
+    // to the next owner when the dialog goes away.
+    void SetOwner(QWidget* owner);
 
     // Shows a page (a file name of the pages, with or without a place) and
     // brings the window up.
@@ -39,11 +50,17 @@ public:
     // Ctrl+F: the find box, with the word under way selected.
     void OpenFind();
     // Selects the next place of text in the page after the selection,
-    // from the top again past the end; false, and said, when there is none.
+    // from the top again past the end: a whole word when the page has one,
+    // else part of a word; false, and said, when there is none.
     bool FindNext(const QString& text);
+
+    // Who owns the help when its owner goes away: the dialog that now runs,
+    // else the main window.
+    static QWidget* NextOwner();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QTextBrowser* m_pBrowser;

@@ -13,8 +13,6 @@
 #include "platform/ui/WinApp.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CCompactDialog.h"
-#include "shell/ui/CHelpWindow.h"
-#include "shell/ui/CVantrelWinApp.h"
 #include "shell/ui/CommandIds.h"
 #include "shell/ui/MainViewHooks.h"
 #include "shell/ui/StdMenus.h"
@@ -27,7 +25,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -327,13 +324,6 @@ bool CMainFrame::LoadFrame()
     AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_O), StdCmd::FileOpen);
     AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_S), StdCmd::FileSave);
     AddAccelerator(QKeySequence(Qt::CTRL | Qt::Key_P), StdCmd::FilePrint);
-    // F1: the help of the window in front.
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setObjectName(QStringLiteral("helpKey"));
-    connect(help, &QShortcut::activated, this, [this] {
-        if (auto* app = dynamic_cast<CVantrelWinApp*>(WinApp::Get()))
-            app->ShowHelp(CHelpWindow::PageForWindow(MDIGetActive()));
-    });
     resize(1024, 720);
     GetMessagePane()->setText(IdleText());
     return true;

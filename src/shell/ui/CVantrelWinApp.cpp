@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPageSetupDialog>
 #include <QUrl>
 
@@ -70,9 +71,45 @@ const char* const kPocketCardFiles[CVantrelApp::kPocketCardDibs] = {
 // Read in this order, stored by their own index.
 const int kPocketCardReadOrder[CVantrelApp::kPocketCardDibs] = {1, 0, 3, 2, 4, 5, 6};
 
+// F1 wherever the keyboard is, a modal dialog included: the help at the page
+// of that window or dialog. Not in the help itself.
+class HelpKey : public QObject
+{
+public:
+    explicit HelpKey(CVantrelWinApp& app) : m_app(app) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (dynamic_cast<const CHelpWindow*>(widget->window()))
+            return false;
+        if (!key->isAutoRepeat())
+            m_app.ShowHelp(CHelpWindow::PageForWidget(widget));
+        return true;
+    }
+
+private:
+    CVantrelWinApp& m_app;
+};
+
 } // namespace
 
-CVantrelWinApp::CVantrelWinApp(AppWiring wiring) : m_wiring(std::move(wiring)) {}
+CVantrelWinApp::CVantrelWinApp(AppWiring wiring)
+    : m_wiring(std::move(wiring)), m_pHelpKey(std::make_unique<HelpKey>(*this))
+{
+    qApp->installEventFilter(m_pHelpKey.get());
+}
+
+CVantrelWinApp::~CVantrelWinApp()
+{
+    qApp->removeEventFilter(m_pHelpKey.get());
+}
 
 BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
 {
@@ -249,8 +286,10 @@ void CVantrelWinApp::ShowHelp(const QString& page)
     // The pages are built into the program: nothing to find on disk, no
     // network.
     if (!m_pHelpWindow) {
-        m_pHelpWindow = new CHelpWindow(m_pMainWnd);
+        m_pHelpWindow = new CHelpWindow(CHelpWindow::NextOwner());
         m_pHelpWindow->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        m_pHelpWindow->SetOwner(CHelpWindow::NextOwner());
     }
     m_pHelpWindow->ShowPage(page);
 }

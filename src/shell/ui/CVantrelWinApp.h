@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CMainFrame;
+class QObject;
 
 // What the program's composition root adds at start-up: onStart the engines
 // and document templates, before the main window exists; onMainFrame the
@@ -28,6 +30,7 @@ class CVantrelWinApp : public WinApp
 {
 public:
     explicit CVantrelWinApp(AppWiring wiring = {});
+    ~CVantrelWinApp() override;
 
     // Takes the command-line text after the program name (empty when none):
     // the program folder.
@@ -40,7 +43,8 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnHelpContents();
-    // Opens the help window at a page ("page.html" or "page.html#place").
+    // Opens the help window at a page ("page.html" or "page.html#place"),
+    // usable beside a modal dialog that runs.
     void ShowHelp(const QString& page);
     void OnOnlineHelp();
     void OnAppAbout();
@@ -51,4 +55,6 @@ public:
 private:
     AppWiring m_wiring;
     QPointer<CHelpWindow> m_pHelpWindow;
+    // F1 in any window or dialog: its page.
+    std::unique_ptr<QObject> m_pHelpKey;
 };

@@ -216,6 +216,14 @@ CFireQuerySheet::CFireQuerySheet(const QString& caption, QWidget* parent, Databa
         m_pages.push_back(page);
         m_pTabs->addTab(page, agencies.m_Name);
     }
+    // Opens on the first agency the key has chosen anything of.
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        const FireAgencySelection chosen = LoadFireAssociations(db, m_strKey, m_pages[i]->m_nAgencyID);
+        if (!chosen.regions.empty() || !chosen.units.empty() || !chosen.subunits.empty()) {
+            m_pTabs->setCurrentIndex(static_cast<int>(i));
+            break;
+        }
+    }
     if (pStartYear && pEndYear) {
         m_pYearsPage = new CYearsPage(pStartYear, pEndYear);
         m_pTabs->addTab(m_pYearsPage, tr("Years"));

@@ -9,11 +9,13 @@
 #include "platform/draw/DrawTools.h"
 #include "support/layout_fonts.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numeric>
@@ -82,7 +84,7 @@ Written DrawnAt(const dptest::WindowDraw& draw, QSize size)
         draw(dc, window);
     }
     Written written;
-    for (const DrawnText& t : recorder.m_texts)
+    for (const LaidText& t : recorder.m_texts)
         written.texts << t.text;
     written.texts.sort();
     written.faults = LayoutFaults(recorder.m_texts, device.m_lines, window) + SmallTextFaults(recorder.m_texts);
@@ -121,7 +123,7 @@ TEST(DecisionPointGraphs, ClassChartGeometryAt480By640)
     EXPECT_EQ(image.pixel(296, 300), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(228 - 1, bottom2), qRgb(0, 0, 0));
 
-    const DrawnText* title = texts.Find("Classes and Percent Days Based on ERC");
+    const LaidText* title = texts.Find("Classes and Percent Days Based on ERC");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->anchor, QPoint(240, 32 - 2)); // 2 clear pixels above the top panel
     ASSERT_NE(texts.Find("All Days (100)"), nullptr);
@@ -179,7 +181,7 @@ TEST(DecisionPointGraphs, LineGraphsScaleAndSurviveEmptySeries)
     // y labels 10, 20, 30 at 384 - (k * 336) / 10, a quarter text height
     // lower, their ink 2 pixels clear of the tick that starts at 64 - 6.
     for (int k : {1, 2, 3}) {
-        const DrawnText* label = texts.Find(QString::number(10 * k));
+        const LaidText* label = texts.Find(QString::number(10 * k));
         ASSERT_NE(label, nullptr) << k;
         const QRect ink = TextInkRect(label->font, label->anchor.x(), label->anchor.y(), label->text, label->align);
         EXPECT_LE(ink.right(), 64 - 6 - 3) << k;
@@ -275,7 +277,7 @@ TEST(FireStatGraphDrawing, GeometryAt640By480AndMarkers)
     ASSERT_NE(texts.Find("Conditional Probability"), nullptr);
     EXPECT_EQ(texts.Find("Conditional Probability")->anchor, QPoint(21, 216));
     ASSERT_NE(texts.Find("100"), nullptr);
-    const DrawnText* hundred = texts.Find("100");
+    const LaidText* hundred = texts.Find("100");
     const QRect ink = TextInkRect(hundred->font, hundred->anchor.x(), hundred->anchor.y(), hundred->text, hundred->align);
     EXPECT_LE(ink.right(), 64 - 6 - 3); // 2 px clear of the tick
     EXPECT_GE(ink.right(), 64 - 6 - 6);
@@ -411,7 +413,7 @@ TEST(DecisionPointGraphs, ClassNumbersStandWithinTheirOwnClass)
                                    std::abs(l.line.y1() - l.line.y2()) > 10;
                         });
                         EXPECT_TRUE(hasLine) << "no line of class " << c + 1 << " at " << xs[c] << ", " << where;
-                        const DrawnText* number = recorder.Find(QString::number(c + 1));
+                        const LaidText* number = recorder.Find(QString::number(c + 1));
                         ASSERT_NE(number, nullptr) << where;
                         const QRect ink = TextInkRect(number->font, number->anchor.x(), number->anchor.y(),
                                                       number->text, number->align, number->escapement);
@@ -509,8 +511,8 @@ TEST(DecisionPointGraphs, LastClassNumberStandsBesideItsOwnLine)
                     const int line = x0 + int(k.limits.back() / 100.0 * (xR - x0));
                     const std::string where = std::string(face) + ", " + (falls ? "falling, " : "rising, ") +
                                               std::to_string(size.width()) + " x " + std::to_string(size.height());
-                    const DrawnText* number = recorder.Find(QString::number(k.limits.size()));
-                    const DrawnText* site = recorder.Find(k.stats->m_strSite);
+                    const LaidText* number = recorder.Find(QString::number(k.limits.size()));
+                    const LaidText* site = recorder.Find(k.stats->m_strSite);
                     ASSERT_NE(number, nullptr) << where;
                     ASSERT_NE(site, nullptr) << where;
                     EXPECT_TRUE(number->font == site->font) << "not in the titles' face, " << where;
@@ -720,6 +722,47 @@ TEST(ProbabilityGraphs, MarkersAtTheAxisEndStayWhole)
                 EXPECT_GE(ink.width(), ink.height() - 1) << where;
                 EXPECT_GE(ink.height(), 2 * r - 1) << where;
                 EXPECT_LE(ink.right(), width - 1 - g.frame - 2) << where;
+            }
+        }
+    }
+}
+
+// The variable's name under the axis and the cause line, moved aside from
+// their places where other texts stand there, keep a line's height off the
+// texts of their row in each face at the sizes a short window draws: a
+// space after "Cause = All" the name reads "Cause = All ERC".
+TEST(DecisionPointGraphs, VariableNameAndCauseReadApartFromTheTextsOfTheirRow)
+{
+    CFireStats s = Fitted();
+    s.m_strVarName = "ERC";
+    const DecisionPointClasses classes = dptest::DefaultClasses(&s);
+    const dptest::PercentileAndProbability lines(classes);
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const QSize shown : {QSize(300, 100), QSize(400, 140), QSize(520, 280), QSize(640, 480)}) {
+            for (const DPLineLayout& l : {lines.pcnt.LayOut(0, 0, lines.pcnt.LeastSize(shown).width(),
+                                                            lines.pcnt.LeastSize(shown).height(), true),
+                                          lines.prob.LayOut(0, 0, lines.prob.LeastSize(shown).width(),
+                                                            lines.prob.LeastSize(shown).height(), true)}) {
+                const std::string where = std::string(face) + ", " + std::to_string(l.W) + " x " + std::to_string(l.H);
+                for (const char* text : {"ERC", "Cause = All"}) {
+                    const auto name = std::find_if(l.drawn.texts.begin(), l.drawn.texts.end(),
+                                                   [&](const LaidText& t) { return t.text == QLatin1String(text); });
+                    ASSERT_NE(name, l.drawn.texts.end()) << text << "; " << where;
+                    const int apart = QFontMetrics(name->font).height();
+                    for (const LaidText& t : l.drawn.texts) {
+                        const bool onItsRow =
+                            t.ink.bottom() >= name->ink.top() && t.ink.top() <= name->ink.bottom();
+                        if (&t == &*name || !onItsRow)
+                            continue;
+                        const int gap = std::max(t.ink.left() - name->ink.right(),
+                                                 name->ink.left() - t.ink.right()) -
+                                        1;
+                        EXPECT_GE(gap, apart) << "\"" << t.text.toStdString() << "\" beside \""
+                                              << text << "\"; " << where;
+                    }
+                }
             }
         }
     }

@@ -119,7 +119,7 @@ inline std::string LegendFaults(const std::function<void(QPainter&, const QRect&
             draw(dc, window);
         }
         std::vector<std::pair<QString, QRect>> rows;
-        for (const DrawnText& t : recorder.m_texts)
+        for (const LaidText& t : recorder.m_texts)
             if (names.contains(t.text))
                 rows.push_back({t.text, TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align)});
         for (size_t i = 0; i < rows.size(); ++i) {

@@ -234,3 +234,27 @@ TEST_F(DecisionWindowTest, LeftPanesPassTheLayoutCheckOpenedAndMaximised)
         }
     }
 }
+
+// Each graph pane is measured at its own share of what the window shows:
+// the class chart at the width the left column leaves it. Where every
+// graph holds at its share, the panes need no more than is shown, so no
+// scroll bar comes; the chart measured at the left column's width would
+// ask for more.
+TEST_F(DecisionWindowTest, GraphPanesMeasuredAtTheirOwnShareFitARoomyWindow)
+{
+    Main()->resize(1600, 1000);
+    Main()->show();
+    Flush();
+    CDPFrame* frame = OpenWindow();
+    ASSERT_NE(frame, nullptr);
+    CDPGraphPanes* panes = frame->GetGraphPanes();
+    for (const QSize shown : {QSize(1600, 700), QSize(1300, 900), QSize(1600, 1000)}) {
+        const QSize least = panes->LeastSize(shown);
+        EXPECT_EQ(least.width(), shown.width()) << shown.width() << " x " << shown.height();
+        EXPECT_EQ(least.height(), shown.height()) << shown.width() << " x " << shown.height();
+        const CDPGraphPanes::Places places = panes->Place(least, shown);
+        EXPECT_EQ(places.form.right(), shown.width() - 1);
+        EXPECT_TRUE(frame->GetFormView()->m_graph.Holds(places.form.size()))
+            << shown.width() << " x " << shown.height();
+    }
+}

@@ -2,6 +2,7 @@
 #include "fireanalysis/CFireSummary.h"
 #include "fireanalysis/FireSummaryGraph.h"
 #include "fireanalysis/ui/FireSummaryWindows.h"
+#include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
 #include "support/layout_fonts.h"
 #include "support/texts_apart.h"
@@ -9,6 +10,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <QTemporaryDir>
 
 #include <string>
@@ -50,8 +52,8 @@ TEST(FireSummaryPage, LabelsStayInsideTheirFrames)
     }
     // 60 of 60 in July: the upward label is pushed down to end below the
     // page top.
-    const DrawnText* july = nullptr;
-    for (const DrawnText& t : texts.m_texts)
+    const LaidText* july = nullptr;
+    for (const LaidText& t : texts.m_texts)
         if (t.text == QLatin1String("60") && t.escapement == 900 && t.anchor.x() > 533)
             july = &t;
     ASSERT_NE(july, nullptr);
@@ -64,8 +66,8 @@ TEST(FireSummaryPage, LabelsStayInsideTheirFrames)
     EXPECT_EQ(texts.Find(QStringLiteral("4000 ")), nullptr);
     EXPECT_NE(texts.Find(QStringLiteral("Fires/F-Day(F-Days=1)")), nullptr);
     // Empty association names are skipped: the second name is one line down.
-    const DrawnText* north = texts.Find(QStringLiteral("North Unit"));
-    const DrawnText* south = texts.Find(QStringLiteral("South Unit"));
+    const LaidText* north = texts.Find(QStringLiteral("North Unit"));
+    const LaidText* south = texts.Find(QStringLiteral("South Unit"));
     ASSERT_TRUE(north && south);
     EXPECT_EQ(north->anchor.y(), 0);
     EXPECT_LT(south->anchor.y(), 2 * QFontMetrics(south->font).height() + 2);
@@ -126,7 +128,7 @@ TEST(FireSummaryPage, TextsStayApartAndInside)
                 g.DrawGraph(dc, 0, 0, size.width(), size.height());
             }
             const auto ink = [&](const QString& text, int fromX) {
-                for (const DrawnText& t : texts.m_texts)
+                for (const LaidText& t : texts.m_texts)
                     if (t.text == text && t.escapement == 0 && t.anchor.x() > fromX)
                         return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align);
                 return QRect();
@@ -154,14 +156,14 @@ TEST(FireSummaryPage, TextsStayApartAndInside)
                 QPainter dc(&device);
                 g.DrawGraph(dc, 0, 0, size.width(), size.height());
             }
-            const auto ink = [](const DrawnText& t) {
+            const auto ink = [](const LaidText& t) {
                 return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement);
             };
             for (const QString& title : titles) {
-                const DrawnText* t = texts.Find(title);
+                const LaidText* t = texts.Find(title);
                 ASSERT_TRUE(t) << title.toStdString();
                 const QRect box = ink(*t).adjusted(-2, -2, 2, 2);
-                for (const DrawnText& o : texts.m_texts) {
+                for (const LaidText& o : texts.m_texts) {
                     EXPECT_TRUE(&o == t || !ink(*t).adjusted(-3, -3, 3, 3).intersects(ink(o)))
                         << title.toStdString() << " by " << o.text.toStdString() << "; " << face << ", "
                         << size.width() << " x " << size.height();
@@ -188,7 +190,7 @@ TEST(FireSummaryPage, LastLabelsKeepASpaceAndTheSavedImageHoldsEveryLabel)
     FireSummaryGraph g;
     g.m_pSummary = &s;
     g.OnInitialUpdate();
-    const auto ink = [](const DrawnText& t) { return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align); };
+    const auto ink = [](const LaidText& t) { return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align); };
     for (const char* face : kLayoutFaces) {
         ScopedDrawingFace scoped(face);
         ASSERT_EQ(scoped.Missing(), "");
@@ -206,8 +208,8 @@ TEST(FireSummaryPage, LastLabelsKeepASpaceAndTheSavedImageHoldsEveryLabel)
             const int X1 = size.width() / 3, X2 = 2 * size.width() / 3;
             for (const auto& [last, from, to] : {std::tuple{QStringLiteral("Other"), X1, X2},
                                                  std::tuple{QStringLiteral("10+"), X2, size.width()}}) {
-                const DrawnText *nine = nullptr, *word = nullptr;
-                for (const DrawnText& t : texts.m_texts) {
+                const LaidText *nine = nullptr, *word = nullptr;
+                for (const LaidText& t : texts.m_texts) {
                     if (t.escapement != 0 || t.anchor.x() < from || t.anchor.x() >= to)
                         continue;
                     if (t.text == QLatin1String("9"))
@@ -317,6 +319,25 @@ TEST(FireSummaryPage, TextsSideBySideKeepASpaceInEachFace)
             EXPECT_EQ(NearTextFaults(texts.m_texts), "") << where;
             for (const char* label : {"10+", "63"})
                 EXPECT_NE(texts.Find(QString::fromLatin1(label)), nullptr) << label << " left out; " << where;
+            // Cause 8's count, raised off its short bar to clear cause 9's,
+            // stands a space above "63", not beside it.
+            QRect one, big;
+            int space = 0;
+            for (const LaidText& t : texts.m_texts) {
+                if (t.escapement != 900)
+                    continue;
+                const QRect ink = TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement);
+                if (t.text == QLatin1String("1"))
+                    one = ink;
+                if (t.text == QLatin1String("63"))
+                    big = ink;
+                space = TextSpace(t.font);
+            }
+            ASSERT_FALSE(one.isNull() || big.isNull()) << where;
+            EXPECT_TRUE(one.bottom() + space < big.top() || big.bottom() + space < one.top() ||
+                        one.right() + space < big.left())
+                << "\"1\" at " << one.left() << ", " << one.top() << " beside \"63\" at " << big.left() << ", "
+                << big.top() << "; " << where;
         }
     }
 }

@@ -4,6 +4,7 @@
 // multiple-fire days for the choice an options row makes, however its flags
 // are set; the fire summary's cause classes account for every fire.
 #include "fireanalysis/june_fires_fixture.h"
+#include "fireanalysis/report_folder_scope.h"
 
 #include "batch/CQuickBatchData.h"
 #include "batch/QuickBatchOutput.h"
@@ -12,8 +13,6 @@
 #include "database/CFireOptionsSet.h"
 #include "database/CFiresSet.h"
 #include "database/FireCauses.h"
-#include "database/ProjectFolder.h"
-#include "database/common/TempReportFile.h"
 #include "fireanalysis/CFireStats.h"
 #include "fireanalysis/CFireSummary.h"
 #include "fireanalysis/CNelsonDFM.h"
@@ -169,8 +168,6 @@ protected:
     {
         m_savedMaxMiss = theApp.m_nMaxMissWx;
         theApp.m_nMaxMissWx = 5;
-        SetProjectFolder(p.db(), p.Folder());
-        SetTempReportFolder(p.Folder());
         p.Station(QStringLiteral("ST1"), QStringLiteral("Ridge"));
         for (int day = 1; day <= 30; ++day)
             if (HasWeather(day))
@@ -274,6 +271,7 @@ protected:
     }
 
     Project p;
+    firetest::ReportFolderScope folder{p};
     int m_savedMaxMiss = 5;
 };
 

@@ -308,12 +308,12 @@ TEST_F(GraphWindowSizes, ClassChartKeepsTheStationNameInItsBlock)
             QPainter dc(&image);
             form->OnDraw(dc);
         }
-        const auto ink = [](const DrawnText& t) {
+        const auto ink = [](const LaidText& t) {
             return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement);
         };
-        const DrawnText* site = texts.Find(QStringLiteral("452701-Saddle Mountain"));
+        const LaidText* site = texts.Find(QStringLiteral("452701-Saddle Mountain"));
         ASSERT_NE(site, nullptr) << face << ", chart drawn " << form->width() << " x " << form->height();
-        for (const DrawnText& t : texts.m_texts) {
+        for (const LaidText& t : texts.m_texts) {
             if (t.text.startsWith(QStringLiteral("Class ERC Ranges")) ||
                 QRegularExpression(QStringLiteral("^\\d \\s*[0-9.]+ - ")).match(t.text).hasMatch()) {
                 EXPECT_LT(ink(*site).right(), ink(t).left()) << face << ": the name reaches \"" << t.text.toStdString()

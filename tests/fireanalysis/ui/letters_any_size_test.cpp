@@ -138,7 +138,7 @@ TEST(LettersAnySize, EngineDrawingsFinishAtEverySizeInEachFace)
 namespace letters_any_size {
 
 // The texts a drawing of the size writes.
-std::vector<DrawnText> Written(const Draw& draw, QSize size)
+std::vector<LaidText> Written(const Draw& draw, QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     TextRecorder recorder;
@@ -167,7 +167,7 @@ TEST(LettersFloor, DigitsNeverUnderTheFloorInAnyFace)
         ++faces;
         for (const auto& [name, draw] : engine.draws) {
             for (const QSize size : {QSize(800, 300), QSize(1070, 400), QSize(1920, 1000), QSize(500, 900)}) {
-                for (const DrawnText& t : letters_any_size::Written(draw, size)) {
+                for (const LaidText& t : letters_any_size::Written(draw, size)) {
                     EXPECT_GE(DigitHeight(t.font), kGraphMinDigitHeight)
                         << face << ", " << name << ", " << size.width() << " x " << size.height() << ": \""
                         << t.text.toStdString() << "\"";
@@ -199,10 +199,10 @@ TEST(LettersClassChart, SiteLinesKeepAWordClearOfTheRanges)
         for (const char* site : sites) {
             stats.m_strSite = site;
             for (const QSize size : {QSize(1920, 1000), QSize(1280, 960), QSize(1070, 700), QSize(640, 480)}) {
-                const std::vector<DrawnText> texts = letters_any_size::Written(draw, size);
+                const std::vector<LaidText> texts = letters_any_size::Written(draw, size);
                 std::vector<QRect> ranges, siteLines;
                 int word = 0;
-                for (const DrawnText& t : texts) {
+                for (const LaidText& t : texts) {
                     const QRect ink = TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align);
                     if (t.text.startsWith("Class ERC") || t.text.contains(QRegularExpression("^\\d  ")))
                         ranges.push_back(ink);

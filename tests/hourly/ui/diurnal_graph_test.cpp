@@ -133,8 +133,8 @@ TEST(DiurnalGraph, WindLabelsAndTexts)
     DrawDiurnalGraph(dc, 0, 0, 640, 480, g, kWDir, QStringLiteral("Wind Dir"), Info(),
                      QStringLiteral("20230127"));
     dc.end();
-    const DrawnText* calm = texts.Find(QStringLiteral("Calm"));
-    const DrawnText* north = texts.Find(QStringLiteral("N"));
+    const LaidText* calm = texts.Find(QStringLiteral("Calm"));
+    const LaidText* north = texts.Find(QStringLiteral("N"));
     ASSERT_TRUE(calm && north);
     EXPECT_GT(calm->anchor.y(), north->anchor.y());
     EXPECT_TRUE(texts.Find(QStringLiteral("2010")));
@@ -142,6 +142,38 @@ TEST(DiurnalGraph, WindLabelsAndTexts)
     EXPECT_TRUE(texts.Find(QStringLiteral("3 Wx Observations")));
     EXPECT_TRUE(texts.Find(QStringLiteral("VT+5.0 build 20230127 03/05/2024-14:07")));
     EXPECT_FALSE(texts.Find(QStringLiteral("Model: 7G1PE2")));
+}
+
+// An hour without observations is not calm: the wind directions' curve
+// runs through the hours observed only, and does not fall to "Calm" after
+// them.
+TEST(DiurnalGraph, HoursWithoutObservationsAreNotCalm)
+{
+    DiurnalGraphData g;
+    g.max = 9;
+    g.step = 1;
+    g.value[0] = 3.0; // SE at 0:00 and 1:00, the other hours unobserved
+    g.value[1] = 3.0;
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TextRecorder texts;
+    {
+        QPainter dc(&image);
+        DrawDiurnalGraph(dc, 0, 0, 640, 480, g, kWDir, QStringLiteral("Wind Dir"), Info(),
+                         QStringLiteral("20230127"));
+    }
+    const auto* hour0 = texts.Find(QStringLiteral("0"));
+    const auto* hour2 = texts.Find(QStringLiteral("2"));
+    const auto* calm = texts.Find(QStringLiteral("Calm"));
+    const auto* southEast = texts.Find(QStringLiteral("SE"));
+    ASSERT_TRUE(hour0 && hour2 && calm && southEast);
+    // From hour 1 to hour 2, between the observed level and calm: nothing.
+    const int hour1 = (hour0->anchor.x() + hour2->anchor.x()) / 2;
+    int drawn = 0;
+    for (int x = hour1 + 3; x <= hour2->anchor.x() - 3; ++x)
+        for (int y = southEast->anchor.y() + 3; y <= calm->anchor.y() - 3; ++y)
+            drawn += image.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(drawn, 0);
 }
 
 // Titles, labels and texts clear of each other and of every line, with the
@@ -195,7 +227,7 @@ TEST(DiurnalGraph, TextsStayApartAndInside)
             dc.end();
             int above = 0; // the frame's row
             for (const QString& title : {info.station, QStringLiteral("2010 - 2020"), QStringLiteral("6/1 - 8/31")}) {
-                const DrawnText* t = texts.Find(title);
+                const LaidText* t = texts.Find(title);
                 ASSERT_TRUE(t) << title.toStdString();
                 const QRect ink = TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align);
                 const int lineGap = std::max(4, QFontMetrics(t->font).height() / 5);

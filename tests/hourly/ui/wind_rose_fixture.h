@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cstddef>
+#include <vector>
 
 namespace windrosetest {
 
@@ -35,6 +36,31 @@ inline void SetArms(WindRoseData& d, double armClass, double otherClass)
             d.percent[size_t(j)][size_t(k)] = j == kWestSouthWest ? armClass : otherClass;
         }
     }
+}
+
+// Three periods of winds with their names: a year of 13:00 winds (29.3 %
+// to the west south west), all calm, and one direction only.
+struct NamedRose
+{
+    const char* name;
+    WindRoseData data;
+};
+inline std::vector<NamedRose> ThreeRoses()
+{
+    WindRoseData year;
+    SetArms(year, 29.3 / 9, 0.4);
+    SetYearRoundTexts(year);
+    year.largestDirectionTotal = 29.3;
+    year.windsText = "Winds: Ave.";
+    WindRoseData calm = year;
+    SetArms(calm, 0, 0);
+    calm.largestDirectionTotal = 0;
+    WindRoseData north = calm;
+    for (int k = 1; k <= 9; ++k) {
+        north.percent[0][size_t(k)] = 100.0 / 9;
+    }
+    north.largestDirectionTotal = 100;
+    return {{"year", year}, {"all calm", calm}, {"north", north}};
 }
 
 // The outer circle's radius: the first black pixel above the calm circle,

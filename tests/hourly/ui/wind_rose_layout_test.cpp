@@ -1,4 +1,5 @@
 #include "hourly/WindRose.h"
+#include "output/GraphHelpers.h"
 #include "support/texts_apart.h"
 #include "support/layout_fonts.h"
 #include "support/least_size_faults.h"
@@ -95,12 +96,12 @@ TEST(WindRoseLayout, CrowdedTextsKeepAGap)
                     QPainter dc(&device);
                     DrawWindRose(dc, size.width(), size.height(), d);
                 }
-                const auto ink = [](const DrawnText& t) {
+                const auto ink = [](const LaidText& t) {
                     return TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align);
                 };
                 std::string faults;
                 for (const Gap& gap : gaps) {
-                    for (const DrawnText& t : recorder.m_texts) {
+                    for (const LaidText& t : recorder.m_texts) {
                         if (!gap.text(t.text)) {
                             continue;
                         }
@@ -113,7 +114,7 @@ TEST(WindRoseLayout, CrowdedTextsKeepAGap)
                             }
                             continue;
                         }
-                        for (const DrawnText& o : recorder.m_texts) {
+                        for (const LaidText& o : recorder.m_texts) {
                             if (gap.neighbour(o.text) && box.intersects(ink(o))) {
                                 faults += "\"" + t.text.toStdString() + "\" by \"" + o.text.toStdString() + "\"\n";
                             }
@@ -182,7 +183,7 @@ TEST(WindRoseLayout, OuterCircleIsTheLastRingAndHoldsEveryArm)
                 EXPECT_EQ(beyond, 0) << "an arm passes the outer circle by " << beyond << " px, " << where;
                 // The last ring's label stands by the outer circle, and no
                 // label names a ring beyond it.
-                const DrawnText* last = recorder.Find(QString::fromLatin1(c.lastLabel));
+                const LaidText* last = recorder.Find(QString::fromLatin1(c.lastLabel));
                 ASSERT_NE(last, nullptr) << where;
                 const QRect box = TextInkRect(last->font, last->anchor.x(), last->anchor.y(), last->text, last->align);
                 double nearest = 1e9;
@@ -192,7 +193,7 @@ TEST(WindRoseLayout, OuterCircleIsTheLastRingAndHoldsEveryArm)
                     }
                 }
                 EXPECT_LE(nearest, 4 * g.s + 4) << c.lastLabel << " stands away from the outer circle, " << where;
-                for (const DrawnText& t : recorder.m_texts) {
+                for (const LaidText& t : recorder.m_texts) {
                     if (t.text.endsWith('%') && t.text.size() <= 4) {
                         EXPECT_LE(t.text.trimmed().chopped(1).toInt(), QString::fromLatin1(c.lastLabel).chopped(1).toInt())
                             << t.text.toStdString() << ", " << where;
@@ -259,18 +260,19 @@ TEST(WindRoseLayout, EveryTextInsideFromTheLeastSize)
             // The least height the rose's layout answers in this face.
             const int leastHeight = WindRoseLeastHeight(d);
             EXPECT_GE(leastHeight, kRoseLeastHeight);
-            const int least = WindRoseWidth(leastHeight, d);
+            // The width the layout of a rose that high needs.
+            const int least = LayOutRose(4 * leastHeight, leastHeight, d).neededWidth;
             for (QSize size : {QSize(least, leastHeight), QSize(std::max(600, least), leastHeight), QSize(least, 900),
                                QSize(1600, 1000)}) {
                 const std::string where = std::string(face) + ", " + c.name + ", " + std::to_string(size.width()) +
                                           " x " + std::to_string(size.height());
-                const int height = WindRoseFittingHeight(size.width(), size.height(), d);
-                EXPECT_GE(height, leastHeight) << where;
+                const RoseLayout shown = LayOutRoseInWindow(size.width(), size.height(), d);
+                EXPECT_GE(shown.height, leastHeight) << where;
                 LineRecordingDevice device(size);
                 TextRecorder recorder;
                 {
                     QPainter dc(&device);
-                    DrawWindRose(dc, size.width(), height, d);
+                    PaintWindRose(dc, shown);
                 }
                 EXPECT_EQ(LayoutFaults(recorder.m_texts, device.m_lines, QRect(QPoint(0, 0), size)) +
                               SmallTextFaults(recorder.m_texts) + NearTextFaults(recorder.m_texts),
@@ -291,31 +293,78 @@ TEST(WindRoseLayout, EveryTextInsideFromTheLeastSize)
 // all-calm period and one direction only.
 TEST(WindRoseLayout, LeastSizeHoldsForEveryWindow)
 {
-    WindRoseData year;
-    windrosetest::SetArms(year, 29.3 / 9, 0.4);
-    windrosetest::SetYearRoundTexts(year);
-    year.largestDirectionTotal = 29.3;
-    year.windsText = "Winds: Ave.";
-    WindRoseData calm = year;
-    windrosetest::SetArms(calm, 0, 0);
-    calm.largestDirectionTotal = 0;
-    WindRoseData north = calm;
-    for (int k = 1; k <= 9; ++k) {
-        north.percent[0][size_t(k)] = 100.0 / 9;
-    }
-    north.largestDirectionTotal = 100;
-    const struct
-    {
-        const char* name;
-        const WindRoseData& data;
-    } cases[] = {{"year", year}, {"all calm", calm}, {"north", north}};
+    const std::vector<windrosetest::NamedRose> cases = windrosetest::ThreeRoses();
     for (const auto& c : cases) {
         EXPECT_EQ(LeastSizeFaults([&](QSize shown) { return WindRoseLeastSize(shown, c.data); },
                                   [&](QPainter& dc, const QRect& r) {
-                                      DrawWindRose(dc, r.width(),
-                                                   WindRoseFittingHeight(r.width(), r.height(), c.data), c.data);
+                                      PaintWindRose(dc, LayOutRoseInWindow(r.width(), r.height(), c.data));
                                   }),
                   "")
             << c.name;
+    }
+}
+
+// Without observations the rose says so: its calm is no value, not 100 %,
+// and the counts' percentages of no days are no value. A period of
+// observations that were all calm is 100 % calm.
+TEST(WindRoseLayout, NoObservationsAreNotCalm)
+{
+    struct Case
+    {
+        const char* name;
+        int records, days;
+        QStringList shown, notShown;
+    };
+    const Case cases[] = {
+        {"unobserved hours", 0, 3650, {"calm", "NA", "Observations: 0 (0%)"}, {"100.0%", "0.0%"}},
+        {"no days", 0, 0, {"NA", "Days: 0 of 0 (NA)", "Observations: 0 (NA)"}, {"100.0%", "Days: 0 of 0 (0%)"}},
+        {"all calm", 120, 5, {"calm", "100.0%", "Observations: 120 (100%)"}, {"NA"}},
+    };
+    for (const Case& c : cases) {
+        WindRoseData d;
+        windrosetest::SetYearRoundTexts(d);
+        windrosetest::SetArms(d, 0, 0);
+        d.roseRecords = c.records;
+        d.windowDays = d.spareCount = c.days;
+        QStringList texts;
+        for (const auto& t : LayOutRose(800, 600, d).texts)
+            texts << t.text;
+        for (const QString& text : c.shown)
+            EXPECT_TRUE(texts.contains(text)) << c.name << ": " << text.toStdString();
+        for (const QString& text : c.notShown)
+            EXPECT_FALSE(texts.contains(text)) << c.name << ": " << text.toStdString();
+    }
+}
+
+// A compass label is a word of its own: where the layout says whole, it
+// stands two spaces off a text on its row (one, as "2020" and "SSW" 5 px
+// apart, reads as one phrase), at the least size of each window, in each
+// face, for a year of winds, an all-calm period and one direction only.
+TEST(WindRoseLayout, CompassLabelsStandApartFromTextsOnTheirRow)
+{
+    const QStringList compass = {"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+                                 "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        for (const windrosetest::NamedRose& rose : windrosetest::ThreeRoses()) {
+            for (const QSize window : kWindowSizes) {
+                const QSize least = WindRoseLeastSize(window, rose.data);
+                const RoseLayout lay = LayOutRoseInWindow(least.width(), least.height(), rose.data);
+                const std::string where = std::string(face) + ", " + rose.name + ", " +
+                                          std::to_string(least.width()) + " x " + std::to_string(least.height());
+                ASSERT_TRUE(lay.whole) << where;
+                for (const LaidText& label : lay.texts) {
+                    if (!compass.contains(label.text)) {
+                        continue;
+                    }
+                    for (const LaidText& other : lay.texts) {
+                        const int apart = 2 * std::max(TextSpace(label.font), TextSpace(other.font));
+                        EXPECT_TRUE(&other == &label || !other.ink.adjusted(-apart, 0, apart, 0).intersects(label.ink))
+                            << label.text.toStdString() << " by " << other.text.toStdString() << ", " << where;
+                    }
+                }
+            }
+        }
     }
 }

@@ -40,7 +40,7 @@ TEST(WindRoseTopClass, LongestArmCountsTheTopSpeedClass)
                                           std::to_string(size.width()) + " x " + std::to_string(size.height());
                 // The last ring names 30 %, and none names more.
                 ASSERT_NE(recorder.Find(QStringLiteral("30%")), nullptr) << where;
-                for (const DrawnText& t : recorder.m_texts)
+                for (const LaidText& t : recorder.m_texts)
                     if (t.text.endsWith(QLatin1Char('%')) && t.text.size() <= 4) {
                         EXPECT_LE(t.text.trimmed().chopped(1).toInt(), 30) << t.text.toStdString() << ", " << where;
                     }
@@ -52,7 +52,7 @@ TEST(WindRoseTopClass, LongestArmCountsTheTopSpeedClass)
                 // No pixel of the top class past it on the arm's (west)
                 // side, where the speed legend is not, but in a text.
                 const auto inText = [&](int x, int y) {
-                    for (const DrawnText& t : recorder.m_texts) {
+                    for (const LaidText& t : recorder.m_texts) {
                         const QRect box = TextInkRect(t.font, t.anchor.x(), t.anchor.y(), t.text, t.align);
                         if (box.adjusted(-2, -2, 2, 2).contains(x, y))
                             return true;

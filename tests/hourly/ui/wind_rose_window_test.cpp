@@ -125,7 +125,7 @@ TEST_F(WindRoseWindow, WholeAtEverySizeInEachFace)
             ASSERT_NE(view, nullptr);
             // In this face only: a window fits itself to the face the
             // machine gives it.
-            std::vector<DrawnText> written;
+            std::vector<LaidText> written;
             const std::string faults = ShownViewFaultsInThisFace(*view, &written);
             EXPECT_EQ(faults + NearTextFaults(written), "")
                 << face << ", " << size.width() << " x " << size.height() << ", drawn " << view->width() << " x "

@@ -101,7 +101,7 @@ TEST(DrawTools, RecorderKeepsTextsWhileItLives)
         TextRecorder recorder;
         DrawAnchoredText(dc, 3, 4, "one", TA_RIGHT | TA_BASELINE);
         ASSERT_EQ(recorder.m_texts.size(), 1u);
-        const DrawnText* found = recorder.Find("one");
+        const LaidText* found = recorder.Find("one");
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->anchor, QPoint(3, 4));
         EXPECT_EQ(found->align, TA_RIGHT | TA_BASELINE);

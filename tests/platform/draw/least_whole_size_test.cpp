@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace least_whole_size_test {
@@ -48,28 +49,50 @@ TEST(LeastWholeSize, FindsTheLeastSizeThatHolds)
     }
 }
 
-// A guess from the size shown before is taken only where it is a least size:
-// too tall, too short or grown the other way, the search finds the least.
+// A drawing that is whole at no size gets the largest size tried, past the
+// roomy size both ways: never the size shown, where it is not whole.
+TEST(LeastWholeSize, NothingWholeGivesNoLessThanTheLargestTried)
+{
+    for (const QSize shown : {QSize(400, 300), QSize(2000, 1200)}) {
+        const QSize least = LeastWholeSize(shown, {4, 3}, [](QSize) { return false; });
+        EXPECT_GT(least.width(), std::max(shown.width(), kRoomySize.width())) << least.width();
+        EXPECT_GT(least.height(), std::max(shown.height(), kRoomySize.height())) << least.height();
+    }
+}
+
+// A guess from the size shown before is taken only where it is a least size,
+// taller or wider: one past the least, one short of whole, or grown the
+// other way, and the search finds the least.
 TEST(LeastWholeSize, GuessIsKeptOnlyWhereItIsLeast)
 {
     const auto tall = [](QSize s) { return s.height() >= 420; };
+    const auto wide = [](QSize s) { return s.width() >= 500; };
     const struct
     {
         const char* name;
-        QSize guessShown;
-        QSize guessLeast;
-    } guesses[] = {
-        {"right", {641, 300}, {641, 420}},
-        {"too tall", {641, 300}, {641, 500}},
-        {"too short", {641, 300}, {641, 380}},
-        {"grown wider", {300, 420}, {700, 420}},
+        std::function<bool(QSize)> whole;
+        QSize shown;
+        LeastSizeGuess guess;
+        QSize least;
+    } cases[] = {
+        {"taller, right", tall, {640, 300}, {{641, 300}, {641, 420}}, {640, 420}},
+        // Within the shape's height (480 at 640 wide), or it would not be
+        // tried at all.
+        {"taller, too tall", tall, {640, 300}, {{641, 300}, {641, 460}}, {640, 420}},
+        {"taller, too short", tall, {640, 300}, {{641, 300}, {641, 380}}, {640, 420}},
+        {"taller, grown wider", tall, {640, 300}, {{300, 420}, {700, 420}}, {640, 420}},
+        {"wider, right", wide, {300, 400}, {{301, 400}, {500, 400}}, {500, 400}},
+        {"wider, too wide", wide, {300, 400}, {{301, 400}, {520, 400}}, {500, 400}},
+        {"wider, too narrow", wide, {300, 400}, {{301, 400}, {450, 400}}, {500, 400}},
+        {"wider, grown taller", wide, {300, 400}, {{301, 200}, {301, 400}}, {500, 400}},
     };
-    for (const auto& g : guesses) {
-        SCOPED_TRACE(g.name);
-        const LeastSizeGuess guess(g.guessShown, g.guessLeast);
-        const QSize least = LeastWholeSize({640, 300}, {4, 3}, tall);
-        EXPECT_EQ(least.width(), 640);
-        EXPECT_GE(least.height(), 420);
-        EXPECT_LE(least.height(), 422);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize least = LeastWholeSize(c.shown, {4, 3}, c.whole, c.guess);
+        EXPECT_TRUE(c.whole(least)) << least.width() << " x " << least.height();
+        EXPECT_GE(least.width(), c.least.width());
+        EXPECT_LE(least.width(), c.least.width() + 2);
+        EXPECT_GE(least.height(), c.least.height());
+        EXPECT_LE(least.height(), c.least.height() + 2);
     }
 }

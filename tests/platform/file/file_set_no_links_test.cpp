@@ -5,11 +5,11 @@
 #include "platform/file/WholeFileSet.h"
 
 #include "file_bytes.h"
-#include "name_lock_wait.h"
+#include "writer_lock_wait.h"
 
 #include "platform/feedback/Prompt.h"
 #include "platform/file/LeftoverSweep.h"
-#include "platform/file/NameLocks.h"
+#include "platform/file/FolderWriterLock.h"
 #include "platform/file/SystemFileCalls.h"
 #include "platform/file/WholeFileCalls.h"
 #include "support/file_calls.h"
@@ -28,6 +28,8 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +66,7 @@ int NoSync(int)
 // a new file's rename onto refusedName is refused.
 int g_renamesLeft = 0;
 const char* g_refusedName = nullptr;
+bool g_stampOnRename = false;
 
 int CountedRename(const char* from, const char* to)
 {
@@ -74,7 +77,13 @@ int CountedRename(const char* from, const char* to)
         errno = EACCES;
         return -1;
     }
-    return SystemRename(from, to);
+    const int renamed = SystemRename(from, to);
+    // A disk that stamps a file it renames (FAT through FUSE).
+    if (renamed == 0 && g_stampOnRename) {
+        const timespec stamp[2] = {{1, 0}, {1, 0}};
+        ::utimensat(AT_FDCWD, to, stamp, AT_SYMLINK_NOFOLLOW);
+    }
+    return renamed;
 }
 
 WholeFileCalls NoLinkCalls()
@@ -164,31 +173,50 @@ bool KilledExport(const QTemporaryDir& dir, int n, const char* refused, bool* do
 }
 
 // An export killed at any of its renames is put right by the next sweep of
-// its folder: every earlier file back, or every new one in.
+// its folder: every earlier file back, or every new one in. So is one
+// refused at its last file and killed on its way back on a disk that
+// changes a file's time when it renames it: the files it placed are known
+// as its own, and no earlier file is kept aside.
 TEST(WholeFileSetNoLinks, AnExportKilledIsPutRightWhole)
 {
     const ScopedCalls calls(NoLinkCalls());
-    bool killed = true;
-    for (int n = 1; killed; ++n) {
-        SCOPED_TRACE(testing::Message() << "killed at rename " << n);
-        QTemporaryDir dir;
-        bool done = false;
-        killed = KilledExport(dir, n, nullptr, &done);
-        if (!killed) {
-            EXPECT_TRUE(done);
+    const struct
+    {
+        const char* refused;
+        bool stampOnRename;
+    } cases[] = {{nullptr, false}, {"a.shx", true}};
+    for (const auto& c : cases) {
+        g_stampOnRename = c.stampOnRename;
+        bool killed = true;
+        for (int n = 1; killed; ++n) {
+            SCOPED_TRACE(testing::Message() << (c.refused ? "refused, renames stamped, " : "") << "killed at rename "
+                                            << n);
+            QTemporaryDir dir;
+            bool done = false;
+            killed = KilledExport(dir, n, c.refused, &done);
+            if (!killed) {
+                EXPECT_EQ(done, !c.refused);
+            }
+            ScriptedPrompt prompt;
+            {
+                const ScopedPrompt scoped(&prompt);
+                RemoveLeftovers(QFile::encodeName(dir.path()).toStdString());
+            }
+            const QByteArray first = Content(dir.filePath(QLatin1String(kNames[0])));
+            const char* whose = first.startsWith("new") ? "new" : "earlier";
+            for (const char* name : kNames)
+                EXPECT_EQ(Content(dir.filePath(QLatin1String(name))), Bytes(whose, name)) << name;
+            EXPECT_EQ(Entries(dir), "a.dbf a.prj a.shp a.shx");
+            EXPECT_TRUE(prompt.m_shown.empty());
+            ASSERT_LT(n, 100);
         }
-        RemoveLeftovers(QFile::encodeName(dir.path()).toStdString());
-        const QByteArray first = Content(dir.filePath(QLatin1String(kNames[0])));
-        const char* whose = first.startsWith("new") ? "new" : "earlier";
-        for (const char* name : kNames)
-            EXPECT_EQ(Content(dir.filePath(QLatin1String(name))), Bytes(whose, name)) << name;
-        EXPECT_EQ(Entries(dir), "a.dbf a.prj a.shp a.shx");
-        ASSERT_LT(n, 100);
     }
+    g_stampOnRename = false;
 }
 
-// A third writer's hold on a name, let go when the later writer first waits.
-NameLocks* g_third = nullptr;
+// A third writer's hold on the folder, let go when the later writer first
+// waits.
+FolderWriterLock* g_third = nullptr;
 
 bool ThirdLetsGo(int attempt)
 {
@@ -200,14 +228,14 @@ bool ThirdLetsGo(int attempt)
 // What came after an export killed at any of its renames (going in, or
 // turning back after its last file was refused) stands once the sweep has
 // put the export right: a later writer of two of its names, told
-// "done" though a third writer held another name of the killed export's
-// while it began, keeps its files; another program's file moved onto a name
+// "done" though a third writer held the folder while it began, keeps its
+// files; another program's file moved onto a name
 // stays. The killed export's other names are all its new files or all the
 // earlier ones.
 TEST(WholeFileSetNoLinks, WhatCameAfterAKilledExportStands)
 {
     const ScopedCalls calls(NoLinkCalls());
-    const ScopedNameLockWait wait(ThirdLetsGo);
+    const ScopedFolderLockWait wait(ThirdLetsGo);
     for (const bool laterWriter : {true, false}) {
         for (const bool refused : {false, true}) {
             bool killed = true;
@@ -219,9 +247,9 @@ TEST(WholeFileSetNoLinks, WhatCameAfterAKilledExportStands)
                 killed = KilledExport(dir, n, refused ? "a.shx" : nullptr, &done);
                 const char* const later[] = {"a.dbf", "a.shp"};
                 if (laterWriter) {
-                    NameLocks third;
-                    ASSERT_EQ(third.Take(QFile::encodeName(dir.path()).toStdString() + '/', {"a.shx"}, false),
-                              NameLocks::Taken::Held);
+                    FolderWriterLock third;
+                    ASSERT_EQ(third.Take(QFile::encodeName(dir.path()).toStdString() + '/', false),
+                              FolderWriterLock::Taken::Held);
                     g_third = &third;
                     WholeFileSet set;
                     QString reason;

@@ -1,17 +1,19 @@
 // Writers of one set of files over an earlier one, on threads or in
 // processes, their steps taken one at a time in an order drawn at random
 // through the file calls: a writer refused at a placement, writers killed
-// and the sweep after, a file system without hard links.
+// and the sweep after, a file system without hard links, one without locks
+// where a lock of an ended holder, or of one that cannot be told, stands.
 
 #include "platform/file/WholeFileSet.h"
 
 #include "file_bytes.h"
-#include "name_lock_wait.h"
+#include "lock_records.h"
+#include "writer_lock_wait.h"
 
 #include "platform/file/LeftoverSweep.h"
-#include "platform/file/NameLocks.h"
 #include "platform/file/SystemFileCalls.h"
 #include "platform/file/WholeFileCalls.h"
+#include "support/child_process.h"
 #include "support/file_calls.h"
 #include "support/folder_entries.h"
 
@@ -66,7 +68,17 @@ struct Schedule
     bool noLinks = false;
     int lockError = 0;        // every lock call fails with it; 0: locks work
     bool overlapping = false; // the writers' sets share some names only
+    int staleLock = 0;        // the lock standing where the folder takes none (StaleLock)
 };
+
+// What stands at the folder's lock before the writers start.
+enum StaleLock { kNoLock, kEndedHolder, kReusedPid, kOtherNamespace, kEmptyLock, kStaleLocks };
+
+// A lock whose holder cannot be told refuses every writer.
+bool Untellable(int stale)
+{
+    return stale == kOtherNamespace || stale == kEmptyLock;
+}
 
 Schedule* g_schedule = nullptr;
 thread_local int t_writer = -1;
@@ -207,12 +219,10 @@ int OrderOpen(const char* path, int flags, mode_t mode)
     return SystemOpen(path, flags, mode);
 }
 
-// A name's lock is a byte; a marker's, or a list's, the whole file. On a
-// folder that takes no locks, every one fails.
+// A lock is no step of its own: the open before it is one. On a folder
+// that takes no locks, every one fails.
 int OrderLock(int fd, int command, struct flock* lock)
 {
-    if (lock->l_len == 1)
-        Step();
     if (g_schedule->lockError) {
         errno = g_schedule->lockError;
         return -1;
@@ -226,13 +236,19 @@ int NoSync(int)
     return 0;
 }
 
-// A writer that finds a name locked lets the others go on. It gives up
+// A writer that finds the folder held lets the others go on. It gives up
 // only after far more looks than any holder takes steps: when two writers
 // wait for each other.
 bool OrderWait(int attempt)
 {
     Step();
-    return attempt < 20000;
+    return attempt < (Untellable(g_schedule->staleLock) ? 3 : 20000);
+}
+
+// A taker of an ended holder's lock, between its look and its act.
+void OrderTake(const char*)
+{
+    Step();
 }
 
 WholeFileCalls OrderCalls()
@@ -295,8 +311,32 @@ struct Order
     unsigned seed;
 };
 
+// This process's lock lines, and those of an ended process.
+std::string g_ownLock;
+std::string g_endedLock;
+
+// Plants the stale lock s drew at lock.
+void PlantLock(const Schedule& s, const QString& lock)
+{
+    using lockrecords::LineOf;
+    using lockrecords::WithLine;
+    const std::string pidNamespace = LineOf(g_endedLock, "pidns");
+    switch (s.staleLock) {
+    case kEndedHolder: Put(lock, QByteArray::fromStdString(g_endedLock)); break;
+    case kReusedPid:
+        Put(lock, QByteArray::fromStdString(
+                      WithLine(g_ownLock, "start", std::to_string(std::stoull(LineOf(g_ownLock, "start")) + 1))));
+        break;
+    case kOtherNamespace:
+        Put(lock, QByteArray::fromStdString(WithLine(g_endedLock, "pidns", std::to_string(std::stoull(pidNamespace) + 1))));
+        break;
+    case kEmptyLock: Put(lock, QByteArray()); break;
+    default: break;
+    }
+}
+
 // Runs the writers of order in dir; what each was told.
-std::vector<Told> RunWriters(const QTemporaryDir& dir, const Order& order, Schedule& s)
+std::vector<Told> RunWriters(const QTemporaryDir& dir, const Order& order, Schedule& s, const QString& lock)
 {
     std::uint64_t draw = 0x9e3779b97f4a7c15ull * (order.seed + 1);
     const auto next = [&](unsigned bound) { return unsigned(Draw(draw) % bound); };
@@ -314,6 +354,8 @@ std::vector<Told> RunWriters(const QTemporaryDir& dir, const Order& order, Sched
         s.running[w] = true;
         s.killAt[w] = order.processes && next(5) < 2 ? int(next(80)) + 1 : 0;
     }
+    s.staleLock = order.noLocks && next(2) ? int(next(kStaleLocks - 1)) + 1 : kNoLock;
+    PlantLock(s, lock);
     pthread_mutex_lock(&s.mutex);
     PickNext(s);
     pthread_mutex_unlock(&s.mutex);
@@ -367,12 +409,17 @@ void CheckOrder(const Order& order, Schedule& s)
     QTemporaryDir dir;
     for (const char* name : kNames)
         Put(dir.filePath(QLatin1String(name)), Bytes(-1, name));
-    const std::vector<Told> told = RunWriters(dir, order, s);
+    // Where a lock of another holder is planted, when the order draws one.
+    const QString lock = dir.filePath(QLatin1String(FolderLockFileName()));
+    const std::vector<Told> told = RunWriters(dir, order, s, lock);
     if (order.processes)
         RemoveLeftovers(QFile::encodeName(dir.path()).toStdString());
 
+    const bool untellable = Untellable(s.staleLock);
     for (int w = 0; w < order.writers; ++w)
-        if (!s.refused[w] && told[size_t(w)] != Told::Killed) {
+        if (untellable) {
+            EXPECT_NE(told[size_t(w)], Told::Done) << "writer " << w << " took a lock that cannot be told";
+        } else if (!s.refused[w] && told[size_t(w)] != Told::Killed) {
             EXPECT_EQ(told[size_t(w)], Told::Done) << "writer " << w;
         }
     int stands[3];
@@ -397,7 +444,9 @@ void CheckOrder(const Order& order, Schedule& s)
                 EXPECT_FALSE(Writes(stands[n], m) && Writes(stands[m], n))
                     << kNames[n] << " holds " << stands[n] << "'s, " << kNames[m] << " " << stands[m] << "'s";
             }
-    EXPECT_EQ(EntriesOf(dir).join(QLatin1Char(' ')).toStdString(), "a.dbf a.shp a.shx");
+    EXPECT_EQ(EntriesOf(dir).join(QLatin1Char(' ')).toStdString(),
+              untellable ? ".vtl-writer.lock a.dbf a.shp a.shx" : "a.dbf a.shp a.shx")
+        << "stale lock " << s.staleLock;
 }
 
 // The schedule in memory a forked writer shares.
@@ -449,6 +498,7 @@ public:
         s.refusedPlacement = s.refusal = 0;
         s.noLinks = s.overlapping = false;
         s.lockError = 0;
+        s.staleLock = kNoLock;
     }
 
 private:
@@ -460,29 +510,33 @@ TEST(WholeFileSetOrders, EveryNameHoldsOneWritersFileInAnyOrder)
     SharedSchedule shared;
     ASSERT_NE(shared.Get(), nullptr);
     g_schedule = shared.Get();
+    g_ownLock = lockrecords::OwnLockText();
+    ASSERT_FALSE(g_ownLock.empty());
+    g_endedLock = lockrecords::WithLine(g_ownLock, "pid", std::to_string(childprocess::EndedPid()));
     const ScopedCalls calls(OrderCalls());
-    const ScopedNameLockWait wait(OrderWait);
+    const ScopedFolderLockWait wait(OrderWait);
+    const FolderLockTakeHook hook = SetFolderLockTakeHook(OrderTake);
     const struct
     {
         bool processes;
         unsigned seeds;
     } kinds[] = {{false, 200}, {true, 100}};
+    const auto passes = [&](const Order& order) {
+        shared.Reset();
+        CheckOrder(order, *shared.Get());
+        return !testing::Test::HasFailure();
+    };
+    bool passed = true;
     for (const auto& kind : kinds)
         for (const bool noLinks : {false, true})
             for (const bool noLocks : {false, true})
                 for (const bool overlapping : {false, true})
-                    for (int writers = overlapping ? 2 : 1; writers <= kMostWriters; ++writers)
-                        for (unsigned seed = 0; seed < (overlapping ? kind.seeds / 2 : kind.seeds) / (noLocks ? 2 : 1);
-                             ++seed) {
-                            shared.Reset();
-                            CheckOrder({writers, kind.processes, noLinks, noLocks, overlapping, seed},
-                                       *shared.Get());
-                            if (testing::Test::HasFailure()) {
-                                g_schedule = nullptr;
-                                return;
-                            }
-                        }
+                    for (int writers = overlapping ? 2 : 1; passed && writers <= kMostWriters; ++writers)
+                        for (unsigned seed = 0;
+                             passed && seed < (overlapping ? kind.seeds / 2 : kind.seeds) / (noLocks ? 2 : 1); ++seed)
+                            passed = passes({writers, kind.processes, noLinks, noLocks, overlapping, seed});
     g_schedule = nullptr;
+    SetFolderLockTakeHook(hook);
 }
 
 } // namespace setorders

@@ -4,7 +4,7 @@
 
 #include "platform/feedback/Prompt.h"
 #include "platform/file/LeftoverSweep.h"
-#include "platform/file/NameLocks.h"
+#include "platform/file/FolderWriterLock.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
 #include "platform/file/WholeFileSet.h"
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,7 +112,7 @@ QString OneWithSuffix(const QTemporaryDir& dir, const char* suffix, const QByteA
 
 QStringList WithoutLockFile(QStringList names)
 {
-    names.removeAll(QLatin1String(NameLockFileName()));
+    names.removeAll(QLatin1String(FolderLockFileName()));
     return names;
 }
 
@@ -172,7 +173,7 @@ TEST_F(InterruptedSet, AForwardListIsNotRolledOverAFileWrittenSince)
 // the set.
 TEST_F(InterruptedSet, ARefusedRollForwardKeepsTheSetForTheNextSweep)
 {
-    // The killed writer's name locks are gone: their file goes with the sweep.
+    // The killed writer's lock is gone: its file goes with the sweep.
     const QStringList interrupted = WithoutLockFile(EntriesOf(dir));
     const QString setAside = OneWithSuffix(dir, "old", "old shp");
     const QStringList temporaries = Holding(dir, "tmp", "new shp");
@@ -311,9 +312,9 @@ TEST(FileSetRecovery, ASweepGivesBackAFileTheUndoTookByMistake)
     EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
 }
 
-// Two sweepers over one interrupted set: the one that finds the list held
-// by the other leaves it, and everything it names, alone; once the other
-// lets go, the set is put right whole.
+// Two sweepers over one interrupted set: the one that finds the folder's
+// writer lock held by the other leaves the list, and everything it names,
+// alone; once the other lets go, the set is put right whole.
 TEST(FileSetRecovery, ASweeperLeavesAListAnotherSweeperHolds)
 {
     QTemporaryDir dir;
@@ -325,15 +326,13 @@ TEST(FileSetRecovery, ASweeperLeavesAListAnotherSweeperHolds)
     const QString list = OneWithSuffix(dir, "set");
     ASSERT_FALSE(list.isEmpty());
 
-    const int other = ::open(QFile::encodeName(list).constData(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
-    Sweep(dir);
-    EXPECT_EQ(EntriesOf(dir), interrupted);
-    ::close(other);
+    {
+        FolderWriterLock other;
+        ASSERT_EQ(other.Take(QFile::encodeName(dir.path()).toStdString() + '/', false),
+                  FolderWriterLock::Taken::Held);
+        Sweep(dir);
+        EXPECT_EQ(WithoutLockFile(EntriesOf(dir)), interrupted);
+    }
 
     Sweep(dir);
     EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("old dbf"));
@@ -368,7 +367,7 @@ TEST(FileSetRecovery, AnUndoTouchesATargetOnlyWhileItHoldsTheSetsFile)
         {"put in place, another's file there since", false, "a0\np0\nb\n", false, There::Another, true,
          "another's"},
         {"set aside, another's file there since", false, "a0\nb\n", true, There::Another, true, "another's"},
-        {"earlier form, put in place", true, "a0\np0\nb\n", false, There::TheSets, true, "the set's"},
+        {"earlier form, put in place", true, "a0\np0\nb\n", false, There::TheSets, true, "old"},
         {"earlier form, never put in place", true, "a0\nb\n", true, There::Nothing, true, "old"},
     };
     for (const auto& c : cases) {
@@ -420,6 +419,40 @@ int NoLink(const char*, const char*)
     return -1;
 }
 
+// A set of one file, a.prj over an old one, cut short on its way back: its
+// list made with hard links or without, the old file aside, the new one
+// renamed onto the target when placed, and the list saying so when
+// recorded. The target's path.
+std::string UndoCutShort(const QTemporaryDir& dir, bool links, bool placed, bool recorded)
+{
+    const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
+    const std::string target = folder + "a.prj";
+    HandedOutNames names;
+    const std::string temporary = names.Make(folder, TemporaryKind::Whole);
+    const std::string setAside = names.Make(folder, TemporaryKind::SetAside);
+    Put(QFile::decodeName(temporary.c_str()), "the set's");
+    Put(QFile::decodeName(target.c_str()), "old");
+    WholeFileSetList list;
+    {
+        const ScopedCalls calls(links ? WholeFileCalls{} : WholeFileCalls{.link = NoLink});
+        WholeFileSetItem item;
+        item.target = "a.prj";
+        item.temporary = temporary.substr(folder.size());
+        item.setAside = setAside.substr(folder.size());
+        EXPECT_EQ(list.Create(folder, {item}), 0);
+    }
+    EXPECT_EQ(::rename(target.c_str(), setAside.c_str()), 0);
+    list.Record(WholeFileSetStep::SetAside, 0);
+    if (placed) {
+        EXPECT_EQ(::rename(temporary.c_str(), target.c_str()), 0);
+    }
+    if (recorded)
+        list.Record(WholeFileSetStep::Placed, 0);
+    list.Record(WholeFileSetStep::Back);
+    list.Keep();
+    return target;
+}
+
 // Without hard links a list keeps no second name of its new files, only
 // their identity: an undo takes a file off a target only where the list
 // recorded placing it and the file there still has that identity. Where it
@@ -445,35 +478,10 @@ TEST(FileSetRecovery, WithoutLinksAnUndoTakesBackOnlyTheFileItRecordedPlacing)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
-        const std::string target = folder + "a.prj";
-        HandedOutNames names;
-        const std::string temporary = names.Make(folder, TemporaryKind::Whole);
-        const std::string setAside = names.Make(folder, TemporaryKind::SetAside);
-        Put(QFile::decodeName(temporary.c_str()), "the set's");
-        Put(QFile::decodeName(target.c_str()), "old");
-        {
-            WholeFileSetList list;
-            {
-                const ScopedCalls calls(WholeFileCalls{.link = NoLink});
-                WholeFileSetItem item;
-                item.target = "a.prj";
-                item.temporary = temporary.substr(folder.size());
-                item.setAside = setAside.substr(folder.size());
-                ASSERT_EQ(list.Create(folder, {item}), 0);
-            }
-            ASSERT_EQ(::rename(target.c_str(), setAside.c_str()), 0);
-            list.Record(WholeFileSetStep::SetAside, 0);
-            if (c.placed) {
-                ASSERT_EQ(::rename(temporary.c_str(), target.c_str()), 0);
-            }
-            if (c.recorded)
-                list.Record(WholeFileSetStep::Placed, 0);
-            list.Record(WholeFileSetStep::Back);
-            if (c.there == There::Another) {
-                ::unlink(target.c_str());
-                Put(QFile::decodeName(target.c_str()), "another program's");
-            }
-            list.Keep();
+        const std::string target = UndoCutShort(dir, false, c.placed, c.recorded);
+        if (c.there == There::Another) {
+            ::unlink(target.c_str());
+            Put(QFile::decodeName(target.c_str()), "another program's");
         }
 
         ScriptedPrompt prompt;
@@ -494,6 +502,38 @@ TEST(FileSetRecovery, WithoutLinksAnUndoTakesBackOnlyTheFileItRecordedPlacing)
                                          "earlier file is kept as ") +
                           kept + QLatin1Char('.'));
         }
+    }
+}
+
+// A file the set placed, then written in place by another program (the
+// same file, the same size, its time put back), is that program's now: an
+// undo leaves it, with hard links or without, and tells the user where the
+// earlier file is kept where it cannot know the set's file otherwise.
+TEST(FileSetRecovery, AnUndoLeavesAPlacedFileAnotherProgramWroteInPlace)
+{
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "with links" : "without links");
+        QTemporaryDir dir;
+        const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
+        const std::string target = UndoCutShort(dir, links, true, true);
+        struct stat placed {};
+        ASSERT_EQ(::stat(target.c_str(), &placed), 0);
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "the Set's", 9), 9);
+        const timespec times[2] = {placed.st_atim, placed.st_mtim};
+        ASSERT_EQ(::futimens(fd, times), 0);
+        ::close(fd);
+
+        ScriptedPrompt prompt;
+        {
+            const ScopedPrompt scoped(&prompt);
+            RecoverWholeFileSets(folder);
+        }
+        EXPECT_EQ(Content(QFile::decodeName(target.c_str())), QByteArray("the Set's"));
+        const QString kept = QFile::decodeName(target.c_str()) + QStringLiteral(".earlier");
+        EXPECT_EQ(Content(kept), QByteArray(links ? "<missing>" : "old"));
+        EXPECT_EQ(prompt.m_shown.size(), size_t(links ? 0 : 1));
     }
 }
 

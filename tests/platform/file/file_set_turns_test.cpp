@@ -4,9 +4,9 @@
 #include "platform/file/WholeFileSet.h"
 
 #include "file_bytes.h"
-#include "name_lock_wait.h"
+#include "writer_lock_wait.h"
 
-#include "platform/file/NameLocks.h"
+#include "platform/file/FolderWriterLock.h"
 #include "platform/file/SystemFileCalls.h"
 #include "platform/file/WholeFileCalls.h"
 #include "support/file_calls.h"
@@ -83,7 +83,7 @@ void Step()
     ++turns.steps[t_writer];
 }
 
-// A writer that finds a name locked lets the other go on until it is
+// A writer that finds the folder held lets the other go on until it is
 // this one's turn again.
 bool TurnWait(int)
 {
@@ -210,12 +210,12 @@ Outcome RunWriters(const QTemporaryDir& dir, int firstSteps, int secondSteps, in
 // once and the first into the second once. Whatever each is told, the four
 // names hold one whole set: the writer's told "done" (either one's when
 // both are), or, when neither is, the earlier set; and nothing else is
-// left. A writer that finds the names locked waits for the other, so only
+// left. A writer that finds the folder held waits for the other, so only
 // a refused placement refuses a writer.
 TEST(WholeFileSetTurns, TwoWritersRefusedLeaveTheEarlierSetWhole)
 {
     const ScopedCalls calls(TurnCalls());
-    const ScopedNameLockWait wait(TurnWait);
+    const ScopedFolderLockWait wait(TurnWait);
     // Nothing refused, or the second refused at its last file.
     for (const int refused : {-1, 1}) {
         // How many steps a writer makes alone: the bound of the hand-overs.

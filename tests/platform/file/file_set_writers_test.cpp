@@ -1,9 +1,9 @@
 #include "platform/file/WholeFileSet.h"
 
 #include "file_bytes.h"
-#include "name_lock_wait.h"
+#include "writer_lock_wait.h"
 
-#include "platform/file/NameLocks.h"
+#include "platform/file/FolderWriterLock.h"
 #include "platform/file/WholeFileCalls.h"
 #include "support/file_calls.h"
 #include "support/folder_entries.h"
@@ -90,7 +90,7 @@ int RenameIfFreeBetweenWriters(const char* from, const char* to)
     return RenameIfFreeThroughCalls(from, to);
 }
 
-// The second writer finds the names locked and gives up at once.
+// The second writer finds the folder held and gives up at once.
 bool GiveUp(int)
 {
     return false;
@@ -103,7 +103,7 @@ bool GiveUp(int)
 // nothing is left beside them.
 TEST(WholeFileSetWriters, TheWriterToldDoneLastHasEveryFile)
 {
-    const ScopedNameLockWait wait(GiveUp);
+    const ScopedFolderLockWait wait(GiveUp);
     for (const char* refused : {static_cast<const char*>(nullptr), "a.shx"}) {
         for (int step = 1; step <= 16; ++step) {
             SCOPED_TRACE(testing::Message() << (refused ? "first refused, " : "") << "second at step " << step);

@@ -88,15 +88,18 @@ int BusyNamesStay(const char* path)
 // Where the folder takes no locks, no marker stands there: a name handed
 // out stands alone, a whole file is written as anywhere, and the sweep of
 // the write judges names by their pid alone: an ended process's go, a
-// running process's and this process's stay.
+// running process's and this process's stay. A marker a writer killed as
+// it made it there holds nothing: it goes with its process's names.
 TEST(MarkerSweepCalls, AFolderWithoutLocksKeepsNoMarkerAndJudgesByPid)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     LiveChild running;
     ASSERT_GT(running.Pid(), 0);
-    const QString ended = NameOf(EndedPid(), "tmp");
+    const long long endedPid = EndedPid();
+    const QString ended = NameOf(endedPid, "tmp");
     const QString living = NameOf(running.Pid(), "tmp");
+    const QString livingMarker = NameOf(running.Pid(), "live");
     MakeFile(dir.filePath(ended));
     MakeFile(dir.filePath(living));
 
@@ -106,12 +109,14 @@ TEST(MarkerSweepCalls, AFolderWithoutLocksKeepsNoMarkerAndJudgesByPid)
     const TemporaryNameHold ours = MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
     MakeFile(QFile::decodeName(QByteArray::fromStdString(ours.Path())));
     EXPECT_EQ(Markers(dir.path()), QStringList());
+    MakeFile(dir.filePath(NameOf(endedPid, "live")));
+    MakeFile(dir.filePath(livingMarker));
 
     QString reason;
     ASSERT_TRUE(WriteWholeFile(dir.filePath(QStringLiteral("report.txt")), "a report\n", &reason))
         << reason.toStdString();
     const QString own = QFileInfo(QFile::decodeName(QByteArray::fromStdString(ours.Path()))).fileName();
-    QStringList expected = {living, own, QStringLiteral("report.txt")};
+    QStringList expected = {living, livingMarker, own, QStringLiteral("report.txt")};
     expected.sort();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                          QDir::Name),

@@ -26,7 +26,7 @@ public:
     void OnDraw(QPainter&) override { ++m_draws; }
 
 protected:
-    QSize MeasureLeastSize(QSize shown) override
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override
     {
         ++m_measures;
         m_measuredAt.push_back(shown);
@@ -206,9 +206,9 @@ namespace scroller_test {
 class AreaView : public CountingView
 {
 protected:
-    QSize MeasureLeastSize(QSize shown) override
+    QSize MeasureLeastSize(QSize shown, const LeastSizeGuess& guess) override
     {
-        CountingView::MeasureLeastSize(shown);
+        CountingView::MeasureLeastSize(shown, guess);
         const int w = std::max(shown.width(), 300);
         return QSize(w, (240000 + w - 1) / w);
     }

@@ -206,7 +206,7 @@ TEST(TermGraph, LegendTextsClearOfLinesAndMarkerOnItsText)
             const std::string where = std::string(face) + ", " + std::to_string(size.width()) + " x " +
                                       std::to_string(size.height());
             for (const char* name : {"Estimated", "Empirical"}) {
-                const DrawnText* t = recorder.Find(QString::fromLatin1(name));
+                const LaidText* t = recorder.Find(QString::fromLatin1(name));
                 ASSERT_TRUE(t) << name;
                 const QRect ink = TextInkRect(t->font, t->anchor.x(), t->anchor.y(), t->text, t->align);
                 const QRect box = ink.adjusted(-2, -2, 2, 2);

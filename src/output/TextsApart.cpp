@@ -1,10 +1,9 @@
-#include "output/LaidTexts.h"
+#include "output/TextsApart.h"
 
 #include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
 
 #include <QFontMetrics>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -36,21 +35,6 @@ bool PiecesOfOnePhrase(const QString& earlier, const QString& later)
 {
     return (!earlier.isEmpty() && earlier.back().isSpace()) ||
            (!later.isEmpty() && (later.front().isSpace() || QStringLiteral(",.;:-").contains(later.front())));
-}
-
-LaidText LayText(const QFont& font, int x, int y, const QString& text, int align, int escapement)
-{
-    return {text, font, QPoint(x, y), align, escapement, TextInkRect(font, x, y, text, align, escapement)};
-}
-
-void DrawLaidTexts(QPainter& dc, const std::vector<LaidText>& texts)
-{
-    const QFont previous = dc.font();
-    for (const LaidText& t : texts) {
-        dc.setFont(t.font);
-        DrawAnchoredText(dc, t.anchor.x(), t.anchor.y(), t.text, t.align, t.escapement);
-    }
-    dc.setFont(previous);
 }
 
 bool TextsApart(const std::vector<LaidText>& texts, const QRect& inside, const std::vector<QRect>& lines, int gap)

@@ -1,31 +1,13 @@
 #pragma once
 
+#include "platform/draw/LaidText.h"
+
 #include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
 #include <vector>
-
-class QPainter;
-
-// A text a graph's layout placed: written in its font with its anchor and
-// alignment (DrawAnchoredText's); ink is where its letters land.
-struct LaidText
-{
-    QString text;
-    QFont font;
-    QPoint anchor;
-    int align = 0;
-    int escapement = 0;
-    QRect ink;
-};
-
-// A laid text with its ink worked out from the font.
-LaidText LayText(const QFont& font, int x, int y, const QString& text, int align, int escapement = 0);
-
-// Writes the laid texts in the painter's pen.
-void DrawLaidTexts(QPainter& dc, const std::vector<LaidText>& texts);
 
 // True when the two texts' inks meet, or the texts stand on one row (one
 // column, both written upwards) less than a space apart (TextSpace, of the

@@ -1,0 +1,503 @@
+#include "platform/file/FolderWriterLock.h"
+
+#include "file_bytes.h"
+#include "lock_records.h"
+#include "writer_lock_wait.h"
+
+#include "platform/feedback/ProgressSink.h"
+#include "platform/file/SystemFileCalls.h"
+#include "platform/file/WholeFileCalls.h"
+#include "platform/file/WholeFileOutcome.h"
+#include "platform/file/WholeFileSet.h"
+#include "support/child_process.h"
+#include "support/file_calls.h"
+#include "support/folder_entries.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace writerlock {
+
+using folderentries::EntriesOf;
+using lockrecords::LineOf;
+using lockrecords::OwnLockText;
+using lockrecords::WithLine;
+using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
+
+const QStringList kNames = {QStringLiteral("a.dbf"), QStringLiteral("a.shp")};
+
+// The bound: three looks, then the writer gives up.
+int g_lastAttempt = -1;
+
+bool ThreeLooks(int attempt)
+{
+    g_lastAttempt = attempt;
+    return attempt < 3;
+}
+
+bool Commit(const QTemporaryDir& dir, const char* whose, QString* reason, QString* failed)
+{
+    WholeFileSet set;
+    for (const QString& name : kNames)
+        if (!set.Add(dir.filePath(name), whose + (' ' + name.toUtf8()), reason))
+            return false;
+    return set.Commit(reason, failed);
+}
+
+void PutEarlier(const QTemporaryDir& dir)
+{
+    for (const QString& name : kNames)
+        Put(dir.filePath(name), "earlier " + name.toUtf8());
+}
+
+void ExpectFiles(const QTemporaryDir& dir, const char* whose)
+{
+    for (const QString& name : kNames)
+        EXPECT_EQ(Content(dir.filePath(name)), whose + (' ' + name.toUtf8())) << name.toStdString();
+    EXPECT_EQ(EntriesOf(dir), kNames);
+}
+
+
+std::string FolderOf(const QTemporaryDir& dir)
+{
+    return QFile::encodeName(dir.path()).toStdString() + '/';
+}
+
+std::string LockOf(const QTemporaryDir& dir)
+{
+    return FolderOf(dir) + FolderLockFileName();
+}
+
+// The words of a refusal by a folder another holds.
+QString HeldWords(const QTemporaryDir& dir)
+{
+    return QStringLiteral("Another program is writing in %1: its lock %2 may be removed when no program writes there.")
+        .arg(dir.path(), QFile::decodeName(LockOf(dir).c_str()));
+}
+
+// A writer that finds the folder held past the bound is refused with words
+// that name the folder and its lock file, and every earlier file stays.
+// Once the other lets go, the lock file is gone and the folder takes a set.
+TEST(FolderWriterLock, AWriterPastTheBoundIsRefusedNamingTheLock)
+{
+    QTemporaryDir dir;
+    PutEarlier(dir);
+    FolderWriterLock other;
+    ASSERT_EQ(other.Take(FolderOf(dir), false), FolderWriterLock::Taken::Held);
+    QString reason;
+    QString failed;
+    {
+        const ScopedFolderLockWait wait(ThreeLooks);
+        g_lastAttempt = -1;
+        EXPECT_FALSE(Commit(dir, "new", &reason, &failed));
+    }
+    EXPECT_EQ(g_lastAttempt, 3);
+    EXPECT_EQ(reason, HeldWords(dir));
+    for (const QString& name : kNames)
+        EXPECT_EQ(Content(dir.filePath(name)), "earlier " + name.toUtf8());
+
+    other.Release();
+    EXPECT_EQ(EntriesOf(dir), kNames);
+    EXPECT_TRUE(Commit(dir, "new", &reason, &failed)) << reason.toStdString();
+    ExpectFiles(dir, "new");
+}
+
+// A folder that takes no locks: sets go in under the lock file, whole or
+// not at all, and no lock file is left there.
+int g_lockError = 0;
+bool g_refuseShp = false;
+
+int NoLock(int, int, struct flock*)
+{
+    errno = g_lockError;
+    return -1;
+}
+
+int RenameRefusingShp(const char* from, const char* to)
+{
+    if (g_refuseShp && QFile::decodeName(from).endsWith(QLatin1String(".tmp")) &&
+        QFileInfo(QFile::decodeName(to)).fileName() == QLatin1String("a.shp")) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return SystemRenameNoReplace(from, to);
+}
+
+TEST(FolderWriterLock, AFolderWithoutLocksTakesSetsByItsLockFile)
+{
+    for (const int error : {ENOLCK, EINVAL, EOPNOTSUPP}) {
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "lock fails with " << error << (refused ? ", refused" : ""));
+            QTemporaryDir dir;
+            PutEarlier(dir);
+            g_lockError = error;
+            g_refuseShp = refused;
+            WholeFileCalls calls;
+            calls.lock = NoLock;
+            calls.renameNoReplace = RenameRefusingShp;
+            QString reason;
+            QString failed;
+            bool done = false;
+            {
+                const ScopedCalls scoped(calls);
+                done = Commit(dir, "new", &reason, &failed);
+            }
+            EXPECT_EQ(done, !refused) << reason.toStdString();
+            ExpectFiles(dir, refused ? "earlier" : "new");
+        }
+    }
+}
+
+// One writer in a folder, whatever names it writes; another folder is
+// another lock.
+TEST(FolderWriterLock, OneWriterInAFolderAtATime)
+{
+    for (const bool lockless : {false, true}) {
+        for (const bool sameFolder : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (lockless ? "no locks, " : "") << (sameFolder ? "one folder" : "two"));
+            QTemporaryDir dir;
+            QTemporaryDir elsewhere;
+            g_lockError = ENOLCK;
+            WholeFileCalls calls;
+            if (lockless)
+                calls.lock = NoLock;
+            const ScopedCalls scoped(calls);
+            FolderWriterLock other;
+            ASSERT_EQ(other.Take(FolderOf(dir), false), FolderWriterLock::Taken::Held);
+            FolderWriterLock mine;
+            EXPECT_EQ(mine.Take(FolderOf(sameFolder ? dir : elsewhere), false),
+                      sameFolder ? FolderWriterLock::Taken::Busy : FolderWriterLock::Taken::Held);
+        }
+    }
+}
+
+// The program's own wait for a folder ends, some seconds on.
+long long g_slept = 0;
+
+void CountSleep(long nanoseconds)
+{
+    g_slept += nanoseconds;
+}
+
+TEST(FolderWriterLock, TheProgramsOwnWaitEndsAfterSomeSeconds)
+{
+    const FolderLockSleep previous = SetFolderLockSleep(CountSleep);
+    g_slept = 0;
+    const FolderLockWait wait = ProgramFolderLockWait();
+    int attempt = 0;
+    while (attempt < 1000000 && wait(attempt))
+        ++attempt;
+    SetFolderLockSleep(previous);
+    EXPECT_LT(attempt, 1000000);
+    EXPECT_GE(g_slept, 10LL * 1000 * 1000 * 1000);
+    EXPECT_LE(g_slept, 60LL * 1000 * 1000 * 1000);
+}
+
+// A writer waiting for a folder another program holds says so behind the
+// progress dialog, and the user may cancel it: the cancel is said as one,
+// naming the folder and its lock, and every earlier file stays.
+struct WaitShown : NullProgressSink
+{
+    void SetText(const QString& text) override { texts << text; }
+    bool IsCancelled() const override { return cancel && ++looks > 1; }
+    QStringList texts;
+    bool cancel = false;
+    mutable int looks = 0;
+};
+
+FolderWriterLock* g_holder = nullptr;
+
+bool HolderLetsGoLater(int attempt)
+{
+    if (attempt == 2 && g_holder)
+        g_holder->Release();
+    return attempt < 50;
+}
+
+TEST(FolderWriterLock, AWaitingWriterSaysSoAndCanBeCancelled)
+{
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "the other lets go");
+        QTemporaryDir dir;
+        PutEarlier(dir);
+        FolderWriterLock other;
+        ASSERT_EQ(other.Take(FolderOf(dir), false), FolderWriterLock::Taken::Held);
+        g_holder = cancel ? nullptr : &other;
+        WaitShown shown;
+        shown.cancel = cancel;
+        QStringList captions;
+        const ProgressRunner previous = SetProgressRunner([&](const QString& caption, const ProgressWork& work) {
+            captions << caption;
+            return work(shown) ? kProgressDone : kProgressFailed;
+        });
+        QString reason;
+        bool done = false;
+        WholeFileOutcome outcome = WholeFileOutcome::Durable;
+        {
+            const ScopedFolderLockWait wait(HolderLetsGoLater);
+            WholeFileSet set;
+            set.ShowWaitsAs(QStringLiteral("Export Fire Data"));
+            for (const QString& name : kNames)
+                ASSERT_TRUE(set.Add(dir.filePath(name), "new " + name.toUtf8(), &reason));
+            done = set.Commit(&reason, nullptr, &outcome);
+        }
+        SetProgressRunner(previous);
+        g_holder = nullptr;
+        other.Release();
+        EXPECT_EQ(done, !cancel) << reason.toStdString();
+        EXPECT_EQ(outcome, cancel ? WholeFileOutcome::Cancelled : WholeFileOutcome::Durable);
+        EXPECT_EQ(captions, QStringList{QStringLiteral("Export Fire Data")});
+        EXPECT_EQ(shown.texts, QStringList{QStringLiteral("Waiting for another program writing in %1...").arg(dir.path())});
+        if (cancel) {
+            EXPECT_EQ(reason, QStringLiteral("Cancelled while another program is writing in %1: nothing was written. "
+                                             "Its lock %2 may be removed when no program writes there.")
+                                  .arg(dir.path(), QFile::decodeName(LockOf(dir).c_str())));
+        }
+        ExpectFiles(dir, cancel ? "earlier" : "new");
+    }
+}
+
+// Nothing planted at a lock file's name is trusted, with the kernel's locks
+// or without: a pipe, a folder or a link there refuses the folder's sets at
+// once with words that name the lock file, and a user's file linked there
+// is never removed, its mode and its name kept: locked through as it is
+// where the kernel keeps the lock, refused past the wait where it does not
+// (its holder cannot be told). One that opens only without create (another
+// user's, in a sticky folder) serves as it is. Where the lock found is one
+// of an ended holder, the same plants at the second lock's name refuse the
+// same way.
+bool g_refuseCreateOfLockFile = false;
+
+int OpenAsStickyFolder(const char* path, int flags, mode_t mode)
+{
+    struct stat st {};
+    if (g_refuseCreateOfLockFile && (flags & O_CREAT) && ::lstat(path, &st) == 0) {
+        errno = EACCES;
+        return -1;
+    }
+    return SystemOpen(path, flags, mode);
+}
+
+TEST(FolderWriterLock, NothingPlantedAtALockFilesNameIsTrusted)
+{
+    enum class Planted { Pipe, Folder, Link, LinkedFile, LinkedEmptyFile, StickyFolder };
+    const struct
+    {
+        const char* name;
+        Planted planted;
+    } cases[] = {
+        {"a pipe", Planted::Pipe},
+        {"a folder", Planted::Folder},
+        {"a symbolic link", Planted::Link},
+        {"a user's file linked there", Planted::LinkedFile},
+        {"a user's empty file linked there", Planted::LinkedEmptyFile},
+        {"another user's file in a sticky folder", Planted::StickyFolder},
+    };
+    const std::string ended = WithLine(OwnLockText(), "pid", std::to_string(childprocess::EndedPid()));
+    ASSERT_FALSE(ended.empty());
+    for (const bool lockless : {false, true})
+        for (const bool atSecond : {false, true})
+            for (const auto& c : cases) {
+                if (atSecond && !lockless)
+                    continue;
+                SCOPED_TRACE(testing::Message() << c.name << (lockless ? ", no locks" : "")
+                                                << (atSecond ? ", at the second lock" : ""));
+                QTemporaryDir dir;
+                PutEarlier(dir);
+                const QByteArray folder = QFile::encodeName(dir.path());
+                const QByteArray writerLock = folder + '/' + FolderLockFileName();
+                const QByteArray lock = atSecond ? writerLock + ".take" : writerLock;
+                if (atSecond)
+                    Put(QFile::decodeName(writerLock), QByteArray::fromStdString(ended));
+                const QByteArray theirs = folder + "/theirs";
+                Put(QFile::decodeName(theirs), "theirs");
+                ASSERT_EQ(::chmod(theirs.constData(), 0600), 0);
+                switch (c.planted) {
+                case Planted::Pipe: ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0); break;
+                case Planted::Folder: ASSERT_EQ(::mkdir(lock.constData(), 0700), 0); break;
+                case Planted::Link: ASSERT_EQ(::symlink(theirs.constData(), lock.constData()), 0); break;
+                case Planted::LinkedFile: ASSERT_EQ(::link(theirs.constData(), lock.constData()), 0); break;
+                case Planted::LinkedEmptyFile:
+                    Put(QFile::decodeName(folder + "/empty"), "");
+                    ASSERT_EQ(::link(folder + "/empty", lock.constData()), 0);
+                    break;
+                case Planted::StickyFolder: Put(QFile::decodeName(lock), ""); break;
+                }
+                struct stat before {};
+                ASSERT_EQ(::lstat(lock.constData(), &before), 0);
+                QString reason;
+                QString failed;
+                bool done = false;
+                g_lastAttempt = -1;
+                {
+                    g_refuseCreateOfLockFile = true;
+                    g_lockError = ENOLCK;
+                    WholeFileCalls calls;
+                    calls.open = OpenAsStickyFolder;
+                    if (lockless)
+                        calls.lock = NoLock;
+                    const ScopedCalls scoped(calls);
+                    const ScopedFolderLockWait wait(ThreeLooks);
+                    done = Commit(dir, "new", &reason, &failed);
+                    g_refuseCreateOfLockFile = false;
+                }
+                const bool regular = c.planted == Planted::LinkedFile || c.planted == Planted::LinkedEmptyFile ||
+                                     c.planted == Planted::StickyFolder;
+                const bool serves = regular && !lockless;
+                EXPECT_EQ(done, serves) << reason.toStdString();
+                if (!regular) {
+                    EXPECT_EQ(g_lastAttempt, -1); // at once
+                    EXPECT_EQ(reason.toStdString(),
+                              "The lock file " + lock.toStdString() +
+                                  " cannot be used: it is not a regular file. Nothing is written in " +
+                                  folder.toStdString() +
+                                  " while it stands there; it may be removed when no program writes there.");
+                } else if (!serves) {
+                    EXPECT_EQ(g_lastAttempt, 3);
+                    EXPECT_EQ(reason, HeldWords(dir));
+                }
+                for (const QString& name : kNames)
+                    EXPECT_EQ(Content(dir.filePath(name)), (serves ? "new " : "earlier ") + name.toUtf8());
+                // An empty lock file of one name goes when free, as any does.
+                if (c.planted != Planted::StickyFolder || !serves) {
+                    struct stat after {};
+                    ASSERT_EQ(::lstat(lock.constData(), &after), 0);
+                    EXPECT_EQ(after.st_mode, before.st_mode);
+                    EXPECT_EQ(after.st_ino, before.st_ino);
+                }
+                struct stat theirsNow {};
+                ASSERT_EQ(::stat(theirs.constData(), &theirsNow), 0);
+                EXPECT_EQ(theirsNow.st_mode & 07777, 0600u);
+                EXPECT_EQ(Content(QFile::decodeName(theirs)), QByteArray("theirs"));
+            }
+}
+
+// Where the folder takes no locks, its lock file decides: one whose holder
+// is proven ended (its pid gone, or taken again by another process, or the
+// machine booted since) is taken over; one a running process holds, or one
+// whose holder cannot be told (another machine's, another pid namespace's,
+// one empty or not of this form), refuses the set past the bound with words
+// that name it, and stays as it is. Either way the earlier files stay, and
+// a lock taken goes with its writer.
+TEST(FolderWriterLock, AFolderWithoutLocksTakesOverOnlyAHolderProvenEnded)
+{
+    const std::string own = OwnLockText();
+    ASSERT_FALSE(own.empty());
+    const std::string endedPid = std::to_string(childprocess::EndedPid());
+    const auto flipped = [](std::string id) {
+        id[0] = id[0] == '0' ? '1' : '0';
+        return id;
+    };
+    const std::string start = LineOf(own, "start");
+    const std::string pidNamespace = LineOf(own, "pidns");
+    const struct
+    {
+        const char* name;
+        std::string planted; // "-": nothing
+        bool takes;
+    } cases[] = {
+        {"no lock there", "-", true},
+        {"left by a process that ended", WithLine(own, "pid", endedPid), true},
+        {"its pid taken again by another process", WithLine(own, "start", std::to_string(std::stoull(start) + 1)),
+         true},
+        {"its pid taken again by the first process", WithLine(WithLine(own, "pid", "1"), "start", "123456789"),
+         true},
+        {"the machine booted since", WithLine(own, "boot", flipped(LineOf(own, "boot"))), true},
+        {"held by a running process", own, false},
+        {"held on another machine", WithLine(WithLine(own, "machine", flipped(LineOf(own, "machine"))), "pid", endedPid),
+         false},
+        {"held in another pid namespace",
+         WithLine(WithLine(own, "pidns", std::to_string(std::stoull(pidNamespace) + 1)), "pid", endedPid), false},
+        {"empty", "", false},
+        {"cut short", own.substr(0, own.size() / 2), false},
+        {"garbage", "vtl writer 2\nmachine ?\n", false},
+        {"of an earlier form", "vtl writer 1234abcd " + endedPid + "\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        PutEarlier(dir);
+        const QString lock = QFile::decodeName(LockOf(dir).c_str());
+        if (c.planted != "-")
+            Put(lock, QByteArray::fromStdString(c.planted));
+        struct stat before {};
+        ::lstat(QFile::encodeName(lock).constData(), &before);
+        g_lockError = ENOLCK;
+        WholeFileCalls calls;
+        calls.lock = NoLock;
+        QString reason;
+        QString failed;
+        bool done = false;
+        {
+            const ScopedCalls scoped(calls);
+            const ScopedFolderLockWait wait(ThreeLooks);
+            done = Commit(dir, "new", &reason, &failed);
+        }
+        EXPECT_EQ(done, c.takes) << reason.toStdString();
+        if (!c.takes) {
+            EXPECT_EQ(reason, HeldWords(dir));
+            struct stat after {};
+            ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(Content(lock).toStdString(), c.planted);
+        }
+        for (const QString& name : kNames)
+            EXPECT_EQ(Content(dir.filePath(name)), (c.takes ? "new " : "earlier ") + name.toUtf8());
+        EXPECT_EQ(QFileInfo::exists(lock), !c.takes);
+        EXPECT_EQ(EntriesOf(dir).size(), kNames.size() + (c.takes ? 0 : 1));
+    }
+}
+
+// A taker acts only on the lock it judged: a fresh lock that takes the
+// name between its look and its act (a live writer's, made after another
+// taker removed the ended one) goes back, and the taker waits for it.
+std::string g_fresh;
+
+void FreshLockAppears(const char* path)
+{
+    const QString made = QFile::decodeName(path) + QStringLiteral(".fresh");
+    Put(made, QByteArray::fromStdString(g_fresh));
+    ::rename(QFile::encodeName(made).constData(), path);
+}
+
+TEST(FolderWriterLock, ATakerActsOnlyOnTheLockItJudged)
+{
+    const std::string own = OwnLockText();
+    ASSERT_FALSE(own.empty());
+    g_fresh = own;
+    QTemporaryDir dir;
+    PutEarlier(dir);
+    const QString lock = QFile::decodeName(LockOf(dir).c_str());
+    Put(lock, QByteArray::fromStdString(WithLine(own, "pid", std::to_string(childprocess::EndedPid()))));
+    g_lockError = ENOLCK;
+    WholeFileCalls calls;
+    calls.lock = NoLock;
+    QString reason;
+    bool done = false;
+    {
+        const ScopedCalls scoped(calls);
+        const ScopedFolderLockWait wait(ThreeLooks);
+        const FolderLockTakeHook previous = SetFolderLockTakeHook(FreshLockAppears);
+        done = Commit(dir, "new", &reason, nullptr);
+        SetFolderLockTakeHook(previous);
+    }
+    EXPECT_FALSE(done);
+    EXPECT_EQ(reason, HeldWords(dir));
+    EXPECT_EQ(Content(lock).toStdString(), own);
+    for (const QString& name : kNames)
+        EXPECT_EQ(Content(dir.filePath(name)), "earlier " + name.toUtf8());
+    EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral(".vtl-writer.lock"), kNames[0], kNames[1]}));
+}
+
+} // namespace writerlock
