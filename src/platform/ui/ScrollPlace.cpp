@@ -4,23 +4,24 @@
 #include <QScrollBar>
 
 #include <memory>
+#include <utility>
 
-namespace {
-
-void KeepPlace(QScrollBar* bar)
+void KeepScrollPlace(QScrollBar* bar, std::function<int*()> place)
 {
-    auto place = std::make_shared<int>(bar->value());
     // A bar stopped at the end of a reach grown shorter than the place is
     // not a place of the user's.
     QObject::connect(bar, &QScrollBar::valueChanged, bar, [bar, place](int value) {
-        if (value < bar->maximum() || *place <= bar->maximum()) {
-            *place = value;
+        int* at = place();
+        if (at && (value < bar->maximum() || *at <= bar->maximum())) {
+            *at = value;
         }
     });
-    QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar, place] { bar->setValue(*place); });
+    QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar, place = std::move(place)] {
+        if (const int* at = place()) {
+            bar->setValue(*at);
+        }
+    });
 }
-
-} // namespace
 
 void KeepScrollPlace(QAbstractScrollArea* area)
 {
@@ -28,8 +29,10 @@ void KeepScrollPlace(QAbstractScrollArea* area)
         return;
     }
     area->setProperty("keepsPlace", true);
-    KeepPlace(area->horizontalScrollBar());
-    KeepPlace(area->verticalScrollBar());
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+        auto place = std::make_shared<int>(bar->value());
+        KeepScrollPlace(bar, [place] { return place.get(); });
+    }
 }
 
 void KeepScrollPlaces(QWidget* widget)

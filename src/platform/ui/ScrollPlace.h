@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 class QAbstractScrollArea;
+class QScrollBar;
 class QWidget;
 
 // The place a user scrolled an area to is kept while its bars reach less
@@ -10,3 +13,6 @@ class QWidget;
 void KeepScrollPlace(QAbstractScrollArea* area);
 // The same for every scrolled area inside the widget.
 void KeepScrollPlaces(QWidget* widget);
+// The same for one bar whose place is kept where place() points: null
+// while the bar has no place to keep.
+void KeepScrollPlace(QScrollBar* bar, std::function<int*()> place);
