@@ -22,22 +22,6 @@ EventLocatorWindowHook g_hook;
 
 constexpr double kMissing = -9999.9;
 
-bool Compare(double acc, int op, double threshold)
-{
-    switch (op) {
-    case 0:
-        return acc == threshold;
-    case 1:
-        return acc <= threshold;
-    case 2:
-        return acc >= threshold;
-    case 3:
-        return acc < threshold;
-    default:
-        return acc > threshold;
-    }
-}
-
 const char* OperatorText(int op)
 {
     static const char* const kTexts[5] = {"= ", "<= ", ">= ", "< ", "> "};
@@ -202,44 +186,17 @@ void CClimAnalysis::EventLocatorReport(const EventCriterion* rows, int rowCount,
             for (int i = 0; i < rowCount; ++i) {
                 const EventCriterion& row = rows[i];
                 const size_t r = static_cast<size_t>(i);
-                bool ok = true;
-                bool rowGap = false;
-                double a = 0.0;
-                for (int k = 0; k < days; ++k) {
-                    const int p = w + k;
-                    const double v = value(i, p, season + (p >= afterNewYear ? 1 : 0));
-                    if (v == kMissing) {
-                        ok = false;
-                        missing = true;
-                        rowGap = true;
-                        break;
-                    }
-                    switch (row.m_nCategory) {
-                    case 0:
-                    case 1:
-                        a += v;
-                        break;
-                    case 2:
-                        a = k == 0 ? v : std::max(a, v);
-                        break;
-                    case 3:
-                        a = k == 0 ? v : std::min(a, v);
-                        break;
-                    default:
-                        a = v;
-                        if (!Compare(a, row.m_nOperator, threshold[r]))
-                            ok = false;
-                        break;
-                    }
-                }
-                if (ok && row.m_nCategory != 4) {
-                    if (row.m_nCategory == 0)
-                        a /= days;
-                    ok = Compare(a, row.m_nOperator, threshold[r]);
-                }
-                flag[r] = ok;
-                rowMissing[r] = rowGap;
-                acc[r] = a;
+                const CriterionOutcome o = MeetCriterion(
+                    row, days,
+                    [&](int k) {
+                        const int p = w + k;
+                        return value(i, p, season + (p >= afterNewYear ? 1 : 0));
+                    },
+                    kMissing, threshold[r]);
+                missing = missing || o.gap;
+                flag[r] = o.met;
+                rowMissing[r] = o.gap;
+                acc[r] = o.value;
             }
             bool result = flag[0];
             for (int i = 1; i < rowCount; ++i)
@@ -294,4 +251,20 @@ void CClimAnalysis::EventLocatorReport(const EventCriterion* rows, int rowCount,
     data.database = m_pDatabase;
     data.workingSet = m_pWorkingSet;
     hook(data);
+}
+
+bool MeetsOperator(double value, int op, double threshold)
+{
+    switch (op) {
+    case 0:
+        return value == threshold;
+    case 1:
+        return value <= threshold;
+    case 2:
+        return value >= threshold;
+    case 3:
+        return value < threshold;
+    default:
+        return value > threshold;
+    }
 }

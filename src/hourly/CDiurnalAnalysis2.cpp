@@ -30,24 +30,6 @@ bool IsLeap(int year)
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-bool Compare(double value, int op, double threshold)
-{
-    switch (op) {
-    case 0:
-        return value == threshold;
-    case 1:
-        return value <= threshold;
-    case 2:
-        return value >= threshold;
-    case 3:
-        return value < threshold;
-    case 4:
-        return value > threshold;
-    default:
-        return true; // an unknown operator compares nothing
-    }
-}
-
 QString Label(const EventCriterion& row, int hours)
 {
     if (hours < 1)
@@ -126,61 +108,18 @@ QString ColumnHead(const EventCriterion* rows, const std::vector<int>& varIndexe
     return head;
 }
 
-// One criterion over the hours of a period.
-struct PeriodValue
+// One criterion over the hours of a period from t.
+CriterionOutcome PeriodValueOf(const EventCriterion& row, const std::vector<double>& s, long t, int hours,
+                               const std::optional<double>& threshold)
 {
-    double value = 0.0; // the aggregate (the last hour's value for "every hour")
-    bool met = false;
-    bool gap = false; // an hour without a value
-};
-
-// The criterion's aggregate over the hours from t and whether it meets its
-// threshold; a threshold of no values is met by nothing.
-PeriodValue PeriodValueOf(const EventCriterion& row, const std::vector<double>& s, long t, int hours,
-                          const std::optional<double>& threshold)
-{
-    PeriodValue out;
-    bool rowOk = threshold.has_value();
-    double acc = 0.0;
-    for (int k = 0; k < hours; ++k) {
-        const long at = t + k;
-        const double v = at < long(s.size()) ? s[size_t(at)] : CDiurnalAnalysis2::kNoValue;
-        if (v == CDiurnalAnalysis2::kNoValue) {
-            out.gap = true;
-            out.value = acc;
-            return out;
-        }
-        switch (row.m_nCategory) {
-        case 0:
-        case 1:
-            acc += v;
-            break;
-        case 2:
-            acc = k == 0 ? v : std::max(acc, v);
-            break;
-        case 3:
-            acc = k == 0 ? v : std::min(acc, v);
-            break;
-        case 4:
-            acc = v;
-            rowOk = rowOk && Compare(v, row.m_nOperator, *threshold);
-            break;
-        default:
-            break;
-        }
-    }
-    if (rowOk && row.m_nCategory != 4) {
-        if (row.m_nCategory == 0)
-            acc /= hours;
-        rowOk = Compare(acc, row.m_nOperator, *threshold);
-    }
-    out.value = acc;
-    out.met = rowOk;
-    return out;
+    return MeetCriterion(
+        row, hours,
+        [&](int k) { return t + k < long(s.size()) ? s[size_t(t + k)] : CDiurnalAnalysis2::kNoValue; },
+        CDiurnalAnalysis2::kNoValue, threshold);
 }
 
 // Joins read strictly from the top: A OR B AND C is (A OR B) AND C.
-bool IsEvent(const EventCriterion* rows, const std::vector<PeriodValue>& values)
+bool IsEvent(const EventCriterion* rows, const std::vector<CriterionOutcome>& values)
 {
     bool event = values[0].met;
     for (size_t r = 1; r < values.size(); ++r)
@@ -189,13 +128,13 @@ bool IsEvent(const EventCriterion* rows, const std::vector<PeriodValue>& values)
 }
 
 // A hit's line: its start and each criterion's value.
-QString HitLine(int year, int dayIndex, int hour, const std::vector<PeriodValue>& values)
+QString HitLine(int year, int dayIndex, int hour, const std::vector<CriterionOutcome>& values)
 {
     if (!IsLeap(year) && dayIndex >= 59)
         --dayIndex;
     const DateTime at = CDiurnalAnalysis2::DateFromYearDayHour(short(year), dayIndex, hour);
     QString line = CFormat("%02d/%02d/%4d:%02d%02d", at.GetMonth(), at.GetDay(), at.GetYear(), at.GetHour(), 0);
-    for (const PeriodValue& v : values)
+    for (const CriterionOutcome& v : values)
         line += v.gap ? QStringLiteral("   NA  ") : CFormat(" %6.2f", v.value);
     return line;
 }
@@ -334,7 +273,7 @@ void CDiurnalAnalysis2::EventLocatorReport(EventCriterion* rows, int rowCount, i
 
     const AnnualWindow annual(*ws);
     const long last = long(m_nYears) * kHoursPerYear;
-    std::vector<PeriodValue> values(n);
+    std::vector<CriterionOutcome> values(n);
     long hits = 0, total = 0, rejects = 0;
     for (long t = 0; t < last; ++t) {
         bool missing = false;
