@@ -19,6 +19,8 @@
 #include <algorithm>
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -397,25 +399,52 @@ struct ListingRows
     // The row of one period of one year, when any variable has a value
     // there: to the report and, when exported, to the table.
     void Write(ReportFile& rf, int y, int p);
-};
+    // The fires of the tally that fall on no row's day.
+    int FiresOffTheRows(int years) const;
 
-void ListingRows::Write(ReportFile& rf, int y, int p)
-{
-    const CPeriodStats& at = (*e.m_pStats)[e.m_pVarIndexes[0]][static_cast<size_t>(p)];
-    const int year = at.m_nFirstYear + y;
-    const int month = at.m_dtStart.GetMonth(), day = at.m_dtStart.GetDay();
-    auto bucket = [&](const ListedVar& v) -> const CStatBucket* {
+private:
+    // The day of one period of one year.
+    const CPeriodStats& Period(int p) const { return (*e.m_pStats)[e.m_pVarIndexes[0]][static_cast<size_t>(p)]; }
+    // A variable's value on that day; null when it has none.
+    const CStatBucket* Bucket(const ListedVar& v, int year, int p) const
+    {
         const CPeriodStats& ps = (*e.m_pStats)[v.index][static_cast<size_t>(p)];
         const int k = year - ps.m_nFirstYear;
         if (k < 0 || k >= ps.m_nYears)
             return nullptr;
         const CStatBucket& b = ps.m_pBuckets[static_cast<size_t>(k)];
         return b.m_nCount > 0 ? &b : nullptr;
-    };
-    bool anyValue = false;
-    for (const ListedVar& v : vars)
-        anyValue = anyValue || bucket(v);
-    if (!anyValue)
+    }
+    // The day has a row: a variable has a value on it.
+    bool HasRow(int year, int p) const
+    {
+        return std::any_of(vars.begin(), vars.end(), [&](const ListedVar& v) { return Bucket(v, year, p); });
+    }
+};
+
+int ListingRows::FiresOffTheRows(int years) const
+{
+    std::set<DayKey> rowDays;
+    for (int y = 0; y < years; ++y)
+        for (int p = 0; p < e.m_nPeriods; ++p) {
+            const CPeriodStats& at = Period(p);
+            if (HasRow(at.m_nFirstYear + y, p))
+                rowDays.insert(KeyOf(at.m_nFirstYear + y, at.m_dtStart.GetMonth(), at.m_dtStart.GetDay()));
+        }
+    int fires = 0;
+    for (const auto& [key, tally] : fireDays)
+        if (!rowDays.count(key))
+            fires += tally.fires;
+    return fires;
+}
+
+void ListingRows::Write(ReportFile& rf, int y, int p)
+{
+    const CPeriodStats& at = Period(p);
+    const int year = at.m_nFirstYear + y;
+    const int month = at.m_dtStart.GetMonth(), day = at.m_dtStart.GetDay();
+    auto bucket = [&](const ListedVar& v) { return Bucket(v, year, p); };
+    if (!HasRow(year, p))
         return;
 
     QString line;
@@ -509,12 +538,17 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
     const QString printed = ReportPrintedLines(*this);
     const QString header = ReportHeaderBlock(*this, options);
     options.Close(); // no open set for the table's writes to freeze
+    ListingRows rows{*this, o, vars, fireDays, anyFireOutput, d, U8(d), delimiter > 0, id, sig, nullptr, {}};
+    const int years = (*m_pStats)[m_pVarIndexes[0]].front().m_nYears;
     QString fireHeading;
     if (o.bFireCount || o.bLargeFireCount) {
         fireHeading = CFormat("Fire Cause Filter: %s\n", CauseText(ListedCauses(o)));
         if (o.bLargeFireCount)
             fireHeading += CFormat("Large Fire: %d Acres\n", o.nLargeFireAcres);
     }
+    // Fires on days without weather have no row to be counted on.
+    if (const int offRows = anyFireOutput ? rows.FiresOffTheRows(years) : 0; offRows > 0)
+        fireHeading += CFormat("%d fires discarded due to no/missing weather.\n", offRows);
     if (o.bReportHeader) {
         rf << QStringLiteral("Vantrel Daily Listing Report\nDaily Listing of Selected Values\n");
         if (o.bDateTimeStamp)
@@ -538,8 +572,8 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
                                  m_pWorkingSet->m_PeriodLength.trimmed().section(QLatin1Char(' '), 0, 0).toInt());
     }
 
-    ListingRows rows{*this, o, vars, fireDays, anyFireOutput, d, U8(d), delimiter > 0, id, sig, table.get(), memo};
-    const int years = (*m_pStats)[m_pVarIndexes[0]].front().m_nYears;
+    rows.table = table.get();
+    rows.memo = memo;
     for (int y = 0; y < years; ++y)
         for (int p = 0; p < m_nPeriods; ++p)
             rows.Write(rf, y, p);

@@ -660,7 +660,7 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
             }
             rose.roseRecords = winds.roseRecords;
             rose.windowDays = winds.windowDays;
-            rose.spareCount = 0;
+            rose.spareCount = -1; // the export never counts complete days
             rose.windsText = o.windType == 2   ? QStringLiteral("Winds: Both")
                              : o.windType == 0 ? QStringLiteral("Winds: Ave.")
                                                : QStringLiteral("Winds: Gusts");

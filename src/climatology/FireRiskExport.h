@@ -44,7 +44,7 @@ struct WindRoseData
     double largestDirectionTotal = 0.0;
     int roseRecords = 0;
     int windowDays = 0;
-    int spareCount = 0;
+    int spareCount = 0; // complete days; below 0 when not counted
     QString windsText, stationsText, filterText, yearsText, hoursText;
     QString title; // "<SIG/Station> - Wind Rose"
 };

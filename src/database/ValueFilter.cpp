@@ -10,7 +10,8 @@ constexpr double kShippedFilterValue = -1.0;
 
 QString ValueFilter::LeftOutText(int count) const
 {
-    return CFormat(reversed ? "Filtered %d >= %.0f" : "Filtered %d <= %.0f", count, value);
+    // The value as the climatology grid shows what was typed: 20.5, not 20.
+    return CFormat(reversed ? "Filtered %d >= " : "Filtered %d <= ", count) + QString::number(value, 'g', 15);
 }
 
 ValueFilter FilterOf(const CClimateSet& row)

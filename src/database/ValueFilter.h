@@ -19,7 +19,7 @@ struct ValueFilter
     bool IsSet() const { return value != kNone; }
     bool LeavesOut(double v) const { return IsSet() && (reversed ? v >= value : v <= value); }
 
-    // "Filtered 12 <= 0", or ">=" when reversed.
+    // "Filtered 12 <= 20.5", or ">=" when reversed; the value as typed.
     QString LeftOutText(int count) const;
 };
 

@@ -38,6 +38,15 @@ QString WriteReportFile(const Database* db, const QString& text)
 
 const char* const kDashes = "----------------------------------------------------------------------------------\n";
 
+// A variable's name in a formula: bracketed where it reads as a number
+// ("1000", the 1000-hour moisture), so it is not taken for one.
+QString FormulaName(const QString& name)
+{
+    bool number = false;
+    name.trimmed().toDouble(&number);
+    return number ? QLatin1Char('[') + name.trimmed() + QLatin1Char(']') : name;
+}
+
 // x ln(x / n), 0 for an empty count (so all days with or without the event
 // give no NaN).
 double CountLogTerm(double count, double n)
@@ -456,7 +465,7 @@ void CFireStats::WriteLogisticReport(QString& out, int model, bool conditional, 
             out += QStringLiteral("    No logistic model was fitted.\n");
     } else {
         out += CFormat("    P(%s) = 1 / (1 + exp(-1 * %.4f + (-1 * %.4f) * %s))\n", names[m], m_dCoef[m][0],
-                                 m_dCoef[m][1], var.constData());
+                                 m_dCoef[m][1], U8(FormulaName(m_strVarShortName)).constData());
     }
     out += CFormat("      Number of %s: %ld\n      Number of %ss: %ld\n", label, n, names[m], events);
     if (events == 0) {

@@ -6,12 +6,14 @@
 #include "output/GraphHelpers.h"
 #include "platform/draw/LeastWholeSize.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/NoValue.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -59,8 +61,11 @@ FormBlock LayFormBlock(const DecisionPointClasses& d, int left, int right, int b
         const int column = c / 3;
         const int line = c % 3;
         const double next = c < classes - 1 ? d.m_dClassLimit[c + 1] : last;
-        write(labelFont, xRanges + column * headingW, yRanges + (line + 1) * rowStep,
-              CFormat("%d %5.1f - %5.1f", c + 1, d.m_dClassLimit[c], next), TA_CENTER | TA_TOP, apart);
+        // A class with no room for a value has no range.
+        const QString range = d.HoldsNoValue(c) ? CFormat("%d ", c + 1) + FormatOrNoValue("%5.1f", std::nullopt)
+                                                : CFormat("%d %5.1f - %5.1f", c + 1, d.m_dClassLimit[c], next);
+        write(labelFont, xRanges + column * headingW, yRanges + (line + 1) * rowStep, range, TA_CENTER | TA_TOP,
+              apart);
     }
     // The site's lines stay in their block, left of the ranges: smaller, or
     // cut short where even that has no room (and the window scrolls to a

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -35,6 +36,14 @@ double Probability(const CFireStats& s, int model, double x)
 bool DecisionPointClasses::IsDescendingVariable(int varId)
 {
     return (varId >= 5 && varId <= 8) || (varId >= 17 && varId <= 23);
+}
+
+bool DecisionPointClasses::HoldsNoValue(int c) const
+{
+    const int m = std::clamp(m_nClassCount, 0, kMaxClasses);
+    if (c < 0 || c >= m - 1)
+        return false;
+    return m_bDescending ? m_dClassLimit[c + 1] >= m_dClassLimit[c] : m_dClassLimit[c + 1] <= m_dClassLimit[c];
 }
 
 void DecisionPointClasses::SetDefaultClasses()
@@ -198,8 +207,13 @@ QString DPReportBody(const DecisionPointClasses& d, bool whole)
             return FormatOrNoValue("%3.0f", PercentOf(part, of));
         };
         const QChar gap = QLatin1Char(' ');
-        out += whole ? CFormat(" %d    %3.0f-%3.0f", h + 1, shownLow, u)
-                     : CFormat(" %d%5.2f-%5.2f", h + 1, shownLow, u);
+        // A class with no room for a value has no range, nor a probability
+        // at its ends.
+        const bool none = d.HoldsNoValue(h);
+        const char* end = whole ? "%3.0f" : "%5.2f";
+        out += CFormat(whole ? " %d    " : " %d", h + 1);
+        out += none ? FormatOrNoValue(end, std::nullopt) + QLatin1Char('-') + FormatOrNoValue(end, std::nullopt)
+                    : CFormat(whole ? "%3.0f-%3.0f" : "%5.2f-%5.2f", shownLow, u);
         out += CFormat("  %5ld ", long(A)) + percent(A, d.m_nAllTotal);
         out += CFormat("  %5ld ", long(F)) + percent(F, d.m_nFireTotal) + gap + percent(F, A);
         out += CFormat("  %5ld ", long(G)) + percent(G, d.m_nLargeTotal) + gap + percent(G, F) +
@@ -208,7 +222,7 @@ QString DPReportBody(const DecisionPointClasses& d, bool whole)
                gap + percent(M, A) + QStringLiteral("  ");
         // A model that could not be fitted has no probabilities.
         for (int model = 0; model < 3; ++model)
-            out += s.FitFailed(model) ? QStringLiteral("   NA- NA")
+            out += s.FitFailed(model) || none ? QStringLiteral("   NA- NA")
                                       : CFormat("  %3.0f-%3.0f", Probability(s, model, lo),
                                                           Probability(s, model, u));
         out += QStringLiteral("\r\n");

@@ -26,6 +26,11 @@ public:
     // Takes checked class values (at most nine) and counts again.
     void SetClassValues(const std::vector<double>& values);
 
+    // True when class c's limits leave no value in it: the next limit
+    // equals its own (default limits from equal percentiles) or comes
+    // before it. Such a class has no range.
+    bool HoldsNoValue(int c) const;
+
     // True for the variables whose classes run downward (humidity, fuel
     // moistures).
     static bool IsDescendingVariable(int varId);

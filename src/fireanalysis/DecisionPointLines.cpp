@@ -60,12 +60,18 @@ bool WriteIfClear(DPLineLayout& l, const QFont& font, int x, int y, const QStrin
     return true;
 }
 
-// Below the value axis's labels, inside the frame: what stands there is
-// not read as one of them.
+// The first row a space below the value axis's labels: what stands there
+// is not read as one of them.
+int BelowAxisLabels(const DPLineLayout& l)
+{
+    return std::max(l.yBase + (l.bottom - l.yBase) / 10, l.labelsBottom) + 1 + std::max(2, TextSpace(l.small));
+}
+
+// Below the value axis's labels, inside the frame.
 QRect UnderAxis(const DPLineLayout& l)
 {
     QRect band = Inside(l);
-    band.setTop(std::max(l.yBase + (l.bottom - l.yBase) / 10, l.labelsBottom) + 3);
+    band.setTop(BelowAxisLabels(l));
     return band;
 }
 
@@ -230,11 +236,11 @@ void LayVariableName(DPLineLayout& l, const CFireStats& s)
 // One column where the rows fit, else two columns of shorter samples, else
 // a smaller face down to the smallest letters, so that rows never touch;
 // else none. Each row's text a clear gap from the next, the lowest 3 clear
-// pixels above the frame's line, below the value axis's labels.
+// pixels above the frame's line, a space below the value axis's labels.
 int LayLegend(DPLineLayout& l, const std::vector<LegendEntry>& entries, int preferredStep, int r)
 {
     const int n = int(entries.size());
-    const int first = l.labelsBottom + 3, last = l.bottom - 5;
+    const int first = BelowAxisLabels(l), last = l.bottom - 5;
     const int room = last - first + 1;
     QFont font = l.small;
     int columns = 1, h = 0, step = 0;
@@ -332,19 +338,21 @@ struct ClassNumber
     bool shown = true;
 };
 
-// Where the class lines stand and where each starts: below a title it
-// would strike through.
+// Where the class lines stand and where each starts: a space below a title
+// it would strike through.
 struct ClassLines
 {
     ClassLines(const DPLineLayout& l, const DecisionPointClasses& d)
         : classes(std::min(d.m_nClassCount, DecisionPointClasses::kMaxClasses)), descending(d.m_bDescending)
     {
+        // The texts' boxes hold 2 pixels' pad above and below already.
+        const int below = std::max(0, TextSpace(l.title) - 2);
         for (int c = 0; c < classes; ++c) {
             const int x = l.x0 + int(d.m_dClassLimit[c] / l.V * l.X);
             xs.push_back(x);
             int lineTop = l.yTop;
             for (int y = l.yTop; y < l.yTop + l.D / 3; ++y) {
-                if (l.boxes.Overlap(QRect(x, y, 1, 1)))
+                if (l.boxes.Overlap(QRect(x, y - below, 1, below + 1)))
                     lineTop = y + 1;
             }
             tops.push_back(lineTop);
@@ -383,10 +391,14 @@ bool PlaceNumberInClass(const DPLineLayout& l, const ClassLines& lines, int c, c
         return descending ? box.left() >= end + pad && box.right() <= x - pad
                           : box.left() >= x + pad && box.right() <= end - pad;
     };
-    // The trace needs a pixel more than the lines known exactly.
+    // The trace needs a pixel more than the lines known exactly. Above and
+    // below, a space from the texts (their boxes hold 2 pixels' pad): "2"
+    // just under "12/31" reads as part of it.
     const auto fits = [&](const QRect& box, int pad) {
+        const int apart = std::max(0, TextSpace(l.small) - 2);
         return box.bottom() < l.yBase - 3 && box.left() > l.left + 2 && box.right() < l.right - 3 &&
-               !l.boxes.Overlap(box) && l.trace->Clear(box, 3) && !lines.Near(l, box, pad);
+               !l.boxes.Overlap(box.adjusted(0, -apart, 0, apart)) && l.trace->Clear(box, 3) &&
+               !lines.Near(l, box, pad);
     };
     const struct
     {

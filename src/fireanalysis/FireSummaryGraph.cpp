@@ -181,48 +181,53 @@ void LayShareBars(Page& dc, const ShareBars& bars)
     }
 }
 
-// Bar k's count as written upward from start: its anchor's x and its ink.
-QRect CountInk(const ShareBars& bars, const QFont& vertical, int k, int start, int* x = nullptr)
+// The font of the counts written upward over the bars: their digits no
+// higher than a bar's column less a space, so that each count stands on its
+// own bar, clear of its neighbours' bars and counts, however they rise;
+// the first, centred on its bar, keeps two clear pixels off the axis.
+// Never under the smallest letters; fits is false when even those are too
+// high for the column.
+QFont CountFont(const ShareBars& bars, const QFont& vertical, bool* fits)
 {
-    const QString text = CFormat("%d", bars.g.counts[k]);
-    // The upward text's baseline lies right of its glyphs: half a line to
-    // the right centres it on the bar.
-    const int anchor = bars.Middle(k) + QFontMetrics(vertical).height() / 2;
-    if (x)
-        *x = anchor;
-    return TextInkRect(vertical, anchor, start, text, TA_LEFT | TA_BASELINE, 900);
+    const auto across = [](const QFont& f) {
+        return TextInkRect(f, 0, 0, QStringLiteral("0123456789"), TA_LEFT | TA_BASELINE, 900).width() +
+               std::max(TextSpace(f) + 1, 7);
+    };
+    const int column = 2 * bars.u;
+    QFont font = vertical;
+    for (int px = vertical.pixelSize() - 1; px > 0 && across(font) > column; --px) {
+        QFont smaller = vertical;
+        smaller.setPixelSize(px);
+        for (int stretch = UprightStretch(smaller); DrawnAverageWidth(smaller) < kGraphMinTextWidth && stretch < 400;) {
+            stretch += 5;
+            SetUprightStretch(smaller, stretch);
+        }
+        if (UnderGraphFloor(smaller))
+            break;
+        font = smaller;
+    }
+    *fits = across(font) <= column;
+    return font;
 }
 
-// A standing bar's count written upward above it, clear of the bars it
-// spans and kept inside the frame; the grid lines stop short of it.
-void LayCountLabel(Page& dc, const ShareBars& bars, const QFont& vertical, int k)
+// A standing bar's count written upward, its ink centred on the bar two
+// clear pixels above it, kept inside the frame; the grid lines stop short
+// of it.
+void LayCountLabel(Page& dc, const ShareBars& bars, const QFont& font, int k)
 {
     const ShareGraph& g = bars.g;
-    dc.SetFont(vertical);
+    dc.SetFont(font);
     const QString text = CFormat("%d", g.counts[k]);
-    const QSize extent = dc.Extent(text);
-    int x = 0;
+    const int length = dc.Extent(text).width();
+    // The bar covers Middle - u/2 to Middle + u/2 - 1.
+    const int xm = bars.Middle(k);
+    const QRect at = TextInkRect(font, xm, 0, text, TA_LEFT | TA_BASELINE, 900);
+    const int x = xm - (at.left() + at.right() - (2 * xm - 1)) / 2;
     int start = bars.Top(k);
-    QRect box = CountInk(bars, vertical, k, start, &x);
-    // Two clear pixels above the bars it spans. Raised to clear a taller
-    // neighbour, it clears the neighbour's count too, a space above it:
-    // side by side, "1" and "63" read as "163".
-    int lowest = bars.Top(k) - 3;
-    for (int j = std::max(0, k - 1); j <= std::min(g.bars - 1, k + 1); ++j) {
-        const int left = bars.Middle(j) - bars.u / 2, right = left + 2 * (bars.u / 2);
-        if (box.right() >= left - 2 && box.left() <= right + 2) {
-            lowest = std::min(lowest, bars.Top(j) - 3);
-            if (j != k && bars.Standing(j) && bars.Top(j) < bars.Top(k)) {
-                const QRect other = CountInk(bars, vertical, j, bars.Top(j));
-                const int otherTop = other.top() - std::max(0, other.bottom() - (bars.Top(j) - 3));
-                lowest = std::min(lowest, otherTop - 1 - TextSpace(vertical));
-            }
-        }
-    }
-    start -= std::max(0, box.bottom() - lowest);
-    if (start - extent.width() < g.labelLimit)
-        start = g.labelLimit + 1 + extent.width();
-    box = TextInkRect(vertical, x, start, text, TA_LEFT | TA_BASELINE, 900).adjusted(-3, -3, 3, 3);
+    start -= std::max(0, TextInkRect(font, x, start, text, TA_LEFT | TA_BASELINE, 900).bottom() - (bars.Top(k) - 3));
+    if (start - length < g.labelLimit)
+        start = g.labelLimit + 1 + length;
+    const QRect box = TextInkRect(font, x, start, text, TA_LEFT | TA_BASELINE, 900).adjusted(-3, -3, 3, 3);
     dc.lay.AddFill(MakeSolidBrush(kWhite),
                    box.intersected(QRect(QPoint(g.left + 1, g.labelLimit + 1), QPoint(g.right, bars.Top(k) - 1))));
     dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
@@ -282,13 +287,14 @@ void LayBarLabel(Page& dc, const ShareBars& bars, const QFont& under, int fitted
     labelsBottom = std::max(labelsBottom, previous.bottom());
 }
 
-// The title keeps a gap of a few pixels from the labels above it and the
-// frame's bottom line: centred between them where its place lacks that,
-// smaller where the room is short.
+// The title keeps a space from the labels above it and two clear pixels
+// from the frame's bottom line: centred between them where its place lacks
+// that, smaller where the room is short. Where even the smallest letters
+// have no room, the page is not whole there.
 void LayShareTitle(Page& dc, const ShareGraph& g, const QFont& font, int labelsBottom)
 {
     const int cx = g.left + (g.right - g.left) / 2;
-    const int roomTop = labelsBottom + 4, roomBottom = g.frameBottom - 5;
+    const int roomTop = labelsBottom + 1 + std::max(3, TextSpace(font)), roomBottom = g.frameBottom - 5;
     QFont titleFont = font;
     const auto titleInk = [&](int baseline) {
         return TextInkRect(titleFont, cx, baseline, g.title, TA_CENTER | TA_BASELINE);
@@ -303,6 +309,10 @@ void LayShareTitle(Page& dc, const ShareGraph& g, const QFont& font, int labelsB
             titleFont = smaller;
         }
         baseline = (roomTop + roomBottom) / 2 - titleInk(0).center().y();
+        if (titleInk(baseline).top() < roomTop) {
+            baseline += roomTop - titleInk(baseline).top();
+            dc.lay.leftOut = true;
+        }
     }
     dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
     dc.SetFont(titleFont);
@@ -320,11 +330,18 @@ void LayShareGraph(Page& dc, const ShareGraph& g)
     const int fitted = g.lastLabelWord || g.lastLabelNumber ? g.bars - 1 : g.bars;
     const QFont under = ShareLabelFont(bars, font, fitted);
     LayShareBars(dc, bars);
+    bool countsFit = true;
+    const QFont counts = CountFont(bars, vertical, &countsFit);
     int labelsBottom = g.bottom;
     QRect previousLabel; // the ink of the label laid last
     for (int k = 0; k < g.bars; ++k) {
-        if (bars.Standing(k))
-            LayCountLabel(dc, bars, vertical, k);
+        // Counts too high for their columns would stand over their
+        // neighbours' bars: left out, and the window scrolls to a size
+        // that holds them.
+        if (bars.Standing(k) && !countsFit)
+            dc.LeaveOut();
+        else if (bars.Standing(k))
+            LayCountLabel(dc, bars, counts, k);
         LayBarLabel(dc, bars, under, fitted, k, previousLabel, labelsBottom);
     }
     LayShareTitle(dc, g, font, labelsBottom);

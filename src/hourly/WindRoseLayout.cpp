@@ -78,6 +78,12 @@ QString WholePercentText(double part, double whole)
 QString DaysText(const WindRoseData& d)
 {
     const int days = d.windowDays, complete = d.spareCount;
+    if (complete < 0 || (d.roseRecords <= 0 && days > 0)) {
+        // Days of hours never observed are not days of complete winds; a
+        // count never made is no count.
+        const QString none = QString::fromLatin1(kNoValueText);
+        return QStringLiteral("Days: %1 of %2 (%1)").arg(none).arg(days);
+    }
     return CFormat("Days: %d of %d (", complete, days) + WholePercentText(complete, days) + QLatin1Char(')');
 }
 

@@ -51,7 +51,8 @@ Layout LayOutBarsWith(const CCumulativeBars& g, int left, int top, int right, in
         LayOutFrame(left, top, right, bottom, context, g.m_pFireStats, "Frequency", textShrink);
     const BarsGeometry b = BarsOf(g, l);
 
-    const double step = GetAxisTickStep(b.maxCount);
+    // Days come whole: no tick between two counts.
+    const double step = std::max(1.0, GetAxisTickStep(b.maxCount));
     for (double value = 0; step > 0 && value < b.maxCount; value += step) {
         const int y = l.yBottom - int(value / b.maxCount * l.plotH);
         LeftTick(l, y, y + l.labelOffset, CFormat("%.0f", value));
@@ -125,12 +126,12 @@ void CCumulativeBars::OnInitialUpdate()
 {
     m_nFirst = 0;
     m_nLast = -1;
-    m_nClasses = 1;
+    m_nClasses = 0;
     m_nMaxCount = 1;
-    m_pAllDayCounts.assign(1, 0);
-    m_pFireDayCounts.assign(1, 0);
-    m_pLargeDayCounts.assign(1, 0);
-    m_pMultiDayCounts.assign(1, 0);
+    m_pAllDayCounts.clear();
+    m_pFireDayCounts.clear();
+    m_pLargeDayCounts.clear();
+    m_pMultiDayCounts.clear();
     if (!m_pFireStats) {
         return;
     }
@@ -139,32 +140,26 @@ void CCumulativeBars::OnInitialUpdate()
     const std::vector<double>& all = s.m_pAllDays;
     const int n = int(all.size());
     m_nLast = n - 1;
-    double low = 0, high = 0;
     const ValueFilter filter = s.Filter();
-    if (n > 0) {
-        low = all.front();
-        high = all.back();
-        if (filter.IsSet() && !filter.reversed) {
-            for (int i = 0; i < n; ++i) {
-                if (!filter.LeavesOut(all[size_t(i)])) {
-                    m_nFirst = i;
-                    low = all[size_t(i)];
-                    break;
-                }
-                ++s.m_nFilteredCount;
-            }
-        } else if (filter.IsSet()) {
-            for (int i = n - 1; i >= 0; --i) {
-                if (!filter.LeavesOut(all[size_t(i)])) {
-                    m_nLast = i;
-                    high = all[size_t(i)];
-                    break;
-                }
-                ++s.m_nFilteredCount;
-            }
+    // The kept values run from m_nFirst to m_nLast; with none kept there
+    // are no classes and no bars.
+    if (filter.IsSet() && !filter.reversed) {
+        while (m_nFirst < n && filter.LeavesOut(all[size_t(m_nFirst)])) {
+            ++m_nFirst;
         }
+        s.m_nFilteredCount = m_nFirst;
+    } else if (filter.IsSet()) {
+        while (m_nLast >= 0 && filter.LeavesOut(all[size_t(m_nLast)])) {
+            --m_nLast;
+        }
+        s.m_nFilteredCount = n - 1 - m_nLast;
     }
+    if (m_nFirst > m_nLast) {
+        return;
+    }
+    const double low = all[size_t(m_nFirst)], high = all[size_t(m_nLast)];
     const double width = s.m_dBinSize;
+    m_nClasses = 1;
     if (width > 0) {
         const double classes = (high - low) / width + 1;
         m_nClasses = classes >= 1 && classes < 1e6 ? int(classes) : 1;

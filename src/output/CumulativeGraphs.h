@@ -26,7 +26,8 @@ public:
     int m_nFirst = 0;
     int m_nLast = -1;
 
-    // Counts the classes once; writes the statistics' filtered count.
+    // Counts the classes of the values the filter keeps, once; none when it
+    // keeps none. Writes the statistics' filtered count.
     void OnInitialUpdate();
     // The least size at which a drawing holds every text whole and apart,
     // in a window showing `shown` of it.

@@ -6,7 +6,9 @@
 #include "platform/draw/LeastWholeSize.h"
 #include "platform/text/CFormat.h"
 
+#include <QFont>
 #include <QFontMetrics>
+#include <QRect>
 
 #include <algorithm>
 #include <cmath>
@@ -119,13 +121,22 @@ void LayFonts(Laying& l, const GraphDrawContext& context)
                QRect(QPoint(lay.PR, lay.PT), QPoint(lay.PR, lay.PB))};
 }
 
-// The title and the year over the plot.
+// The title and the year over the plot, stacked half a line apart as the
+// other graphs' titles are, in smaller letters or side by side where the
+// top margin has no room for them.
 void LayTitles(Laying& l)
 {
     const Layout& lay = l.lay;
-    l.Write(l.titleFont, l.Centre(), lay.T + (lay.PT - lay.T) / 2, l.graph.m_strTitle, TA_CENTER | TA_BASELINE);
-    l.Write(l.titleFont, l.Centre(), lay.T + 5 * ((lay.PT - lay.T) / 6) + 4, l.graph.m_strYear,
-            TA_CENTER | TA_BASELINE);
+    const QRect band(QPoint(lay.L + 3, lay.T + 3), QPoint(lay.R - 4, lay.PT - 3));
+    QFont font = l.titleFont;
+    const std::vector<PlacedText> placed =
+        FitTitleLines(font, {l.graph.m_strTitle, l.graph.m_strYear}, l.Centre(), band, TA_CENTER | TA_BASELINE, 3);
+    if (placed.size() != 2 || placed[0].text != l.graph.m_strTitle || placed[1].text != l.graph.m_strYear) {
+        l.cut = true;
+    }
+    for (const PlacedText& line : placed) {
+        l.Write(font, line.anchor.x(), line.anchor.y(), line.text, TA_CENTER | TA_BASELINE);
+    }
 }
 
 // The model, the observations and the stamp at the bottom right, lifted

@@ -155,6 +155,7 @@ std::optional<double> VariableValue(int varID, const WeatherRow& r, const Quorra
 PercentileWeather::PercentileWeather(CVantrelSet* workingSet, int varID)
     : m_pWorkingSet(workingSet), m_nVarID(varID), m_strVarName(ShortNameOf(varID))
 {
+    FollowBreaks();
 }
 
 void PercentileWeather::SetUpRating(const CSIGStationSet& st, bool bNfdrs2016)
@@ -355,6 +356,7 @@ void PercentileWeather::Reclassify()
     m_nSC.fill(0);
     m_nERC.fill(0);
     m_bRated.fill(false);
+    m_bAveraged.fill(false);
     m_pooled = CStatBucket();
     for (CStatBucket& c : m_classValues)
         c = CStatBucket();
@@ -418,11 +420,23 @@ void PercentileWeather::BuildFrequencyText()
     m_strFreqText += QStringLiteral("\r\n");
 }
 
-void PercentileWeather::RecomputePercents()
+void PercentileWeather::FollowBreaks()
 {
-    m_nPct[Mod] = m_nModBreak - m_nLowBreak;
-    m_nPct[High] = m_nHighBreak - m_nModBreak;
-    m_nPct[Ext] = 100 - m_nHighBreak;
+    m_strModFrom = CFormat("%d -", m_nLowBreak + 1);
+    m_strHighFrom = CFormat("%d -", m_nModBreak + 1);
+    m_strExtFrom = CFormat("%d", m_nHighBreak + 1);
+    m_nPct = {m_nLowBreak, m_nModBreak - m_nLowBreak, m_nHighBreak - m_nModBreak, 100 - m_nHighBreak};
+}
+
+QString PercentileWeather::BreakError() const
+{
+    if (m_nLowBreak < 2 || m_nLowBreak > 94)
+        return QStringLiteral("ERROR: Value out of range for LOW.");
+    if (m_nModBreak > 96 || m_nModBreak < m_nLowBreak + 2)
+        return QStringLiteral("ERROR: Value out of range for MOD.");
+    if (m_nHighBreak > 98 || m_nHighBreak < m_nModBreak + 2)
+        return QStringLiteral("ERROR: Value out of range for HIGH.");
+    return QString();
 }
 
 QString PercentileWeather::SetLowBreak(int value)
@@ -430,17 +444,12 @@ QString PercentileWeather::SetLowBreak(int value)
     m_nLowBreak = value;
     if (value < 2 || value > 94)
         return QStringLiteral("ERROR: Value out of range for LOW.");
-    m_strModFrom = CFormat("%d -", value + 1);
     if (m_nModBreak <= value + 1) {
         m_nModBreak = value + 2;
-        m_strHighFrom = CFormat("%d -", m_nModBreak + 1);
-        if (m_nHighBreak <= m_nModBreak + 2) {
+        if (m_nHighBreak <= m_nModBreak + 2)
             m_nHighBreak = m_nModBreak + 2;
-            m_strExtFrom = CFormat("%d", m_nHighBreak + 1);
-        }
     }
-    m_nPct[Low] = value;
-    RecomputePercents();
+    FollowBreaks();
     Reclassify();
     return QString();
 }
@@ -450,12 +459,9 @@ QString PercentileWeather::SetModBreak(int value)
     m_nModBreak = value;
     if (value > 96 || value < m_nLowBreak + 2)
         return QStringLiteral("ERROR: Value out of range for MOD.");
-    m_strHighFrom = CFormat("%d -", value + 1);
-    if (m_nHighBreak <= value + 2) {
+    if (m_nHighBreak <= value + 2)
         m_nHighBreak = value + 2;
-        m_strExtFrom = CFormat("%d", m_nHighBreak + 1);
-    }
-    RecomputePercents();
+    FollowBreaks();
     Reclassify();
     return QString();
 }
@@ -465,9 +471,7 @@ QString PercentileWeather::SetHighBreak(int value)
     m_nHighBreak = value;
     if (value > 98 || value < m_nModBreak + 2)
         return QStringLiteral("ERROR: Value out of range for HIGH.");
-    m_strExtFrom = CFormat("%d", value + 1);
-    m_nPct[High] = m_nHighBreak - m_nModBreak;
-    m_nPct[Ext] = 100 - m_nHighBreak;
+    FollowBreaks();
     Reclassify();
     return QString();
 }
@@ -483,6 +487,8 @@ void PercentileWeather::SetMidPoint(int cls, bool upper, int value)
         if (m_nMidTo[cls] < value)
             m_nMidTo[cls] = value;
     }
+    // Averages and ratings of the old range are not the new range's.
+    m_bAveraged[cls] = m_bRated[cls] = false;
     RecountMidPoint(cls);
 }
 
@@ -499,36 +505,51 @@ QString PercentileWeather::CalculateAverages()
 {
     if (std::none_of(m_bDir.begin() + 1, m_bDir.end(), [](bool b) { return b; }))
         return QStringLiteral("ERROR: At least one wind direction must be selected!");
-    for (auto& row : m_dAvg)
-        row.fill(0.0);
-    m_dKBDI.fill(0.0);
-    if (m_tables[0].m_nClasses < 1)
-        return QString();
-    // Table averages to dialog rows.
-    constexpr int kRowOf[QuorraFreqTable::kAverages - 1] = {AvgFM1, AvgFM10, AvgFM100, AvgFM1000,
-                                                             AvgHerb, AvgWoody, AvgWind};
-    for (int c = 0; c < kClasses; ++c) {
-        if (m_nObs[c] <= 0)
-            continue;
-        std::array<double, QuorraFreqTable::kAverages> sums{};
-        for (int k = ClassOf(m_nMidFrom[c]); k <= ClassOf(m_nMidTo[c]); ++k) {
-            for (int code : kDialogOrder) {
-                if (!m_bDir[code])
-                    continue;
-                const QuorraFreqTable& t = m_tables[code - 1];
-                const int n = t.m_classes[k].m_nCount;
-                for (int a = 0; a < QuorraFreqTable::kAverages; ++a)
-                    sums[a] += n * t.m_averages[a][k];
-            }
-        }
-        for (int a = 0; a < QuorraFreqTable::kAverages - 1; ++a)
-            m_dAvg[c][kRowOf[a]] = sums[a] / m_nObs[c];
-        m_dKBDI[c] = sums[QuorraFreqTable::KBDI] / m_nObs[c];
-    }
+    for (int c = 0; c < kClasses; ++c)
+        AverageClass(c);
     return QString();
 }
 
+void PercentileWeather::AverageClass(int c)
+{
+    m_dAvg[c].fill(0.0);
+    m_dKBDI[c] = 0.0;
+    m_bAveraged[c] = true;
+    m_bRated[c] = false;
+    if (m_tables[0].m_nClasses < 1 || m_nObs[c] <= 0)
+        return;
+    // Table averages to dialog rows.
+    constexpr int kRowOf[QuorraFreqTable::kAverages - 1] = {AvgFM1, AvgFM10, AvgFM100, AvgFM1000,
+                                                             AvgHerb, AvgWoody, AvgWind};
+    std::array<double, QuorraFreqTable::kAverages> sums{};
+    for (int k = ClassOf(m_nMidFrom[c]); k <= ClassOf(m_nMidTo[c]); ++k) {
+        for (int code : kDialogOrder) {
+            if (!m_bDir[code])
+                continue;
+            const QuorraFreqTable& t = m_tables[code - 1];
+            const int n = t.m_classes[k].m_nCount;
+            for (int a = 0; a < QuorraFreqTable::kAverages; ++a)
+                sums[a] += n * t.m_averages[a][k];
+        }
+    }
+    for (int a = 0; a < QuorraFreqTable::kAverages - 1; ++a)
+        m_dAvg[c][kRowOf[a]] = sums[a] / m_nObs[c];
+    m_dKBDI[c] = sums[QuorraFreqTable::KBDI] / m_nObs[c];
+}
+
+void PercentileWeather::TypeAverages(int cls, const std::array<double, kAvgRows>& values)
+{
+    m_dAvg[cls] = values;
+    m_bAveraged[cls] = true;
+    m_bRated[cls] = false;
+}
+
 void PercentileWeather::CalculateIndexes()
+{
+    RateClasses({true, true, true, true});
+}
+
+void PercentileWeather::RateClasses(const std::array<bool, kClasses>& which)
 {
     // The station's own fuel model, whatever another run left in the
     // shared rating objects.
@@ -541,6 +562,8 @@ void PercentileWeather::CalculateIndexes()
     SetUpRating(st, vz);
     constexpr int kGreen[kClasses] = {15, 10, 5, 0};
     for (int c = 0; c < kClasses; ++c) {
+        if (!which[c])
+            continue;
         m_nSC[c] = m_nERC[c] = 0;
         // Zero moistures of no days would rate as a real class.
         m_bRated[c] = HasDays(c);
@@ -672,6 +695,20 @@ QString PercentileWeather::ReportText() const
 
 bool PercentileWeather::WriteReport()
 {
+    // The report's figures are of the breaks and mid-points it shows.
+    if (const QString error = BreakError(); !error.isEmpty()) {
+        GetPrompt().Message(error, MsgIcon::Stop);
+        return false;
+    }
+    std::array<bool, kClasses> unrated{};
+    for (int c = 0; c < kClasses; ++c) {
+        if (HasDays(c) && !IsAveraged(c))
+            AverageClass(c);
+        unrated[c] = HasDays(c) && !IsRated(c);
+    }
+    if (std::find(unrated.begin(), unrated.end(), true) != unrated.end())
+        RateClasses(unrated);
+
     char* name = GetTempReportFileName(m_pWorkingSet ? m_pWorkingSet->m_pDatabase : nullptr);
     if (!name) {
         GetPrompt().Message(TempReportNameFailure(), MsgIcon::Stop);

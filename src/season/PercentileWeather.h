@@ -53,21 +53,30 @@ public:
     // "Calculate (2)": SC and ERC of each class from its averages, with the
     // station's own fuel model. A class without days is not rated.
     void CalculateIndexes();
+    // Averages typed over a class's: they stand for its range, and the
+    // class is not rated from them until the next "Calculate (2)".
+    void TypeAverages(int cls, const std::array<double, kAvgRows>& values);
+    // Whether the class's averages are of its mid-point range (calculated
+    // for it or typed since).
+    bool IsAveraged(int cls) const { return HasDays(cls) && m_bAveraged[cls]; }
+    // The message of the first break out of its range; empty when all hold.
+    QString BreakError() const;
     // Days at the class's mid-point: without them the class has no averages
     // and no ratings.
     bool HasDays(int cls) const { return m_nObs[cls] > 0; }
     // Why a class without days is not rated ("Low holds no days."); empty
     // for a class with days.
     QString NoDaysText(int cls) const;
-    // Whether "Calculate (2)" rated the class since the last reclassification.
+    // Whether "Calculate (2)" rated the class from its averages as they are.
     bool IsRated(int cls) const { return HasDays(cls) && m_bRated[cls]; }
     // That the counts take every year of the station's record, and the
     // working set's years where these are narrower; empty before a compile.
     QString YearsNote() const;
 
     QString ReportText() const;
-    // Writes the report into a new report file and opens it; false after a
-    // message when no file could be made.
+    // Writes the report into a new report file and opens it, after the
+    // averages and ratings its classes lack are calculated; false after a
+    // message when a break is out of range or no file could be made.
     bool WriteReport();
 
     // The sector switches by code (index 1 NE ... 8 N; 0 unused).
@@ -88,12 +97,14 @@ public:
     int m_nLowBreak = 15, m_nModBreak = 89, m_nHighBreak = 97;
     QString m_strModFrom = QStringLiteral("16 -"), m_strHighFrom = QStringLiteral("90 -"),
             m_strExtFrom = QStringLiteral("98");
-    std::array<int, kClasses> m_nPct{15, 75, 7, 3};
+    // Percent in Class: the differences of the breaks.
+    std::array<int, kClasses> m_nPct{};
     std::array<int, kClasses> m_nMidFrom{}, m_nMidTo{}, m_nObs{};
     std::array<std::array<double, kAvgRows>, kClasses> m_dAvg{};
     std::array<double, kClasses> m_dKBDI{};
     std::array<int, kClasses> m_nSC{}, m_nERC{};
     std::array<bool, kClasses> m_bRated{};
+    std::array<bool, kClasses> m_bAveraged{};
     QString m_strFreqText;
 
     // Sector tables by code - 1 (NE first, N last).
@@ -108,6 +119,9 @@ private:
     // by wind sector; false after a message when no day was kept.
     bool ReadDays(CWxSet& wx, const CSIGStationSet& st, bool vz, bool recompute,
                   std::array<std::vector<QuorraObs>, kSectors>& sectors);
-    void RecomputePercents();
+    // The labels and percents of the breaks.
+    void FollowBreaks();
+    void AverageClass(int cls);
+    void RateClasses(const std::array<bool, kClasses>& which);
     QString m_strFuelModel;
 };

@@ -91,6 +91,14 @@ std::optional<int> ReadRunSaveOn(Database* db)
     return on;
 }
 
+QString NoRunsText(const QString& sentence, Database* db)
+{
+    if (ReadRunSaveOn(db).value_or(0) != 0)
+        return sentence;
+    return sentence + QStringLiteral("\n\nRun saving is off: reports run while it is off are not saved. Switch it "
+                                     "on with Batch > Enable Run Saving, then run a report.");
+}
+
 void WriteRunSaveOn(Database* db, int on)
 {
     CVTLOptsSet opts(db);

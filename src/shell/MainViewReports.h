@@ -18,6 +18,9 @@ inline const QString kPercentileForSIG = QStringLiteral("ERROR: Quorra analysis 
 inline const QString kFireSummaryCancelled = QStringLiteral("Fire Summary cancelled.\n");
 inline const QString kNoRunsForBatch =
     QStringLiteral("No runs found. You must run at least one report before creating a new batch.");
+// What a command that needs a saved run says when there is none: its own
+// sentence and, with run saving off, why no report was saved.
+QString NoRunsText(const QString& sentence, Database* db);
 inline const QString kNoBatches = QStringLiteral("No batches have been created.");
 inline const QString kRunsViewSql = QStringLiteral(
     "SELECT *  FROM vtlRuns, vtlRunDescription WHERE vtlRuns.runID = vtlRunDescription.runID "

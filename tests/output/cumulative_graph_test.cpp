@@ -87,7 +87,8 @@ TEST(CumulativeBars, ClassesFilterAndCounts)
          5,
          1},
         {"filter at or above 4", 1, 4, 1, {1, 1, 1}, {1, 0, 1}, 3, 0, 2, 1},
-        {"filter above every value", 3, 10, 0, {2, 3, 0, 1}, {0, 0, 0, 0}, 6, 0, 5, 3},
+        // Keeps none: no classes, no bars.
+        {"filter above every value", 3, 10, 0, {}, {}, 6, 6, 5, 1},
     };
     for (const Case& c : cases) {
         CFireStats s = Stats({1, 2, 3, 4, 5, 10}, {1, 3, 10});
@@ -157,7 +158,7 @@ TEST(CumulativeBars, EmptyStatisticsDrawAnEmptyGraph)
     CCumulativeBars bars;
     bars.m_pFireStats = &s;
     bars.OnInitialUpdate();
-    EXPECT_EQ(bars.m_nClasses, 1);
+    EXPECT_EQ(bars.m_nClasses, 0); // no class, no bar, of no values
     EXPECT_EQ(bars.m_nMaxCount, 1);
     const QImage image = Draw(bars);
     EXPECT_EQ(image.pixel(300, 200), qRgb(255, 255, 255));

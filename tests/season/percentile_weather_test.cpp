@@ -141,7 +141,7 @@ TEST(PercentileWeatherBreaks, OutOfRangeBreaksChangeNothingElse)
         EXPECT_EQ(pw.m_strModFrom, QStringLiteral("16 -"));
         EXPECT_EQ(pw.m_strHighFrom, QStringLiteral("90 -"));
         EXPECT_EQ(pw.m_strExtFrom, QStringLiteral("98"));
-        EXPECT_EQ(pw.m_nPct, (std::array<int, 4>{15, 75, 7, 3}));
+        EXPECT_EQ(pw.m_nPct, (std::array<int, 4>{15, 74, 8, 3}));
     }
     PercentileWeather pw(nullptr, 13);
     EXPECT_EQ(pw.SetModBreak(95), QString());

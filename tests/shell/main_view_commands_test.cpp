@@ -836,7 +836,7 @@ TEST_F(MainViewCommandsTest, BatchCommandsSpeakOnEmptyTablesAndKeepSaveOnDeactiv
     ASSERT_EQ(m_boxes.size(), 3u);
     EXPECT_EQ(m_boxes[0].text, kNoMatchingRecords);
     EXPECT_EQ(m_boxes[1].text, kNoBatches);
-    EXPECT_EQ(m_boxes[2].text, kNoRunsForBatch);
+    EXPECT_EQ(m_boxes[2].text, NoRunsText(kNoRunsForBatch, db));
     EXPECT_EQ(view->m_bSaveOnDeactivate, 1);
 
     auto* doc = qobject_cast<CProjectDoc*>(view->GetDocument());

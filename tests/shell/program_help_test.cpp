@@ -237,7 +237,7 @@ TEST_F(HelpKeysTest, F1OpensThePageOfTheWindowInFront)
         {"TextFile", "100101 - Energy Release Component - Statistics Table", "climatology.html#stats-table"},
         {"TextFile", "100101 - Energy Release Component Frequency Distribution", "climatology.html#daily-freqs"},
         {"TextFile", "Discarded Fires", "fire-analysis.html#discarded"},
-        {"TextFile", "100101 - Daily Listing", "result-windows.html"},
+        {"TextFile", "100101 - Daily Listing", "listings.html#daily"},
         {"GraphView", "", "graphs.html#statistics"},
         {"FireStats", "", "fire-analysis.html#probability"},
         {"DPView", "", "fire-analysis.html#decision-points"},

@@ -10,6 +10,7 @@
 #include "database/CVantrelSet.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/text/CFormat.h"
+#include "shell/MainViewReports.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -264,8 +265,9 @@ void CBatchManageDialog::OnCreateNew()
         CRunsSet runs(db);
         runs.Open();
         if (joined.IsEOF()) {
-            Say(this, QStringLiteral("No runs found. You must run and save at least one report before creating a "
-                                     "new batch."));
+            Say(this, NoRunsText(QStringLiteral("No runs found. You must run and save at least one report before "
+                                                "creating a new batch."),
+                                 db));
             return;
         }
         CBatchRunsDialog create(this, m_pHolder, &joined, &runs);

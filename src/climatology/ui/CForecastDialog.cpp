@@ -103,7 +103,8 @@ CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::un
     m_pUnrated->setWordWrap(true);
     m_pUnrated->hide();
     m_pStale = new QLabel(QStringLiteral("The calculated output is of the input records as they were at the "
-                                         "last Calculate: press Calculate to bring it up to date."),
+                                         "last Calculate: press Calculate to bring it up to date (Reports & "
+                                         "Graphs calculates first)."),
                           this);
     m_pStale->setObjectName(QStringLiteral("Stale"));
     m_pStale->setStyleSheet(QStringLiteral("color: #a00000;"));
@@ -295,7 +296,8 @@ void CForecastDialog::OnAddDay()
 
 void CForecastDialog::MarkOutputsStale()
 {
-    m_pStale->setVisible(m_pVarGrid->GetNumberRows() > 0);
+    m_bOutputsStale = m_pVarGrid->GetNumberRows() > 0;
+    m_pStale->setVisible(m_bOutputsStale);
 }
 
 void CForecastDialog::UpdateUnratedNote()
@@ -333,8 +335,14 @@ void CForecastDialog::OnOptions()
 
 void CForecastDialog::OnCalculate()
 {
+    Recalculate();
+}
+
+bool CForecastDialog::Recalculate()
+{
     WaitCursor wait;
     m_pVarGrid->SetNumberRows(0);
+    m_bOutputsStale = false;
     m_pStale->hide();
     std::vector<ForecastOutRow> outputs;
     QString error;
@@ -343,7 +351,7 @@ void CForecastDialog::OnCalculate()
         m_pReports->setEnabled(false);
         m_pVarGrid->RedrawAll();
         AppMessageBox(error, MsgButtons::Ok, MsgIcon::Stop, this);
-        return;
+        return false;
     }
     bool anyRated = false;
     for (const ForecastOutRow& out : outputs) {
@@ -360,10 +368,14 @@ void CForecastDialog::OnCalculate()
     UpdateUnratedNote();
     if (anyRated)
         m_pReports->setEnabled(true);
+    return true;
 }
 
 void CForecastDialog::OnReportsAndGraphs()
 {
+    // Reports and graphs are of the input days as they stand now.
+    if (m_bOutputsStale && !Recalculate())
+        return;
     std::vector<std::pair<QString, int>> available;
     for (int c = 1; c < FxVarCUG::kCols; ++c)
         if (m_pVarGrid->GetColWidth(c) > 0)

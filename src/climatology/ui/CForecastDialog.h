@@ -86,6 +86,8 @@ private:
     void UpdateUnratedNote();
     // The input days changed: output calculated before no longer fits them.
     void MarkOutputsStale();
+    // Calculate; false after the message when the states could not be read.
+    bool Recalculate();
     // Runs a slot; a database error is shown.
     void Guarded(void (CForecastDialog::*slot)());
 
@@ -99,6 +101,8 @@ private:
     bool m_bUse88 = false;                // of the station describing the projection
     // Per weather row: why it was left blank when added ("" for none).
     std::vector<QString> m_blankReasons;
+    // The outputs grid holds output of input days since changed.
+    bool m_bOutputsStale = false;
     bool m_bClosing = false;
 };
 

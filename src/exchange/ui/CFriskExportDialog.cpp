@@ -52,6 +52,7 @@ QDateTimeEdit* Picker(QWidget* parent, int id, const QDateTime& value, const cha
 CFriskExportDialog::CFriskExportDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Fire Risk Export Winds Parameters"));
+    setProperty("helpPage", QStringLiteral("fire-risk-export.html#winds")); // the page F1 opens
     setObjectName(QStringLiteral("362"));
     const int thisYear = QDate::currentDate().year();
 

@@ -69,6 +69,7 @@ CGenericFireImportDialog::CGenericFireImportDialog(QWidget* parent, Database* pD
                            1496),
       m_nAgencyID(agencyId)
 {
+    setProperty("helpPage", QStringLiteral("fire-imports.html#generic")); // the page F1 opens
     QGroupBox* box = DefaultsBox();
     const auto pair = [box](int checkId, const char* label, int comboId, QCheckBox*& check, QComboBox*& combo) {
         check = new QCheckBox(QString::fromLatin1(label), box);

@@ -58,6 +58,7 @@ QPushButton* MakeButton(QWidget* parent, int id, const char* text)
 CImportDialog::CImportDialog(QWidget* parent, CVantrelDoc* pDoc) : QDialog(parent), m_pDoc(pDoc)
 {
     setWindowTitle(QStringLiteral("Import Fire and Weather Data"));
+    setProperty("helpPage", QStringLiteral("import.html#dialog")); // the page F1 opens
     setObjectName(QStringLiteral("202"));
     Database* db = pDoc->m_pDatabase.get();
     m_pRegions = std::make_unique<CFireRegionSet>(db);

@@ -38,6 +38,7 @@ CGraphPropSheet::CGraphPropSheet(QWidget* parent, Database* pDatabase, MainFrame
       m_pSet(std::make_unique<CGraphSet>(pDatabase)), m_pMainFrame(pMainFrame)
 {
     setWindowTitle(QStringLiteral("Graph Display Options"));
+    setProperty("helpPage", QStringLiteral("graphs.html#options")); // the page F1 opens
     setModal(false);
     if (pDatabase) {
         try {

@@ -45,6 +45,9 @@ CListingDialog::CListingDialog(QWidget* parent, CVantrelSet* workingSet, int bDa
     setObjectName(QStringLiteral("dialog186"));
     setWindowTitle(bDaily ? QStringLiteral("Select Output Variables for Daily Listing")
                           : QStringLiteral("Select Output Variables for Hourly Listing"));
+    // The page F1 opens.
+    setProperty("helpPage", bDaily ? QStringLiteral("listings.html#daily-variables")
+                                   : QStringLiteral("listings.html#hourly-variables"));
     const ListingOptions& o = theApp.m_listingDefaults;
     auto remember = [this](int id, QWidget* w) {
         w->setObjectName(QString::number(id));

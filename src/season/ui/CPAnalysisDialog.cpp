@@ -30,6 +30,7 @@ CPAnalysisDialog::CPAnalysisDialog(QWidget* parent, CVantrelSet* workingSet)
 {
     setObjectName(QStringLiteral("dialog164"));
     setWindowTitle(QStringLiteral("Probability Analysis Report"));
+    setProperty("helpPage", QStringLiteral("season-reports.html#probability")); // the page F1 opens
     auto* layout = new QVBoxLayout(this);
     auto* columns = new QGridLayout;
     auto make = [&](int index, QPushButton*& sort, QComboBox*& combo, PProbCUG*& grid) {

@@ -22,6 +22,7 @@ CPProbDialog::CPProbDialog(QWidget* parent, CVantrelSet* workingSet)
     : QDialog(parent), m_pWorkingSet(workingSet)
 {
     setWindowTitle(QStringLiteral("Persistence Probabilities"));
+    setProperty("helpPage", QStringLiteral("season-reports.html#persistence")); // the page F1 opens
     setObjectName(QStringLiteral("dialog160"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

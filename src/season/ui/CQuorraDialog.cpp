@@ -268,21 +268,30 @@ void CQuorraDialog::LoadControls()
 bool CQuorraDialog::ReadAverages()
 {
     std::array<std::array<double, PW::kAvgRows>, PW::kClasses> typed = m_engine.m_dAvg;
+    std::array<bool, PW::kClasses> edited{};
     for (int c = 0; c < PW::kClasses; ++c) {
         if (!m_engine.HasDays(c))
             continue;
         for (int r = 0; r < PW::kAvgRows; ++r) {
+            QLineEdit* e = Edit(kAvgIds[r][c]);
             double v = 0;
-            const bool ok = ReadTypedNumber(Edit(kAvgIds[r][c])->text(), v);
+            const bool ok = ReadTypedNumber(e->text(), v);
             if (!ok || v < 0.0 || v > 200.0) {
                 SeasonMessage(this, QStringLiteral("ERROR: Averages must be numbers from 0 to 200.\n"));
-                Edit(kAvgIds[r][c])->setFocus();
+                e->setFocus();
                 return false;
             }
+            // Text other than the one shown is the user's.
+            edited[c] = edited[c] || e->text() != QString::number(m_engine.m_dAvg[c][r], 'f', 2);
             typed[c][r] = v;
         }
     }
-    m_engine.m_dAvg = typed;
+    for (int c = 0; c < PW::kClasses; ++c) {
+        if (edited[c])
+            m_engine.TypeAverages(c, typed[c]);
+        else
+            m_engine.m_dAvg[c] = typed[c];
+    }
     return true;
 }
 
@@ -353,4 +362,6 @@ void CQuorraDialog::accept()
     }
     if (written)
         QDialog::accept();
+    else
+        LoadControls(); // what was calculated for the report
 }

@@ -13,9 +13,12 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QPoint>
 #include <QPushButton>
 #include <QRect>
+#include <QScreen>
+#include <QSize>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -23,10 +26,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 CHelpWindow::CHelpWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_pBrowser(new QTextBrowser(this)),
+    // A dialog's window kind: the window manager keeps it above its owner
+    // (a plain window has no owner there and sinks behind the main window).
+    : QWidget(parent, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      m_pBrowser(new QTextBrowser(this)),
       m_pBack(new QPushButton(QStringLiteral("< &Back"), this)),
       m_pForward(new QPushButton(QStringLiteral("&Forward >"), this)), m_pFind(new QLineEdit(this)),
       m_pNotFound(new QLabel(this))
@@ -91,6 +98,16 @@ QWidget* CHelpWindow::NextOwner()
     return app ? app->m_pMainWnd : nullptr;
 }
 
+QWidget* CHelpWindow::OwnerFor(const QWidget* from)
+{
+    // A dialog, modal or not, keeps the help it asked for above it.
+    QWidget* window = from ? from->window() : nullptr;
+    if (window && window->windowType() == Qt::Dialog && window->isVisible() &&
+        !qobject_cast<CHelpWindow*>(window))
+        return window;
+    return NextOwner();
+}
+
 void CHelpWindow::SetOwner(QWidget* owner)
 {
     QWidget* old = parentWidget();
@@ -151,6 +168,17 @@ QString CHelpWindow::PageForWindow(const QString& docName, const QString& title)
         {"Discarded Fires", "fire-analysis.html#discarded"},
         {"Fires Occurrence Summary", "fire-days.html#summary"},
         {"Class Definitions", "fire-days.html#summary"},
+        {"Probability Analysis", "season-reports.html#probability"},
+        {"Persistence Probabilit", "season-reports.html#persistence"},
+        {"Daily Listing", "listings.html#daily"},
+        {"Hourly Listing", "listings.html#hourly"},
+        {"Fire Risk Export", "fire-risk-export.html#report"},
+        {"Stats Listing", "graphs.html#export-data"},
+        {"Fire-Day Percentiles", "fire-days.html#percentiles-report"},
+        {"FDist File", "fire-analysis.html#fdist"},
+        {"Nelson Dead Fuel Moistures", "menu-fires.html#nelson"},
+        {"Header Information", "result-windows.html#header"},
+        {".wxs", "menu-weather.html#wxs"},
     };
     static const std::pair<const char*, const char*> windows[] = {
         {"Vantr", "first-steps.html#working-set"},
@@ -212,14 +240,64 @@ QString CHelpWindow::PageForWidget(const QWidget* widget)
 void CHelpWindow::ShowPage(const QString& page)
 {
     m_pBrowser->setSource(QUrl(PagesRoot() + page));
-    // First shown over the main window, not wherever the desktop puts it.
-    if (!isVisible() && parentWidget()) {
-        const QRect main = parentWidget()->window()->frameGeometry();
+    const QWidget* owner = parentWidget();
+    if (owner && owner->windowType() == Qt::Dialog) {
+        // Beside the dialog it explains, never over it.
+        if (!isVisible() || frameGeometry().intersects(owner->frameGeometry()))
+            MoveBesideOwner();
+    } else if (!isVisible() && owner) {
+        // First shown over the main window, not wherever the desktop puts it.
+        const QRect main = owner->window()->frameGeometry();
         move(main.center() - rect().center());
     }
     show();
     raise();
     activateWindow();
+}
+
+QRect CHelpWindow::PlaceBeside(const QRect& dialog, const QSize& frame, const QRect& screen)
+{
+    const int roomRight = screen.right() - dialog.right();
+    const int roomLeft = dialog.left() - screen.left();
+    int width = frame.width();
+    int x = 0;
+    if (roomRight >= width) {
+        x = dialog.right() + 1;
+    } else if (roomLeft >= width) {
+        x = dialog.left() - width;
+    } else {
+        // Narrower, on the wider side; still a page to read.
+        constexpr int kNarrowest = 320;
+        const bool right = roomRight >= roomLeft;
+        width = std::max(std::max(roomRight, roomLeft), std::min(kNarrowest, frame.width()));
+        x = right ? dialog.right() + 1 : dialog.left() - width;
+    }
+    width = std::min(width, screen.width());
+    const int height = std::min(frame.height(), screen.height());
+    x = std::clamp(x, screen.left(), screen.right() + 1 - width);
+    const int y = std::clamp(dialog.top(), screen.top(), screen.bottom() + 1 - height);
+    return QRect(x, y, width, height);
+}
+
+void CHelpWindow::MoveBesideOwner()
+{
+    QWidget* owner = parentWidget();
+    // The frame the window manager adds: the help's own once it has one,
+    // else the dialog's.
+    const auto frameOf = [](const QWidget* w) {
+        const QRect outer = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    };
+    QMargins frame = frameOf(this);
+    if (frame.isNull())
+        frame = frameOf(owner);
+    const QScreen* screen = owner->screen();
+    const QRect free = screen ? screen->availableGeometry() : owner->frameGeometry();
+    const QRect place = PlaceBeside(owner->frameGeometry(), size().grownBy(frame), free);
+    resize(place.size().shrunkBy(frame));
+    move(place.topLeft());
 }
 
 void CHelpWindow::OpenFind()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -39,12 +41,20 @@ public:
 
     // The window the help belongs to: a modal dialog blocks every window but
     // its own, so while one runs the help is the dialog's, and it goes back
-    // to the next owner when the dialog goes away.
+    // to the next owner when the dialog goes away. The owner keeps the help
+    // above it (its transient parent).
     void SetOwner(QWidget* owner);
 
     // Shows a page (a file name of the pages, with or without a place) and
-    // brings the window up.
+    // brings the window up: beside its owner when that is a dialog (the
+    // dialog stays in sight), first over the main window else.
     void ShowPage(const QString& page);
+
+    // Where a window of the frame size goes beside a dialog's frame, inside
+    // the screen's free area: to the right, else to the left, else on the
+    // side with more room, narrowed to it; never above the screen's edges.
+    static QRect PlaceBeside(const QRect& dialog, const QSize& frame, const QRect& screen);
+
     QTextBrowser* GetBrowser() const { return m_pBrowser; }
 
     // Ctrl+F: the find box, with the word under way selected.
@@ -57,12 +67,17 @@ public:
     // Who owns the help when its owner goes away: the dialog that now runs,
     // else the main window.
     static QWidget* NextOwner();
+    // Who owns the help opened from a widget (F1): its dialog, else as above.
+    static QWidget* OwnerFor(const QWidget* from);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Beside the owner dialog, sized to the room there.
+    void MoveBesideOwner();
+
     QTextBrowser* m_pBrowser;
     QPushButton* m_pBack;
     QPushButton* m_pForward;

@@ -371,7 +371,7 @@ void CVantrelView::OnBatchCreate()
     runs.Open();
     NoSaveOnDeactivate noSave(m_bSaveOnDeactivate);
     if (joined.IsEOF())
-        Message(kNoRunsForBatch);
+        Message(NoRunsText(kNoRunsForBatch, ProjectDatabase()));
     else
         run(this, m_pSet, &joined, &runs);
 }

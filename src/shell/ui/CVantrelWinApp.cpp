@@ -90,7 +90,7 @@ protected:
         if (dynamic_cast<const CHelpWindow*>(widget->window()))
             return false;
         if (!key->isAutoRepeat())
-            m_app.ShowHelp(CHelpWindow::PageForWidget(widget));
+            m_app.ShowHelp(CHelpWindow::PageForWidget(widget), widget);
         return true;
     }
 
@@ -281,15 +281,16 @@ void CVantrelWinApp::OnHelpContents()
     ShowHelp(CHelpWindow::WelcomePage());
 }
 
-void CVantrelWinApp::ShowHelp(const QString& page)
+void CVantrelWinApp::ShowHelp(const QString& page, const QWidget* from)
 {
     // The pages are built into the program: nothing to find on disk, no
     // network.
+    QWidget* owner = CHelpWindow::OwnerFor(from);
     if (!m_pHelpWindow) {
-        m_pHelpWindow = new CHelpWindow(CHelpWindow::NextOwner());
+        m_pHelpWindow = new CHelpWindow(owner);
         m_pHelpWindow->setAttribute(Qt::WA_DeleteOnClose);
     } else {
-        m_pHelpWindow->SetOwner(CHelpWindow::NextOwner());
+        m_pHelpWindow->SetOwner(owner);
     }
     m_pHelpWindow->ShowPage(page);
 }

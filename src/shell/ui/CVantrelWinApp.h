@@ -44,8 +44,9 @@ public:
     void OnFileOpen();
     void OnHelpContents();
     // Opens the help window at a page ("page.html" or "page.html#place"),
-    // usable beside a modal dialog that runs.
-    void ShowHelp(const QString& page);
+    // usable beside a modal dialog that runs; asked from a widget of a
+    // dialog (F1), beside and above that dialog.
+    void ShowHelp(const QString& page, const QWidget* from = nullptr);
     void OnOnlineHelp();
     void OnAppAbout();
 

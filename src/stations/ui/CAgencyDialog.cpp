@@ -41,6 +41,9 @@ CUnitListDialog::CUnitListDialog(QWidget* parent, Database* db, UnitLevel level,
     const int i = int(level);
     setWindowTitle(level == UnitLevel::Agency ? QLatin1String(kTitles[0])
                                               : QString::fromLatin1(kTitles[i]).arg(parentText));
+    // The page F1 opens.
+    setProperty("helpPage", level == UnitLevel::Agency ? QStringLiteral("agencies.html#agencies")
+                                                       : QStringLiteral("agencies.html#regions"));
     m_list = new QListWidget(this);
     m_list->setMinimumSize(300, 240);
     auto* newBtn = new QPushButton(QStringLiteral("New"), this);

@@ -135,6 +135,7 @@ CEditStationDialog::CEditStationDialog(QWidget* parent, CSIGStationSet* stations
     : QDialog(parent), m_pStations(stations), m_bIsNew(isNew)
 {
     setWindowTitle(QStringLiteral("Station Information"));
+    setProperty("helpPage", QStringLiteral("stations.html#information")); // the page F1 opens
     m_id = new QLineEdit(this);
     m_name = new QLineEdit(this);
     m_name->setMaxLength(20);
@@ -265,6 +266,9 @@ CEditStationDialog::CEditStationDialog(QWidget* parent, CSIGStationSet* stations
         m_fm1eq10->setEnabled(on);
         m_deciduous->setEnabled(on);
     });
+    // The start moisture follows a class the user chooses at once, not only
+    // when the box is left.
+    connect(m_climateCls, &QComboBox::activated, this, [this] { OnClimateClassKillFocus(); });
     m_climateCls->installEventFilter(this);
 
     Load();

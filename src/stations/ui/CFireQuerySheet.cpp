@@ -209,6 +209,10 @@ CFireQuerySheet::CFireQuerySheet(const QString& caption, QWidget* parent, Databa
       m_pDatabase(db), m_pStartYear(pStartYear), m_pEndYear(pEndYear), m_pWorkingSet(workingSet)
 {
     setWindowTitle(caption);
+    // The page F1 opens: the sheet chooses fires for a summary or associations.
+    setProperty("helpPage", caption.startsWith(QLatin1String("Select Fires"))
+                                ? QStringLiteral("fire-selection.html#summary")
+                                : QStringLiteral("fire-selection.html#associations"));
     CFireAgencySet agencies(db);
     agencies.Open();
     for (; !agencies.IsEOF(); agencies.MoveNext()) {

@@ -19,6 +19,7 @@ CStationdialog::CStationdialog(QWidget* parent, CSIGStationSet* stations, CVantr
     : QDialog(parent), m_pStations(stations), m_pWorkingSet(workingSet)
 {
     setWindowTitle(QStringLiteral("Weather Stations"));
+    setProperty("helpPage", QStringLiteral("stations.html#list")); // the page F1 opens
     m_grid = new ListGrid(this);
     m_grid->setMinimumSize(460, 320);
     m_edit = new QPushButton(QStringLiteral("Edit"), this);

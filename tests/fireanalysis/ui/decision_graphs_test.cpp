@@ -200,8 +200,13 @@ TEST(DecisionPointGraphs, LineGraphsScaleAndSurviveEmptySeries)
     EXPECT_TRUE(CurveAt(image, px(75), multi, py(0.5)));
     // The large fire days (50 and 100) lie flat on the axis below 100.
     EXPECT_TRUE(RowsOf(image, px(75), large).empty());
-    // A class line from the base to the top at each class start.
-    EXPECT_EQ(RowsOf(image, px(40), black).size(), size_t(382 - 49));
+    // A class line unbroken from the base up at each class start: to the
+    // top, or a space below a title it would cross (a few rows in a wide face).
+    const std::vector<int> line = RowsOf(image, px(40), black);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line.back(), 381);
+    EXPECT_EQ(line.size(), size_t(382 - line.front()));
+    EXPECT_LE(line.front(), 49 + 8);
 
     // The probability curves: the fitted logistic of each model that fits,
     // with the observed share of each class as a marker.

@@ -305,27 +305,35 @@ TEST(WindRoseLayout, LeastSizeHoldsForEveryWindow)
 }
 
 // Without observations the rose says so: its calm is no value, not 100 %,
-// and the counts' percentages of no days are no value. A period of
+// its days of complete winds are no value, not every day, and the counts'
+// percentages of no days are no value. A period of
 // observations that were all calm is 100 % calm.
 TEST(WindRoseLayout, NoObservationsAreNotCalm)
 {
     struct Case
     {
         const char* name;
-        int records, days;
+        int records, days, complete; // complete below 0: never counted
         QStringList shown, notShown;
     };
     const Case cases[] = {
-        {"unobserved hours", 0, 3650, {"calm", "NA", "Observations: 0 (0%)"}, {"100.0%", "0.0%"}},
-        {"no days", 0, 0, {"NA", "Days: 0 of 0 (NA)", "Observations: 0 (NA)"}, {"100.0%", "Days: 0 of 0 (0%)"}},
-        {"all calm", 120, 5, {"calm", "100.0%", "Observations: 120 (100%)"}, {"NA"}},
+        {"unobserved hours",
+         0,
+         3650,
+         3650,
+         {"calm", "NA", "Observations: 0 (0%)", "Days: NA of 3650 (NA)"},
+         {"100.0%", "0.0%", "Days: 3650 of 3650 (100%)"}},
+        {"no days", 0, 0, 0, {"NA", "Days: 0 of 0 (NA)", "Observations: 0 (NA)"}, {"100.0%", "Days: 0 of 0 (0%)"}},
+        {"all calm", 120, 5, 5, {"calm", "100.0%", "Observations: 120 (100%)"}, {"NA"}},
+        {"complete days not counted", 120, 5, -1, {"Days: NA of 5 (NA)"}, {"Days: -1 of 5 (0%)", "Days: 0 of 5 (0%)"}},
     };
     for (const Case& c : cases) {
         WindRoseData d;
         windrosetest::SetYearRoundTexts(d);
         windrosetest::SetArms(d, 0, 0);
         d.roseRecords = c.records;
-        d.windowDays = d.spareCount = c.days;
+        d.windowDays = c.days;
+        d.spareCount = c.complete;
         QStringList texts;
         for (const auto& t : LayOutRose(800, 600, d).texts)
             texts << t.text;

@@ -1,0 +1,153 @@
+// The percentile weather window shows, and "Done (3)" reports, figures of
+// what the window holds: Percent in Class from the breaks from the first
+// showing, and ratings from the averages as typed.
+
+#include "climatology/clim_fixture.h"
+
+#include "database/common/TempReportFile.h"
+#include "output/TextReport.h"
+#include "season/PercentileWeather.h"
+#include "season/QuorraFreqTable.h"
+#include "season/ui/CQuorraDialog.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+// Own names: the test folder builds in unity batches.
+namespace {
+
+using PW = PercentileWeather;
+
+constexpr int kPwBreakIds[3] = {1241, 1242, 1244};
+constexpr int kPwFromIds[3] = {1240, 1243, 1245};
+constexpr int kPwPercentIds[PW::kClasses] = {1247, 1248, 1249, 1250};
+
+int PwShown(CQuorraDialog& dlg, int id)
+{
+    return dlg.Edit(id)->text().toInt();
+}
+
+// Percent in Class as the window shows it and as the breaks give it.
+void ExpectPercentsOfTheBreaks(CQuorraDialog& dlg, const char* when)
+{
+    const int low = PwShown(dlg, kPwBreakIds[0]), mod = PwShown(dlg, kPwBreakIds[1]),
+              high = PwShown(dlg, kPwBreakIds[2]);
+    const int shown[PW::kClasses] = {PwShown(dlg, kPwPercentIds[0]), PwShown(dlg, kPwPercentIds[1]),
+                                     PwShown(dlg, kPwPercentIds[2]),
+                                     PwShown(dlg, kPwPercentIds[3])};
+    const int given[PW::kClasses] = {low, mod - low, high - mod, 100 - high};
+    for (int c = 0; c < PW::kClasses; ++c)
+        EXPECT_EQ(shown[c], given[c]) << when << " class " << c;
+    EXPECT_EQ(dlg.Edit(kPwFromIds[0])->text(), QString::asprintf("%d -", low + 1)) << when;
+    EXPECT_EQ(dlg.Edit(kPwFromIds[1])->text(), QString::asprintf("%d -", mod + 1)) << when;
+    EXPECT_EQ(dlg.Edit(kPwFromIds[2])->text(), QString::number(high + 1)) << when;
+}
+
+void PwTypeBreak(CQuorraDialog& dlg, int which, int value)
+{
+    QLineEdit* e = dlg.Edit(kPwBreakIds[which]);
+    e->setText(QString::number(value));
+    emit e->editingFinished();
+}
+
+// Twenty days 1..20, south winds below 11 and north from it.
+void FreshDialogRun(PW& pw)
+{
+    std::array<std::vector<QuorraObs>, PW::kSectors> sectors;
+    for (int v = 1; v <= 20; ++v) {
+        QuorraObs o;
+        o.value = v;
+        o.fm1 = 2.0 + v / 3.0;
+        o.fm10 = o.fm1 + 1;
+        o.fm100 = o.fm1 + 2;
+        o.fm1000 = o.fm1 + 3;
+        o.herb = 60 + v;
+        o.woody = 80 + v;
+        o.wind = 4 + v / 2.0;
+        o.kbdi = 100 + v;
+        sectors[v <= 10 ? 3 : 7].push_back(o);
+    }
+    for (int i = 0; i < PW::kSectors; ++i)
+        pw.m_tables[size_t(i)].Fill(1, 20, sectors[size_t(i)]);
+    pw.m_nTotalDays = 20;
+    pw.m_strStationID = QStringLiteral("ST1");
+    pw.m_strModelCode = QStringLiteral("7G1PE2");
+}
+
+QString PwReportLine(const QString& text, const QString& start)
+{
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(start))
+            return line;
+    return QString();
+}
+
+} // namespace
+
+TEST(PercentileWeatherWindow, PercentInClassAtOpenIsTheBreaksDifferences)
+{
+    CQuorraDialog dlg(nullptr, nullptr, 13);
+    ExpectPercentsOfTheBreaks(dlg, "at open");
+    // A break typed away and back gives what the window showed at open.
+    const int shownAtOpen = PwShown(dlg, kPwPercentIds[PW::Mod]);
+    PwTypeBreak(dlg, 1, 88);
+    PwTypeBreak(dlg, 1, 89);
+    EXPECT_EQ(PwShown(dlg, kPwPercentIds[PW::Mod]), shownAtOpen);
+    ExpectPercentsOfTheBreaks(dlg, "after 88 and 89");
+}
+
+// An average typed over after "Calculate (2)": the report rates the class
+// from the average it prints, not from the one before.
+TEST(PercentileWeatherWindow, DoneRatesAClassFromItsTypedAverages)
+{
+    climtest::Project p;
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    p.WorkingSet(QStringLiteral("ST1"), 2001, 2003, "June", 1, "June", 30, "7");
+    const QString savedFolder = GetTempReportFolder();
+    SetTempReportFolder(p.Folder());
+    QString report;
+    const TextReportOpener before =
+        SetTextReportOpener([&report](const QString& path, const QString&, bool) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+            report = QString::fromUtf8(f.readAll());
+            return true;
+        });
+
+    CQuorraDialog dlg(nullptr, p.ws.get(), 13);
+    FreshDialogRun(dlg.Engine());
+    dlg.Direction(4)->click();
+    dlg.Direction(8)->click();
+    ASSERT_TRUE(dlg.Engine().HasDays(PW::High));
+    dlg.Calculate1()->click();
+    dlg.Calculate2()->click();
+    const int ercBefore = dlg.Engine().m_nERC[PW::High];
+    QLineEdit* fm1 = dlg.Edit(1264); // High's 1-hour moisture
+    fm1->setText(QStringLiteral("30"));
+    dlg.accept();
+    SetTextReportOpener(before);
+    SetTempReportFolder(savedFolder);
+    ASSERT_FALSE(report.isEmpty());
+
+    // The same run rated by hand from the averages as shown, High's typed.
+    PW fresh(p.ws.get(), 13);
+    FreshDialogRun(fresh);
+    fresh.m_bDir[4] = fresh.m_bDir[8] = true;
+    fresh.Reclassify();
+    ASSERT_EQ(fresh.CalculateAverages(), QString());
+    for (auto& row : fresh.m_dAvg)
+        for (double& v : row)
+            v = std::round(v * 100.0) / 100.0;
+    fresh.m_dAvg[PW::High][PW::AvgFM1] = 30.0;
+    fresh.CalculateIndexes();
+    ASSERT_NE(fresh.m_nERC[PW::High], ercBefore); // the typed moisture changes the rating
+    const QString expected = fresh.ReportText();
+    for (const char* start : {"        1 Hour Fuel Moisture", "     Calculated Spread Comp.",
+                              "              Calculated ERC"})
+        EXPECT_EQ(PwReportLine(report, QLatin1String(start)).toStdString(),
+                  PwReportLine(expected, QLatin1String(start)).toStdString());
+}
