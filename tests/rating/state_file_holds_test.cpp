@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -185,17 +187,28 @@ int NoLocks(int, int, struct flock*)
     return -1;
 }
 
-// Where the folder takes no locks, the library keeps no marker beside its
-// states: each is saved and read back as saved, and the close removes them
-// all, leaving the folder empty.
-TEST_F(StateFileHolds, AFolderWithoutLocksHoldsNoMarker)
+// Where the folder takes no locks, the library's marker beside its states
+// holds its record alone (no kernel's lock): each state is saved and read
+// back as saved, and the close removes them all, marker too, leaving the
+// folder empty.
+TEST_F(StateFileHolds, AFolderWithoutLocksHoldsARecordOnlyMarker)
 {
     const std::vector<std::string> states = {"042401.nfd", "042402.nfd", "SIG.nfd"};
     {
         const ScopedStateCalls calls(StateFileCalls{.lock = NoLocks});
         for (size_t i = 0; i < states.size(); ++i)
             ASSERT_TRUE(SavedWithKbdi(m_dir / states[i], 200 + int(i))) << states[i];
-        EXPECT_EQ(AllNames(m_dir), states);
+        std::vector<std::string> held = AllNames(m_dir);
+        ASSERT_EQ(held.size(), states.size() + 1) << Joined(held);
+        const std::string marker = held.front(); // hidden: sorted first
+        held.erase(held.begin());
+        EXPECT_EQ(held, states);
+        const std::string own = "-" + std::to_string(::getpid()) + "-";
+        EXPECT_TRUE(marker.starts_with(".vtl-") && marker.ends_with(".live") && marker.find(own) != std::string::npos)
+            << marker;
+        std::ifstream in(m_dir / marker);
+        const std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(record.find("\nkernel 0\n"), std::string::npos) << record;
         for (size_t i = 0; i < states.size(); ++i)
             EXPECT_EQ(LoadedKbdi(m_dir / states[i]), 200 + int(i)) << states[i];
         RemoveSavedStateFiles(m_dir.c_str());

@@ -3,8 +3,9 @@
 // Whether a name still stands for a file this process has. The system tells
 // two standing files apart by device and inode number, but a number passes
 // to a new file as soon as the old one is gone: only a file held open keeps
-// its number its own. So a file is known here by a descriptor held on it,
-// never by a number written down for later.
+// its number its own. So a file is known here by a descriptor held on it;
+// a number written down for later (a file set's list, where no descriptor
+// can be held across a kill) is trusted only with what else it records.
 //
 // Plain C++ (no Qt): the rating library asks it too.
 

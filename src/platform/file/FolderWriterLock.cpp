@@ -5,17 +5,15 @@
 #include "platform/file/TemporaryNameRule.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
-#include "platform/file/WholeFileRename.h"
+#include "platform/file/FolderMarkers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <limits>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,16 +22,9 @@
 namespace {
 
 constexpr char kLockFile[] = ".vtl-writer.lock";
-// The second short lock, under which a lock proven ended is taken over.
-constexpr char kTakeSuffix[] = ".take";
-constexpr char kHolderForm[] = "vtl writer 2\nmachine %s\nboot %s\npidns %llu\npid %lld\nstart %llu\n";
-// What OpenLockFile and a look give for a name that holds anything but a
-// regular file.
-constexpr int kNotRegularFile = -1;
-// A rename that refuses a taken name and a link both refused by the disk.
-constexpr int kNoOneStep = -2;
-constexpr int kOpenFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-constexpr int kLookFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr char kHolderPrefix[] = "holder-";
+// What a look gives for a name that holds anything but a lock.
+constexpr int kNotALock = -1;
 
 void Sleep(long nanoseconds)
 {
@@ -41,14 +32,30 @@ void Sleep(long nanoseconds)
     nanosleep(&moment, nullptr);
 }
 
-std::atomic<FolderLockSleep> g_sleep{Sleep};
+long long MonotonicNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
 
-// A moment at a time, some fifteen seconds in all.
+std::atomic<FolderLockSleep> g_sleep{Sleep};
+std::atomic<FolderLockClock> g_clock{MonotonicNow};
+
+constexpr long long kWaitFor = 15LL * 1000 * 1000 * 1000;
+constexpr long long kLookEvery = 20LL * 1000 * 1000;
+
+// A moment at a time until fifteen seconds after the first, by the clock:
+// sleeps that last longer under load do not stretch it.
 bool WaitAMoment(int attempt)
 {
-    if (attempt >= 750)
+    thread_local long long deadline = 0;
+    const long long now = g_clock.load()();
+    if (attempt == 0)
+        deadline = now + kWaitFor;
+    if (now >= deadline)
         return false;
-    g_sleep.load()(20L * 1000 * 1000);
+    g_sleep.load()(long(std::min(kLookEvery, deadline - now)));
     return true;
 }
 
@@ -60,346 +67,42 @@ bool TakesNoLocks(int error)
     return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS;
 }
 
-// The start of the file at path, up to size bytes, through the calls in
-// use: false when it cannot be read (*error: the errno).
-bool ReadStart(const char* path, std::string* text, size_t size, int* error = nullptr)
-{
-    const WholeFileCalls& calls = GetWholeFileCalls();
-    const int fd = calls.open(path, kLookFlags, 0);
-    if (fd < 0) {
-        if (error)
-            *error = errno;
-        return false;
-    }
-    text->assign(size, '\0');
-    const ssize_t n = calls.pread(fd, text->data(), size, 0);
-    if (error)
-        *error = n < 0 ? errno : 0;
-    calls.close(fd);
-    text->resize(n > 0 ? size_t(n) : 0);
-    return n >= 0;
-}
-
-// A line of characters from allowed, its end trimmed.
-std::string IdLine(std::string text, const char* allowed)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return !text.empty() && text.size() <= 64 && text.find_first_not_of(allowed) == std::string::npos ? text
-                                                                                                        : std::string();
-}
-
-// What names a process of this machine for certain.
-struct Holder
-{
-    std::string machine;
-    std::string boot;
-    unsigned long long pidNamespace = 0;
-    long long pid = 0;
-    unsigned long long start = 0; // clock ticks after boot
-};
-
-enum class Started { Found, Gone, Unknown };
-
-// The start of process pid as this machine's /proc tells it (field 22 of
-// its stat).
-Started StartOf(long long pid, unsigned long long* start)
-{
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
-        return Started::Unknown;
-    std::string text;
-    int error = 0;
-    if (!ReadStart(("/proc/" + std::to_string(pid) + "/stat").c_str(), &text, 2048, &error))
-        return error == ENOENT || error == ESRCH ? Started::Gone : Started::Unknown;
-    // The name in brackets may hold anything: the fields count from its end.
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos || close + 2 >= text.size())
-        return Started::Unknown;
-    // Killed and not yet reaped by its parent: ended all the same.
-    if (text[close + 2] == 'Z' || text[close + 2] == 'X')
-        return Started::Gone;
-    size_t at = close + 1;
-    for (int field = 2; field < 22; ++field) {
-        at = text.find(' ', at);
-        if (at == std::string::npos)
-            return Started::Unknown;
-        ++at;
-    }
-    char* end = nullptr;
-    *start = std::strtoull(text.c_str() + at, &end, 10);
-    return end != text.c_str() + at ? Started::Found : Started::Unknown;
-}
-
-// This process: false when the machine cannot name it for certain.
-bool OwnHolder(Holder* own)
-{
-    std::string text;
-    if (ReadStart("/etc/machine-id", &text, 128))
-        own->machine = IdLine(text, "0123456789abcdef");
-    if (own->machine.empty() && ReadStart("/var/lib/dbus/machine-id", &text, 128))
-        own->machine = IdLine(text, "0123456789abcdef");
-    if (ReadStart("/proc/sys/kernel/random/boot_id", &text, 128))
-        own->boot = IdLine(text, "0123456789abcdef-");
-    struct stat ns {};
-    own->pid = ::getpid();
-    if (own->machine.empty() || own->boot.empty() || GetWholeFileCalls().stat("/proc/self/ns/pid", &ns) != 0)
-        return false;
-    own->pidNamespace = ns.st_ino;
-    return StartOf(own->pid, &own->start) == Started::Found;
-}
-
-std::string HolderText(const Holder& holder)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, kHolderForm, holder.machine.c_str(), holder.boot.c_str(), holder.pidNamespace,
-                  holder.pid, holder.start);
-    return text;
-}
-
-// A holder's lines as HolderText writes them, and nothing else.
-bool ParseHolder(const std::string& text, Holder* holder)
-{
-    char machine[65] = {};
-    char boot[65] = {};
-    if (std::sscanf(text.c_str(), "vtl writer 2\nmachine %64s\nboot %64s\npidns %llu\npid %lld\nstart %llu\n",
-                    machine, boot, &holder->pidNamespace, &holder->pid, &holder->start) != 5)
-        return false;
-    holder->machine = machine;
-    holder->boot = boot;
-    return HolderText(*holder) == text;
-}
-
-enum class Judged { Ended, Running, Unknown, NotRegular };
-
-// Judges the lock file fd has open by the holder it names: ended only where
-// that is certain.
-Judged Judge(int fd)
-{
-    struct stat st {};
-    if (GetWholeFileCalls().fstat(fd, &st) != 0)
-        return Judged::Unknown;
-    if (!S_ISREG(st.st_mode))
-        return Judged::NotRegular;
-    std::string text(256, '\0');
-    const ssize_t n = GetWholeFileCalls().pread(fd, text.data(), text.size(), 0);
-    text.resize(n > 0 ? size_t(n) : 0);
-    Holder holder;
-    Holder own;
-    if (!ParseHolder(text, &holder) || !OwnHolder(&own) || holder.machine != own.machine)
-        return Judged::Unknown;
-    // The same machine booted since: everything of before has ended.
-    if (holder.boot != own.boot)
-        return Judged::Ended;
-    if (holder.pidNamespace != own.pidNamespace)
-        return Judged::Unknown;
-    unsigned long long start = 0;
-    switch (StartOf(holder.pid, &start)) {
-    case Started::Gone: return Judged::Ended;
-    case Started::Unknown: return Judged::Unknown;
-    case Started::Found: break;
-    }
-    // The pid taken again by another process: its holder has ended.
-    return start == holder.start ? Judged::Running : Judged::Ended;
-}
-
-// Puts from at to where nothing stands there, in one step: 0, the errno, or
-// kNoOneStep where the disk can do neither.
-int PlaceInOneStep(const char* from, const char* to)
-{
-    const WholeFileCalls& calls = GetWholeFileCalls();
-    if (calls.renameNoReplace(from, to) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-    if (calls.link(from, to) == 0) {
-        calls.unlink(from);
-        return 0;
-    }
-    return errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP ? kNoOneStep : errno;
-}
-
-void DropHolderFile(int fd, const std::string& path)
-{
-    const WholeFileCalls& calls = GetWholeFileCalls();
-    if (PathIsHeldFile(path.c_str(), fd))
-        calls.unlink(path.c_str());
-    calls.close(fd);
-}
-
-bool LockWhole(int fd, int* error)
+bool LockWhole(int fd)
 {
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    if (GetWholeFileCalls().lock(fd, F_OFD_SETLK, &whole) == 0)
-        return true;
-    // Held by another: EAGAIN, whichever the system said.
-    *error = errno == EACCES ? EAGAIN : errno;
-    return false;
+    return GetWholeFileCalls().lock(fd, F_OFD_SETLK, &whole) == 0;
 }
 
-// Readies a new lock file: locked by the kernel (no text), or naming its
-// holder, synced. 0 or the errno.
-int Ready(int fd, const std::string* text)
+// Removes a lock folder made here and never placed, with its holder file.
+void DropDraft(const std::string& draft, const std::string& holder, int fd)
 {
     const WholeFileCalls& calls = GetWholeFileCalls();
-    int error = 0;
-    if (!text)
-        return LockWhole(fd, &error) ? 0 : error;
-    if ((error = WriteEveryByte(fd, text->data(), text->size(), calls.write)) != 0)
-        return error;
-    return calls.sync(fd) != 0 && errno != EINVAL ? errno : 0;
-}
-
-// Makes a new lock file at path, made ready before it takes the name, so
-// none stands there empty, nor unlocked in a folder that refuses locks: its
-// descriptor, or -1 with *error (EEXIST while anything stands there; a
-// lock's refusal). Every user may lock through it, or read its holder.
-// Only a disk that can neither refuse a taken name in a rename nor link
-// gets it by exclusive create, made ready just after.
-int MakeLockFile(const std::string& folder, const std::string& path, const std::string* text, int* error)
-{
-    const WholeFileCalls& calls = GetWholeFileCalls();
-    const int flags = kOpenFlags | O_CREAT | O_EXCL;
-    const TemporaryNameHold temporary = MakeTemporaryName(folder, TemporaryKind::Whole);
-    const char* made = temporary.Path().c_str();
-    int fd = calls.open(made, flags, 0666);
-    if (fd < 0) {
-        *error = errno;
-        return -1;
-    }
-    (void)calls.fchmod(fd, 0666);
-    int placed = Ready(fd, text);
-    if (!placed)
-        placed = PlaceInOneStep(made, path.c_str());
-    if (placed == 0)
-        return fd;
-    calls.unlink(made);
-    calls.close(fd);
-    *error = placed;
-    if (placed != kNoOneStep)
-        return -1;
-    fd = calls.open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-        *error = errno;
-        return -1;
-    }
-    (void)calls.fchmod(fd, 0666);
-    if ((*error = Ready(fd, text)) == 0)
-        return fd;
-    // A holder's file goes; one locked by another meanwhile is theirs.
-    if (text)
-        DropHolderFile(fd, path);
-    else
+    if (fd >= 0)
         calls.close(fd);
-    return -1;
+    calls.unlink(holder.c_str());
+    calls.rmdir(draft.c_str());
 }
 
-// The lock file at path naming this process, as MakeLockFile makes it.
-int MakeHolderFile(const std::string& folder, const std::string& path, int* error)
-{
-    Holder own;
-    OwnHolder(&own);
-    const std::string text = HolderText(own);
-    return MakeLockFile(folder, path, &text, error);
-}
-
-// Removes the lock file fd has open, judged ended, while path still names
-// it: moved aside first and looked at there, so a file that took the name
-// meanwhile goes back.
-void RemoveJudged(const std::string& folder, const std::string& path, int fd)
+// The holder file's name in the lock at path, "" for a lock emptied; false
+// for anything else there (*error: ENOENT for nothing, kNotALock).
+bool HolderIn(const std::string& path, std::string* holder, int* error)
 {
     const WholeFileCalls& calls = GetWholeFileCalls();
-    if (!PathIsHeldFile(path.c_str(), fd))
-        return;
-    const TemporaryNameHold aside = MakeTemporaryName(folder, TemporaryKind::Whole);
-    if (const FolderLockTakeHook hook = g_takeHook.load())
-        hook(path.c_str());
-    if (calls.rename(path.c_str(), aside.Path().c_str()) != 0)
-        return;
-    if (PathIsHeldFile(aside.Path().c_str(), fd))
-        calls.unlink(aside.Path().c_str());
-    else
-        (void)RenameIfFree(aside.Path().c_str(), path.c_str());
-}
-
-enum class Look { Gone, Held, NotRegular, Failed };
-
-// Looks at the lock at path, which another holds: one whose holder is
-// proven ended goes, under the second short lock (itself taken over so,
-// without a third, where its own holder has ended).
-Look RemoveEndedLock(const std::string& folder, const std::string& path, bool second, int* error,
-                     std::string* failedPath)
-{
-    const WholeFileCalls& calls = GetWholeFileCalls();
-    *failedPath = path;
-    const int fd = calls.open(path.c_str(), kLookFlags, 0);
-    if (fd < 0) {
-        *error = errno;
-        struct stat st {};
-        if (errno == ENOENT)
-            return Look::Gone;
-        if (calls.lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            return Look::NotRegular;
-        return Look::Held;
-    }
-    const Judged judged = Judge(fd);
-    Look look = judged == Judged::NotRegular ? Look::NotRegular : Look::Held;
-    if (judged == Judged::Ended && second) {
-        RemoveJudged(folder, path, fd);
-        look = Look::Gone;
-    } else if (judged == Judged::Ended) {
-        const std::string takePath = path + kTakeSuffix;
-        const int take = MakeHolderFile(folder, takePath, error);
-        if (take >= 0) {
-            RemoveJudged(folder, path, fd);
-            DropHolderFile(take, takePath);
-            look = Look::Gone;
-        } else if (*error == EEXIST) {
-            look = RemoveEndedLock(folder, takePath, true, error, failedPath);
-        } else {
-            *failedPath = takePath;
-            look = Look::Failed;
-        }
-    }
-    calls.close(fd);
-    if (look == Look::NotRegular)
-        *error = kNotRegularFile;
-    return look;
-}
-
-// A lock file of ours where the kernel keeps the lock is one empty file
-// with one name: anything else at that name (a user's file linked there)
-// is never removed.
-bool IsBareLockFile(int fd)
-{
     struct stat st {};
-    return GetWholeFileCalls().fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_nlink == 1;
-}
-
-// Opens the lock file at path as it stands, without create (so another
-// user's file in a sticky folder opens): -1 with *error (ENOENT for none;
-// kNotRegularFile for anything else at the name).
-int OpenLockFile(const std::string& path, int* error)
-{
-    const WholeFileCalls& calls = GetWholeFileCalls();
-    const int fd = calls.open(path.c_str(), kOpenFlags, 0);
-    struct stat st {};
-    if (fd < 0) {
+    std::vector<std::string> names;
+    if (calls.lstat(path.c_str(), &st) != 0) {
         *error = errno;
-        // A socket, a link or a folder there refuses the open itself.
-        if (*error != ENOENT && calls.lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            *error = kNotRegularFile;
-        return -1;
+        return false;
     }
-    // Opened without waiting, so a pipe there cannot hang us: looked at
-    // before any use.
-    if (calls.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = S_ISREG(st.st_mode) ? errno : kNotRegularFile;
-        calls.close(fd);
-        return -1;
+    if (!S_ISDIR(st.st_mode) || calls.readFolder(path.c_str(), &names) != 0 || names.size() > 1 ||
+        (names.size() == 1 && names[0].compare(0, sizeof kHolderPrefix - 1, kHolderPrefix) != 0)) {
+        *error = S_ISDIR(st.st_mode) && errno == ENOENT ? ENOENT : kNotALock;
+        return false;
     }
-    return fd;
+    *holder = names.empty() ? std::string() : path + '/' + names[0];
+    return true;
 }
 
 // The folder as the words show it: "." for "", no '/' at its end.
@@ -410,16 +113,15 @@ std::string ShownFolder(const std::string& folder)
     return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
 }
 
-std::string UnusableLockFileWords(const std::string& folder, const std::string& path, int error)
+std::string UnusableLockWords(const std::string& folder, const std::string& path, int error)
 {
-    const bool notRegular = error == kNotRegularFile || error == ELOOP || error == EISDIR;
-    return "The lock file " + path + " cannot be used: " +
-           (notRegular ? std::string("it is not a regular file") : std::string(std::strerror(error))) +
+    return "The lock " + path + " cannot be used: " +
+           (error == kNotALock ? std::string("it is not a lock of this program") : std::string(std::strerror(error))) +
            ". Nothing is written in " + ShownFolder(folder) +
            " while it stands there; it may be removed when no program writes there.";
 }
 
-std::string HeldLockFileWords(const std::string& folder, const std::string& path, bool cancelled)
+std::string HeldLockWords(const std::string& folder, const std::string& path, bool cancelled)
 {
     const std::string lock = " lock " + path + " may be removed when no program writes there.";
     return cancelled ? "Cancelled while another program is writing in " + ShownFolder(folder) +
@@ -449,6 +151,11 @@ FolderLockSleep SetFolderLockSleep(FolderLockSleep sleep)
     return g_sleep.exchange(sleep ? sleep : Sleep);
 }
 
+FolderLockClock SetFolderLockClock(FolderLockClock clock)
+{
+    return g_clock.exchange(clock ? clock : MonotonicNow);
+}
+
 FolderLockTakeHook SetFolderLockTakeHook(FolderLockTakeHook hook)
 {
     return g_takeHook.exchange(hook);
@@ -459,61 +166,82 @@ FolderWriterLock::~FolderWriterLock()
     Release();
 }
 
-FolderWriterLock::Taken FolderWriterLock::TakeKernelLock(const std::string& folder, const std::string& path,
-                                                         int* error)
+FolderWriterLock::Taken FolderWriterLock::Attempt(const std::string& folder, const std::string& path, int* error)
 {
     const WholeFileCalls& calls = GetWholeFileCalls();
-    // Again while the file locked is one its holder removed meanwhile.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        int fd = OpenLockFile(path, error);
-        if (fd < 0 && *error == ENOENT) {
-            fd = MakeLockFile(folder, path, nullptr, error);
-            if (fd < 0 && *error == EEXIST)
-                continue;
-        } else if (fd >= 0 && !LockWhole(fd, error)) {
-            calls.close(fd);
-            fd = -1;
+    for (int round = 0; round < 16; ++round) {
+        // A look first: a lock that stands is judged, and nothing is made
+        // while another holds it.
+        std::string holder;
+        int found = 0;
+        const bool stands = HolderIn(path, &holder, &found);
+        if (!stands && found != ENOENT) {
+            *error = found;
+            return Taken::Failed;
         }
-        if (fd < 0)
-            return *error == EAGAIN ? Taken::Busy : Taken::Failed;
-        if (PathIsHeldFile(path.c_str(), fd)) {
+        if (stands && !holder.empty()) {
+            const int fd = calls.open(holder.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+            if (fd < 0 && errno == ENOENT)
+                continue; // taken over or let go meanwhile
+            const WriterState state = fd < 0 ? WriterState::Unknown : JudgeWriter(fd);
+            if (fd >= 0)
+                calls.close(fd);
+            if (state != WriterState::Ended) {
+                *error = EAGAIN;
+                return Taken::Busy;
+            }
+            // Its holder file goes by its own name, which no other holder's
+            // repeats: a second taker finds it gone.
+            if (const FolderLockTakeHook hook = g_takeHook.load())
+                hook(holder.c_str());
+            calls.unlink(holder.c_str());
+            calls.rmdir(path.c_str());
+            continue;
+        }
+        // Free, or emptied: a lock made whole under a temporary name takes it.
+        const TemporaryNameHold draft = MakeTemporaryName(folder, TemporaryKind::Staging);
+        const std::string& made = draft.Path();
+        if (calls.mkdir(made.c_str(), 0777) != 0) {
+            *error = errno;
+            return Taken::Failed;
+        }
+        if (const int dirFd = calls.open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+            dirFd >= 0) {
+            (void)calls.fchmod(dirFd, 0777); // any user may take over an ended holder
+            calls.close(dirFd);
+        }
+        const std::string name = kHolderPrefix + UniqueWriterToken();
+        const std::string madeHolder = made + '/' + name;
+        const int fd = calls.open(madeHolder.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            *error = errno;
+            DropDraft(made, madeHolder, -1);
+            return Taken::Failed;
+        }
+        const bool kernel = LockWhole(fd);
+        const int lockError = errno;
+        const std::string record = OwnWriterRecord(kernel);
+        *error = !kernel && !TakesNoLocks(lockError) ? lockError
+                                                     : WriteEveryByte(fd, record.data(), record.size(), calls.write);
+        if (!*error && calls.sync(fd) != 0 && errno != EINVAL)
+            *error = errno;
+        if (!*error && calls.rename(made.c_str(), path.c_str()) == 0) {
             m_fd = fd;
             m_path = path;
-            m_kernel = true;
+            m_holder = path + '/' + name;
             return Taken::Held;
         }
-        calls.close(fd);
+        if (!*error)
+            *error = errno;
+        DropDraft(made, madeHolder, fd);
+        if (*error == ENOTDIR || *error == EISDIR)
+            *error = kNotALock;
+        // Another's lock took the name first: looked at again.
+        if (*error != EEXIST && *error != ENOTEMPTY)
+            return Taken::Failed;
     }
     *error = EAGAIN;
-    return Taken::Failed;
-}
-
-FolderWriterLock::Taken FolderWriterLock::TakeLockFile(const std::string& folder, const std::string& path,
-                                                       int* error, std::string* failedPath)
-{
-    *failedPath = path;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const int fd = MakeHolderFile(folder, path, error);
-        if (fd >= 0) {
-            m_fd = fd;
-            m_path = path;
-            m_kernel = false;
-            // A second lock a killed taker left goes.
-            int ignored = 0;
-            std::string takePath;
-            (void)RemoveEndedLock(folder, path + kTakeSuffix, true, &ignored, &takePath);
-            return Taken::Held;
-        }
-        if (*error != EEXIST)
-            break;
-        const Look look = RemoveEndedLock(folder, path, false, error, failedPath);
-        if (look == Look::Held)
-            return Taken::Busy;
-        if (look != Look::Gone)
-            return Taken::Failed;
-        *failedPath = path;
-    }
-    return *error == EEXIST ? Taken::Busy : Taken::Failed;
+    return Taken::Busy;
 }
 
 FolderWriterLock::Taken FolderWriterLock::Take(const std::string& folder, bool wait, FolderLockRefusal* refusal,
@@ -523,22 +251,16 @@ FolderWriterLock::Taken FolderWriterLock::Take(const std::string& folder, bool w
     if (refusal)
         *refusal = {};
     const std::string path = folder + kLockFile;
-    bool lockless = false;
     for (int attempt = 0;; ++attempt) {
         int error = 0;
-        std::string failed = path;
-        Taken taken = lockless ? Taken::Failed : TakeKernelLock(folder, path, &error);
-        if (taken == Taken::Failed && (lockless || TakesNoLocks(error))) {
-            lockless = true;
-            taken = TakeLockFile(folder, path, &error, &failed);
-        }
+        const Taken taken = Attempt(folder, path, &error);
         if (taken == Taken::Held)
             return taken;
         if (refusal)
-            refusal->error = error == kNotRegularFile ? EEXIST : error;
+            refusal->error = error == kNotALock ? EEXIST : error;
         if (taken == Taken::Failed) {
             if (refusal)
-                refusal->words = UnusableLockFileWords(folder, failed, error);
+                refusal->words = UnusableLockWords(folder, path, error);
             return taken;
         }
         const bool cancelled = wait && watch && !watch->Waiting(ShownFolder(folder));
@@ -546,7 +268,7 @@ FolderWriterLock::Taken FolderWriterLock::Take(const std::string& folder, bool w
             if (refusal) {
                 refusal->error = EAGAIN;
                 refusal->cancelled = cancelled;
-                refusal->words = HeldLockFileWords(folder, path, cancelled);
+                refusal->words = HeldLockWords(folder, path, cancelled);
             }
             return Taken::Busy;
         }
@@ -556,11 +278,13 @@ FolderWriterLock::Taken FolderWriterLock::Take(const std::string& folder, bool w
 void FolderWriterLock::Release()
 {
     if (m_fd >= 0) {
-        if (!m_kernel || IsBareLockFile(m_fd))
-            DropHolderFile(m_fd, m_path);
-        else
-            GetWholeFileCalls().close(m_fd);
+        const WholeFileCalls& calls = GetWholeFileCalls();
+        if (PathIsHeldFile(m_holder.c_str(), m_fd))
+            calls.unlink(m_holder.c_str());
+        calls.rmdir(m_path.c_str());
+        calls.close(m_fd);
     }
     m_fd = -1;
     m_path.clear();
+    m_holder.clear();
 }

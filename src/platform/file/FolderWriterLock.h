@@ -6,23 +6,21 @@
 // it before anything else, so what stands at a name once it is taken is the
 // earlier file.
 //
-// Where the folder takes locks, the kernel's lock on that file decides (an
-// OFD lock: never stale, the kernel drops it with its holder). The file is
-// empty; it goes when its holder lets go, while it is still that one empty
-// file of one name. Where the folder refuses locks (ENOLCK, EINVAL,
-// EOPNOTSUPP: NFS without a lock service, some FUSE disks), the lock file is
-// made with its content in one step, naming its holder by what names a
-// process of this machine for certain: machine id, boot id, pid namespace,
-// pid and the process's start time. A holder proven ended is taken over
-// under a second short lock, acting only on the file judged; one that cannot
-// be told (another machine's, another namespace's, a lock that does not
-// read as one) never is.
+// The lock is a folder holding one holder file, named anew each time, with
+// its holder's record in it (FolderMarkers.h), locked by the kernel too where
+// the folder takes locks. It is made whole under a temporary name and takes
+// the lock's name by one rename, which every disk refuses while another's
+// lock stands there (a folder renamed replaces only an empty one): nothing
+// is ever found there half made. A holder judged ended (the one judge of
+// FolderMarkers.h, in both modes) is taken over by removing its holder file
+// by that very name, which no later holder repeats: a takeover acts only on
+// the file judged, and a second taker finds it gone. A lock emptied so is
+// free. One whose holder cannot be told never is taken over.
 //
-// Nothing planted at a lock file's name is trusted: an existing one is
-// opened as it is, never created over, followed or made writable for
-// others, and anything there that is not a regular file refuses the folder
-// with words that name it. Every refusal names the lock file and the
-// folder.
+// Nothing planted at the lock's name is trusted: anything there that is not
+// a folder of one holder file refuses the folder with words that name it.
+// A writer that must wait looks before it makes anything. Every refusal
+// names the lock and the folder.
 //
 // Plain C++ (no Qt); every call goes through WholeFileCalls.h.
 
@@ -32,19 +30,25 @@
 const char* FolderLockFileName();
 
 // Called while another holds the folder: true to look again, false to give
-// up. attempt counts from 0. The program's own waits a moment each time, for
-// a bounded number of times; a test drives it.
+// up. attempt counts from 0. The program's own sleeps 20 ms each time until
+// fifteen seconds after its call with attempt 0, by the monotonic clock; a test
+// drives it.
 using FolderLockWait = bool (*)(int attempt);
 // nullptr restores the program's own; returns the previous one.
 FolderLockWait SetFolderLockWait(FolderLockWait wait);
 // The program's own, for a test of its bound.
 FolderLockWait ProgramFolderLockWait();
 // What the program's own wait sleeps through, nanoseconds at a time; a test
-// adds them up instead. nullptr restores the system's; returns the previous.
+// moves its clock on instead. nullptr restores the system's; returns the
+// previous.
 using FolderLockSleep = void (*)(long nanoseconds);
 FolderLockSleep SetFolderLockSleep(FolderLockSleep sleep);
-// For tests: called with the lock's path just before a taker renames the
-// lock it judged ended out of the way. Returns the previous hook.
+// The monotonic clock the program's own wait reads, in nanoseconds; a test
+// gives its own. nullptr restores the system's; returns the previous.
+using FolderLockClock = long long (*)();
+FolderLockClock SetFolderLockClock(FolderLockClock clock);
+// For tests: called with the holder file's path just before a taker
+// removes the holder it judged ended. Returns the previous hook.
 using FolderLockTakeHook = void (*)(const char* path);
 FolderLockTakeHook SetFolderLockTakeHook(FolderLockTakeHook hook);
 
@@ -82,14 +86,13 @@ public:
     Taken Take(const std::string& folder, bool wait, FolderLockRefusal* refusal = nullptr,
                FolderLockWatch* watch = nullptr);
     bool Holds() const { return m_fd >= 0; }
-    // Lets go; the lock file goes while it is still the one taken here.
+    // Lets go: the holder file goes, and the lock once empty.
     void Release();
 
 private:
-    Taken TakeKernelLock(const std::string& folder, const std::string& path, int* error);
-    Taken TakeLockFile(const std::string& folder, const std::string& path, int* error, std::string* failedPath);
+    Taken Attempt(const std::string& folder, const std::string& path, int* error);
 
-    int m_fd = -1;
-    std::string m_path;
-    bool m_kernel = false; // held by the kernel's lock, not by the file's content
+    int m_fd = -1;        // the holder file
+    std::string m_path;   // the lock
+    std::string m_holder; // the holder file in it
 };

@@ -106,6 +106,11 @@ int SystemRmdir(const char* path)
     return ::rmdir(path);
 }
 
+int SystemMkdir(const char* path, mode_t mode)
+{
+    return ::mkdir(path, mode);
+}
+
 int SystemDuplicate(int fd)
 {
     return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);

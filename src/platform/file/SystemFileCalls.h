@@ -32,6 +32,7 @@ int SystemFileFlags(int fd, int command, int flags);
 // Every name in folder but "." and "..": 0, or -1 with errno.
 int SystemReadFolder(const char* folder, std::vector<std::string>* names);
 int SystemRmdir(const char* path);
+int SystemMkdir(const char* path, mode_t mode);
 // fcntl with F_DUPFD_CLOEXEC, from 0.
 int SystemDuplicate(int fd);
 int SystemStat(const char* path, struct stat* st);

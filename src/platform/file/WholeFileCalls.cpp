@@ -27,6 +27,7 @@ const WholeFileCalls kSystemCalls{
     .fileFlags = SystemFileFlags,
     .readFolder = SystemReadFolder,
     .rmdir = SystemRmdir,
+    .mkdir = SystemMkdir,
     .duplicate = SystemDuplicate,
     .stat = SystemStat,
     .access = SystemAccess,
@@ -79,6 +80,7 @@ WholeFileCalls SetWholeFileCalls(const WholeFileCalls& calls)
     Choose(g_calls.fileFlags, calls.fileFlags, s.fileFlags);
     Choose(g_calls.readFolder, calls.readFolder, s.readFolder);
     Choose(g_calls.rmdir, calls.rmdir, s.rmdir);
+    Choose(g_calls.mkdir, calls.mkdir, s.mkdir);
     Choose(g_calls.duplicate, calls.duplicate, s.duplicate);
     Choose(g_calls.stat, calls.stat, s.stat);
     Choose(g_calls.access, calls.access, s.access);

@@ -20,7 +20,8 @@
 // RENAME_NOREPLACE: EINVAL where the file system cannot refuse for itself).
 // lock is fcntl's F_OFD_SETLK or F_OFD_GETLK, fileFlags its F_GETFL or
 // F_SETFL, duplicate its F_DUPFD_CLOEXEC (from 0); readFolder gives every
-// name in a folder but "." and "..". Fill a table by member name.
+// name in a folder but "." and ".."; rename of a folder
+// replaces only an empty one. Fill a table by member name.
 struct WholeFileCalls
 {
     int (*sync)(int fd) = nullptr;
@@ -41,6 +42,7 @@ struct WholeFileCalls
     int (*fileFlags)(int fd, int command, int flags) = nullptr;
     int (*readFolder)(const char* folder, std::vector<std::string>* names) = nullptr;
     int (*rmdir)(const char* path) = nullptr;
+    int (*mkdir)(const char* path, mode_t mode) = nullptr;
     int (*duplicate)(int fd) = nullptr;
     int (*stat)(const char* path, struct stat* st) = nullptr;
     int (*access)(const char* path, int mode) = nullptr;

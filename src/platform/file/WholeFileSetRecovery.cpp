@@ -105,15 +105,15 @@ int TakeNewFileOff(const WholeFileSetList& list, size_t i)
     return IsSetsFile(list, i, paths.temporary) ? 0 : PutBackOthers(paths.temporary, paths.target);
 }
 
-// Without a second name of the set's new file, a file at the target not
-// known as the set's may be it all the same (a disk whose file numbers
-// change when it is read again): the old file is not removed with the set
+// Without a second name of the set's new file (a disk without links, a
+// list of an earlier form), a file at the target not known as the set's
+// may be it all the same: the old file is not removed with the set
 // but kept beside the target under a name that says so, and the user told.
 // 0, or the errno (the list then stays).
 int KeepOldFile(const WholeFileSetList& list, size_t i)
 {
     const ItemPaths paths = PathsOf(list, i);
-    if (list.Held(i) >= 0 || list.Items()[i].identity.empty() || paths.setAside.empty() || !Exists(paths.setAside))
+    if (list.Held(i) >= 0 || paths.setAside.empty() || !Exists(paths.setAside))
         return 0;
     for (int n = 1; n < 100; ++n) {
         const std::string kept = paths.target + ".earlier" + (n > 1 ? std::to_string(n) : std::string());

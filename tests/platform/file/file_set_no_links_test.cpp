@@ -62,6 +62,13 @@ int NoSync(int)
     return 0;
 }
 
+// The rename that puts the folder's writer lock in place, which the
+// counts of a set's renames leave out.
+bool PlacesLock(const char* to)
+{
+    return QFileInfo(QFile::decodeName(to)).fileName() == QLatin1String(FolderLockFileName());
+}
+
 // Renames left until the process kills itself, before the rename is made;
 // a new file's rename onto refusedName is refused.
 int g_renamesLeft = 0;
@@ -70,7 +77,7 @@ bool g_stampOnRename = false;
 
 int CountedRename(const char* from, const char* to)
 {
-    if (g_renamesLeft > 0 && --g_renamesLeft == 0)
+    if (!PlacesLock(to) && g_renamesLeft > 0 && --g_renamesLeft == 0)
         ::kill(::getpid(), SIGKILL);
     if (g_refusedName && QFile::decodeName(from).endsWith(QLatin1String(".tmp")) &&
         QFileInfo(QFile::decodeName(to)).fileName() == QLatin1String(g_refusedName)) {

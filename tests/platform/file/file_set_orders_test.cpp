@@ -2,7 +2,9 @@
 // processes, their steps taken one at a time in an order drawn at random
 // through the file calls: a writer refused at a placement, writers killed
 // and the sweep after, a file system without hard links, one without locks
-// where a lock of an ended holder, or of one that cannot be told, stands.
+// where a lock of an ended holder, or of one that cannot be told, stands;
+// and four or five writers, without locks, after a killed holder and a
+// killed taker, never two of them holding the folder at once.
 
 #include "platform/file/WholeFileSet.h"
 
@@ -12,11 +14,13 @@
 
 #include "platform/file/LeftoverSweep.h"
 #include "platform/file/SystemFileCalls.h"
+#include "platform/file/TemporaryNameRule.h"
 #include "platform/file/WholeFileCalls.h"
 #include "support/child_process.h"
 #include "support/file_calls.h"
 #include "support/folder_entries.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -25,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -45,7 +50,7 @@ using folderentries::EntriesOf;
 using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
 
 const char* const kNames[] = {"a.dbf", "a.shp", "a.shx"};
-constexpr int kMostWriters = 3;
+constexpr int kMostWriters = 5;
 
 // Who may take the next step, shared by the writers' threads or processes.
 // Only the writer whose turn it is runs; at each file call it draws the
@@ -53,7 +58,7 @@ constexpr int kMostWriters = 3;
 struct Schedule
 {
     pthread_mutex_t mutex;
-    pthread_cond_t changed;
+    pthread_cond_t turn[kMostWriters]; // each writer waits on its own
     std::uint64_t random = 0;
     int writers = 0;
     int current = -1;
@@ -69,10 +74,18 @@ struct Schedule
     int lockError = 0;        // every lock call fails with it; 0: locks work
     bool overlapping = false; // the writers' sets share some names only
     int staleLock = 0;        // the lock standing where the folder takes none (StaleLock)
+    int draft = 0;            // a killed taker's lock left half made (Draft)
+    bool holds[kMostWriters] = {}; // has put its lock in place and not let go
+    int twoHolders = 0;            // times a writer took the folder another held
 };
 
 // What stands at the folder's lock before the writers start.
-enum StaleLock { kNoLock, kEndedHolder, kReusedPid, kOtherNamespace, kEmptyLock, kStaleLocks };
+enum StaleLock { kNoLock, kEndedHolder, kReusedPid, kOtherNamespace, kEmptyLock, kEmptiedLock, kStaleLocks };
+
+// What a taker killed while making its lock left beside it: the folder it
+// makes the lock in, empty or with its holder file, empty or written, and
+// with or without its marker.
+enum Draft { kNoDraft, kEmptyDraft, kUnwrittenDraft, kWrittenDraft, kMarkedDraft, kDrafts };
 
 // A lock whose holder cannot be told refuses every writer.
 bool Untellable(int stale)
@@ -100,13 +113,14 @@ void PickNext(Schedule& s)
         if (s.running[w])
             running[count++] = w;
     s.current = count ? running[Draw(s.random) % unsigned(count)] : -1;
-    pthread_cond_broadcast(&s.changed);
+    if (s.current >= 0)
+        pthread_cond_signal(&s.turn[s.current]);
 }
 
 void AwaitTurn(Schedule& s, int writer)
 {
     while (s.current != writer)
-        pthread_cond_wait(&s.changed, &s.mutex);
+        pthread_cond_wait(&s.turn[writer], &s.mutex);
 }
 
 // A step: the writer's turn may pass to another; a writer may die here.
@@ -122,7 +136,6 @@ void Step()
         // longer than any count of looks by a waiting writer.
         s.running[t_writer] = false;
         s.current = -1;
-        pthread_cond_broadcast(&s.changed);
         pthread_mutex_unlock(&s.mutex);
         ::kill(::getpid(), SIGKILL);
     }
@@ -145,6 +158,7 @@ void Gone(int writer)
     Schedule& s = *g_schedule;
     pthread_mutex_lock(&s.mutex);
     s.running[writer] = false;
+    s.holds[writer] = false;
     if (s.current == writer || s.current < 0)
         PickNext(s);
     pthread_mutex_unlock(&s.mutex);
@@ -172,10 +186,30 @@ bool RefusedPlacement(const char* from, const char* to)
     return refused;
 }
 
+bool IsLock(const char* path)
+{
+    return QFileInfo(QFile::decodeName(path)).fileName() == QLatin1String(FolderLockFileName());
+}
+
+// A writer's lock put in place: no other writer running may hold it then.
+void Holds()
+{
+    Schedule& s = *g_schedule;
+    pthread_mutex_lock(&s.mutex);
+    for (int w = 0; w < s.writers; ++w)
+        if (w != t_writer && s.running[w] && s.holds[w])
+            ++s.twoHolders;
+    s.holds[t_writer] = true;
+    pthread_mutex_unlock(&s.mutex);
+}
+
 int OrderRename(const char* from, const char* to)
 {
     Step();
-    return RefusedPlacement(from, to) ? -1 : SystemRename(from, to);
+    const int renamed = RefusedPlacement(from, to) ? -1 : SystemRename(from, to);
+    if (renamed == 0 && t_writer >= 0 && IsLock(to))
+        Holds();
+    return renamed;
 }
 
 int OrderRenameNoReplace(const char* from, const char* to)
@@ -205,16 +239,31 @@ bool IsMarker(const char* path)
     return QFile::decodeName(path).endsWith(QLatin1String(".live"));
 }
 
+// A holder removes only its own holder file: it lets go.
 int OrderUnlink(const char* path)
 {
     if (!IsMarker(path))
         Step();
-    return SystemUnlink(path);
+    const int removed = SystemUnlink(path);
+    if (removed == 0 && t_writer >= 0 && IsLock(QFile::encodeName(QFileInfo(QFile::decodeName(path)).path()))) {
+        pthread_mutex_lock(&g_schedule->mutex);
+        g_schedule->holds[t_writer] = false;
+        pthread_mutex_unlock(&g_schedule->mutex);
+    }
+    return removed;
+}
+
+// What names this process (its machine, boot and start) is read outside
+// the folder, under the markers' own lock too: no step either.
+bool IsSystemFile(const char* path)
+{
+    return std::strncmp(path, "/proc/", 6) == 0 || std::strncmp(path, "/etc/", 5) == 0 ||
+           std::strncmp(path, "/var/lib/dbus/", 14) == 0;
 }
 
 int OrderOpen(const char* path, int flags, mode_t mode)
 {
-    if (!IsMarker(path))
+    if (!IsMarker(path) && !IsSystemFile(path))
         Step();
     return SystemOpen(path, flags, mode);
 }
@@ -270,11 +319,12 @@ QByteArray Bytes(int writer, const char* name)
 }
 
 // Whether writer writes kNames[name]: every writer all of them, or, where
-// the sets overlap, the second a.shx and a.dbf, the third a.shp and a.dbf.
+// the sets overlap, the second a.shx and a.dbf, the third a.shp and a.dbf,
+// the fourth a.shp and a.shx, the fifth all.
 // The earlier files (writer -1) were all written.
 bool Writes(int writer, int name)
 {
-    const unsigned sets[kMostWriters] = {0b111, 0b101, 0b011};
+    const unsigned sets[kMostWriters] = {0b111, 0b101, 0b011, 0b110, 0b111};
     return writer < 0 || !g_schedule->overlapping || (sets[writer] >> name & 1u);
 }
 
@@ -309,34 +359,52 @@ struct Order
     bool noLocks;
     bool overlapping;
     unsigned seed;
+    bool killedHolderAndTaker = false; // a killed holder's lock and a killed taker's draft stand
 };
 
 // This process's lock lines, and those of an ended process.
 std::string g_ownLock;
 std::string g_endedLock;
 
-// Plants the stale lock s drew at lock.
-void PlantLock(const Schedule& s, const QString& lock)
+// Plants the stale lock s drew in folder.
+void PlantLock(const Schedule& s, const QString& folder)
 {
     using lockrecords::LineOf;
     using lockrecords::WithLine;
     const std::string pidNamespace = LineOf(g_endedLock, "pidns");
     switch (s.staleLock) {
-    case kEndedHolder: Put(lock, QByteArray::fromStdString(g_endedLock)); break;
+    case kEndedHolder: lockrecords::PlantLock(folder, g_endedLock); break;
     case kReusedPid:
-        Put(lock, QByteArray::fromStdString(
-                      WithLine(g_ownLock, "start", std::to_string(std::stoull(LineOf(g_ownLock, "start")) + 1))));
+        lockrecords::PlantLock(folder,
+                               WithLine(g_ownLock, "start", std::to_string(std::stoull(LineOf(g_ownLock, "start")) + 1)));
         break;
     case kOtherNamespace:
-        Put(lock, QByteArray::fromStdString(WithLine(g_endedLock, "pidns", std::to_string(std::stoull(pidNamespace) + 1))));
+        lockrecords::PlantLock(folder, WithLine(g_endedLock, "pidns", std::to_string(std::stoull(pidNamespace) + 1)));
         break;
-    case kEmptyLock: Put(lock, QByteArray()); break;
+    case kEmptyLock: lockrecords::PlantLock(folder, std::string()); break;
+    case kEmptiedLock: QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(FolderLockFileName())); break;
     default: break;
     }
 }
 
+// Plants the draft s drew in folder, of the ended process.
+void PlantDraft(const Schedule& s, const QString& folder)
+{
+    if (s.draft == kNoDraft)
+        return;
+    const QString name = QStringLiteral("vtl-%1-%2-k").arg(OwnHostHash(), 8, 16, QLatin1Char('0'))
+                             .arg(QString::fromStdString(lockrecords::LineOf(g_endedLock, "pid")));
+    const QString draft = folder + QLatin1Char('/') + name + QStringLiteral(".staging");
+    ASSERT_TRUE(QDir().mkpath(draft));
+    if (s.draft != kEmptyDraft)
+        Put(draft + QStringLiteral("/holder-k"), s.draft == kUnwrittenDraft ? QByteArray()
+                                                                           : QByteArray::fromStdString(g_endedLock));
+    if (s.draft == kMarkedDraft)
+        Put(folder + QStringLiteral("/.") + name + QStringLiteral(".live"), QByteArray::fromStdString(g_endedLock));
+}
+
 // Runs the writers of order in dir; what each was told.
-std::vector<Told> RunWriters(const QTemporaryDir& dir, const Order& order, Schedule& s, const QString& lock)
+std::vector<Told> RunWriters(const QTemporaryDir& dir, const Order& order, Schedule& s)
 {
     std::uint64_t draw = 0x9e3779b97f4a7c15ull * (order.seed + 1);
     const auto next = [&](unsigned bound) { return unsigned(Draw(draw) % bound); };
@@ -355,7 +423,12 @@ std::vector<Told> RunWriters(const QTemporaryDir& dir, const Order& order, Sched
         s.killAt[w] = order.processes && next(5) < 2 ? int(next(80)) + 1 : 0;
     }
     s.staleLock = order.noLocks && next(2) ? int(next(kStaleLocks - 1)) + 1 : kNoLock;
-    PlantLock(s, lock);
+    if (order.killedHolderAndTaker) {
+        s.staleLock = next(2) ? kEndedHolder : kEmptiedLock;
+        s.draft = int(next(kDrafts - 1)) + 1;
+    }
+    PlantLock(s, dir.path());
+    PlantDraft(s, dir.path());
     pthread_mutex_lock(&s.mutex);
     PickNext(s);
     pthread_mutex_unlock(&s.mutex);
@@ -405,16 +478,17 @@ void CheckOrder(const Order& order, Schedule& s)
     SCOPED_TRACE(testing::Message() << order.writers << " writers in " << (order.processes ? "processes" : "threads")
                                     << (order.noLinks ? " without links" : "")
                                     << (order.noLocks ? " without locks" : "")
-                                    << (order.overlapping ? " of overlapping sets" : "") << ", seed " << order.seed);
+                                    << (order.overlapping ? " of overlapping sets" : "")
+                                    << (order.killedHolderAndTaker ? " after a killed holder and taker" : "")
+                                    << ", seed " << order.seed);
     QTemporaryDir dir;
     for (const char* name : kNames)
         Put(dir.filePath(QLatin1String(name)), Bytes(-1, name));
-    // Where a lock of another holder is planted, when the order draws one.
-    const QString lock = dir.filePath(QLatin1String(FolderLockFileName()));
-    const std::vector<Told> told = RunWriters(dir, order, s, lock);
-    if (order.processes)
+    const std::vector<Told> told = RunWriters(dir, order, s);
+    if (order.processes || s.draft != kNoDraft)
         RemoveLeftovers(QFile::encodeName(dir.path()).toStdString());
 
+    EXPECT_EQ(s.twoHolders, 0) << "a writer took the folder another held";
     const bool untellable = Untellable(s.staleLock);
     for (int w = 0; w < order.writers; ++w)
         if (untellable) {
@@ -446,7 +520,7 @@ void CheckOrder(const Order& order, Schedule& s)
             }
     EXPECT_EQ(EntriesOf(dir).join(QLatin1Char(' ')).toStdString(),
               untellable ? ".vtl-writer.lock a.dbf a.shp a.shx" : "a.dbf a.shp a.shx")
-        << "stale lock " << s.staleLock;
+        << "stale lock " << s.staleLock << ", draft " << s.draft;
 }
 
 // The schedule in memory a forked writer shares.
@@ -467,14 +541,16 @@ public:
         pthread_condattr_t condAttr;
         pthread_condattr_init(&condAttr);
         pthread_condattr_setpshared(&condAttr, PTHREAD_PROCESS_SHARED);
-        pthread_cond_init(&m_schedule->changed, &condAttr);
+        for (pthread_cond_t& turn : m_schedule->turn)
+            pthread_cond_init(&turn, &condAttr);
         pthread_condattr_destroy(&condAttr);
     }
     ~SharedSchedule()
     {
         if (!m_schedule)
             return;
-        pthread_cond_destroy(&m_schedule->changed);
+        for (pthread_cond_t& turn : m_schedule->turn)
+            pthread_cond_destroy(&turn);
         pthread_mutex_destroy(&m_schedule->mutex);
         ::munmap(m_schedule, sizeof(Schedule));
     }
@@ -482,7 +558,7 @@ public:
     SharedSchedule& operator=(const SharedSchedule&) = delete;
 
     Schedule* Get() const { return m_schedule; }
-    // A new run: the mutex and condition stay, the rest starts over.
+    // A new run: the mutex and conditions stay, the rest starts over.
     void Reset()
     {
         Schedule& s = *m_schedule;
@@ -492,8 +568,9 @@ public:
         for (int w = 0; w < kMostWriters; ++w) {
             s.running[w] = false;
             s.calls[w] = s.killAt[w] = s.placements[w] = 0;
-            s.refused[w] = false;
+            s.refused[w] = s.holds[w] = false;
         }
+        s.draft = s.twoHolders = 0;
         s.refusedWriter = -1;
         s.refusedPlacement = s.refusal = 0;
         s.noLinks = s.overlapping = false;
@@ -516,11 +593,15 @@ TEST(WholeFileSetOrders, EveryNameHoldsOneWritersFileInAnyOrder)
     const ScopedCalls calls(OrderCalls());
     const ScopedFolderLockWait wait(OrderWait);
     const FolderLockTakeHook hook = SetFolderLockTakeHook(OrderTake);
+    // The crowd after a killed holder and taker: without locks only.
     const struct
     {
         bool processes;
         unsigned seeds;
-    } kinds[] = {{false, 200}, {true, 100}};
+        int fewest;
+        int most;
+        bool killedHolderAndTaker;
+    } kinds[] = {{false, 200, 1, 3, false}, {true, 100, 1, 3, false}, {false, 20, 4, 5, true}, {true, 40, 4, 5, true}};
     const auto passes = [&](const Order& order) {
         shared.Reset();
         CheckOrder(order, *shared.Get());
@@ -531,10 +612,12 @@ TEST(WholeFileSetOrders, EveryNameHoldsOneWritersFileInAnyOrder)
         for (const bool noLinks : {false, true})
             for (const bool noLocks : {false, true})
                 for (const bool overlapping : {false, true})
-                    for (int writers = overlapping ? 2 : 1; passed && writers <= kMostWriters; ++writers)
+                    for (int writers = std::max(kind.fewest, overlapping ? 2 : 1);
+                         passed && writers <= kind.most && (noLocks || !kind.killedHolderAndTaker); ++writers)
                         for (unsigned seed = 0;
                              passed && seed < (overlapping ? kind.seeds / 2 : kind.seeds) / (noLocks ? 2 : 1); ++seed)
-                            passed = passes({writers, kind.processes, noLinks, noLocks, overlapping, seed});
+                            passed = passes({writers, kind.processes, noLinks, noLocks, overlapping, seed,
+                                             kind.killedHolderAndTaker});
     g_schedule = nullptr;
     SetFolderLockTakeHook(hook);
 }

@@ -38,12 +38,19 @@ namespace setrecovery {
 using folderentries::EntriesOf;
 using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
 
+// The rename that puts the folder's writer lock in place, which the
+// counts of a set's renames leave out.
+bool PlacesLock(const char* to)
+{
+    return QFileInfo(QFile::decodeName(to)).fileName() == QLatin1String(FolderLockFileName());
+}
+
 // Renames left until the process kills itself, before the rename is made.
 int g_renamesLeft = 0;
 
 int KillAtRename(const char* from, const char* to)
 {
-    if (g_renamesLeft > 0 && --g_renamesLeft == 0)
+    if (!PlacesLock(to) && g_renamesLeft > 0 && --g_renamesLeft == 0)
         ::kill(::getpid(), SIGKILL);
     return std::rename(from, to);
 }
@@ -57,7 +64,7 @@ int RefuseEveryRename(const char*, const char*)
 // As KillAtRename, and a new file's rename onto a.shp is refused.
 int KillAtRenameRefusingShapes(const char* from, const char* to)
 {
-    if (g_renamesLeft > 0 && --g_renamesLeft == 0)
+    if (!PlacesLock(to) && g_renamesLeft > 0 && --g_renamesLeft == 0)
         ::kill(::getpid(), SIGKILL);
     if (QFile::decodeName(from).endsWith(QLatin1String(".tmp")) &&
         QFileInfo(QFile::decodeName(to)).fileName() == QLatin1String("a.shp")) {

@@ -1,15 +1,18 @@
 #pragma once
 
-// The lines a folder's lock names its holder by where the folder takes no
-// locks, as this process writes them, and the same with a line changed: a
-// lock of another holder.
+// The record a folder's lock (and a marker) names its holder by, as this
+// process writes it where the folder takes no locks, and the same with a
+// line changed: a lock of another holder; and such a lock planted.
 
 #include "file_bytes.h"
 
 #include "platform/file/FolderWriterLock.h"
 #include "platform/file/WholeFileCalls.h"
 
+#include <QDir>
 #include <QFile>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -36,8 +39,10 @@ inline std::string OwnLockText()
     std::string text;
     {
         FolderWriterLock lock;
-        if (lock.Take(QFile::encodeName(dir.path()).toStdString() + '/', false) == FolderWriterLock::Taken::Held)
-            text = Content(dir.filePath(QLatin1String(FolderLockFileName()))).toStdString();
+        const QDir lockFolder(dir.filePath(QLatin1String(FolderLockFileName())));
+        if (lock.Take(QFile::encodeName(dir.path()).toStdString() + '/', false) == FolderWriterLock::Taken::Held &&
+            lockFolder.entryList(QDir::Files).size() == 1)
+            text = Content(lockFolder.filePath(lockFolder.entryList(QDir::Files).front())).toStdString();
     }
     SetWholeFileCalls(previous);
     return text;
@@ -61,6 +66,23 @@ inline std::string WithLine(const std::string& text, const std::string& key, con
         return text;
     const size_t from = at + key.size() + 2;
     return text.substr(0, from) + value + text.substr(text.find('\n', from));
+}
+
+// The record of a marker of the process pid as it writes one where the
+// folder takes locks, held by the kernel's lock.
+inline std::string MarkerRecord(long long pid)
+{
+    static const std::string own = OwnLockText();
+    return WithLine(WithLine(own, "pid", std::to_string(pid)), "kernel", "1");
+}
+
+// A lock of the holder text names planted in folder, as a holder leaves
+// it: the lock folder with one holder file.
+inline void PlantLock(const QString& folder, const std::string& text)
+{
+    const QString lock = folder + QLatin1Char('/') + QLatin1String(FolderLockFileName());
+    ASSERT_TRUE(QDir().mkpath(lock));
+    Put(lock + QStringLiteral("/holder-planted"), QByteArray::fromStdString(text));
 }
 
 } // namespace lockrecords

@@ -2,6 +2,9 @@
 // calls in use, so a file system the machine has not got (one without
 // locks, one that refuses a removal) is had here.
 
+#include "file_bytes.h"
+#include "lock_records.h"
+
 #include "platform/file/LeftoverSweep.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
@@ -50,11 +53,14 @@ QString NameOf(long long pid, const char* kind, const char* unique = "a1B2c3")
     return std::strcmp(kind, "live") == 0 ? QLatin1Char('.') + name : name;
 }
 
+// A marker of this machine gets its process's record.
 void MakeFile(const QString& path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write("x"), 1);
+    long long pid = -1;
+    const bool marker = folderentries::IsMarker(QFileInfo(path).fileName(), &pid) && pid > 0;
+    ASSERT_GT(file.write(marker ? QByteArray::fromStdString(lockrecords::MarkerRecord(pid)) : QByteArray("x")), 0);
 }
 
 // Every marker in folder, of any process.
@@ -85,42 +91,49 @@ int BusyNamesStay(const char* path)
     return ::unlink(path);
 }
 
-// Where the folder takes no locks, no marker stands there: a name handed
-// out stands alone, a whole file is written as anywhere, and the sweep of
-// the write judges names by their pid alone: an ended process's go, a
-// running process's and this process's stay. A marker a writer killed as
-// it made it there holds nothing: it goes with its process's names.
-TEST(MarkerSweepCalls, AFolderWithoutLocksKeepsNoMarkerAndJudgesByPid)
+// Where the folder takes no locks, a process's marker still stands there,
+// holding its record, and the sweep judges names by it alone: an ended
+// process's go with its marker; a running process's stay, and so do those
+// of a process of another pid namespace, whose pid is free here; names
+// without a marker are from before markers and go by their pid.
+TEST(MarkerSweepCalls, AFolderWithoutLocksJudgesNamesByTheirMarkersRecord)
 {
+    using lockrecords::LineOf;
+    using lockrecords::WithLine;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     LiveChild running;
     ASSERT_GT(running.Pid(), 0);
     const long long endedPid = EndedPid();
-    const QString ended = NameOf(endedPid, "tmp");
-    const QString living = NameOf(running.Pid(), "tmp");
-    const QString livingMarker = NameOf(running.Pid(), "live");
-    MakeFile(dir.filePath(ended));
-    MakeFile(dir.filePath(living));
+    const long long otherNamespacePid = EndedPid();
+    const std::string record = lockrecords::MarkerRecord(otherNamespacePid);
+    const std::string otherNamespace = WithLine(WithLine(record, "kernel", "0"), "pidns",
+                                                std::to_string(std::stoull(LineOf(record, "pidns")) + 1));
+    const QStringList stay = {NameOf(running.Pid(), "tmp"), NameOf(otherNamespacePid, "tmp"),
+                              NameOf(otherNamespacePid, "live")};
+    MakeFile(dir.filePath(NameOf(endedPid, "tmp")));
+    MakeFile(dir.filePath(NameOf(endedPid, "live")));
+    MakeFile(dir.filePath(stay[0]));
+    MakeFile(dir.filePath(stay[1]));
+    Put(dir.filePath(stay[2]), QByteArray::fromStdString(otherNamespace));
 
     WholeFileCalls calls;
     calls.lock = NoLocks;
     const ScopedCalls noLocks(calls);
     const TemporaryNameHold ours = MakeTemporaryName(Bytes(dir.path()), TemporaryKind::Whole);
     MakeFile(QFile::decodeName(QByteArray::fromStdString(ours.Path())));
-    EXPECT_EQ(Markers(dir.path()), QStringList());
-    MakeFile(dir.filePath(NameOf(endedPid, "live")));
-    MakeFile(dir.filePath(livingMarker));
+    const QStringList own = folderentries::OwnMarkers(dir.path());
+    ASSERT_EQ(own.size(), 1);
+    EXPECT_EQ(LineOf(Content(dir.filePath(own[0])).toStdString(), "kernel"), "0");
 
     QString reason;
     ASSERT_TRUE(WriteWholeFile(dir.filePath(QStringLiteral("report.txt")), "a report\n", &reason))
         << reason.toStdString();
-    const QString own = QFileInfo(QFile::decodeName(QByteArray::fromStdString(ours.Path()))).fileName();
-    QStringList expected = {living, livingMarker, own, QStringLiteral("report.txt")};
+    QStringList expected = stay;
+    expected << QFileInfo(QFile::decodeName(QByteArray::fromStdString(ours.Path()))).fileName()
+             << QStringLiteral("report.txt");
     expected.sort();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                         QDir::Name),
-              expected);
+    EXPECT_EQ(EntriesOf(dir.path()), expected);
 }
 
 // What a sweep cannot remove this time stays, and goes at the next sweep:

@@ -1,6 +1,8 @@
 // The one rule of temporaries' names: what it makes it recognises, and the
 // sweep removes only this machine's names whose process has ended.
 
+#include "lock_records.h"
+
 #include "platform/file/FolderMarkers.h"
 #include "platform/file/LeftoverSweep.h"
 #include "platform/file/TemporaryNames.h"
@@ -54,11 +56,14 @@ QString NameOf(unsigned host, long long pid, const char* kind, const char* uniqu
 using childprocess::EndedPid;
 using childprocess::LiveChild;
 
+// A marker of this machine gets its process's record.
 void MakeFile(const QString& path, const QByteArray& bytes = "x")
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
+    long long pid = -1;
+    const bool marker = folderentries::IsMarker(QFileInfo(path).fileName(), &pid) && pid > 0;
+    file.write(marker ? QByteArray::fromStdString(lockrecords::MarkerRecord(pid)) : bytes);
 }
 
 void MakeEntry(const QString& path, bool folder)
@@ -521,6 +526,39 @@ TEST(LeftoverSweep, NamesStayWhileAnyMarkerOfTheirPidIsHeld)
         ::close(lock);
         RemoveLeftovers(Bytes(dir.path()));
         EXPECT_EQ(folderentries::EntriesOf(dir.path()), QStringList());
+    }
+}
+
+// A marker whose maker was killed before its record was whole goes with
+// its process's names once the sweep can lock it, whoever has the pid now;
+// while a maker holds its lock, they stay.
+TEST(LeftoverSweep, AMarkerCutShortInItsMakingGoesOnceItsLockIsFree)
+{
+    LiveChild running;
+    ASSERT_GT(running.Pid(), 0);
+    const long long pid = running.Pid();
+    const std::string record = lockrecords::MarkerRecord(pid);
+    for (const std::string& made : {std::string(), record.substr(0, record.size() / 2)}) {
+        SCOPED_TRACE(made.empty() ? "empty" : "half written");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString marker = dir.filePath(MarkerOf(OwnHostHash(), pid));
+        const QString name = dir.filePath(NameOf(OwnHostHash(), pid, "tmp", "8"));
+        MakeFile(name);
+        {
+            QFile file(marker);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(made.data(), qint64(made.size()));
+        }
+        const int lock = TakeLock(marker, F_WRLCK);
+        ASSERT_GE(lock, 0);
+        RemoveLeftovers(Bytes(dir.path()));
+        EXPECT_TRUE(QFileInfo::exists(name));
+        EXPECT_TRUE(QFileInfo::exists(marker));
+
+        ::close(lock);
+        RemoveLeftovers(Bytes(dir.path()));
+        EXPECT_EQ(EntriesOf(dir.path()), QStringList());
     }
 }
 

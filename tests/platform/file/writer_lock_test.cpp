@@ -13,6 +13,7 @@
 #include "support/file_calls.h"
 #include "support/folder_entries.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -24,6 +25,7 @@
 #include <cerrno>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,26 +184,42 @@ TEST(FolderWriterLock, OneWriterInAFolderAtATime)
     }
 }
 
-// The program's own wait for a folder ends, some seconds on.
-long long g_slept = 0;
+// The program's own wait for a folder ends fifteen seconds after its first
+// look by the clock, however long each of its sleeps lasts (a loaded
+// machine oversleeps), and starts anew at the next writer's.
+long long g_now = 0;
+long long g_stretch = 1; // how many times longer than asked a sleep lasts
 
-void CountSleep(long nanoseconds)
+long long TestClock()
 {
-    g_slept += nanoseconds;
+    return g_now;
 }
 
-TEST(FolderWriterLock, TheProgramsOwnWaitEndsAfterSomeSeconds)
+void StretchedSleep(long nanoseconds)
 {
-    const FolderLockSleep previous = SetFolderLockSleep(CountSleep);
-    g_slept = 0;
+    g_now += g_stretch * nanoseconds;
+}
+
+TEST(FolderWriterLock, TheProgramsOwnWaitEndsFifteenSecondsOnByTheClock)
+{
+    const FolderLockSleep previousSleep = SetFolderLockSleep(StretchedSleep);
+    const FolderLockClock previousClock = SetFolderLockClock(TestClock);
     const FolderLockWait wait = ProgramFolderLockWait();
-    int attempt = 0;
-    while (attempt < 1000000 && wait(attempt))
-        ++attempt;
-    SetFolderLockSleep(previous);
-    EXPECT_LT(attempt, 1000000);
-    EXPECT_GE(g_slept, 10LL * 1000 * 1000 * 1000);
-    EXPECT_LE(g_slept, 60LL * 1000 * 1000 * 1000);
+    constexpr long long kSecond = 1000LL * 1000 * 1000;
+    for (const long long stretch : {1LL, 5LL, 100LL}) {
+        for (int writer = 0; writer < 2; ++writer) {
+            g_stretch = stretch;
+            const long long start = g_now = 1000 * kSecond * (writer + 1);
+            int attempt = 0;
+            while (attempt < 1000000 && wait(attempt))
+                ++attempt;
+            EXPECT_LT(attempt, 1000000);
+            EXPECT_GE(g_now - start, 15 * kSecond) << "sleeps " << stretch << " times as long";
+            EXPECT_LT(g_now - start, 15 * kSecond + stretch * kSecond / 50) << "sleeps " << stretch << " times as long";
+        }
+    }
+    SetFolderLockClock(previousClock);
+    SetFolderLockSleep(previousSleep);
 }
 
 // A writer waiting for a folder another program holds says so behind the
@@ -268,130 +286,94 @@ TEST(FolderWriterLock, AWaitingWriterSaysSoAndCanBeCancelled)
     }
 }
 
-// Nothing planted at a lock file's name is trusted, with the kernel's locks
-// or without: a pipe, a folder or a link there refuses the folder's sets at
-// once with words that name the lock file, and a user's file linked there
-// is never removed, its mode and its name kept: locked through as it is
-// where the kernel keeps the lock, refused past the wait where it does not
-// (its holder cannot be told). One that opens only without create (another
-// user's, in a sticky folder) serves as it is. Where the lock found is one
-// of an ended holder, the same plants at the second lock's name refuse the
-// same way.
-bool g_refuseCreateOfLockFile = false;
-
-int OpenAsStickyFolder(const char* path, int flags, mode_t mode)
+// Nothing planted at the lock's name is trusted, with the kernel's locks or
+// without: a pipe, a link, a user's file linked there (empty or not) or a
+// folder of a user's file refuses the folder's sets at once with words that
+// name the lock, and what was planted stays as it was, its mode too.
+TEST(FolderWriterLock, NothingPlantedAtTheLocksNameIsTrusted)
 {
-    struct stat st {};
-    if (g_refuseCreateOfLockFile && (flags & O_CREAT) && ::lstat(path, &st) == 0) {
-        errno = EACCES;
-        return -1;
-    }
-    return SystemOpen(path, flags, mode);
-}
-
-TEST(FolderWriterLock, NothingPlantedAtALockFilesNameIsTrusted)
-{
-    enum class Planted { Pipe, Folder, Link, LinkedFile, LinkedEmptyFile, StickyFolder };
+    enum class Planted { Pipe, Link, LinkedFile, LinkedEmptyFile, Folder };
     const struct
     {
         const char* name;
         Planted planted;
     } cases[] = {
         {"a pipe", Planted::Pipe},
-        {"a folder", Planted::Folder},
         {"a symbolic link", Planted::Link},
         {"a user's file linked there", Planted::LinkedFile},
         {"a user's empty file linked there", Planted::LinkedEmptyFile},
-        {"another user's file in a sticky folder", Planted::StickyFolder},
+        {"a folder of a user's file", Planted::Folder},
     };
-    const std::string ended = WithLine(OwnLockText(), "pid", std::to_string(childprocess::EndedPid()));
-    ASSERT_FALSE(ended.empty());
     for (const bool lockless : {false, true})
-        for (const bool atSecond : {false, true})
-            for (const auto& c : cases) {
-                if (atSecond && !lockless)
-                    continue;
-                SCOPED_TRACE(testing::Message() << c.name << (lockless ? ", no locks" : "")
-                                                << (atSecond ? ", at the second lock" : ""));
-                QTemporaryDir dir;
-                PutEarlier(dir);
-                const QByteArray folder = QFile::encodeName(dir.path());
-                const QByteArray writerLock = folder + '/' + FolderLockFileName();
-                const QByteArray lock = atSecond ? writerLock + ".take" : writerLock;
-                if (atSecond)
-                    Put(QFile::decodeName(writerLock), QByteArray::fromStdString(ended));
-                const QByteArray theirs = folder + "/theirs";
-                Put(QFile::decodeName(theirs), "theirs");
-                ASSERT_EQ(::chmod(theirs.constData(), 0600), 0);
-                switch (c.planted) {
-                case Planted::Pipe: ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0); break;
-                case Planted::Folder: ASSERT_EQ(::mkdir(lock.constData(), 0700), 0); break;
-                case Planted::Link: ASSERT_EQ(::symlink(theirs.constData(), lock.constData()), 0); break;
-                case Planted::LinkedFile: ASSERT_EQ(::link(theirs.constData(), lock.constData()), 0); break;
-                case Planted::LinkedEmptyFile:
-                    Put(QFile::decodeName(folder + "/empty"), "");
-                    ASSERT_EQ(::link(folder + "/empty", lock.constData()), 0);
-                    break;
-                case Planted::StickyFolder: Put(QFile::decodeName(lock), ""); break;
-                }
-                struct stat before {};
-                ASSERT_EQ(::lstat(lock.constData(), &before), 0);
-                QString reason;
-                QString failed;
-                bool done = false;
-                g_lastAttempt = -1;
-                {
-                    g_refuseCreateOfLockFile = true;
-                    g_lockError = ENOLCK;
-                    WholeFileCalls calls;
-                    calls.open = OpenAsStickyFolder;
-                    if (lockless)
-                        calls.lock = NoLock;
-                    const ScopedCalls scoped(calls);
-                    const ScopedFolderLockWait wait(ThreeLooks);
-                    done = Commit(dir, "new", &reason, &failed);
-                    g_refuseCreateOfLockFile = false;
-                }
-                const bool regular = c.planted == Planted::LinkedFile || c.planted == Planted::LinkedEmptyFile ||
-                                     c.planted == Planted::StickyFolder;
-                const bool serves = regular && !lockless;
-                EXPECT_EQ(done, serves) << reason.toStdString();
-                if (!regular) {
-                    EXPECT_EQ(g_lastAttempt, -1); // at once
-                    EXPECT_EQ(reason.toStdString(),
-                              "The lock file " + lock.toStdString() +
-                                  " cannot be used: it is not a regular file. Nothing is written in " +
-                                  folder.toStdString() +
-                                  " while it stands there; it may be removed when no program writes there.");
-                } else if (!serves) {
-                    EXPECT_EQ(g_lastAttempt, 3);
-                    EXPECT_EQ(reason, HeldWords(dir));
-                }
-                for (const QString& name : kNames)
-                    EXPECT_EQ(Content(dir.filePath(name)), (serves ? "new " : "earlier ") + name.toUtf8());
-                // An empty lock file of one name goes when free, as any does.
-                if (c.planted != Planted::StickyFolder || !serves) {
-                    struct stat after {};
-                    ASSERT_EQ(::lstat(lock.constData(), &after), 0);
-                    EXPECT_EQ(after.st_mode, before.st_mode);
-                    EXPECT_EQ(after.st_ino, before.st_ino);
-                }
-                struct stat theirsNow {};
-                ASSERT_EQ(::stat(theirs.constData(), &theirsNow), 0);
-                EXPECT_EQ(theirsNow.st_mode & 07777, 0600u);
-                EXPECT_EQ(Content(QFile::decodeName(theirs)), QByteArray("theirs"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (lockless ? ", no locks" : ""));
+            QTemporaryDir dir;
+            PutEarlier(dir);
+            const QByteArray folder = QFile::encodeName(dir.path());
+            const QByteArray lock = folder + '/' + FolderLockFileName();
+            const QByteArray theirs = folder + "/theirs";
+            Put(QFile::decodeName(theirs), "theirs");
+            ASSERT_EQ(::chmod(theirs.constData(), 0600), 0);
+            switch (c.planted) {
+            case Planted::Pipe: ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0); break;
+            case Planted::Link: ASSERT_EQ(::symlink(theirs.constData(), lock.constData()), 0); break;
+            case Planted::LinkedFile: ASSERT_EQ(::link(theirs.constData(), lock.constData()), 0); break;
+            case Planted::LinkedEmptyFile:
+                Put(QFile::decodeName(folder + "/empty"), "");
+                ASSERT_EQ(::link(folder + "/empty", lock.constData()), 0);
+                break;
+            case Planted::Folder:
+                ASSERT_EQ(::mkdir(lock.constData(), 0700), 0);
+                ASSERT_EQ(::link(theirs.constData(), lock + "/theirs"), 0);
+                break;
             }
+            struct stat before {};
+            ASSERT_EQ(::lstat(lock.constData(), &before), 0);
+            QString reason;
+            QString failed;
+            bool done = false;
+            g_lastAttempt = -1;
+            {
+                g_lockError = ENOLCK;
+                WholeFileCalls calls;
+                if (lockless)
+                    calls.lock = NoLock;
+                const ScopedCalls scoped(calls);
+                const ScopedFolderLockWait wait(ThreeLooks);
+                done = Commit(dir, "new", &reason, &failed);
+            }
+            EXPECT_FALSE(done);
+            EXPECT_EQ(g_lastAttempt, -1); // at once
+            EXPECT_EQ(reason.toStdString(), "The lock " + lock.toStdString() +
+                                                " cannot be used: it is not a lock of this program. Nothing is written in " +
+                                                folder.toStdString() +
+                                                " while it stands there; it may be removed when no program writes there.");
+            for (const QString& name : kNames)
+                EXPECT_EQ(Content(dir.filePath(name)), "earlier " + name.toUtf8());
+            struct stat after {};
+            ASSERT_EQ(::lstat(lock.constData(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            struct stat theirsNow {};
+            ASSERT_EQ(::stat(theirs.constData(), &theirsNow), 0);
+            EXPECT_EQ(theirsNow.st_mode & 07777, 0600u);
+            EXPECT_EQ(Content(QFile::decodeName(theirs)), QByteArray("theirs"));
+        }
 }
 
-// Where the folder takes no locks, its lock file decides: one whose holder
-// is proven ended (its pid gone, or taken again by another process, or the
-// machine booted since) is taken over; one a running process holds, or one
+// A lock is taken over only where its holder is proven ended (its pid gone,
+// or taken again by another process, the machine booted since the lock was
+// written, the kernel's lock it took free), or where a taker killed after
+// moving its holder out left it empty. One a running process holds, or one
 // whose holder cannot be told (another machine's, another pid namespace's,
-// one empty or not of this form), refuses the set past the bound with words
-// that name it, and stays as it is. Either way the earlier files stay, and
-// a lock taken goes with its writer.
-TEST(FolderWriterLock, AFolderWithoutLocksTakesOverOnlyAHolderProvenEnded)
+// a clone of this machine booted after it was written, one empty or not of
+// this form), refuses the set past the bound with words that name it, and
+// stays as it is: in a folder that takes no locks, and beside a writer
+// whose locks work alike. Either way the earlier files stay, and a lock
+// taken goes with its writer.
+TEST(FolderWriterLock, OnlyAHolderProvenEndedIsTakenOver)
 {
+    using lockrecords::PlantLock;
     const std::string own = OwnLockText();
     ASSERT_FALSE(own.empty());
     const std::string endedPid = std::to_string(childprocess::EndedPid());
@@ -401,77 +383,94 @@ TEST(FolderWriterLock, AFolderWithoutLocksTakesOverOnlyAHolderProvenEnded)
     };
     const std::string start = LineOf(own, "start");
     const std::string pidNamespace = LineOf(own, "pidns");
+    const std::string otherBoot = WithLine(own, "boot", flipped(LineOf(own, "boot")));
+    const std::string otherNamespace = WithLine(own, "pidns", std::to_string(std::stoull(pidNamespace) + 1));
     const struct
     {
         const char* name;
-        std::string planted; // "-": nothing
+        std::string planted; // "-": nothing; "=": an emptied lock
         bool takes;
+        bool old = false;        // written long before this boot
+        bool kernelOnly = false; // told by the kernel's lock alone
     } cases[] = {
         {"no lock there", "-", true},
+        {"emptied by a taker killed after moving its holder out", "=", true},
         {"left by a process that ended", WithLine(own, "pid", endedPid), true},
         {"its pid taken again by another process", WithLine(own, "start", std::to_string(std::stoull(start) + 1)),
          true},
         {"its pid taken again by the first process", WithLine(WithLine(own, "pid", "1"), "start", "123456789"),
          true},
-        {"the machine booted since", WithLine(own, "boot", flipped(LineOf(own, "boot"))), true},
+        {"the machine booted since", otherBoot, true, true},
+        {"its kernel's lock let go, in another pid namespace", WithLine(otherNamespace, "kernel", "1"), true, false, true},
         {"held by a running process", own, false},
+        {"held by a running process that took no kernel's lock", WithLine(own, "kernel", "0"), false},
+        {"a clone of this machine, booted after the lock was written", otherBoot, false},
         {"held on another machine", WithLine(WithLine(own, "machine", flipped(LineOf(own, "machine"))), "pid", endedPid),
          false},
-        {"held in another pid namespace",
-         WithLine(WithLine(own, "pidns", std::to_string(std::stoull(pidNamespace) + 1)), "pid", endedPid), false},
+        {"held in another pid namespace", WithLine(otherNamespace, "pid", endedPid), false},
         {"empty", "", false},
         {"cut short", own.substr(0, own.size() / 2), false},
-        {"garbage", "vtl writer 2\nmachine ?\n", false},
-        {"of an earlier form", "vtl writer 1234abcd " + endedPid + "\n", false},
+        {"garbage", "vtl writer 3\nmachine ?\n", false},
+        {"of an earlier form", "vtl writer 2\nmachine ?\n" + endedPid + "\n", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        PutEarlier(dir);
-        const QString lock = QFile::decodeName(LockOf(dir).c_str());
-        if (c.planted != "-")
-            Put(lock, QByteArray::fromStdString(c.planted));
-        struct stat before {};
-        ::lstat(QFile::encodeName(lock).constData(), &before);
-        g_lockError = ENOLCK;
-        WholeFileCalls calls;
-        calls.lock = NoLock;
-        QString reason;
-        QString failed;
-        bool done = false;
-        {
-            const ScopedCalls scoped(calls);
-            const ScopedFolderLockWait wait(ThreeLooks);
-            done = Commit(dir, "new", &reason, &failed);
+    for (const bool lockless : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (lockless ? ", no locks" : ""));
+            const bool takes = c.takes && !(c.kernelOnly && lockless);
+            QTemporaryDir dir;
+            PutEarlier(dir);
+            const QString lock = QFile::decodeName(LockOf(dir).c_str());
+            const QString holder = lock + QStringLiteral("/holder-planted");
+            if (c.planted == "=")
+                ASSERT_TRUE(QDir().mkpath(lock));
+            else if (c.planted != "-")
+                PlantLock(dir.path(), c.planted);
+            if (c.old) {
+                const struct timespec times[2] = {{1000, 0}, {1000, 0}};
+                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(holder).constData(), times, 0), 0);
+            }
+            struct stat before {};
+            ::lstat(QFile::encodeName(holder).constData(), &before);
+            g_lockError = ENOLCK;
+            WholeFileCalls calls;
+            if (lockless)
+                calls.lock = NoLock;
+            QString reason;
+            QString failed;
+            bool done = false;
+            {
+                const ScopedCalls scoped(calls);
+                const ScopedFolderLockWait wait(ThreeLooks);
+                done = Commit(dir, "new", &reason, &failed);
+            }
+            EXPECT_EQ(done, takes) << reason.toStdString();
+            if (!takes) {
+                EXPECT_EQ(reason, HeldWords(dir));
+                struct stat after {};
+                ASSERT_EQ(::lstat(QFile::encodeName(holder).constData(), &after), 0);
+                EXPECT_EQ(after.st_ino, before.st_ino);
+                EXPECT_EQ(Content(holder).toStdString(), c.planted);
+            }
+            for (const QString& name : kNames)
+                EXPECT_EQ(Content(dir.filePath(name)), (takes ? "new " : "earlier ") + name.toUtf8());
+            EXPECT_EQ(QFileInfo::exists(lock), !takes);
+            EXPECT_EQ(EntriesOf(dir).size(), kNames.size() + (takes ? 0 : 1));
         }
-        EXPECT_EQ(done, c.takes) << reason.toStdString();
-        if (!c.takes) {
-            EXPECT_EQ(reason, HeldWords(dir));
-            struct stat after {};
-            ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &after), 0);
-            EXPECT_EQ(after.st_ino, before.st_ino);
-            EXPECT_EQ(Content(lock).toStdString(), c.planted);
-        }
-        for (const QString& name : kNames)
-            EXPECT_EQ(Content(dir.filePath(name)), (c.takes ? "new " : "earlier ") + name.toUtf8());
-        EXPECT_EQ(QFileInfo::exists(lock), !c.takes);
-        EXPECT_EQ(EntriesOf(dir).size(), kNames.size() + (c.takes ? 0 : 1));
-    }
 }
 
-// A taker acts only on the lock it judged: a fresh lock that takes the
-// name between its look and its act (a live writer's, made after another
-// taker removed the ended one) goes back, and the taker waits for it.
+// A taker acts only on the holder it judged: where another taker moved it
+// out and a live writer's lock took the name meanwhile, that lock stays,
+// and the taker waits for it.
 std::string g_fresh;
 
 void FreshLockAppears(const char* path)
 {
-    const QString made = QFile::decodeName(path) + QStringLiteral(".fresh");
-    Put(made, QByteArray::fromStdString(g_fresh));
-    ::rename(QFile::encodeName(made).constData(), path);
+    const QString holder = QFile::decodeName(path);
+    ASSERT_TRUE(QFile::remove(holder));
+    Put(QFileInfo(holder).dir().filePath(QStringLiteral("holder-fresh")), QByteArray::fromStdString(g_fresh));
 }
 
-TEST(FolderWriterLock, ATakerActsOnlyOnTheLockItJudged)
+TEST(FolderWriterLock, ATakerActsOnlyOnTheHolderItJudged)
 {
     const std::string own = OwnLockText();
     ASSERT_FALSE(own.empty());
@@ -479,7 +478,7 @@ TEST(FolderWriterLock, ATakerActsOnlyOnTheLockItJudged)
     QTemporaryDir dir;
     PutEarlier(dir);
     const QString lock = QFile::decodeName(LockOf(dir).c_str());
-    Put(lock, QByteArray::fromStdString(WithLine(own, "pid", std::to_string(childprocess::EndedPid()))));
+    lockrecords::PlantLock(dir.path(), WithLine(own, "pid", std::to_string(childprocess::EndedPid())));
     g_lockError = ENOLCK;
     WholeFileCalls calls;
     calls.lock = NoLock;
@@ -494,7 +493,8 @@ TEST(FolderWriterLock, ATakerActsOnlyOnTheLockItJudged)
     }
     EXPECT_FALSE(done);
     EXPECT_EQ(reason, HeldWords(dir));
-    EXPECT_EQ(Content(lock).toStdString(), own);
+    EXPECT_EQ(Content(lock + QStringLiteral("/holder-fresh")).toStdString(), own);
+    EXPECT_EQ(EntriesOf(lock), QStringList{QStringLiteral("holder-fresh")});
     for (const QString& name : kNames)
         EXPECT_EQ(Content(dir.filePath(name)), "earlier " + name.toUtf8());
     EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral(".vtl-writer.lock"), kNames[0], kNames[1]}));
