@@ -7,6 +7,7 @@
 #include "database/common/TempReportFile.h"
 #include "output/TextReport.h"
 #include "season/PercentileWeather.h"
+#include "season/percentile_fixture.h"
 #include "season/QuorraFreqTable.h"
 #include "season/ui/CQuorraDialog.h"
 
@@ -57,25 +58,7 @@ void PwTypeBreak(CQuorraDialog& dlg, int which, int value)
 // Twenty days 1..20, south winds below 11 and north from it.
 void FreshDialogRun(PW& pw)
 {
-    std::array<std::vector<QuorraObs>, PW::kSectors> sectors;
-    for (int v = 1; v <= 20; ++v) {
-        QuorraObs o;
-        o.value = v;
-        o.fm1 = 2.0 + v / 3.0;
-        o.fm10 = o.fm1 + 1;
-        o.fm100 = o.fm1 + 2;
-        o.fm1000 = o.fm1 + 3;
-        o.herb = 60 + v;
-        o.woody = 80 + v;
-        o.wind = 4 + v / 2.0;
-        o.kbdi = 100 + v;
-        sectors[v <= 10 ? 3 : 7].push_back(o);
-    }
-    for (int i = 0; i < PW::kSectors; ++i)
-        pw.m_tables[size_t(i)].Fill(1, 20, sectors[size_t(i)]);
-    pw.m_nTotalDays = 20;
-    pw.m_strStationID = QStringLiteral("ST1");
-    pw.m_strModelCode = QStringLiteral("7G1PE2");
+    pwtest::TwentyDays(pw, 3.0);
 }
 
 QString PwReportLine(const QString& text, const QString& start)
