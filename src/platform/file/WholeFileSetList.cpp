@@ -5,6 +5,7 @@
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -185,10 +186,11 @@ int OpenHeld(const std::string& path)
     return fd;
 }
 
-// What a list records of a new file: where it is and what it holds, none of
-// which a rename changes on any disk (some change a time), and which a file
-// written in place since, or another of the same size and time, does not
-// have. "" when it cannot be read.
+// What a list records of a new file: where it is (its number) and what it
+// holds, none of which a rename changes on any disk, and which a file
+// written in place since does not have; then when it was written, which a
+// remount keeps where it gives the file a new number (some disks change it
+// on a rename). "" when it cannot be read.
 std::string IdentityText(int fd)
 {
     const WholeFileCalls& calls = GetWholeFileCalls();
@@ -210,7 +212,31 @@ std::string IdentityText(int fd)
         offset += n;
     }
     return std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' ' + std::to_string(st.st_size) + ' ' +
-           std::to_string(digest);
+           std::to_string(digest) + ' ' + std::to_string(st.st_mtim.tv_sec) + '.' +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+// The words of text, split at each space.
+std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    for (size_t at = 0; at <= text.size();) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+// Whether a file of identity now is the one recorded: the same bytes, and
+// the same number or, the number given anew by a remount, the same time of
+// writing. A list of an earlier form records no time: its number alone.
+bool IsSameIdentity(const std::string& recorded, const std::string& now)
+{
+    const std::vector<std::string> was = Words(recorded);
+    const std::vector<std::string> is = Words(now);
+    return was.size() >= 4 && is.size() == 5 && was[2] == is[2] && was[3] == is[3] &&
+           ((was[0] == is[0] && was[1] == is[1]) || (was.size() == 5 && was[4] == is[4]));
 }
 
 // A link refused for want of links on the file system, not for a fault.
@@ -378,7 +404,7 @@ int WholeFileSetList::Held(size_t index) const
 
 bool WholeFileSetList::IsRecordedFile(size_t index, int fd) const
 {
-    return index < m_items.size() && !m_items[index].identity.empty() && IdentityText(fd) == m_items[index].identity;
+    return index < m_items.size() && IsSameIdentity(m_items[index].identity, IdentityText(fd));
 }
 
 bool WholeFileSetList::HasRecordedFile(size_t index, const std::string& path) const

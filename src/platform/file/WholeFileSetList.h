@@ -16,11 +16,12 @@
 // own file at a target by holding that name open, never by a number another
 // file could repeat: a program that takes no lock (a user's copy) may still
 // have put a file there. The list records each new file's identity too
-// (where it is, its size and a check of its bytes): a file written in place
-// since is not the set's any more, and a file system without links knows
-// the set's file by identity alone, a placement recorded trusted only while
-// the file at the name still has it. Lists of the earlier forms keep no
-// identity, and the oldest no second name.
+// (where it is, its size, a check of its bytes and when it was written): a
+// file written in place since is not the set's any more, and a file system
+// without links knows the set's file by identity alone, a placement
+// recorded trusted only while the file at the name still has it, its number
+// or, after a remount gave it a new one, its time. Lists of the earlier
+// forms keep no identity or no time, and the oldest no second name.
 //
 // Only the holder of the folder's writer lock (FolderWriterLock.h) acts on
 // a list: its writer, or a recovery once its writer has let go or ended.
@@ -42,7 +43,7 @@ struct WholeFileSetItem
     bool placed = false;       // the new file took the target's name
     bool settled = false;      // undone, or given up to another program's file put there since
     // The new file as it was when the list was made (device, inode, size,
-    // a check of its bytes); "" in a list of an earlier form.
+    // a check of its bytes, time written); "" in a list of an earlier form.
     std::string identity = std::string();
 };
 

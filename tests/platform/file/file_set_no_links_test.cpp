@@ -5,6 +5,7 @@
 #include "platform/file/WholeFileSet.h"
 
 #include "file_bytes.h"
+#include "file_stand_ins.h"
 #include "writer_lock_wait.h"
 
 #include "platform/feedback/Prompt.h"
@@ -183,7 +184,8 @@ bool KilledExport(const QTemporaryDir& dir, int n, const char* refused, bool* do
 // its folder: every earlier file back, or every new one in. So is one
 // refused at its last file and killed on its way back on a disk that
 // changes a file's time when it renames it: the files it placed are known
-// as its own, and no earlier file is kept aside.
+// as its own, and no earlier file is kept aside. So are the files of one
+// swept after a remount gave every file a new number.
 TEST(WholeFileSetNoLinks, AnExportKilledIsPutRightWhole)
 {
     const ScopedCalls calls(NoLinkCalls());
@@ -191,19 +193,26 @@ TEST(WholeFileSetNoLinks, AnExportKilledIsPutRightWhole)
     {
         const char* refused;
         bool stampOnRename;
-    } cases[] = {{nullptr, false}, {"a.shx", true}};
+        bool remount; // before the sweep
+    } cases[] = {{nullptr, false, false}, {"a.shx", true, false}, {"a.shx", false, true}, {nullptr, false, true}};
     for (const auto& c : cases) {
         g_stampOnRename = c.stampOnRename;
         bool killed = true;
         for (int n = 1; killed; ++n) {
-            SCOPED_TRACE(testing::Message() << (c.refused ? "refused, renames stamped, " : "") << "killed at rename "
-                                            << n);
+            SCOPED_TRACE(testing::Message() << (c.refused ? "refused, " : "")
+                                            << (c.stampOnRename ? "renames stamped, " : "")
+                                            << (c.remount ? "remounted, " : "") << "killed at rename " << n);
             QTemporaryDir dir;
             bool done = false;
             killed = KilledExport(dir, n, c.refused, &done);
             if (!killed) {
                 EXPECT_EQ(done, !c.refused);
             }
+            WholeFileCalls remounted = NoLinkCalls();
+            remounted.lstat = filestandins::RemountedLstat;
+            remounted.fstat = filestandins::RemountedFstat;
+            remounted.stat = filestandins::RemountedStat;
+            const ScopedCalls sweepCalls(c.remount ? remounted : NoLinkCalls());
             ScriptedPrompt prompt;
             {
                 const ScopedPrompt scoped(&prompt);

@@ -1,6 +1,7 @@
 #include "platform/file/WholeFileSetRecovery.h"
 
 #include "file_bytes.h"
+#include "file_stand_ins.h"
 
 #include "platform/feedback/Prompt.h"
 #include "platform/file/LeftoverSweep.h"
@@ -462,37 +463,49 @@ std::string UndoCutShort(const QTemporaryDir& dir, bool links, bool placed, bool
 
 // Without hard links a list keeps no second name of its new files, only
 // their identity: an undo takes a file off a target only where the list
-// recorded placing it and the file there still has that identity. Where it
-// leaves the file there, the old one is kept beside it, and the user told.
+// recorded placing it and the file there still has that identity, which
+// a remount that gives every file a new number leaves it. Where it leaves
+// the file there, the old one is kept beside it, and the user told.
 TEST(FileSetRecovery, WithoutLinksAnUndoTakesBackOnlyTheFileItRecordedPlacing)
 {
-    enum class There { Nothing, TheSets, Another };
+    enum class There { Nothing, TheSets, Another, SameBytes };
     const struct
     {
         const char* name;
         bool placed;   // the new file renamed onto the target
         bool recorded; // and the list says so
         There there;
+        bool remount;         // before the undo
         const char* expected; // at the target
         bool oldKept;         // the old file kept as a.prj.earlier
     } cases[] = {
-        {"put in place", true, true, There::TheSets, "old", false},
-        {"put in place, another's file there since", true, true, There::Another, "another program's", true},
-        {"put in place, not recorded", true, false, There::TheSets, "the set's", true},
-        {"never put in place", false, false, There::Nothing, "old", false},
+        {"put in place", true, true, There::TheSets, false, "old", false},
+        {"put in place, remounted", true, true, There::TheSets, true, "old", false},
+        {"put in place, another's file there since", true, true, There::Another, false, "another program's", true},
+        {"put in place, another's file of the same bytes there since, remounted", true, true, There::SameBytes, true,
+         "the set's", true},
+        {"put in place, not recorded", true, false, There::TheSets, false, "the set's", true},
+        {"never put in place", false, false, There::Nothing, false, "old", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
         const std::string target = UndoCutShort(dir, false, c.placed, c.recorded);
-        if (c.there == There::Another) {
+        if (c.there == There::Another || c.there == There::SameBytes) {
             ::unlink(target.c_str());
-            Put(QFile::decodeName(target.c_str()), "another program's");
+            Put(QFile::decodeName(target.c_str()), c.there == There::Another ? "another program's" : "the set's");
+            // Written at a time of its own.
+            const timespec times[2] = {{1000000, 0}, {1000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
         }
 
         ScriptedPrompt prompt;
         {
+            const ScopedCalls calls(c.remount ? WholeFileCalls{.lstat = filestandins::RemountedLstat,
+                                                               .fstat = filestandins::RemountedFstat,
+                                                               .stat = filestandins::RemountedStat}
+                                              : WholeFileCalls{});
             const ScopedPrompt scoped(&prompt);
             RecoverWholeFileSets(folder);
         }
