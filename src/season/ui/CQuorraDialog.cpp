@@ -24,6 +24,12 @@ using PW = PercentileWeather;
 constexpr std::pair<int, int> kDirections[] = {{8, 1021}, {1, 1261}, {2, 1022}, {3, 1024},
                                                {4, 1023}, {5, 1025}, {6, 1260}, {7, 1026}};
 const char* const kDirNames[] = {"", "NE", "E", "SE", "S", "SW", "W", "NW", "N"};
+
+// An average as its box shows it; other text in the box is the user's.
+QString AverageText(double average)
+{
+    return QString::number(average, 'f', 2);
+}
 constexpr int kPercentIds[PW::kClasses] = {1247, 1248, 1249, 1250};
 constexpr int kObsIds[PW::kClasses] = {1255, 1256, 1257, 1258};
 constexpr int kScIds[PW::kClasses] = {1290, 1292, 1294, 1296};
@@ -254,7 +260,7 @@ void CQuorraDialog::LoadControls()
         value(kScIds[c], rated ? QString::number(e.m_nSC[c]) : QString());
         value(kErcIds[c], rated ? QString::number(e.m_nERC[c]) : QString());
         for (int r = 0; r < PW::kAvgRows; ++r) {
-            value(kAvgIds[r][c], QString::number(e.m_dAvg[c][r], 'f', 2));
+            value(kAvgIds[r][c], AverageText(e.m_dAvg[c][r]));
             Edit(kAvgIds[r][c])->setReadOnly(!hasDays);
         }
     }
@@ -281,8 +287,7 @@ bool CQuorraDialog::ReadAverages()
                 e->setFocus();
                 return false;
             }
-            // Text other than the one shown is the user's.
-            edited[c] = edited[c] || e->text() != QString::number(m_engine.m_dAvg[c][r], 'f', 2);
+            edited[c] = edited[c] || e->text() != AverageText(m_engine.m_dAvg[c][r]);
             typed[c][r] = v;
         }
     }
