@@ -2,6 +2,7 @@
 #include "platform/file/TemporaryNames.h"
 #include "database/ProjectFiles.h"
 #include "platform/file/WholeFileCalls.h"
+#include "platform/file/lock_records.h"
 #include "runs_fixture.h"
 #include "support/file_calls.h"
 #include "support/folder_entries.h"
@@ -417,6 +418,7 @@ TEST(Leftovers, OnlyTemporariesOfEndedProcessesAreRemoved)
     // A link with an ended process's name, and the file it names, stay.
     const QString linkName = endedPrefix + "q1w2e3.compact";
     ASSERT_TRUE(QFile::link(dir.filePath("ridge.vtdb"), dir.filePath(linkName)));
+    lockrecords::PlantMarker(dir.path(), ended.toLongLong()); // what proves it ended
 
     RemoveLeftovers(dir.path());
 
@@ -451,6 +453,7 @@ TEST(Leftovers, TemplatesMakeNamesThatAreRemovedOnceTheirProcessEnded)
     const QString endedStaging = dir.filePath(QFileInfo(staging.path()).fileName().replace(own, ended));
     ASSERT_TRUE(QFile::rename(copy.fileName(), endedCopy));
     ASSERT_TRUE(QDir().rename(staging.path(), endedStaging));
+    lockrecords::PlantMarker(dir.path(), ended.mid(1, ended.size() - 2).toLongLong()); // what proves it ended
     RemoveLeftovers(dir.path());
     EXPECT_EQ(folderentries::EntriesOf(dir), QStringList());
 }

@@ -32,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!BareName(item.target) || !BareName(item.temporary) ||
             (!item.setAside.empty() && !BareName(item.setAside)) || (!item.kept.empty() && !BareName(item.kept)))
             fuzz::Fail("an accepted list names a file outside its folder");
+        // A recovery compares the recorded identity with a file's; nothing
+        // is the file that cannot be read.
+        IsSameIdentityText(item.identity, "8 1234 9 77 5.0");
+        if (IsSameIdentityText(item.identity, std::string()))
+            fuzz::Fail("an identity matches what cannot be read");
     }
     // What was read, written again, reads the same.
     std::vector<WholeFileSetItem> again;

@@ -4,262 +4,19 @@
 #include "platform/file/SystemFileCalls.h"
 #include "platform/file/TemporaryNameRule.h"
 #include "platform/file/WholeFileCalls.h"
+#include "platform/file/WriterRecord.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <limits>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
 #include <sys/types.h>
-#include <unistd.h>
-
-namespace {
-
-constexpr char kRecordForm[] = "vtl writer 3\nmachine %s\nboot %s\npidns %llu\npid %lld\nstart %llu\nkernel %d\n";
-constexpr int kLookFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-// The start of the file at path, up to size bytes: false when it cannot be
-// read (*error: the errno).
-bool ReadStart(const char* path, std::string* text, size_t size, int* error = nullptr)
-{
-    const WholeFileCalls& calls = GetWholeFileCalls();
-    const int fd = calls.open(path, kLookFlags, 0);
-    if (fd < 0) {
-        if (error)
-            *error = errno;
-        return false;
-    }
-    text->assign(size, '\0');
-    const ssize_t n = calls.pread(fd, text->data(), size, 0);
-    if (error)
-        *error = n < 0 ? errno : 0;
-    calls.close(fd);
-    text->resize(n > 0 ? size_t(n) : 0);
-    return n >= 0;
-}
-
-// A line of characters from allowed, its end trimmed.
-std::string IdLine(std::string text, const char* allowed)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return !text.empty() && text.size() <= 64 && text.find_first_not_of(allowed) == std::string::npos ? text
-                                                                                                        : std::string();
-}
-
-struct Record
-{
-    std::string machine;
-    std::string boot;
-    unsigned long long pidNamespace = 0;
-    long long pid = 0;
-    unsigned long long start = 0; // clock ticks after boot
-    int kernel = 0;
-};
-
-std::string RecordText(const Record& record)
-{
-    char text[320];
-    std::snprintf(text, sizeof text, kRecordForm, record.machine.c_str(), record.boot.c_str(), record.pidNamespace,
-                  record.pid, record.start, record.kernel);
-    return text;
-}
-
-// A record's lines as RecordText writes them, and nothing else.
-bool ParseRecord(const std::string& text, Record* record)
-{
-    char machine[65] = {};
-    char boot[65] = {};
-    if (std::sscanf(text.c_str(), "vtl writer 3\nmachine %64s\nboot %64s\npidns %llu\npid %lld\nstart %llu\nkernel %d\n",
-                    machine, boot, &record->pidNamespace, &record->pid, &record->start, &record->kernel) != 6)
-        return false;
-    record->machine = machine;
-    record->boot = boot;
-    return (record->kernel == 0 || record->kernel == 1) && RecordText(*record) == text;
-}
-
-// Locks the whole of a writer's file: only its maker and judges lock one.
-bool LockWhole(int fd, short type)
-{
-    struct flock range {};
-    range.l_type = type;
-    range.l_whence = SEEK_SET;
-    return GetWholeFileCalls().lock(fd, F_OFD_SETLK, &range) == 0;
-}
-
-// The record in the file fd has open.
-bool ReadRecord(int fd, Record* record)
-{
-    std::string text(320, '\0');
-    const ssize_t n = GetWholeFileCalls().pread(fd, text.data(), text.size(), 0);
-    text.resize(n > 0 ? size_t(n) : 0);
-    return ParseRecord(text, record);
-}
-
-enum class Started { Found, Gone, Unknown };
-
-// The start of process pid as this machine's /proc tells it (field 22 of
-// its stat). A leader ended while a thread of it runs has not ended.
-Started StartOf(long long pid, unsigned long long* start)
-{
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
-        return Started::Unknown;
-    const std::string proc = "/proc/" + std::to_string(pid);
-    std::string text;
-    int error = 0;
-    if (!ReadStart((proc + "/stat").c_str(), &text, 2048, &error))
-        return error == ENOENT || error == ESRCH ? Started::Gone : Started::Unknown;
-    // The name in brackets may hold anything: the fields count from its end.
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos || close + 2 >= text.size())
-        return Started::Unknown;
-    if (text[close + 2] == 'Z' || text[close + 2] == 'X') {
-        std::vector<std::string> tasks;
-        if (GetWholeFileCalls().readFolder((proc + "/task").c_str(), &tasks) != 0)
-            return errno == ENOENT ? Started::Gone : Started::Unknown;
-        if (tasks.size() <= 1)
-            return Started::Gone; // killed and not yet reaped: ended all the same
-    }
-    size_t at = close + 1;
-    for (int field = 2; field < 22; ++field) {
-        at = text.find(' ', at);
-        if (at == std::string::npos)
-            return Started::Unknown;
-        ++at;
-    }
-    char* end = nullptr;
-    *start = std::strtoull(text.c_str() + at, &end, 10);
-    return end != text.c_str() + at ? Started::Found : Started::Unknown;
-}
-
-// This process as the machine names it, read anew: false when it cannot
-// for certain.
-bool ReadOwnRecord(Record* own)
-{
-    std::string text;
-    if (ReadStart("/etc/machine-id", &text, 128))
-        own->machine = IdLine(text, "0123456789abcdef");
-    if (own->machine.empty() && ReadStart("/var/lib/dbus/machine-id", &text, 128))
-        own->machine = IdLine(text, "0123456789abcdef");
-    if (ReadStart("/proc/sys/kernel/random/boot_id", &text, 128))
-        own->boot = IdLine(text, "0123456789abcdef-");
-    struct stat ns {};
-    own->pid = ::getpid();
-    // A /proc of another pid namespace tells of another process by our pid.
-    if (!ReadStart("/proc/self/stat", &text, 64) || std::strtoll(text.c_str(), nullptr, 10) != own->pid)
-        return false;
-    if (own->machine.empty() || own->boot.empty() || GetWholeFileCalls().stat("/proc/self/ns/pid", &ns) != 0)
-        return false;
-    own->pidNamespace = ns.st_ino;
-    return StartOf(own->pid, &own->start) == Started::Found;
-}
-
-// This process: read once in each thread (no lock a fork could inherit
-// held), and again in a forked child.
-bool OwnRecord(Record* own)
-{
-    thread_local Record known;
-    if (known.pid != ::getpid()) {
-        Record read;
-        if (!ReadOwnRecord(&read))
-            return false;
-        known = read;
-    }
-    *own = known;
-    return true;
-}
-
-// Whether this machine booted after when (seconds since the epoch).
-bool BootedAfter(time_t when)
-{
-    std::string text;
-    if (!ReadStart("/proc/stat", &text, 1 << 16))
-        return false;
-    const size_t at = text.find("\nbtime ");
-    if (at == std::string::npos)
-        return false;
-    char* end = nullptr;
-    const long long booted = std::strtoll(text.c_str() + at + 7, &end, 10);
-    return end != text.c_str() + at + 7 && booted > when;
-}
-
-} // namespace
-
-std::string OwnWriterRecord(bool kernel)
-{
-    Record own;
-    if (!OwnRecord(&own)) {
-        if (!kernel)
-            return std::string();
-        // Named by nothing but the kernel's lock (a pid namespace whose
-        // /proc is another's): that alone tells when it ends.
-        own = Record{"-", "-", 0, ::getpid(), 0, 1};
-    }
-    own.kernel = kernel ? 1 : 0;
-    return RecordText(own);
-}
-
-WriterState JudgeWriter(int fd)
-{
-    const WholeFileCalls& calls = GetWholeFileCalls();
-    struct stat st {};
-    if (calls.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return WriterState::Unknown;
-    Record record;
-    if (!ReadRecord(fd, &record))
-        return WriterState::Unknown;
-    if (record.kernel) {
-        if (LockWhole(fd, F_RDLCK))
-            return WriterState::Ended; // the kernel dropped it with its holder
-        if (errno == EAGAIN || errno == EACCES)
-            return WriterState::Running;
-        // Locks refused here: the record alone judges.
-    }
-    Record own;
-    if (!OwnRecord(&own) || record.machine != own.machine)
-        return WriterState::Unknown;
-    // This machine booted since: everything of before has ended. A live
-    // clone of it (another boot, the same machine id) wrote after.
-    if (record.boot != own.boot)
-        return BootedAfter(st.st_mtime) ? WriterState::Ended : WriterState::Unknown;
-    if (record.pidNamespace != own.pidNamespace)
-        return WriterState::Unknown;
-    unsigned long long start = 0;
-    switch (StartOf(record.pid, &start)) {
-    case Started::Gone: return WriterState::Ended;
-    case Started::Unknown: return WriterState::Unknown;
-    case Started::Found: break;
-    }
-    // The pid taken again by another process: its writer has ended.
-    return start == record.start ? WriterState::Running : WriterState::Ended;
-}
-
-std::string UniqueWriterToken()
-{
-    static std::atomic<unsigned long long> counter{0};
-    unsigned long long random[2] = {};
-    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        random[0] = (static_cast<unsigned long long>(::getpid()) << 32) ^ static_cast<unsigned long long>(now.tv_nsec);
-        random[1] = static_cast<unsigned long long>(now.tv_sec);
-    }
-    char token[64];
-    std::snprintf(token, sizeof token, "%016llx%016llx%llx", random[0], random[1], counter++);
-    return token;
-}
 
 namespace {
 
@@ -381,7 +138,7 @@ void RemoveOwnMarkers()
     MarkerTable& table = Markers();
     MarkersLetGo gone;
     const std::lock_guard<std::mutex> lock(table.mutex);
-    const long long pid = ::getpid();
+    const long long pid = GetWholeFileCalls().processId();
     std::erase_if(table.folders, [&](FolderHold& hold) {
         if (hold.pid != pid)
             return false;
@@ -410,11 +167,13 @@ int MakeMarker(const std::string& dir, std::string* path, MarkerMadeHook hook)
             calls.close(spare);
         if (spare >= 0 && hook)
             hook(path->c_str());
-        // Locked where the folder takes locks; its record either way.
-        const bool locked = spare >= 0 && LockWhole(fd, F_WRLCK);
+        // Locked where the folder takes locks; its record either way. One
+        // neither locked nor naming this process could never be judged: the
+        // names stand without a marker, never swept.
+        const bool locked = spare >= 0 && LockWholeFile(fd, F_WRLCK);
         const int error = errno;
         const std::string record = OwnWriterRecord(locked);
-        if (spare >= 0 && (locked || (error != EAGAIN && error != EACCES)) &&
+        if (spare >= 0 && (locked || (error != EAGAIN && error != EACCES && !record.empty())) &&
             WriteEveryByte(fd, record.data(), record.size(), calls.write) == 0 && PathIsHeldFile(path->c_str(), fd))
             return fd;
         if (PathIsHeldFile(path->c_str(), fd))
@@ -431,7 +190,7 @@ int MakeMarker(const std::string& dir, std::string* path, MarkerMadeHook hook)
 FolderMarkerHold::FolderMarkerHold(std::string dir) : m_dir(std::move(dir))
 {
     MarkerTable& table = Markers();
-    const long long pid = ::getpid();
+    const long long pid = GetWholeFileCalls().processId();
     {
         MarkersLetGo gone;
         const std::lock_guard<std::mutex> lock(table.mutex);
@@ -491,7 +250,7 @@ void FolderMarkerHold::GiveBack()
 {
     // A hold a forked child inherited is its parent's to give back.
     const long long pid = std::exchange(m_pid, 0);
-    if (pid == 0 || pid != ::getpid())
+    if (pid == 0 || pid != GetWholeFileCalls().processId())
         return;
     // Given back on the way out of a failed call: its errno stays.
     const int error = errno;
@@ -595,15 +354,16 @@ bool TryLockAllMarkers(const std::string& folder, unsigned host, long long pid, 
         // One made in place and not yet a record: its maker locks it before
         // writing and gives up one it cannot lock, so while this holds its
         // lock it is a killed maker's.
-        Record record;
-        const bool made = JudgeWriter(fd) == WriterState::Ended ||
-                          (!ReadRecord(fd, &record) && LockWhole(fd, F_RDLCK) && !ReadRecord(fd, &record));
+        const WriterState state = JudgeWriter(fd);
+        const bool made = state == WriterState::Ended ||
+                          (state == WriterState::NotARecord && LockWholeFile(fd, F_RDLCK) &&
+                           JudgeWriter(fd) == WriterState::NotARecord);
         if (!made)
             return false;
     }
-    // Names from before markers: the pid alone (a writer now holds its
-    // marker before its first name).
-    if (taken.m_markers.empty() && !IsEndedProcess(pid))
+    // Names without a marker: nothing proves their process ended (a writer
+    // holds its marker before its first name, where one can be made).
+    if (taken.m_markers.empty())
         return false;
     *locks = std::move(taken);
     return true;

@@ -10,7 +10,8 @@
 // marker there, ".vtl-<host>-<pid>-<unique>.live" (hidden; the name rule is
 // TemporaryNameRule.h), holding its record and, where the folder takes
 // locks, an OFD lock (the kernel drops it when the process dies, in any
-// namespace and over NFS with locks). The marker goes when the last such
+// namespace and over NFS with locks); the one judge of WriterRecord.h
+// tells by it whether the process ended. The marker goes when the last such
 // name goes, so what a process holds stays bounded however many folders it
 // writes into. A process that ends normally removes its markers; a killed
 // one leaves them to the sweep, which judges them as below.
@@ -24,40 +25,10 @@
 #include <utility>
 #include <vector>
 
-// The one judge of "has the writer named here ended, for certain?" for
-// everything of a folder: its writer lock, in both modes, and the markers
-// that tell whose temporaries may go (FolderWriterLock.h, and above).
-//
-// Each of them is a regular file holding its writer's record, written
-// before it is used: what names a process of this machine for certain
-// (machine id, boot id, pid namespace, pid, start time) and whether it
-// holds the file by the kernel's lock too. A writer is ended where the
-// kernel's lock it took is free, its pid has gone or was taken again, or
-// this machine booted since the file was written. One that cannot be told
-// (another machine's, another pid namespace's without the kernel's lock, a
-// file that does not read as a record) never is; nor is a process that
-// still has a thread.
-
-enum class WriterState { Ended, Running, Unknown };
-
-// This process's record. kernel: it holds the file by the kernel's lock as
-// well; where the machine cannot name this process for certain, the record
-// says only that, and without the kernel's lock it is "" (never ended).
-std::string OwnWriterRecord(bool kernel);
-
-// Judges the writer of the file fd has open. Where the record says it
-// holds the kernel's lock, a free lock is taken here (read), and goes with
-// the descriptor.
-WriterState JudgeWriter(int fd);
-
-// A token of letters and digits that no other record of any process
-// repeats: this process's identity and a count of this process.
-std::string UniqueWriterToken();
-
 // One hold of this process's marker in a folder (dir: "" or ending in '/'),
 // taken when it is made and given back when it ends: a marker is made,
-// locked and written first where this process holds none standing. Where
-// none can be made, names there are never swept. The name a hold covers (a path in dir), when it still stands as
+// locked and written first where this process holds none standing. The
+// name a hold covers (a path in dir), when it still stands as
 // the hold ends, keeps the marker until it is gone, as seen at a later hold
 // or give-back; the marker goes once no hold is out there and nothing
 // given back stands. Move-only; what a forked child inherited stays its
@@ -113,8 +84,9 @@ private:
 // ended: that process has no name in folder any more. A marker not yet a
 // record is its maker's only until the sweep can lock it: a maker locks
 // before it writes, and gives up one it cannot lock. A marker that cannot
-// be opened (another user's) or told means the process lives. Names
-// without any marker are from before markers: their pid alone judges. Call it after the listing that
+// be opened (another user's) or told means the process lives, and so does
+// one with no marker at all: names stand without a marker only where none
+// could be made, and are never swept. Call it after the listing that
 // found the process's names: a process holds its marker there before its
 // first name and lets go of it after its last, so that marker is in this
 // later listing. On true the markers stay open in *locks (their kernel

@@ -5,57 +5,52 @@
 #include "platform/file/TemporaryNameRule.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
-#include "platform/file/FolderMarkers.h"
+#include "platform/file/WriterRecord.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <time.h>
 
 namespace {
 
 constexpr char kLockFile[] = ".vtl-writer.lock";
+// The earlier form's second short lock, beside the lock file.
+constexpr char kTakeSuffix[] = ".take";
 constexpr char kHolderPrefix[] = "holder-";
-// What a look gives for a name that holds anything but a lock.
-constexpr int kNotALock = -1;
-
-void Sleep(long nanoseconds)
-{
-    const timespec moment{0, nanoseconds};
-    nanosleep(&moment, nullptr);
-}
-
-long long MonotonicNow()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-std::atomic<FolderLockSleep> g_sleep{Sleep};
-std::atomic<FolderLockClock> g_clock{MonotonicNow};
+constexpr char kFuseHidden[] = ".fuse_hidden";
+constexpr int kLookFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 constexpr long long kWaitFor = 15LL * 1000 * 1000 * 1000;
 constexpr long long kLookEvery = 20LL * 1000 * 1000;
 
-// A moment at a time until fifteen seconds after the first, by the clock:
-// sleeps that last longer under load do not stretch it.
+long long MonotonicNow()
+{
+    timespec now{};
+    GetWholeFileCalls().clockTime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// A moment at a time until fifteen seconds after the first, by the
+// monotonic clock: sleeps that last longer under load do not stretch it,
+// and a clock set back or on does not move it.
 bool WaitAMoment(int attempt)
 {
     thread_local long long deadline = 0;
-    const long long now = g_clock.load()();
+    const long long now = MonotonicNow();
     if (attempt == 0)
         deadline = now + kWaitFor;
     if (now >= deadline)
         return false;
-    g_sleep.load()(long(std::min(kLookEvery, deadline - now)));
+    const long long moment = std::min(kLookEvery, deadline - now);
+    const timespec sleep{0, long(moment)};
+    GetWholeFileCalls().sleep(&sleep);
     return true;
 }
 
@@ -67,42 +62,270 @@ bool TakesNoLocks(int error)
     return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS;
 }
 
-bool LockWhole(int fd)
+// A removal refused for good. EPERM may pass: a FAT disk through FUSE
+// refuses a while to remove what another still has open.
+bool MayNotRemove(int error)
 {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    return GetWholeFileCalls().lock(fd, F_OFD_SETLK, &whole) == 0;
+    return error == EACCES || error == EROFS;
 }
 
-// Removes a lock folder made here and never placed, with its holder file.
-void DropDraft(const std::string& draft, const std::string& holder, int fd)
+// Why a lock cannot be used, for the words.
+enum class Why { None, System, NotALock, CannotName, EndedStays, NoFolderRename };
+
+struct Refusal
+{
+    Why why = Why::None;
+    int error = 0;
+    std::string path; // what refuses
+};
+
+FolderWriterLock::Taken Refuse(Refusal* refusal, Why why, int error, const std::string& path)
+{
+    *refusal = {why, error, path};
+    return FolderWriterLock::Taken::Failed;
+}
+
+// A new holder file at path, locked where the folder takes locks, holding
+// this process's record, synced: its descriptor, or -1 with *refusal
+// (naming lock).
+int MakeHolderFile(const std::string& path, const std::string& lock, Refusal* refusal)
 {
     const WholeFileCalls& calls = GetWholeFileCalls();
-    if (fd >= 0)
-        calls.close(fd);
-    calls.unlink(holder.c_str());
-    calls.rmdir(draft.c_str());
+    const int fd = calls.open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Refuse(refusal, Why::System, errno, lock);
+        return -1;
+    }
+    const bool kernel = LockWholeFile(fd, F_WRLCK);
+    const int lockError = errno;
+    const std::string record = OwnWriterRecord(kernel);
+    Why why = Why::None;
+    int error = 0;
+    if (!kernel && !TakesNoLocks(lockError))
+        why = Why::System, error = lockError;
+    else if (record.empty())
+        why = Why::CannotName;
+    else if ((error = WriteEveryByte(fd, record.data(), record.size(), calls.write)) != 0)
+        why = Why::System;
+    else if (calls.sync(fd) != 0 && errno != EINVAL)
+        why = Why::System, error = errno;
+    if (why == Why::None)
+        return fd;
+    Refuse(refusal, why, error, lock);
+    calls.unlink(path.c_str());
+    calls.close(fd);
+    return -1;
 }
 
-// The holder file's name in the lock at path, "" for a lock emptied; false
-// for anything else there (*error: ENOENT for nothing, kNotALock).
-bool HolderIn(const std::string& path, std::string* holder, int* error)
+// Whether the lock folder at path holds the one holder file holder, open
+// as fd, and nothing else: read back once placed, as some disks lose what
+// a renamed folder held. *empty: it holds nothing.
+bool HoldsOnly(const std::string& path, const std::string& holder, int fd, bool* empty)
+{
+    std::vector<std::string> names;
+    if (GetWholeFileCalls().readFolder(path.c_str(), &names) != 0)
+        names.clear();
+    *empty = names.empty();
+    return names.size() == 1 && names[0] == holder && PathIsHeldFile((path + '/' + holder).c_str(), fd);
+}
+
+// Closes fd, then removes the holder file at path it had open. Closed
+// first: a disk through FUSE keeps a removed file still open under a
+// hidden name, which would stand in the lock a while. A holder's name is
+// its own alone, so it names no other file meanwhile.
+void DropHolder(const std::string& path, int fd)
+{
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    const bool held = PathIsHeldFile(path.c_str(), fd);
+    calls.close(fd);
+    if (held)
+        calls.unlink(path.c_str());
+}
+
+// The holder files in the lock at path: none for a lock emptied, and more
+// than one only for a moment, while holders that went in beside a lost one
+// read the lock back; so is a holder removed while a judge still had it
+// open, which FUSE keeps under a hidden name until it is closed. False for anything else there (*refusal), or for
+// nothing (*gone).
+bool HoldersIn(const std::string& path, std::vector<std::string>* holders, bool* gone, Refusal* refusal)
 {
     const WholeFileCalls& calls = GetWholeFileCalls();
     struct stat st {};
-    std::vector<std::string> names;
+    *gone = false;
     if (calls.lstat(path.c_str(), &st) != 0) {
-        *error = errno;
+        *gone = errno == ENOENT;
+        Refuse(refusal, Why::System, errno, path);
         return false;
     }
-    if (!S_ISDIR(st.st_mode) || calls.readFolder(path.c_str(), &names) != 0 || names.size() > 1 ||
-        (names.size() == 1 && names[0].compare(0, sizeof kHolderPrefix - 1, kHolderPrefix) != 0)) {
-        *error = S_ISDIR(st.st_mode) && errno == ENOENT ? ENOENT : kNotALock;
+    if (!S_ISDIR(st.st_mode)) {
+        Refuse(refusal, Why::NotALock, 0, path);
         return false;
     }
-    *holder = names.empty() ? std::string() : path + '/' + names[0];
+    if (calls.readFolder(path.c_str(), holders) != 0) {
+        *gone = errno == ENOENT;
+        Refuse(refusal, Why::System, errno, path);
+        return false;
+    }
+    for (std::string& name : *holders) {
+        if (name.compare(0, sizeof kHolderPrefix - 1, kHolderPrefix) != 0 &&
+            name.compare(0, sizeof kFuseHidden - 1, kFuseHidden) != 0) {
+            Refuse(refusal, Why::NotALock, 0, path);
+            return false;
+        }
+        name = path + '/' + name;
+    }
     return true;
+}
+
+// Free: nothing stands at the name; Again: what stood there went, look
+// again.
+enum class Look { Free, Again, Busy, Failed };
+
+// Removes the file at path, judged ended while fd has it open: only while
+// path still names it. A holder's is closed first (DropHolder); an earlier
+// form's lock file, of a name any writer takes, goes while it is held.
+Look RemoveJudged(const std::string& path, int fd, bool ownName, Refusal* refusal)
+{
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    if (const FolderLockTakeHook hook = g_takeHook.load())
+        hook(path.c_str());
+    const bool held = PathIsHeldFile(path.c_str(), fd);
+    if (ownName)
+        calls.close(fd);
+    const int removed = held ? calls.unlink(path.c_str()) : 0;
+    const int error = errno;
+    if (!ownName)
+        calls.close(fd);
+    if (removed != 0 && error == EPERM)
+        return Look::Busy;
+    if (removed != 0 && error != ENOENT) {
+        Refuse(refusal, MayNotRemove(error) ? Why::EndedStays : Why::System, error, path);
+        return Look::Failed;
+    }
+    return Look::Again;
+}
+
+// Judges the writer of the lock file of the earlier form at path, and
+// removes it once proven ended.
+Look ClearEarlier(const std::string& path, Refusal* refusal)
+{
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    const int fd = calls.open(path.c_str(), kLookFlags, 0);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return Look::Again;
+        struct stat st {};
+        const bool notALock = errno == ELOOP || (calls.lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+        Refuse(refusal, notALock ? Why::NotALock : Why::System, errno, path);
+        return Look::Failed;
+    }
+    struct stat st {};
+    const WriterState state = JudgeWriter(fd, true);
+    Look look = Look::Busy;
+    if (state == WriterState::NotARecord || calls.fstat(fd, &st) != 0 || st.st_nlink != 1)
+        look = (Refuse(refusal, Why::NotALock, 0, path), Look::Failed); // a user's file linked there
+    else if (state == WriterState::Ended)
+        return RemoveJudged(path, fd, false, refusal);
+    calls.close(fd);
+    return look;
+}
+
+// Judges the holder file at path of a lock, and removes it once proven
+// ended, by its very name, which no later holder repeats: a second taker
+// finds it gone.
+Look ClearHolder(const std::string& path, Refusal* refusal)
+{
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    const int fd = calls.open(path.c_str(), kLookFlags, 0);
+    if (fd < 0)
+        return errno == ENOENT ? Look::Again : Look::Busy; // taken over or let go meanwhile
+    if (JudgeWriter(fd) == WriterState::Ended)
+        return RemoveJudged(path, fd, true, refusal);
+    calls.close(fd);
+    return Look::Busy;
+}
+
+// Clears what stands at the lock's name of writers proven ended: the lock
+// files of the earlier form, a holder, and an emptied lock (nobody's: a
+// holder reads its own back once placed).
+Look ClearLock(const std::string& path, Refusal* refusal)
+{
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    const std::string take = path + kTakeSuffix;
+    struct stat st {};
+    if (calls.lstat(take.c_str(), &st) == 0 || errno != ENOENT)
+        return ClearEarlier(take, refusal);
+    if (calls.lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        return ClearEarlier(path, refusal);
+    std::vector<std::string> holders;
+    bool gone = false;
+    if (!HoldersIn(path, &holders, &gone, refusal))
+        return gone ? Look::Free : Look::Failed;
+    for (const std::string& holder : holders) {
+        if (holder.compare(path.size() + 1, sizeof kFuseHidden - 1, kFuseHidden) == 0)
+            return Look::Busy;
+        if (const Look look = ClearHolder(holder, refusal); look != Look::Again)
+            return look;
+    }
+    if (calls.rmdir(path.c_str()) == 0 || errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST)
+        return Look::Again;
+    if (errno == EPERM)
+        return Look::Busy;
+    Refuse(refusal, MayNotRemove(errno) ? Why::EndedStays : Why::System, errno, path);
+    return Look::Failed;
+}
+
+// Puts a new lock of this process at path, made whole under a temporary
+// name and placed by one rename, then read back. Busy: look again.
+FolderWriterLock::Taken PlaceLock(const std::string& folder, const std::string& path, int* held,
+                                  std::string* holder, Refusal* refusal)
+{
+    using Taken = FolderWriterLock::Taken;
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    const TemporaryNameHold draft = MakeTemporaryName(folder, TemporaryKind::Staging);
+    const std::string& made = draft.Path();
+    if (calls.mkdir(made.c_str(), 0777) != 0)
+        return Refuse(refusal, Why::System, errno, path);
+    if (const int dirFd = calls.open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0); dirFd >= 0) {
+        (void)calls.fchmod(dirFd, 0777); // any user may take over an ended holder
+        calls.close(dirFd);
+    }
+    std::string name = kHolderPrefix + UniqueWriterToken();
+    int fd = MakeHolderFile(made + '/' + name, path, refusal);
+    if (fd < 0) {
+        calls.rmdir(made.c_str());
+        return Taken::Failed;
+    }
+    if (calls.rename(made.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        // A disk may refuse a folder renamed over another's lock, even an
+        // emptied one: looked at again. Refused with the name free, never.
+        const bool stands = error == EEXIST || error == ENOTEMPTY || PathExists(path.c_str());
+        DropHolder(made + '/' + name, fd);
+        calls.rmdir(made.c_str());
+        return stands ? Taken::Busy : Refuse(refusal, Why::NoFolderRename, error, path);
+    }
+    bool empty = false;
+    if (!HoldsOnly(path, name, fd, &empty) && empty) {
+        // The disk lost what the folder held: a holder made whole beside it
+        // goes in by a file's rename, and is read back too.
+        calls.close(fd);
+        const TemporaryNameHold beside = MakeTemporaryName(folder, TemporaryKind::Whole);
+        name = kHolderPrefix + UniqueWriterToken();
+        if ((fd = MakeHolderFile(beside.Path(), path, refusal)) < 0)
+            return Taken::Failed;
+        if (calls.renameIfFree(beside.Path().c_str(), (path + '/' + name).c_str()) != 0) {
+            DropHolder(beside.Path(), fd);
+            return Taken::Busy;
+        }
+    }
+    if (!HoldsOnly(path, name, fd, &empty)) {
+        DropHolder(path + '/' + name, fd);
+        return Taken::Busy;
+    }
+    *held = fd;
+    *holder = path + '/' + name;
+    return Taken::Held;
 }
 
 // The folder as the words show it: "." for "", no '/' at its end.
@@ -113,12 +336,25 @@ std::string ShownFolder(const std::string& folder)
     return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
 }
 
-std::string UnusableLockWords(const std::string& folder, const std::string& path, int error)
+std::string UnusableLockWords(const std::string& folder, const Refusal& refusal)
 {
-    return "The lock " + path + " cannot be used: " +
-           (error == kNotALock ? std::string("it is not a lock of this program") : std::string(std::strerror(error))) +
-           ". Nothing is written in " + ShownFolder(folder) +
-           " while it stands there; it may be removed when no program writes there.";
+    std::string why;
+    switch (refusal.why) {
+    case Why::NotALock: why = "it is not a lock of this program"; break;
+    case Why::CannotName:
+        why = "the folder takes no locks, and this program cannot name itself there for other programs "
+              "(its /proc is not its own, or the machine has no boot id)";
+        break;
+    case Why::EndedStays:
+        why = "its writer has ended, but it may not be removed (" + std::string(std::strerror(refusal.error)) + ")";
+        break;
+    case Why::NoFolderRename:
+        why = "the disk refuses to rename a folder (" + std::string(std::strerror(refusal.error)) + ")";
+        break;
+    default: why = std::strerror(refusal.error); break;
+    }
+    return "The lock " + refusal.path + " cannot be used: " + why + ". Nothing is written in " +
+           ShownFolder(folder) + " while it stands there; it may be removed when no program writes there.";
 }
 
 std::string HeldLockWords(const std::string& folder, const std::string& path, bool cancelled)
@@ -146,16 +382,6 @@ FolderLockWait ProgramFolderLockWait()
     return WaitAMoment;
 }
 
-FolderLockSleep SetFolderLockSleep(FolderLockSleep sleep)
-{
-    return g_sleep.exchange(sleep ? sleep : Sleep);
-}
-
-FolderLockClock SetFolderLockClock(FolderLockClock clock)
-{
-    return g_clock.exchange(clock ? clock : MonotonicNow);
-}
-
 FolderLockTakeHook SetFolderLockTakeHook(FolderLockTakeHook hook)
 {
     return g_takeHook.exchange(hook);
@@ -166,84 +392,6 @@ FolderWriterLock::~FolderWriterLock()
     Release();
 }
 
-FolderWriterLock::Taken FolderWriterLock::Attempt(const std::string& folder, const std::string& path, int* error)
-{
-    const WholeFileCalls& calls = GetWholeFileCalls();
-    for (int round = 0; round < 16; ++round) {
-        // A look first: a lock that stands is judged, and nothing is made
-        // while another holds it.
-        std::string holder;
-        int found = 0;
-        const bool stands = HolderIn(path, &holder, &found);
-        if (!stands && found != ENOENT) {
-            *error = found;
-            return Taken::Failed;
-        }
-        if (stands && !holder.empty()) {
-            const int fd = calls.open(holder.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-            if (fd < 0 && errno == ENOENT)
-                continue; // taken over or let go meanwhile
-            const WriterState state = fd < 0 ? WriterState::Unknown : JudgeWriter(fd);
-            if (fd >= 0)
-                calls.close(fd);
-            if (state != WriterState::Ended) {
-                *error = EAGAIN;
-                return Taken::Busy;
-            }
-            // Its holder file goes by its own name, which no other holder's
-            // repeats: a second taker finds it gone.
-            if (const FolderLockTakeHook hook = g_takeHook.load())
-                hook(holder.c_str());
-            calls.unlink(holder.c_str());
-            calls.rmdir(path.c_str());
-            continue;
-        }
-        // Free, or emptied: a lock made whole under a temporary name takes it.
-        const TemporaryNameHold draft = MakeTemporaryName(folder, TemporaryKind::Staging);
-        const std::string& made = draft.Path();
-        if (calls.mkdir(made.c_str(), 0777) != 0) {
-            *error = errno;
-            return Taken::Failed;
-        }
-        if (const int dirFd = calls.open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-            dirFd >= 0) {
-            (void)calls.fchmod(dirFd, 0777); // any user may take over an ended holder
-            calls.close(dirFd);
-        }
-        const std::string name = kHolderPrefix + UniqueWriterToken();
-        const std::string madeHolder = made + '/' + name;
-        const int fd = calls.open(madeHolder.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            *error = errno;
-            DropDraft(made, madeHolder, -1);
-            return Taken::Failed;
-        }
-        const bool kernel = LockWhole(fd);
-        const int lockError = errno;
-        const std::string record = OwnWriterRecord(kernel);
-        *error = !kernel && !TakesNoLocks(lockError) ? lockError
-                                                     : WriteEveryByte(fd, record.data(), record.size(), calls.write);
-        if (!*error && calls.sync(fd) != 0 && errno != EINVAL)
-            *error = errno;
-        if (!*error && calls.rename(made.c_str(), path.c_str()) == 0) {
-            m_fd = fd;
-            m_path = path;
-            m_holder = path + '/' + name;
-            return Taken::Held;
-        }
-        if (!*error)
-            *error = errno;
-        DropDraft(made, madeHolder, fd);
-        if (*error == ENOTDIR || *error == EISDIR)
-            *error = kNotALock;
-        // Another's lock took the name first: looked at again.
-        if (*error != EEXIST && *error != ENOTEMPTY)
-            return Taken::Failed;
-    }
-    *error = EAGAIN;
-    return Taken::Busy;
-}
-
 FolderWriterLock::Taken FolderWriterLock::Take(const std::string& folder, bool wait, FolderLockRefusal* refusal,
                                                FolderLockWatch* watch)
 {
@@ -252,15 +400,32 @@ FolderWriterLock::Taken FolderWriterLock::Take(const std::string& folder, bool w
         *refusal = {};
     const std::string path = folder + kLockFile;
     for (int attempt = 0;; ++attempt) {
-        int error = 0;
-        const Taken taken = Attempt(folder, path, &error);
-        if (taken == Taken::Held)
+        Refusal refused;
+        Taken taken = Taken::Busy;
+        int renamesRefused = 0; // the name free: a lock another let go of meanwhile, once
+        // A look first: nothing is made while another holds the folder.
+        for (int round = 0; round < 16 && taken == Taken::Busy; ++round) {
+            const Look look = ClearLock(path, &refused);
+            if (look == Look::Busy || look == Look::Failed) {
+                taken = look == Look::Busy ? Taken::Busy : Taken::Failed;
+                break;
+            }
+            if (look == Look::Free)
+                taken = PlaceLock(folder, path, &m_fd, &m_holder, &refused);
+            if (taken == Taken::Failed && refused.why == Why::NoFolderRename && ++renamesRefused < 2)
+                taken = Taken::Busy;
+        }
+        if (taken == Taken::Held) {
+            m_path = path;
             return taken;
-        if (refusal)
-            refusal->error = error == kNotALock ? EEXIST : error;
+        }
         if (taken == Taken::Failed) {
-            if (refusal)
-                refusal->words = UnusableLockWords(folder, path, error);
+            if (refusal) {
+                refusal->error = refused.why == Why::NotALock     ? EEXIST
+                                 : refused.why == Why::CannotName ? ENOLCK
+                                                                  : refused.error;
+                refusal->words = UnusableLockWords(folder, refused);
+            }
             return taken;
         }
         const bool cancelled = wait && watch && !watch->Waiting(ShownFolder(folder));
@@ -278,11 +443,8 @@ FolderWriterLock::Taken FolderWriterLock::Take(const std::string& folder, bool w
 void FolderWriterLock::Release()
 {
     if (m_fd >= 0) {
-        const WholeFileCalls& calls = GetWholeFileCalls();
-        if (PathIsHeldFile(m_holder.c_str(), m_fd))
-            calls.unlink(m_holder.c_str());
-        calls.rmdir(m_path.c_str());
-        calls.close(m_fd);
+        DropHolder(m_holder, m_fd);
+        GetWholeFileCalls().rmdir(m_path.c_str());
     }
     m_fd = -1;
     m_path.clear();

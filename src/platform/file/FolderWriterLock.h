@@ -7,20 +7,30 @@
 // earlier file.
 //
 // The lock is a folder holding one holder file, named anew each time, with
-// its holder's record in it (FolderMarkers.h), locked by the kernel too where
+// its holder's record in it (WriterRecord.h), locked by the kernel too where
 // the folder takes locks. It is made whole under a temporary name and takes
-// the lock's name by one rename, which every disk refuses while another's
-// lock stands there (a folder renamed replaces only an empty one): nothing
-// is ever found there half made. A holder judged ended (the one judge of
-// FolderMarkers.h, in both modes) is taken over by removing its holder file
-// by that very name, which no later holder repeats: a takeover acts only on
-// the file judged, and a second taker finds it gone. A lock emptied so is
-// free. One whose holder cannot be told never is taken over.
+// the lock's name by one rename, which a disk refuses while another's lock
+// stands there; then it is read back, before anything is written. Disks
+// differ: where one lost what the renamed folder held, a holder made whole
+// beside it goes in by a file's rename, and is read back too (a holder
+// holds only where it is the one file there); where one refuses a folder
+// renamed over another, even an empty one, the writer looks again, as it
+// does at another's lock. A rename refused with the name free refuses the
+// folder with words that say the disk cannot rename a folder.
+//
+// A holder judged ended (the one judge of WriterRecord.h, in both modes)
+// is taken over by removing its holder file by that very name, which no
+// later holder repeats: a takeover acts only on the file judged, and a
+// second taker finds it gone. A lock emptied so, or by a disk, holds
+// nobody, and goes. One whose holder cannot be told never is taken over.
+// The lock files of the earlier form (a file at the lock's name, and one
+// with ".take" after it) are judged by their record alike, and go once
+// proven ended.
 //
 // Nothing planted at the lock's name is trusted: anything there that is not
-// a folder of one holder file refuses the folder with words that name it.
-// A writer that must wait looks before it makes anything. Every refusal
-// names the lock and the folder.
+// a folder of one holder file, nor a lock file of the earlier form, refuses
+// the folder with words that name it. A writer that must wait looks before
+// it makes anything. Every refusal names the lock and the folder.
 //
 // Plain C++ (no Qt); every call goes through WholeFileCalls.h.
 
@@ -31,24 +41,15 @@ const char* FolderLockFileName();
 
 // Called while another holds the folder: true to look again, false to give
 // up. attempt counts from 0. The program's own sleeps 20 ms each time until
-// fifteen seconds after its call with attempt 0, by the monotonic clock; a test
-// drives it.
+// fifteen seconds after its call with attempt 0, by the monotonic clock
+// (both through WholeFileCalls.h); a test drives it.
 using FolderLockWait = bool (*)(int attempt);
 // nullptr restores the program's own; returns the previous one.
 FolderLockWait SetFolderLockWait(FolderLockWait wait);
 // The program's own, for a test of its bound.
 FolderLockWait ProgramFolderLockWait();
-// What the program's own wait sleeps through, nanoseconds at a time; a test
-// moves its clock on instead. nullptr restores the system's; returns the
-// previous.
-using FolderLockSleep = void (*)(long nanoseconds);
-FolderLockSleep SetFolderLockSleep(FolderLockSleep sleep);
-// The monotonic clock the program's own wait reads, in nanoseconds; a test
-// gives its own. nullptr restores the system's; returns the previous.
-using FolderLockClock = long long (*)();
-FolderLockClock SetFolderLockClock(FolderLockClock clock);
-// For tests: called with the holder file's path just before a taker
-// removes the holder it judged ended. Returns the previous hook.
+// For tests: called with the holder file's path (or an earlier form's lock
+// file) just before a taker removes what it judged ended. Returns the previous hook.
 using FolderLockTakeHook = void (*)(const char* path);
 FolderLockTakeHook SetFolderLockTakeHook(FolderLockTakeHook hook);
 
@@ -90,8 +91,6 @@ public:
     void Release();
 
 private:
-    Taken Attempt(const std::string& folder, const std::string& path, int* error);
-
     int m_fd = -1;        // the holder file
     std::string m_path;   // the lock
     std::string m_holder; // the holder file in it

@@ -8,6 +8,7 @@
 #include "platform/file/WholeFileSetRecovery.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,12 +29,13 @@ std::vector<std::string> NamesIn(const std::string& folder)
 
 // Removes the folder at path with what is in it, links not followed; a
 // folder that cannot be read stays, and so do the folders that hold it.
-void RemoveTree(const std::string& path)
+// False when anything stays.
+bool RemoveTree(const std::string& path)
 {
     const WholeFileCalls& calls = GetWholeFileCalls();
     std::vector<std::string> names;
     if (calls.readFolder(path.c_str(), &names) != 0)
-        return;
+        return errno == ENOENT;
     for (const std::string& name : names) {
         const std::string inside = path + '/' + name;
         struct stat st {};
@@ -42,7 +44,7 @@ void RemoveTree(const std::string& path)
         else
             calls.unlink(inside.c_str());
     }
-    calls.rmdir(path.c_str());
+    return calls.rmdir(path.c_str()) == 0 || errno == ENOENT;
 }
 
 // Removes the report names the claim file fd holds open in folder still
@@ -58,22 +60,20 @@ void RemoveClaimedNames(const std::string& folder, const std::vector<std::string
     }
 }
 
-// Removes one temporary of an ended process.
-void RemoveLeftover(const std::string& dir, const std::vector<std::string>& names, const std::string& name,
+// Removes one temporary of an ended process: false when it stays.
+bool RemoveLeftover(const std::string& dir, const std::vector<std::string>& names, const std::string& name,
                     bool folder)
 {
     const WholeFileCalls& calls = GetWholeFileCalls();
     const std::string path = dir + name;
     struct stat st {};
     if (calls.lstat(path.c_str(), &st) != 0)
-        return;
+        return true;
     // A link, or anything else of a temporary's name, is not one.
     if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
-        return;
-    if (folder) {
-        RemoveTree(path);
-        return;
-    }
+        return true;
+    if (folder)
+        return RemoveTree(path);
     TemporaryName parsed;
     const bool claim = ParseTemporaryName(name, &parsed) && parsed.kind == TemporaryKind::Claim;
     // The name first, then its claim: a sweep cut short between them
@@ -86,7 +86,7 @@ void RemoveLeftover(const std::string& dir, const std::vector<std::string>& name
             calls.close(fd);
         }
     }
-    calls.unlink(path.c_str());
+    return calls.unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 } // namespace
@@ -137,14 +137,16 @@ void RemoveLeftovers(const std::string& folder)
         EndedProcessLocks locks;
         if (!TryLockAllMarkers(dir, OwnHostHash(), pid, &locks))
             continue;
+        bool stays = owned.kept;
         for (const std::string* name : owned.names) {
             TemporaryName parsed;
             ParseTemporaryName(*name, &parsed);
-            if (parsed.kind != TemporaryKind::Live)
-                RemoveLeftover(dir, names, *name, parsed.folder);
+            if (parsed.kind != TemporaryKind::Live && !RemoveLeftover(dir, names, *name, parsed.folder))
+                stays = true;
         }
-        // The next sweep judges what a set still needs by them.
-        if (!owned.kept)
+        // The next sweep judges by them what a set still needs, and what
+        // could not be removed this time.
+        if (!stays)
             locks.RemoveMarkers();
     }
 }

@@ -8,7 +8,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 int SystemSync(int fd)
@@ -124,6 +127,36 @@ int SystemStat(const char* path, struct stat* st)
 int SystemAccess(const char* path, int mode)
 {
     return ::access(path, mode);
+}
+
+pid_t SystemProcessId()
+{
+    return ::getpid();
+}
+
+ssize_t SystemRandom(void* data, size_t size)
+{
+    return ::getrandom(data, size, 0);
+}
+
+int SystemClockTime(clockid_t clock, struct timespec* now)
+{
+    return ::clock_gettime(clock, now);
+}
+
+int SystemSleep(const struct timespec* moment)
+{
+    return ::nanosleep(moment, nullptr);
+}
+
+int SystemHostName(char* name, size_t size)
+{
+    return ::gethostname(name, size);
+}
+
+int SystemSignal(pid_t pid, int signal)
+{
+    return ::kill(pid, signal);
 }
 
 int WriteEveryByte(int fd, const char* data, size_t size,

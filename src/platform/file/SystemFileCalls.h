@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 
 // The system's own calls of the file code, which the table of calls in use
 // (WholeFileCalls.h) falls back to. Plain C++ (no Qt): the rating library
@@ -37,6 +38,14 @@ int SystemMkdir(const char* path, mode_t mode);
 int SystemDuplicate(int fd);
 int SystemStat(const char* path, struct stat* st);
 int SystemAccess(const char* path, int mode);
+pid_t SystemProcessId();
+// getrandom without flags.
+ssize_t SystemRandom(void* data, size_t size);
+int SystemClockTime(clockid_t clock, struct timespec* now);
+int SystemSleep(const struct timespec* moment);
+int SystemHostName(char* name, size_t size);
+// kill.
+int SystemSignal(pid_t pid, int signal);
 
 // Writes every byte to fd with write (the system's, or a test's stand-in),
 // again after an interruption or a short write: 0, or the error that

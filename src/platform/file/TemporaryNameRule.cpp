@@ -1,5 +1,7 @@
 #include "platform/file/TemporaryNameRule.h"
 
+#include "platform/file/WholeFileCalls.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -9,7 +11,7 @@
 #include <string>
 
 #include <signal.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -70,7 +72,7 @@ std::string NamePrefix(const std::string& folder, TemporaryKind kind)
     std::string prefix = FolderPrefix(folder);
     if (kind == TemporaryKind::Live)
         prefix += kMarkerDot;
-    return prefix + kPrefix + host + '-' + std::to_string(static_cast<long long>(::getpid())) + '-';
+    return prefix + kPrefix + host + '-' + std::to_string(static_cast<long long>(GetWholeFileCalls().processId())) + '-';
 }
 
 std::string NewName(const std::string& folder, TemporaryKind kind)
@@ -104,7 +106,7 @@ unsigned OwnHostHash()
 {
     static const unsigned hash = [] {
         char name[HOST_NAME_MAX + 1] = {};
-        if (::gethostname(name, sizeof name - 1) != 0)
+        if (GetWholeFileCalls().hostName(name, sizeof name - 1) != 0)
             name[0] = '\0';
         return HostHash(name);
     }();
@@ -123,9 +125,10 @@ bool IsSweptKind(TemporaryKind kind)
 
 bool IsEndedProcess(long long pid)
 {
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == calls.processId())
         return false;
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    return calls.signal(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 std::string TemporaryFolderPrefix(const std::string& folder)

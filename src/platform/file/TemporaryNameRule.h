@@ -65,8 +65,10 @@ bool ParseTemporaryName(const std::string& fileName, TemporaryName* out);
 bool IsOwnHost(unsigned host);
 // False for the kinds the sweep leaves to their own recovery.
 bool IsSweptKind(TemporaryKind kind);
-// True only for a pid of this machine that is surely not running: a pid
-// that cannot be judged, and this process, count as running.
+// True only for a pid that is not running in this pid namespace: a pid that
+// cannot be judged, and this process, count as running. It judges no name:
+// a pid alone says nothing of another namespace's or machine's process
+// (WriterRecord.h judges).
 bool IsEndedProcess(long long pid);
 
 // The names report files are claimed under: "VTL%05d.txt" (counter from

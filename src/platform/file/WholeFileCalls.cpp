@@ -31,6 +31,12 @@ const WholeFileCalls kSystemCalls{
     .duplicate = SystemDuplicate,
     .stat = SystemStat,
     .access = SystemAccess,
+    .processId = SystemProcessId,
+    .random = SystemRandom,
+    .clockTime = SystemClockTime,
+    .sleep = SystemSleep,
+    .hostName = SystemHostName,
+    .signal = SystemSignal,
 };
 
 WholeFileCalls g_calls = kSystemCalls;
@@ -84,6 +90,12 @@ WholeFileCalls SetWholeFileCalls(const WholeFileCalls& calls)
     Choose(g_calls.duplicate, calls.duplicate, s.duplicate);
     Choose(g_calls.stat, calls.stat, s.stat);
     Choose(g_calls.access, calls.access, s.access);
+    Choose(g_calls.processId, calls.processId, s.processId);
+    Choose(g_calls.random, calls.random, s.random);
+    Choose(g_calls.clockTime, calls.clockTime, s.clockTime);
+    Choose(g_calls.sleep, calls.sleep, s.sleep);
+    Choose(g_calls.hostName, calls.hostName, s.hostName);
+    Choose(g_calls.signal, calls.signal, s.signal);
     g_calls.renameIfFree = calls.renameIfFree                           ? calls.renameIfFree
                            : calls.rename && !calls.renameNoReplace ? RenameIfFreeThroughRename
                                                                         : RenameIfFreeThroughCalls;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 
 // Every system call of the file code (whole files, file sets and their
 // recovery, the folders' markers, the sweep, the files' identities; the
@@ -46,6 +47,12 @@ struct WholeFileCalls
     int (*duplicate)(int fd) = nullptr;
     int (*stat)(const char* path, struct stat* st) = nullptr;
     int (*access)(const char* path, int mode) = nullptr;
+    pid_t (*processId)() = nullptr;
+    ssize_t (*random)(void* data, size_t size) = nullptr; // getrandom
+    int (*clockTime)(clockid_t clock, struct timespec* now) = nullptr;
+    int (*sleep)(const struct timespec* moment) = nullptr; // nanosleep
+    int (*hostName)(char* name, size_t size) = nullptr;
+    int (*signal)(pid_t pid, int signal) = nullptr; // kill
 };
 
 // The calls in use; a member left null is the system's own. renameIfFree

@@ -76,13 +76,11 @@ bool Apply(WholeFileSetStep step, WholeFileSetItem* item, bool* back)
 }
 
 bool ParseList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
-               std::vector<WholeFileSetItem>* items, bool* back, bool* earlierForm = nullptr)
+               std::vector<WholeFileSetItem>* items, bool* back)
 {
     const std::string header = kHeader;
     const bool earlier = bytes.compare(0, header.size(), kEarlierHeader) == 0;
     const bool kept = bytes.compare(0, header.size(), kKeptHeader) == 0;
-    if (earlierForm)
-        *earlierForm = earlier;
     if (!earlier && !kept && bytes.compare(0, header.size(), header) != 0)
         return false;
     const size_t namesOfItem = earlier ? 3 : kept ? 4 : 5;
@@ -228,17 +226,6 @@ std::vector<std::string> Words(const std::string& text)
     return words;
 }
 
-// Whether a file of identity now is the one recorded: the same bytes, and
-// the same number or, the number given anew by a remount, the same time of
-// writing. A list of an earlier form records no time: its number alone.
-bool IsSameIdentity(const std::string& recorded, const std::string& now)
-{
-    const std::vector<std::string> was = Words(recorded);
-    const std::vector<std::string> is = Words(now);
-    return was.size() >= 4 && is.size() == 5 && was[2] == is[2] && was[3] == is[3] &&
-           ((was[0] == is[0] && was[1] == is[1]) || (was.size() == 5 && was[4] == is[4]));
-}
-
 // A link refused for want of links on the file system, not for a fault.
 bool TakesNoLinks(int error)
 {
@@ -310,7 +297,6 @@ int WholeFileSetList::Create(const std::string& folder, const std::vector<WholeF
         m_folder = folder;
         m_path = path;
         m_bBack = false;
-        m_bEarlier = false;
         return 0;
     }
     return DropNewFiles(folder, EEXIST);
@@ -372,7 +358,7 @@ WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const 
     m_fd = fd;
     m_folder = folder;
     m_path = path;
-    if (!ParseList(bytes, writer.pid, writer.host, &m_items, &m_bBack, &m_bEarlier))
+    if (!ParseList(bytes, writer.pid, writer.host, &m_items, &m_bBack))
         return Taken::NotAList;
     for (const WholeFileSetItem& item : m_items)
         m_held.push_back(item.kept.empty() ? -1 : OpenHeld(folder + item.kept));
@@ -404,16 +390,7 @@ int WholeFileSetList::Held(size_t index) const
 
 bool WholeFileSetList::IsRecordedFile(size_t index, int fd) const
 {
-    return index < m_items.size() && IsSameIdentity(m_items[index].identity, IdentityText(fd));
-}
-
-bool WholeFileSetList::HasRecordedFile(size_t index, const std::string& path) const
-{
-    const int fd = OpenHeld(path);
-    const bool recorded = fd >= 0 && IsRecordedFile(index, fd);
-    if (fd >= 0)
-        GetWholeFileCalls().close(fd);
-    return recorded;
+    return index < m_items.size() && IsSameIdentityText(m_items[index].identity, IdentityText(fd));
 }
 
 WholeFileSetWay WholeFileSetList::Way() const
@@ -439,6 +416,25 @@ void WholeFileSetList::Keep()
         if (held >= 0)
             calls.close(held);
     m_held.clear();
+}
+
+std::string IdentityTextAt(const std::string& path)
+{
+    const int fd = OpenHeld(path);
+    if (fd < 0)
+        return std::string();
+    const std::string identity = IdentityText(fd);
+    GetWholeFileCalls().close(fd);
+    return identity;
+}
+
+// A list of an earlier form records no time: its number alone.
+bool IsSameIdentityText(const std::string& was, const std::string& now)
+{
+    const std::vector<std::string> a = Words(was);
+    const std::vector<std::string> b = Words(now);
+    return a.size() >= 4 && b.size() == 5 && a[2] == b[2] && a[3] == b[3] &&
+           ((a[0] == b[0] && a[1] == b[1]) || (a.size() == 5 && a[4] == b[4]));
 }
 
 bool ReadWholeFileSetList(const std::string& folder, const std::string& name,

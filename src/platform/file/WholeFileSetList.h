@@ -104,14 +104,10 @@ public:
     // A descriptor of the new file of the item of index, or -1 where the
     // set has none to know it by.
     int Held(size_t index) const;
-    // Whether the file fd has open, or the one at path, is still the new
-    // file of the item of index as its identity was recorded; false where
-    // none was.
+    // Whether the file fd has open is still the new file of the item of
+    // index as its identity was recorded; false where none was.
     bool IsRecordedFile(size_t index, int fd) const;
-    bool HasRecordedFile(size_t index, const std::string& path) const;
     WholeFileSetWay Way() const;
-    // Of the oldest form: no kept name, no identity.
-    bool EarlierForm() const { return m_bEarlier; }
 
     // Removes the list and lets it go.
     void Remove();
@@ -133,8 +129,15 @@ private:
     std::vector<WholeFileSetItem> m_items;
     std::vector<int> m_held; // by item
     bool m_bBack = false;
-    bool m_bEarlier = false;
 };
+
+// What a list records of the regular file at path (its identity); "" when
+// none can be read there.
+std::string IdentityTextAt(const std::string& path);
+// Whether a file of identity now is the one of identity was: the same
+// bytes, and the same device and number or, the number given anew by a
+// remount, the same time of writing. False when either is "".
+bool IsSameIdentityText(const std::string& was, const std::string& now);
 
 // Reads the list name in folder without taking it, as a sweep does that
 // must leave alone what a list still needs: its temporaries, set-asides and

@@ -82,16 +82,18 @@ int TakeNewFileOff(const WholeFileSetList& list, size_t i)
         // Nothing held to know it by: one still under its temporary's name
         // never left it; a placement recorded is trusted only while the
         // file at the name is still the one placed, as the list recorded
-        // it (a list of the oldest form records nothing else: its record
-        // alone). Any other file there stays.
-        const bool earlier = list.EarlierForm();
+        // it (a list of the oldest form records nothing to know it by).
+        // Any other file there stays. Once moved it is known by what was
+        // seen just before: a rename may stamp a file anew.
         if (Exists(paths.temporary) || !Exists(paths.target))
             return 0;
-        if (!list.Items()[i].placed || (!earlier && !list.HasRecordedFile(i, paths.target)))
+        const std::string seen = IdentityTextAt(paths.target);
+        if (!list.Items()[i].placed || !IsSameIdentityText(list.Items()[i].identity, seen))
             return EEXIST;
         if (calls.rename(paths.target.c_str(), paths.temporary.c_str()) != 0)
             return errno == ENOENT ? 0 : Errno();
-        return earlier || list.HasRecordedFile(i, paths.temporary) ? 0 : PutBackOthers(paths.temporary, paths.target);
+        return IsSameIdentityText(seen, IdentityTextAt(paths.temporary)) ? 0
+                                                                        : PutBackOthers(paths.temporary, paths.target);
     }
     if (IsSetsFile(list, i, paths.temporary))
         return 0;
@@ -102,7 +104,8 @@ int TakeNewFileOff(const WholeFileSetList& list, size_t i)
         return Exists(paths.target) ? EEXIST : 0;
     if (calls.rename(paths.target.c_str(), paths.temporary.c_str()) != 0)
         return errno == ENOENT ? 0 : Errno();
-    return IsSetsFile(list, i, paths.temporary) ? 0 : PutBackOthers(paths.temporary, paths.target);
+    // The held file, judged just before the move.
+    return PathIsHeldFile(paths.temporary.c_str(), list.Held(i)) ? 0 : PutBackOthers(paths.temporary, paths.target);
 }
 
 // Without a second name of the set's new file (a disk without links, a
@@ -178,7 +181,8 @@ int FinishItem(WholeFileSetList& list, size_t i)
         const WholeFileSetItem& item = list.Items()[i];
         const bool sets = list.Held(i) >= 0  ? IsSetsFile(list, i, paths.target)
                           : item.identity.empty() ? placed == ENOENT
-                                                  : placed == ENOENT && list.HasRecordedFile(i, paths.target);
+                                                  : placed == ENOENT &&
+                                                        IsSameIdentityText(item.identity, IdentityTextAt(paths.target));
         return list.Record(sets ? WholeFileSetStep::Placed : WholeFileSetStep::GivenUp, i);
     }
     if (placed == EEXIST)

@@ -23,10 +23,11 @@ int FinishWholeFileSet(WholeFileSetList& list);
 // Back to every old one: a target loses the set's new file only while it is
 // still that file as the set made it, and gets its old file back onto a
 // free name only. A target another program has written since (in place
-// too) keeps that file, and the old one is given up; a list of the oldest
-// form, which records nothing but its steps, is taken at its word. Where
-// the set keeps no second name of its files, an old file given up is kept
-// as "<target>.earlier", and the user told. Then as FinishWholeFileSet.
+// too) keeps that file, and so does one the list cannot prove the set's (a
+// list of the oldest form records nothing to know it by): the old one is
+// given up. Where the set keeps no second name of its files, an old file
+// given up is kept as "<target>.earlier", and the user told. Then as
+// FinishWholeFileSet.
 int UndoWholeFileSet(WholeFileSetList& list);
 
 // Puts right every set in folder whose list a writer of this machine left,

@@ -6,6 +6,7 @@
 #include "database/schema/UpgradeStage.h"
 #include "platform/db/Database.h"
 #include "platform/file/TemporaryNames.h"
+#include "platform/file/lock_records.h"
 #include "platform/file/WholeFile.h"
 #include "rating/CTarvex.h"
 #include "support/child_process.h"
@@ -92,7 +93,9 @@ TEST(LeftoverKinds, AreKeptWhileTheirProcessRunsAndRemovedOnceItEnded)
     RemoveLeftovers(dir.path());
     EXPECT_EQ(EntriesOf(dir.path()), all);
 
+    const qint64 pid = child.Pid();
     child.End();
+    lockrecords::PlantMarker(dir.path(), pid); // what proves it ended
     RemoveLeftovers(dir.path());
     EXPECT_EQ(EntriesOf(dir.path()), QStringList());
 }

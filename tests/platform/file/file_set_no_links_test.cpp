@@ -185,29 +185,38 @@ bool KilledExport(const QTemporaryDir& dir, int n, const char* refused, bool* do
 // refused at its last file and killed on its way back on a disk that
 // changes a file's time when it renames it: the files it placed are known
 // as its own, and no earlier file is kept aside. So are the files of one
-// swept after a remount gave every file a new number.
+// swept after a remount gave every file a new number, and of one swept on
+// a disk that stamps a file it renames only once remounted.
 TEST(WholeFileSetNoLinks, AnExportKilledIsPutRightWhole)
 {
     const ScopedCalls calls(NoLinkCalls());
     const struct
     {
         const char* refused;
-        bool stampOnRename;
+        bool stampWhileExporting;
         bool remount; // before the sweep
-    } cases[] = {{nullptr, false, false}, {"a.shx", true, false}, {"a.shx", false, true}, {nullptr, false, true}};
+        bool stampWhileSweeping;
+    } cases[] = {{nullptr, false, false, false},
+                 {"a.shx", true, false, true},
+                 {"a.shx", false, true, false},
+                 {nullptr, false, true, false},
+                 {"a.shx", false, true, true}};
     for (const auto& c : cases) {
-        g_stampOnRename = c.stampOnRename;
         bool killed = true;
         for (int n = 1; killed; ++n) {
             SCOPED_TRACE(testing::Message() << (c.refused ? "refused, " : "")
-                                            << (c.stampOnRename ? "renames stamped, " : "")
-                                            << (c.remount ? "remounted, " : "") << "killed at rename " << n);
+                                            << (c.stampWhileExporting ? "renames stamped, " : "")
+                                            << (c.remount ? "remounted, " : "")
+                                            << (c.stampWhileSweeping ? "renames in the sweep stamped, " : "")
+                                            << "killed at rename " << n);
             QTemporaryDir dir;
             bool done = false;
+            g_stampOnRename = c.stampWhileExporting;
             killed = KilledExport(dir, n, c.refused, &done);
             if (!killed) {
                 EXPECT_EQ(done, !c.refused);
             }
+            g_stampOnRename = c.stampWhileSweeping;
             WholeFileCalls remounted = NoLinkCalls();
             remounted.lstat = filestandins::RemountedLstat;
             remounted.fstat = filestandins::RemountedFstat;

@@ -4,7 +4,10 @@
 // and the sweep after, a file system without hard links, one without locks
 // where a lock of an ended holder, or of one that cannot be told, stands;
 // and four or five writers, without locks, after a killed holder and a
-// killed taker, never two of them holding the folder at once.
+// killed taker, never two of them holding the folder at once. Each on a
+// disk that renames a folder as the system should, on one that refuses a
+// folder renamed over another (even an empty one), and on one that loses
+// what a renamed folder held.
 
 #include "platform/file/WholeFileSet.h"
 
@@ -39,8 +42,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,9 +80,15 @@ struct Schedule
     bool overlapping = false; // the writers' sets share some names only
     int staleLock = 0;        // the lock standing where the folder takes none (StaleLock)
     int draft = 0;            // a killed taker's lock left half made (Draft)
-    bool holds[kMostWriters] = {}; // has put its lock in place and not let go
+    bool holds[kMostWriters] = {}; // has read back its own lock in place and not let go
     int twoHolders = 0;            // times a writer took the folder another held
+    int disk = 0;                  // Disk
+    char holderNames[kMostWriters][8][80] = {}; // the holder files each made, the last eight
+    int holderCount[kMostWriters] = {};
 };
+
+// How the disk renames a folder.
+enum Disk { kPosixDisk, kRefusesFolderOverFolder, kLosesRenamedFolder, kDisks };
 
 // What stands at the folder's lock before the writers start.
 enum StaleLock { kNoLock, kEndedHolder, kReusedPid, kOtherNamespace, kEmptyLock, kEmptiedLock, kStaleLocks };
@@ -191,30 +202,80 @@ bool IsLock(const char* path)
     return QFileInfo(QFile::decodeName(path)).fileName() == QLatin1String(FolderLockFileName());
 }
 
-// A writer's lock put in place: no other writer running may hold it then.
-void Holds()
+// The bare name in path.
+QString BareName(const char* path)
+{
+    return QFileInfo(QFile::decodeName(path)).fileName();
+}
+
+// A holder file a writer made, under its own name.
+void NoteHolder(const char* path)
+{
+    const QByteArray name = BareName(path).toUtf8();
+    if (t_writer < 0 || !name.startsWith("holder-") || name.size() >= 80)
+        return;
+    Schedule& s = *g_schedule;
+    pthread_mutex_lock(&s.mutex);
+    std::strcpy(s.holderNames[t_writer][s.holderCount[t_writer]++ % 8], name.constData());
+    pthread_mutex_unlock(&s.mutex);
+}
+
+// A writer that finds its own holder file alone in the lock holds the
+// folder: no other writer running may hold it then.
+void LookedIntoLock(const std::vector<std::string>& names)
 {
     Schedule& s = *g_schedule;
     pthread_mutex_lock(&s.mutex);
-    for (int w = 0; w < s.writers; ++w)
-        if (w != t_writer && s.running[w] && s.holds[w])
-            ++s.twoHolders;
-    s.holds[t_writer] = true;
+    bool own = false;
+    for (int i = 0; names.size() == 1 && i < 8 && i < s.holderCount[t_writer]; ++i)
+        own = own || names[0] == s.holderNames[t_writer][i];
+    if (own && !s.holds[t_writer]) {
+        for (int w = 0; w < s.writers; ++w)
+            if (w != t_writer && s.running[w] && s.holds[w])
+                ++s.twoHolders;
+        s.holds[t_writer] = true;
+    }
     pthread_mutex_unlock(&s.mutex);
+}
+
+void LetGo()
+{
+    pthread_mutex_lock(&g_schedule->mutex);
+    g_schedule->holds[t_writer] = false;
+    pthread_mutex_unlock(&g_schedule->mutex);
+}
+
+// The disk's rename of a folder: refused over another, or losing what it
+// held, as the order's disk does.
+int DiskRename(const char* from, const char* to)
+{
+    struct stat st {};
+    const bool folder = ::lstat(from, &st) == 0 && S_ISDIR(st.st_mode);
+    if (folder && g_schedule->disk == kRefusesFolderOverFolder && ::lstat(to, &st) == 0) {
+        errno = EPERM;
+        return -1;
+    }
+    const int renamed = SystemRename(from, to);
+    if (renamed == 0 && folder && g_schedule->disk == kLosesRenamedFolder) {
+        std::vector<std::string> names;
+        SystemReadFolder(to, &names);
+        for (const std::string& name : names)
+            SystemUnlink((std::string(to) + '/' + name).c_str());
+    }
+    return renamed;
 }
 
 int OrderRename(const char* from, const char* to)
 {
     Step();
-    const int renamed = RefusedPlacement(from, to) ? -1 : SystemRename(from, to);
-    if (renamed == 0 && t_writer >= 0 && IsLock(to))
-        Holds();
-    return renamed;
+    NoteHolder(to);
+    return RefusedPlacement(from, to) ? -1 : DiskRename(from, to);
 }
 
 int OrderRenameNoReplace(const char* from, const char* to)
 {
     Step();
+    NoteHolder(to);
     if (g_schedule->noLinks) {
         errno = EINVAL;
         return -1;
@@ -225,6 +286,7 @@ int OrderRenameNoReplace(const char* from, const char* to)
 int OrderLink(const char* from, const char* to)
 {
     Step();
+    NoteHolder(to);
     if (g_schedule->noLinks) {
         errno = EPERM;
         return -1;
@@ -244,13 +306,11 @@ int OrderUnlink(const char* path)
 {
     if (!IsMarker(path))
         Step();
-    const int removed = SystemUnlink(path);
-    if (removed == 0 && t_writer >= 0 && IsLock(QFile::encodeName(QFileInfo(QFile::decodeName(path)).path()))) {
-        pthread_mutex_lock(&g_schedule->mutex);
-        g_schedule->holds[t_writer] = false;
-        pthread_mutex_unlock(&g_schedule->mutex);
-    }
-    return removed;
+    // A holder lets go of its file by its name (closed first: another
+    // may have taken it over meanwhile).
+    if (t_writer >= 0 && IsLock(QFile::encodeName(QFileInfo(QFile::decodeName(path)).path())))
+        LetGo();
+    return SystemUnlink(path);
 }
 
 // What names this process (its machine, boot and start) is read outside
@@ -265,7 +325,39 @@ int OrderOpen(const char* path, int flags, mode_t mode)
 {
     if (!IsMarker(path) && !IsSystemFile(path))
         Step();
+    if (flags & O_CREAT)
+        NoteHolder(path);
     return SystemOpen(path, flags, mode);
+}
+
+// A look into the lock tells whether a writer holds it.
+int OrderReadFolder(const char* folder, std::vector<std::string>* names)
+{
+    const int read = SystemReadFolder(folder, names);
+    if (read == 0 && t_writer >= 0 && IsLock(folder))
+        LookedIntoLock(*names);
+    return read;
+}
+
+// A holder lets go of the lock as it closes its file in it, before it
+// removes it.
+int OrderClose(int fd)
+{
+    char path[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+    if (n > 0 && t_writer >= 0) {
+        path[n] = '\0';
+        if (IsLock(QFile::encodeName(QFileInfo(QFile::decodeName(path)).path())))
+            LetGo();
+    }
+    return SystemClose(fd);
+}
+
+int OrderRmdir(const char* path)
+{
+    if (t_writer >= 0 && IsLock(path))
+        LetGo();
+    return SystemRmdir(path);
 }
 
 // A lock is no step of its own: the open before it is one. On a folder
@@ -310,6 +402,9 @@ WholeFileCalls OrderCalls()
     calls.unlink = OrderUnlink;
     calls.open = OrderOpen;
     calls.lock = OrderLock;
+    calls.readFolder = OrderReadFolder;
+    calls.rmdir = OrderRmdir;
+    calls.close = OrderClose;
     return calls;
 }
 
@@ -342,7 +437,9 @@ bool Export(const QString& folder, int writer)
                 done = done && set.Add(folder + QLatin1Char('/') + QLatin1String(kNames[name]),
                                        Bytes(writer, kNames[name]));
         }
-        done = done && set.Commit();
+        QString why;
+        done = done && set.Commit(&why);
+        if (!done) fprintf(stderr, "DEBUG writer %d: %s\n", writer, why.toUtf8().constData());
     }
     Gone(writer);
     t_writer = -1;
@@ -360,6 +457,7 @@ struct Order
     bool overlapping;
     unsigned seed;
     bool killedHolderAndTaker = false; // a killed holder's lock and a killed taker's draft stand
+    int disk = kPosixDisk;
 };
 
 // This process's lock lines, and those of an ended process.
@@ -387,13 +485,19 @@ void PlantLock(const Schedule& s, const QString& folder)
     }
 }
 
+// The name of the draft a killed taker left.
+QString DraftName()
+{
+    return QStringLiteral("vtl-%1-%2-k").arg(OwnHostHash(), 8, 16, QLatin1Char('0'))
+        .arg(QString::fromStdString(lockrecords::LineOf(g_endedLock, "pid")));
+}
+
 // Plants the draft s drew in folder, of the ended process.
 void PlantDraft(const Schedule& s, const QString& folder)
 {
     if (s.draft == kNoDraft)
         return;
-    const QString name = QStringLiteral("vtl-%1-%2-k").arg(OwnHostHash(), 8, 16, QLatin1Char('0'))
-                             .arg(QString::fromStdString(lockrecords::LineOf(g_endedLock, "pid")));
+    const QString name = DraftName();
     const QString draft = folder + QLatin1Char('/') + name + QStringLiteral(".staging");
     ASSERT_TRUE(QDir().mkpath(draft));
     if (s.draft != kEmptyDraft)
@@ -412,6 +516,7 @@ std::vector<Told> RunWriters(const QTemporaryDir& dir, const Order& order, Sched
     s.writers = order.writers;
     s.noLinks = order.noLinks;
     s.overlapping = order.overlapping;
+    s.disk = order.disk;
     const int lockErrors[] = {ENOLCK, EINVAL, EOPNOTSUPP};
     s.lockError = order.noLocks ? lockErrors[next(3)] : 0;
     s.refusedWriter = next(2) ? int(next(unsigned(order.writers))) : -1;
@@ -472,7 +577,8 @@ std::vector<Told> RunWriters(const QTemporaryDir& dir, const Order& order, Sched
 // two names hold two writers' files, not both of them wrote both names:
 // the one that went in later would stand at both. A writer neither refused
 // nor killed is told "done": none waits in vain for another. Nothing else
-// stands in the folder.
+// stands in the folder but a draft without a marker, which nothing proves
+// its maker's.
 void CheckOrder(const Order& order, Schedule& s)
 {
     SCOPED_TRACE(testing::Message() << order.writers << " writers in " << (order.processes ? "processes" : "threads")
@@ -480,7 +586,7 @@ void CheckOrder(const Order& order, Schedule& s)
                                     << (order.noLocks ? " without locks" : "")
                                     << (order.overlapping ? " of overlapping sets" : "")
                                     << (order.killedHolderAndTaker ? " after a killed holder and taker" : "")
-                                    << ", seed " << order.seed);
+                                    << ", disk " << order.disk << ", seed " << order.seed);
     QTemporaryDir dir;
     for (const char* name : kNames)
         Put(dir.filePath(QLatin1String(name)), Bytes(-1, name));
@@ -518,8 +624,12 @@ void CheckOrder(const Order& order, Schedule& s)
                 EXPECT_FALSE(Writes(stands[n], m) && Writes(stands[m], n))
                     << kNames[n] << " holds " << stands[n] << "'s, " << kNames[m] << " " << stands[m] << "'s";
             }
-    EXPECT_EQ(EntriesOf(dir).join(QLatin1Char(' ')).toStdString(),
-              untellable ? ".vtl-writer.lock a.dbf a.shp a.shx" : "a.dbf a.shp a.shx")
+    QStringList expected = {QStringLiteral("a.dbf"), QStringLiteral("a.shp"), QStringLiteral("a.shx")};
+    if (untellable)
+        expected.prepend(QLatin1String(FolderLockFileName()));
+    if (s.draft != kNoDraft && s.draft != kMarkedDraft)
+        expected.append(DraftName() + QStringLiteral(".staging"));
+    EXPECT_EQ(EntriesOf(dir).join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString())
         << "stale lock " << s.staleLock << ", draft " << s.draft;
 }
 
@@ -570,7 +680,9 @@ public:
             s.calls[w] = s.killAt[w] = s.placements[w] = 0;
             s.refused[w] = s.holds[w] = false;
         }
-        s.draft = s.twoHolders = 0;
+        s.draft = s.twoHolders = s.disk = 0;
+        for (int& count : s.holderCount)
+            count = 0;
         s.refusedWriter = -1;
         s.refusedPlacement = s.refusal = 0;
         s.noLinks = s.overlapping = false;
@@ -608,16 +720,19 @@ TEST(WholeFileSetOrders, EveryNameHoldsOneWritersFileInAnyOrder)
         return !testing::Test::HasFailure();
     };
     bool passed = true;
-    for (const auto& kind : kinds)
-        for (const bool noLinks : {false, true})
-            for (const bool noLocks : {false, true})
-                for (const bool overlapping : {false, true})
-                    for (int writers = std::max(kind.fewest, overlapping ? 2 : 1);
-                         passed && writers <= kind.most && (noLocks || !kind.killedHolderAndTaker); ++writers)
-                        for (unsigned seed = 0;
-                             passed && seed < (overlapping ? kind.seeds / 2 : kind.seeds) / (noLocks ? 2 : 1); ++seed)
-                            passed = passes({writers, kind.processes, noLinks, noLocks, overlapping, seed,
-                                             kind.killedHolderAndTaker});
+    // On a disk of its own kind, fewer orders each.
+    for (int disk = 0; disk < kDisks; ++disk)
+        for (const auto& kind : kinds)
+            for (const bool noLinks : {false, true})
+                for (const bool noLocks : {false, true})
+                    for (const bool overlapping : {false, true})
+                        for (int writers = std::max(kind.fewest, overlapping ? 2 : 1);
+                             passed && writers <= kind.most && (noLocks || !kind.killedHolderAndTaker); ++writers)
+                            for (unsigned seed = 0; passed && seed < (overlapping ? kind.seeds / 2 : kind.seeds) /
+                                                                         (noLocks ? 2 : 1) / (disk ? 2 : 1);
+                                 ++seed)
+                                passed = passes({writers, kind.processes, noLinks, noLocks, overlapping, seed,
+                                                 kind.killedHolderAndTaker, disk});
     g_schedule = nullptr;
     SetFolderLockTakeHook(hook);
 }

@@ -353,7 +353,8 @@ TEST(FileSetRecovery, ASweeperLeavesAListAnotherSweeperHolds)
 // file, known by the name the set keeps of it, and gets its old file back
 // only onto a free name. A file another program put there stays, and so
 // does one the set cannot know: a list of the earlier form keeps no second
-// name of its files.
+// name of its files, so its old file is kept beside the target, and the
+// user told.
 TEST(FileSetRecovery, AnUndoTouchesATargetOnlyWhileItHoldsTheSetsFile)
 {
     enum class There { Nothing, TheSets, Another };
@@ -365,7 +366,8 @@ TEST(FileSetRecovery, AnUndoTouchesATargetOnlyWhileItHoldsTheSetsFile)
         bool temporaryStands; // the new file still under its temporary's name
         There there;
         bool oldAside;
-        const char* expected; // at the target
+        const char* expected;              // at the target
+        const char* earlier = "<missing>"; // at a.prj.earlier
     } cases[] = {
         {"never put in place, another's file there", false, "b\n", true, There::Another, false, "another's"},
         {"put in place and undone", false, "p0\nb\nu0\n", false, There::Another, false, "another's"},
@@ -375,7 +377,7 @@ TEST(FileSetRecovery, AnUndoTouchesATargetOnlyWhileItHoldsTheSetsFile)
         {"put in place, another's file there since", false, "a0\np0\nb\n", false, There::Another, true,
          "another's"},
         {"set aside, another's file there since", false, "a0\nb\n", true, There::Another, true, "another's"},
-        {"earlier form, put in place", true, "a0\np0\nb\n", false, There::TheSets, true, "old"},
+        {"earlier form, put in place", true, "a0\np0\nb\n", false, There::TheSets, true, "the set's", "old"},
         {"earlier form, never put in place", true, "a0\nb\n", true, There::Nothing, true, "old"},
     };
     for (const auto& c : cases) {
@@ -415,9 +417,26 @@ TEST(FileSetRecovery, AnUndoTouchesATargetOnlyWhileItHoldsTheSetsFile)
         }
         Put(QFile::decodeName(listPath.c_str()), list + c.records);
 
-        RecoverWholeFileSets(folder);
+        ScriptedPrompt prompt;
+        {
+            const ScopedPrompt scoped(&prompt);
+            RecoverWholeFileSets(folder);
+        }
         EXPECT_EQ(Content(target), QByteArray(c.expected));
-        EXPECT_EQ(EntriesOf(dir), QFile::exists(target) ? QStringList{QStringLiteral("a.prj")} : QStringList());
+        const QString earlier = target + QStringLiteral(".earlier");
+        EXPECT_EQ(Content(earlier), QByteArray(c.earlier));
+        QStringList entries;
+        for (const QString& path : {target, earlier})
+            if (QFile::exists(path))
+                entries << QFileInfo(path).fileName();
+        EXPECT_EQ(EntriesOf(dir), entries);
+        ASSERT_EQ(prompt.m_shown.size(), size_t(QFile::exists(earlier) ? 1 : 0));
+        if (QFile::exists(earlier)) {
+            EXPECT_EQ(prompt.m_shown[0].text, target +
+                                                  QStringLiteral(" could not be put back as it was: another file "
+                                                                 "stands there now. The earlier file is kept as ") +
+                                                  earlier + QLatin1Char('.'));
+        }
     }
 }
 
@@ -482,6 +501,8 @@ TEST(FileSetRecovery, WithoutLinksAnUndoTakesBackOnlyTheFileItRecordedPlacing)
         {"put in place", true, true, There::TheSets, false, "old", false},
         {"put in place, remounted", true, true, There::TheSets, true, "old", false},
         {"put in place, another's file there since", true, true, There::Another, false, "another program's", true},
+        {"put in place, another's file of the same bytes there since", true, true, There::SameBytes, false,
+         "the set's", true},
         {"put in place, another's file of the same bytes there since, remounted", true, true, There::SameBytes, true,
          "the set's", true},
         {"put in place, not recorded", true, false, There::TheSets, false, "the set's", true},
@@ -493,8 +514,8 @@ TEST(FileSetRecovery, WithoutLinksAnUndoTakesBackOnlyTheFileItRecordedPlacing)
         const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
         const std::string target = UndoCutShort(dir, false, c.placed, c.recorded);
         if (c.there == There::Another || c.there == There::SameBytes) {
-            ::unlink(target.c_str());
-            Put(QFile::decodeName(target.c_str()), c.there == There::Another ? "another program's" : "the set's");
+            // A file of its own number, made while the set's still stands.
+            PutOver(QFile::decodeName(target.c_str()), c.there == There::Another ? "another program's" : "the set's");
             // Written at a time of its own.
             const timespec times[2] = {{1000000, 0}, {1000000, 0}};
             ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
@@ -522,6 +543,40 @@ TEST(FileSetRecovery, WithoutLinksAnUndoTakesBackOnlyTheFileItRecordedPlacing)
                                          "earlier file is kept as ") +
                           kept + QLatin1Char('.'));
         }
+    }
+}
+
+// A disk that stamps a file it renames with a time of its own.
+int StampingRename(const char* from, const char* to)
+{
+    if (std::rename(from, to) != 0)
+        return -1;
+    const timespec stamp[2] = {{1, 0}, {1, 0}};
+    return ::utimensat(AT_FDCWD, to, stamp, AT_SYMLINK_NOFOLLOW);
+}
+
+// An undo after a remount that gave every file a new number, on a disk
+// whose renames stamp a file: the file it moves off a target is still the
+// one it saw there, with hard links or without, and the old file is back.
+TEST(FileSetRecovery, AnUndoKnowsTheFileItMovedThoughTheMoveStampedIt)
+{
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "with links" : "without links");
+        QTemporaryDir dir;
+        const std::string folder = QFile::encodeName(dir.path()).toStdString() + '/';
+        const std::string target = UndoCutShort(dir, links, true, true);
+        ScriptedPrompt prompt;
+        {
+            const ScopedCalls calls({.rename = StampingRename,
+                                     .lstat = filestandins::RemountedLstat,
+                                     .fstat = filestandins::RemountedFstat,
+                                     .stat = filestandins::RemountedStat});
+            const ScopedPrompt scoped(&prompt);
+            RecoverWholeFileSets(folder);
+        }
+        EXPECT_EQ(Content(QFile::decodeName(target.c_str())), QByteArray("old"));
+        EXPECT_EQ(EntriesOf(dir), QStringList{QStringLiteral("a.prj")});
+        EXPECT_TRUE(prompt.m_shown.empty());
     }
 }
 

@@ -2,11 +2,13 @@
 
 // The record a folder's lock (and a marker) names its holder by, as this
 // process writes it where the folder takes no locks, and the same with a
-// line changed: a lock of another holder; and such a lock planted.
+// line changed: a lock of another holder; and such a lock, or a killed
+// process's marker, planted.
 
 #include "file_bytes.h"
 
 #include "platform/file/FolderWriterLock.h"
+#include "platform/file/TemporaryNameRule.h"
 #include "platform/file/WholeFileCalls.h"
 
 #include <QDir>
@@ -74,6 +76,15 @@ inline std::string MarkerRecord(long long pid)
 {
     static const std::string own = OwnLockText();
     return WithLine(WithLine(own, "pid", std::to_string(pid)), "kernel", "1");
+}
+
+// The marker the process pid of this machine leaves in folder when it is
+// killed, unlocked: the sweep may take its names once it can prove that
+// process ended.
+inline void PlantMarker(const QString& folder, long long pid)
+{
+    const QString name = QStringLiteral(".vtl-%1-%2-m.live").arg(OwnHostHash(), 8, 16, QLatin1Char('0')).arg(pid);
+    Put(folder + QLatin1Char('/') + name, QByteArray::fromStdString(MarkerRecord(pid)));
 }
 
 // A lock of the holder text names planted in folder, as a holder leaves

@@ -138,8 +138,8 @@ TEST(MarkerSweepCalls, AFolderWithoutLocksJudgesNamesByTheirMarkersRecord)
 
 // What a sweep cannot remove this time stays, and goes at the next sweep:
 // a staging folder keeps only the name it could not remove (and the
-// folders that hold it), while the ended process's other names and its
-// marker go at once.
+// folders that hold it), and the ended process's marker, which proves it
+// ended, stays with it; its other names go at once.
 TEST(MarkerSweepCalls, WhatASweepCouldNotRemoveGoesAtTheNext)
 {
     QTemporaryDir dir;
@@ -161,7 +161,7 @@ TEST(MarkerSweepCalls, WhatASweepCouldNotRemoveGoesAtTheNext)
         const ScopedCalls busy(calls);
         RemoveLeftovers(Bytes(dir.path()));
     }
-    EXPECT_EQ(EntriesOf(dir.path()), QStringList{staging});
+    EXPECT_EQ(EntriesOf(dir.path()), (QStringList{NameOf(pid, "live"), staging}));
     EXPECT_EQ(EntriesOf(stagingDir.path()), QStringList{QStringLiteral("inner")});
     EXPECT_EQ(EntriesOf(stagingDir.filePath(QStringLiteral("inner"))), QStringList{QStringLiteral("deeper")});
     EXPECT_TRUE(QFileInfo::exists(stagingDir.filePath(QStringLiteral("inner/deeper/busy.txt"))));
@@ -180,7 +180,9 @@ TEST(MarkerSweepCalls, ASweptStagingFolderFollowsNoLink)
     const QString kept = elsewhere.filePath(QStringLiteral("kept/ridge.vtdb"));
     ASSERT_TRUE(QDir().mkpath(elsewhere.filePath(QStringLiteral("kept"))));
     MakeFile(kept);
-    const QDir staging(dir.filePath(NameOf(EndedPid(), "staging")));
+    const long long pid = EndedPid();
+    const QDir staging(dir.filePath(NameOf(pid, "staging")));
+    MakeFile(dir.filePath(NameOf(pid, "live")));
     ASSERT_TRUE(QDir().mkpath(staging.filePath(QStringLiteral("inner"))));
     ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("kept")), staging.filePath(QStringLiteral("inner/folder"))));
     ASSERT_TRUE(QFile::link(kept, staging.filePath(QStringLiteral("file"))));

@@ -604,6 +604,7 @@ TEST(LeftoverSweep, ASetAsideBesideADamagedListStays)
     MakeFile(setAside, "the user's old file");
     MakeFile(list, QByteArray("not a list\n\0\0", 14));
     MakeFile(temporary);
+    MakeFile(dir.filePath(MarkerOf(OwnHostHash(), pid)));
 
     RemoveLeftovers(Bytes(dir.path()));
 
@@ -652,6 +653,7 @@ TEST(LeftoverSweep, AClaimGoesWithTheNameItStillHolds)
             ASSERT_TRUE(WriteWholeFile(dir.filePath(c.name), "a report"));
         }
     }
+    MakeFile(dir.filePath(MarkerOf(OwnHostHash(), ended)));
 
     RemoveLeftovers(Bytes(dir.path()));
 

@@ -185,41 +185,59 @@ TEST(FolderWriterLock, OneWriterInAFolderAtATime)
 }
 
 // The program's own wait for a folder ends fifteen seconds after its first
-// look by the clock, however long each of its sleeps lasts (a loaded
-// machine oversleeps), and starts anew at the next writer's.
-long long g_now = 0;
-long long g_stretch = 1; // how many times longer than asked a sleep lasts
+// look by the monotonic clock, however long each of its sleeps lasts (a
+// loaded machine oversleeps) and wherever the wall clock is set meanwhile,
+// and starts anew at the next writer's.
+long long g_now = 0;      // the monotonic clock
+long long g_wall = 0;     // the wall clock, set back or on
+long long g_stretch = 1;  // how many times longer than asked a sleep lasts
+long long g_wallStep = 0; // how far the wall clock moves at each sleep
 
-long long TestClock()
+constexpr long long kSecond = 1000LL * 1000 * 1000;
+
+int TestClock(clockid_t clock, struct timespec* now)
 {
-    return g_now;
+    const long long at = clock == CLOCK_MONOTONIC ? g_now : g_wall;
+    now->tv_sec = time_t(at / kSecond);
+    now->tv_nsec = long(at % kSecond);
+    return 0;
 }
 
-void StretchedSleep(long nanoseconds)
+int StretchedSleep(const struct timespec* moment)
 {
-    g_now += g_stretch * nanoseconds;
+    g_now += g_stretch * (moment->tv_sec * kSecond + moment->tv_nsec);
+    g_wall += g_wallStep;
+    return 0;
 }
 
-TEST(FolderWriterLock, TheProgramsOwnWaitEndsFifteenSecondsOnByTheClock)
+TEST(FolderWriterLock, TheProgramsOwnWaitEndsFifteenSecondsOnByTheMonotonicClock)
 {
-    const FolderLockSleep previousSleep = SetFolderLockSleep(StretchedSleep);
-    const FolderLockClock previousClock = SetFolderLockClock(TestClock);
+    WholeFileCalls calls;
+    calls.clockTime = TestClock;
+    calls.sleep = StretchedSleep;
+    const ScopedCalls scoped(calls);
     const FolderLockWait wait = ProgramFolderLockWait();
-    constexpr long long kSecond = 1000LL * 1000 * 1000;
-    for (const long long stretch : {1LL, 5LL, 100LL}) {
+    const struct
+    {
+        long long stretch;
+        long long wallStep;
+    } cases[] = {{1, 0}, {5, 0}, {100, 0}, {1, -kSecond}, {1, 3600 * kSecond}};
+    for (const auto& c : cases) {
         for (int writer = 0; writer < 2; ++writer) {
-            g_stretch = stretch;
+            SCOPED_TRACE(testing::Message() << "sleeps " << c.stretch << " times as long, the wall clock moving "
+                                            << c.wallStep << " ns at each, writer " << writer);
+            g_stretch = c.stretch;
+            g_wallStep = c.wallStep;
             const long long start = g_now = 1000 * kSecond * (writer + 1);
+            g_wall = 2000000 * kSecond;
             int attempt = 0;
             while (attempt < 1000000 && wait(attempt))
                 ++attempt;
             EXPECT_LT(attempt, 1000000);
-            EXPECT_GE(g_now - start, 15 * kSecond) << "sleeps " << stretch << " times as long";
-            EXPECT_LT(g_now - start, 15 * kSecond + stretch * kSecond / 50) << "sleeps " << stretch << " times as long";
+            EXPECT_GE(g_now - start, 15 * kSecond);
+            EXPECT_LT(g_now - start, 15 * kSecond + c.stretch * kSecond / 50);
         }
     }
-    SetFolderLockClock(previousClock);
-    SetFolderLockSleep(previousSleep);
 }
 
 // A writer waiting for a folder another program holds says so behind the
@@ -362,12 +380,14 @@ TEST(FolderWriterLock, NothingPlantedAtTheLocksNameIsTrusted)
 }
 
 // A lock is taken over only where its holder is proven ended (its pid gone,
-// or taken again by another process, the machine booted since the lock was
-// written, the kernel's lock it took free), or where a taker killed after
-// moving its holder out left it empty. One a running process holds, or one
-// whose holder cannot be told (another machine's, another pid namespace's,
-// a clone of this machine booted after it was written, one empty or not of
-// this form), refuses the set past the bound with words that name it, and
+// or taken again by another process, under this boot even where the machine
+// has no machine id; the machine booted since the lock was written; the
+// kernel's lock it took free), or where a taker killed after moving its
+// holder out left it empty. One a running process holds, or one whose
+// holder cannot be told (another machine's, whatever it says of the
+// kernel's lock; another pid namespace's; a clone of this machine booted
+// after it was written; another boot of a machine without an id; one empty
+// or not of this form), refuses the set past the bound with words that name it, and
 // stays as it is: in a folder that takes no locks, and beside a writer
 // whose locks work alike. Either way the earlier files stay, and a lock
 // taken goes with its writer.
@@ -407,6 +427,14 @@ TEST(FolderWriterLock, OnlyAHolderProvenEndedIsTakenOver)
         {"a clone of this machine, booted after the lock was written", otherBoot, false},
         {"held on another machine", WithLine(WithLine(own, "machine", flipped(LineOf(own, "machine"))), "pid", endedPid),
          false},
+        // Each machine may see only its own kernel's locks.
+        {"held on another machine by its kernel's lock",
+         WithLine(WithLine(WithLine(own, "machine", flipped(LineOf(own, "machine"))), "pid", endedPid), "kernel", "1"),
+         false},
+        {"left by a process that ended, on a machine without a machine id", WithLine(WithLine(own, "pid", endedPid),
+                                                                                    "machine", "-"),
+         true},
+        {"a clone of this machine without a machine id, booted since", WithLine(otherBoot, "machine", "-"), false, true},
         {"held in another pid namespace", WithLine(otherNamespace, "pid", endedPid), false},
         {"empty", "", false},
         {"cut short", own.substr(0, own.size() / 2), false},

@@ -1,0 +1,373 @@
+// The one judge of an ended writer, seen through the folder's writer lock:
+// the lock files of the earlier form, what /proc tells of a process (through
+// the file calls, so a process the machine cannot make is had), and the
+// words of a lock that cannot be used.
+
+#include "platform/file/FolderWriterLock.h"
+
+#include "file_bytes.h"
+#include "lock_records.h"
+#include "writer_lock_wait.h"
+
+#include "platform/file/SystemFileCalls.h"
+#include "platform/file/WholeFileCalls.h"
+#include "platform/file/WholeFileSet.h"
+#include "support/child_process.h"
+#include "support/file_calls.h"
+#include "support/folder_entries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace writerjudge {
+
+using folderentries::EntriesOf;
+using lockrecords::LineOf;
+using lockrecords::OwnLockText;
+using lockrecords::WithLine;
+using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
+
+const QStringList kNames = {QStringLiteral("a.dbf"), QStringLiteral("a.shp")};
+
+bool ThreeLooks(int attempt)
+{
+    return attempt < 3;
+}
+
+int NoLocks(int, int, struct flock*)
+{
+    errno = ENOLCK;
+    return -1;
+}
+
+void PutEarlier(const QTemporaryDir& dir)
+{
+    for (const QString& name : kNames)
+        Put(dir.filePath(name), "earlier " + name.toUtf8());
+}
+
+// Writes the set, looking three times at most at a folder another holds.
+bool Commit(const QTemporaryDir& dir, QString* reason)
+{
+    const ScopedFolderLockWait wait(ThreeLooks);
+    WholeFileSet set;
+    for (const QString& name : kNames)
+        if (!set.Add(dir.filePath(name), "new " + name.toUtf8(), reason))
+            return false;
+    return set.Commit(reason);
+}
+
+// Every file new, or every file earlier.
+void ExpectFiles(const QTemporaryDir& dir, bool written)
+{
+    for (const QString& name : kNames)
+        EXPECT_EQ(Content(dir.filePath(name)), (written ? "new " : "earlier ") + name.toUtf8())
+            << name.toStdString();
+}
+
+std::string Path(const QTemporaryDir& dir, const char* name)
+{
+    return QFile::encodeName(dir.path()).toStdString() + '/' + name;
+}
+
+std::string LockOf(const QTemporaryDir& dir)
+{
+    return Path(dir, FolderLockFileName());
+}
+
+QString HeldWords(const QTemporaryDir& dir)
+{
+    return QStringLiteral("Another program is writing in %1: its lock %2 may be removed when no program writes there.")
+        .arg(dir.path(), QFile::decodeName(LockOf(dir).c_str()));
+}
+
+QString UnusableWords(const QTemporaryDir& dir, const std::string& path, const char* why)
+{
+    return QStringLiteral("The lock %1 cannot be used: %2. Nothing is written in %3 while it stands there; it may "
+                          "be removed when no program writes there.")
+        .arg(QFile::decodeName(path.c_str()), QLatin1String(why), dir.path());
+}
+
+// A lock file of the earlier form (at the lock's name, or at its ".take"
+// beside it), as a writer of the previous release left it: where the
+// folder took locks an empty file locked by the kernel alone, else its
+// holder's record of that form. Judged by that record, it goes once its
+// writer is proven ended, and the set goes in; held by a living writer it
+// refuses the set past the bound, and stays as it is.
+TEST(WriterJudge, ALockOfTheEarlierFormGoesOnceItsWriterIsProvenEnded)
+{
+    const std::string own = OwnLockText();
+    ASSERT_FALSE(own.empty());
+    const std::string earlier = "vtl writer 2\nmachine " + LineOf(own, "machine") + "\nboot " + LineOf(own, "boot") +
+                                "\npidns " + LineOf(own, "pidns") + "\npid " + LineOf(own, "pid") + "\nstart " +
+                                LineOf(own, "start") + "\n";
+    const std::string ended = WithLine(earlier, "pid", std::to_string(childprocess::EndedPid()));
+    const struct
+    {
+        const char* name;
+        const char* file; // "" at the lock's name, or what follows it
+        std::string text;
+        bool lockless;  // the folder takes no locks
+        bool heldHere;  // a living writer holds the kernel's lock on it
+        bool takes;
+    } cases[] = {
+        {"an empty lock file whose kernel's lock is free", "", "", false, false, true},
+        {"an empty lock file a living writer locks", "", "", false, true, false},
+        {"a lock file naming an ended writer", "", ended, true, false, true},
+        {"a lock file naming a running writer", "", earlier, true, false, false},
+        {"a second lock naming an ended writer", ".take", ended, true, false, true},
+        {"a second lock naming a running writer", ".take", earlier, true, false, false},
+        {"a second lock, empty, whose kernel's lock is free", ".take", "", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        PutEarlier(dir);
+        const std::string path = LockOf(dir) + c.file;
+        Put(QFile::decodeName(path.c_str()), QByteArray::fromStdString(c.text));
+        int held = -1;
+        if (c.heldHere) {
+            held = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0);
+        }
+        WholeFileCalls calls;
+        if (c.lockless)
+            calls.lock = NoLocks;
+        QString reason;
+        bool done = false;
+        {
+            const ScopedCalls scoped(calls);
+            done = Commit(dir, &reason);
+        }
+        if (held >= 0)
+            ::close(held);
+        EXPECT_EQ(done, c.takes) << reason.toStdString();
+        ExpectFiles(dir, c.takes);
+        if (c.takes) {
+            EXPECT_EQ(EntriesOf(dir), kNames);
+        } else {
+            EXPECT_EQ(reason, HeldWords(dir));
+            EXPECT_EQ(Content(QFile::decodeName(path.c_str())).toStdString(), c.text);
+        }
+    }
+}
+
+// What /proc tells of the process a record names, had through the file
+// calls: a main thread ended while another thread of it runs has not ended;
+// one ended with no other thread, or not yet reaped, has.
+long long g_pid = 0;
+std::string g_start;
+bool g_liveThread = false;
+std::string g_statFile;
+
+int ProcOpen(const char* path, int flags, mode_t mode)
+{
+    if (std::string(path) == "/proc/" + std::to_string(g_pid) + "/stat")
+        return SystemOpen(g_statFile.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    return SystemOpen(path, flags, mode);
+}
+
+int ProcReadFolder(const char* folder, std::vector<std::string>* names)
+{
+    if (std::string(folder) == "/proc/" + std::to_string(g_pid) + "/task") {
+        *names = {std::to_string(g_pid)};
+        if (g_liveThread)
+            names->push_back(std::to_string(g_pid + 1));
+        return 0;
+    }
+    return SystemReadFolder(folder, names);
+}
+
+TEST(WriterJudge, AMainThreadEndedWhileAnotherRunsHasNotEnded)
+{
+    const std::string own = OwnLockText();
+    ASSERT_FALSE(own.empty());
+    QTemporaryDir proc;
+    g_pid = childprocess::EndedPid();
+    g_start = LineOf(own, "start");
+    g_statFile = QFile::encodeName(proc.filePath(QStringLiteral("stat"))).toStdString();
+    // The fields after the state, up to the start time (field 22).
+    std::string stat = std::to_string(g_pid) + " (vtl (writer)) Z";
+    for (int field = 4; field < 22; ++field)
+        stat += " 0";
+    Put(QFile::decodeName(g_statFile.c_str()), QByteArray::fromStdString(stat + ' ' + g_start + " 0 0\n"));
+    for (const bool liveThread : {false, true}) {
+        SCOPED_TRACE(liveThread ? "another thread runs" : "no other thread");
+        g_liveThread = liveThread;
+        QTemporaryDir dir;
+        PutEarlier(dir);
+        lockrecords::PlantLock(dir.path(), WithLine(WithLine(own, "pid", std::to_string(g_pid)), "kernel", "0"));
+        WholeFileCalls calls;
+        calls.lock = NoLocks;
+        calls.open = ProcOpen;
+        calls.readFolder = ProcReadFolder;
+        QString reason;
+        bool done = false;
+        {
+            const ScopedCalls scoped(calls);
+            done = Commit(dir, &reason);
+        }
+        EXPECT_EQ(done, !liveThread) << reason.toStdString();
+        ExpectFiles(dir, !liveThread);
+    }
+}
+
+// A /proc that is not this process's own (another pid namespace's) tells of
+// another process by our pid: it judges no writer, and where the folder
+// takes no locks nothing could ever prove this process ended, so it takes
+// no lock there but says why.
+std::string g_foreignStat;
+
+int ForeignProcOpen(const char* path, int flags, mode_t mode)
+{
+    if (std::strcmp(path, "/proc/self/stat") == 0)
+        return SystemOpen(g_foreignStat.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    return SystemOpen(path, flags, mode);
+}
+
+TEST(WriterJudge, AProcNotThisProcesssOwnIsNotTrusted)
+{
+    const std::string own = OwnLockText();
+    ASSERT_FALSE(own.empty());
+    QTemporaryDir proc;
+    g_foreignStat = QFile::encodeName(proc.filePath(QStringLiteral("stat"))).toStdString();
+    Put(QFile::decodeName(g_foreignStat.c_str()), QByteArray::number(::getpid() + 1) + " (other) S 1 1 1\n");
+    for (const bool planted : {true, false}) {
+        SCOPED_TRACE(planted ? "a lock of an ended writer" : "no lock");
+        QTemporaryDir dir;
+        PutEarlier(dir);
+        if (planted)
+            lockrecords::PlantLock(dir.path(), WithLine(own, "pid", std::to_string(childprocess::EndedPid())));
+        WholeFileCalls calls;
+        calls.lock = NoLocks;
+        calls.open = ForeignProcOpen;
+        QString reason;
+        bool done = true;
+        {
+            const ScopedCalls scoped(calls);
+            // A thread of its own reads what names this process anew.
+            std::thread([&] { done = Commit(dir, &reason); }).join();
+        }
+        EXPECT_FALSE(done);
+        EXPECT_EQ(reason, planted ? HeldWords(dir)
+                                  : UnusableWords(dir, LockOf(dir),
+                                                  "the folder takes no locks, and this program cannot name itself "
+                                                  "there for other programs (its /proc is not its own, or the "
+                                                  "machine has no boot id)"));
+        ExpectFiles(dir, false);
+        EXPECT_EQ(EntriesOf(dir).size(), kNames.size() + (planted ? 1 : 0));
+    }
+}
+
+// A lock that cannot be used says what is wrong: a folder the user may not
+// read, an ended writer's holder the user may not remove, a folder of a
+// user's file (read with errno left over from before), each refused at
+// once, nothing made, the earlier files kept.
+std::string g_lock;
+int g_refusal = 0;
+bool g_made = false;
+
+int LockUnreadable(const char* folder, std::vector<std::string>* names)
+{
+    if (folder == g_lock) {
+        errno = g_refusal;
+        return -1;
+    }
+    return SystemReadFolder(folder, names);
+}
+
+int HolderStays(const char* path)
+{
+    if (std::strncmp(path, g_lock.c_str(), g_lock.size()) == 0 && path[g_lock.size()] == '/') {
+        errno = g_refusal;
+        return -1;
+    }
+    return SystemUnlink(path);
+}
+
+int ReadLeavingErrno(const char* folder, std::vector<std::string>* names)
+{
+    const int read = SystemReadFolder(folder, names);
+    errno = ENOENT;
+    return read;
+}
+
+int NoteMkdir(const char* path, mode_t mode)
+{
+    g_made = true;
+    return SystemMkdir(path, mode);
+}
+
+TEST(WriterJudge, ALockThatCannotBeUsedSaysWhy)
+{
+    const std::string own = OwnLockText();
+    ASSERT_FALSE(own.empty());
+    const std::string ended = WithLine(own, "pid", std::to_string(childprocess::EndedPid()));
+    enum class Planted { Holder, UsersFile };
+    const struct
+    {
+        const char* name;
+        Planted planted;
+        int (*readFolder)(const char*, std::vector<std::string>*);
+        int (*unlink)(const char*);
+        int error;
+        const char* why;
+    } cases[] = {
+        {"a lock folder the user may not read", Planted::Holder, LockUnreadable, nullptr, EACCES, "Permission denied"},
+        {"an ended writer's lock the user may not remove", Planted::Holder, nullptr, HolderStays, EACCES,
+         "its writer has ended, but it may not be removed (Permission denied)"},
+        {"a folder of a user's file, errno left at ENOENT", Planted::UsersFile, ReadLeavingErrno, nullptr, 0,
+         "it is not a lock of this program"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        PutEarlier(dir);
+        g_lock = LockOf(dir);
+        g_refusal = c.error;
+        g_made = false;
+        std::string refused = g_lock;
+        if (c.planted == Planted::Holder) {
+            lockrecords::PlantLock(dir.path(), ended);
+            if (c.unlink)
+                refused += "/holder-planted";
+        } else {
+            ASSERT_TRUE(QDir().mkpath(QFile::decodeName(g_lock.c_str())));
+            Put(QFile::decodeName((g_lock + "/theirs").c_str()), "theirs");
+        }
+        WholeFileCalls calls;
+        calls.lock = NoLocks;
+        calls.readFolder = c.readFolder;
+        calls.unlink = c.unlink;
+        calls.mkdir = NoteMkdir;
+        QString reason;
+        bool done = true;
+        {
+            const ScopedCalls scoped(calls);
+            done = Commit(dir, &reason);
+        }
+        EXPECT_FALSE(done);
+        EXPECT_FALSE(g_made);
+        EXPECT_EQ(reason, UnusableWords(dir, refused, c.why));
+        ExpectFiles(dir, false);
+    }
+}
+
+} // namespace writerjudge
