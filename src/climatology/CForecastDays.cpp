@@ -10,6 +10,7 @@
 #include "database/CVantrelSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "models/Canadian.h"
+#include "platform/db/CODBCRecordset.h"
 #include "output/TextReport.h"
 #include "platform/db/SqlText.h"
 #include "platform/draw/WaitCursor.h"
@@ -18,6 +19,8 @@
 #include "rating/CTarvex.h"
 #include "rating/StateFilePath.h"
 #include "rating/StateFileReport.h"
+#include "shell/MainViewCommands.h"
+#include "shell/ReportCommand.h"
 
 #include <QStringList>
 
@@ -379,6 +382,61 @@ void DeleteForecastStateFiles(const QString& folder, const std::vector<QString>&
     }
 }
 
+namespace {
+
+// Every row of a query, every column, as text; a null is told from "".
+QString RowsText(Database* db, const QString& sql)
+{
+    CODBCRecordset rows(db);
+    rows.Open(sql);
+    QStringList lines;
+    for (; !rows.IsEOF(); rows.MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < int(rows.m_mapFieldIndex.size()); ++i) {
+            const CDBField& field = rows.m_pFields[size_t(i)];
+            cells << (field.m_bIsNull ? QStringLiteral("<null>") : field.AsString());
+        }
+        lines << cells.join(QLatin1Char('\x1f'));
+    }
+    rows.Close();
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QString ForecastInputsStamp(Database* db, const QString& sigStation)
+{
+    QStringList parts;
+    if (IsForecastSIG(sigStation))
+        parts << RowsText(db, QStringLiteral("SELECT * FROM vtlSIGCatalog WHERE [SIG] = ") +
+                                  SqlQuote(SigNameOf(sigStation)) + QStringLiteral(" ORDER BY [StationID]"));
+    for (const QString& id : ForecastStationIDs(db, sigStation)) {
+        parts << RowsText(db, QStringLiteral("SELECT * FROM WxStation WHERE [StationID] = ") + SqlQuote(id));
+        parts << RowsText(db, QStringLiteral("SELECT * FROM vtlInit WHERE [SIG_Station] = ") + SqlQuote(id) +
+                                  QStringLiteral(" ORDER BY rowid"));
+    }
+    return parts.join(QLatin1Char('\x1e'));
+}
+
+QString ForecastWorkingSetKey(const CVantrelSet& ws)
+{
+    return QStringList{ws.m_SIGStation.trimmed(), QString::number(ws.m_StartYear), QString::number(ws.m_EndYear),
+                       ws.m_StartMonth.trimmed(), QString::number(ws.m_StartDay), ws.m_EndMonth.trimmed(),
+                       QString::number(ws.m_EndDay)}
+        .join(QLatin1Char('\x1f'));
+}
+
+std::unique_ptr<CClimAnalysis> CompileForecast(CVantrelSet& workingSet)
+{
+    auto engine = std::make_unique<CClimAnalysis>(workingSet.m_pDatabase);
+    engine->m_bCompileFireDays = 0;
+    // One-day periods for the compile only: the engine reads the member.
+    PeriodLengthGuard period(workingSet, QStringLiteral("1"), false);
+    if (engine->CompileWithProgress(kProjectionVariables, &workingSet) != 1)
+        return nullptr;
+    return engine;
+}
+
 bool CalculateForecast(Database* db, const QString& folder, const QString& sigStation,
                        const CanadianState& canadianStart, const std::vector<ForecastWxRow>& weather,
                        std::vector<ForecastOutRow>& outputs, QString& error)
@@ -517,6 +575,6 @@ bool WriteForecastReport(CClimAnalysis& engine, ForecastReportInput input)
     if (!file.Close())
         return false;
     OpenTextReport(file.m_strPath, input.sigStation.trimmed() + QStringLiteral(" - Fire Danger Projection"),
-                   true);
+                   true, QStringLiteral("projections.html#report"));
     return true;
 }

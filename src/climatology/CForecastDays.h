@@ -7,12 +7,14 @@
 #include <array>
 #include <bitset>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CanadianState;
 class CClimAnalysis;
 class CForecast;
 class CForecastOptions;
+class CVantrelSet;
 class Database;
 
 // The projected days of the projections window as plain records: what its
@@ -130,6 +132,20 @@ bool IsForecastSIG(const QString& sigStation);
 std::vector<QString> ForecastStationIDs(Database* db, const QString& sigStation);
 // Deletes the rating state files of the stations in the folder.
 void DeleteForecastStateFiles(const QString& folder, const std::vector<QString>& stationIDs);
+
+// What a projection is rated from besides its weather rows, as a text to
+// compare: the catalogue rows of its stations (fuel model, classes, dates),
+// the SIG's members with their weights and the stations' custom yearly
+// initialisations. A change to any of them changes the text.
+QString ForecastInputsStamp(Database* db, const QString& sigStation);
+// The working set's station or SIG, years and annual filter: what the
+// projections compile compiled.
+QString ForecastWorkingSetKey(const CVantrelSet& workingSet);
+
+// The projections compile of the working set: the weather, 1000-hour
+// moisture and FWI over one-day periods, no fire days; it saves each
+// station's rating state. Null when the compile did not complete.
+std::unique_ptr<CClimAnalysis> CompileForecast(CVantrelSet& workingSet);
 
 // Steps the rating state saved in each station's state file in the folder,
 // and the Canadian state, through the weather rows: one output row per

@@ -166,7 +166,7 @@ QString AutoSaveFileStem(const QString& shortName, int varIndex, bool trimmed)
 }
 
 QString FinishReport(CClimAnalysis& engine, ReportFile& report, const QString& fileName, bool showWindow,
-                     const QString& title)
+                     const QString& title, const QString& helpPage)
 {
     if (engine.m_bAutoSave) {
         // Written straight into the auto-save folder, which may be on another
@@ -191,6 +191,6 @@ QString FinishReport(CClimAnalysis& engine, ReportFile& report, const QString& f
     if (!report.Close())
         return QString();
     if (showWindow)
-        OpenTextReport(report.m_strPath, title, true);
+        OpenTextReport(report.m_strPath, title, true, helpPage);
     return report.m_strPath;
 }

@@ -76,10 +76,10 @@ QString ReportHeaderBlock(CClimAnalysis& engine, CReportOptionsSet& options);
 // that path is returned, or an empty one after counting the file as not
 // written; the project folder is not used. Else the report is closed into
 // its temporary file, which with showWindow opens in a "TextFile" window
-// titled title, else stays; its path is returned (empty when it could not
-// be written).
+// titled title, with helpPage the page F1 opens there, else stays; its path
+// is returned (empty when it could not be written).
 QString FinishReport(CClimAnalysis& engine, ReportFile& report, const QString& fileName, bool showWindow,
-                     const QString& title);
+                     const QString& title, const QString& helpPage = QString());
 
 // A name part that stays inside its folder: not empty, no separator, no "..".
 bool IsPlainFileNamePart(const QString& name);

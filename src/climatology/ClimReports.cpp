@@ -379,7 +379,8 @@ QString CClimAnalysis::DataCountReport(int varIndex, BOOL showWindow)
     return FinishReport(*this, rf,
                         AutoSaveStem(*this, varIndex, false) + QStringLiteral("DataCount.txt"),
                         showWindow, SigStation(*this) + QStringLiteral(" - ") + VarName(*this) +
-                                        QStringLiteral(" - Data Count"));
+                                        QStringLiteral(" - Data Count"),
+                        QStringLiteral("climatology.html#data-count"));
 }
 
 namespace {
@@ -408,7 +409,8 @@ QString SummaryReport(CClimAnalysis& e, int var, bool showWindow, double fractio
                                 : AutoSaveStem(e, var, true) + QStringLiteral("StatsTable.txt");
     return FinishReport(e, rf, name, showWindow,
                         SigStation(e) + QStringLiteral(" - ") + VarName(e) +
-                            QStringLiteral(" - Statistics Table"));
+                            QStringLiteral(" - Statistics Table"),
+                        QStringLiteral("climatology.html#stats-table"));
 }
 
 } // namespace

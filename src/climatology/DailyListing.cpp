@@ -1,5 +1,6 @@
 #include "climatology/CClimAnalysis.h"
 #include "climatology/ClimReportFrame.h"
+#include "climatology/DiscardsFile.h"
 #include "climatology/VariableTables.h"
 #include "database/CClimateSet.h"
 #include "database/CFiresSet.h"
@@ -38,15 +39,31 @@ struct ListedVar
 struct DayFires
 {
     int fires = 0;
+    int lightning = 0; // of fires; the others are human
     int large = 0;
     int classes[7] = {};
     double acres = 0.0;
+
+    DayFires& operator+=(const DayFires& f)
+    {
+        fires += f.fires;
+        lightning += f.lightning;
+        large += f.large;
+        for (int c = 0; c < 7; ++c)
+            classes[c] += f.classes[c];
+        acres += f.acres;
+        return *this;
+    }
 };
 
+// Year, month, day.
 using DayKey = std::tuple<int, int, int>;
 
-DayKey KeyOf(int year, int month, int day)
+// The day of the listing's 365-day year a date is on: 29 February is on the
+// 28th, with its weather.
+DayKey RowDayOf(const DayKey& date)
 {
+    const auto [year, month, day] = date;
     return {year, month, month == 2 && day == 29 ? 28 : day};
 }
 
@@ -73,8 +90,8 @@ FireCauseChoice ListedCauses(const ListingOptions& o)
     return FireCauseChoice::FromStored(o.nFireCause, 0);
 }
 
-// The fires of the working set tallied by day of discovery (29 February on
-// the 28th), of the causes the listing counts.
+// The fires of the working set tallied by date of discovery, of the causes
+// the listing counts.
 std::map<DayKey, DayFires> TallyFires(CFiresSet& fires, const ListingOptions& o)
 {
     const FireCauseChoice causes = ListedCauses(o);
@@ -85,8 +102,9 @@ std::map<DayKey, DayFires> TallyFires(CFiresSet& fires, const ListingOptions& o)
         const DateTime& at = fires.m_Discovery;
         if (at.GetStatus() != DateTime::valid)
             continue;
-        DayFires& day = days[KeyOf(at.GetYear(), at.GetMonth(), at.GetDay())];
+        DayFires& day = days[{at.GetYear(), at.GetMonth(), at.GetDay()}];
         ++day.fires;
+        day.lightning += causes.Tally(FireCause(fires)) == FireTally::Lightning;
         if (o.bLargeFireCount && fires.m_TotalAcres >= o.nLargeFireAcres)
             ++day.large;
         ++day.classes[SizeClass(fires.m_TotalAcres)];
@@ -399,10 +417,13 @@ struct ListingRows
     // The row of one period of one year, when any variable has a value
     // there: to the report and, when exported, to the table.
     void Write(ReportFile& rf, int y, int p);
-    // The fires of the tally that fall on no row's day.
-    int FiresOffTheRows(int years) const;
+    // The fires of the tally that fall on no row's day: how many, and each
+    // day's fires by cause, as the fire analysis lists its discards.
+    int FiresOffTheRows(int years, QByteArray& days) const;
 
 private:
+    // The fires on a row's day.
+    DayFires FiresOn(const DayKey& rowDay) const;
     // The day of one period of one year.
     const CPeriodStats& Period(int p) const { return (*e.m_pStats)[e.m_pVarIndexes[0]][static_cast<size_t>(p)]; }
     // A variable's value on that day; null when it has none.
@@ -422,20 +443,39 @@ private:
     }
 };
 
-int ListingRows::FiresOffTheRows(int years) const
+int ListingRows::FiresOffTheRows(int years, QByteArray& days) const
 {
     std::set<DayKey> rowDays;
     for (int y = 0; y < years; ++y)
         for (int p = 0; p < e.m_nPeriods; ++p) {
             const CPeriodStats& at = Period(p);
             if (HasRow(at.m_nFirstYear + y, p))
-                rowDays.insert(KeyOf(at.m_nFirstYear + y, at.m_dtStart.GetMonth(), at.m_dtStart.GetDay()));
+                rowDays.insert(
+                    {at.m_nFirstYear + y, at.m_dtStart.GetMonth(), at.m_dtStart.GetDay()});
         }
+    DiscardsFile listed(nullptr, QString());
     int fires = 0;
-    for (const auto& [key, tally] : fireDays)
-        if (!rowDays.count(key))
-            fires += tally.fires;
+    for (const auto& [date, tally] : fireDays) {
+        if (rowDays.count(RowDayOf(date)))
+            continue;
+        fires += tally.fires;
+        const auto [year, month, day] = date;
+        if (const int human = tally.fires - tally.lightning; human > 0)
+            listed.AddFires(month, day, year, human, "human");
+        if (tally.lightning > 0)
+            listed.AddFires(month, day, year, tally.lightning, "lightning");
+    }
+    days = listed.Text();
     return fires;
+}
+
+DayFires ListingRows::FiresOn(const DayKey& rowDay) const
+{
+    DayFires sum; // the 28th of February and the 29th follow each other
+    for (auto it = fireDays.lower_bound(rowDay);
+         it != fireDays.end() && RowDayOf(it->first) == rowDay; ++it)
+        sum += it->second;
+    return sum;
 }
 
 void ListingRows::Write(ReportFile& rf, int y, int p)
@@ -479,11 +519,8 @@ void ListingRows::Write(ReportFile& rf, int y, int p)
             values << text.trimmed().toDouble();
         }
     }
-    if (anyFireOutput) {
-        DayFires none;
-        const auto found = fireDays.find(KeyOf(year, month, day));
-        AppendFires(o, found == fireDays.end() ? none : found->second, d, dl, line, values);
-    }
+    if (anyFireOutput)
+        AppendFires(o, FiresOn({year, month, day}), d, dl, line, values);
     line += QLatin1Char('\n');
     rf << line;
     if (table) {
@@ -547,8 +584,11 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
             fireHeading += CFormat("Large Fire: %d Acres\n", o.nLargeFireAcres);
     }
     // Fires on days without weather have no row to be counted on.
-    if (const int offRows = anyFireOutput ? rows.FiresOffTheRows(years) : 0; offRows > 0)
-        fireHeading += CFormat("%d fires discarded due to no/missing weather.\n", offRows);
+    QByteArray offRowDays;
+    if (const int offRows = anyFireOutput ? rows.FiresOffTheRows(years, offRowDays) : 0;
+        offRows > 0)
+        fireHeading += CFormat("%d fires discarded due to no/missing weather.\n", offRows) +
+                       QString::fromUtf8(offRowDays);
     if (o.bReportHeader) {
         rf << QStringLiteral("Vantrel Daily Listing Report\nDaily Listing of Selected Values\n");
         if (o.bDateTimeStamp)
@@ -594,5 +634,6 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
     }
     return FinishReport(*this, rf, QStringLiteral("DailyListing.txt"), showWindow,
                         id + (exported ? QStringLiteral(" - Daily Listing - Output exported to table 'DL_Output'")
-                                       : QStringLiteral(" - Daily Listing")));
+                                       : QStringLiteral(" - Daily Listing")),
+                        QStringLiteral("listings.html#daily"));
 }

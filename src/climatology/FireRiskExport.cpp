@@ -63,19 +63,32 @@ QDate DayIn(int year, int month, int day)
 }
 
 // One wind table: per speed bin the percent of each octant, and the calm
-// percent.
+// percent; kExportNoValue for a group without observations.
 struct WindTable
 {
     std::vector<std::array<double, 8>> bins;
     double calm = 0.0;
 };
 
+// A group without observed speeds: every share and the calm percent are no
+// value, not 0 (hours without observations are not calm).
+WindTable UnobservedTable(int bins)
+{
+    WindTable t;
+    std::array<double, 8> none;
+    none.fill(kExportNoValue);
+    t.bins.assign(static_cast<size_t>(bins), none);
+    t.calm = kExportNoValue;
+    return t;
+}
+
 int BinOf(int speed, int binSize, int bins)
 {
     return std::min(speed / binSize, bins - 1);
 }
 
-WindTable ObservedTable(const std::array<std::vector<int>, 8>& lists, int calmLimit, int binSize, int bins)
+WindTable ObservedTable(const std::array<std::vector<int>, 8>& lists, int calmLimit, int binSize,
+                        int bins)
 {
     WindTable t;
     t.bins.assign(static_cast<size_t>(bins), {});
@@ -91,26 +104,30 @@ WindTable ObservedTable(const std::array<std::vector<int>, 8>& lists, int calmLi
         }
     }
     if (total == 0)
-        return t;
+        return UnobservedTable(bins);
     for (int b = 0; b < bins; ++b)
         for (int d = 0; d < 8; ++d)
             t.bins[static_cast<size_t>(b)][static_cast<size_t>(d)] =
-                static_cast<double>(counts[static_cast<size_t>(b)][static_cast<size_t>(d)]) / total * 100.0;
+                static_cast<double>(counts[static_cast<size_t>(b)][static_cast<size_t>(d)]) /
+                total * 100.0;
     t.calm = static_cast<double>(calm) / total * 100.0;
     return t;
 }
 
-WindTable GeneratedTable(const std::array<std::vector<int>, 8>& observed, const std::array<SpeedCounts, 8>& generated,
-                         double draws, int calmLimit, int binSize, int bins)
+WindTable GeneratedTable(const std::array<std::vector<int>, 8>& observed,
+                         const std::array<SpeedCounts, 8>& generated, double draws, int calmLimit,
+                         int binSize, int bins)
 {
-    WindTable t;
-    t.bins.assign(static_cast<size_t>(bins), {});
     long total = 0;
     for (const auto& list : observed)
         total += static_cast<long>(list.size());
+    if (total == 0)
+        return UnobservedTable(bins);
+    WindTable t;
+    t.bins.assign(static_cast<size_t>(bins), {});
     long calm = 0;
     for (int d = 0; d < 8; ++d) {
-        const double share = total > 0 ? static_cast<double>(observed[static_cast<size_t>(d)].size()) / total : 1.0;
+        const double share = static_cast<double>(observed[static_cast<size_t>(d)].size()) / total;
         std::vector<long> counts(static_cast<size_t>(bins), 0);
         long calmCount = 0;
         const SpeedCounts& g = generated[static_cast<size_t>(d)];
@@ -337,76 +354,106 @@ std::vector<ErcPercentileRow> ErcPercentileRows(std::vector<ErcRecord> records)
     return rows;
 }
 
+namespace {
+
+// The station's weather records of the years and the time of year.
+QString WindRecordFilter(const QString& stationID, const FriskExportOptions& o)
+{
+    const bool wraps = DayIn(2000, o.startMonth, o.startDay) > DayIn(2000, o.endMonth, o.endDay);
+    QString filter =
+        QStringLiteral("[StationID] = %1 and Year([ObsDate]) >= %2 and Year([ObsDate]) <= %3")
+            .arg(SqlQuote(stationID.left(6).trimmed()), QString::number(o.startYear),
+                 QString::number(o.endYear));
+    const QString secondClause = CFormat(
+        " or (Month([ObsDate]) = %d and Day([ObsDate]) >= %d) or (Month([ObsDate]) = %d and "
+        "Day([ObsDate]) <= %d))",
+        o.startMonth, o.startDay, o.endMonth, o.endDay);
+    if (!wraps && o.startMonth == o.endMonth)
+        return filter +
+               CFormat(
+                   " and Month([ObsDate]) = %d and Day([ObsDate]) >= %d and Day([ObsDate]) <= %d",
+                   o.startMonth, o.startDay, o.endDay);
+    if (!wraps)
+        return filter +
+               CFormat(" and ((Month([ObsDate]) > %d and Month([ObsDate]) < %d)", o.startMonth,
+                       o.endMonth) +
+               secondClause;
+    filter +=
+        CFormat(" and ((Month([ObsDate]) > %d or Month([ObsDate]) < %d)", o.startMonth, o.endMonth);
+    if (o.startMonth == o.endMonth)
+        return filter +
+               CFormat(
+                   " or (Month([ObsDate]) = %d and Day([ObsDate]) >= %d or Day([ObsDate]) <= %d))",
+                   o.startMonth, o.startDay, o.endDay);
+    return filter + secondClause;
+}
+
+// A record's time outside the time of day; equal start and end take all
+// hours, a start after the end wraps over midnight.
+bool OutsideHours(const FriskExportOptions& o, int h, int m)
+{
+    const int startTime = o.startHour * 60 + o.startMinute;
+    const int endTime = o.endHour * 60 + o.endMinute;
+    if (startTime == endTime)
+        return false;
+    if (h == o.startHour && m < o.startMinute)
+        return true;
+    if (h == o.endHour && m > o.endMinute)
+        return true;
+    return startTime > endTime ? (h < o.startHour && h > o.endHour)
+                               : (h < o.startHour || h > o.endHour);
+}
+
+// One speed to its octant's lists and the rose, by its azimuth or, without
+// one, its direction code; a record without either adds nothing.
+void AddWind(WindCollections& w, int speed, int azimuth, int code, int month)
+{
+    int octant = -1, rose = -1;
+    if (azimuth >= 0 && azimuth <= 360) {
+        octant = OctantOfAzimuth(azimuth);
+        rose = RoseDirectionOfAzimuth(azimuth);
+    } else if (code >= 1 && code <= 8) {
+        // Codes count clockwise from northeast (1) to north (8).
+        octant = code - 1;
+        rose = 2 * code % 16;
+    } else if (code == 0) {
+        octant = 0; // no direction: its speed still counts, no rose entry
+    } else {
+        return;
+    }
+    w.direction[static_cast<size_t>(octant)].push_back(speed);
+    if (month >= 1 && month <= 12)
+        w.monthDirection[static_cast<size_t>(month - 1)][static_cast<size_t>(octant)].push_back(
+            speed);
+    if (rose >= 0) {
+        ++w.rose[static_cast<size_t>(rose)][static_cast<size_t>(RoseSpeedClass(speed))];
+        ++w.roseRecords;
+    }
+}
+
+// The days of the time of year in each of the years.
+int WindowDays(const FriskExportOptions& o)
+{
+    const bool wraps = DayIn(2000, o.startMonth, o.startDay) > DayIn(2000, o.endMonth, o.endDay);
+    int days = 0;
+    for (int y = o.startYear; y <= o.endYear; ++y) {
+        const QDate s = DayIn(y, o.startMonth, o.startDay);
+        const QDate e = DayIn(y, o.endMonth, o.endDay);
+        if (!wraps)
+            days += static_cast<int>(s.daysTo(e)) + 1;
+        else
+            days += static_cast<int>(QDate(y, 1, 1).daysTo(e) + 1 + s.daysTo(QDate(y, 12, 31)) + 1);
+    }
+    return days;
+}
+
+} // namespace
+
 void CClimAnalysis::CollectStationWinds(const QString& stationID, const FriskExportOptions& o,
                                         WindCollections& w)
 {
-    const QDate start = DayIn(2000, o.startMonth, o.startDay);
-    const QDate end = DayIn(2000, o.endMonth, o.endDay);
-    const bool wraps = start > end;
-
-    QString filter = QStringLiteral("[StationID] = %1 and Year([ObsDate]) >= %2 and Year([ObsDate]) <= %3")
-                         .arg(SqlQuote(stationID.left(6).trimmed()),
-                              QString::number(o.startYear), QString::number(o.endYear));
-    const QString secondClause =
-        CFormat(" or (Month([ObsDate]) = %d and Day([ObsDate]) >= %d) or (Month([ObsDate]) = %d and "
-                          "Day([ObsDate]) <= %d))",
-                          o.startMonth, o.startDay, o.endMonth, o.endDay);
-    if (!wraps && o.startMonth == o.endMonth)
-        filter += CFormat(" and Month([ObsDate]) = %d and Day([ObsDate]) >= %d and Day([ObsDate]) <= %d",
-                                    o.startMonth, o.startDay, o.endDay);
-    else if (!wraps)
-        filter += CFormat(" and ((Month([ObsDate]) > %d and Month([ObsDate]) < %d)", o.startMonth,
-                                    o.endMonth) +
-                  secondClause;
-    else if (o.startMonth == o.endMonth)
-        filter += CFormat(" and ((Month([ObsDate]) > %d or Month([ObsDate]) < %d)", o.startMonth,
-                                    o.endMonth) +
-                  CFormat(" or (Month([ObsDate]) = %d and Day([ObsDate]) >= %d or Day([ObsDate]) <= %d))",
-                                    o.startMonth, o.startDay, o.endDay);
-    else
-        filter += CFormat(" and ((Month([ObsDate]) > %d or Month([ObsDate]) < %d)", o.startMonth,
-                                    o.endMonth) +
-                  secondClause;
-
-    const int startTime = o.startHour * 60 + o.startMinute;
-    const int endTime = o.endHour * 60 + o.endMinute;
-    const bool allHours = startTime == endTime;
-    const bool hoursWrap = startTime > endTime;
-    auto outsideHours = [&](int h, int m) {
-        if (allHours)
-            return false;
-        if (h == o.startHour && m < o.startMinute)
-            return true;
-        if (h == o.endHour && m > o.endMinute)
-            return true;
-        return hoursWrap ? (h < o.startHour && h > o.endHour) : (h < o.startHour || h > o.endHour);
-    };
-
-    auto add = [&](int speed, int azimuth, int code, int month) {
-        int octant = -1, rose = -1;
-        if (azimuth >= 0 && azimuth <= 360) {
-            octant = OctantOfAzimuth(azimuth);
-            rose = RoseDirectionOfAzimuth(azimuth);
-        } else if (code >= 1 && code <= 8) {
-            // Codes count clockwise from northeast (1) to north (8).
-            octant = code - 1;
-            rose = 2 * code % 16;
-        } else if (code == 0) {
-            octant = 0; // no direction: its speed still counts, no rose entry
-        } else {
-            return;
-        }
-        w.direction[static_cast<size_t>(octant)].push_back(speed);
-        if (month >= 1 && month <= 12)
-            w.monthDirection[static_cast<size_t>(month - 1)][static_cast<size_t>(octant)].push_back(speed);
-        if (rose >= 0) {
-            ++w.rose[static_cast<size_t>(rose)][static_cast<size_t>(RoseSpeedClass(speed))];
-            ++w.roseRecords;
-        }
-    };
-
     CWxSet rs(m_pDatabase);
-    rs.m_strFilter = filter;
+    rs.m_strFilter = WindRecordFilter(stationID, o);
     rs.m_strSort = QStringLiteral("[ObsDate]");
     rs.Open();
     bool any = false;
@@ -419,142 +466,140 @@ void CClimAnalysis::CollectStationWinds(const QString& stationID, const FriskExp
         const double dt = rs.m_ObsDate.m_dt;
         if (any && dt - lastDate <= kHalfSecond)
             continue;
-        if (outsideHours(rs.m_ObsDate.GetHour(), rs.m_ObsDate.GetMinute()))
+        if (OutsideHours(o, rs.m_ObsDate.GetHour(), rs.m_ObsDate.GetMinute()))
             continue;
         any = true;
         lastDate = dt;
         auto field = [&](const long& v) { return rs.IsFieldNull(&v) ? -1L : v; };
         const int month = rs.m_ObsDate.GetMonth();
         const int code = static_cast<int>(field(rs.m_WDir));
-        if (tenMinute) {
-            const long ws = field(rs.m_WS);
-            if (ws >= 0)
-                add(static_cast<int>(ws), static_cast<int>(field(rs.m_CORCT2)), code, month);
-        }
-        if (gusts) {
-            const long gs = field(rs.m_GustSpd);
-            if (gs >= 0)
-                add(static_cast<int>(gs), static_cast<int>(field(rs.m_GustDir)), code, month);
-        }
+        if (tenMinute && field(rs.m_WS) >= 0)
+            AddWind(w, static_cast<int>(field(rs.m_WS)), static_cast<int>(field(rs.m_CORCT2)), code,
+                    month);
+        if (gusts && field(rs.m_GustSpd) >= 0)
+            AddWind(w, static_cast<int>(field(rs.m_GustSpd)), static_cast<int>(field(rs.m_GustDir)),
+                    code, month);
     }
     rs.Close();
-
-    for (int y = o.startYear; y <= o.endYear; ++y) {
-        const QDate s = DayIn(y, o.startMonth, o.startDay);
-        const QDate e = DayIn(y, o.endMonth, o.endDay);
-        if (!wraps)
-            w.windowDays += static_cast<int>(s.daysTo(e)) + 1;
-        else
-            w.windowDays += static_cast<int>(QDate(y, 1, 1).daysTo(e) + 1 + s.daysTo(QDate(y, 12, 31)) + 1);
-    }
+    w.windowDays += WindowDays(o);
 }
 
-QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional<std::uint32_t> seed)
-{
-    for (int var : {kErc, 16, 17, 18, 19, 20, 21})
-        if (!ReportVariableCompiled(*this, var))
-            return QString();
-    const std::vector<CPeriodStats>& erc = (*m_pStats)[kErc];
-    long ercValues = 0;
-    for (const CPeriodStats& ps : erc)
-        ercValues += ps.m_nCount;
-    if (ercValues == 0) {
-        GetPrompt().Message(QStringLiteral("Error: There are no ERC values for the fire risk export."),
-                            MsgIcon::Stop);
-        return QString();
-    }
-    const int binSize = std::max(1, o.binSize);
+namespace {
 
-    ReportFile rf;
-    if (!rf.Open(m_pDatabase))
-        return QString();
-    CReportOptionsSet options(m_pDatabase);
+// The head: title, printed-on and database lines, the options' header block,
+// and the wind options chosen.
+QString HeadLines(CClimAnalysis& e, const FriskExportOptions& o)
+{
+    CReportOptionsSet options(e.m_pDatabase);
     options.Open();
-    rf << QStringLiteral("Vantrel Fire Risk Export for Glimfen\n") << ReportPrintedLines(*this)
-       << ReportHeaderBlock(*this, options);
+    QString out = QStringLiteral("Vantrel Fire Risk Export for Glimfen\n") + ReportPrintedLines(e) +
+                  ReportHeaderBlock(e, options);
     options.Close();
-    rf << CFormat("Calm Wind Threshold: %d   Start Time %02d:%02d End Time %02d:%02d Using WeibullWinds: %s\n",
-                            o.calmLimit, o.startHour, o.startMinute, o.endHour, o.endMinute,
-                            o.useWeibull ? "Yes" : "No");
+    out += CFormat("Calm Wind Threshold: %d   Start Time %02d:%02d End Time %02d:%02d Using "
+                   "WeibullWinds: %s\n",
+                   o.calmLimit, o.startHour, o.startMinute, o.endHour, o.endMinute,
+                   o.useWeibull ? "Yes" : "No");
     static const char* const kWindTypes[3] = {"Ten Minute Average Winds\n", "Wind Gusts\n",
                                               "Ten Minute Average Winds AND Wind Gusts\n"};
-    rf << QStringLiteral("Wind Type: ") << QString::fromLatin1(kWindTypes[std::clamp(o.windType, 0, 2)])
-       << QStringLiteral("\n");
+    return out + QStringLiteral("Wind Type: ") +
+           QString::fromLatin1(kWindTypes[std::clamp(o.windType, 0, 2)]) + QStringLiteral("\n");
+}
 
-    // Time series. A filter that wraps over the new year makes each series
-    // a season ending in its year: its days before the new year come from
-    // the year before.
-    const int days = m_nPeriods;
-    const int years = erc.front().m_nYears;
-    int afterNewYear = days;
-    for (int p = 1; p < days; ++p)
-        if (erc[static_cast<size_t>(p)].m_dtStart.GetMonth() < erc[static_cast<size_t>(p - 1)].m_dtStart.GetMonth()) {
-            afterNewYear = p;
-            break;
-        }
-    auto seasonBucket = [&](int seasonYear, int p) { return p < afterNewYear && afterNewYear < days ? seasonYear - 1 : seasonYear; };
-    auto series = [&](int seasonYear, double gap, bool& anyValue) {
-        std::vector<double> s(static_cast<size_t>(days), gap);
-        anyValue = false;
-        for (int p = 0; p < days; ++p) {
-            const int y = seasonBucket(seasonYear, p);
-            const CPeriodStats& ps = erc[static_cast<size_t>(p)];
-            if (y < 0 || y >= static_cast<int>(ps.m_pBuckets.size()))
-                continue;
-            const CStatBucket& b = ps.m_pBuckets[static_cast<size_t>(y)];
-            if (b.m_nCount > 0) {
-                s[static_cast<size_t>(p)] = b.m_dMean;
-                anyValue = true;
+// The ERC series of one-day periods. A filter that wraps over the new year
+// makes each series a season ending in its year: its days before the new
+// year come from the year before.
+struct ErcSeasons
+{
+    const std::vector<CPeriodStats>& erc;
+    int days = 0;
+    int afterNewYear = 0; // first period after the new year; days when none
+
+    ErcSeasons(const std::vector<CPeriodStats>& stats, int periods)
+        : erc(stats), days(periods), afterNewYear(periods)
+    {
+        for (int p = 1; p < days; ++p)
+            if (erc[static_cast<size_t>(p)].m_dtStart.GetMonth() <
+                erc[static_cast<size_t>(p - 1)].m_dtStart.GetMonth()) {
+                afterNewYear = p;
+                break;
             }
+    }
+    // The year bucket (or, for dates, year) period p of a season takes.
+    int Year(int seasonYear, int p) const
+    {
+        return p < afterNewYear && afterNewYear < days ? seasonYear - 1 : seasonYear;
+    }
+    // The season's daily means, kExportNoValue on days without one; none at
+    // all when it has no value.
+    std::optional<std::vector<double>> Series(int seasonYear) const
+    {
+        std::vector<double> s(static_cast<size_t>(days), kExportNoValue);
+        bool any = false;
+        for (int p = 0; p < days; ++p) {
+            const int y = Year(seasonYear, p);
+            const CPeriodStats& ps = erc[static_cast<size_t>(p)];
+            if (y < 0 || y >= static_cast<int>(ps.m_pBuckets.size()) ||
+                ps.m_pBuckets[static_cast<size_t>(y)].m_nCount <= 0)
+                continue;
+            s[static_cast<size_t>(p)] = ps.m_pBuckets[static_cast<size_t>(y)].m_dMean;
+            any = true;
         }
-        return s;
-    };
+        return any ? std::optional(std::move(s)) : std::nullopt;
+    }
+};
+
+// "Time Series Data": per day the average, deviation and current ERC (the
+// current one no value after its last day), then each historic year that has
+// values, gaps filled.
+QString TimeSeriesLines(const ErcSeasons& seasons, int endYear)
+{
+    const int days = seasons.days;
+    const int years = seasons.erc.front().m_nYears;
     std::vector<double> average(static_cast<size_t>(days)), deviation(static_cast<size_t>(days));
     for (int p = 0; p < days; ++p) {
-        const CPeriodStats& ps = erc[static_cast<size_t>(p)];
-        average[static_cast<size_t>(p)] = ps.m_nCount > 0 ? ps.m_dMean : -1.0;
-        deviation[static_cast<size_t>(p)] = ps.m_nCount > 0 ? ps.m_dStdDev : 0.0;
+        const CPeriodStats& ps = seasons.erc[static_cast<size_t>(p)];
+        average[static_cast<size_t>(p)] = ps.m_nCount > 0 ? ps.m_dMean : kExportNoValue;
+        deviation[static_cast<size_t>(p)] = ps.m_nCount > 0 ? ps.m_dStdDev : kExportNoValue;
     }
     FillAverageGaps(average, deviation);
-    bool currentAny = false;
-    std::vector<double> current = series(years - 1, -0.01, currentAny);
-    int currentLast = -1;
-    for (int p = 0; p < days; ++p)
-        if (current[static_cast<size_t>(p)] >= 0)
-            currentLast = p;
+    std::vector<double> current = seasons.Series(years - 1).value_or(
+        std::vector<double>(static_cast<size_t>(days), kExportNoValue));
     FillSeriesGaps(current, false);
     std::vector<std::vector<double>> historic;
-    for (int y = 0; y + 1 < years; ++y) {
-        bool anyValue = false;
-        std::vector<double> s = series(y, kExportNoValue, anyValue);
-        if (!anyValue)
-            continue;
-        FillSeriesGaps(s, true);
-        historic.push_back(std::move(s));
-    }
-    const int endYear = static_cast<int>(m_pWorkingSet->m_EndYear);
-    rf << QStringLiteral("Time Series Data\n")
-       << CFormat("%d %d ERC_AVG ERC_STDDEV ERC_CURR\n", days, static_cast<int>(historic.size()));
+    for (int y = 0; y + 1 < years; ++y)
+        if (std::optional<std::vector<double>> s = seasons.Series(y)) {
+            FillSeriesGaps(*s, true);
+            historic.push_back(std::move(*s));
+        }
+
+    QString out =
+        QStringLiteral("Time Series Data\n") +
+        CFormat("%d %d ERC_AVG ERC_STDDEV ERC_CURR\n", days, static_cast<int>(historic.size()));
     const QLocale locale;
     for (int p = 0; p < days; ++p) {
         const size_t i = static_cast<size_t>(p);
-        const DateTime& start = erc[i].m_dtStart;
-        const int year = seasonBucket(endYear, p);
-        const QString date = locale.toString(DayIn(year, start.GetMonth(), start.GetDay()), QLocale::ShortFormat);
-        QString line = p <= currentLast
-                           ? CFormat("%.1f \t%.1f \t%.1f\t%s", average[i], deviation[i], current[i],
-                                               U8(date).constData())
-                           : CFormat("%.1f \t%.1f\t-9999\t%s", average[i], deviation[i], U8(date).constData());
+        const DateTime& start = seasons.erc[i].m_dtStart;
+        const QDate day = DayIn(seasons.Year(endYear, p), start.GetMonth(), start.GetDay());
+        const QByteArray date = U8(locale.toString(day, QLocale::ShortFormat));
+        out += current[i] == kExportNoValue
+                   ? CFormat("%.1f \t%.1f\t%.0f\t%s", average[i], deviation[i], kExportNoValue,
+                             date.constData())
+                   : CFormat("%.1f \t%.1f \t%.1f\t%s", average[i], deviation[i], current[i],
+                             date.constData());
         for (const std::vector<double>& s : historic)
-            line += CFormat("\t%.1f", s[i]);
-        rf << line << QStringLiteral("\n");
+            out += CFormat("\t%.1f", s[i]);
+        out += QStringLiteral("\n");
     }
+    return out;
+}
 
-    // Percentiles: one record per ERC value, with the moistures of the same
-    // day at the same sorted position. A moisture bucket holding fewer
-    // values leaves that moisture out of the record.
+// One record per ERC value, with the moistures of the same day at the same
+// sorted position; a moisture bucket holding fewer values leaves that
+// moisture out of the record.
+std::vector<ErcRecord> ErcRecords(const CStatsTable& stats, int days)
+{
     std::vector<ErcRecord> records;
-    records.reserve(static_cast<size_t>(ercValues));
+    const std::vector<CPeriodStats>& erc = stats[kErc];
     for (int p = 0; p < days; ++p) {
         const CPeriodStats& ps = erc[static_cast<size_t>(p)];
         for (size_t y = 0; y < ps.m_pBuckets.size(); ++y) {
@@ -563,34 +608,43 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
                 ErcRecord r;
                 r.erc = values[j];
                 for (size_t k = 0; k < 6; ++k) {
-                    const CPeriodStats& mp = (*m_pStats)[kMoistures[k]][static_cast<size_t>(p)];
+                    const CPeriodStats& mp = stats[kMoistures[k]][static_cast<size_t>(p)];
                     r.has[k] = y < mp.m_pBuckets.size() && j < mp.m_pBuckets[y].m_pValues.size();
-                    r.moisture[k] = r.has[k] ? mp.m_pBuckets[y].m_pValues[j] : 0.0;
+                    if (r.has[k])
+                        r.moisture[k] = mp.m_pBuckets[y].m_pValues[j];
                 }
                 records.push_back(r);
             }
         }
     }
-    const std::vector<ErcPercentileRow> rows = ErcPercentileRows(std::move(records));
-    rf << QStringLiteral("Percentiles\n ERC       \tFM1       \tFM10       \tFM100       \tFM1000       \tHERB       "
-                         "\tWOODY       \tX1000\n");
-    for (int k = 99; k >= 0; --k) {
-        const ErcPercentileRow& r = rows[static_cast<size_t>(k)];
-        rf << CFormat("%6.1f   \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t12.0\n", r.erc,
-                                r.moisture[0], r.moisture[1], r.moisture[2], r.moisture[3], r.moisture[4],
-                                r.moisture[5]);
-    }
+    return records;
+}
 
-    // Winds of the station, or of every member of the SIG.
-    WindCollections winds;
-    const QString sigStation = m_pWorkingSet->m_SIGStation;
+QString PercentileLines(std::vector<ErcRecord> records)
+{
+    const std::vector<ErcPercentileRow> rows = ErcPercentileRows(std::move(records));
+    QString out = QStringLiteral(
+        "Percentiles\n ERC       \tFM1       \tFM10       \tFM100       \tFM1000       "
+        "\tHERB       \tWOODY       \tX1000\n");
+    for (auto r = rows.rbegin(); r != rows.rend(); ++r)
+        out += CFormat("%6.1f   \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t%6.2f \t12.0\n", r->erc,
+                       r->moisture[0], r->moisture[1], r->moisture[2], r->moisture[3],
+                       r->moisture[4], r->moisture[5]);
+    return out;
+}
+
+// The winds of the station, or of every member of the SIG; the members'
+// "id-name" texts for the rose.
+WindCollections CollectWinds(CClimAnalysis& e, const FriskExportOptions& o,
+                             QStringList& memberNames)
+{
+    const QString sigStation = e.m_pWorkingSet->m_SIGStation;
     QStringList stations;
-    QStringList roseNames;
     if (sigStation.trimmed().size() > 6) {
-        CStationInSIGSet members(m_pDatabase);
+        CStationInSIGSet members(e.m_pDatabase);
         members.m_strFilter = QStringLiteral("[SIG] = ") + SqlQuote(sigStation.mid(6).trimmed());
         members.Open();
-        CSIGStationSet station(m_pDatabase);
+        CSIGStationSet station(e.m_pDatabase);
         for (; !members.IsEOF(); members.MoveNext()) {
             const QString id = members.m_StationID.trimmed();
             stations << id;
@@ -599,90 +653,135 @@ QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o, std::optional
                 station.Requery();
             else
                 station.Open();
-            roseNames << QStringLiteral("%1-%2").arg(id, station.IsEOF() ? QString() : station.m_Name.trimmed());
+            memberNames << QStringLiteral("%1-%2").arg(
+                id, station.IsEOF() ? QString() : station.m_Name.trimmed());
         }
     } else {
         stations << sigStation.trimmed();
     }
+    WindCollections winds;
     for (const QString& id : stations)
-        CollectStationWinds(id, o, winds);
+        e.CollectStationWinds(id, o, winds);
+    return winds;
+}
 
-    // Generated speeds, counted per whole speed.
-    GeneratedWinds generatedWinds;
+// "Wind Speed vs Dir" of the whole year, then each month's table when
+// asked; observed or generated speeds.
+QString WindTableLines(const WindCollections& winds, const FriskExportOptions& o,
+                       std::uint32_t seed)
+{
+    const int binSize = std::max(1, o.binSize);
+    GeneratedWinds generated;
     if (o.useWeibull)
-        generatedWinds = GenerateWinds(winds, o.maxSpeed, seed ? *seed : std::random_device{}());
-    const auto& generatedMonth = generatedWinds.monthDirection;
-    const auto& generated = generatedWinds.direction;
+        generated = GenerateWinds(winds, o.maxSpeed, seed);
     int top = 30;
     for (const auto& list : winds.direction)
         for (int s : list)
             top = std::max(top, s);
-    for (const SpeedCounts& g : generated)
+    for (const SpeedCounts& g : generated.direction)
         for (size_t s = 0; s < g.size(); ++s)
             if (g[s] > 0)
                 top = std::max(top, static_cast<int>(s));
-    const int bins = std::max(1, static_cast<int>(std::ceil(static_cast<double>(o.maxSpeed > 0 ? o.maxSpeed : top) / binSize)));
-
-    const WindTable whole = o.useWeibull
-                                ? GeneratedTable(winds.direction, generated, 12.0 * kDraws, o.calmLimit, binSize, bins)
-                                : ObservedTable(winds.direction, o.calmLimit, binSize, bins);
-    rf << QStringLiteral("Wind Speed vs Dir\n") << CFormat("%d 8\n", bins) << TableLines(whole, binSize, false);
+    const int bins =
+        std::max(1, static_cast<int>(std::ceil(
+                        static_cast<double>(o.maxSpeed > 0 ? o.maxSpeed : top) / binSize)));
+    auto table = [&](const std::array<std::vector<int>, 8>& observed,
+                     const std::array<SpeedCounts, 8>& drawn, double draws) {
+        return o.useWeibull ? GeneratedTable(observed, drawn, draws, o.calmLimit, binSize, bins)
+                            : ObservedTable(observed, o.calmLimit, binSize, bins);
+    };
+    QString out =
+        QStringLiteral("Wind Speed vs Dir\n") + CFormat("%d 8\n", bins) +
+        TableLines(table(winds.direction, generated.direction, 12.0 * kDraws), binSize, false);
     if (o.monthlySummaries)
-        for (int m = 0; m < 12; ++m) {
-            const auto& obs = winds.monthDirection[static_cast<size_t>(m)];
-            const WindTable t = o.useWeibull ? GeneratedTable(obs, generatedMonth[static_cast<size_t>(m)], kDraws,
-                                                              o.calmLimit, binSize, bins)
-                                             : ObservedTable(obs, o.calmLimit, binSize, bins);
-            rf << CFormat("%s:\n", kMonthNames[m]) << TableLines(t, binSize, true);
+        for (size_t m = 0; m < 12; ++m)
+            out += CFormat("%s:\n", kMonthNames[m]) +
+                   TableLines(table(winds.monthDirection[m], generated.monthDirection[m], kDraws),
+                              binSize, true);
+    return out;
+}
+
+// Hands the rose of the winds to the wind rose window, when one is hooked.
+void ShowWindRose(CClimAnalysis& e, const FriskExportOptions& o, const WindCollections& winds,
+                  const QStringList& memberNames)
+{
+    WindRoseHook hook;
+    {
+        std::lock_guard lock(g_roseMutex);
+        hook = g_roseHook;
+    }
+    if (!hook)
+        return;
+    WindRoseData rose;
+    for (size_t d = 0; d < 16; ++d) {
+        double sum = 0.0;
+        for (size_t c = 0; c < 10; ++c) {
+            const double v = static_cast<double>(winds.rose[d][c]) / winds.roseRecords * 100.0;
+            rose.percent[d][c] = v;
+            sum += v;
         }
+        rose.largestDirectionTotal = std::max(rose.largestDirectionTotal, sum);
+    }
+    rose.roseRecords = winds.roseRecords;
+    rose.windowDays = winds.windowDays;
+    rose.spareCount = -1; // the export never counts complete days
+    rose.windsText = o.windType == 2   ? QStringLiteral("Winds: Both")
+                     : o.windType == 0 ? QStringLiteral("Winds: Ave.")
+                                       : QStringLiteral("Winds: Gusts");
+    const QString sigStation = e.m_pWorkingSet->m_SIGStation;
+    if (!memberNames.isEmpty()) {
+        rose.stationsText = QStringLiteral("Stations: ") + memberNames.join(QStringLiteral(", "));
+    } else {
+        CSIGStationSet station(e.m_pDatabase);
+        station.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(sigStation.trimmed());
+        station.Open();
+        rose.stationsText = station.IsEOF()
+                                ? QStringLiteral("Station: %1").arg(sigStation)
+                                : QStringLiteral("Station: %1 %2")
+                                      .arg(station.m_StationID.trimmed(), station.m_Name);
+    }
+    rose.filterText = CFormat("Annual filter dates:  %d/%d  thru  %d/%d", o.startMonth, o.startDay,
+                              o.endMonth, o.endDay);
+    rose.yearsText = CFormat("Data years:  %d - %d", o.startYear, o.endYear);
+    rose.hoursText =
+        CFormat("Hours: %02d%02d-%02d%02d", o.startHour, o.startMinute, o.endHour, o.endMinute);
+    rose.title = QStringLiteral("%1 - Wind Rose").arg(sigStation.trimmed());
+    hook(rose);
+}
+
+} // namespace
+
+QString CClimAnalysis::FireRiskExport(const FriskExportOptions& o,
+                                      std::optional<std::uint32_t> seed)
+{
+    for (int var : {kErc, 16, 17, 18, 19, 20, 21})
+        if (!ReportVariableCompiled(*this, var))
+            return QString();
+    const std::vector<ErcRecord> records = ErcRecords(*m_pStats, m_nPeriods);
+    if (records.empty()) {
+        GetPrompt().Message(
+            QStringLiteral("Error: There are no ERC values for the fire risk export."),
+            MsgIcon::Stop);
+        return QString();
+    }
+    ReportFile rf;
+    if (!rf.Open(m_pDatabase))
+        return QString();
+    QStringList memberNames;
+    const WindCollections winds = CollectWinds(*this, o, memberNames);
+    rf << HeadLines(*this, o)
+       << TimeSeriesLines(ErcSeasons((*m_pStats)[kErc], m_nPeriods),
+                          static_cast<int>(m_pWorkingSet->m_EndYear))
+       << PercentileLines(records)
+       << WindTableLines(winds, o, seed ? *seed : std::random_device{}());
     if (!rf.Close())
         return QString();
+    const QString sigStation = m_pWorkingSet->m_SIGStation.trimmed();
     OpenTextReport(rf.m_strPath,
-                   QStringLiteral("%1 - Glimfen Fire Risk Export (unsaved)").arg(sigStation.trimmed()), true);
-
-    if (o.windRose && winds.roseRecords > 0) {
-        WindRoseHook hook;
-        {
-            std::lock_guard lock(g_roseMutex);
-            hook = g_roseHook;
-        }
-        if (hook) {
-            WindRoseData rose;
-            for (int d = 0; d < 16; ++d) {
-                double sum = 0.0;
-                for (int c = 0; c < 10; ++c) {
-                    const double v = static_cast<double>(winds.rose[static_cast<size_t>(d)][static_cast<size_t>(c)]) /
-                                     winds.roseRecords * 100.0;
-                    rose.percent[static_cast<size_t>(d)][static_cast<size_t>(c)] = v;
-                    sum += v;
-                }
-                rose.largestDirectionTotal = std::max(rose.largestDirectionTotal, sum);
-            }
-            rose.roseRecords = winds.roseRecords;
-            rose.windowDays = winds.windowDays;
-            rose.spareCount = -1; // the export never counts complete days
-            rose.windsText = o.windType == 2   ? QStringLiteral("Winds: Both")
-                             : o.windType == 0 ? QStringLiteral("Winds: Ave.")
-                                               : QStringLiteral("Winds: Gusts");
-            if (!roseNames.isEmpty()) {
-                rose.stationsText = QStringLiteral("Stations: ") + roseNames.join(QStringLiteral(", "));
-            } else {
-                CSIGStationSet station(m_pDatabase);
-                station.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(sigStation.trimmed());
-                station.Open();
-                rose.stationsText = station.IsEOF() ? QStringLiteral("Station: %1").arg(sigStation)
-                                                    : QStringLiteral("Station: %1 %2").arg(station.m_StationID.trimmed(),
-                                                                                             station.m_Name);
-            }
-            rose.filterText = CFormat("Annual filter dates:  %d/%d  thru  %d/%d", o.startMonth, o.startDay,
-                                                o.endMonth, o.endDay);
-            rose.yearsText = CFormat("Data years:  %d - %d", o.startYear, o.endYear);
-            rose.hoursText = CFormat("Hours: %02d%02d-%02d%02d", o.startHour, o.startMinute, o.endHour,
-                                               o.endMinute);
-            rose.title = QStringLiteral("%1 - Wind Rose").arg(sigStation.trimmed());
-            hook(rose);
-        }
-    }
+                   QStringLiteral("%1 - Glimfen Fire Risk Export (unsaved)").arg(sigStation), true,
+                   QStringLiteral("fire-risk-export.html#report"));
+    if (o.windRose && winds.roseRecords > 0)
+        ShowWindRose(*this, o, winds, memberNames);
     return rf.m_strPath;
 }
 

@@ -85,7 +85,8 @@ QString Finish(CClimAnalysis& e, ReportFile& rf, const QString& autoSaveName, bo
     rf << sigList << CFormat("\n%s\n", U8(CClimAnalysis::GetReportStamp()).constData());
     return FinishReport(e, rf, autoSaveName, showWindow,
                         e.m_pWorkingSet->m_SIGStation.trimmed() + QStringLiteral(" - ") + VarName(e) +
-                            QStringLiteral(" Frequency Distribution"));
+                            QStringLiteral(" Frequency Distribution"),
+                        QStringLiteral("climatology.html#daily-freqs"));
 }
 
 QString ShortNameStem(const CClimAnalysis& e, int var, bool trimmed)

@@ -152,7 +152,8 @@ void CClimAnalysis::ProbabilityAnalysisReport(CSeasonBinSet* firstClasses, CSeas
     rf << sigList;
     FinishReport(*this, rf, QStringLiteral("ProbabilityAnalysis.txt"), true,
                  m_pWorkingSet->m_SIGStation.trimmed() + QStringLiteral(" - ") + second +
-                     QStringLiteral(" - Probability Analysis"));
+                     QStringLiteral(" - Probability Analysis"),
+                 QStringLiteral("season-reports.html#probability"));
 }
 
 void CClimAnalysis::PersistenceReport(CSeasonBinSet* classes)
@@ -228,5 +229,6 @@ void CClimAnalysis::PersistenceReport(CSeasonBinSet* classes)
     rf << sigList;
     FinishReport(*this, rf, QStringLiteral("PersistenceProbability.txt"), true,
                  m_pWorkingSet->m_SIGStation.trimmed() + QStringLiteral(" - ") + name +
-                     QStringLiteral(" - Persistence Probabilities"));
+                     QStringLiteral(" - Persistence Probabilities"),
+                 QStringLiteral("season-reports.html#persistence"));
 }

@@ -255,7 +255,8 @@ struct SeverityRun
                      summary ? QStringLiteral("SeveritySummary.txt") : QStringLiteral("Severity List.txt"),
                      true,
                      e.m_pWorkingSet->m_SIGStation.trimmed() + QStringLiteral(" - ") + name +
-                         (summary ? QStringLiteral(" - Severity Summary") : QStringLiteral(" - Severity List")));
+                         (summary ? QStringLiteral(" - Severity Summary") : QStringLiteral(" - Severity List")),
+                     summary ? QStringLiteral("severity.html#summary") : QStringLiteral("severity.html#list"));
     }
 };
 

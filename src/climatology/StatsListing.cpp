@@ -124,6 +124,6 @@ QString CClimAnalysis::FireDayClimoStats(int varIndex, BOOL showWindow)
         OpenTextReport(rf.m_strPath,
                        m_pWorkingSet->m_SIGStation.trimmed() + QStringLiteral(" - ") + name +
                            QStringLiteral(" Stats Listing"),
-                       true);
+                       true, QStringLiteral("graphs.html#export-data"));
     return rf.m_strPath;
 }

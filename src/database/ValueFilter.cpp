@@ -6,7 +6,25 @@
 namespace {
 // What every row of older projects was given.
 constexpr double kShippedFilterValue = -1.0;
+
+// The built-in variables that can go below 0: the four temperatures and the
+// dew point. A user's own variable may hold anything.
+bool CanBeNegative(int varId)
+{
+    return (varId >= 1 && varId <= 4) || varId == 37 || varId > 45;
+}
 } // namespace
+
+std::vector<double> ValueFilter::Kept(const std::vector<double>& values) const
+{
+    std::vector<double> kept;
+    kept.reserve(values.size());
+    for (double v : values) {
+        if (!LeavesOut(v))
+            kept.push_back(v);
+    }
+    return kept;
+}
 
 QString ValueFilter::LeftOutText(int count) const
 {
@@ -21,4 +39,13 @@ ValueFilter FilterOf(const CClimateSet& row)
     if (!row.IsFieldNull(&row.m_FilterValue) && row.m_FilterValue != kShippedFilterValue)
         f.value = row.m_FilterValue;
     return f;
+}
+
+FilterValueFault CheckFilterValue(int varId, double value)
+{
+    if (value < 0 && !CanBeNegative(varId))
+        return FilterValueFault::BelowZero;
+    if (value == kShippedFilterValue || value == ValueFilter::kNone)
+        return FilterValueFault::NoFilterMark;
+    return FilterValueFault::None;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class CClimateSet;
 
 // The value filter of one climatology variable: the values its percentile
@@ -18,6 +20,8 @@ struct ValueFilter
 
     bool IsSet() const { return value != kNone; }
     bool LeavesOut(double v) const { return IsSet() && (reversed ? v >= value : v <= value); }
+    // The values of a set that the filter keeps, in their order.
+    std::vector<double> Kept(const std::vector<double>& values) const;
 
     // "Filtered 12 <= 20.5", or ">=" when reversed; the value as typed.
     QString LeftOutText(int count) const;
@@ -28,6 +32,18 @@ struct ValueFilter
 // runs) carries it as the shipped default, and on a variable whose low
 // values are the severe ones it would leave out every value.
 ValueFilter FilterOf(const CClimateSet& row);
+
+// Why a Filter Value cannot be stored for a variable (by VarID).
+enum class FilterValueFault
+{
+    None,
+    // A value that stands for no filter: -1 or -999.
+    NoFilterMark,
+    // Below 0 for a variable whose values never are: it would leave out
+    // nothing, or every value when low values are the severe ones.
+    BelowZero,
+};
+FilterValueFault CheckFilterValue(int varId, double value);
 
 // Said on a graph whose filter left out every value it had.
 inline constexpr char kEveryValueFilteredText[] = "The Filter Value leaves out every value";

@@ -351,7 +351,7 @@ void CNelsonDFM::OpenReportWindow()
         return;
     const QString title = QStringLiteral("%1 - Nelson Dead Fuel Moistures")
                               .arg(m_pWorkingSet->m_SIGStation.trimmed());
-    OpenTextReport(m_strReportFile, title, true);
+    OpenTextReport(m_strReportFile, title, true, QStringLiteral("menu-fires.html#nelson"));
     m_strReportFile.clear();
 }
 

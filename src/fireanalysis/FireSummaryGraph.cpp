@@ -6,8 +6,11 @@
 #include "platform/draw/LeastWholeSize.h"
 #include "platform/text/CFormat.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRect>
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -63,9 +66,10 @@ struct FireSummaryGraph::Page
         lay.lines.push_back(QRect(QPoint(left, top), QPoint(left, bottom - 1)));
         lay.lines.push_back(QRect(QPoint(right - 1, top), QPoint(right - 1, bottom - 1)));
     }
-    void Text(int x, int y, const QString& text, int align, int escapement = 0)
+    // The text's ink.
+    QRect Text(int x, int y, const QString& text, int align, int escapement = 0)
     {
-        lay.AddText(font, x, y, text, align, escapement);
+        return lay.AddText(font, x, y, text, align, escapement);
     }
     void LeaveOut()
     {
@@ -127,7 +131,38 @@ struct ShareBars
     int Top(int k) const { return Standing(k) ? g.bottom - Trunc(double(g.counts[k]) / g.total * height) : g.bottom; }
 };
 
-// The axes, the grid with its percent labels, and "Percent" up the left.
+// "Percent" up the left between the frame's left line (two clear pixels)
+// and the scale's widest figure (a space of the wider-spaced font), in
+// smaller letters where that room is short. Where even the smallest letters
+// have no room, the page is not whole there.
+void LayPercentName(Page& dc, const ShareGraph& g, const QFont& figures, int figuresLeft, const QFont& vertical)
+{
+    const QString percent = QStringLiteral("Percent");
+    const int y = g.top + (g.bottom - g.top) / 2;
+    const int left = g.frameLeft + 3;
+    const auto ink = [&](const QFont& f) {
+        return TextInkRect(f, g.percentX, y, percent, TA_CENTER | TA_BASELINE, 900);
+    };
+    const auto right = [&](const QFont& f) {
+        return figuresLeft - 1 - std::max(TextSpace(figures), TextSpace(f));
+    };
+    QFont font = vertical;
+    while (ink(font).width() > right(font) - left + 1 && font.pixelSize() > 1) {
+        QFont smaller = font;
+        smaller.setPixelSize(font.pixelSize() - 1);
+        if (UnderGraphFloor(smaller) || DrawnAverageWidth(smaller) < kGraphMinTextWidth)
+            break;
+        font = smaller;
+    }
+    const QRect at = ink(font);
+    const int dx = std::max(left - at.left(), std::min(0, right(font) - at.right()));
+    if (at.right() + dx > right(font))
+        dc.lay.leftOut = true;
+    dc.SetFont(font);
+    dc.Text(g.percentX + dx, y, percent, TA_CENTER | TA_BASELINE, 900);
+}
+
+// The axes, the grid with its percent figures, and "Percent" up the left.
 void LayShareScale(Page& dc, const ShareGraph& g, const QFont& font, const QFont& vertical)
 {
     const int height = g.bottom - g.top;
@@ -136,21 +171,20 @@ void LayShareScale(Page& dc, const ShareGraph& g, const QFont& font, const QFont
     dc.Line(g.left, g.bottom, g.right, g.bottom);
     dc.SetFont(font);
     const int h = dc.Extent(QStringLiteral("0")).height();
+    int figuresLeft = g.left;
     for (int p = 10; p <= 100; p += 10) {
         const int y = g.bottom - Trunc(p / 100.0 * height);
         dc.SetPen(MakePen(PS_SOLID, 1, kGrey));
         dc.Line(g.left + 1, y, g.right, y);
         if (p % 20 == 0) {
             dc.SetPen(MakePen(PS_SOLID, 1, kBlack));
-            dc.Text(g.left - 3 * g.frameWidth / 160, y - h / 2, CFormat("%d", p), TA_RIGHT | TA_TOP);
+            const QRect figure =
+                dc.Text(g.left - 3 * g.frameWidth / 160, y - h / 2, CFormat("%d", p), TA_RIGHT | TA_TOP);
+            if (!figure.isEmpty())
+                figuresLeft = std::min(figuresLeft, figure.left());
         }
     }
-    dc.SetFont(vertical);
-    // Two clear pixels inside the frame's left line.
-    const QString percent = QStringLiteral("Percent");
-    const int percentLeft = TextInkRect(vertical, g.percentX, g.top + height / 2, percent, TA_CENTER | TA_BASELINE, 900).left();
-    dc.Text(g.percentX + std::max(0, g.frameLeft + 3 - percentLeft), g.top + height / 2, percent,
-            TA_CENTER | TA_BASELINE, 900);
+    LayPercentName(dc, g, font, figuresLeft, vertical);
 }
 
 // The labels under the bars in a font small enough that neighbours keep a

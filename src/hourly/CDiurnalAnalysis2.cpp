@@ -302,5 +302,6 @@ void CDiurnalAnalysis2::EventLocatorReport(EventCriterion* rows, int rowCount, i
         return;
     m_strReportPath = rf.m_strPath;
     // Told apart from the daily search's window of the same station.
-    OpenTextReport(rf.m_strPath, ws->m_SIGStation.trimmed() + QStringLiteral(" - Hourly Events"), true);
+    OpenTextReport(rf.m_strPath, ws->m_SIGStation.trimmed() + QStringLiteral(" - Hourly Events"), true,
+                   QStringLiteral("event-locator.html#hourly"));
 }

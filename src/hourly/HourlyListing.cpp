@@ -351,5 +351,5 @@ int CDiurnalAnalysis::HourlyListing(CVantrelSet* ws, std::vector<int> varIndexes
     m_strReportTitle = ws->m_SIGStation + (exported ? QStringLiteral(" - Hourly Listing - Output exported to "
                                                                      "table 'HL_Output'")
                                                     : QStringLiteral(" - Hourly Listing"));
-    return OpenTextReport(m_strReportPath, m_strReportTitle, true) ? 0 : 1;
+    return OpenTextReport(m_strReportPath, m_strReportTitle, true, QStringLiteral("listings.html#hourly")) ? 0 : 1;
 }

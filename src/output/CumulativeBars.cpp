@@ -79,13 +79,7 @@ Layout LayOutBarsWith(const CCumulativeBars& g, int left, int top, int right, in
     QStringList options;
     if (s) {
         options = {CFormat("Multi = %d+", s->m_nMFDFires), CFormat("Large = %d+", s->m_nLFAcres), s->CauseText()};
-        // No line for a filter that left nothing out.
-        if (s->Filter().IsSet() && s->m_nFilteredCount > 0)
-            options << s->Filter().LeftOutText(s->m_nFilteredCount);
-        // A filter that left out every value says so over the plot.
-        if (s->EveryValueFilteredOut())
-            WriteNeeded(l, l.textFont, l.xAxis + l.plotW / 2, l.yTop + 1 + kTextGap,
-                        QString::fromLatin1(kEveryValueFilteredText), TA_CENTER | TA_TOP);
+        LayOutFilter(l, s->Filter(), s->m_nFilteredCount, int(s->m_pAllDays.size()), options);
     }
     const std::vector<int> rows = LowerRows(l, RowExtent(l, legend + options));
     int legendRight = l.left;

@@ -33,6 +33,19 @@ void WriteNeeded(Layout& l, const QFont& font, int x, int y, const QString& text
     }
 }
 
+void LayOutFilter(Layout& l, const ValueFilter& filter, int leftOut, int count, QStringList& options)
+{
+    // No line for a filter that left nothing out.
+    if (!filter.IsSet() || leftOut <= 0) {
+        return;
+    }
+    options << filter.LeftOutText(leftOut);
+    if (leftOut >= count) {
+        WriteNeeded(l, l.textFont, l.xAxis + l.plotW / 2, l.yTop + 1 + kTextGap,
+                    QString::fromLatin1(kEveryValueFilteredText), TA_CENTER | TA_TOP);
+    }
+}
+
 namespace {
 
 // The top anchor of a label under a tick ending at tick: its ink two clear

@@ -4,6 +4,7 @@
 // the axes, the titles and the rows under the axis' labels. Used by their
 // own source files only.
 
+#include "database/ValueFilter.h"
 #include "output/GraphContext.h"
 #include "output/GraphHelpers.h"
 #include "output/TextsApart.h"
@@ -90,6 +91,9 @@ void LayOutStamp(Layout& l, const FireDayData& stats, const std::vector<int>& ro
 // The variable's name under the plot, where it stands or moved sideways,
 // else on a legend row; cut short only when it has no room whole anywhere.
 void LayOutVariableName(Layout& l, const std::vector<int>& rows);
+// A filter that left leftOut of count all-days values out: its line among
+// the fire options, and its note over the plot when it left out every one.
+void LayOutFilter(Layout& l, const ValueFilter& filter, int leftOut, int count, QStringList& options);
 // The second legend column, past the first column's texts ending at
 // legendRight.
 int SecondColumn(const Layout& l, int legendRight);

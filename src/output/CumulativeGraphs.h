@@ -41,11 +41,15 @@ public:
     QString ReadOutY(int y, int w, int h) const;
 };
 
-// Cumulative distribution curves of the four day sets.
+// Cumulative distribution curves of the four day sets, of the values the
+// filter keeps, as the bars count them.
 class CCumulativePcnt
 {
 public:
     FireDayData* m_pFireStats = nullptr; // not owned
+
+    // The values of a day set the filter keeps.
+    std::vector<double> Kept(const std::vector<double>& set) const;
 
     // As the bars' above.
     QSize LeastSize(QSize shown, const LeastSizeGuess& guess = {}) const;
@@ -57,6 +61,7 @@ public:
 
     // Fraction of an ascending set at or below v.
     static double Fraction(const std::vector<double>& set, double v);
-    // The value axis: low, high and their range (never 0).
+    // The value axis of the kept all-days values: low, high and their range
+    // (never 0).
     void ValueRange(double& low, double& high, double& range) const;
 };

@@ -1,5 +1,6 @@
 #include "output/CumulativeGraphs.h"
 
+#include "database/ValueFilter.h"
 #include "output/CumulativeGraphLayout.h"
 #include "output/FireDayData.h"
 #include "platform/draw/LeastWholeSize.h"
@@ -78,8 +79,10 @@ Layout LayOutPcntWith(const CCumulativePcnt& g, int left, int top, int right, in
     // lines, the fire options, the variable's name and the stamp, in
     // that order of need.
     const QStringList legend = {"Multi Fire Day", "Large Fire Day", "Fire Day", "All Days"};
-    const QStringList options = {CFormat("Multi = %d+", s.m_nMFDFires), CFormat("Large = %d+", s.m_nLFAcres),
-                                 s.CauseText()};
+    QStringList options = {CFormat("Multi = %d+", s.m_nMFDFires), CFormat("Large = %d+", s.m_nLFAcres),
+                           s.CauseText()};
+    const int count = int(s.m_pAllDays.size());
+    LayOutFilter(l, s.Filter(), count - int(g.Kept(s.m_pAllDays).size()), count, options);
     const std::vector<int> rows = LowerRows(l, RowExtent(l, legend + options));
     const int w = CurveWidth(context);
     const SampleLine sample = SampleOf(l, w);
@@ -124,11 +127,16 @@ double CCumulativePcnt::Fraction(const std::vector<double>& set, double v)
     return double(it - set.begin() - 1) / double(set.size());
 }
 
+std::vector<double> CCumulativePcnt::Kept(const std::vector<double>& set) const
+{
+    return m_pFireStats ? m_pFireStats->Filter().Kept(set) : set;
+}
+
 void CCumulativePcnt::ValueRange(double& low, double& high, double& range) const
 {
-    const std::vector<double>* all = m_pFireStats ? &m_pFireStats->m_pAllDays : nullptr;
-    high = all && !all->empty() ? all->back() : 1.0;
-    low = all && !all->empty() && all->front() <= 0 ? all->front() : 0;
+    const std::vector<double> all = m_pFireStats ? Kept(m_pFireStats->m_pAllDays) : std::vector<double>();
+    high = !all.empty() ? all.back() : 1.0;
+    low = !all.empty() && all.front() <= 0 ? all.front() : 0;
     range = high - low;
     if (range <= 0) {
         range = 1;
@@ -164,12 +172,13 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
                 lineTo(xOf(v), int(l.yBottom - l.plotH * Fraction(set, v)));
             }
         };
-        // All days: plain lines.
-        {
+        // All days: plain lines, none when the filter kept no value.
+        const std::vector<double> all = Kept(s.m_pAllDays);
+        if (!all.empty() || s.m_pAllDays.empty()) {
             QPoint current;
             dc.setPen(axisPen);
             curve(
-                s.m_pAllDays, [&](int x, int y) { current = QPoint(x, y); },
+                all, [&](int x, int y) { current = QPoint(x, y); },
                 [&](int x, int y) {
                     dc.drawLine(current, QPoint(x, y));
                     current = QPoint(x, y);
@@ -191,9 +200,9 @@ void CCumulativePcnt::DrawGraph(QPainter& dc, int left, int top, int right, int 
                 [&](int x, int y) { line.LineTo(x, y); });
             StrokePathWithPen(colour, dc, path, true, w);
         };
-        patterned(s.m_pFireDays, {}, kFireColour);
-        patterned(s.m_pLargeFireDays, largePattern, kLargeColour);
-        patterned(s.m_pMultiFireDays, multiPattern, kMultiColour);
+        patterned(Kept(s.m_pFireDays), {}, kFireColour);
+        patterned(Kept(s.m_pLargeFireDays), largePattern, kLargeColour);
+        patterned(Kept(s.m_pMultiFireDays), multiPattern, kMultiColour);
 
         // The legend's sample lines beside their texts.
         const SampleLine sample = SampleOf(l, w);

@@ -9,7 +9,7 @@ TextReportOpener g_opener;
 
 } // namespace
 
-bool OpenTextReport(const QString& path, const QString& title, bool bDeleteTempFile)
+bool OpenTextReport(const QString& path, const QString& title, bool bDeleteTempFile, const QString& helpPage)
 {
     TextReportOpener opener;
     {
@@ -18,7 +18,7 @@ bool OpenTextReport(const QString& path, const QString& title, bool bDeleteTempF
     }
     if (!opener || path.isEmpty())
         return false;
-    return opener(path, title, bDeleteTempFile);
+    return opener(path, title, bDeleteTempFile, helpPage);
 }
 
 TextReportOpener SetTextReportOpener(TextReportOpener opener)

@@ -726,6 +726,6 @@ bool PercentileWeather::WriteReport()
         return false;
     }
     ReleaseTempReportFileName(path);
-    OpenTextReport(path, m_strCaption, true);
+    OpenTextReport(path, m_strCaption, true, QStringLiteral("percentile-weather.html#report"));
     return true;
 }

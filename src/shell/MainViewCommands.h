@@ -26,6 +26,10 @@ inline const QString kNoCustomInitsForSIG = QStringLiteral(
 inline const QString kNoSelection =
     QStringLiteral("ERROR: No SIG or Station selected for Active Working Set.\n\n");
 
+// What a projection compiles: Temp, MinT, MaxT, RH, MnRH, MxRH, Rain, RnDr,
+// Wind, 1000 and FWI.
+inline const std::vector<int> kProjectionVariables = {0, 2, 3, 4, 6, 7, 8, 9, 10, 19, 30};
+
 // A SIG/Station text longer than six characters is a SIG ("SIG - name").
 bool IsSIGText(const QString& sigStation);
 

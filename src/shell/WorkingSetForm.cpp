@@ -225,6 +225,35 @@ int ClampDay(int day, const QString& monthName)
     return day;
 }
 
+namespace {
+
+// Why a blank start year is no slip of the user's: the entry gives no years
+// at all. Empty when it gives some.
+QString NoDataYearsReason(const WorkingSetCheck& f)
+{
+    if (f.yearUpper >= 1)
+        return QString();
+    std::vector<const WorkingSetCheck::Station*> modern;
+    for (const WorkingSetCheck::Station& s : f.stations)
+        if (IsModernFuelModel(s.fuelModel))
+            modern.push_back(&s);
+    if (modern.empty())
+        return QStringLiteral("The working set's station or SIG has no weather data years to work from: import "
+                              "its weather, or choose another station or SIG.\n\n");
+    if (f.stations.size() == 1)
+        return QStringLiteral("Station %1 is on NFDRS 2016 fuel model %2, which uses the years of complete hourly "
+                              "weather records, and the station has none, so there are no years to work from.\n"
+                              "Import its hourly weather with solar radiation, or choose an NFDRS 1978/1988 fuel "
+                              "model.\n\n")
+            .arg(modern.front()->id.trimmed(), modern.front()->fuelModel.left(1));
+    return QStringLiteral("The NFDRS 2016 fuel models (V to Z) use the years of complete hourly weather records, "
+                          "and a station of the SIG on one of them has none, so there are no years to work from.\n"
+                          "Import its hourly weather with solar radiation, or choose an NFDRS 1978/1988 fuel "
+                          "model.\n\n");
+}
+
+} // namespace
+
 QString ValidateWorkingSet(const WorkingSetCheck& f)
 {
     if (f.entryIndex < 0)
@@ -232,7 +261,7 @@ QString ValidateWorkingSet(const WorkingSetCheck& f)
     const int start = AtoI(f.startYear);
     const int end = AtoI(f.endYear);
     if (f.startYear.isEmpty() || start == 0)
-        return QStringLiteral("ERROR: Start year can not zero or blank.\n\n");
+        return QStringLiteral("ERROR: Start year can not zero or blank.\n\n") + NoDataYearsReason(f);
     if (f.endYear.isEmpty() || end == 0)
         return QStringLiteral("ERROR: End year can not zero or blank.\n\n");
     if (start > end)

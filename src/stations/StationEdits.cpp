@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+#include <map>
+
 namespace {
 
 QString TrimRight(const QString& s)
@@ -20,7 +22,25 @@ QString TrimRight(const QString& s)
     return s.left(n);
 }
 
+std::map<int, StationWrittenListener>& StationWrittenListeners()
+{
+    static std::map<int, StationWrittenListener> listeners;
+    return listeners;
+}
+
 } // namespace
+
+int AddStationWrittenListener(StationWrittenListener listener)
+{
+    static int lastKey = 0;
+    StationWrittenListeners()[++lastKey] = std::move(listener);
+    return lastKey;
+}
+
+void RemoveStationWrittenListener(int key)
+{
+    StationWrittenListeners().erase(key);
+}
 
 std::vector<StationListRow> StationListRows(Database* db, bool showAll)
 {
@@ -99,6 +119,10 @@ void WriteStationRow(Database* db, CSIGStationSet& stations, bool isNew, long ol
     if (isNew || hourNull != oldHourNull || (!hourNull && hour != oldHour))
         StoreObsHourFlags(db, id, int(hourNull ? kDefaultRegularObsHour : hour));
     trans.Commit();
+    // A copy: a listener may remove itself.
+    const std::map<int, StationWrittenListener> listeners = StationWrittenListeners();
+    for (const auto& [key, listener] : listeners)
+        listener(db, id);
 }
 
 void DeleteStationWeather(Database* db, const QString& stationId)

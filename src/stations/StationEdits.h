@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,13 @@ QString ValidateStation(Database* db, bool isNew, const QString& stationId, cons
 // transaction. Database errors roll it all back and throw.
 void WriteStationRow(Database* db, CSIGStationSet& stations, bool isNew, long oldHour,
                      bool oldHourNull);
+// Who hears that a station's catalogue row was written (the open windows
+// rated from it), on the thread that wrote it. Add returns the key to remove
+// the listener with; 0 is no listener.
+using StationWrittenListener = std::function<void(Database* db, const QString& stationId)>;
+int AddStationWrittenListener(StationWrittenListener listener);
+void RemoveStationWrittenListener(int key);
+
 // Re-flags the daily observations of one station for a regular observation
 // hour (inside the caller's transaction when there is one).
 void StoreObsHourFlags(Database* db, const QString& stationId, int obsHour);

@@ -248,6 +248,7 @@ TEST(FireRiskExport, WritesTheFileSectionBySection)
     const QLocale locale;
     auto date = [&](int d) { return locale.toString(QDate(2003, 6, d), QLocale::ShortFormat); };
     const QString zeros = QStringLiteral(" \t0.00000").repeated(8);
+    const QString none = QStringLiteral(" \t-9999.00000").repeated(8); // a month without winds
     const QString octant0 = QStringLiteral(" \t25.00000") + QStringLiteral(" \t0.00000").repeated(7);
     const QString heading = QStringLiteral("speed\t  45\t\t  90\t\t 135\t\t 180\t\t 225\t\t 270\t\t 315\t\t 360\n");
     QString expected = QStringLiteral("Vantrel Fire Risk Export for Glimfen\n") + p.Printed() +
@@ -279,14 +280,14 @@ TEST(FireRiskExport, WritesTheFileSectionBySection)
                           zeros + QStringLiteral("\n25") + zeros + QStringLiteral("\n30") + zeros +
                           QStringLiteral("\n50.00000\n");
     const QString rest = text.mid(tableAt);
-    EXPECT_TRUE(rest.startsWith(whole + QStringLiteral("January:\n") + heading + QStringLiteral("5.00") + zeros))
+    EXPECT_TRUE(rest.startsWith(whole + QStringLiteral("January:\n") + heading + QStringLiteral("5.00") + none))
         << rest.toStdString();
     EXPECT_TRUE(rest.contains(QStringLiteral("June:\n") + heading + QStringLiteral("5.00") + zeros +
                               QStringLiteral("\n10.00") + octant0 + QStringLiteral("\n15.00") + octant0));
-    EXPECT_TRUE(rest.endsWith(QStringLiteral("December:\n") + heading + QStringLiteral("5.00") + zeros +
-                              QStringLiteral("\n10.00") + zeros + QStringLiteral("\n15.00") + zeros +
-                              QStringLiteral("\n20.00") + zeros + QStringLiteral("\n25.00") + zeros +
-                              QStringLiteral("\n30.00") + zeros + QStringLiteral("\n0.00000\n")));
+    EXPECT_TRUE(rest.endsWith(QStringLiteral("December:\n") + heading + QStringLiteral("5.00") + none +
+                              QStringLiteral("\n10.00") + none + QStringLiteral("\n15.00") + none +
+                              QStringLiteral("\n20.00") + none + QStringLiteral("\n25.00") + none +
+                              QStringLiteral("\n30.00") + none + QStringLiteral("\n-9999.00000\n")));
 }
 
 TEST(FireRiskExport, CurrentSeasonOverTheNewYearEndsInTheEndYear)
@@ -371,7 +372,7 @@ TEST(FireRiskExport, GeneratedWindsFromAFixedSeed)
     // (1 of 11) in the 10-15 bin.
     EXPECT_TRUE(june.contains(QStringLiteral("\n15.00 \t%1 \t").arg(100.0 / 11, 0, 'f', 5)));
     EXPECT_TRUE(first.section(QStringLiteral("July:\n"), 1).section(QStringLiteral("August:"), 0, 0)
-                    .contains(QStringLiteral("\n0.00000\n")));
+                    .contains(QStringLiteral("\n-9999.00000\n"))); // July: no winds, no figures
 
     ASSERT_EQ(roses, 2);
     EXPECT_EQ(rose.roseRecords, 11);
@@ -397,4 +398,60 @@ TEST(FireRiskExport, NoErcValueWritesNothing)
     EXPECT_TRUE(engine.FireRiskExport(Options(6, 1, 6, 2), 1u).isEmpty());
     ASSERT_EQ(p.prompt.m_shown.size(), 1u);
     EXPECT_TRUE(p.ReportFiles().isEmpty());
+}
+
+// Winds observed from June to September only: a month without observations
+// has no figures, written with the export's mark, not shares of 0; the
+// months observed and the whole year have figures. Observed and generated.
+TEST(FireRiskExport, MonthWithoutObservationsHasNoFigures)
+{
+    ReportProject p;
+    p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+    {
+        Transaction t(*p.db());
+        for (int m = 6; m <= 9; ++m) {
+            Wind(p, "ST1", QString::asprintf("2001-%02d-10 13:00:00", m).toLatin1().constData(),
+                 8 + m, 30);
+            Wind(p, "ST1", QString::asprintf("2001-%02d-11 13:00:00", m).toLatin1().constData(),
+                 2 + m, 180);
+            Wind(p, "ST1", QString::asprintf("2001-%02d-12 13:00:00", m).toLatin1().constData(), 0,
+                 180);
+        }
+        t.Commit();
+    }
+    p.WorkingSet(QStringLiteral("ST1"), 2001, 2003, "June", 1, "September", 30, "1");
+    CClimAnalysis engine(p.db());
+    FireStats(engine, p.ws.get());
+
+    QString unobserved =
+        QStringLiteral("speed\t  45\t\t  90\t\t 135\t\t 180\t\t 225\t\t 270\t\t 315\t\t 360\n");
+    for (int upper = 5; upper <= 30; upper += 5)
+        unobserved += QStringLiteral("%1.00").arg(upper) +
+                      QStringLiteral(" \t-9999.00000").repeated(8) + QStringLiteral("\n");
+    unobserved += QStringLiteral("-9999.00000\n");
+    const char* const months[] = {"January",   "February", "March",    "April",
+                                  "May",       "June",     "July",     "August",
+                                  "September", "October",  "November", "December"};
+    for (int weibull : {0, 1}) {
+        SCOPED_TRACE(weibull ? "generated" : "observed");
+        FriskExportOptions o = Options(6, 1, 9, 30);
+        o.monthlySummaries = true;
+        o.useWeibull = weibull;
+        const QString text = ReportProject::Read(engine.FireRiskExport(o, 5u));
+        const QString tables = text.mid(text.indexOf(QStringLiteral("Wind Speed vs Dir")));
+        EXPECT_FALSE(
+            tables.section(QStringLiteral("January:"), 0, 0).contains(QStringLiteral("-9999")));
+        for (int m = 0; m < 12; ++m) {
+            QString table =
+                tables.section(QStringLiteral("%1:\n").arg(QLatin1String(months[m])), 1);
+            if (m < 11)
+                table =
+                    table.section(QStringLiteral("%1:\n").arg(QLatin1String(months[m + 1])), 0, 0);
+            if (m >= 5 && m <= 8)
+                EXPECT_FALSE(table.contains(QStringLiteral("-9999"))) << months[m] << "\n"
+                                                                      << qPrintable(table);
+            else
+                EXPECT_EQ(table.toStdString(), unobserved.toStdString()) << months[m];
+        }
+    }
 }

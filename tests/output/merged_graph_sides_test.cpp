@@ -3,6 +3,7 @@
 
 #include "output/CMergedGraph.h"
 #include "output/GraphContext.h"
+#include "output/GraphHelpers.h"
 #include "platform/draw/DrawTools.h"
 #include "support/drawing_face.h"
 
@@ -76,6 +77,48 @@ TEST(MergedGraph, InnerAxisNamesStandOnTheirOwnSides)
             EXPECT_GT(name[3]->ink.left(), middle) << where;
             EXPECT_LT(name[0]->ink.left(), name[2]->ink.left()) << where;
             EXPECT_GT(name[1]->ink.right(), name[3]->ink.right()) << where;
+        }
+    }
+}
+
+// Long outer names reach over their plot edge into the inner names' place:
+// each inner name moves on along its own row towards the middle, a space
+// past its outer name, never back over it or up a row while the row has
+// room.
+TEST(MergedGraph, InnerAxisNamesMovePastLongOuterNamesTowardsTheMiddle)
+{
+    const char* const names[4] = {"Energy Release Component", "Thousand Hour Fuel Moisture", "ERC", "1000-hr"};
+    const CMergedGraph g = Graph(names, "452701-Saddle Mountain");
+    for (const char* face : kLayoutFaces) {
+        ScopedDrawingFace scoped(face);
+        ASSERT_EQ(scoped.Missing(), "");
+        // Sizes whose name row has room beside the year for both inner names.
+        for (const QSize size : {QSize(800, 600), QSize(1070, 400)}) {
+            const CMergedGraph::Layout lay = g.LayOut(0, 0, size.width(), size.height(), GraphDrawContext());
+            const std::string where = Where(face, size);
+            ASSERT_TRUE(lay.whole) << where;
+            const int middle = (lay.PL + lay.PR) / 2;
+            for (const int outer : {0, 1}) {
+                const int inner = outer + 2;
+                const LaidText* out = NameOver(lay, names[outer]);
+                const LaidText* in = NameOver(lay, names[inner]);
+                ASSERT_NE(out, nullptr) << where << ": " << names[outer];
+                ASSERT_NE(in, nullptr) << where << ": " << names[inner];
+                const std::string which = where + ": " + names[inner] + " at " + std::to_string(in->ink.left()) +
+                                          ".." + std::to_string(in->ink.right()) + ", " + names[outer] + " at " +
+                                          std::to_string(out->ink.left()) + ".." + std::to_string(out->ink.right());
+                // The outer name does reach into the plot.
+                ASSERT_TRUE(outer == 0 ? out->ink.right() > lay.PL : out->ink.left() < lay.PR) << which;
+                EXPECT_EQ(in->anchor.y(), out->anchor.y()) << which;
+                const int space = TextSpace(in->font);
+                if (outer == 0) {
+                    EXPECT_GE(in->ink.left() - out->ink.right() - 1, space) << which;
+                    EXPECT_LT(in->ink.right(), middle) << which;
+                } else {
+                    EXPECT_GE(out->ink.left() - in->ink.right() - 1, space) << which;
+                    EXPECT_GT(in->ink.left(), middle) << which;
+                }
+            }
         }
     }
 }

@@ -1,7 +1,7 @@
 // The help of a dialog stands beside it and above it while it runs, and
 // every dialog of the first steps and every kind of text report has a page
 // or place of its own.
-#include "ShellFixture.h"
+#include "HelpFixture.h"
 
 #include "database/CSIGStationSet.h"
 #include "database/CVantrelSet.h"
@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRect>
+#include <QRegion>
 #include <QScreen>
 #include <QSize>
 #include <QTest>
@@ -35,68 +36,7 @@
 #include <functional>
 #include <memory>
 
-namespace help_beside {
-
-QString HtmlOf(const QString& page)
-{
-    QFile file(QStringLiteral(":/help/") + page.section(QLatin1Char('#'), 0, 0));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// The page ("page.html#place") is there, with its place.
-bool PlaceIsThere(const QString& page)
-{
-    const QString html = HtmlOf(page);
-    const QString place = page.section(QLatin1Char('#'), 1);
-    return !html.isEmpty() && (place.isEmpty() || html.contains(QStringLiteral("name=\"%1\"").arg(place)));
-}
-
-QString TextOf(const QString& page)
-{
-    QTextDocument doc;
-    doc.setHtml(HtmlOf(page));
-    return doc.toPlainText().simplified();
-}
-
-class HelpBesideTest : public ShellTest
-{
-protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        Start();
-    }
-
-    // The project window's view of a project with one station.
-    CVantrelView* OpenStationProject()
-    {
-        if (!m_app->OpenDocumentFile(MakeStationProject(QStringLiteral("beside.vtdb"))))
-            return nullptr;
-        Flush();
-        ChildFrame* frame = Main()->MDIGetActive();
-        return dynamic_cast<CVantrelView*>(frame ? frame->GetActiveView() : nullptr);
-    }
-
-    // F1 as the user presses it in the dialog; the help it leaves open.
-    CHelpWindow* PressF1(QWidget* in)
-    {
-        QTest::keyClick(in->windowHandle(), Qt::Key_F1);
-        Flush();
-        return m_app->GetHelpWindow();
-    }
-
-    // Shows a dialog modal, as the program runs it.
-    static void RunModal(QDialog* dialog)
-    {
-        dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->show();
-        Flush();
-    }
-};
-
-} // namespace help_beside
-
-using help_beside::HelpBesideTest;
+using HelpBesideTest = help_test::HelpTest;
 
 // The Index button of the help shows the index of terms.
 TEST_F(HelpBesideTest, IndexButtonShowsTheIndex)
@@ -137,7 +77,7 @@ TEST(HelpPlacement, BesideTheDialogInsideTheScreen)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QRect place = CHelpWindow::PlaceBeside(c.dialog, help, c.screen);
+        const QRect place = CHelpWindow::PlaceBeside(c.dialog, QRegion(), help, QSize(480, 200), c.screen);
         EXPECT_EQ(place, c.place);
         EXPECT_FALSE(place.intersects(c.dialog));
         EXPECT_TRUE(c.screen.contains(place));
@@ -252,8 +192,8 @@ TEST_F(HelpBesideTest, EveryEverydayDialogHasItsOwnPage)
         ASSERT_NE(help, nullptr);
         const QString page = help->GetBrowser()->source().toString().mid(CHelpWindow::PagesRoot().size());
         EXPECT_EQ(page, QLatin1String(c.page));
-        EXPECT_TRUE(help_beside::PlaceIsThere(page)) << page.toStdString();
-        EXPECT_TRUE(help_beside::TextOf(page).contains(QLatin1String(c.names))) << page.toStdString();
+        EXPECT_TRUE(help_test::PlaceIsThere(page)) << page.toStdString();
+        EXPECT_TRUE(help_test::TextOf(page).contains(QLatin1String(c.names))) << page.toStdString();
         dialog->hide();
         dialog.reset();
         help->close();
@@ -263,8 +203,8 @@ TEST_F(HelpBesideTest, EveryEverydayDialogHasItsOwnPage)
     }
 }
 
-// Every kind of text report lands on its own page or place, one that names
-// it, not on the general page of the report windows.
+// The page or place each kind of text report declares (where the report
+// is made) is there and names it.
 TEST(HelpReportPages, EveryTextReportKindHasItsPlace)
 {
     const struct
@@ -288,9 +228,8 @@ TEST(HelpReportPages, EveryTextReportKindHasItsPlace)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        const QString page = CHelpWindow::PageForWindow(QStringLiteral("TextFile"), QString::fromUtf8(c.title));
-        EXPECT_EQ(page, QLatin1String(c.page));
-        EXPECT_TRUE(help_beside::PlaceIsThere(page)) << page.toStdString();
-        EXPECT_TRUE(help_beside::TextOf(page).contains(QLatin1String(c.names), Qt::CaseInsensitive));
+        const QString page = QLatin1String(c.page);
+        EXPECT_TRUE(help_test::PlaceIsThere(page)) << page.toStdString();
+        EXPECT_TRUE(help_test::TextOf(page).contains(QLatin1String(c.names), Qt::CaseInsensitive));
     }
 }

@@ -10,6 +10,7 @@
 #include "hourly/ui/CDiurnalDialog.h"
 #include "hourly/ui/CEventLocatorDialog.h"
 #include "hourly/ui/CWindRoseDialog.h"
+#include "output/TextReport.h"
 #include "platform/ui/ChildFrame.h"
 #include "season/ui/CPocketCardDialog.h"
 #include "season/ui/CQuorraDialog.h"
@@ -267,6 +268,12 @@ TEST_F(HelpKeysTest, F1OpensThePageOfTheWindowInFront)
         } else if (QLatin1String(c.window) == QLatin1String("Vantr")) {
             ASSERT_NE(m_app->OpenDocumentFile(MakeProject(QStringLiteral("f1.vtdb"))), nullptr);
             Flush();
+        } else if (QLatin1String(c.window) == QLatin1String("TextFile")) {
+            // A text report opens with the page its maker declares.
+            const QString report = Path("report.txt");
+            WriteFile(report, "A report\n");
+            ASSERT_TRUE(OpenTextReport(report, QString::fromUtf8(c.title), false, QLatin1String(c.page)));
+            Flush();
         } else {
             ASSERT_NE(OpenWindow(c.window, QString::fromUtf8(c.title)), nullptr);
         }
@@ -282,7 +289,7 @@ TEST_F(HelpKeysTest, F1OpensThePageOfTheWindowInFront)
 TEST_F(HelpKeysTest, EveryWindowKindHasAPageThatIsThere)
 {
     for (const auto& t : m_app->GetDocTemplates()) {
-        const QString page = CHelpWindow::PageForWindow(t->GetDocName(), QString());
+        const QString page = CHelpWindow::PageForWindow(t->GetDocName());
         SCOPED_TRACE(t->GetDocName().toStdString() + " -> " + page.toStdString());
         EXPECT_TRUE(HasPlace(page.section(QLatin1Char('#'), 0, 0), page.section(QLatin1Char('#'), 1)));
     }

@@ -89,6 +89,7 @@ void BatchManageCUG::SortMenu(int col, const QPoint& global)
 CBatchManageDialog::CBatchManageDialog(QWidget* parent, CBatchSet* batches, CVantrelSet* holder)
     : QDialog(parent), m_pBatches(batches), m_pHolder(holder)
 {
+    setProperty("helpPage", QStringLiteral("menu-batch.html#manage")); // the page F1 opens
     setWindowTitle(QStringLiteral("Batch Management"));
     setObjectName(QStringLiteral("332"));
     m_pGrid = new BatchManageCUG(this);
@@ -281,6 +282,7 @@ CBatchDeleteConfirmDialog::CBatchDeleteConfirmDialog(QWidget* parent, CVantrelSe
                                                      const QString& description, int batchID)
     : QDialog(parent), m_pHolder(holder), m_nBatchID(batchID)
 {
+    setProperty("helpPage", QStringLiteral("menu-batch.html#manage")); // the page F1 opens
     setWindowTitle(QStringLiteral("Delete batch"));
     setObjectName(QStringLiteral("335"));
     auto* label = new QLabel(QStringLiteral("Delete this batch? (Runs associated with the batch will not be deleted.)"),

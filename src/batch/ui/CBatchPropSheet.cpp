@@ -22,6 +22,7 @@ using batchui::Guarded;
 CBatchPropSheet::CBatchPropSheet(QWidget* parent, Database* db, int startPage)
     : QDialog(parent), m_pDatabase(db)
 {
+    setProperty("helpPage", QStringLiteral("menu-batch.html#options")); // the page F1 opens
     setWindowTitle(QStringLiteral("Batch / Run Options"));
     setWindowFlags(Qt::Dialog);
     m_pTabs = new QTabWidget(this);

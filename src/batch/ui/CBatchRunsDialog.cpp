@@ -28,6 +28,7 @@ CBatchRunsDialog::CBatchRunsDialog(QWidget* parent, CVantrelSet* holder, CRunSav
                                    int batchID)
     : QDialog(parent), m_pHolder(holder), m_pJoined(joined), m_pRuns(runs), m_nBatchID(batchID)
 {
+    setProperty("helpPage", QStringLiteral("menu-batch.html#create")); // the page F1 opens
     const bool edit = IsEdit();
     setWindowTitle(edit ? QStringLiteral("Edit batch") : QStringLiteral("Create new batch (from previously saved runs)..."));
     setObjectName(edit ? QStringLiteral("333") : QStringLiteral("330"));
@@ -188,6 +189,7 @@ CBatchConfirmDialog::CBatchConfirmDialog(QWidget* parent, CVantrelSet* holder, c
                                          int batchID, int hiddenMarked)
     : QDialog(parent), m_pHolder(holder), m_strDescription(description), m_nBatchID(batchID)
 {
+    setProperty("helpPage", QStringLiteral("menu-batch.html#create")); // the page F1 opens
     const bool edit = batchID >= 0;
     setWindowTitle(edit ? QStringLiteral("Save batch information...")
                         : QStringLiteral("Create new batch from saved runs..."));

@@ -36,6 +36,7 @@ QLabel* Text(QWidget* parent, const char* text)
 CBatchSavedRunMaintDialog::CBatchSavedRunMaintDialog(QWidget* parent, Database* db, int runSaveOn)
     : QDialog(parent), m_pDatabase(db)
 {
+    setProperty("helpPage", QStringLiteral("menu-batch.html#maintenance")); // the page F1 opens
     setWindowTitle(QStringLiteral("Saved Run Maintenance"));
     setObjectName(QStringLiteral("338"));
     auto* layout = new QVBoxLayout(this);
@@ -207,6 +208,7 @@ const char* const kSorts[] = {"vtlRuns.[runID]",     "vtlRunDescription.[SIG_Sta
 CRunMaintenanceManual::CRunMaintenanceManual(QWidget* parent, Database* db)
     : QDialog(parent), m_pDatabase(db), m_strSort(QString::fromLatin1(kSorts[0]))
 {
+    setProperty("helpPage", QStringLiteral("menu-batch.html#maintenance")); // the page F1 opens
     setWindowTitle(QStringLiteral("Manual Saved Run Maintenance"));
     setObjectName(QStringLiteral("370"));
     m_pGrid = new SavedRunGrid(QStringLiteral("Delete"), true, {50, 60, 60, 65, 87, 188, 120, 120, 90}, this);

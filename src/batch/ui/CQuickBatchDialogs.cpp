@@ -124,6 +124,7 @@ void CQuickBatchDialog::accept()
 CQuickBatchGraphSheet::CQuickBatchGraphSheet(QWidget* parent, Database* db)
     : QDialog(parent), m_pSet(std::make_unique<CGraphSet>(db))
 {
+    setProperty("helpPage", QStringLiteral("batch.html#output")); // the page F1 opens
     setWindowTitle(QStringLiteral("Graph Options"));
     m_pSet->Open();
     auto* layout = new QVBoxLayout(this);
@@ -189,6 +190,7 @@ void CQuickBatchGraphSheet::accept()
 CQuickFireOptionsDlg::CQuickFireOptionsDlg(QWidget* parent, CFireOptionsSet* options)
     : QDialog(parent), m_pOptions(options)
 {
+    setProperty("helpPage", QStringLiteral("batch.html#output")); // the page F1 opens
     setWindowTitle(QStringLiteral("Fires Analysis Options"));
     auto* layout = new QVBoxLayout(this);
     auto* cause = new QGroupBox(QStringLiteral("Fire Cause"));

@@ -25,6 +25,7 @@
 CRunRestoreDialog::CRunRestoreDialog(QWidget* parent, CRunSaveViewSet* runs, CVantrelSet* workingSet)
     : QDialog(parent), m_pRuns(runs), m_pWorkingSet(workingSet)
 {
+    setProperty("helpPage", QStringLiteral("menu-batch.html#restore")); // the page F1 opens
     setWindowTitle(QStringLiteral("Restore settings from a previously saved run"));
     setObjectName(QStringLiteral("168"));
 
@@ -123,6 +124,7 @@ bool CRunRestoreDialog::ConfirmAndRestore(int runID)
 CRunLoadDialog::CRunLoadDialog(QWidget* parent, int runID, CVantrelSet* workingSet)
     : QDialog(parent), m_nRunID(runID), m_pWorkingSet(workingSet)
 {
+    setProperty("helpPage", QStringLiteral("menu-batch.html#restore")); // the page F1 opens
     setWindowTitle(QStringLiteral("Restore settings from previously saved run..."));
     setObjectName(QStringLiteral("328"));
     auto* text = new QLabel(QStringLiteral("You are about the restore the settings from a previously saved run ID:"),

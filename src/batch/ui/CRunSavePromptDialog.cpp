@@ -12,6 +12,7 @@
 
 CRunSavePromptDialog::CRunSavePromptDialog(QWidget* parent, const QString& text) : QDialog(parent)
 {
+    setProperty("helpPage", QStringLiteral("menu-batch.html#run-saving")); // the page F1 opens
     setWindowTitle(QStringLiteral("Enter a description for this report"));
     setObjectName(QStringLiteral("341"));
     auto* box = new QGroupBox(QStringLiteral("Description:"), this);

@@ -20,6 +20,7 @@
 #include "shell/ui/CMainFrame.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -78,6 +79,23 @@ bool IsWholePercent(const QString& text)
     return ok && v >= 0 && v <= 100;
 }
 
+// What a number cell shows, as typed.
+QString Shown(const ClimateCUG& grid, int col, long row)
+{
+    GridCell cell;
+    grid.GetCell(col, row, cell);
+    return cell.DisplayText().trimmed();
+}
+
+// The set's row of a grid row: the grid is filled from the set in its order.
+bool MoveToRow(CClimateSet& s, long row)
+{
+    s.MoveFirst();
+    for (long i = 0; i < row && !s.IsEOF(); ++i)
+        s.MoveNext();
+    return !s.IsEOF();
+}
+
 } // namespace
 
 CClimateView::CClimateView(QWidget* parent) : View(parent)
@@ -108,11 +126,13 @@ CClimateView::CClimateView(QWidget* parent) : View(parent)
     m_pGrid->onHeadingButton = [this] { OnCycleSortOrder(); };
     connect(m_pClearAll, &QPushButton::clicked, this, [this] { OnClearAll(); });
     connect(m_pRun, &QPushButton::clicked, this, [this] { OnRun(); });
+    m_pGrid->onTyped = [this](long row, int col) { OnTyped(row, col); };
 
     OnCommand(32991, [this] { OnCycleSortOrder(); });
     CmdTarget::OnUpdate(32991, [](CmdUI& ui) { ui.Enable(); });
-    // Nothing to save here: the choices are stored at Run.
-    OnCommand(StdCmd::FileSave, [] {});
+    // Typed values are stored as the cells take them, an edit still open
+    // by Save; the report choices are stored at Run.
+    OnCommand(StdCmd::FileSave, [this] { m_pGrid->CommitOpenEdit(); });
     OnCommand(StdCmd::FileSaveAs, [] {});
     CmdTarget::OnUpdate(StdCmd::FileSaveAs, [](CmdUI& ui) { ui.Enable(false); });
     ShowSortOrder();
@@ -120,6 +140,8 @@ CClimateView::CClimateView(QWidget* parent) : View(parent)
 
 CClimateView::~CClimateView()
 {
+    // An edit the closing grid ends has nowhere to go.
+    m_pGrid->onTyped = nullptr;
     if (m_pClimateSet && m_pClimateSet->IsOpen()) {
         try {
             m_pClimateSet->Close();
@@ -131,6 +153,12 @@ CClimateView::~CClimateView()
 QSize CClimateView::sizeHint() const
 {
     return QSize(820, 560);
+}
+
+void CClimateView::hideEvent(QHideEvent* event)
+{
+    m_pGrid->CommitOpenEdit();
+    View::hideEvent(event);
 }
 
 void CClimateView::ShowSortOrder()
@@ -172,6 +200,7 @@ void CClimateView::FillGrid()
 {
     m_pList->clear();
     m_pGrid->SetNumberRows(0);
+    m_rowVarIds.clear();
     if (!m_pClimateSet)
         return;
     try {
@@ -180,6 +209,7 @@ void CClimateView::FillGrid()
         for (; !m_pClimateSet->IsEOF(); m_pClimateSet->MoveNext()) {
             const CClimateSet& s = *m_pClimateSet;
             const long row = m_pGrid->AppendRow();
+            m_rowVarIds.push_back(int(s.m_VarID));
             m_pGrid->QuickSetText(0, row, s.m_VariableName);
             m_pGrid->QuickSetNumber(1, row, s.m_StatsTable ? 1 : 0);
             m_pGrid->QuickSetNumber(2, row, s.m_StatsGraph ? 1 : 0);
@@ -226,39 +256,91 @@ void CClimateView::OnCheck(long row, int col, bool checked)
     }
 }
 
+QString CClimateView::CellFault(long row, int col) const
+{
+    const QString name = m_pGrid->QuickGetText(0, row).trimmed();
+    const QString shown = Shown(*m_pGrid, col, row);
+    if (col != ClimateCUG::kFilterCol) {
+        if (IsWholePercent(shown))
+            return {};
+        return QStringLiteral("ERROR: CP #%1 of %2 must be a whole percent from 0 to 100.\n\n").arg(col - 2).arg(name);
+    }
+    double value = 0;
+    if (shown.isEmpty())
+        return {};
+    if (!(ReadTypedNumber(shown, value) && std::isfinite(value)))
+        return QStringLiteral("ERROR: The Filter Value of %1 is not a number.\n\n").arg(name);
+    const int varId = row < long(m_rowVarIds.size()) ? m_rowVarIds[size_t(row)] : 0;
+    switch (CheckFilterValue(varId, value)) {
+    case FilterValueFault::BelowZero:
+        return QStringLiteral("ERROR: The Filter Value of %1 can not be below 0: no value of it is. "
+                              "Leave the cell empty to leave no value out.\n\n")
+            .arg(name);
+    case FilterValueFault::NoFilterMark:
+        return QStringLiteral("ERROR: The Filter Value of %1 can not be %2: it stands for no filter. "
+                              "Leave the cell empty to leave no value out.\n\n")
+            .arg(name, shown);
+    case FilterValueFault::None:
+        break;
+    }
+    return {};
+}
+
 bool CClimateView::RefuseBadCell()
 {
     for (long row = 0; row < m_pGrid->GetNumberRows(); ++row) {
-        const QString name = m_pGrid->QuickGetText(0, row).trimmed();
-        const auto shown = [this, row](int col) {
-            GridCell cell;
-            m_pGrid->GetCell(col, row, cell);
-            return cell.DisplayText().trimmed();
-        };
-        QString message;
-        int badCol = -1;
-        for (int col : {3, 4}) {
-            if (!IsWholePercent(shown(col))) {
-                badCol = col;
-                message = QStringLiteral("ERROR: CP #%1 of %2 must be a whole percent from 0 to 100.\n\n")
-                              .arg(col - 2)
-                              .arg(name);
-                break;
+        for (int col : {3, 4, ClimateCUG::kFilterCol}) {
+            const QString message = CellFault(row, col);
+            if (!message.isEmpty()) {
+                m_pGrid->GotoCell(col, row);
+                GetPrompt().Message(message);
+                return true;
             }
-        }
-        const QString filter = shown(ClimateCUG::kFilterCol);
-        double value = 0;
-        if (badCol < 0 && !filter.isEmpty() && !(ReadTypedNumber(filter, value) && std::isfinite(value))) {
-            badCol = ClimateCUG::kFilterCol;
-            message = QStringLiteral("ERROR: The Filter Value of %1 is not a number.\n\n").arg(name);
-        }
-        if (badCol >= 0) {
-            m_pGrid->GotoCell(badCol, row);
-            GetPrompt().Message(message);
-            return true;
         }
     }
     return false;
+}
+
+void CClimateView::PutTypedCell(int col, long row)
+{
+    CClimateSet& s = *m_pClimateSet;
+    const QString shown = Shown(*m_pGrid, col, row);
+    double value = 0;
+    const bool number = ReadTypedNumber(shown, value) && std::isfinite(value);
+    if (col == ClimateCUG::kFilterCol) {
+        // An empty cell is no filter.
+        s.SetFieldNull(&s.m_FilterValue, !number);
+        if (number)
+            s.m_FilterValue = value;
+        return;
+    }
+    // A cell without a number stores 0.
+    const long percent = number ? static_cast<long>(std::trunc(value)) : 0;
+    (col == 3 ? s.m_CriticalPercentile : s.m_CriticalPercentile2) = percent;
+}
+
+void CClimateView::OnTyped(long row, int col)
+{
+    if (!m_pClimateSet || !m_pClimateSet->IsOpen() || row < 0 || row >= m_pGrid->GetNumberRows())
+        return;
+    const QString fault = CellFault(row, col);
+    if (!fault.isEmpty()) {
+        GetPrompt().Message(fault);
+        return;
+    }
+    try {
+        if (!MoveToRow(*m_pClimateSet, row))
+            return;
+        m_pClimateSet->Edit();
+        PutTypedCell(col, row);
+        m_pClimateSet->Update();
+    } catch (const DbException& e) {
+        try {
+            m_pClimateSet->CancelUpdate();
+        } catch (const DbException&) {
+        }
+        ReportDBException(e);
+    }
 }
 
 bool CClimateView::SaveGrid()
@@ -274,18 +356,10 @@ bool CClimateView::SaveGrid()
             s.Edit();
             s.m_StatsTable = CellNumber(*m_pGrid, 1, row) != 0;
             s.m_StatsGraph = CellNumber(*m_pGrid, 2, row) != 0;
-            s.m_CriticalPercentile = CellNumber(*m_pGrid, 3, row);
-            s.m_CriticalPercentile2 = CellNumber(*m_pGrid, 4, row);
             s.m_DailyFreqs = CellNumber(*m_pGrid, 5, row) != 0;
             s.m_DataCount = CellNumber(*m_pGrid, 6, row) != 0;
-            GridCell filter;
-            m_pGrid->GetCell(7, row, filter);
-            if (filter.DisplayText().trimmed().isEmpty()) {
-                s.SetFieldNull(&s.m_FilterValue);
-            } else {
-                s.m_FilterValue = filter.GetNumber();
-                s.SetFieldNull(&s.m_FilterValue, false);
-            }
+            for (int col : {3, 4, ClimateCUG::kFilterCol})
+                PutTypedCell(col, row);
             s.Update();
         }
         trans.Commit();

@@ -16,10 +16,12 @@
 #include "platform/ui/MessageBox.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/MainViewHooks.h"
+#include "stations/StationEdits.h"
 
 #include <QAbstractItemModel>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -53,6 +55,33 @@ bool IsBlankCell(const GridCell& cell)
     CStrtod(bytes.constData(), &end);
     return end == bytes.constData();
 }
+
+// The program's first overlay line, set for the graphs of one projection and
+// given back when they are made: later statistics graphs show only the
+// overlays their own options hold.
+class FirstOverlayLine
+{
+public:
+    FirstOverlayLine(int year, int colour, int width, int style)
+        : m_year(theApp.m_nOverlayYear[0]), m_colour(theApp.m_nOverlayColor[0]),
+          m_width(theApp.m_nOverlayWidth[0]), m_style(theApp.m_nOverlayStyle[0])
+    {
+        Set(year, colour, width, style);
+    }
+    ~FirstOverlayLine() { Set(m_year, m_colour, m_width, m_style); }
+    FirstOverlayLine(const FirstOverlayLine&) = delete;
+    FirstOverlayLine& operator=(const FirstOverlayLine&) = delete;
+
+private:
+    static void Set(int year, int colour, int width, int style)
+    {
+        theApp.m_nOverlayYear[0] = year;
+        theApp.m_nOverlayColor[0] = colour;
+        theApp.m_nOverlayWidth[0] = width;
+        theApp.m_nOverlayStyle[0] = style;
+    }
+    int m_year, m_colour, m_width, m_style;
+};
 
 } // namespace
 
@@ -143,9 +172,17 @@ CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::un
     });
 
     OnInitDialog();
+    // A station edited elsewhere is heard of at once.
+    m_nStationListener = AddStationWrittenListener([this](Database* db, const QString&) {
+        if (m_pEngine && db == m_pEngine->m_pDatabase)
+            Guarded(&CForecastDialog::CheckStationInputs);
+    });
 }
 
-CForecastDialog::~CForecastDialog() = default;
+CForecastDialog::~CForecastDialog()
+{
+    RemoveStationWrittenListener(m_nStationListener);
+}
 
 void CForecastDialog::Guarded(void (CForecastDialog::*slot)())
 {
@@ -160,7 +197,7 @@ void CForecastDialog::OnInitDialog()
 {
     m_pWxGrid->Setup();
     m_pVarGrid->Setup();
-    m_pEngine->GetLastDataDate(&m_dtLastData);
+    TakeCompile();
     if (m_dtLastData.GetStatus() == DateTime::valid)
         m_dtStart = At14(m_dtLastData + DateTimeSpan(1, 0, 0, 0));
     else
@@ -169,12 +206,23 @@ void CForecastDialog::OnInitDialog()
 
     m_options.Load(m_pEngine->m_pDatabase);
     ShowOutputColumns();
+}
 
-    const ForecastStation station = ReadForecastStation(m_pEngine->m_pDatabase, m_strSIGStation);
+void CForecastDialog::TakeCompile()
+{
+    Database* db = m_pEngine->m_pDatabase;
+    m_pEngine->GetLastDataDate(&m_dtLastData);
+    const ForecastStation station = ReadForecastStation(db, m_strSIGStation);
     m_bUse88 = station.use88 != 0;
     m_pWxGrid->ShowSeasonalColumns(m_bUse88);
 
-    m_stateStations = ForecastStationIDs(m_pEngine->m_pDatabase, m_strSIGStation);
+    // Every station whose state a compile of this window saved goes at close.
+    for (const QString& id : ForecastStationIDs(db, m_strSIGStation))
+        if (std::find(m_stateStations.begin(), m_stateStations.end(), id) == m_stateStations.end())
+            m_stateStations.push_back(id);
+    m_strInputsStamp = ForecastInputsStamp(db, m_strSIGStation);
+    m_strWorkingSetKey = m_pSet ? ForecastWorkingSetKey(*m_pSet) : QString();
+    m_bStationChanged = false;
 
     m_canadianState.m_nLastJulian = m_pEngine->m_canadianEnd.m_nLastJulian;
     m_canadianState.m_nLastYear = m_pEngine->m_canadianEnd.m_nLastYear;
@@ -297,7 +345,52 @@ void CForecastDialog::OnAddDay()
 void CForecastDialog::MarkOutputsStale()
 {
     m_bOutputsStale = m_pVarGrid->GetNumberRows() > 0;
+    m_pStale->setText(m_bStationChanged
+                          ? QStringLiteral("The calculated output is of the station records (fuel model, classes, "
+                                           "SIG weights, yearly initialisations) as they were at the last "
+                                           "Calculate; they have changed since: press Calculate to rate from them "
+                                           "as they stand (Reports & Graphs calculates first).")
+                          : QStringLiteral("The calculated output is of the input records as they were at the "
+                                           "last Calculate: press Calculate to bring it up to date (Reports & "
+                                           "Graphs calculates first)."));
     m_pStale->setVisible(m_bOutputsStale);
+}
+
+void CForecastDialog::CheckStationInputs()
+{
+    if (m_bStationChanged || m_bClosing)
+        return;
+    if (ForecastInputsStamp(m_pEngine->m_pDatabase, m_strSIGStation) == m_strInputsStamp)
+        return;
+    m_bStationChanged = true;
+    MarkOutputsStale();
+}
+
+bool CForecastDialog::Recompile()
+{
+    if (!m_pSet || ForecastWorkingSetKey(*m_pSet) != m_strWorkingSetKey) {
+        AppMessageBox(QStringLiteral("ERROR: The station records of %1 have changed since these projections "
+                                     "were opened, and the working set no longer names the same station or "
+                                     "SIG, years and annual filter, so they cannot be compiled again here.\n"
+                                     "Close this window and choose Fire Danger Projections again.")
+                          .arg(m_strSIGStation.trimmed()),
+                      MsgButtons::Ok, MsgIcon::Stop, this);
+        return false;
+    }
+    std::unique_ptr<CClimAnalysis> engine = CompileForecast(*m_pSet);
+    if (!engine)
+        return false;
+    m_pEngine = std::move(engine);
+    TakeCompile();
+    return true;
+}
+
+void CForecastDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // Back in this window: a station may have been edited meanwhile.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_pEngine)
+        Guarded(&CForecastDialog::CheckStationInputs);
 }
 
 void CForecastDialog::UpdateUnratedNote()
@@ -340,6 +433,10 @@ void CForecastDialog::OnCalculate()
 
 bool CForecastDialog::Recalculate()
 {
+    // The rating state is the station's as it stands, not as it was.
+    CheckStationInputs();
+    if (m_bStationChanged && !Recompile())
+        return false;
     WaitCursor wait;
     m_pVarGrid->SetNumberRows(0);
     m_bOutputsStale = false;
@@ -373,7 +470,8 @@ bool CForecastDialog::Recalculate()
 
 void CForecastDialog::OnReportsAndGraphs()
 {
-    // Reports and graphs are of the input days as they stand now.
+    // Reports and graphs are of the input days and stations as they stand.
+    CheckStationInputs();
     if (m_bOutputsStale && !Recalculate())
         return;
     std::vector<std::pair<QString, int>> available;
@@ -389,10 +487,8 @@ void CForecastDialog::OnReportsAndGraphs()
         auto engine = std::make_unique<CClimAnalysis>(db);
         if (engine->CompileWithProgress(choose.m_varIndexes, m_pSet) != 1)
             return;
-        theApp.m_nOverlayYear[0] = m_pStartDate->date().year();
-        theApp.m_nOverlayColor[0] = 0xFF00FF;
-        theApp.m_nOverlayWidth[0] = 1;
-        theApp.m_nOverlayStyle[0] = 0;
+        // The start year is overlaid on these graphs only.
+        const FirstOverlayLine overlay(m_pStartDate->date().year(), 0xFF00FF, 1, 0);
 
         CClimateSet climate(db);
         climate.Open();

@@ -77,14 +77,24 @@ public:
 protected:
     void reject() override { OnCancel(); }
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void OnInitDialog();
+    // Takes what the window rates from out of its compile.
+    void TakeCompile();
+    // Whether the station records rated from have changed since the compile;
+    // marks the outputs stale when they have.
+    void CheckStationInputs();
+    // Compiles the working set again, so the rating state is the station's
+    // as it stands; false, the old compile kept, when it cannot.
+    bool Recompile();
     DateTime PickerDate() const;
     QString DateText(const DateTime& date) const;
     void SetWxRow(long row, const ForecastWxRow& values);
     void UpdateUnratedNote();
-    // The input days changed: output calculated before no longer fits them.
+    // The input days (or the station records) changed: output calculated
+    // before no longer fits them.
     void MarkOutputsStale();
     // Calculate; false after the message when the states could not be read.
     bool Recalculate();
@@ -98,6 +108,12 @@ private:
     // The projection's station or SIG, as the working set named it at open.
     QString m_strSIGStation;
     std::vector<QString> m_stateStations; // whose state files it reads
+    // The station records and the working set the compile was made from.
+    QString m_strInputsStamp;
+    QString m_strWorkingSetKey;
+    // The station records changed since the compile: Calculate compiles again.
+    bool m_bStationChanged = false;
+    int m_nStationListener = 0;
     bool m_bUse88 = false;                // of the station describing the projection
     // Per weather row: why it was left blank when added ("" for none).
     std::vector<QString> m_blankReasons;

@@ -1,7 +1,11 @@
 #include "climatology/ui/ClimateCUG.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -18,6 +22,18 @@ const Column kColumns[ClimateCUG::kCols] = {
     {"Variable", 6},          {" Stats Table ", 4}, {" Stats Graph ", 4},  {" CP #1 ", 2},
     {" CP #2 ", 2},           {" Daily Freqs ", 3.5}, {" Data Count ", 3.5}, {" Filter Value ", 3.5},
 };
+
+// The cell an editor was opened on.
+constexpr char kEditedRow[] = "climateRow";
+constexpr char kEditedCol[] = "climateCol";
+
+// What may stand in the Filter Value editor: a number with "." or "," or
+// the user's own decimal separator, kept as typed for the owner to read.
+QRegularExpression FilterTyping()
+{
+    const QString points = QRegularExpression::escape(QStringLiteral(".,") + QLocale().decimalPoint());
+    return QRegularExpression(QStringLiteral("^\\s*[+-]?\\d{0,9}([%1]\\d{0,6})?\\s*$").arg(points));
+}
 
 } // namespace
 
@@ -114,13 +130,40 @@ bool ClimateCUG::OnEditStart(int col, long row, GridNumericEdit*& editor)
         m_numericEdit.SetMaxDecimalPlaces(0);
         m_numericEdit.SetMaxWholeDigits(3);
         editor = &m_numericEdit;
-    } else if (col == kFilterCol) {
-        // Empty stays empty (no filter); anything else is a number.
-        m_filterEdit.SetDecimalSeparator(QLatin1Char('.'));
-        m_filterEdit.SetMaxDecimalPlaces(6);
-        editor = &m_filterEdit;
     }
+    // The Filter Value edits in the plain editor, given its own typing in
+    // edit(): empty stays empty (no filter).
     return true;
+}
+
+bool ClimateCUG::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool started = GridCtrl::edit(index, trigger, event);
+    auto* line = started ? qobject_cast<QLineEdit*>(indexWidget(index)) : nullptr;
+    if (line && !line->property(kEditedCol).isValid()) {
+        line->setProperty(kEditedRow, index.row());
+        line->setProperty(kEditedCol, index.column());
+        if (index.column() == kFilterCol)
+            line->setValidator(new QRegularExpressionValidator(FilterTyping(), line));
+    }
+    return started;
+}
+
+void ClimateCUG::commitData(QWidget* editor)
+{
+    GridCtrl::commitData(editor);
+    const QVariant row = editor->property(kEditedRow);
+    const QVariant col = editor->property(kEditedCol);
+    if (onTyped && row.isValid() && col.isValid())
+        onTyped(row.toInt(), col.toInt());
+}
+
+void ClimateCUG::CommitOpenEdit()
+{
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 int ClimateCUG::OnCellTypeNotify(long typeId, int col, long row, long msg, GridNotifyParam& param)

@@ -9,8 +9,8 @@ class QPushButton;
 
 // The climatology options grid: one row per variable, check boxes for the
 // reports, the two critical percentiles edited as numbers and the filter
-// value. Check-box changes go to the owner; the Variable heading is a
-// button that cycles the sort order.
+// value. Check-box changes and every typed value the grid takes go to the
+// owner; the Variable heading is a button that cycles the sort order.
 class ClimateCUG : public GridCtrl
 {
     Q_OBJECT
@@ -26,6 +26,11 @@ public:
     // (row, column, checked) of a report check box.
     std::function<void(long row, int col, bool checked)> onCheck;
     std::function<void()> onHeadingButton;
+    // (row, column) of a typed value the cell has just taken.
+    std::function<void(long row, int col)> onTyped;
+
+    // Ends an edit still open, the cell taking what is typed.
+    void CommitOpenEdit();
 
     QPushButton* HeadingButton() const { return m_pHeading; }
     int m_nCheckBoxTypeId = -1;
@@ -34,6 +39,8 @@ protected:
     void OnSetup() override;
     bool OnEditStart(int col, long row, GridNumericEdit*& editor) override;
     int OnCellTypeNotify(long typeId, int col, long row, long msg, GridNotifyParam& param) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -42,6 +49,5 @@ private:
 
     CExtCheckBox m_checkBoxType;
     GridNumericEdit m_numericEdit;
-    GridNumericEdit m_filterEdit;
     QPushButton* m_pHeading = nullptr;
 };

@@ -20,6 +20,7 @@
 
 CFW21ExportDlg::CFW21ExportDlg(QWidget* parent, CWxSet* pWxSet) : QDialog(parent), m_pWxSet(pWxSet)
 {
+    setProperty("helpPage", QStringLiteral("records.html#export")); // the page F1 opens
     setWindowTitle(QStringLiteral("FW21 Export"));
     setObjectName(QStringLiteral("427"));
     m_wndFile = new QLineEdit(this);

@@ -25,6 +25,7 @@
 CFW21ImportDlg::CFW21ImportDlg(QWidget* parent, CVantrelDoc* pDoc, const QString& file)
     : QDialog(parent), m_pDoc(pDoc)
 {
+    setProperty("helpPage", QStringLiteral("import.html#fw21")); // the page F1 opens
     setWindowTitle(QStringLiteral("Import FW21 (CSV) Fire Weather Data"));
     setObjectName(QStringLiteral("431"));
     m_wndStation = new QComboBox(this);

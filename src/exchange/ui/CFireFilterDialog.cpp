@@ -43,6 +43,7 @@ QPushButton* MakeButton(QWidget* parent, int id, const char* text)
 
 CFireFilterDialog::CFireFilterDialog(QWidget* parent) : QDialog(parent)
 {
+    setProperty("helpPage", QStringLiteral("fire-imports.html#wfmi")); // the page F1 opens
     setObjectName(QStringLiteral("288"));
     setWindowTitle(QStringLiteral("Select Fire Types To Import"));
     auto* boxes = new QVBoxLayout;

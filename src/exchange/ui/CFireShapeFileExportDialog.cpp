@@ -19,6 +19,7 @@ CFireShapeFileExportDialog::CFireShapeFileExportDialog(QWidget* parent, CFiresSe
                                                        CVantrelSet* workingSet)
     : QDialog(parent), m_pFires(fires), m_pWorkingSet(workingSet)
 {
+    setProperty("helpPage", QStringLiteral("records.html#export")); // the page F1 opens
     setWindowTitle(QStringLiteral("Export Fire Data"));
     setObjectName(QStringLiteral("355"));
     m_pPicker = new FieldPicker(this);

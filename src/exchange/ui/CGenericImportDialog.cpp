@@ -60,6 +60,8 @@ CGenericImportDialog::CGenericImportDialog(QWidget* parent, Database* pDatabase,
                                            const QString& instructions, const QString& dupNote, int importId)
     : QDialog(parent), m_pDatabase(pDatabase)
 {
+    // The page F1 opens; each import names its own.
+    setProperty("helpPage", QStringLiteral("import.html#dialog"));
     setWindowTitle(title);
     setObjectName(QString::number(dialogId));
 

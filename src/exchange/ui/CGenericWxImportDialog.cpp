@@ -37,6 +37,7 @@ CGenericWxImportDialog::CGenericWxImportDialog(QWidget* parent, Database* pDatab
                                           "mandatory."),
                            QStringLiteral("Duplicate checking will be byStationID + Obs Type + Date + Time."), 1495)
 {
+    setProperty("helpPage", QStringLiteral("import.html#generic-weather")); // the page F1 opens
     ImportButton()->setText(QStringLiteral("Import Wx Data"));
     QGroupBox* box = DefaultsBox();
     m_wndUseStation = new QCheckBox(QStringLiteral("StationID:"), box);

@@ -10,6 +10,7 @@ CImportWRCCDialog::CImportWRCCDialog(const QString& message, const QString& firs
                                      const QString& second, QWidget* parent)
     : QDialog(parent)
 {
+    setProperty("helpPage", QStringLiteral("import.html#wrcc")); // the page F1 opens
     setWindowTitle(QStringLiteral("WRCC Data Import"));
     auto* text = new QLabel(message, this);
     text->setObjectName(QStringLiteral("1609"));

@@ -18,6 +18,7 @@
 CStationExportDialog::CStationExportDialog(QWidget* parent, Recordset* callerSet, const QString* sigName)
     : QDialog(parent), m_pCallerSet(callerSet)
 {
+    setProperty("helpPage", QStringLiteral("stations.html#export")); // the page F1 opens
     if (sigName)
         m_sigName = *sigName;
     setWindowTitle(QStringLiteral("Export Station Metadata"));

@@ -24,6 +24,7 @@
 CTarnwickDialog::CTarnwickDialog(QWidget* parent, CVantrelSet* workingSet, Database* db)
     : QDialog(parent), m_pWorkingSet(workingSet), m_pWxSet(std::make_unique<CWxSet>(db))
 {
+    setProperty("helpPage", QStringLiteral("menu-weather.html#wxs")); // the page F1 opens
     setWindowTitle(QStringLiteral("Glimfen / Tarnwick WXS File"));
     setObjectName(QStringLiteral("289"));
     m_wndPath = new QLineEdit(this);
@@ -98,6 +99,6 @@ void CTarnwickDialog::OnOK()
     if (!error.isEmpty())
         GetPrompt().Message(error, MsgIcon::Exclamation);
     // The window keeps the file when it closes.
-    OpenTextReport(m_strPath, QFileInfo(m_strPath).fileName(), false);
+    OpenTextReport(m_strPath, QFileInfo(m_strPath).fileName(), false, QStringLiteral("menu-weather.html#wxs"));
     accept();
 }

@@ -36,6 +36,7 @@ QRadioButton* Radio(QWidget* parent, const char* text, int id)
 
 CWxExportDialog::CWxExportDialog(QWidget* parent, CWxSet* pWxSet) : QDialog(parent), m_pWxSet(pWxSet)
 {
+    setProperty("helpPage", QStringLiteral("records.html#export")); // the page F1 opens
     setWindowTitle(QStringLiteral("Export Weather Data to a Text File"));
     setObjectName(QStringLiteral("286"));
 

@@ -45,6 +45,7 @@ template <class W> W* Named(W* widget, const char* id)
 
 CFireCauseFilterDialog::CFireCauseFilterDialog(QWidget* parent) : QDialog(parent)
 {
+    setProperty("helpPage", QStringLiteral("fire-analysis.html#options")); // the page F1 opens
     setObjectName(QStringLiteral("401"));
     setWindowTitle(QStringLiteral("Fire Cause Codes"));
     auto* heading = Named(new QLabel(QStringLiteral("Human Cause Codes (normalized to ZOLT)"), this), "1371");

@@ -154,7 +154,8 @@ void CFireStatFrame::OnViewDiscardedFires()
     // Shown only while its name still stands for the listing the run wrote;
     // the report document removes it when it closes.
     if (doc && doc->m_discards.StillHeld()) {
-        OpenTextReport(doc->m_discards.Path(), QStringLiteral("Discarded Fires"), false);
+        OpenTextReport(doc->m_discards.Path(), QStringLiteral("Discarded Fires"), false,
+                       QStringLiteral("fire-analysis.html#discarded"));
         return;
     }
     GetPrompt().Message(QStringLiteral("No discarded fires file available"));
@@ -169,7 +170,8 @@ void CFireStatFrame::OnViewHeaderInfo()
     try {
         const QString path = WriteHeaderInfoFile(ws);
         if (!path.isEmpty())
-            OpenTextReport(path, QStringLiteral("Vantrel Header Information..."), true);
+            OpenTextReport(path, QStringLiteral("Vantrel Header Information..."), true,
+                           QStringLiteral("result-windows.html#header"));
     } catch (const DbException& e) {
         ReportDBException(e);
     }

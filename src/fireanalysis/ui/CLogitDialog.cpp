@@ -6,6 +6,7 @@
 
 CLogitDialog::CLogitDialog(QWidget* parent) : QDialog(parent)
 {
+    setProperty("helpPage", QStringLiteral("fire-analysis.html#options")); // the page F1 opens
     setObjectName(QStringLiteral("207"));
     setWindowTitle(QStringLiteral("Performing Fires Analysis"));
     setModal(false);

@@ -59,5 +59,6 @@ void CRichFireDoc::OnViewLargeFireDistFile()
         return;
     const QString path = WriteLargeFireDistFile(*m_pStats, m_pLargeFireDayCounts);
     if (!path.isEmpty())
-        OpenTextReport(path, m_pStats->m_strSite + QStringLiteral(" - FDist File"), true);
+        OpenTextReport(path, m_pStats->m_strSite + QStringLiteral(" - FDist File"), true,
+                       QStringLiteral("fire-analysis.html#fdist"));
 }

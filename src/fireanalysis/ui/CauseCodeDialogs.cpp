@@ -263,6 +263,7 @@ void CauseCodeGrid::Rebind(Recordset* set)
 CauseCodeDialog::CauseCodeDialog(QWidget* parent, Recordset* set, CauseCodeDataSource* source)
     : QDialog(parent), m_pRecordset(set), m_pSource(source)
 {
+    setProperty("helpPage", QStringLiteral("menu-options.html#cause-codes")); // the page F1 opens
 }
 
 void CauseCodeDialog::MakeGrid(std::vector<CauseCodeGrid::Column> columns,

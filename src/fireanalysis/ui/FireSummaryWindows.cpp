@@ -88,7 +88,8 @@ void CFireSumDoc::OnViewClassDefinitions()
 {
     const QString path = WriteFireSummaryClassDefinitions(GetProjectDatabase());
     if (!path.isEmpty())
-        OpenTextReport(path, QStringLiteral("Fire Size and Cause Class Definitions"), true);
+        OpenTextReport(path, QStringLiteral("Fire Size and Cause Class Definitions"), true,
+                       QStringLiteral("fire-days.html#summary"));
 }
 
 void CFireSumDoc::OnViewGraphData()
@@ -98,7 +99,7 @@ void CFireSumDoc::OnViewGraphData()
     try {
         const QString path = WriteFireSummaryGraphData(*m_pSummary);
         if (!path.isEmpty())
-            OpenTextReport(path, QStringLiteral("Fires Occurrence Summary"), true);
+            OpenTextReport(path, QStringLiteral("Fires Occurrence Summary"), true, QStringLiteral("fire-days.html#summary"));
     } catch (const DbException& e) {
         ReportDBException(e);
     }

@@ -92,7 +92,8 @@ void CWindRoseDialog::accept()
         if (CMainFrame* main = CMainFrame::Get())
             main->CascadeWindows();
     const QString id = m_pSet->m_SIGStation;
-    OpenTextReport(out->speedPath, id + QStringLiteral(" - Wind Speed vs Wind Direction"), true);
-    OpenTextReport(out->frequencyPath, id + QStringLiteral(" - Wind Frequency Table"), true);
+    const QString page = QStringLiteral("winds.html#tables");
+    OpenTextReport(out->speedPath, id + QStringLiteral(" - Wind Speed vs Wind Direction"), true, page);
+    OpenTextReport(out->frequencyPath, id + QStringLiteral(" - Wind Frequency Table"), true, page);
     QDialog::accept();
 }

@@ -132,7 +132,7 @@ void CFireStatDoc::OnFileExportPercentiles()
         if (!path.isEmpty())
             OpenTextReport(path,
                            QStringLiteral("%1 - Fire-Day Percentiles - %2").arg(m_pStats->m_strSite, m_pStats->m_strVarName),
-                           true);
+                           true, QStringLiteral("fire-days.html#percentiles-report"));
     } catch (const DbException& e) {
         ReportDBException(e);
     }
@@ -145,7 +145,8 @@ void CFireStatDoc::OnViewHeaderInfo()
     try {
         const QString path = WriteHeaderInfoFile(m_pStats->m_pWorkingSet);
         if (!path.isEmpty())
-            OpenTextReport(path, QStringLiteral("Vantrel Header Information..."), true);
+            OpenTextReport(path, QStringLiteral("Vantrel Header Information..."), true,
+                           QStringLiteral("result-windows.html#header"));
     } catch (const DbException& e) {
         ReportDBException(e);
     }

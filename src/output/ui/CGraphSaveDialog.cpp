@@ -19,6 +19,7 @@
 
 CGraphSaveDialog::CGraphSaveDialog(QWidget* parent) : QDialog(parent)
 {
+    setProperty("helpPage", QStringLiteral("result-windows.html#save-image")); // the page F1 opens
     setWindowTitle("Image Dimensions");
     setObjectName("353");
     auto* group = new QGroupBox("Dimensions (pixels)");

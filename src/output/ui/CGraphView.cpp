@@ -86,7 +86,7 @@ void CGraphView::OnViewHeaderInfo()
     if (path.isEmpty()) {
         return; // WriteGraphHeaderInfo has said why
     }
-    OpenTextReport(path, "Vantrel Header Information...", true);
+    OpenTextReport(path, "Vantrel Header Information...", true, QStringLiteral("result-windows.html#header"));
 }
 
 void CGraphView::mouseReleaseEvent(QMouseEvent* event)

@@ -92,6 +92,7 @@ CMergeDialog::CMergeDialog(QWidget* parent)
     // Owned by the main window: OK may close the merged window it came from.
     : QDialog(parent ? parent->window() : nullptr), m_pParent(parent), m_pData(new QListWidget(this)), m_pGrid(new MergeCUG(this))
 {
+    setProperty("helpPage", QStringLiteral("graphs.html#merged")); // the page F1 opens
     setWindowTitle(QStringLiteral("Merge Graphs"));
     m_pData->setObjectName(QStringLiteral("1024"));
     m_pData->setSelectionMode(QAbstractItemView::MultiSelection);

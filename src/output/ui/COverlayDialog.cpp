@@ -121,6 +121,7 @@ void OverlayCUG::resizeEvent(QResizeEvent* event)
 COverlayDialog::COverlayDialog(QWidget* parent, Document* doc, CClimAnalysis* analysis, int variable)
     : QDialog(parent), m_pDoc(doc), m_pAnalysis(analysis), m_nVariable(variable)
 {
+    setProperty("helpPage", QStringLiteral("graphs.html#overlays")); // the page F1 opens
     setWindowTitle(QStringLiteral("Set Overlay Options"));
     setModal(false);
     auto* layout = new QHBoxLayout(this);

@@ -17,6 +17,7 @@ CReportPropSheet::CReportPropSheet(QWidget* parent, Database* pDatabase)
       m_pClose(new QPushButton(QStringLiteral("Close"), this)),
       m_pSet(std::make_unique<CReportOptionsSet>(pDatabase))
 {
+    setProperty("helpPage", QStringLiteral("result-windows.html#report-options")); // the page F1 opens
     setWindowTitle(QStringLiteral("Report Detail Options"));
     setModal(false);
     if (pDatabase) {

@@ -3,11 +3,14 @@
 #include "output/TextReport.h"
 #include "output/ui/CReportPropSheet.h"
 #include "output/ui/CRichDoc.h"
+#include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/GuiCall.h"
 #include "platform/ui/WinApp.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/StdMenus.h"
+
+#include <QVariant>
 
 using Menu::Item;
 using Menu::Popup;
@@ -30,7 +33,7 @@ MenuLayout TextFileMenu()
 
 } // namespace
 
-bool OpenTextReportWindow(const QString& path, const QString& title, bool bDeleteTempFile)
+bool OpenTextReportWindow(const QString& path, const QString& title, bool bDeleteTempFile, const QString& helpPage)
 {
     bool opened = false;
     CallOnGuiThread([&] {
@@ -43,6 +46,9 @@ bool OpenTextReportWindow(const QString& path, const QString& title, bool bDelet
             return;
         doc->m_bDeleteTempFile = bDeleteTempFile;
         doc->SetTitle(title);
+        if (!helpPage.isEmpty())
+            for (ChildFrame* frame : doc->GetFrames())
+                frame->setProperty("helpPage", helpPage); // the page F1 opens
         opened = true;
     });
     return opened;

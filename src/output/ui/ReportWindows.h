@@ -8,5 +8,7 @@ class QString;
 // report options sheet, and "TextFile" windows get their menu.
 void InstallReportWindows(CMainFrame& frame);
 
-// The opener behind OpenTextReport.
-bool OpenTextReportWindow(const QString& path, const QString& title, bool bDeleteTempFile);
+// The opener behind OpenTextReport; the window's frame declares helpPage
+// (none: the page of the report windows).
+bool OpenTextReportWindow(const QString& path, const QString& title, bool bDeleteTempFile,
+                          const QString& helpPage = QString());

@@ -157,6 +157,8 @@ std::unique_ptr<QFileDialog> CreateFileDialog(const FileDialogRequest& request, 
         request.pParent, request.strTitle, folder, ToQtFilter(request.strFilter));
     // The platform's own dialog would guess types from contents as well.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (!request.strHelpPage.isEmpty())
+        dialog->setProperty("helpPage", request.strHelpPage);
     dialog->setIconProvider(&NameOnlyIcons());
     dialog->setAcceptMode(request.bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (bSeveral) {

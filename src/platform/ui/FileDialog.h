@@ -25,6 +25,7 @@ struct FileDialogRequest
     QString strFolder;    // where the dialog opens; empty or missing: the working folder
     bool bOverwritePrompt = false;
     QWidget* pParent = nullptr;
+    QString strHelpPage; // the help page F1 opens in it; empty: its parent's
 };
 
 QString GetFileName(const FileDialogRequest& request);

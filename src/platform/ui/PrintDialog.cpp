@@ -18,6 +18,8 @@
 namespace {
 
 PrintDialogHook g_hook;
+// The help page of printing, whatever window prints.
+const QString kPrintHelpPage = QStringLiteral("result-windows.html#print");
 
 // The print dialog for printer. True when the user chose to print; printer
 // then holds the choice, and *pdfPath the PDF file the job goes to instead
@@ -34,6 +36,7 @@ bool ExecPrintDialog(QPrinter& printer, QWidget* parent, const QString& folder, 
         request.bOverwritePrompt = true;
         request.pParent = parent;
         request.strFolder = folder;
+        request.strHelpPage = kPrintHelpPage;
         *pdfPath = GetFileName(request);
         if (pdfPath->isEmpty())
             return false;
@@ -45,6 +48,7 @@ bool ExecPrintDialog(QPrinter& printer, QWidget* parent, const QString& folder, 
         chosen = g_hook(printer);
     } else {
         QPrintDialog dialog(&printer, parent);
+        dialog.setProperty("helpPage", kPrintHelpPage); // the page F1 opens
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, false);

@@ -9,6 +9,7 @@ WindowListDialog::WindowListDialog(const QList<QMdiSubWindow*>& windows, QMdiSub
                                    QWidget* parent)
     : QDialog(parent), m_pList(new QListWidget(this))
 {
+    setProperty("helpPage", QStringLiteral("menu-window.html#windows")); // the page F1 opens
     setWindowTitle(QStringLiteral("Select Window"));
     for (QMdiSubWindow* w : windows) {
         m_windows.append(w);

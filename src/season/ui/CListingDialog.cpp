@@ -122,6 +122,12 @@ CListingDialog::CListingDialog(QWidget* parent, CVantrelSet* workingSet, int bDa
     firesRow->addWidget(fires);
     firesRow->addWidget(causeBox);
     left->addLayout(firesRow);
+    // The fire columns and their filter are the daily listing's: the hourly
+    // listing neither shows nor changes them.
+    if (!bDaily) {
+        fires->hide();
+        causeBox->hide();
+    }
 
     auto* general = new QGroupBox(QStringLiteral("General"), this);
     auto* generalLayout = new QVBoxLayout(general);

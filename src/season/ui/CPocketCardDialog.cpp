@@ -62,6 +62,7 @@ QLabel* Swatch(QWidget* parent, const char* colour)
 CPcBgDiaolg::CPcBgDiaolg(QWidget* parent, int redYellow, int yellow, int greenYellow)
     : QDialog(parent), m_nRedYellowPct(redYellow), m_nYellowPct(yellow), m_nGreenYellowPct(greenYellow)
 {
+    setProperty("helpPage", QStringLiteral("pocket-card.html#options")); // the page F1 opens
     setWindowTitle(QStringLiteral("Graph Background"));
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Color"), this), 0, 0);
@@ -109,6 +110,7 @@ void CPcBgDiaolg::accept()
 
 CFireSelDialog::CFireSelDialog(QWidget* parent, CFiresSet* fires) : QDialog(parent), m_pFires(fires)
 {
+    setProperty("helpPage", QStringLiteral("pocket-card.html#options")); // the page F1 opens
     setWindowTitle(QStringLiteral("Select a Fire"));
     auto* sortBox = new QGroupBox(QStringLiteral("Sort By"), this);
     auto* sortLayout = new QHBoxLayout(sortBox);

@@ -69,6 +69,7 @@ void TermProbabilitiesCUG::SetTexts(const QStringList& texts)
 CTermProbabilitiesDialog::CTermProbabilitiesDialog(QWidget* parent, Database* db, long termId)
     : QDialog(parent), m_pDatabase(db), m_nTermID(termId)
 {
+    setProperty("helpPage", QStringLiteral("term-analysis.html#dates")); // the page F1 opens
     setWindowTitle(QStringLiteral("Term Key Probabilities"));
     setObjectName(QStringLiteral("378"));
     auto* layout = new QHBoxLayout(this);

@@ -17,6 +17,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
                                    "Sponsors:\n  the fire management agencies that use Vantrel\n\n"
                                    "Programmers:\n  the Vantrel development team"))
 {
+    setProperty("helpPage", QStringLiteral("menu-help.html#about")); // the page F1 opens
     setWindowTitle(QStringLiteral("About Vantrel"));
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("421"));

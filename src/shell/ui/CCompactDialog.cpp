@@ -6,6 +6,7 @@
 
 CCompactDialog::CCompactDialog(QWidget* parent) : QDialog(parent)
 {
+    setProperty("helpPage", QStringLiteral("menu-data.html#compact")); // the page F1 opens
     setWindowTitle(QStringLiteral("Compact Database"));
     auto* text = new QLabel(QStringLiteral("Compacting the database removes storage used by "
                                            "deleted records.\n\nSelect 'OK' to compact the "

@@ -38,6 +38,7 @@ CDelRecsDialog::CDelRecsDialog(QWidget* parent, Recordset* set, int records, int
       m_endEdit(new QLineEdit(this)), m_startSpin(new CNumSpinCtrl(this)),
       m_endSpin(new CNumSpinCtrl(this))
 {
+    setProperty("helpPage", QStringLiteral("records.html#delete")); // the page F1 opens
     setWindowTitle(QStringLiteral("Delete Records"));
     m_startEdit->setObjectName(QStringLiteral("1444"));
     m_endEdit->setObjectName(QStringLiteral("1445"));

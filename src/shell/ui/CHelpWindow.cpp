@@ -7,6 +7,7 @@
 #include "platform/ui/WinApp.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QPoint>
 #include <QPushButton>
 #include <QRect>
+#include <QRegion>
 #include <QScreen>
 #include <QSize>
 #include <QTextBrowser>
@@ -122,6 +124,7 @@ void CHelpWindow::SetOwner(QWidget* owner)
     setGeometry(place);
     if (owner)
         owner->installEventFilter(this);
+    m_bBesideOwner = false;
     if (shown)
         show();
 }
@@ -151,35 +154,10 @@ void CHelpWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-QString CHelpWindow::PageForWindow(const QString& docName, const QString& title)
+QString CHelpWindow::PageForWindow(const QString& docName)
 {
-    // Text reports share one template: their title says what they hold.
-    static const std::pair<const char*, const char*> reports[] = {
-        {"Wind Speed vs Wind Direction", "winds.html#tables"},
-        {"Wind Frequency Table", "winds.html#tables"},
-        {"Severity Summary", "severity.html#summary"},
-        {"Severity List", "severity.html#list"},
-        {"Percentile Weather", "percentile-weather.html#report"},
-        {"Fire Danger Projection", "projections.html#report"},
-        {"Hourly Events", "event-locator.html#hourly"},
-        {"Statistics Table", "climatology.html#stats-table"},
-        {"Frequenc", "climatology.html#daily-freqs"},
-        {"Data Count", "climatology.html#data-count"},
-        {"Discarded Fires", "fire-analysis.html#discarded"},
-        {"Fires Occurrence Summary", "fire-days.html#summary"},
-        {"Class Definitions", "fire-days.html#summary"},
-        {"Probability Analysis", "season-reports.html#probability"},
-        {"Persistence Probabilit", "season-reports.html#persistence"},
-        {"Daily Listing", "listings.html#daily"},
-        {"Hourly Listing", "listings.html#hourly"},
-        {"Fire Risk Export", "fire-risk-export.html#report"},
-        {"Stats Listing", "graphs.html#export-data"},
-        {"Fire-Day Percentiles", "fire-days.html#percentiles-report"},
-        {"FDist File", "fire-analysis.html#fdist"},
-        {"Nelson Dead Fuel Moistures", "menu-fires.html#nelson"},
-        {"Header Information", "result-windows.html#header"},
-        {".wxs", "menu-weather.html#wxs"},
-    };
+    // One template per kind of window; the text reports share one and each
+    // declares its own page (the report windows' page for none).
     static const std::pair<const char*, const char*> windows[] = {
         {"Vantr", "first-steps.html#working-set"},
         {"ClimSet", "climatology.html"},
@@ -200,11 +178,6 @@ QString CHelpWindow::PageForWindow(const QString& docName, const QString& title)
         {"EventLocatorDoc", "event-locator.html#report"},
         {"BatchOutputView", "batch.html#output"},
     };
-    if (docName == QLatin1String("TextFile")) {
-        for (const auto& [words, page] : reports)
-            if (title.contains(QLatin1String(words), Qt::CaseInsensitive))
-                return QLatin1String(page);
-    }
     for (const auto& [name, page] : windows)
         if (docName == QLatin1String(name))
             return QLatin1String(page);
@@ -215,11 +188,10 @@ QString CHelpWindow::PageForWindow(const ChildFrame* frame)
 {
     if (!frame)
         return WelcomePage();
+    if (const QVariant page = frame->property("helpPage"); page.isValid())
+        return page.toString();
     const DocTemplate* t = frame->GetDocTemplate();
-    QString title = frame->windowTitle();
-    if (const Document* doc = frame->GetActiveDocument(); doc && title.isEmpty())
-        title = doc->GetTitle();
-    return PageForWindow(t ? t->GetDocName() : QString(), title);
+    return PageForWindow(t ? t->GetDocName() : QString());
 }
 
 QString CHelpWindow::PageForWidget(const QWidget* widget)
@@ -243,7 +215,7 @@ void CHelpWindow::ShowPage(const QString& page)
     const QWidget* owner = parentWidget();
     if (owner && owner->windowType() == Qt::Dialog) {
         // Beside the dialog it explains, never over it.
-        if (!isVisible() || frameGeometry().intersects(owner->frameGeometry()))
+        if (!isVisible() || !m_bBesideOwner || frameGeometry().intersects(owner->frameGeometry()))
             MoveBesideOwner();
     } else if (!isVisible() && owner) {
         // First shown over the main window, not wherever the desktop puts it.
@@ -255,28 +227,76 @@ void CHelpWindow::ShowPage(const QString& page)
     activateWindow();
 }
 
-QRect CHelpWindow::PlaceBeside(const QRect& dialog, const QSize& frame, const QRect& screen)
+namespace {
+
+// Where a window of the size goes at a side of the dialog, inside the screen,
+// its top at the top given where the screen lets it.
+QRect AtSide(const QRect& dialog, bool right, const QSize& size, int top, const QRect& screen)
 {
+    const int x = right ? dialog.right() + 1 : dialog.left() - size.width();
+    return QRect(std::clamp(x, screen.left(), screen.right() + 1 - size.width()),
+                 std::clamp(top, screen.top(), screen.bottom() + 1 - size.height()), size.width(),
+                 size.height());
+}
+
+// The buttons of a dialog in screen places: those of its button boxes, those
+// of the dialog itself (not of a page or group inside it) and its default.
+QRegion ButtonsOf(const QWidget* dialog)
+{
+    QRegion buttons;
+    for (const QPushButton* b : dialog->findChildren<QPushButton*>()) {
+        const QWidget* parent = b->parentWidget();
+        if (b->isVisible() && b->window() == dialog &&
+            (parent == dialog || qobject_cast<const QDialogButtonBox*>(parent) || b->isDefault()))
+            buttons += QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    }
+    return buttons;
+}
+
+} // namespace
+
+QRect CHelpWindow::PlaceBeside(const QRect& dialog, const QRegion& buttons, const QSize& frame,
+                               const QSize& least, const QRect& screen)
+{
+    const QSize size = frame.expandedTo(least).boundedTo(screen.size());
     const int roomRight = screen.right() - dialog.right();
     const int roomLeft = dialog.left() - screen.left();
-    int width = frame.width();
-    int x = 0;
-    if (roomRight >= width) {
-        x = dialog.right() + 1;
-    } else if (roomLeft >= width) {
-        x = dialog.left() - width;
-    } else {
-        // Narrower, on the wider side; still a page to read.
-        constexpr int kNarrowest = 320;
-        const bool right = roomRight >= roomLeft;
-        width = std::max(std::max(roomRight, roomLeft), std::min(kNarrowest, frame.width()));
-        x = right ? dialog.right() + 1 : dialog.left() - width;
+    if (roomRight >= size.width())
+        return AtSide(dialog, true, size, dialog.top(), screen);
+    if (roomLeft >= size.width())
+        return AtSide(dialog, false, size, dialog.top(), screen);
+    // Room on neither side: the side with more, as wide as the room there
+    // but no narrower than the least, so over the dialog; never over its
+    // buttons: the other side, else above or below them, shorter.
+    const bool moreRight = roomRight >= roomLeft;
+    const auto widthAt = [&](bool right) {
+        return std::clamp(right ? roomRight : roomLeft, std::min(least.width(), size.width()), size.width());
+    };
+    for (const bool right : {moreRight, !moreRight}) {
+        const QRect place = AtSide(dialog, right, QSize(widthAt(right), size.height()), dialog.top(), screen);
+        if (!buttons.intersects(place))
+            return place;
     }
-    width = std::min(width, screen.width());
-    const int height = std::min(frame.height(), screen.height());
-    x = std::clamp(x, screen.left(), screen.right() + 1 - width);
-    const int y = std::clamp(dialog.top(), screen.top(), screen.bottom() + 1 - height);
-    return QRect(x, y, width, height);
+    const int leastHeight = std::min(least.height(), size.height());
+    for (const bool right : {moreRight, !moreRight}) {
+        const int width = widthAt(right);
+        const QRect strip = AtSide(dialog, right, QSize(width, screen.height()), screen.top(), screen);
+        const QRect covered = buttons.intersected(strip).boundingRect();
+        const int above = covered.top() - screen.top();
+        const int below = screen.bottom() - covered.bottom();
+        if (std::max(above, below) < leastHeight)
+            continue;
+        if (above >= below) {
+            const int height = std::min(size.height(), above);
+            return AtSide(dialog, right, QSize(width, height), std::min(dialog.top(), covered.top() - height),
+                          screen);
+        }
+        const int height = std::min(size.height(), below);
+        return AtSide(dialog, right, QSize(width, height), std::max(dialog.top(), covered.bottom() + 1),
+                      screen);
+    }
+    // Buttons from top to bottom on both sides: the side with more room.
+    return AtSide(dialog, moreRight, QSize(widthAt(moreRight), size.height()), dialog.top(), screen);
 }
 
 void CHelpWindow::MoveBesideOwner()
@@ -295,9 +315,12 @@ void CHelpWindow::MoveBesideOwner()
         frame = frameOf(owner);
     const QScreen* screen = owner->screen();
     const QRect free = screen ? screen->availableGeometry() : owner->frameGeometry();
-    const QRect place = PlaceBeside(owner->frameGeometry(), size().grownBy(frame), free);
+    const QSize least = minimumSizeHint().expandedTo(minimumSize()).grownBy(frame);
+    const QRect place =
+        PlaceBeside(owner->frameGeometry(), ButtonsOf(owner), size().grownBy(frame), least, free);
     resize(place.size().shrunkBy(frame));
     move(place.topLeft());
+    m_bBesideOwner = true;
 }
 
 void CHelpWindow::OpenFind()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -28,10 +29,12 @@ public:
     static QString WelcomePage() { return QStringLiteral("index.html"); }
     static QString TermsPage() { return QStringLiteral("terms.html"); }
 
-    // The page (and place: "page.html#place") that explains a window: by
-    // the document name of its template and, for a text report, its title.
-    static QString PageForWindow(const QString& docName, const QString& title);
-    // The page of a document window; the welcome page for none.
+    // The page (and place: "page.html#place") that explains a window of a
+    // template, by its document name.
+    static QString PageForWindow(const QString& docName);
+    // The page of a document window: the one it declares (its "helpPage"
+    // property, as a text report does), else that of its template; the
+    // welcome page for none.
     static QString PageForWindow(const ChildFrame* frame);
     // The page of the window or dialog a widget is in: the first "helpPage"
     // property (a string, as above) on the way out through its parents and
@@ -47,13 +50,17 @@ public:
 
     // Shows a page (a file name of the pages, with or without a place) and
     // brings the window up: beside its owner when that is a dialog (the
-    // dialog stays in sight), first over the main window else.
+    // dialog stays in sight; a dialog new to it or covered by it moves it),
+    // first over the main window else.
     void ShowPage(const QString& page);
 
     // Where a window of the frame size goes beside a dialog's frame, inside
     // the screen's free area: to the right, else to the left, else on the
-    // side with more room, narrowed to it; never above the screen's edges.
-    static QRect PlaceBeside(const QRect& dialog, const QSize& frame, const QRect& screen);
+    // side with more room, narrowed to it but never below its least size.
+    // Where that still covers the dialog it covers none of its buttons: the
+    // other side, else shorter, above or below them (the page scrolls).
+    static QRect PlaceBeside(const QRect& dialog, const QRegion& buttons, const QSize& frame,
+                             const QSize& least, const QRect& screen);
 
     QTextBrowser* GetBrowser() const { return m_pBrowser; }
 
@@ -77,6 +84,10 @@ protected:
 private:
     // Beside the owner dialog, sized to the room there.
     void MoveBesideOwner();
+
+    // Placed beside its present owner since it took it: F1 in another
+    // dialog brings it beside that one.
+    bool m_bBesideOwner = false;
 
     QTextBrowser* m_pBrowser;
     QPushButton* m_pBack;

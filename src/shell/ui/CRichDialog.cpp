@@ -28,6 +28,7 @@
 
 CRichDialog::CRichDialog(QWidget* parent) : QDialog(parent), m_wndRichEdit(new QTextEdit(this))
 {
+    setProperty("helpPage", QStringLiteral("import.html#complete")); // the page F1 opens
     setWindowTitle(QStringLiteral("Import Error Log"));
     m_wndRichEdit->setObjectName(QStringLiteral("1325"));
     m_wndRichEdit->setReadOnly(true);

@@ -6,6 +6,7 @@
 
 CTextDialog::CTextDialog(QWidget* parent) : QDialog(parent)
 {
+    setProperty("helpPage", QStringLiteral("fire-selection.html#associations")); // the page F1 opens
     setWindowTitle(QStringLiteral("Selected Associations"));
     auto* edit = new QPlainTextEdit(this);
     edit->setObjectName(QStringLiteral("1300"));

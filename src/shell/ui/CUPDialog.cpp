@@ -50,6 +50,7 @@ int CUPDialog::DoModal()
 
     Window window(m_pParent, *this);
     window.setWindowTitle(QStringLiteral("Dialog"));
+    window.setProperty("helpPage", QStringLiteral("result-windows.html#progress")); // the page F1 opens
     window.setModal(true);
     window.resize(280, 115);
     m_pText = new QLabel(QStringLiteral("Static"), &window);

@@ -141,14 +141,12 @@ void CVantrelView::OnFireDangerProjections()
         return;
     }
     SaveReportRun(QStringLiteral("Fire Danger Projections"), m_pSet);
-    // Temp, MinT, MaxT, RH, MnRH, MxRH, Rain, RnDr, Wind, 1000 and FWI.
-    const std::vector<int> vars = {0, 2, 3, 4, 6, 7, 8, 9, 10, 19, 30};
     std::unique_ptr<ClimCompiler> compiler = MakeClimCompiler(ProjectDatabase());
     if (!compiler)
         return;
     compiler->SetCompileFireDays(false);
     // One-day periods, stored for the compile and put back after it.
-    if (!CompileWorkingSet(*compiler, vars, *m_pSet, QStringLiteral("1"), true))
+    if (!CompileWorkingSet(*compiler, kProjectionVariables, *m_pSet, QStringLiteral("1"), true))
         return;
     m_pProjectionsWnd = open(this, *compiler, m_pSet, [this] { m_pProjectionsWnd = nullptr; });
     m_bWorkingSetChanged = false;

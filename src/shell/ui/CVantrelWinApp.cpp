@@ -123,6 +123,7 @@ BOOL CVantrelWinApp::InitInstance(const QString& commandLine)
     OnCommand(StdCmd::FileOpen, [this] { OnFileOpen(); });
     OnCommand(StdCmd::FilePrintSetup, [this] {
         QPageSetupDialog dialog(&GetAppPrinter(), m_pMainWnd);
+        dialog.setProperty("helpPage", QStringLiteral("result-windows.html#print"));
         dialog.exec();
     });
     OnCommand(Cmd::HelpContents, [this] { OnHelpContents(); });

@@ -57,6 +57,7 @@ QWidget* SpinBox(QLineEdit* edit, BuddySpin* spin, QWidget* parent)
 CWorkingSetDialog::CWorkingSetDialog(QWidget* parent, WorkingSetHolder* holder)
     : QDialog(parent), m_pHolder(holder)
 {
+    setProperty("helpPage", QStringLiteral("batch.html#working-set")); // the page F1 opens
     setObjectName(QStringLiteral("CWorkingSetDialog"));
     setWindowTitle(QStringLiteral("Define Working Set"));
     setSizeGripEnabled(true);

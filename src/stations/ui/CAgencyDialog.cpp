@@ -182,6 +182,7 @@ void CUnitListDialog::OnChild()
 CNewAgencyDialog::CNewAgencyDialog(QWidget* parent, Database* db, bool isNew, long agencyId)
     : QDialog(parent), m_db(db), m_bIsNew(isNew), m_id(agencyId)
 {
+    setProperty("helpPage", QStringLiteral("agencies.html#agencies")); // the page F1 opens
     setWindowTitle(QStringLiteral("Enter Agency Name"));
     m_name = new QLineEdit(this);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -226,6 +227,7 @@ CNewUnitRowDialog::CNewUnitRowDialog(QWidget* parent, Database* db, UnitLevel le
                                      long id, long parentId)
     : QDialog(parent), m_db(db), m_level(level), m_bIsNew(isNew), m_id(id), m_parentId(parentId)
 {
+    setProperty("helpPage", QStringLiteral("agencies.html#regions")); // the page F1 opens
     const QString word = QLatin1String(LevelWord(level));
     static const char* const kTitles[] = {"", "Edit Region", "Edit Unit", "Edit Subunit"};
     setWindowTitle(QLatin1String(kTitles[int(level)]));

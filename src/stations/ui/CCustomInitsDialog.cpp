@@ -261,6 +261,7 @@ CCustomInitsDialog::CCustomInitsDialog(QWidget* parent, CCustomInitSet* set,
                                        CVantrelSet* workingSet, const QString& title)
     : QDialog(parent), m_pSet(set), m_pWorkingSet(workingSet)
 {
+    setProperty("helpPage", QStringLiteral("menu-weather.html#custom-inits")); // the page F1 opens
     setWindowTitle(QStringLiteral("Custom Yearly Station Inits"));
     setObjectName(QStringLiteral("365"));
     m_title = new QLineEdit(title, this);

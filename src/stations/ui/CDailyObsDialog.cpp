@@ -17,6 +17,7 @@
 
 CDailyObsDialog::CDailyObsDialog(QWidget* parent, Database* db) : QDialog(parent), m_pDb(db)
 {
+    setProperty("helpPage", QStringLiteral("menu-options.html#daily-obs")); // the page F1 opens
     setWindowTitle(QStringLiteral("Set Daily Observations Flag"));
     setObjectName(QStringLiteral("416"));
     m_station = new QComboBox(this);

@@ -16,6 +16,7 @@
 
 CFillSnowflagDlg::CFillSnowflagDlg(QWidget* parent, Database* db) : QDialog(parent), m_pDb(db)
 {
+    setProperty("helpPage", QStringLiteral("menu-options.html#snow-hourly")); // the page F1 opens
     setWindowTitle(QStringLiteral("Fill Hourly Snow Flag"));
     setObjectName(QStringLiteral("414"));
     m_station = NewWeatherStationCombo(this);

@@ -12,6 +12,7 @@
 
 CImportDoneDialog::CImportDoneDialog(QWidget* parent) : QDialog(parent)
 {
+    setProperty("helpPage", QStringLiteral("import.html#complete")); // the page F1 opens
     setWindowTitle(QStringLiteral("Import Complete"));
     m_pText = new QLabel(this);
     m_pText->setObjectName(QStringLiteral("1320"));

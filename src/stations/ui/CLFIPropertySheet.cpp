@@ -321,6 +321,7 @@ CLFIPropertySheet::CLFIPropertySheet(const QString& caption, QWidget* parent, Da
                                      const QString& sigStation)
     : QDialog(parent), m_pSet(std::make_unique<CLFISet>(db))
 {
+    setProperty("helpPage", QStringLiteral("menu-options.html#gsi")); // the page F1 opens
     setWindowTitle(caption);
     PrepareLFIRow(*m_pSet, sigStation);
 

@@ -27,6 +27,7 @@
 CSIGSDialog::CSIGSDialog(QWidget* parent, CSIGSet* sigs, CVantrelSet* workingSet)
     : QDialog(parent), m_pSigs(sigs), m_pWorkingSet(workingSet)
 {
+    setProperty("helpPage", QStringLiteral("menu-data.html#sigs")); // the page F1 opens
     setWindowTitle(QStringLiteral("Special Interest Groups"));
     m_grid = new ListGrid(this);
     m_grid->setMinimumSize(440, 280);
@@ -153,6 +154,7 @@ void CSIGSDialog::OnSetWeights()
 CSIGEditDialog::CSIGEditDialog(CSIGSet* sigs, QWidget* parent, bool isNew)
     : QDialog(parent), m_pSigs(sigs), m_bIsNew(isNew)
 {
+    setProperty("helpPage", QStringLiteral("menu-data.html#sigs")); // the page F1 opens
     setWindowTitle(QStringLiteral("Special Interest Group Attributes"));
     m_name = new QLineEdit(this);
     m_name->setMaxLength(14);
@@ -314,6 +316,7 @@ void WeightsCUG::keyPressEvent(QKeyEvent* event)
 CWeightsDialog::CWeightsDialog(QWidget* parent, CStationInSIGSet* members)
     : QDialog(parent), m_pMembers(members)
 {
+    setProperty("helpPage", QStringLiteral("menu-data.html#sigs")); // the page F1 opens
     setWindowTitle(QStringLiteral("Station Weights"));
     m_grid = new WeightsCUG(this);
     m_grid->setMinimumSize(260, 260);

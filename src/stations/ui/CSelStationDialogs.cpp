@@ -15,6 +15,9 @@ CSelSourceDialog::CSelSourceDialog(QWidget*, CSIGStationSet* stations, bool with
 {
     setWindowTitle(withSIGs ? QStringLiteral("Select SIG or Station")
                             : QStringLiteral("Select a weather station..."));
+    // The page F1 opens: the one command that asks each.
+    setProperty("helpPage", withSIGs ? QStringLiteral("term-analysis.html#list")
+                                     : QStringLiteral("import.html#generic-weather"));
     m_grid = new ListGrid(this);
     m_grid->setMinimumSize(420, 300);
     m_showAll = new QCheckBox(withSIGs ? QStringLiteral("Show all SIGS/Stations")

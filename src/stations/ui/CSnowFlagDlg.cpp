@@ -89,6 +89,7 @@ bool RunSnowFlagUpdate(const QString& caption, const std::function<void(Progress
 
 CSnowFlagDlg::CSnowFlagDlg(QWidget* parent, Database* db) : QDialog(parent), m_pDb(db)
 {
+    setProperty("helpPage", QStringLiteral("menu-options.html#snow-flag")); // the page F1 opens
     setWindowTitle(QStringLiteral("Snow Flag Management"));
     setObjectName(QStringLiteral("411"));
     m_station = NewWeatherStationCombo(this);

@@ -48,6 +48,7 @@ const Row kRows[10] = {
 CSowThresholdsDlg::CSowThresholdsDlg(QWidget* parent, CSowThresholdsSet* set)
     : QDialog(parent), m_pSet(set)
 {
+    setProperty("helpPage", QStringLiteral("menu-weather.html#sow-thresholds")); // the page F1 opens
     setWindowTitle(QStringLiteral("SOW and Wet Flag Thresholds"));
     setObjectName(QStringLiteral("383"));
     auto* first = new QGroupBox(QStringLiteral("SOW Thresholds (No 24 Hour Precip)"), this);

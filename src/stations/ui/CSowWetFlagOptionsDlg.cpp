@@ -31,6 +31,7 @@ QGroupBox* Group(const char* title, QWidget* parent)
 CSowWetFlagOptionsDlg::CSowWetFlagOptionsDlg(QWidget* parent, CSowOptionsSet* set)
     : QDialog(parent), m_pSet(set)
 {
+    setProperty("helpPage", QStringLiteral("menu-weather.html#sow-options")); // the page F1 opens
     setWindowTitle(QStringLiteral("Calculated SOW and WetFlag Options"));
     setObjectName(QStringLiteral("384"));
     QGroupBox* sow = Group("Use of Calculated SOW (SR_SOW)", this);

@@ -110,6 +110,7 @@ public:
 CUserBrowseDialog::CUserBrowseDialog(QWidget* parent, CODBCRecordset* pSet)
     : QDialog(parent), m_pSet(pSet), m_pGrid(new QTableView(this))
 {
+    setProperty("helpPage", QStringLiteral("menu-data.html#user-view")); // the page F1 opens
     setWindowTitle(QStringLiteral("User Variables"));
     setSizeGripEnabled(true);
     const auto button = [this](const char* id, const char* tip) {

@@ -49,6 +49,7 @@ QPushButton* Button(const QString& text, QWidget* parent, const char* name)
 
 CUserImportDialog::CUserImportDialog(QWidget* parent) : QDialog(parent)
 {
+    setProperty("helpPage", QStringLiteral("menu-data.html#user-import")); // the page F1 opens
     setWindowTitle(QStringLiteral("Import User Variables"));
     auto* top = new QVBoxLayout(this);
 

@@ -94,6 +94,7 @@ std::vector<UserVarRow> UserVarsCUG::Rows() const
 
 CUserVarsDialog::CUserVarsDialog(QWidget* parent) : QDialog(parent)
 {
+    setProperty("helpPage", QStringLiteral("menu-data.html#user-variables")); // the page F1 opens
     setWindowTitle(QStringLiteral("Manage User Variables"));
     resize(620, 360);
     auto* layout = new QVBoxLayout(this);

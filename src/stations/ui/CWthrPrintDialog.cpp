@@ -29,6 +29,7 @@ CWthrPrintDialog::CWthrPrintDialog(QWidget* parent, CWxSet* wx, CFiresSet* fires
       m_pageNumbers(new QCheckBox(tr("Page Numbers"), this)),
       m_recordNumbers(new QCheckBox(tr("Record Numbers"), this)), m_pWx(wx), m_pFires(fires)
 {
+    setProperty("helpPage", QStringLiteral("records.html#print")); // the page F1 opens
     setWindowTitle(tr("Select Fields to Print"));
     QStringList labels;
     const int n = fires ? kFireListingFields : kWxListingFields;

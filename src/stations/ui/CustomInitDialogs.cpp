@@ -91,6 +91,7 @@ CCustomInitFormDialog::CCustomInitFormDialog(QWidget* parent, CCustomInitSet* se
                                              const QString& okText)
     : QDialog(parent), m_pSet(set), m_pWorkingSet(workingSet)
 {
+    setProperty("helpPage", QStringLiteral("menu-weather.html#custom-inits")); // the page F1 opens
     auto* grid = new QGridLayout;
     int row = 0;
     const auto add = [&](const QString& label, QWidget* w) {
@@ -276,6 +277,7 @@ CCustomInitDeleteConfirmDialog::CCustomInitDeleteConfirmDialog(QWidget* parent,
                                                                CVantrelSet* workingSet, int year)
     : QDialog(parent), m_pSet(set), m_pWorkingSet(workingSet), m_nYear(year)
 {
+    setProperty("helpPage", QStringLiteral("menu-weather.html#custom-inits")); // the page F1 opens
     setWindowTitle(QStringLiteral("Delete custom yearly init?"));
     setObjectName(QStringLiteral("366"));
     auto* year_ = new QLineEdit(CFormat("%d", year), this);
