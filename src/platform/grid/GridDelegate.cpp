@@ -355,6 +355,7 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         cell.text = edit->text();
         const auto* line = dynamic_cast<CellLineEdit*>(edit);
         if (const GridNumericEdit* numeric = line ? line->Numeric() : nullptr) {
+            cell.text = numeric->InCellForm(cell.text);
             cell.hasNumber = !cell.text.isEmpty();
             QString t = cell.text;
             t.replace(numeric->GetDecimalSeparator(), QLatin1Char('.'));

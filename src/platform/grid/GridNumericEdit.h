@@ -17,10 +17,14 @@ public:
     int GetMaxDecimalPlaces() const { return m_nFraction; }
     QChar GetDecimalSeparator() const { return m_decimal; }
 
-    // The pattern a typed text must match while typing.
+    // The pattern a typed text must match while typing. A cell takes no
+    // group separators, so ",", "." and the user's own decimal point each
+    // mark the fraction: "5,5" is never 55.
     QString Pattern() const;
     // Whether text may stand in the editor.
     bool Accepts(const QString& text) const;
+    // A typed text with its fraction marked by the cell's own separator.
+    QString InCellForm(const QString& typed) const;
 
 private:
     QChar m_decimal = QLatin1Char('.');

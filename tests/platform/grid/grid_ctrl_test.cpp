@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -254,6 +255,43 @@ TEST(GridCtrl, NumericEditorKeepsToItsDigitLimits)
     GridCell cell;
     grid.GetCell(2, 0, cell);
     EXPECT_DOUBLE_EQ(cell.GetNumber(), 12.4);
+}
+
+// A cell takes no group separators: a comma or a point typed is the
+// fraction's mark in any locale, never dropped ("5,5" is never 55).
+TEST(GridCtrl, NumericEditorReadsEitherFractionMark)
+{
+    struct Case
+    {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {QLocale::German, QLocale::Germany, "5,5"},
+        {QLocale::German, QLocale::Germany, "5.5"},
+        {QLocale::English, QLocale::UnitedStates, "5,5"},
+        {QLocale::English, QLocale::UnitedStates, "5.5"},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(c.language, c.territory));
+        TestGrid grid;
+        grid.show();
+        grid.AppendRow();
+        ASSERT_TRUE(grid.StartEdit(2, 0));
+        auto* line = qobject_cast<QLineEdit*>(grid.Editor());
+        ASSERT_NE(line, nullptr);
+        for (const QChar ch : QString::fromLatin1(c.typed))
+            Type(line, Qt::Key(ch.unicode()), QString(ch));
+        EXPECT_EQ(line->text(), QString::fromLatin1(c.typed));
+        grid.Commit(line);
+        GridCell cell;
+        grid.GetCell(2, 0, cell);
+        EXPECT_DOUBLE_EQ(cell.GetNumber(), 5.5) << c.typed;
+        EXPECT_EQ(cell.text, "5.5") << c.typed;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(GridCtrl, PickedDateKeepsItsYearAndTimeAndTakesTheOwnersText)
