@@ -6,6 +6,7 @@
 #include "database/CSIGStationSet.h"
 #include "database/CStationInSIGSet.h"
 #include "database/CVantrelSet.h"
+#include "database/ValueFilter.h"
 #include "fireanalysis/CLogit.h"
 #include "output/ReportHeader.h"
 #include "platform/db/Database.h"
@@ -379,15 +380,19 @@ QString CFireStats::PercentilesTable(long delimiter) const
         return QString();
     }
     QString out = CFormat(head, U8(m_strVarName).constData());
+    // The values the window's graphs draw: those the filter keeps.
+    const ValueFilter filter = Filter();
+    const std::vector<double> kept[4] = {filter.Kept(m_pAllDays), filter.Kept(m_pFireDays),
+                                         filter.Kept(m_pMultiFireDays), filter.Kept(m_pLargeFireDays)};
     int lo = 0, hi = 0;
-    if (!m_pAllDays.empty()) {
-        const auto [mn, mx] = std::minmax_element(m_pAllDays.begin(), m_pAllDays.end());
+    if (!kept[0].empty()) {
+        const auto [mn, mx] = std::minmax_element(kept[0].begin(), kept[0].end());
         lo = int(std::floor(*mn));
         hi = int(std::trunc(*mx));
     }
     hi = std::max(hi, lo);
     const size_t rows = size_t(hi - lo + 1);
-    const std::vector<double>* lists[4] = {&m_pAllDays, &m_pFireDays, &m_pMultiFireDays, &m_pLargeFireDays};
+    const std::vector<double>* lists[4] = {&kept[0], &kept[1], &kept[2], &kept[3]};
     std::vector<long> bins[4];
     for (int l = 0; l < 4; ++l) {
         bins[l].assign(rows, 0);
@@ -431,6 +436,12 @@ QString CFireStats::PercentilesReportText()
         options.Close();
     text += CFormat("Variable: %s\n", U8(m_strVarName).constData());
     text += CFormat("Large Fire Day = %d acres\nMultiple Fire Day = %d fires\n", m_nLFAcres, m_nMFDFires);
+    if (const ValueFilter filter = Filter(); filter.IsSet()) {
+        const size_t kept = filter.Kept(m_pAllDays).size();
+        text += filter.LeftOutText(int(m_pAllDays.size() - kept)) + QLatin1Char('\n');
+        if (kept == 0 && !m_pAllDays.empty())
+            text += QLatin1String(kEveryValueFilteredText) + QLatin1Char('\n');
+    }
     text += PercentilesTable(delimiter);
     return text;
 }

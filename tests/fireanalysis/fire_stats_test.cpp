@@ -1,4 +1,5 @@
 #include "fireanalysis/CFireStats.h"
+#include "database/ValueFilter.h"
 #include "fireanalysis/CLogit.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,29 @@ TEST(FireStats, PercentilesTableRules)
     EXPECT_TRUE(s.PercentilesTable(3).contains("|All Days|"));
     EXPECT_TRUE(s.PercentilesTable(1).contains("\tAll Days\t"));
     EXPECT_EQ(s.PercentilesTable(7), "");
+}
+
+// The percentiles report is of the values the window's graphs draw: those
+// the filter keeps, with the filter said, and no figure where it keeps none.
+TEST(FireStats, PercentilesReportFollowsTheFilter)
+{
+    CFireStats s("Temperature", 4, 2, 1, 0, false, 1);
+    s.m_pAllDays = {-3.5, -2.0, 0.4, 1.0};
+    s.m_pFireDays = {-3.5, 1.0};
+    s.m_pLargeFireDays = {1.0};
+    s.m_dFilterValue = 0.0;
+    EXPECT_EQ(s.PercentilesTable(2), "          Percentiles\nTemper,All Days,Fire-Day,Multi,Large\n"
+                                     "     0, 50.00,  0.00,    NA,  0.00\n"
+                                     "     1,100.00,100.00,    NA,100.00\n");
+    const QString some = s.PercentilesReportText();
+    EXPECT_TRUE(some.contains(s.Filter().LeftOutText(2) + QLatin1Char('\n'))) << qPrintable(some);
+    EXPECT_FALSE(some.contains(QLatin1String(kEveryValueFilteredText)));
+
+    s.m_dFilterValue = 5.0;
+    const QString none = s.PercentilesReportText();
+    EXPECT_TRUE(none.contains(s.Filter().LeftOutText(4) + QLatin1Char('\n'))) << qPrintable(none);
+    EXPECT_TRUE(none.contains(QLatin1String(kEveryValueFilteredText)));
+    EXPECT_TRUE(none.endsWith("     0        NA        NA        NA        NA\n")) << qPrintable(none);
 }
 
 TEST(FireStats, CauseAndStationLinesOfTheAnalysisReport)
