@@ -10,10 +10,12 @@
 #include "database/ValueFilter.h"
 #include "fireanalysis/june_fires_fixture.h"
 #include "output/CumulativeGraphs.h"
+#include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
 #include "platform/ui/StdCommandIds.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -24,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -239,4 +242,35 @@ TEST_F(FilterTypedTest, AFilterValueThatCannotFilterIsRefused)
             EXPECT_EQ(Messages(), c.message);
         }
     }
+}
+
+// A message box takes the focus from the cell's editor, and the grid takes
+// that for the edit ending once more: a refused value is said once.
+TEST_F(FilterTypedTest, ARefusedValueIsSaidOnceThoughTheMessageTakesTheFocus)
+{
+    struct FocusTaking : ScriptedPrompt
+    {
+        QWidget* editor = nullptr;
+        void Message(const QString& text, MsgIcon icon) override
+        {
+            ScriptedPrompt::Message(text, icon);
+            if (QWidget* from = std::exchange(editor, nullptr)) {
+                QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                QApplication::sendEvent(from, &out);
+            }
+        }
+    } prompt;
+    const ScopedPrompt scoped(&prompt);
+    const long row = RowOf("Relative Humidity");
+    ASSERT_TRUE(view->Grid()->StartEdit(ClimateCUG::kFilterCol, row));
+    prompt.editor = view->Grid()->indexWidget(view->Grid()->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(prompt.editor);
+    ASSERT_TRUE(editor);
+    editor->clear();
+    for (QChar ch : QStringLiteral("-1"))
+        Key(editor, Qt::Key_unknown, QString(ch));
+    Key(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompt.m_shown.size(), 1u);
+    EXPECT_TRUE(prompt.m_shown[0].text.contains(QLatin1String("can not be below 0")));
 }

@@ -149,9 +149,8 @@ bool ClimateCUG::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
     return started;
 }
 
-void ClimateCUG::commitData(QWidget* editor)
+void ClimateCUG::OnEditCommitted(QWidget* editor)
 {
-    GridCtrl::commitData(editor);
     const QVariant row = editor->property(kEditedRow);
     const QVariant col = editor->property(kEditedCol);
     if (onTyped && row.isValid() && col.isValid())

@@ -40,7 +40,7 @@ protected:
     bool OnEditStart(int col, long row, GridNumericEdit*& editor) override;
     int OnCellTypeNotify(long typeId, int col, long row, long msg, GridNotifyParam& param) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
-    void commitData(QWidget* editor) override;
+    void OnEditCommitted(QWidget* editor) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 GridCtrl::GridCtrl(QWidget* parent)
@@ -410,8 +411,9 @@ void GridCtrl::mouseReleaseEvent(QMouseEvent* event)
 
 void GridCtrl::commitData(QWidget* editor)
 {
-    if (m_bClosing)
+    if (m_bClosing || m_bCommitting)
         return;
+    const QScopedValueRollback<bool> committing(m_bCommitting, true);
     m_pendingChoice = QModelIndex();
     QTableView::commitData(editor);
     if (m_pendingChoice.isValid()) {
@@ -424,6 +426,7 @@ void GridCtrl::commitData(QWidget* editor)
         OnCellTypeNotify(cell.cellType, choice.column(), choice.row(), kNotifyDropListSelect,
                          param);
     }
+    OnEditCommitted(editor);
 }
 
 void GridCtrl::resizeEvent(QResizeEvent* event)

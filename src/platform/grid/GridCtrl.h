@@ -113,6 +113,10 @@ protected:
     virtual void OnHeadingMenuCommand(int, int) {}
     // A cell type reports; the result is ignored.
     virtual int OnCellTypeNotify(long typeId, int col, long row, long msg, GridNotifyParam& param);
+    // An edit's value is in its cell. Inside the edit's one commit: a
+    // message shown from here takes the focus from the editor, and the
+    // second commit that brings is let pass.
+    virtual void OnEditCommitted(QWidget*) {}
 
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void commitData(QWidget* editor) override;
@@ -147,4 +151,6 @@ private:
     QModelIndex m_pendingChoice;
     // Set while the grid goes: the owner's cell types and cells are gone.
     bool m_bClosing = false;
+    // Set while an edit commits.
+    bool m_bCommitting = false;
 };
