@@ -178,7 +178,10 @@ bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reas
             *outcome = WholeFileOutcome::Cancelled;
         return false;
     }
-    RecoverWholeFileSets(dir.empty() ? std::string("./") : dir);
+    // A set left unsettled may hold a target's earlier file aside: nothing
+    // goes in over it until it is put right.
+    if (const int unsettled = RecoverWholeFileSets(dir.empty() ? std::string("./") : dir))
+        return Failed(renamed.front(), unsettled, reason, failedPath);
     // What stands at a target now is the earlier file.
     std::vector<WholeFileSetItem> items;
     for (Entry* entry : renamed) {

@@ -242,15 +242,17 @@ int UndoWholeFileSet(WholeFileSetList& list)
 namespace {
 
 // Every list in folder a writer of this machine left: each put right
-// (settle), or only read.
-void EachList(const std::string& folder, std::vector<std::string>* needed, bool settle)
+// (settle), or only read. 0, or the errno of the first that stays
+// unsettled.
+int EachList(const std::string& folder, std::vector<std::string>* needed, bool settle)
 {
     if (folder.empty())
-        return;
+        return 0;
     const std::string dir = folder.back() == '/' ? folder : folder + '/';
     std::vector<std::string> names;
     if (GetWholeFileCalls().readFolder(dir.c_str(), &names) != 0)
-        return;
+        return 0;
+    int unsettled = 0;
     const auto keepNames = [needed](const std::vector<WholeFileSetItem>& items) {
         if (!needed)
             return;
@@ -284,17 +286,19 @@ void EachList(const std::string& folder, std::vector<std::string>* needed, bool 
         const int error = list.Way() == WholeFileSetWay::Forward ? FinishWholeFileSet(list) : UndoWholeFileSet(list);
         if (error)
             keepNames(list.Items());
+        Note(unsettled, error);
     }
+    return unsettled;
 }
 
 } // namespace
 
-void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed)
+int RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed)
 {
-    EachList(folder, needed, true);
+    return EachList(folder, needed, true);
 }
 
 void NamesListsNeed(const std::string& folder, std::vector<std::string>* needed)
 {
-    EachList(folder, needed, false);
+    (void)EachList(folder, needed, false);
 }

@@ -34,8 +34,10 @@ int UndoWholeFileSet(WholeFileSetList& list);
 // as its list says; a list cut short only goes. The caller holds the
 // folder's writer lock, so no writer acts on them meanwhile. needed, when
 // given, gets the names the lists left still need (their temporaries,
-// set-asides and kept names), which the sweep must leave.
-void RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed = nullptr);
+// set-asides and kept names), which the sweep must leave. 0, or the errno
+// of the first list that stays unsettled: what stands at a name is then
+// not the earlier file.
+int RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed = nullptr);
 // The same names, of every list in folder, for a sweep that cannot take
 // the lock: nothing is put right.
 void NamesListsNeed(const std::string& folder, std::vector<std::string>* needed);

@@ -330,8 +330,9 @@ int OrderOpen(const char* path, int flags, mode_t mode)
     return SystemOpen(path, flags, mode);
 }
 
-// A look into a folder is a step; one into the lock tells whether a writer
-// holds it.
+// A look into a folder is a step, and so is the moment after it, while what
+// it saw may already be out of date; one into the lock tells whether a
+// writer holds it.
 int OrderReadFolder(const char* folder, std::vector<std::string>* names)
 {
     if (!IsSystemFile(folder))
@@ -339,6 +340,8 @@ int OrderReadFolder(const char* folder, std::vector<std::string>* names)
     const int read = SystemReadFolder(folder, names);
     if (read == 0 && t_writer >= 0 && IsLock(folder))
         LookedIntoLock(*names);
+    if (!IsSystemFile(folder))
+        Step();
     return read;
 }
 
@@ -441,9 +444,7 @@ bool Export(const QString& folder, int writer)
                 done = done && set.Add(folder + QLatin1Char('/') + QLatin1String(kNames[name]),
                                        Bytes(writer, kNames[name]));
         }
-        QString why;
-        done = done && set.Commit(&why);
-        if (!done) fprintf(stderr, "DEBUG writer %d: %s\n", writer, why.toUtf8().constData());
+        done = done && set.Commit();
     }
     Gone(writer);
     t_writer = -1;
@@ -735,7 +736,7 @@ TEST(WholeFileSetOrders, EveryNameHoldsOneWritersFileInAnyOrder)
                             for (unsigned seed = 0; passed && seed < (overlapping ? kind.seeds / 2 : kind.seeds) /
                                                                          (noLocks ? 2 : 1) / (disk ? 2 : 1);
                                  ++seed)
-                                passes({writers, kind.processes, noLinks, noLocks, overlapping, seed,
+                                passed = passes({writers, kind.processes, noLinks, noLocks, overlapping, seed,
                                                  kind.killedHolderAndTaker, disk});
     g_schedule = nullptr;
     SetFolderLockTakeHook(hook);

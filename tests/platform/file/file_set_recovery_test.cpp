@@ -6,6 +6,7 @@
 #include "platform/feedback/Prompt.h"
 #include "platform/file/LeftoverSweep.h"
 #include "platform/file/FolderWriterLock.h"
+#include "platform/file/TemporaryNameRule.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFileCalls.h"
 #include "platform/file/WholeFileSet.h"
@@ -194,6 +195,42 @@ TEST_F(InterruptedSet, ARefusedRollForwardKeepsTheSetForTheNextSweep)
     EXPECT_EQ(Content(setAside), QByteArray("old shp"));
     EXPECT_EQ(Holding(dir, "tmp", "new shp"), temporaries);
 
+    Sweep(dir);
+    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("new dbf"));
+    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.shp"))), QByteArray("new shp"));
+    EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
+}
+
+// A rename of another process's temporary is refused: a killed writer's
+// set cannot be finished, this process's own goes on.
+int RefuseOthersTemporaries(const char* from, const char* to)
+{
+    TemporaryName parsed;
+    if (ParseTemporaryName(QFileInfo(QFile::decodeName(from)).fileName().toStdString(), &parsed) &&
+        parsed.pid != ::getpid()) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return std::rename(from, to);
+}
+
+// A writer that cannot finish the set a killed one left puts nothing of its
+// own over it (a.shp stands nowhere, its old file aside): it is refused,
+// the set stays whole for the next sweep, which finishes it.
+TEST_F(InterruptedSet, AWriterGoesNoFurtherThanASetItCannotFinish)
+{
+    const QStringList interrupted = WithoutLockFile(EntriesOf(dir));
+    {
+        ScopedCalls calls({.rename = RefuseOthersTemporaries});
+        WholeFileSet set;
+        ASSERT_TRUE(set.Add(dir.filePath(QStringLiteral("a.dbf")), "third dbf"));
+        ASSERT_TRUE(set.Add(dir.filePath(QStringLiteral("a.shp")), "third shp"));
+        QString reason;
+        EXPECT_FALSE(set.Commit(&reason));
+        EXPECT_FALSE(reason.isEmpty());
+    }
+    EXPECT_EQ(WithoutLockFile(EntriesOf(dir)).join(QLatin1Char(' ')).toStdString(),
+              interrupted.join(QLatin1Char(' ')).toStdString());
     Sweep(dir);
     EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("new dbf"));
     EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.shp"))), QByteArray("new shp"));
