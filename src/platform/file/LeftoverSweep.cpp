@@ -114,25 +114,8 @@ void RemoveLeftovers(const std::string& folder)
         else
             NamesListsNeed(dir, &needed);
     }
-    // This machine's processes with a temporary here, each proven ended
-    // (its markers all ours) before its names are listed and the lists
-    // read: one still running when a look was taken may add names, and a
-    // list that needs them, before it ends.
-    std::map<long long, EndedProcessLocks> ended;
-    for (const std::string& name : NamesIn(dir)) {
-        TemporaryName parsed;
-        if (!ParseTemporaryName(name, &parsed) || !IsSweptKind(parsed.kind) || !IsOwnHost(parsed.host) ||
-            ended.count(parsed.pid))
-            continue;
-        EndedProcessLocks locks;
-        if (TryLockAllMarkers(dir, OwnHostHash(), parsed.pid, &locks))
-            ended.emplace(parsed.pid, std::move(locks));
-    }
-    if (ended.empty())
-        return;
-    NamesListsNeed(dir, &needed);
     const std::vector<std::string> names = NamesIn(dir);
-    // Their temporaries, by process.
+    // This machine's temporaries, by process.
     struct Owned
     {
         std::vector<const std::string*> names;
@@ -141,8 +124,7 @@ void RemoveLeftovers(const std::string& folder)
     std::map<long long, Owned> byProcess;
     for (const std::string& name : names) {
         TemporaryName parsed;
-        if (!ParseTemporaryName(name, &parsed) || !IsSweptKind(parsed.kind) || !IsOwnHost(parsed.host) ||
-            !ended.count(parsed.pid))
+        if (!ParseTemporaryName(name, &parsed) || !IsSweptKind(parsed.kind) || !IsOwnHost(parsed.host))
             continue;
         Owned& owned = byProcess[parsed.pid];
         if (std::find(needed.begin(), needed.end(), name) != needed.end())
@@ -150,8 +132,11 @@ void RemoveLeftovers(const std::string& folder)
         else
             owned.names.push_back(&name);
     }
-    for (auto& [pid, locks] : ended) {
-        const Owned& owned = byProcess[pid];
+    for (const auto& [pid, owned] : byProcess) {
+        // Its markers, listed after these names, must all be ours first.
+        EndedProcessLocks locks;
+        if (!TryLockAllMarkers(dir, OwnHostHash(), pid, &locks))
+            continue;
         bool stays = owned.kept;
         for (const std::string* name : owned.names) {
             TemporaryName parsed;

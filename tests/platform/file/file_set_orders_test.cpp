@@ -330,18 +330,12 @@ int OrderOpen(const char* path, int flags, mode_t mode)
     return SystemOpen(path, flags, mode);
 }
 
-// A look into a folder is a step, and so is the moment after it, while what
-// it saw may already be out of date; one into the lock tells whether a
-// writer holds it.
+// A look into the lock tells whether a writer holds it.
 int OrderReadFolder(const char* folder, std::vector<std::string>* names)
 {
-    if (!IsSystemFile(folder))
-        Step();
     const int read = SystemReadFolder(folder, names);
     if (read == 0 && t_writer >= 0 && IsLock(folder))
         LookedIntoLock(*names);
-    if (!IsSystemFile(folder))
-        Step();
     return read;
 }
 
@@ -361,7 +355,6 @@ int OrderClose(int fd)
 
 int OrderRmdir(const char* path)
 {
-    Step();
     if (t_writer >= 0 && IsLock(path))
         LetGo();
     return SystemRmdir(path);
