@@ -28,3 +28,24 @@ double TypedNumber(const QString& text)
     ReadTypedNumber(text, v);
     return v;
 }
+
+TypedNumberReading ReadTyped(const QString& text, bool wholeOnly)
+{
+    TypedNumberReading r;
+    if (text.trimmed().isEmpty())
+        return r;
+    double v = 0;
+    if (!ReadTypedNumber(text, v)) {
+        r.kind = TypedNumberReading::Refused;
+        r.why = QStringLiteral("\"%1\" is not a number.").arg(text.trimmed());
+        return r;
+    }
+    if (wholeOnly && v != static_cast<double>(static_cast<long long>(v))) {
+        r.kind = TypedNumberReading::Refused;
+        r.why = QStringLiteral("\"%1\" is not a whole number.").arg(text.trimmed());
+        return r;
+    }
+    r.kind = TypedNumberReading::Number;
+    r.value = v;
+    return r;
+}
