@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QString>
+
 class CMainFrame;
-class QString;
 
 // Connects the report windows to the program at start-up: engine code's
 // OpenTextReport opens "TextFile" windows, Options > Report Options makes the

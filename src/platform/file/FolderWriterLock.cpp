@@ -12,11 +12,15 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,27 +66,37 @@ bool TakesNoLocks(int error)
     return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS;
 }
 
-// A removal refused for good. EPERM may pass: a FAT disk through FUSE
-// refuses a while to remove what another still has open.
+// A removal, or a making, refused for good. EPERM may pass: a FAT disk
+// through FUSE refuses a while to remove what another still has open, and
+// to make a name while others make theirs.
 bool MayNotRemove(int error)
 {
     return error == EACCES || error == EROFS;
 }
 
-// Why a lock cannot be used, for the words.
-enum class Why { None, System, NotALock, CannotName, EndedStays, NoFolderRename };
+// Why a lock cannot be used, for the words. Draft: this writer's own lock
+// could not be made.
+enum class Why { None, System, Draft, NotALock, CannotName, EndedStays, OwnedStays, NoFolderRename };
 
 struct Refusal
 {
     Why why = Why::None;
     int error = 0;
     std::string path; // what refuses
+    uid_t owner = 0;  // OwnedStays: whose it is
 };
 
 FolderWriterLock::Taken Refuse(Refusal* refusal, Why why, int error, const std::string& path)
 {
     *refusal = {why, error, path};
     return FolderWriterLock::Taken::Failed;
+}
+
+// The folder path lies in, as a path to look at.
+std::string FolderOfPath(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 // A new holder file at path, locked where the folder takes locks, holding
@@ -181,6 +195,22 @@ bool HoldersIn(const std::string& path, std::vector<std::string>* holders, bool*
 // again.
 enum class Look { Free, Again, Busy, Failed };
 
+// A removal of what stands at path, judged ended, refused with EPERM:
+// refused for good (*refusal) where it is another user's in a sticky
+// folder, which only its owner or the administrator may remove; else
+// looked at again (a FAT disk through FUSE refuses a while).
+Look RemovalRefused(const std::string& path, Refusal* refusal)
+{
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    struct stat st {};
+    struct stat folder {};
+    if (calls.lstat(path.c_str(), &st) != 0 || calls.lstat(FolderOfPath(path).c_str(), &folder) != 0 ||
+        !(folder.st_mode & S_ISVTX) || st.st_uid == ::geteuid())
+        return Look::Busy;
+    *refusal = {Why::OwnedStays, EPERM, path, st.st_uid};
+    return Look::Failed;
+}
+
 // Removes the file at path, judged ended while fd has it open: only while
 // path still names it. A holder's is closed first (DropHolder); an earlier
 // form's lock file, of a name any writer takes, goes while it is held.
@@ -197,7 +227,7 @@ Look RemoveJudged(const std::string& path, int fd, bool ownName, Refusal* refusa
     if (!ownName)
         calls.close(fd);
     if (removed != 0 && error == EPERM)
-        return Look::Busy;
+        return RemovalRefused(path, refusal);
     if (removed != 0 && error != ENOENT) {
         Refuse(refusal, MayNotRemove(error) ? Why::EndedStays : Why::System, error, path);
         return Look::Failed;
@@ -245,10 +275,39 @@ Look ClearHolder(const std::string& path, Refusal* refusal)
     return Look::Busy;
 }
 
+// Whether a writer not proven ended has a holder made whole beside the
+// lock in folder: each writer makes one before its lock takes the name,
+// and keeps it there until the lock is read back in place, or its holder
+// goes in by that file's rename where the disk lost what the folder held.
+// So an empty lock with none beside it is emptied, for certain: its maker
+// read it back, or has ended. A folder that cannot be read tells nothing.
+bool HolderBeside(const std::string& folder)
+{
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    std::vector<std::string> names;
+    if (calls.readFolder(folder.empty() ? "." : folder.c_str(), &names) != 0)
+        return true;
+    for (const std::string& name : names) {
+        TemporaryName parsed;
+        if (!ParseTemporaryName(name, &parsed) || parsed.kind != TemporaryKind::Whole)
+            continue;
+        const int fd = calls.open((folder + name).c_str(), kLookFlags, 0);
+        if (fd < 0)
+            continue;
+        const WriterState state = JudgeWriter(fd);
+        calls.close(fd);
+        if (state == WriterState::Running || state == WriterState::Unknown)
+            return true;
+    }
+    return false;
+}
+
 // Clears what stands at the lock's name of writers proven ended: the lock
-// files of the earlier form, a holder, and an emptied lock (nobody's: a
-// holder reads its own back once placed).
-Look ClearLock(const std::string& path, Refusal* refusal)
+// files of the earlier form, a holder (under its own name, or hidden where
+// a disk through FUSE keeps a file removed while open), and an emptied
+// lock (nobody's: a holder reads its own back once placed, and one being
+// made has its holder beside it).
+Look ClearLock(const std::string& folder, const std::string& path, Refusal* refusal)
 {
     const WholeFileCalls& calls = GetWholeFileCalls();
     const std::string take = path + kTakeSuffix;
@@ -261,69 +320,96 @@ Look ClearLock(const std::string& path, Refusal* refusal)
     bool gone = false;
     if (!HoldersIn(path, &holders, &gone, refusal))
         return gone ? Look::Free : Look::Failed;
-    for (const std::string& holder : holders) {
-        if (holder.compare(path.size() + 1, sizeof kFuseHidden - 1, kFuseHidden) == 0)
-            return Look::Busy;
+    for (const std::string& holder : holders)
         if (const Look look = ClearHolder(holder, refusal); look != Look::Again)
             return look;
-    }
+    // Looked for beside it only after it read empty: a holder that went in
+    // meanwhile keeps the lock from going.
+    if (holders.empty() && HolderBeside(folder))
+        return Look::Busy;
     if (calls.rmdir(path.c_str()) == 0 || errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST)
         return Look::Again;
     if (errno == EPERM)
-        return Look::Busy;
+        return RemovalRefused(path, refusal);
     Refuse(refusal, MayNotRemove(errno) ? Why::EndedStays : Why::System, errno, path);
     return Look::Failed;
 }
 
 // Puts a new lock of this process at path, made whole under a temporary
-// name and placed by one rename, then read back. Busy: look again.
+// name and placed by one rename, then read back. Its holder is made whole
+// beside it first, and stays there until then (HolderBeside). Busy: look
+// again; a refusal of this writer's own making, Why::Draft.
 FolderWriterLock::Taken PlaceLock(const std::string& folder, const std::string& path, int* held,
                                   std::string* holder, Refusal* refusal)
 {
     using Taken = FolderWriterLock::Taken;
     const WholeFileCalls& calls = GetWholeFileCalls();
-    const TemporaryNameHold draft = MakeTemporaryName(folder, TemporaryKind::Staging);
-    const std::string& made = draft.Path();
-    if (calls.mkdir(made.c_str(), 0777) != 0)
-        return Refuse(refusal, Why::System, errno, path);
-    if (const int dirFd = calls.open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0); dirFd >= 0) {
+    const TemporaryNameHold beside = MakeTemporaryName(folder, TemporaryKind::Whole);
+    const int besideFd = MakeHolderFile(beside.Path(), path, refusal);
+    if (besideFd < 0)
+        return refusal->why == Why::System ? Refuse(refusal, Why::Draft, refusal->error, path) : Taken::Failed;
+    const auto refused = [&](Why why, int error) {
+        DropHolder(beside.Path(), besideFd);
+        return why == Why::System ? Refuse(refusal, Why::Draft, error, path) : Refuse(refusal, why, error, path);
+    };
+    TemporaryNameHold draft = MakeTemporaryName(folder, TemporaryKind::Staging);
+    if (calls.mkdir(draft.Path().c_str(), 0777) != 0)
+        return refused(Why::System, errno);
+    if (const int dirFd = calls.open(draft.Path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+        dirFd >= 0) {
         (void)calls.fchmod(dirFd, 0777); // any user may take over an ended holder
         calls.close(dirFd);
     }
     std::string name = kHolderPrefix + UniqueWriterToken();
-    int fd = MakeHolderFile(made + '/' + name, path, refusal);
+    int fd = MakeHolderFile(draft.Path() + '/' + name, path, refusal);
     if (fd < 0) {
-        calls.rmdir(made.c_str());
-        return Taken::Failed;
+        calls.rmdir(draft.Path().c_str());
+        return refused(refusal->why, refusal->error);
     }
-    if (calls.rename(made.c_str(), path.c_str()) != 0) {
+    if (calls.rename(draft.Path().c_str(), path.c_str()) != 0) {
         const int error = errno;
         // A disk may refuse a folder renamed over another's lock, even an
-        // emptied one: looked at again. Refused with the name free, never.
-        const bool stands = error == EEXIST || error == ENOTEMPTY || PathExists(path.c_str());
-        DropHolder(made + '/' + name, fd);
-        calls.rmdir(made.c_str());
+        // emptied one: looked at again. Refused with the name free, a
+        // rename to a new name tells whether a lock let go meanwhile or
+        // the disk renames no folder.
+        bool stands = error == EEXIST || error == ENOTEMPTY || PathExists(path.c_str());
+        if (!stands) {
+            TemporaryNameHold moved = MakeTemporaryName(folder, TemporaryKind::Staging);
+            if (calls.rename(draft.Path().c_str(), moved.Path().c_str()) == 0) {
+                draft = std::move(moved);
+                stands = true;
+            }
+        }
+        DropHolder(draft.Path() + '/' + name, fd);
+        calls.rmdir(draft.Path().c_str());
+        DropHolder(beside.Path(), besideFd);
         return stands ? Taken::Busy : Refuse(refusal, Why::NoFolderRename, error, path);
     }
     bool empty = false;
-    if (!HoldsOnly(path, name, fd, &empty) && empty) {
-        // The disk lost what the folder held: a holder made whole beside it
-        // goes in by a file's rename, and is read back too.
-        calls.close(fd);
-        const TemporaryNameHold beside = MakeTemporaryName(folder, TemporaryKind::Whole);
-        name = kHolderPrefix + UniqueWriterToken();
-        if ((fd = MakeHolderFile(beside.Path(), path, refusal)) < 0)
-            return Taken::Failed;
-        if (calls.renameIfFree(beside.Path().c_str(), (path + '/' + name).c_str()) != 0) {
-            DropHolder(beside.Path(), fd);
-            return Taken::Busy;
-        }
+    if (HoldsOnly(path, name, fd, &empty)) {
+        DropHolder(beside.Path(), besideFd);
+        *held = fd;
+        *holder = path + '/' + name;
+        return Taken::Held;
     }
-    if (!HoldsOnly(path, name, fd, &empty)) {
+    if (!empty) {
         DropHolder(path + '/' + name, fd);
+        DropHolder(beside.Path(), besideFd);
         return Taken::Busy;
     }
-    *held = fd;
+    // The disk lost what the folder held: the holder made beside it goes
+    // in by a file's rename, and is read back too.
+    calls.close(fd);
+    name = kHolderPrefix + UniqueWriterToken();
+    if (calls.renameIfFree(beside.Path().c_str(), (path + '/' + name).c_str()) != 0) {
+        DropHolder(beside.Path(), besideFd);
+        return Taken::Busy;
+    }
+    if (!HoldsOnly(path, name, besideFd, &empty)) {
+        DropHolder(path + '/' + name, besideFd);
+        return Taken::Busy;
+    }
+    *held = besideFd;
     *holder = path + '/' + name;
     return Taken::Held;
 }
@@ -336,9 +422,24 @@ std::string ShownFolder(const std::string& folder)
     return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
 }
 
+// The user of uid by name, or by number where it has none.
+std::string UserName(uid_t uid)
+{
+    passwd entry {};
+    passwd* found = nullptr;
+    std::vector<char> buffer(4096);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return std::to_string(uid);
+}
+
 std::string UnusableLockWords(const std::string& folder, const Refusal& refusal)
 {
+    if (refusal.why == Why::Draft)
+        return "The lock " + refusal.path + " cannot be made: " + std::strerror(refusal.error) +
+               ". Nothing is written in " + ShownFolder(folder) + ".";
     std::string why;
+    std::string who = "it may be removed when no program writes there";
     switch (refusal.why) {
     case Why::NotALock: why = "it is not a lock of this program"; break;
     case Why::CannotName:
@@ -348,13 +449,17 @@ std::string UnusableLockWords(const std::string& folder, const Refusal& refusal)
     case Why::EndedStays:
         why = "its writer has ended, but it may not be removed (" + std::string(std::strerror(refusal.error)) + ")";
         break;
+    case Why::OwnedStays:
+        why = "its writer has ended, but this user may not remove it from the shared folder";
+        who = "its owner (user " + UserName(refusal.owner) + ") or the administrator may remove it";
+        break;
     case Why::NoFolderRename:
         why = "the disk refuses to rename a folder (" + std::string(std::strerror(refusal.error)) + ")";
         break;
     default: why = std::strerror(refusal.error); break;
     }
     return "The lock " + refusal.path + " cannot be used: " + why + ". Nothing is written in " +
-           ShownFolder(folder) + " while it stands there; it may be removed when no program writes there.";
+           ShownFolder(folder) + " while it stands there; " + who + ".";
 }
 
 std::string HeldLockWords(const std::string& folder, const std::string& path, bool cancelled)
@@ -402,18 +507,24 @@ FolderWriterLock::Taken FolderWriterLock::Take(const std::string& folder, bool w
     for (int attempt = 0;; ++attempt) {
         Refusal refused;
         Taken taken = Taken::Busy;
-        int renamesRefused = 0; // the name free: a lock another let go of meanwhile, once
+        bool draftRefused = false;
         // A look first: nothing is made while another holds the folder.
         for (int round = 0; round < 16 && taken == Taken::Busy; ++round) {
-            const Look look = ClearLock(path, &refused);
+            const Look look = ClearLock(folder, path, &refused);
             if (look == Look::Busy || look == Look::Failed) {
                 taken = look == Look::Busy ? Taken::Busy : Taken::Failed;
                 break;
             }
             if (look == Look::Free)
                 taken = PlaceLock(folder, path, &m_fd, &m_holder, &refused);
-            if (taken == Taken::Failed && refused.why == Why::NoFolderRename && ++renamesRefused < 2)
+            // This writer's own lock the disk refused to make, or to
+            // rename: made anew within the wait, unless it never can be.
+            if (taken == Taken::Failed && ((refused.why == Why::Draft && !MayNotRemove(refused.error)) ||
+                                           refused.why == Why::NoFolderRename)) {
+                draftRefused = true;
                 taken = Taken::Busy;
+                break;
+            }
         }
         if (taken == Taken::Held) {
             m_path = path;
@@ -431,9 +542,10 @@ FolderWriterLock::Taken FolderWriterLock::Take(const std::string& folder, bool w
         const bool cancelled = wait && watch && !watch->Waiting(ShownFolder(folder));
         if (cancelled || !wait || !g_wait.load()(attempt)) {
             if (refusal) {
-                refusal->error = EAGAIN;
+                const bool draft = draftRefused && !cancelled;
+                refusal->error = draft ? refused.error : EAGAIN;
                 refusal->cancelled = cancelled;
-                refusal->words = HeldLockWords(folder, path, cancelled);
+                refusal->words = draft ? UnusableLockWords(folder, refused) : HeldLockWords(folder, path, cancelled);
             }
             return Taken::Busy;
         }

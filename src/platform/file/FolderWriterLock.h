@@ -10,22 +10,32 @@
 // its holder's record in it (WriterRecord.h), locked by the kernel too where
 // the folder takes locks. It is made whole under a temporary name and takes
 // the lock's name by one rename, which a disk refuses while another's lock
-// stands there; then it is read back, before anything is written. Disks
-// differ: where one lost what the renamed folder held, a holder made whole
-// beside it goes in by a file's rename, and is read back too (a holder
-// holds only where it is the one file there); where one refuses a folder
-// renamed over another, even an empty one, the writer looks again, as it
-// does at another's lock. A rename refused with the name free refuses the
-// folder with words that say the disk cannot rename a folder.
+// stands there; then it is read back, before anything is written. A second
+// holder, made whole beside the lock under a temporary name before that
+// rename, stays there until the lock is read back. Disks differ: where one
+// lost what the renamed folder held, that holder goes in by a file's
+// rename, and is read back too (a holder holds only where it is the one
+// file there); where one refuses a folder renamed over another, even an
+// empty one, the writer looks again, as it does at another's lock. What
+// the disk refuses of the writer's own lock while it is made (its folder,
+// a holder, the folder's rename with the name free and again to a new
+// name) is made anew within the wait, unless the folder can never take it
+// (EACCES, EROFS); past the wait the words say what was refused (that the
+// disk cannot rename a folder).
 //
 // A holder judged ended (the one judge of WriterRecord.h, in both modes)
 // is taken over by removing its holder file by that very name, which no
 // later holder repeats: a takeover acts only on the file judged, and a
-// second taker finds it gone. A lock emptied so, or by a disk, holds
-// nobody, and goes. One whose holder cannot be told never is taken over.
-// The lock files of the earlier form (a file at the lock's name, and one
-// with ".take" after it) are judged by their record alike, and go once
-// proven ended.
+// second taker finds it gone. A holder a disk through FUSE keeps hidden
+// (removed while another had it open) is judged by its record alike. An
+// empty lock is being made while a holder beside it is of a writer not
+// proven ended (looked for after the lock read empty); else it was emptied
+// by a taker or by a disk, holds nobody, and goes. One whose holder cannot
+// be told never is taken over. The lock files of the earlier form (a file
+// at the lock's name, and one with ".take" after it) are judged by their
+// record alike, and go once proven ended. An ended writer's lock another
+// user owns in a sticky folder, which this user may not remove, refuses
+// the folder at once with words that say who may.
 //
 // Nothing planted at the lock's name is trusted: anything there that is not
 // a folder of one holder file, nor a lock file of the earlier form, refuses

@@ -18,6 +18,9 @@
 
 namespace {
 
+// Listings after a removal that find more of an ended process's names.
+constexpr int kListingsAfterRemoval = 3;
+
 // Every name in folder, or none when it cannot be read.
 std::vector<std::string> NamesIn(const std::string& folder)
 {
@@ -25,6 +28,29 @@ std::vector<std::string> NamesIn(const std::string& folder)
     if (GetWholeFileCalls().readFolder(folder.c_str(), &names) != 0)
         names.clear();
     return names;
+}
+
+// Whether what stands at path is of the type its name says; a link, or
+// anything else of a temporary's name, is not one.
+bool IsTemporaryEntry(const std::string& path, bool folder)
+{
+    struct stat st {};
+    return GetWholeFileCalls().lstat(path.c_str(), &st) == 0 && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+}
+
+// The temporaries of this machine's process pid in dir's listing names,
+// but its markers.
+std::vector<const std::string*> NamesOf(const std::string& dir, const std::vector<std::string>& names,
+                                        long long pid)
+{
+    std::vector<const std::string*> found;
+    for (const std::string& name : names) {
+        TemporaryName parsed;
+        if (ParseTemporaryName(name, &parsed) && parsed.pid == pid && IsOwnHost(parsed.host) &&
+            parsed.kind != TemporaryKind::Live && IsTemporaryEntry(dir + name, parsed.folder))
+            found.push_back(&name);
+    }
+    return found;
 }
 
 // Removes the folder at path with what is in it, links not followed; a
@@ -66,19 +92,16 @@ bool RemoveLeftover(const std::string& dir, const std::vector<std::string>& name
 {
     const WholeFileCalls& calls = GetWholeFileCalls();
     const std::string path = dir + name;
-    struct stat st {};
-    if (calls.lstat(path.c_str(), &st) != 0)
-        return true;
-    // A link, or anything else of a temporary's name, is not one.
-    if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
+    if (!IsTemporaryEntry(path, folder))
         return true;
     if (folder)
         return RemoveTree(path);
     TemporaryName parsed;
     const bool claim = ParseTemporaryName(name, &parsed) && parsed.kind == TemporaryKind::Claim;
+    struct stat st {};
     // The name first, then its claim: a sweep cut short between them
     // still finds the claim.
-    if (claim && st.st_nlink > 1) {
+    if (claim && calls.lstat(path.c_str(), &st) == 0 && st.st_nlink > 1) {
         const int fd = calls.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
         if (fd >= 0) {
             if (PathIsHeldFile(path.c_str(), fd))
@@ -132,17 +155,39 @@ void RemoveLeftovers(const std::string& folder)
         else
             owned.names.push_back(&name);
     }
+    // Removes the names of an ended process in listing; false when one stays
+    // (a set still needs it, or it could not be removed).
+    const auto removeAll = [&](const std::vector<std::string>& listing,
+                               const std::vector<const std::string*>& ofProcess) {
+        bool removed = true;
+        for (const std::string* name : ofProcess) {
+            TemporaryName parsed;
+            ParseTemporaryName(*name, &parsed);
+            if (!IsSweptKind(parsed.kind) || std::find(needed.begin(), needed.end(), *name) != needed.end())
+                removed = false;
+            else if (parsed.kind != TemporaryKind::Live && !RemoveLeftover(dir, listing, *name, parsed.folder))
+                removed = false;
+        }
+        return removed;
+    };
     for (const auto& [pid, owned] : byProcess) {
         // Its markers, listed after these names, must all be ours first.
         EndedProcessLocks locks;
         if (!TryLockAllMarkers(dir, OwnHostHash(), pid, &locks))
             continue;
-        bool stays = owned.kept;
-        for (const std::string* name : owned.names) {
-            TemporaryName parsed;
-            ParseTemporaryName(*name, &parsed);
-            if (parsed.kind != TemporaryKind::Live && !RemoveLeftover(dir, names, *name, parsed.folder))
+        bool stays = owned.kept || !removeAll(names, owned.names);
+        // A name it made after the listing above is known as its by these
+        // markers alone: they go only once a listing after the removal
+        // shows no name of it left. Proven ended, what it shows goes too.
+        for (int listing = 0; !stays; ++listing) {
+            std::vector<std::string> after;
+            if (GetWholeFileCalls().readFolder(dir.c_str(), &after) != 0)
                 stays = true;
+            const std::vector<const std::string*> left = NamesOf(dir, after, pid);
+            if (stays || left.empty())
+                break;
+            // One that keeps coming back is not given up on here.
+            stays = listing == kListingsAfterRemoval || !removeAll(after, left);
         }
         // The next sweep judges by them what a set still needs, and what
         // could not be removed this time.

@@ -28,9 +28,11 @@ class WholeFileSetList;
 // are put back when a step is refused: only where the name still holds the
 // set's own new file (held open), or nothing, so a file another program
 // (one that takes no lock) put there meanwhile stays. What the set does is
-// written down first, and each rename as it is done (see
-// WholeFileSetList.h), so a set cut short by a kill is finished or undone
-// by the next writer in its folder, or the next sweep of it. Their
+// written down first, and each rename as it is done, then the set's end
+// (see WholeFileSetList.h), so a set cut short by a kill is undone, or
+// finished where its list proves it whole, by the next writer in its
+// folder, or the next sweep of it; a writer whose list cannot be written
+// undoes what it did from what it holds. Their
 // folder is synced once the names are in place. The files of such a set
 // lie in one folder. A file alone goes in by one rename, which sets
 // nothing aside and takes no lock.

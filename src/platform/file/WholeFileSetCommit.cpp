@@ -220,6 +220,9 @@ bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reas
     }
     if (const int step = SyncFolderOfPath(renamed.back()->target.constData()))
         return UndoAfter(*renamed.back(), step, reason, failedPath);
+    // Only a list that says so takes the set on after a kill.
+    if (const int step = m_list->Record(WholeFileSetStep::End))
+        return UndoAfter(*renamed.back(), step, reason, failedPath);
     return true;
 }
 
@@ -253,6 +256,8 @@ bool WholeFileSet::UndoAfter(const Entry& entry, int error, QString* reason, QSt
 void WholeFileSet::Undo()
 {
     if (m_list) {
+        // Where the list can no longer be written the undo goes on from
+        // what this writer holds.
         m_list->Record(WholeFileSetStep::Back);
         // A step refused keeps the list, and what it names, for the next
         // writer in the folder or the sweep.

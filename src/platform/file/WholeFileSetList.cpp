@@ -18,9 +18,10 @@
 
 namespace {
 
-constexpr char kHeader[] = "vtl file set 4\n";
-// The earlier forms: four fields to an item, no identity; three names, no
-// kept name.
+constexpr char kHeader[] = "vtl file set 5\n";
+// The earlier forms: no record of the end; four fields to an item, no
+// identity; three names, no kept name.
+constexpr char kEndlessHeader[] = "vtl file set 4\n";
 constexpr char kKeptHeader[] = "vtl file set 3\n";
 constexpr char kEarlierHeader[] = "vtl file set 2\n";
 // A list is a few names and records; anything larger is not one.
@@ -54,8 +55,10 @@ bool ReadNumber(const std::string& bytes, size_t from, size_t to, size_t* number
     return true;
 }
 
+using SetRecords = WholeFileSetRecords;
+
 // Marks what step says of items; false for a step no list records.
-bool Apply(WholeFileSetStep step, WholeFileSetItem* item, bool* back)
+bool Apply(WholeFileSetStep step, WholeFileSetItem* item, SetRecords* set)
 {
     switch (step) {
     case WholeFileSetStep::SetAside:
@@ -69,19 +72,23 @@ bool Apply(WholeFileSetStep step, WholeFileSetItem* item, bool* back)
         item->settled = true;
         return true;
     case WholeFileSetStep::Back:
-        *back = true;
+        set->back = true;
+        return true;
+    case WholeFileSetStep::End:
+        set->ended = true;
         return true;
     }
     return false;
 }
 
 bool ParseList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
-               std::vector<WholeFileSetItem>* items, bool* back)
+               std::vector<WholeFileSetItem>* items, SetRecords* set)
 {
     const std::string header = kHeader;
     const bool earlier = bytes.compare(0, header.size(), kEarlierHeader) == 0;
     const bool kept = bytes.compare(0, header.size(), kKeptHeader) == 0;
-    if (!earlier && !kept && bytes.compare(0, header.size(), header) != 0)
+    const bool endless = earlier || kept || bytes.compare(0, header.size(), kEndlessHeader) == 0;
+    if (!endless && bytes.compare(0, header.size(), header) != 0)
         return false;
     const size_t namesOfItem = earlier ? 3 : kept ? 4 : 5;
     const size_t countEnd = bytes.find('\n', header.size());
@@ -115,32 +122,34 @@ bool ParseList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
         read.push_back(std::move(item));
     }
     // One record a line; a last one without its end was never made.
-    *back = false;
+    *set = SetRecords();
+    set->endless = endless;
     for (size_t end = bytes.find('\n', at); end != std::string::npos;
          at = end + 1, end = bytes.find('\n', at)) {
         if (end == at)
             return false;
         const auto step = WholeFileSetStep(bytes[at]);
+        const bool ofSet = step == WholeFileSetStep::Back || step == WholeFileSetStep::End;
         size_t index = 0;
-        if (step == WholeFileSetStep::Back
-                ? end != at + 1
-                : !ReadNumber(bytes, at + 1, end, &index) || index >= count)
+        if (ofSet ? end != at + 1 : !ReadNumber(bytes, at + 1, end, &index) || index >= count)
             return false;
-        if (!Apply(step, &read[index], back))
+        if (!Apply(step, &read[index], set))
             return false;
     }
+    set->cut = at != bytes.size();
     *items = std::move(read);
     return true;
 }
 
-WholeFileSetWay WayOf(const std::vector<WholeFileSetItem>& items, bool back)
+// On only where the records prove every placement and the set's end (a
+// list of a form that records no end: every placement); else a record
+// lost to a failed write could take a set forward that its writer took
+// back.
+WholeFileSetWay WayOf(const std::vector<WholeFileSetItem>& items, const SetRecords& set)
 {
-    if (back)
-        return WholeFileSetWay::Back;
-    for (const WholeFileSetItem& item : items)
-        if (!item.setAside.empty() && !item.setAsideDone)
-            return WholeFileSetWay::Back;
-    return WholeFileSetWay::Forward;
+    const bool placed =
+        std::all_of(items.begin(), items.end(), [](const WholeFileSetItem& item) { return item.placed; });
+    return !set.back && placed && (set.ended || set.endless) ? WholeFileSetWay::Forward : WholeFileSetWay::Back;
 }
 
 // The whole of the regular file fd has open, or false.
@@ -253,11 +262,11 @@ bool ParseWholeFileSetList(const std::string& bytes, long long ownerPid, unsigne
                            std::vector<WholeFileSetItem>* items, WholeFileSetWay* way)
 {
     std::vector<WholeFileSetItem> read;
-    bool back = false;
-    if (!ParseList(bytes, ownerPid, ownerHost, &read, &back))
+    SetRecords set;
+    if (!ParseList(bytes, ownerPid, ownerHost, &read, &set))
         return false;
     if (way)
-        *way = WayOf(read, back);
+        *way = WayOf(read, set);
     if (items)
         *items = std::move(read);
     return true;
@@ -296,7 +305,8 @@ int WholeFileSetList::Create(const std::string& folder, const std::vector<WholeF
         m_fd = fd;
         m_folder = folder;
         m_path = path;
-        m_bBack = false;
+        m_set = SetRecords();
+        m_writeError = 0;
         return 0;
     }
     return DropNewFiles(folder, EEXIST);
@@ -358,8 +368,12 @@ WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const 
     m_fd = fd;
     m_folder = folder;
     m_path = path;
-    if (!ParseList(bytes, writer.pid, writer.host, &m_items, &m_bBack))
+    SetRecords set;
+    if (!ParseList(bytes, writer.pid, writer.host, &m_items, &set))
         return Taken::NotAList;
+    m_set = set;
+    // A record cut short would spoil any written after it.
+    m_writeError = set.cut ? EIO : 0;
     for (const WholeFileSetItem& item : m_items)
         m_held.push_back(item.kept.empty() ? -1 : OpenHeld(folder + item.kept));
     return Taken::Yes;
@@ -367,19 +381,25 @@ WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const 
 
 int WholeFileSetList::Record(WholeFileSetStep step, size_t index)
 {
-    if (step != WholeFileSetStep::Back && index >= m_items.size())
+    const bool ofSet = step == WholeFileSetStep::Back || step == WholeFileSetStep::End;
+    if (!ofSet && index >= m_items.size())
         return EINVAL;
-    Apply(step, step == WholeFileSetStep::Back ? nullptr : &m_items[index], &m_bBack);
+    Apply(step, ofSet ? nullptr : &m_items[index], &m_set);
     if (m_fd < 0)
         return EBADF;
+    // After a failed write the file says less than was done, or a record
+    // cut short: nothing more is written to it.
+    if (m_writeError)
+        return m_writeError;
     std::string line(1, char(step));
-    if (step != WholeFileSetStep::Back)
+    if (!ofSet)
         line += std::to_string(index);
     line += '\n';
     const WholeFileCalls& calls = GetWholeFileCalls();
     int error = WriteEveryByte(m_fd, line.data(), line.size(), calls.write);
     if (!error && calls.sync(m_fd) != 0 && errno != EINVAL)
         error = errno;
+    m_writeError = error;
     return error;
 }
 
@@ -395,7 +415,7 @@ bool WholeFileSetList::IsRecordedFile(size_t index, int fd) const
 
 WholeFileSetWay WholeFileSetList::Way() const
 {
-    return WayOf(m_items, m_bBack);
+    return WayOf(m_items, m_set);
 }
 
 void WholeFileSetList::Remove()
@@ -447,9 +467,8 @@ bool ReadWholeFileSetList(const std::string& folder, const std::string& name,
     if (fd < 0)
         return false;
     std::string bytes;
-    bool back = false;
-    const bool read =
-        ReadWhole(fd, &bytes) && ParseList(bytes, writer.pid, writer.host, items, &back);
+    SetRecords set;
+    const bool read = ReadWhole(fd, &bytes) && ParseList(bytes, writer.pid, writer.host, items, &set);
     GetWholeFileCalls().close(fd);
     return read;
 }

@@ -8,8 +8,8 @@
 // A list names bare names in its own folder only: the set's files, their
 // temporaries, set-asides and kept names, each of these one of the list's
 // writer. After the names come records, one for each rename done, synced
-// before the next step, so that what is put right is only what the set
-// itself did.
+// before the next step, then one of the set's end, so that what is put
+// right is only what the set itself did.
 //
 // Each new file keeps a second name (a hard link) from before it is put in
 // place until the list goes, so whoever puts the set right knows the set's
@@ -47,19 +47,29 @@ struct WholeFileSetItem
     std::string identity = std::string();
 };
 
-// Which way a set cut short goes: on, to every new file, once every old one
-// is set aside; back, to every old one, before that or once the writer
-// turned it back.
+// Which way a set cut short goes: on, to every new file, only once its
+// records prove every new file placed and the set's end; else back, to
+// every old one.
 enum class WholeFileSetWay { Forward, Back };
 
 // What a record says was done: to an item (its index follows), or to the
-// set (Back).
+// set (Back; End, once every new file is in place and the folder synced).
 enum class WholeFileSetStep : char {
     SetAside = 'a',
     Placed = 'p',
     Undone = 'u',
     GivenUp = 'x',
     Back = 'b',
+    End = 'e',
+};
+
+// What the records say of the set as a whole.
+struct WholeFileSetRecords
+{
+    bool back = false;
+    bool ended = false;
+    bool endless = false; // a list of a form that records no end
+    bool cut = false;     // its last record cut short
 };
 
 // The bytes of a new list: the items, no records yet.
@@ -96,7 +106,10 @@ public:
     Taken Take(const std::string& folder, const std::string& name);
 
     // Records that step was done (to the item of index), synced. 0 or the
-    // errno; the step counts as done here either way.
+    // errno; the step counts as done here either way. Once a write failed
+    // (or the list was taken with a record cut short) nothing more is
+    // written and each step gives that errno: the file then proves less
+    // than was done, which only ever takes the set back.
     int Record(WholeFileSetStep step, size_t index = 0);
 
     const std::string& Folder() const { return m_folder; }
@@ -128,7 +141,8 @@ private:
     std::string m_path;
     std::vector<WholeFileSetItem> m_items;
     std::vector<int> m_held; // by item
-    bool m_bBack = false;
+    WholeFileSetRecords m_set;
+    int m_writeError = 0; // of the first record that failed
 };
 
 // What a list records of the regular file at path (its identity); "" when

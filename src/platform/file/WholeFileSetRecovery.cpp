@@ -34,6 +34,14 @@ int Errno()
     return errno ? errno : EIO;
 }
 
+// A step of an undo recorded where the list can still be written; one
+// that cannot goes on from what this process holds, and an undo is the
+// same again from any record it left.
+void Remember(WholeFileSetList& list, WholeFileSetStep step, size_t i)
+{
+    (void)list.Record(step, i);
+}
+
 struct ItemPaths
 {
     std::string target;
@@ -110,13 +118,14 @@ int TakeNewFileOff(const WholeFileSetList& list, size_t i)
 
 // Without a second name of the set's new file (a disk without links, a
 // list of an earlier form), a file at the target not known as the set's
-// may be it all the same: the old file is not removed with the set
-// but kept beside the target under a name that says so, and the user told.
-// 0, or the errno (the list then stays).
+// may be it all the same, even to the writer that still holds it open: the
+// old file is not removed with the set but kept beside the target under a
+// name that says so, and the user told. 0, or the errno (the list then
+// stays).
 int KeepOldFile(const WholeFileSetList& list, size_t i)
 {
     const ItemPaths paths = PathsOf(list, i);
-    if (list.Held(i) >= 0 || paths.setAside.empty() || !Exists(paths.setAside))
+    if (!list.Items()[i].kept.empty() || paths.setAside.empty() || !Exists(paths.setAside))
         return 0;
     for (int n = 1; n < 100; ++n) {
         const std::string kept = paths.target + ".earlier" + (n > 1 ? std::to_string(n) : std::string());
@@ -139,7 +148,8 @@ int GiveUp(WholeFileSetList& list, size_t i)
 {
     if (const int error = KeepOldFile(list, i))
         return error;
-    return list.Record(WholeFileSetStep::GivenUp, i);
+    Remember(list, WholeFileSetStep::GivenUp, i);
+    return 0;
 }
 
 // Back to the old file of item i: the set's new one off the target, then
@@ -162,39 +172,8 @@ int UndoItem(WholeFileSetList& list, size_t i)
         if (back && back != ENOENT)
             return back;
     }
-    return list.Record(WholeFileSetStep::Undone, i);
-}
-
-// On to the new file of item i, onto its target where the name is free.
-// 0 or the errno.
-int FinishItem(WholeFileSetList& list, size_t i)
-{
-    const ItemPaths paths = PathsOf(list, i);
-    const int placed = RenameIfFree(paths.temporary.c_str(), paths.target.c_str());
-    if (placed == 0)
-        return list.Record(WholeFileSetStep::Placed, i);
-    if (placed != EEXIST && placed != ENOENT)
-        return placed;
-    if (Exists(paths.target)) {
-        // Renamed by a writer cut short before it could record it, or
-        // another program's file, which stays.
-        const WholeFileSetItem& item = list.Items()[i];
-        const bool sets = list.Held(i) >= 0  ? IsSetsFile(list, i, paths.target)
-                          : item.identity.empty() ? placed == ENOENT
-                                                  : placed == ENOENT &&
-                                                        IsSameIdentityText(item.identity, IdentityTextAt(paths.target));
-        return list.Record(sets ? WholeFileSetStep::Placed : WholeFileSetStep::GivenUp, i);
-    }
-    if (placed == EEXIST)
-        return placed;
-    // The new file is lost: the old one, where it still stands, is better
-    // than none.
-    if (!paths.setAside.empty()) {
-        const int back = RenameIfFree(paths.setAside.c_str(), paths.target.c_str());
-        if (back && back != EEXIST && back != ENOENT)
-            return back;
-    }
-    return list.Record(WholeFileSetStep::GivenUp, i);
+    Remember(list, WholeFileSetStep::Undone, i);
+    return 0;
 }
 
 // Once every item is settled: the renames made to last, then the
@@ -223,11 +202,7 @@ int CloseSettledSet(WholeFileSetList& list)
 // is recorded.
 int FinishWholeFileSet(WholeFileSetList& list)
 {
-    int error = 0;
-    for (size_t i = 0; i < list.Items().size() && !error; ++i)
-        if (!list.Items()[i].placed && !list.Items()[i].settled)
-            error = FinishItem(list, i);
-    return error ? error : CloseSettledSet(list);
+    return CloseSettledSet(list);
 }
 
 int UndoWholeFileSet(WholeFileSetList& list)

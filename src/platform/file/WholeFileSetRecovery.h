@@ -12,13 +12,10 @@
 #include <string>
 #include <vector>
 
-// On to every new file: each temporary not yet in place takes its target's
-// name where the name is free; where another program has put a file there
-// since, that file stays and the temporary goes. A new file lost gives the
-// name back to the old one, where it is free. Then, once the folder is
-// synced, the set-asides, temporaries and kept names go, and the list. 0,
-// or the errno of the first step refused: the list is then kept, with
-// everything it names, for the next writer or sweep.
+// On to every new file, of a set that is forward (every new file in place):
+// once the folder is synced, the set-asides, temporaries and kept names go,
+// and the list. 0, or the errno of the first step refused: the list is then
+// kept, with everything it names, for the next writer or sweep.
 int FinishWholeFileSet(WholeFileSetList& list);
 // Back to every old one: a target loses the set's new file only while it is
 // still that file as the set made it, and gets its old file back onto a

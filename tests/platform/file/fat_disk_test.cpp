@@ -1,7 +1,8 @@
 // Real exports into a FAT disk image mounted through FUSE, where a folder
 // cannot be renamed over another (even an empty one) and a folder renamed
 // loses what it held. Skipped, with the reason, where this machine cannot
-// mount one (no FUSE device, no FAT tools, no right to mount).
+// mount one (no FUSE device, no FAT tools, no right to mount), and under
+// ThreadSanitizer, whose run-time aborts at the fork that mounts it.
 
 #include "platform/file/WholeFileSet.h"
 
@@ -24,12 +25,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_THREAD__)
+#define FAT_DISK_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define FAT_DISK_UNDER_TSAN 1
+#endif
+#endif
 
 namespace fatdisk {
 
@@ -46,6 +57,10 @@ class FatMount
 public:
     FatMount()
     {
+#ifdef FAT_DISK_UNDER_TSAN
+        m_why = QStringLiteral("ThreadSanitizer's run-time aborts at the fork that mounts the disk");
+        return;
+#endif
         const QString fusefat = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
         QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"));
         if (mkfs.isEmpty())
@@ -80,6 +95,8 @@ public:
     FatMount& operator=(const FatMount&) = delete;
 
     const QString& Why() const { return m_why; }
+    // The disk's top folder.
+    const QString& Top() const { return m_mount; }
     // A new folder on the disk.
     QString Folder(const QString& name) const
     {
@@ -100,14 +117,69 @@ QByteArray Bytes(int writer, const char* name)
     return (writer < 0 ? QByteArray("earlier") : "w" + QByteArray::number(writer)) + ' ' + name;
 }
 
-bool Export(const QString& folder, int writer)
+bool Export(const QString& folder, int writer, QString* reason = nullptr)
 {
     WholeFileSet set;
     for (const char* name : kNames)
-        if (!set.Add(folder + QLatin1Char('/') + QLatin1String(name), Bytes(writer, name)))
+        if (!set.Add(folder + QLatin1Char('/') + QLatin1String(name), Bytes(writer, name), reason))
             return false;
-    return set.Commit();
+    return set.Commit(reason);
 }
+
+// A program of its own exporting writer's set into folder, telling through
+// a pipe why it was refused.
+class ExportingProgram
+{
+public:
+    ExportingProgram(const QString& folder, int writer)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(fds[0]);
+            QString reason;
+            const bool done = Export(folder, writer, &reason);
+            const QByteArray why = reason.toUtf8();
+            const bool told = done || ::write(fds[1], why.constData(), size_t(why.size())) == why.size();
+            ::_exit(done ? 0 : told ? 1 : 2);
+        }
+        ::close(fds[1]);
+        m_read = fds[0];
+        if (m_pid < 0)
+            ::close(m_read);
+    }
+    ~ExportingProgram() { Refused(); }
+    ExportingProgram(const ExportingProgram&) = delete;
+    ExportingProgram& operator=(const ExportingProgram&) = delete;
+
+    // Waits for the program to end: "" when it exported, else why not.
+    QString Refused()
+    {
+        if (m_pid <= 0)
+            return m_pid < 0 ? QStringLiteral("it could not be started") : QString();
+        QByteArray why;
+        char part[512];
+        for (ssize_t n; (n = ::read(m_read, part, sizeof part)) != 0;)
+            if (n > 0)
+                why.append(part, n);
+            else if (errno != EINTR)
+                break;
+        ::close(m_read);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = 0;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return QString();
+        return why.isEmpty() ? QStringLiteral("it ended with status %1").arg(status) : QString::fromUtf8(why);
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_read = -1;
+};
 
 // The writer whose set stands whole in folder, -1 for the earlier files;
 // -2 where the names hold a mix.
@@ -122,6 +194,15 @@ int WholeSetIn(const QString& folder)
             found = writer;
     }
     return found;
+}
+
+// What folder holds, and each of the set's names, for a failure's words.
+std::string Holds(const QString& folder)
+{
+    std::string holds = EntriesOf(folder).join(QLatin1Char(' ')).toStdString();
+    for (const char* name : kNames)
+        holds += std::string("; ") + name + ": " + Content(folder + QLatin1Char('/') + QLatin1String(name)).toStdString();
+    return holds;
 }
 
 // No lock left in folder, and every name there. (This FAT driver may cut
@@ -143,27 +224,23 @@ void PutEarlier(const QString& folder)
 
 // Five programs exporting into one folder at once: each waits while
 // another holds it, none is refused, and one set stands whole, with no
-// lock left.
+// lock left. They write in the disk's top folder: in a folder below it
+// this FUSE driver leaves stray entries where long names were removed
+// (fsck finds them, under names cut to "~1"), whose clusters go to other
+// files.
 TEST(FatDisk, FiveProgramsExportingAtOnceEachWait)
 {
     const FatMount fat;
     if (!fat.Why().isEmpty())
         GTEST_SKIP() << fat.Why().toStdString();
-    const QString folder = fat.Folder(QStringLiteral("out"));
+    const QString& folder = fat.Top();
     PutEarlier(folder);
-    std::vector<pid_t> pids;
-    for (int writer = 0; writer < kWriters; ++writer) {
-        const pid_t pid = ::fork();
-        if (pid == 0)
-            ::_exit(Export(folder, writer) ? 0 : 1);
-        pids.push_back(pid);
-    }
-    for (const pid_t pid : pids) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a program was refused";
-    }
-    EXPECT_GE(WholeSetIn(folder), 0);
+    std::vector<std::unique_ptr<ExportingProgram>> programs;
+    for (int writer = 0; writer < kWriters; ++writer)
+        programs.push_back(std::make_unique<ExportingProgram>(folder, writer));
+    for (int writer = 0; writer < kWriters; ++writer)
+        EXPECT_EQ(programs[size_t(writer)]->Refused().toStdString(), "") << "program " << writer << " was refused";
+    EXPECT_GE(WholeSetIn(folder), 0) << Holds(folder);
     ExpectNoLockLeft(folder);
 }
 
@@ -241,10 +318,10 @@ TEST(FatDisk, AProgramKilledAtAnyStepBlocksNothing)
         // time (a file removed while open stands hidden until then): the
         // sweep may leave the lock busy for the next export to settle.
         if (!EntriesOf(folder).contains(QLatin1String(FolderLockFileName()))) {
-            EXPECT_GE(WholeSetIn(folder), -1);
+            EXPECT_GE(WholeSetIn(folder), -1) << Holds(folder);
         }
         EXPECT_TRUE(Export(folder, 1)) << "the folder stays blocked";
-        EXPECT_EQ(WholeSetIn(folder), 1);
+        EXPECT_EQ(WholeSetIn(folder), 1) << Holds(folder);
         ExpectNoLockLeft(folder);
         if (testing::Test::HasFailure())
             break;

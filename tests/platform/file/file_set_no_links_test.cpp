@@ -322,4 +322,55 @@ TEST(WholeFileSetNoLinks, WhatCameAfterAKilledExportStands)
     }
 }
 
+// As CountedRename; where an undo takes a new file off its target, another
+// program puts its own file at the name before the earlier one is back.
+bool g_anotherWrote = false;
+
+int AnotherWritesAtTakeOff(const char* from, const char* to)
+{
+    const int renamed = CountedRename(from, to);
+    const QString target = QFile::decodeName(from);
+    if (renamed == 0 && !g_anotherWrote && QFileInfo(target).fileName().startsWith(QLatin1String("a.")) &&
+        QFile::decodeName(to).endsWith(QLatin1String(".tmp"))) {
+        g_anotherWrote = true;
+        const QString other = target + QStringLiteral(".another");
+        Put(other, "another's");
+        SystemRename(QFile::encodeName(other).constData(), from);
+    }
+    return renamed;
+}
+
+// An export refused at its last file goes back; another program writes a
+// name between the undo's taking the new file off and putting the earlier
+// one back: that program's file stays, and the earlier one is kept beside
+// it as "<name>.earlier", and the user told.
+TEST(WholeFileSetNoLinks, AnEarlierFileAnUndoCannotPutBackIsKept)
+{
+    WholeFileCalls calls = NoLinkCalls();
+    calls.rename = AnotherWritesAtTakeOff;
+    QTemporaryDir dir;
+    for (const char* name : kNames)
+        Put(dir.filePath(QLatin1String(name)), Bytes("earlier", name));
+    g_refusedName = "a.shx";
+    g_anotherWrote = false;
+    ScriptedPrompt prompt;
+    QString reason;
+    bool done = true;
+    {
+        const ScopedCalls scoped(calls);
+        const ScopedPrompt said(&prompt);
+        done = Export(dir, &reason);
+    }
+    g_refusedName = nullptr;
+    EXPECT_FALSE(done);
+    ASSERT_TRUE(g_anotherWrote);
+    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.shp"))), QByteArray("another's"));
+    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.shp.earlier"))), Bytes("earlier", "a.shp"));
+    for (const char* name : {"a.dbf", "a.prj", "a.shx"})
+        EXPECT_EQ(Content(dir.filePath(QLatin1String(name))), Bytes("earlier", name)) << name;
+    EXPECT_EQ(Entries(dir), "a.dbf a.prj a.shp a.shp.earlier a.shx");
+    ASSERT_EQ(prompt.m_shown.size(), size_t(1));
+    EXPECT_TRUE(prompt.m_shown[0].text.contains(QStringLiteral("a.shp.earlier")));
+}
+
 } // namespace nolinks

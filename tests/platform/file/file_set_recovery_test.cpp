@@ -78,15 +78,23 @@ int KillAtRenameRefusingShapes(const char* from, const char* to)
 
 using Files = std::vector<std::pair<const char*, QByteArray>>;
 
-// Commits files into dir as one set in a child process that kills itself
-// at its nth rename: true when it was killed.
-bool CommitKilledAtRename(const QTemporaryDir& dir, const Files& files, int n,
-                          int (*rename)(const char*, const char*) = KillAtRename)
+// Removes path; the process kills itself before it removes an old file
+// set aside, once its set stands whole.
+int KillAtSetAsideUnlink(const char* path)
+{
+    if (QFile::decodeName(path).endsWith(QLatin1String(".old")))
+        ::kill(::getpid(), SIGKILL);
+    return ::unlink(path);
+}
+
+// Commits files into dir as one set in a child process with calls, whose
+// KillAtRename kills it at its nth rename: true when it was killed.
+bool CommitKilled(const QTemporaryDir& dir, const Files& files, int n, const WholeFileCalls& calls)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
         g_renamesLeft = n;
-        SetWholeFileCalls({.rename = rename});
+        SetWholeFileCalls(calls);
         WholeFileSet set;
         bool added = true;
         for (const auto& [name, bytes] : files)
@@ -95,6 +103,12 @@ bool CommitKilledAtRename(const QTemporaryDir& dir, const Files& files, int n,
     }
     int status = 0;
     return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+bool CommitKilledAtRename(const QTemporaryDir& dir, const Files& files, int n,
+                          int (*rename)(const char*, const char*) = KillAtRename)
+{
+    return CommitKilled(dir, files, n, {.rename = rename});
 }
 
 // The temporaries in dir with this suffix.
@@ -146,7 +160,8 @@ class InterruptedSet : public ::testing::Test
 protected:
     // Old files, then a set of new ones killed before its second new file
     // took its name: both old files are aside, the first new one stands,
-    // the list goes forward.
+    // the list goes back, as it proves neither every placement nor the
+    // set's end.
     void SetUp() override
     {
         Put(dir.filePath(QStringLiteral("a.dbf")), "old dbf");
@@ -163,24 +178,23 @@ protected:
     QTemporaryDir dir;
 };
 
-// Rolled forward, a set whose target another program has written since
-// leaves that file as it is: the new file goes in only where the name is
+// Rolled back, a set whose target another program has written since
+// leaves that file as it is: the old file goes back only where the name is
 // free, and nothing of the set is left.
-TEST_F(InterruptedSet, AForwardListIsNotRolledOverAFileWrittenSince)
+TEST_F(InterruptedSet, AListGoingBackLeavesAFileWrittenSince)
 {
     const QString shp = dir.filePath(QStringLiteral("a.shp"));
     Put(shp, "another program's shapes");
     Sweep(dir);
     EXPECT_EQ(Content(shp), QByteArray("another program's shapes"));
-    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("new dbf"));
+    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("old dbf"));
     EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
 }
 
-// A roll-forward whose rename into place is refused keeps the list, the old
-// file set aside and the new one for the next sweep, and the sweep of
-// leftovers removes none of them meanwhile; the next sweep then finishes
-// the set.
-TEST_F(InterruptedSet, ARefusedRollForwardKeepsTheSetForTheNextSweep)
+// A roll-back whose renames are refused keeps the list, the old files set
+// aside and the new ones for the next sweep, and the sweep of leftovers
+// removes none of them meanwhile; the next sweep then puts the set back.
+TEST_F(InterruptedSet, ARefusedRollBackKeepsTheSetForTheNextSweep)
 {
     // The killed writer's lock is gone: its file goes with the sweep.
     const QStringList interrupted = WithoutLockFile(EntriesOf(dir));
@@ -196,8 +210,8 @@ TEST_F(InterruptedSet, ARefusedRollForwardKeepsTheSetForTheNextSweep)
     EXPECT_EQ(Holding(dir, "tmp", "new shp"), temporaries);
 
     Sweep(dir);
-    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("new dbf"));
-    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.shp"))), QByteArray("new shp"));
+    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("old dbf"));
+    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.shp"))), QByteArray("old shp"));
     EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
 }
 
@@ -214,10 +228,10 @@ int RefuseOthersTemporaries(const char* from, const char* to)
     return std::rename(from, to);
 }
 
-// A writer that cannot finish the set a killed one left puts nothing of its
+// A writer that cannot settle the set a killed one left puts nothing of its
 // own over it (a.shp stands nowhere, its old file aside): it is refused,
-// the set stays whole for the next sweep, which finishes it.
-TEST_F(InterruptedSet, AWriterGoesNoFurtherThanASetItCannotFinish)
+// the set stays whole for the next sweep, which puts it back.
+TEST_F(InterruptedSet, AWriterGoesNoFurtherThanASetItCannotSettle)
 {
     const QStringList interrupted = WithoutLockFile(EntriesOf(dir));
     {
@@ -232,20 +246,19 @@ TEST_F(InterruptedSet, AWriterGoesNoFurtherThanASetItCannotFinish)
     EXPECT_EQ(WithoutLockFile(EntriesOf(dir)).join(QLatin1Char(' ')).toStdString(),
               interrupted.join(QLatin1Char(' ')).toStdString());
     Sweep(dir);
-    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("new dbf"));
-    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.shp"))), QByteArray("new shp"));
+    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("old dbf"));
+    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.shp"))), QByteArray("old shp"));
     EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
 }
 
-// A roll-forward whose new file is gone gives the name back to the old
-// file: better than neither.
+// A set whose new file is gone still gets every old file back.
 TEST_F(InterruptedSet, ANewFileLostPutsTheOldOneBack)
 {
     for (const QString& name : Holding(dir, "tmp", "new shp"))
         ASSERT_TRUE(QFile::remove(dir.filePath(name)));
     Sweep(dir);
     EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.shp"))), QByteArray("old shp"));
-    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("new dbf"));
+    EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("old dbf"));
     EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
 }
 
@@ -257,18 +270,18 @@ TEST(FileSetRecovery, AFolderSyncRefusedKeepsTheSetForTheNextSweep)
     const struct
     {
         const char* name;
-        int killedAt;
+        WholeFileCalls calls;
         const char* finished; // what the targets hold at last
     } cases[] = {
-        {"going on", 4, "new"},
-        {"going back", 2, "old"},
+        {"going on, killed once whole", {.unlink = KillAtSetAsideUnlink}, "new"},
+        {"going back, killed with a new file placed", {.rename = KillAtRename}, "old"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         Put(dir.filePath(QStringLiteral("a.dbf")), "old dbf");
         Put(dir.filePath(QStringLiteral("a.shp")), "old shp");
-        ASSERT_TRUE(CommitKilledAtRename(dir, kShapes, c.killedAt));
+        ASSERT_TRUE(CommitKilled(dir, kShapes, 4, c.calls));
         {
             ScopedCalls calls({.sync = filecalls::FolderSyncFails});
             Sweep(dir);
@@ -694,8 +707,8 @@ TEST(FileSetRecovery, AListNamingFilesNotItsWritersIsRefused)
             EXPECT_EQ(items[0].temporary, c.item.temporary);
             EXPECT_EQ(items[0].setAside, c.item.setAside);
             EXPECT_EQ(items[0].kept, c.item.kept);
-            // Nothing recorded yet: an old file not yet aside goes back.
-            EXPECT_EQ(way, c.item.setAside.empty() ? WholeFileSetWay::Forward : WholeFileSetWay::Back);
+            // Nothing recorded yet: the set goes back.
+            EXPECT_EQ(way, WholeFileSetWay::Back);
         }
     }
 }

@@ -88,12 +88,28 @@ inline void PlantMarker(const QString& folder, long long pid)
 }
 
 // A lock of the holder text names planted in folder, as a holder leaves
-// it: the lock folder with one holder file.
-inline void PlantLock(const QString& folder, const std::string& text)
+// it: the lock folder with one holder file (named name).
+inline void PlantLock(const QString& folder, const std::string& text,
+                      const QString& name = QStringLiteral("holder-planted"))
 {
     const QString lock = folder + QLatin1Char('/') + QLatin1String(FolderLockFileName());
     ASSERT_TRUE(QDir().mkpath(lock));
-    Put(lock + QStringLiteral("/holder-planted"), QByteArray::fromStdString(text));
+    Put(lock + QLatin1Char('/') + name, QByteArray::fromStdString(text));
+}
+
+// The record of the earlier form (no kernel line) of the holder text names.
+inline std::string EarlierForm(const std::string& text)
+{
+    return "vtl writer 2\nmachine " + LineOf(text, "machine") + "\nboot " + LineOf(text, "boot") + "\npidns " +
+           LineOf(text, "pidns") + "\npid " + LineOf(text, "pid") + "\nstart " + LineOf(text, "start") + "\n";
+}
+
+// text naming another machine.
+inline std::string OfAnotherMachine(const std::string& text)
+{
+    std::string machine = LineOf(text, "machine");
+    machine[0] = machine[0] == '0' ? '1' : '0';
+    return WithLine(text, "machine", machine);
 }
 
 } // namespace lockrecords

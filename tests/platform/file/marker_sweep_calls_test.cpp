@@ -6,6 +6,7 @@
 #include "lock_records.h"
 
 #include "platform/file/LeftoverSweep.h"
+#include "platform/file/SystemFileCalls.h"
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
 #include "platform/file/WholeFileCalls.h"
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -191,6 +193,51 @@ TEST(MarkerSweepCalls, ASweptStagingFolderFollowsNoLink)
 
     EXPECT_EQ(EntriesOf(dir.path()), QStringList());
     EXPECT_TRUE(QFileInfo::exists(kept));
+}
+
+// The ended writer of the interleaving below: its names, and the listing
+// of the sweep after which it adds one more.
+QString g_writerFolder;
+long long g_writerPid = 0;
+int g_listingsLeft = 0;
+
+// Lists a folder; the writer adds a half-made lock folder and a temporary
+// just after the nth listing of its folder.
+int WriterAddsAfterListing(const char* folder, std::vector<std::string>* names)
+{
+    const int listed = SystemReadFolder(folder, names);
+    if (QDir(QFile::decodeName(folder)) == QDir(g_writerFolder) && g_listingsLeft > 0 && --g_listingsLeft == 0) {
+        const QDir dir(g_writerFolder);
+        dir.mkpath(NameOf(g_writerPid, "staging", "Lk9Lk9") + QStringLiteral("/.vtl-holder"));
+        MakeFile(dir.filePath(NameOf(g_writerPid, "tmp", "Tm8Tm8")));
+    }
+    return listed;
+}
+
+// A writer that adds names after a sweep listed the folder, then is found
+// ended: whichever listing it comes after, up to the one by which the
+// sweep judges it, its marker stays as long as a name of it stands, so
+// after the next sweep nothing of it is left.
+TEST(MarkerSweepCalls, NamesAWriterAddedAfterTheSweepListedGoAtTheLatest)
+{
+    for (int listing = 1; listing <= 4; ++listing) {
+        SCOPED_TRACE(testing::Message() << "added after listing " << listing);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        g_writerFolder = dir.path();
+        g_writerPid = EndedPid();
+        g_listingsLeft = listing;
+        MakeFile(dir.filePath(NameOf(g_writerPid, "tmp")));
+        MakeFile(dir.filePath(NameOf(g_writerPid, "live")));
+        {
+            WholeFileCalls calls;
+            calls.readFolder = WriterAddsAfterListing;
+            const ScopedCalls interleaved(calls);
+            RemoveLeftovers(Bytes(dir.path()));
+        }
+        RemoveLeftovers(Bytes(dir.path()));
+        EXPECT_EQ(EntriesOf(dir.path()), QStringList());
+    }
 }
 
 } // namespace markercalls

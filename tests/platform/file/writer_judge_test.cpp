@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -44,8 +45,11 @@ using ScopedCalls = filecalls::ScopedCalls<WholeFileCalls, SetWholeFileCalls>;
 
 const QStringList kNames = {QStringLiteral("a.dbf"), QStringLiteral("a.shp")};
 
+int g_lastAttempt = -1;
+
 bool ThreeLooks(int attempt)
 {
+    g_lastAttempt = attempt;
     return attempt < 3;
 }
 
@@ -96,27 +100,28 @@ QString HeldWords(const QTemporaryDir& dir)
         .arg(dir.path(), QFile::decodeName(LockOf(dir).c_str()));
 }
 
-QString UnusableWords(const QTemporaryDir& dir, const std::string& path, const char* why)
+QString UnusableWords(const QTemporaryDir& dir, const std::string& path, const char* why,
+                      const char* who = "it may be removed when no program writes there")
 {
-    return QStringLiteral("The lock %1 cannot be used: %2. Nothing is written in %3 while it stands there; it may "
-                          "be removed when no program writes there.")
-        .arg(QFile::decodeName(path.c_str()), QLatin1String(why), dir.path());
+    return QStringLiteral("The lock %1 cannot be used: %2. Nothing is written in %3 while it stands there; %4.")
+        .arg(QFile::decodeName(path.c_str()), QLatin1String(why), dir.path(), QLatin1String(who));
 }
 
 // A lock file of the earlier form (at the lock's name, or at its ".take"
 // beside it), as a writer of the previous release left it: where the
 // folder took locks an empty file locked by the kernel alone, else its
 // holder's record of that form. Judged by that record, it goes once its
-// writer is proven ended, and the set goes in; held by a living writer it
-// refuses the set past the bound, and stays as it is.
+// writer is proven ended, and the set goes in; held by a living writer, or
+// by one that cannot be told (another machine's, or one of an empty file
+// where the folder takes no locks), it refuses the set past the bound, and
+// stays as it is.
 TEST(WriterJudge, ALockOfTheEarlierFormGoesOnceItsWriterIsProvenEnded)
 {
     const std::string own = OwnLockText();
     ASSERT_FALSE(own.empty());
-    const std::string earlier = "vtl writer 2\nmachine " + LineOf(own, "machine") + "\nboot " + LineOf(own, "boot") +
-                                "\npidns " + LineOf(own, "pidns") + "\npid " + LineOf(own, "pid") + "\nstart " +
-                                LineOf(own, "start") + "\n";
+    const std::string earlier = lockrecords::EarlierForm(own);
     const std::string ended = WithLine(earlier, "pid", std::to_string(childprocess::EndedPid()));
+    const std::string elsewhere = lockrecords::OfAnotherMachine(ended);
     const struct
     {
         const char* name;
@@ -133,6 +138,11 @@ TEST(WriterJudge, ALockOfTheEarlierFormGoesOnceItsWriterIsProvenEnded)
         {"a second lock naming an ended writer", ".take", ended, true, false, true},
         {"a second lock naming a running writer", ".take", earlier, true, false, false},
         {"a second lock, empty, whose kernel's lock is free", ".take", "", false, false, true},
+        {"an empty lock file where the folder takes no locks", "", "", true, false, false},
+        {"a second lock, empty, where the folder takes no locks", ".take", "", true, false, false},
+        {"a lock file naming an ended writer of another machine", "", elsewhere, true, false, false},
+        {"a lock file naming an ended writer of another machine, with locks", "", elsewhere, false, false, false},
+        {"a second lock naming an ended writer of another machine", ".take", elsewhere, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,6 +377,133 @@ TEST(WriterJudge, ALockThatCannotBeUsedSaysWhy)
         EXPECT_FALSE(g_made);
         EXPECT_EQ(reason, UnusableWords(dir, refused, c.why));
         ExpectFiles(dir, false);
+    }
+}
+
+// A holder removed while another program had it open, which a disk
+// through FUSE keeps under a hidden name (for good, where the mount ended
+// first), is the holder's file: judged by its record, it goes once its
+// writer is proven ended, and stays while it runs.
+TEST(WriterJudge, AHolderKeptHiddenIsJudgedByItsRecord)
+{
+    const std::string own = OwnLockText();
+    ASSERT_FALSE(own.empty());
+    const std::string ended = WithLine(own, "pid", std::to_string(childprocess::EndedPid()));
+    for (const bool lockless : {false, true})
+        for (const bool running : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (running ? "running" : "ended") << (lockless ? ", no locks" : ""));
+            QTemporaryDir dir;
+            PutEarlier(dir);
+            const QString hidden = QStringLiteral(".fuse_hidden0000000700000001");
+            lockrecords::PlantLock(dir.path(), running ? own : ended, hidden);
+            WholeFileCalls calls;
+            if (lockless)
+                calls.lock = NoLocks;
+            QString reason;
+            bool done = false;
+            {
+                const ScopedCalls scoped(calls);
+                done = Commit(dir, &reason);
+            }
+            EXPECT_EQ(done, !running) << reason.toStdString();
+            ExpectFiles(dir, !running);
+            EXPECT_EQ(EntriesOf(QFile::decodeName(LockOf(dir).c_str())),
+                      running ? QStringList{hidden} : QStringList());
+            if (running) {
+                EXPECT_EQ(reason, HeldWords(dir));
+            }
+        }
+}
+
+// In a shared folder (sticky) the lock of an ended writer that another
+// user owns is one this user may not remove: the set is refused at once,
+// without a wait, with words that say so and who may remove it, and the
+// lock stays. A removal refused in a folder that is not sticky (a FAT disk
+// through FUSE refuses a while) is waited for.
+std::string g_stuck;  // what this user may not remove
+std::string g_folder; // the folder, without a '/' at its end
+bool g_sticky = false;
+
+int StuckLstat(const char* path, struct stat* st)
+{
+    const int looked = SystemLstat(path, st);
+    if (looked == 0 && path == g_stuck)
+        st->st_uid = 54321;
+    if (looked == 0 && path == g_folder && g_sticky)
+        st->st_mode |= S_ISVTX;
+    return looked;
+}
+
+int StuckRmdir(const char* path)
+{
+    if (path == g_stuck) {
+        errno = EPERM;
+        return -1;
+    }
+    return SystemRmdir(path);
+}
+
+int StuckUnlink(const char* path)
+{
+    if (path == g_stuck) {
+        errno = EPERM;
+        return -1;
+    }
+    return SystemUnlink(path);
+}
+
+TEST(WriterJudge, AnotherUsersEndedLockInASharedFolderSaysWhoMayRemoveIt)
+{
+    const std::string own = OwnLockText();
+    ASSERT_FALSE(own.empty());
+    const std::string ended = WithLine(own, "pid", std::to_string(childprocess::EndedPid()));
+    enum class Planted { Emptied, Holder, EarlierForm };
+    const struct
+    {
+        const char* name;
+        Planted planted;
+        bool sticky;
+    } cases[] = {
+        {"an emptied lock", Planted::Emptied, true},
+        {"an ended writer's lock", Planted::Holder, true},
+        {"an ended writer's lock file of the earlier form", Planted::EarlierForm, true},
+        {"an ended writer's lock, the folder not sticky", Planted::Holder, false},
+        {"an emptied lock, the folder not sticky", Planted::Emptied, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        PutEarlier(dir);
+        g_stuck = LockOf(dir);
+        g_folder = QFile::encodeName(dir.path()).toStdString();
+        g_sticky = c.sticky;
+        const QString lock = QFile::decodeName(g_stuck.c_str());
+        switch (c.planted) {
+        case Planted::Emptied: ASSERT_TRUE(QDir().mkpath(lock)); break;
+        case Planted::Holder: lockrecords::PlantLock(dir.path(), ended); break;
+        case Planted::EarlierForm: Put(lock, QByteArray::fromStdString(lockrecords::EarlierForm(ended))); break;
+        }
+        WholeFileCalls calls;
+        calls.lock = NoLocks;
+        calls.lstat = StuckLstat;
+        calls.rmdir = StuckRmdir;
+        calls.unlink = StuckUnlink;
+        QString reason;
+        bool done = true;
+        g_lastAttempt = -1;
+        {
+            const ScopedCalls scoped(calls);
+            done = Commit(dir, &reason);
+        }
+        EXPECT_FALSE(done);
+        EXPECT_EQ(g_lastAttempt, c.sticky ? -1 : 3);
+        EXPECT_EQ(reason, c.sticky ? UnusableWords(dir, g_stuck,
+                                                   "its writer has ended, but this user may not remove it from the "
+                                                   "shared folder",
+                                                   "its owner (user 54321) or the administrator may remove it")
+                                   : HeldWords(dir));
+        ExpectFiles(dir, false);
+        EXPECT_TRUE(QFileInfo::exists(lock));
     }
 }
 
