@@ -3,6 +3,7 @@
 #include "database/CSIGStationSet.h"
 #include "database/CWxSet.h"
 #include "exchange/CsvRows.h"
+#include "exchange/WxImportLimits.h"
 #include "models/UtcDateTime.h"
 #include "platform/db/CODBCRecordset.h"
 #include "platform/db/SqlText.h"
@@ -427,14 +428,14 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
             error = CFormatStd("Error: Precipitation(in) is blank, line %d, DateTime: %s\n", lineNumber, w);
         else if (isBlank(kSolar))
             error = CFormatStd("Error: SolarRadiation(W/m2) is blank, line %d, DateTime: %s\n", lineNumber, w);
-        else if (r.temp < -76 || r.temp > 140)
-            error = CFormatStd("Error: Bad Temperature(F) line %d, %.1f, DateTime: %s\n", lineNumber, r.temp, w);
-        else if (r.rh <= 0 || r.rh > 100)
-            error = CFormatStd("Error: Bad RelativeHumidity(%%) line %d, %.1f, DateTime: %s\n", lineNumber, r.rh, w);
-        else if (r.precip < 0 || r.precip > 20)
-            error = CFormatStd("Error: Bad Precipitation(in) line %d, %.1f, DateTime: %s\n", lineNumber, r.precip, w);
-        else if (r.solar != kFw21Missing && (r.solar < 0 || r.solar > 2000))
-            error = CFormatStd("Error: Bad SolarRadiation(W/m2) line %d, %.1f, DateTime: %s\n", lineNumber, r.solar, w);
+        else if (!IsPossibleWx(WxQuantity::Temperature, r.temp))
+            error = CFormatStd("Error: Bad %s line %d, %.1f, DateTime: %s\n", WxQuantityName(WxQuantity::Temperature), lineNumber, r.temp, w);
+        else if (!IsPossibleWx(WxQuantity::RelativeHumidity, r.rh))
+            error = CFormatStd("Error: Bad %s line %d, %.1f, DateTime: %s\n", WxQuantityName(WxQuantity::RelativeHumidity), lineNumber, r.rh, w);
+        else if (!IsPossibleWx(WxQuantity::Precipitation, r.precip))
+            error = CFormatStd("Error: Bad %s line %d, %.1f, DateTime: %s\n", WxQuantityName(WxQuantity::Precipitation), lineNumber, r.precip, w);
+        else if (r.solar != kFw21Missing && !IsPossibleWx(WxQuantity::SolarRadiation, r.solar))
+            error = CFormatStd("Error: Bad %s line %d, %.1f, DateTime: %s\n", WxQuantityName(WxQuantity::SolarRadiation), lineNumber, r.solar, w);
         if (!error.empty()) {
             Report(log, error);
             ++m_nSkipped;

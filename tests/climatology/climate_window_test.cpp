@@ -401,8 +401,9 @@ TEST_F(ClimateWindowTest, AFilterPastTheMonthEndRunsToTheMonthsLastDay)
 }
 
 // Typed into a cell's editor and confirmed with Enter: letters never reach a
-// number cell, and Run refuses what the table cannot keep, naming the row,
-// before anything is stored.
+// number cell, and what the table cannot keep is refused once the edit is
+// over, naming the row or the column, the cell showing the stored value:
+// Run finds nothing left to refuse.
 TEST_F(ClimateWindowTest, NumberCellsTakeNumbersAndRunRefusesWhatTheTableCannotKeep)
 {
     ScriptedPrompt prompt;
@@ -414,35 +415,37 @@ TEST_F(ClimateWindowTest, NumberCellsTakeNumbersAndRunRefusesWhatTheTableCannotK
     const QString noReports = QStringLiteral("ERROR: No reports selected.\n\n");
     const QString cp1 = QStringLiteral("ERROR: CP #1 of Temperature must be a whole percent from 0 to 100.\n\n");
     const QString cp2 = QStringLiteral("ERROR: CP #2 of Temperature must be a whole percent from 0 to 100.\n\n");
-    const QString filter = QStringLiteral("ERROR: The Filter Value of Temperature is not a number.\n\n");
+    const QString filter = QStringLiteral("ERROR: Filter Value: \"-\" is not a number.");
+    const QString whole = QStringLiteral("ERROR: CP #1: \"7.5\" is not a whole number.");
     struct Case
     {
         int col;
-        QString typed, shown, message;
+        QString typed, shown, refusal;
         QString stored; // CP #1, CP #2 and filter value of the row after Run
     };
     const Case cases[] = {
-        {7, QStringLiteral("abc"), QStringLiteral("-3"), noReports, QStringLiteral("90,10,-3.0")},
-        {7, QStringLiteral("2.5"), QStringLiteral("2.5"), noReports, QStringLiteral("90,10,2.5")},
-        {7, QStringLiteral("-x"), QStringLiteral("-"), filter, QStringLiteral("90,10,-3.0")},
-        {3, QStringLiteral("150"), QStringLiteral("150"), cp1, QStringLiteral("90,10,-3.0")},
-        {4, QStringLiteral("-5"), QStringLiteral("-5"), cp2, QStringLiteral("90,10,-3.0")},
-        {3, QStringLiteral("7.5"), QStringLiteral("75"), noReports, QStringLiteral("75,10,-3.0")},
-        {4, QStringLiteral("100"), QStringLiteral("100"), noReports, QStringLiteral("90,100,-3.0")},
+        {7, QStringLiteral("abc"), QStringLiteral("-3"), {}, QStringLiteral("90,10,-3.0")},
+        {7, QStringLiteral("2.5"), QStringLiteral("2.5"), {}, QStringLiteral("90,10,2.5")},
+        {7, QStringLiteral("-x"), QStringLiteral("-3"), filter, QStringLiteral("90,10,-3.0")},
+        {3, QStringLiteral("150"), QStringLiteral("90"), cp1, QStringLiteral("90,10,-3.0")},
+        {4, QStringLiteral("-5"), QStringLiteral("10"), cp2, QStringLiteral("90,10,-3.0")},
+        {3, QStringLiteral("7.5"), QStringLiteral("90"), whole, QStringLiteral("90,10,-3.0")},
+        {4, QStringLiteral("100"), QStringLiteral("100"), {}, QStringLiteral("90,100,-3.0")},
         // The edges of the range, on both columns.
-        {3, QStringLiteral("100"), QStringLiteral("100"), noReports, QStringLiteral("100,10,-3.0")},
-        {3, QStringLiteral("101"), QStringLiteral("101"), cp1, QStringLiteral("90,10,-3.0")},
-        {3, QStringLiteral("0"), QStringLiteral("0"), noReports, QStringLiteral("0,10,-3.0")},
-        {3, QStringLiteral("-1"), QStringLiteral("-1"), cp1, QStringLiteral("90,10,-3.0")},
-        {4, QStringLiteral("101"), QStringLiteral("101"), cp2, QStringLiteral("90,10,-3.0")},
-        {4, QStringLiteral("0"), QStringLiteral("0"), noReports, QStringLiteral("90,0,-3.0")},
-        {4, QStringLiteral("-1"), QStringLiteral("-1"), cp2, QStringLiteral("90,10,-3.0")},
+        {3, QStringLiteral("100"), QStringLiteral("100"), {}, QStringLiteral("100,10,-3.0")},
+        {3, QStringLiteral("101"), QStringLiteral("90"), cp1, QStringLiteral("90,10,-3.0")},
+        {3, QStringLiteral("0"), QStringLiteral("0"), {}, QStringLiteral("0,10,-3.0")},
+        {3, QStringLiteral("-1"), QStringLiteral("90"), cp1, QStringLiteral("90,10,-3.0")},
+        {4, QStringLiteral("101"), QStringLiteral("10"), cp2, QStringLiteral("90,10,-3.0")},
+        {4, QStringLiteral("0"), QStringLiteral("0"), {}, QStringLiteral("90,0,-3.0")},
+        {4, QStringLiteral("-1"), QStringLiteral("10"), cp2, QStringLiteral("90,10,-3.0")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         Execute(m_path, QStringLiteral("UPDATE vtlClimateOptions SET CriticalPercentile = 90, "
                                        "CriticalPercentile2 = 10, FilterValue = -3 WHERE VarID = 1"));
         v->FillGrid();
+        prompt.m_shown.clear();
         ASSERT_TRUE(v->Grid()->StartEdit(c.col, 0));
         auto* editor = qobject_cast<QLineEdit*>(v->Grid()->indexWidget(v->Grid()->currentIndex()));
         ASSERT_TRUE(editor);
@@ -451,10 +454,16 @@ TEST_F(ClimateWindowTest, NumberCellsTakeNumbersAndRunRefusesWhatTheTableCannotK
         Key(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_EQ(Shown(v, c.col, 0), c.shown);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(prompt.m_shown.empty());
+        } else {
+            ASSERT_EQ(prompt.m_shown.size(), 1u);
+            EXPECT_EQ(prompt.m_shown[0].text, c.refusal);
+        }
         prompt.m_shown.clear();
         v->RunButton()->click();
         ASSERT_EQ(prompt.m_shown.size(), 1u);
-        EXPECT_EQ(prompt.m_shown[0].text, c.message);
+        EXPECT_EQ(prompt.m_shown[0].text, noReports);
         EXPECT_EQ(Value(QStringLiteral("SELECT CriticalPercentile || ',' || CriticalPercentile2 || ',' || "
                                        "FilterValue FROM vtlClimateOptions WHERE VarID = 1")),
                   c.stored);

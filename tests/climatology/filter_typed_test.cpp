@@ -11,6 +11,7 @@
 #include "fireanalysis/june_fires_fixture.h"
 #include "output/CumulativeGraphs.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/grid/edit_endings.h"
 #include "platform/text/CFormat.h"
 #include "platform/ui/StdCommandIds.h"
 
@@ -18,15 +19,19 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
-#include <QPushButton>
+#include <QPointer>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,12 +100,14 @@ protected:
         return cell.DisplayText();
     }
 
-    // The stored FilterValue of a variable, "null" when empty.
-    std::string Stored(int varId)
+    // The stored FilterValue (or CP #1) of a variable, "null" when empty.
+    std::string Stored(int varId, int col = ClimateCUG::kFilterCol)
     {
         CClimateSet s(p.db());
         s.m_strFilter = CFormat("[VarID] = %d", varId);
         s.Open();
+        if (col == 3)
+            return std::to_string(s.m_CriticalPercentile);
         return s.IsFieldNull(&s.m_FilterValue) ? "null" : QString::number(s.m_FilterValue).toStdString();
     }
 
@@ -171,8 +178,9 @@ TEST_F(FilterTypedTest, ATypedFilterValueFiltersTheNextFireAnalysis)
     }
 }
 
-// "5,5" is five and a half where the comma is the decimal separator, and
-// refused as no number where it is not: never 55. "." is the point in both.
+// "5,5" is five and a half whichever the decimal separator ("," cannot be a
+// group separator there), never 55; "1,500" could be either where "," groups,
+// and is refused in words.
 TEST_F(FilterTypedTest, TheUsersDecimalSeparatorIsReadAsTyped)
 {
     const struct
@@ -185,7 +193,8 @@ TEST_F(FilterTypedTest, TheUsersDecimalSeparatorIsReadAsTyped)
         {"de_DE", "5,5", "5.5", ""},
         {"de_DE", "5.5", "5.5", ""},
         {"en_US", "5.5", "5.5", ""},
-        {"en_US", "5,5", "null", "ERROR: The Filter Value of Relative Humidity is not a number."},
+        {"en_US", "5,5", "5.5", ""},
+        {"en_US", "1,500", "null", "ERROR: The Filter Value of Relative Humidity: \"1,500\" may be"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
@@ -194,15 +203,17 @@ TEST_F(FilterTypedTest, TheUsersDecimalSeparatorIsReadAsTyped)
         view->FillGrid();
         p.prompt.m_shown.clear();
         Type("Relative Humidity", QLatin1String(c.typed));
-        EXPECT_EQ(Shown("Relative Humidity"), QLatin1String(c.typed));
+        // A refused value leaves the stored one shown: none here.
+        EXPECT_EQ(Shown("Relative Humidity"), *c.message ? QString() : QLatin1String(c.typed));
         EXPECT_EQ(Stored(5), c.stored);
-        EXPECT_EQ(Messages(), c.message);
+        EXPECT_EQ(Messages().substr(0, std::strlen(c.message)), c.message);
+        EXPECT_EQ(Messages().empty(), !*c.message);
     }
 }
 
 // A value below 0 filters nothing, or everything, of a variable that is
-// never below 0, and -1 is what older projects hold for no filter: both
-// are refused in words and the stored value stays. A temperature may be
+// never below 0, and -1 and -999 stand for no filter: they are refused in
+// words and the stored value stays, shown in the cell. A temperature may be
 // filtered below 0.
 TEST_F(FilterTypedTest, AFilterValueThatCannotFilterIsRefused)
 {
@@ -224,6 +235,9 @@ TEST_F(FilterTypedTest, AFilterValueThatCannotFilterIsRefused)
         {"Minimum Temperature", 3, "-1", "12",
          "ERROR: The Filter Value of Minimum Temperature can not be -1: it stands for no filter. Leave the cell "
          "empty to leave no value out."},
+        {"Minimum Temperature", 3, "-999", "12",
+         "ERROR: The Filter Value of Minimum Temperature can not be -999: it stands for no filter. Leave the "
+         "cell empty to leave no value out."},
         {"Minimum Temperature", 3, "-5", "-5", ""},
         {"Minimum Temperature", 3, "", "null", ""},
     };
@@ -235,12 +249,8 @@ TEST_F(FilterTypedTest, AFilterValueThatCannotFilterIsRefused)
         Type(c.variable, QLatin1String(c.typed));
         EXPECT_EQ(Stored(c.varId), c.stored);
         EXPECT_EQ(Messages(), c.message);
-        // Run refuses the same cell with the same words.
-        p.prompt.m_shown.clear();
-        view->RunButton()->click();
-        if (*c.message) {
-            EXPECT_EQ(Messages(), c.message);
-        }
+        // The cell shows what is stored.
+        EXPECT_EQ(Shown(c.variable).toStdString(), std::string(c.stored) == "null" ? "" : c.stored);
     }
 }
 
@@ -250,7 +260,7 @@ TEST_F(FilterTypedTest, ARefusedValueIsSaidOnceThoughTheMessageTakesTheFocus)
 {
     struct FocusTaking : ScriptedPrompt
     {
-        QWidget* editor = nullptr;
+        QPointer<QWidget> editor;
         void Message(const QString& text, MsgIcon icon) override
         {
             ScriptedPrompt::Message(text, icon);
@@ -264,7 +274,7 @@ TEST_F(FilterTypedTest, ARefusedValueIsSaidOnceThoughTheMessageTakesTheFocus)
     const long row = RowOf("Relative Humidity");
     ASSERT_TRUE(view->Grid()->StartEdit(ClimateCUG::kFilterCol, row));
     prompt.editor = view->Grid()->indexWidget(view->Grid()->currentIndex());
-    auto* editor = qobject_cast<QLineEdit*>(prompt.editor);
+    auto* editor = qobject_cast<QLineEdit*>(prompt.editor.data());
     ASSERT_TRUE(editor);
     editor->clear();
     for (QChar ch : QStringLiteral("-1"))
@@ -273,4 +283,70 @@ TEST_F(FilterTypedTest, ARefusedValueIsSaidOnceThoughTheMessageTakesTheFocus)
     QCoreApplication::processEvents();
     ASSERT_EQ(prompt.m_shown.size(), 1u);
     EXPECT_TRUE(prompt.m_shown[0].text.contains(QLatin1String("can not be below 0")));
+}
+
+// A refused value said in a real message box, whose event loop runs while
+// the edit ends, whichever way it ends: the window lives, the refusal is
+// said once after the edit, the stored value stays and the cell shows it.
+// -999 and -1 are refused for a variable that can be below 0 too.
+TEST_F(FilterTypedTest, ARefusalInARealMessageBoxEndsNoEditTwice)
+{
+    RealBoxPrompt prompt;
+    const ScopedPrompt scoped(&prompt);
+    const struct
+    {
+        const char* variable;
+        int varId;
+        int col;
+        const char* typed;
+        const char* shown;
+        const char* words;
+    } values[] = {
+        {"Relative Humidity", 5, ClimateCUG::kFilterCol, "-1", "12", "can not be below 0"},
+        {"Relative Humidity", 5, ClimateCUG::kFilterCol, "-999", "12", "can not be below 0"},
+        {"Minimum Temperature", 3, ClimateCUG::kFilterCol, "-999", "12", "it stands for no filter"},
+        {"Minimum Temperature", 3, ClimateCUG::kFilterCol, "-1", "12", "it stands for no filter"},
+        {"Relative Humidity", 5, 3, "150", "90", "CP #1"},
+    };
+    // Each way a user ends an edit, and File > Save with the edit open.
+    std::vector<EditEndCase> ways(std::begin(kEditEnds), std::end(kEditEnds));
+    ways.push_back({"File > Save", EditEnd::Enter, true});
+    for (const auto& v : values) {
+        for (const EditEndCase& way : ways) {
+            const bool save = &way == &ways.back();
+            SCOPED_TRACE(std::string(way.name) + " " + v.variable + " " + v.typed);
+            p.db()->ExecuteSQL(QStringLiteral("UPDATE vtlClimateOptions SET FilterValue = 12, CriticalPercentile = 90"));
+            view->FillGrid();
+            view->show();
+            view->activateWindow();
+            QApplication::processEvents();
+            const std::string before = Stored(v.varId, v.col);
+            BoxPresser presser;
+            ClimateCUG& grid = *view->Grid();
+            const long row = RowOf(v.variable);
+            ASSERT_TRUE(grid.StartEdit(v.col, row));
+            auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.currentIndex()));
+            ASSERT_TRUE(editor);
+            editor->setFocus();
+            editor->clear();
+            TypeKeys(editor, QLatin1String(v.typed));
+            if (save) {
+                EXPECT_TRUE(view->OnCmdMsg(StdCmd::FileSave, nullptr));
+                for (int i = 0; i < 3; ++i)
+                    QApplication::processEvents();
+            } else {
+                EndEdit(way.end, editor, view->SelectedList(), view.get());
+            }
+            EXPECT_EQ(Stored(v.varId, v.col), before);
+            GridCell cell;
+            grid.GetCell(v.col, row, cell);
+            EXPECT_EQ(cell.DisplayText(), QLatin1String(v.shown));
+            if (way.commits) {
+                ASSERT_EQ(presser.texts.size(), 1) << presser.texts.join(QStringLiteral(" | ")).toStdString();
+                EXPECT_TRUE(presser.texts[0].contains(QLatin1String(v.words))) << presser.texts[0].toStdString();
+            } else {
+                EXPECT_TRUE(presser.texts.isEmpty());
+            }
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "stations/ui/CFiresView.h"
 #include "stations/ui/CWeatherView.h"
 
+#include <QCoreApplication>
 #include <QTableView>
 
 using climtest::Project;
@@ -74,12 +75,23 @@ TEST_F(WeatherWindow, ColoursForPlainDailyAndMissingCells)
 TEST_F(WeatherWindow, CellWritesRhFloorNullAndRefusedText)
 {
     RecordsetTableModel* m = view.Model();
-    EXPECT_TRUE(m->setData(m->index(2, 5), "0.5", Qt::EditRole));
+    EXPECT_TRUE(m->setData(m->index(2, 5), "0", Qt::EditRole));
     EXPECT_EQ(Stored("RH", "2001-07-01 14:00:00").toInt(), 1);
-    EXPECT_TRUE(m->setData(m->index(2, 5), "45.9", Qt::EditRole));
+    EXPECT_TRUE(m->setData(m->index(2, 5), "45", Qt::EditRole));
+    EXPECT_EQ(Stored("RH", "2001-07-01 14:00:00").toInt(), 45);
+    // A fraction in a whole-number column, text, and what the weather
+    // imports refuse as impossible are refused in words; nothing changes.
+    EXPECT_FALSE(m->setData(m->index(2, 5), "45.9", Qt::EditRole));
+    EXPECT_FALSE(m->setData(m->index(2, 5), "150", Qt::EditRole));
     EXPECT_EQ(Stored("RH", "2001-07-01 14:00:00").toInt(), 45);
     EXPECT_FALSE(m->setData(m->index(2, 4), "warm", Qt::EditRole));
     EXPECT_EQ(Stored("Temp", "2001-07-01 14:00:00").toInt(), 14);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(p.prompt.m_shown.size(), 3u);
+    EXPECT_TRUE(p.prompt.m_shown[0].text.contains(QLatin1String("\"45.9\"")));
+    EXPECT_EQ(p.prompt.m_shown[1].text.toStdString(),
+              "ERROR: RH: Bad RelativeHumidity(%) 150: the weather imports refuse it as impossible.");
+    EXPECT_TRUE(p.prompt.m_shown[2].text.contains(QLatin1String("\"warm\"")));
     EXPECT_TRUE(m->setData(m->index(2, 4), " ", Qt::EditRole));
     EXPECT_TRUE(Stored("Temp", "2001-07-01 14:00:00").isNull());
     EXPECT_EQ(Cell(m, 2, 4, Qt::BackgroundRole).value<QColor>(), CWeatherView::MissingColour());

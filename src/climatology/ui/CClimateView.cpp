@@ -72,11 +72,9 @@ void ClampDay(const QString& monthName, long& day)
 // An empty cell stores 0.
 bool IsWholePercent(const QString& text)
 {
-    if (text.isEmpty())
-        return true;
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    return ok && v >= 0 && v <= 100;
+    const TypedNumberReading r = ReadTyped(text, true);
+    return r.kind == TypedNumberReading::Empty ||
+           (r.kind == TypedNumberReading::Number && r.value >= 0 && r.value <= 100);
 }
 
 // What a number cell shows, as typed.
@@ -265,11 +263,12 @@ QString CClimateView::CellFault(long row, int col) const
             return {};
         return QStringLiteral("ERROR: CP #%1 of %2 must be a whole percent from 0 to 100.\n\n").arg(col - 2).arg(name);
     }
-    double value = 0;
-    if (shown.isEmpty())
+    const TypedNumberReading typed = ReadTyped(shown);
+    if (typed.kind == TypedNumberReading::Empty)
         return {};
-    if (!(ReadTypedNumber(shown, value) && std::isfinite(value)))
-        return QStringLiteral("ERROR: The Filter Value of %1 is not a number.\n\n").arg(name);
+    if (typed.kind == TypedNumberReading::Refused || !std::isfinite(typed.value))
+        return QStringLiteral("ERROR: The Filter Value of %1: %2\n\n").arg(name, typed.why);
+    const double value = typed.value;
     const int varId = row < long(m_rowVarIds.size()) ? m_rowVarIds[size_t(row)] : 0;
     switch (CheckFilterValue(varId, value)) {
     case FilterValueFault::BelowZero:
@@ -304,9 +303,9 @@ bool CClimateView::RefuseBadCell()
 void CClimateView::PutTypedCell(int col, long row)
 {
     CClimateSet& s = *m_pClimateSet;
-    const QString shown = Shown(*m_pGrid, col, row);
-    double value = 0;
-    const bool number = ReadTypedNumber(shown, value) && std::isfinite(value);
+    const TypedNumberReading typed = ReadTyped(Shown(*m_pGrid, col, row));
+    const bool number = typed.kind == TypedNumberReading::Number && std::isfinite(typed.value);
+    const double value = number ? typed.value : 0;
     if (col == ClimateCUG::kFilterCol) {
         // An empty cell is no filter.
         s.SetFieldNull(&s.m_FilterValue, !number);
@@ -323,9 +322,11 @@ void CClimateView::OnTyped(long row, int col)
 {
     if (!m_pClimateSet || !m_pClimateSet->IsOpen() || row < 0 || row >= m_pGrid->GetNumberRows())
         return;
+    // Inside the edit: a refusal goes through the grid, the cell showing
+    // the stored value again.
     const QString fault = CellFault(row, col);
     if (!fault.isEmpty()) {
-        GetPrompt().Message(fault);
+        m_pGrid->RefuseEdit(fault);
         return;
     }
     try {
@@ -339,7 +340,7 @@ void CClimateView::OnTyped(long row, int col)
             m_pClimateSet->CancelUpdate();
         } catch (const DbException&) {
         }
-        ReportDBException(e);
+        m_pGrid->RefuseEdit(e.m_strError);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "climatology/ui/ClimateCUG.h"
 
+#include "platform/text/TypedNumber.h"
+
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -26,14 +28,6 @@ const Column kColumns[ClimateCUG::kCols] = {
 // The cell an editor was opened on.
 constexpr char kEditedRow[] = "climateRow";
 constexpr char kEditedCol[] = "climateCol";
-
-// What may stand in the Filter Value editor: a number with "." or "," or
-// the user's own decimal separator, kept as typed for the owner to read.
-QRegularExpression FilterTyping()
-{
-    const QString points = QRegularExpression::escape(QStringLiteral(".,") + QLocale().decimalPoint());
-    return QRegularExpression(QStringLiteral("^\\s*[+-]?\\d{0,9}([%1]\\d{0,6})?\\s*$").arg(points));
-}
 
 } // namespace
 
@@ -144,7 +138,8 @@ bool ClimateCUG::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
         line->setProperty(kEditedRow, index.row());
         line->setProperty(kEditedCol, index.column());
         if (index.column() == kFilterCol)
-            line->setValidator(new QRegularExpressionValidator(FilterTyping(), line));
+            line->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QRegularExpression::anchoredPattern(TypedNumberPattern())), line));
     }
     return started;
 }
@@ -160,8 +155,10 @@ void ClimateCUG::OnEditCommitted(QWidget* editor)
 void ClimateCUG::CommitOpenEdit()
 {
     if (QWidget* editor = indexWidget(currentIndex())) {
+        const QPointer<QWidget> open(editor);
         commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (open)
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 

@@ -1,7 +1,8 @@
 #include "platform/controls/CNumSpinCtrl.h"
 
+#include "platform/text/TypedNumber.h"
+
 #include <QLineEdit>
-#include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <locale.h>
 #include <string>
 
@@ -114,11 +114,10 @@ double CNumSpinCtrl::GetPos() const
 {
     if (!m_buddy)
         return 0.0;
-    // "." or the user's separator, whatever the process locale.
-    QString typed = m_buddy->text();
-    typed.replace(QLocale().decimalPoint(), QLatin1String("."));
-    typed.replace(QLatin1Char(m_decimalPoint), QLatin1Char('.'));
-    return strtod_l(typed.toLatin1().constData(), nullptr, CLocale());
+    // The one reading of typed numbers; what it refuses is 0 to the arrows,
+    // and the dialog's OK says why.
+    const TypedNumberReading r = ReadTyped(m_buddy->text());
+    return r.kind == TypedNumberReading::Number ? r.value : 0.0;
 }
 
 void CNumSpinCtrl::SetBuddyValue(double value)

@@ -18,6 +18,7 @@ public:
 
     void SetRangeAndDelta(double lower, double upper, double step);
     void SetPos(double value);
+    // The buddy's number as ReadTyped reads it; 0 for what it refuses.
     double GetPos() const;
     void SetBuddyValue(double value);
     QString ValueText(double value) const;

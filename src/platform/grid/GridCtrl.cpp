@@ -2,6 +2,7 @@
 
 #include "platform/controls/CExtCheckBox.h"
 #include "platform/grid/GridDateTimeType.h"
+#include "platform/grid/EditRefusal.h"
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridModel.h"
 #include "platform/ui/ColorDialog.h"
@@ -415,7 +416,11 @@ void GridCtrl::commitData(QWidget* editor)
         return;
     const QScopedValueRollback<bool> committing(m_bCommitting, true);
     m_pendingChoice = QModelIndex();
+    m_editIndex = QModelIndex();
+    m_bEditRefused = false;
     QTableView::commitData(editor);
+    if (m_bEditRefused)
+        return;
     if (m_pendingChoice.isValid()) {
         const QModelIndex choice = m_pendingChoice;
         m_pendingChoice = QModelIndex();
@@ -427,6 +432,20 @@ void GridCtrl::commitData(QWidget* editor)
                          param);
     }
     OnEditCommitted(editor);
+    m_editIndex = QModelIndex();
+}
+
+void GridCtrl::RefuseEdit(const QString& why)
+{
+    m_bEditRefused = true;
+    if (m_editIndex.isValid()) {
+        const int col = m_editIndex.column();
+        const int row = m_editIndex.row();
+        m_editIndex = QModelIndex();
+        if (m_pSource->SetCell(col, row, m_editBefore))
+            m_model->CellChanged(col, row);
+    }
+    SayAfterEdit(why);
 }
 
 void GridCtrl::resizeEvent(QResizeEvent* event)

@@ -100,6 +100,10 @@ public:
     // The settings of the open numeric editor, or null.
     const GridNumericEdit* CurrentNumericEdit() const;
 
+    // Inside an edit's commit: the cell takes back the value it had before
+    // the edit, and why is said once the edit is over.
+    void RefuseEdit(const QString& why);
+
 protected:
     virtual void OnSetup() {}
     // Whether editing may start in a cell. An owner may hand back numeric
@@ -113,9 +117,8 @@ protected:
     virtual void OnHeadingMenuCommand(int, int) {}
     // A cell type reports; the result is ignored.
     virtual int OnCellTypeNotify(long typeId, int col, long row, long msg, GridNotifyParam& param);
-    // An edit's value is in its cell. Inside the edit's one commit: a
-    // message shown from here takes the focus from the editor, and the
-    // second commit that brings is let pass.
+    // An edit's value is in its cell, inside the edit's one commit: a
+    // refusal goes through RefuseEdit, never a message shown from here.
     virtual void OnEditCommitted(QWidget*) {}
 
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -153,4 +156,9 @@ private:
     bool m_bClosing = false;
     // Set while an edit commits.
     bool m_bCommitting = false;
+    // The cell being committed and its value before the edit; whether the
+    // commit was refused.
+    QModelIndex m_editIndex;
+    GridCell m_editBefore;
+    bool m_bEditRefused = false;
 };

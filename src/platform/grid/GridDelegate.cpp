@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QStyleOptionButton>
@@ -262,10 +263,14 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
     return QStyledItemDelegate::eventFilter(object, event);
 }
 
-bool GridDelegate::CommitAndClose(QWidget* editor)
+bool GridDelegate::CommitAndClose(QWidget* editor, EndEditHint hint)
 {
+    // The commit may have ended the edit already (the view closes an editor
+    // that loses its focus).
+    const QPointer<QWidget> open(editor);
     emit commitData(editor);
-    emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    if (open)
+        emit closeEditor(editor, hint);
     return true;
 }
 
@@ -281,9 +286,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         new DropListTyping(combo);
         // A choice ends the edit at once.
         QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
-            auto* self = const_cast<GridDelegate*>(this);
-            emit self->commitData(combo);
-            emit self->closeEditor(combo);
+            const_cast<GridDelegate*>(this)->CommitAndClose(combo, NoHint);
         });
         // Opened once, after the view has placed the editor; not again
         // when keys opened it first or the editor is on its way out.
@@ -315,7 +318,13 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         const QDate d = ToQDate(cell.date);
         picker->setDate(d.isValid() ? d : QDate::currentDate());
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        edit->setText(cell.DisplayText());
+        // A number the program put in the cell is edited as the user types it.
+        QLocale local = QLocale();
+        local.setNumberOptions(QLocale::OmitGroupSeparator);
+        edit->setText(cell.text.isEmpty() && cell.hasNumber
+                          ? local.toString(cell.number, cell.decimals >= 0 ? 'f' : 'g',
+                                           cell.decimals >= 0 ? cell.decimals : 15)
+                          : cell.DisplayText());
         const auto* line = dynamic_cast<CellLineEdit*>(edit);
         if (line && line->Numeric() && !line->Numeric()->Accepts(edit->text()))
             edit->clear();
@@ -331,6 +340,8 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     const int row = index.row();
     GridCell cell;
     m_grid.GetCell(col, row, cell);
+    m_grid.m_editIndex = index;
+    m_grid.m_editBefore = cell;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->currentIndex() < 0)
             return;
@@ -352,21 +363,20 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
             param.text.isEmpty() ? QString::fromStdString(picked.Format("%m/%d/%Y")) : param.text;
         m_grid.m_pSource->SetCell(col, row, cell);
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        cell.text = edit->text();
+        cell.text = edit->text().trimmed();
         const auto* line = dynamic_cast<CellLineEdit*>(edit);
-        if (const GridNumericEdit* numeric = line ? line->Numeric() : nullptr) {
-            cell.text = numeric->InCellForm(cell.text);
-            cell.hasNumber = !cell.text.isEmpty();
-            QString t = cell.text;
-            t.replace(numeric->GetDecimalSeparator(), QLatin1Char('.'));
-            cell.number = cell.hasNumber ? t.toDouble() : 0.0;
-        } else if (cell.hasNumber) {
-            // The typed text is the value now: a number the cell held
-            // follows it (a text that reads as no number drops it).
-            double typed = 0.0;
-            const bool ok = ReadTypedNumber(cell.text, typed);
-            cell.hasNumber = ok;
-            cell.number = ok ? typed : 0.0;
+        const GridNumericEdit* numeric = line ? line->Numeric() : nullptr;
+        // A number cell takes the number typed, read the one way, or
+        // refuses it in words; an empty one holds no number.
+        if (numeric || cell.hasNumber) {
+            const TypedNumberReading typed = numeric ? numeric->Read(cell.text) : ReadTyped(cell.text);
+            if (typed.kind == TypedNumberReading::Refused) {
+                m_grid.RefuseEdit(QStringLiteral("ERROR: %1: %2")
+                                      .arg(m_grid.QuickGetText(col, -1).trimmed(), typed.why));
+                return;
+            }
+            cell.hasNumber = typed.kind == TypedNumberReading::Number;
+            cell.number = cell.hasNumber ? typed.value : 0.0;
         }
         m_grid.m_pSource->SetCell(col, row, cell);
     }

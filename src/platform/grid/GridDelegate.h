@@ -38,7 +38,7 @@ public:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
     bool eventFilter(QObject* object, QEvent* event) override;
-    bool CommitAndClose(QWidget* editor);
+    bool CommitAndClose(QWidget* editor, EndEditHint hint = SubmitModelCache);
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

@@ -3,41 +3,33 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-namespace {
-
-// Every mark a user may type for the fraction.
-QString FractionMarks(QChar own)
-{
-    QString marks = QString(own) + QLatin1Char('.') + QLatin1Char(',') + QLocale().decimalPoint();
-    QString unique;
-    for (const QChar c : marks)
-        if (!unique.contains(c))
-            unique += c;
-    return unique;
-}
-
-} // namespace
+#include <cmath>
 
 QString GridNumericEdit::Pattern() const
 {
-    QString p = QStringLiteral("-?\\d{0,%1}").arg(m_nWhole);
-    if (m_nFraction > 0)
-        p += QStringLiteral("([%1]\\d{0,%2})?")
-                 .arg(QRegularExpression::escape(FractionMarks(m_decimal)))
-                 .arg(m_nFraction);
-    return p;
-}
-
-QString GridNumericEdit::InCellForm(const QString& typed) const
-{
-    QString text = typed;
-    for (const QChar c : FractionMarks(m_decimal))
-        text.replace(c, m_decimal);
-    return text;
+    return TypedNumberPattern();
 }
 
 bool GridNumericEdit::Accepts(const QString& text) const
 {
     const QRegularExpression re(QRegularExpression::anchoredPattern(Pattern()));
     return re.match(text).hasMatch();
+}
+
+TypedNumberReading GridNumericEdit::Read(const QString& text) const
+{
+    const TypedNumberReading r = ReadTyped(text, m_nFraction == 0);
+    if (r.kind != TypedNumberReading::Number)
+        return r;
+    // The number's own digits: no sign, exponent or needless zeros.
+    const QString digits = QLocale::c().toString(std::fabs(r.value), 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    const qsizetype whole = point < 0 ? digits.size() : point;
+    const qsizetype places = point < 0 ? 0 : digits.size() - point - 1;
+    const QString typed = text.trimmed();
+    if (whole > m_nWhole)
+        return TypedNumberReading::Refusing(QStringLiteral("\"%1\" has more than %2 digits before the decimal mark.").arg(typed).arg(m_nWhole));
+    if (m_nFraction > 0 && places > m_nFraction)
+        return TypedNumberReading::Refusing(QStringLiteral("\"%1\" has more than %2 decimal places.").arg(typed).arg(m_nFraction));
+    return r;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/TypedNumber.h"
+
 #include <QChar>
 #include <QString>
 
@@ -17,14 +19,16 @@ public:
     int GetMaxDecimalPlaces() const { return m_nFraction; }
     QChar GetDecimalSeparator() const { return m_decimal; }
 
-    // The pattern a typed text must match while typing. A cell takes no
-    // group separators, so ",", "." and the user's own decimal point each
-    // mark the fraction: "5,5" is never 55.
+    // The pattern a typed text must match while typing: the characters
+    // ReadTyped reads, so that no key is dropped ("7.5" never becomes 75)
+    // and the cell's reading says what it refuses.
     QString Pattern() const;
     // Whether text may stand in the editor.
     bool Accepts(const QString& text) const;
-    // A typed text with its fraction marked by the cell's own separator.
-    QString InCellForm(const QString& typed) const;
+    // The cell's reading of a typed text: ReadTyped, a whole number where the
+    // cell has no decimal places, and no more digits than the cell holds,
+    // each refused in words.
+    TypedNumberReading Read(const QString& text) const;
 
 private:
     QChar m_decimal = QLatin1Char('.');

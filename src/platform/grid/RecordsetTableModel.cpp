@@ -1,6 +1,7 @@
 #include "platform/grid/RecordsetTableModel.h"
 
 #include "platform/db/DbException.h"
+#include "platform/grid/EditRefusal.h"
 #include "platform/text/TypedNumber.h"
 
 #include <QEvent>
@@ -195,20 +196,41 @@ QString RecordsetTableModel::CellText(int col) const
     }
 }
 
+static bool IsWhole(FieldKind kind)
+{
+    return kind == FieldKind::Long || kind == FieldKind::Int || kind == FieldKind::Bool ||
+           kind == FieldKind::Byte;
+}
+
+bool RecordsetTableModel::Refuse(const QString& why)
+{
+    SayAfterEdit(why, this, onError);
+    return false;
+}
+
 bool RecordsetTableModel::WriteCell(int col, const QString& typed)
 {
     const Column& c = m_columns[col];
     if (!c.member)
         return false;
     const QString text = typed.trimmed();
+    const QString heading = c.heading.trimmed();
     bool null = text.isEmpty();
     double number = 0.0;
+    const bool numeric = c.kind != FieldKind::Text && c.kind != FieldKind::Date;
     if (c.parse) {
         if (!c.parse(text, number, null))
-            return false;
-    } else if (!null && c.kind != FieldKind::Text && c.kind != FieldKind::Date) {
-        if (!ReadTypedNumber(text, number))
-            return false; // not a number: the cell keeps its value
+            return Refuse(QStringLiteral("ERROR: %1: \"%2\" can not be stored.").arg(heading, text));
+    } else if (!null && numeric) {
+        const TypedNumberReading reading = ReadTyped(text, IsWhole(c.kind));
+        if (reading.kind != TypedNumberReading::Number)
+            return Refuse(QStringLiteral("ERROR: %1: %2").arg(heading, reading.why));
+        number = reading.value;
+    }
+    if (c.check && !null && numeric) {
+        const QString why = c.check(number);
+        if (!why.isEmpty())
+            return Refuse(QStringLiteral("ERROR: %1: %2").arg(heading, why));
     }
     DateTime date;
     if (c.kind == FieldKind::Date && !null) {
@@ -233,11 +255,7 @@ bool RecordsetTableModel::WriteCell(int col, const QString& typed)
             m_rs->CancelUpdate();
         } catch (const DbException&) {
         }
-        if (onError)
-            onError(e.m_strError);
-        else
-            ReportDBException(e);
-        return false;
+        return Refuse(e.m_strError);
     }
     return true;
 }
@@ -287,13 +305,13 @@ bool RecordsetTableModel::setData(const QModelIndex& index, const QVariant& valu
         return false;
     bool ok = false;
     try {
-        ok = MoveTo(index.row()) && WriteCell(index.column(), value.toString());
+        // An editor left as it opened changes nothing: what a column shows
+        // (a cause with its name) need not read back.
+        ok = MoveTo(index.row()) &&
+             (value.toString() == CellText(index.column()) || WriteCell(index.column(), value.toString()));
     } catch (const DbException& e) {
         m_nCurRow = -1;
-        if (onError)
-            onError(e.m_strError);
-        else
-            ReportDBException(e);
+        Refuse(e.m_strError);
     }
     // Either way the cell shows what is stored now.
     emit dataChanged(index, index);

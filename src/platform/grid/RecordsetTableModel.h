@@ -19,9 +19,11 @@ class QWidget;
 // (first, last or relative moves from the row last read) and written through
 // Edit/Update when an edit ends. The vertical heading shows row numbers.
 //
-// A database error on a write is handed to the error hook, the edit is
-// cancelled and the cell shows the stored value again. After a requery,
-// sort or delete the rows are counted again.
+// A typed number is read the one way (whole in an integer column); a text
+// refused, or a database error on the write, is said through the error
+// hook once the edit is over, the write is cancelled and the cell shows the
+// stored value again. After a requery, sort or delete the rows are counted
+// again.
 class RecordsetTableModel : public QAbstractTableModel
 {
 public:
@@ -37,6 +39,9 @@ public:
         // Replaces the usual conversion of a typed text: returns false to
         // refuse it; sets null when the field is to be stored as NULL.
         std::function<bool(const QString& text, double& value, bool& null)> parse;
+        // Judges a typed number before it is stored, and may change it
+        // (what it stands for): why it is refused, in words, or empty.
+        std::function<QString(double& value)> check;
         // The text shown, when the usual conversion will not do.
         std::function<QString(const RecordsetTableModel&)> format;
     };
@@ -88,6 +93,8 @@ public:
 
 private:
     bool WriteCell(int col, const QString& text);
+    // Said once the edit that wrote a cell is over.
+    bool Refuse(const QString& why);
 
     Recordset* m_rs;
     std::vector<Column> m_columns;

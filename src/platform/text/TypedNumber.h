@@ -10,16 +10,32 @@ struct TypedNumberReading
     double value = 0;
     // For a refused text: why, in words, naming the text (no column).
     QString why;
+    // For a number: the text as read, with "." for its fraction and no group
+    // separators ("-1500.25", "1e3").
+    QString plain;
+
+    static TypedNumberReading Refusing(const QString& why) { return {Refused, 0, why, {}}; }
 };
 
-// The one reader of typed numbers for every cell and box: the user's locale
-// as Qt reads it, and the other of "," and "." as the fraction's mark only
-// where the text cannot be a grouped number. A text read two ways or not at
-// all is refused; with wholeOnly a fraction is refused too.
+// The one reader of typed numbers for every cell and box. Blanks around the
+// text are ignored; a sign may lead and an exponent ("1e3") may follow.
+// - The user's locale as Qt reads it: its decimal mark, and its group
+//   separators only where it puts them (en_US "1,500.5", de_DE "1.500,5";
+//   a grouped number does not start with 0).
+// - The other of "," and "." marks the fraction where the text cannot be a
+//   grouped number: one such mark, no group separator, no decimal mark
+//   (en_US and C "0,5" "1,5" "1,5000" "-3,25"; de_DE "2.5" "0.500").
+// - Refused in words: a text read both ways (en_US and C "1,500",
+//   de_DE "1.000": a grouped whole number or a fraction), or no way
+//   ("2,5,1", en_US "1.500,5", "abc", "1e999"), and with wholeOnly a
+//   number with a fraction ("7.5"; "7.0" is 7).
 TypedNumberReading ReadTyped(const QString& text, bool wholeOnly = false);
 
-// A number as a user types it: with "." or with the decimal separator of the
-// user's locale, blanks around it ignored. False when it is no number.
+// What may be typed on the way to a text ReadTyped reads, as a pattern: a
+// sign, digits with "," "." and the user's marks, an exponent. Nothing in it
+// limits digits, so no key the reader reads is ever dropped.
+QString TypedNumberPattern();
+
+// ReadTyped for callers that only ask whether it is a number: true, with
+// value, only for a number.
 bool ReadTypedNumber(const QString& text, double& value);
-// The same, 0 for what is no number.
-double TypedNumber(const QString& text);

@@ -35,20 +35,21 @@ TypedNumberValidator::TypedNumberValidator(double bottom, double top, int decima
     setLocale(QLocale::c());
 }
 
-QValidator::State TypedNumberValidator::validate(QString& input, int& pos) const
+QValidator::State TypedNumberValidator::validate(QString& input, int&) const
 {
-    QString c = input;
-    const QString point = QLocale().decimalPoint();
-    if (point != QLatin1String(".") && c.contains(point))
-        c.replace(point, QLatin1String("."));
-    const State own = QDoubleValidator::validate(c, pos);
-    if (own != Invalid)
-        return own;
-    // A number beyond the range, or with more digits than its ends have,
-    // stays as typed for OK to refuse aloud.
-    const QString places = decimals() > 0 ? QStringLiteral("(\\.\\d{0,%1})?").arg(decimals()) : QString();
-    const QRegularExpression number(QStringLiteral("^[+-]?\\d{0,15}%1$").arg(places));
-    return number.match(c.trimmed()).hasMatch() ? Intermediate : Invalid;
+    // Any character ReadTyped reads may be typed; what it then refuses, or a
+    // number out of range, stays as typed for OK to refuse aloud.
+    const QRegularExpression typed(QRegularExpression::anchoredPattern(TypedNumberPattern()));
+    if (!typed.match(input.trimmed()).hasMatch())
+        return Invalid;
+    const TypedNumberReading r = Read(input);
+    const bool inRange = !HasRange() || (r.value >= bottom() && r.value <= top());
+    return r.kind == TypedNumberReading::Number && inRange ? Acceptable : Intermediate;
+}
+
+TypedNumberReading TypedNumberValidator::Read(const QString& text) const
+{
+    return ReadTyped(text, decimals() == 0);
 }
 
 void TypedNumberValidator::fixup(QString&) const
@@ -74,21 +75,14 @@ QString NumberPart(const QSpinBox* spin, QString text)
     return text.trimmed();
 }
 
-std::optional<int> ReadWhole(const QSpinBox* spin, const QString& text)
+TypedNumberReading ReadWhole(const QSpinBox* spin, const QString& text)
 {
-    const QString number = NumberPart(spin, text);
-    bool ok = false;
-    int value = number.toInt(&ok);
-    if (!ok)
-        value = spin->locale().toInt(number, &ok);
-    if (!ok)
-        value = QLocale().toInt(number, &ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    return ReadTyped(NumberPart(spin, text), true);
 }
 
-bool InRange(const QSpinBox* spin, const std::optional<int>& value)
+bool InRange(const QSpinBox* spin, const TypedNumberReading& r)
 {
-    return value && *value >= spin->minimum() && *value <= spin->maximum();
+    return r.kind == TypedNumberReading::Number && r.value >= spin->minimum() && r.value <= spin->maximum();
 }
 
 // The box's edit takes a whole number out of range as still being typed,
@@ -103,8 +97,8 @@ public:
         const State own = static_cast<const QAbstractSpinBox*>(m_spin)->validate(input, pos);
         if (own != Invalid)
             return own;
-        static const QRegularExpression whole(QStringLiteral("^[+-]?\\d{0,9}$"));
-        return whole.match(NumberPart(m_spin, input)).hasMatch() ? Intermediate : Invalid;
+        const QRegularExpression typed(QRegularExpression::anchoredPattern(TypedNumberPattern()));
+        return typed.match(NumberPart(m_spin, input)).hasMatch() ? Intermediate : Invalid;
     }
     void fixup(QString& input) const override { static_cast<const QAbstractSpinBox*>(m_spin)->fixup(input); }
 
@@ -288,17 +282,20 @@ QString Bound(double v)
     return QString::number(v, 'g', 12);
 }
 
-// An edit whose number has a range: true when what it holds is a number in
-// the range, or it is empty.
-bool TakeRangedEdit(QLineEdit* edit)
+// A number edit: true when what it holds is a number ReadTyped reads, in its
+// range when it has one, or it is empty; else says why.
+bool TakeNumberEdit(QLineEdit* edit)
 {
     const auto* validator = dynamic_cast<const TypedNumberValidator*>(edit->validator());
-    if (!validator || !validator->HasRange() || !edit->isEnabled() || edit->isReadOnly())
+    if (!validator || !edit->isEnabled() || edit->isReadOnly())
         return true;
-    const QString text = edit->text().trimmed();
-    double value = 0;
-    if (text.isEmpty() ||
-        (ReadTypedNumber(text, value) && value >= validator->bottom() && value <= validator->top()))
+    const TypedNumberReading r = validator->Read(edit->text());
+    if (r.kind == TypedNumberReading::Refused) {
+        Refuse(edit, edit, r.why);
+        return false;
+    }
+    if (r.kind == TypedNumberReading::Empty || !validator->HasRange() ||
+        (r.value >= validator->bottom() && r.value <= validator->top()))
         return true;
     const QString kind = validator->decimals() == 0 ? QStringLiteral("an integer") : QStringLiteral("a number");
     Refuse(edit, edit,
@@ -345,16 +342,18 @@ bool TakeTypedInteger(QSpinBox* spin)
     TypedInteger* typed = TypedOf(spin);
     if (!spin->isEnabled() || !typed || !typed->Typed())
         return true;
-    const std::optional<int> value = ReadWhole(spin, *typed->Typed());
+    const TypedNumberReading value = ReadWhole(spin, *typed->Typed());
     if (!InRange(spin, value)) {
         // Refused aloud: what was typed stays for the user to mend.
         typed->ShowTyped();
         Refuse(spin, spin->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly),
-               QStringLiteral("Please enter an integer between %1 and %2.").arg(spin->minimum()).arg(spin->maximum()));
+               value.kind == TypedNumberReading::Refused
+                   ? value.why
+                   : QStringLiteral("Please enter an integer between %1 and %2.").arg(spin->minimum()).arg(spin->maximum()));
         typed->ShowTyped();
         return false;
     }
-    spin->setValue(*value);
+    spin->setValue(int(value.value));
     typed->Forget();
     return true;
 }
@@ -383,7 +382,7 @@ bool TakeTypedNumbers(QWidget* root)
             if (!TakeTypedInteger(spin))
                 return false;
         } else if (auto* edit = qobject_cast<QLineEdit*>(box)) {
-            if (!TakeRangedEdit(edit))
+            if (!TakeNumberEdit(edit))
                 return false;
         }
     }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "platform/text/TypedNumber.h"
+
 #include <QDoubleValidator>
 #include <QString>
 
 #include <initializer_list>
 
-// A number edit's validator that takes the user's decimal separator as well
-// as "."; read what it accepts with ReadTypedNumber. A number out of its
-// range may be typed (TakeTypedNumbers says the range), and nothing typed is
+// A number edit's validator: any text on the way to one ReadTyped reads may
+// be typed, and read with Read. A text it refuses, or a number out of its
+// range, stays as typed (TakeTypedNumbers says why), and nothing typed is
 // ever changed by it.
 class TypedNumberValidator : public QDoubleValidator
 {
@@ -17,6 +19,9 @@ public:
 
     State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
+    // The edit's reading of text: a whole number where it has no decimals
+    // (a whole number without a range: bottom and top infinite).
+    TypedNumberReading Read(const QString& text) const;
     // Whether the edit's number has a range to keep to.
     bool HasRange() const;
 };

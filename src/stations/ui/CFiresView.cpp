@@ -3,13 +3,15 @@
 #include "database/CFiresSet.h"
 #include "database/FireCauses.h"
 #include "platform/db/Database.h"
-#include "platform/text/TypedNumber.h"
 #include "stations/FireCauseText.h"
 #include "stations/FireWxGrids.h"
 #include "stations/ui/CWthrPrintDialog.h"
 #include "stations/ui/ExportHooks.h"
 
 #include <QTableView>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -77,16 +79,13 @@ void CFiresView::AddColumns(RecordsetTableModel& model, Recordset*)
     cause.kind = FieldKind::Long;
     cause.member = &rs->m_StatisticalCause;
     cause.format = [rs](const RecordsetTableModel&) { return FireCauseLabel(*rs); };
-    cause.parse = [rs](const QString& text, double& value, bool& null) {
-        null = text.isEmpty();
-        if (null)
-            return true;
-        double v = 0;
-        if (!ReadTypedNumber(text, v))
-            return false;
+    // The cause typed is the code stored for the fire's agency.
+    cause.check = [rs](double& value) {
+        if (!(std::abs(value) <= std::numeric_limits<int>::max()))
+            return QStringLiteral("%1 is no cause code.").arg(value);
         value = StoredFireCause(rs->IsFieldNull(&rs->m_AgencyID), rs->m_AgencyID,
-                                static_cast<int>(v));
-        return true;
+                                static_cast<int>(value));
+        return QString();
     };
     model.AddColumn(cause);
 

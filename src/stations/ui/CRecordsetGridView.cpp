@@ -2,12 +2,12 @@
 
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/feedback/Prompt.h"
 #include "shell/ui/CDelRecsDialog.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -62,9 +62,9 @@ void CRecordsetGridView::EnableWithRows(CmdUI& ui) const
 void CRecordsetGridView::AttachRecordset(Recordset* rs, int lockedColumns)
 {
     m_pModel = std::make_unique<RecordsetTableModel>(rs);
-    m_pModel->onError = [this](const QString& error) {
-        QMessageBox::warning(this, QString(), error);
-    };
+    // Never from inside an edit's commit: the model says an edit's refusal
+    // once the edit is over.
+    m_pModel->onError = [](const QString& error) { GetPrompt().Message(error, MsgIcon::Exclamation); };
     AddColumns(*m_pModel, rs);
     m_pModel->sortString = [this](int col, Qt::SortOrder order) {
         return SortString(col, order == Qt::AscendingOrder);

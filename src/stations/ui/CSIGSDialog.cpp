@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -329,13 +330,16 @@ CWeightsDialog::CWeightsDialog(QWidget* parent, CStationInSIGSet* members)
     m_grid->Setup();
     m_grid->SetColWidth(0, 120);
     m_grid->SetColWidth(1, 120);
+    QLocale shown;
+    shown.setNumberOptions(QLocale::OmitGroupSeparator);
     try {
         for (m_pMembers->MoveFirst(); !m_pMembers->IsEOF(); m_pMembers->MoveNext()) {
             if (m_sig.isNull())
                 m_sig = m_pMembers->m_SIG;
             const long row = m_grid->AppendRow();
             m_grid->QuickSetText(0, row, m_pMembers->m_StationID);
-            m_grid->QuickSetText(1, row, QString::number(m_pMembers->m_WeightFactor, 'g', 15));
+            // As the user would type it: the cells are read the one way.
+            m_grid->QuickSetText(1, row, shown.toString(m_pMembers->m_WeightFactor, 'g', 15));
         }
     } catch (const DbException&) {
     }
@@ -349,8 +353,10 @@ void CWeightsDialog::OnOK()
     std::vector<std::pair<QString, double>> weights;
     for (long row = 0; row < m_grid->GetNumberRows(); ++row) {
         const QString text = m_grid->QuickGetText(1, row);
-        texts << text;
-        weights.emplace_back(m_grid->QuickGetText(0, row), TypedNumber(text));
+        const TypedNumberReading typed = ReadTyped(text);
+        const bool number = typed.kind == TypedNumberReading::Number;
+        texts << (number ? QString::number(typed.value, 'g', 17) : text);
+        weights.emplace_back(m_grid->QuickGetText(0, row), typed.value);
     }
     const QString msg = CheckWeights(texts);
     if (!msg.isEmpty()) {

@@ -101,7 +101,7 @@ TEST_F(NumSpinCtrl, ValueIsReadFromTheBuddyText)
     QLineEdit edit;
     spin.SetBuddy(&edit);
     for (const auto& [text, value] :
-         {std::pair{"12.5xyz", 12.5}, {"abc", 0.0}, {"", 0.0}, {"  -7", -7.0}}) {
+         {std::pair{"12.5xyz", 0.0}, {"abc", 0.0}, {"", 0.0}, {"  -7", -7.0}, {"0,5", 0.5}}) {
         edit.setText(text);
         EXPECT_EQ(spin.GetPos(), value) << text;
     }

@@ -239,7 +239,11 @@ TEST(GridCtrl, NumericEditorKeepsToItsDigitLimits)
         GridNumericEdit edit;
         edit.SetMaxWholeDigits(c.whole);
         edit.SetMaxDecimalPlaces(c.fraction);
-        EXPECT_EQ(edit.Accepts(QString::fromLatin1(c.text)), c.ok) << c.text;
+        // Any of them may be typed; the cell's reading refuses in words.
+        EXPECT_TRUE(edit.Accepts(QString::fromLatin1(c.text))) << c.text;
+        const TypedNumberReading r = edit.Read(QString::fromLatin1(c.text));
+        EXPECT_EQ(r.kind == TypedNumberReading::Number, c.ok) << c.text;
+        EXPECT_EQ(r.why.isEmpty(), c.ok) << c.text;
     }
 
     TestGrid grid;
@@ -248,17 +252,24 @@ TEST(GridCtrl, NumericEditorKeepsToItsDigitLimits)
     ASSERT_TRUE(grid.StartEdit(2, 0));
     auto* line = qobject_cast<QLineEdit*>(grid.Editor());
     ASSERT_NE(line, nullptr);
+    // No key is dropped: "123.45" is not made 12.4 behind the user's back.
     for (const QChar c : QStringLiteral("123.45"))
         Type(line, Qt::Key(c.unicode()), QString(c));
-    EXPECT_EQ(line->text(), "12.4");
+    EXPECT_EQ(line->text(), "123.45");
+    for (int i = 0; i < 4; ++i)
+        Type(line, Qt::Key_Backspace, QString());
+    EXPECT_EQ(line->text(), "12");
+    Type(line, Qt::Key_Period, QStringLiteral("."));
+    Type(line, Qt::Key_4, QStringLiteral("4"));
     grid.Commit(line);
     GridCell cell;
     grid.GetCell(2, 0, cell);
     EXPECT_DOUBLE_EQ(cell.GetNumber(), 12.4);
 }
 
-// A cell takes no group separators: a comma or a point typed is the
-// fraction's mark in any locale, never dropped ("5,5" is never 55).
+// A comma or a point typed is the fraction's mark where the text cannot be
+// a grouped number, in any locale, never dropped ("5,5" is never 55); the
+// cell keeps the text as typed.
 TEST(GridCtrl, NumericEditorReadsEitherFractionMark)
 {
     struct Case
@@ -289,7 +300,7 @@ TEST(GridCtrl, NumericEditorReadsEitherFractionMark)
         GridCell cell;
         grid.GetCell(2, 0, cell);
         EXPECT_DOUBLE_EQ(cell.GetNumber(), 5.5) << c.typed;
-        EXPECT_EQ(cell.text, "5.5") << c.typed;
+        EXPECT_EQ(cell.text, QLatin1String(c.typed));
     }
     QLocale::setDefault(before);
 }
@@ -472,7 +483,6 @@ TEST(GridCtrl, ARefusedEditLeavesTheOpenNumericEditorAsItWas)
         // The cell changing behind the editor refills it with its settings.
         grid.QuickSetNumber(2, 0, 4.0);
         line->selectAll();
-        Type(line, Qt::Key_5, QStringLiteral("5"));
         Type(line, Qt::Key_5, QStringLiteral("5"));
         Type(line, Qt::Key_5, QStringLiteral("5"));
         EXPECT_EQ(line->text(), "55");

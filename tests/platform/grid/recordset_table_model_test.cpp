@@ -2,6 +2,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetTableModel.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -98,12 +99,17 @@ TEST_F(RecordsetModelTest, WritesCellsRefusesNonNumbersStoresNullAndTruncates)
 
     EXPECT_TRUE(m_model->setData(m_model->index(0, 1), "abcdef", Qt::EditRole));
     EXPECT_EQ(Stored("SELECT name FROM obs WHERE id = 1").toString(), "abc");
+    // The refused text is said once the edit is over, naming the column.
     EXPECT_TRUE(m_errors.isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(m_errors[0].toStdString(), "ERROR: Temp: \"abc\" is not a number.");
 }
 
 TEST_F(RecordsetModelTest, DatabaseErrorOnWriteIsShownAndCellKeepsStoredValue)
 {
     EXPECT_FALSE(m_model->setData(m_model->index(1, 0), "", Qt::EditRole)); // NOT NULL
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_errors.size(), 1);
     EXPECT_EQ(Stored("SELECT COUNT(*) FROM obs WHERE id = 2").toInt(), 1);
     EXPECT_EQ(Text(1, 0), "2");

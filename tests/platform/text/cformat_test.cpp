@@ -91,7 +91,7 @@ TEST(TypedNumber, PointOrTheUsersSeparator)
         bool ok;
         double value;
     } cases[] = {{"2,5", true, 2.5},    {"2.5", true, 2.5},     {" -0,25 ", true, -0.25}, {"7", true, 7},
-                 {"1.234,5", false, 0}, {"2,5,1", false, 0},    {"abc", false, 0},       {"", false, 0}};
+                 {"1.234,5", true, 1234.5}, {"2,5,1", false, 0},    {"abc", false, 0},       {"", false, 0}};
     for (const auto& c : cases) {
         double v = -1;
         EXPECT_EQ(ReadTypedNumber(QString::fromLatin1(c.text), v), c.ok) << c.text;
@@ -99,7 +99,8 @@ TEST(TypedNumber, PointOrTheUsersSeparator)
     }
     QLocale::setDefault(QLocale::c());
     double v = 0;
-    EXPECT_FALSE(ReadTypedNumber(QStringLiteral("2,5"), v));
+    EXPECT_TRUE(ReadTypedNumber(QStringLiteral("2,5"), v));
+    EXPECT_EQ(v, 2.5);
     QLocale::setDefault(before);
 }
 
