@@ -158,9 +158,9 @@ bool CKBDIDIalog::TakeTypedInputs()
         if (!m_typed.contains(in.edit))
             continue;
         auto* edit = static_cast<QLineEdit*>(GetDlgItem(in.edit));
-        double value = 0;
-        const bool number = ReadTypedNumber(edit->text(), value);
-        if (number && value >= 0 && value <= in.upper)
+        const TypedNumberReading typed = ReadTyped(edit->text());
+        const bool number = typed.kind == TypedNumberReading::Number;
+        if (number && typed.value >= 0 && typed.value <= in.upper)
             continue;
         QString name = QString::fromLatin1(in.caption);
         name.chop(1); // the colon

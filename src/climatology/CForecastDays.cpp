@@ -10,9 +10,11 @@
 #include "database/CVantrelSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "models/Canadian.h"
-#include "platform/db/CODBCRecordset.h"
 #include "output/TextReport.h"
+#include "platform/db/CODBCRecordset.h"
+#include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/StatementHandle.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
@@ -24,8 +26,11 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -402,28 +407,151 @@ QString RowsText(Database* db, const QString& sql)
     return lines.join(QLatin1Char('\n'));
 }
 
-} // namespace
+// The catalogue fields the rating reads, by the words the note names them
+// with; the name, the place and the other descriptive fields are not here.
+constexpr std::pair<const char*, const char*> kRatingFields[] = {
+    {"NFDRSFM", "fuel model"},
+    {"Use88", "NFDRS model"},
+    {"SlopeCls", "slope class"},
+    {"ClimateCls", "climate class"},
+    {"HerbAnnual", "herbaceous fuel type"},
+    {"Deciduous", "woody fuel type"},
+    {"LatDegrees", "latitude"},
+    {"GreenJulian", "green-up date"},
+    {"FreezeJulian", "freeze date"},
+    {"UseDormant", "dormancy"},
+    {"DormantJulian", "dormancy date"},
+    {"StartKBDI", "starting KBDI"},
+    {"KBDIThreshold", "KBDI threshold"},
+    {"AvgPrecip", "average annual precipitation"},
+    {"Start1000", "starting 1000-hour moisture"},
+    {"FM1Eq10", "1-hour moisture rule"},
+    {"UseStick", "fuel stick use"},
+    {"RegSchedObs", "regular observation hour"},
+    {"MXD_Override", "moisture of extinction"},
+};
 
-QString ForecastInputsStamp(Database* db, const QString& sigStation)
+void AddRatingFields(Database* db, const QString& id, std::vector<ForecastInput>& inputs)
 {
-    QStringList parts;
-    if (IsForecastSIG(sigStation))
-        parts << RowsText(db, QStringLiteral("SELECT * FROM vtlSIGCatalog WHERE [SIG] = ") +
-                                  SqlQuote(SigNameOf(sigStation)) + QStringLiteral(" ORDER BY [StationID]"));
-    for (const QString& id : ForecastStationIDs(db, sigStation)) {
-        parts << RowsText(db, QStringLiteral("SELECT * FROM WxStation WHERE [StationID] = ") + SqlQuote(id));
-        parts << RowsText(db, QStringLiteral("SELECT * FROM vtlInit WHERE [SIG_Station] = ") + SqlQuote(id) +
-                                  QStringLiteral(" ORDER BY rowid"));
-    }
-    return parts.join(QLatin1Char('\x1e'));
+    QStringList columns;
+    for (const auto& [column, words] : kRatingFields)
+        columns << QStringLiteral("[%1]").arg(QLatin1String(column));
+    StatementHandle row(*db, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
+                                 QStringLiteral(" FROM [WxStation] WHERE [StationID] = ") + SqlQuote(id));
+    const bool found = row.Step();
+    for (int i = 0; i < int(std::size(kRatingFields)); ++i)
+        inputs.push_back({QStringLiteral("the %1 of %2").arg(QLatin1String(kRatingFields[i].second), id),
+                          !found ? QStringLiteral("<no row>")
+                                 : row.IsNull(i) ? QStringLiteral("<null>") : row.Text(i)});
 }
 
-QString ForecastWorkingSetKey(const CVantrelSet& ws)
+// A fingerprint of every weather row of a station, every column: a change
+// to any value, a row added or deleted, changes it. Sums weighted by column
+// and by day, so a value moved to another column or day counts too.
+QString WeatherFingerprint(Database* db, const QString& id)
 {
-    return QStringList{ws.m_SIGStation.trimmed(), QString::number(ws.m_StartYear), QString::number(ws.m_EndYear),
-                       ws.m_StartMonth.trimmed(), QString::number(ws.m_StartDay), ws.m_EndMonth.trimmed(),
-                       QString::number(ws.m_EndDay)}
-        .join(QLatin1Char('\x1f'));
+    QStringList terms;
+    {
+        StatementHandle columns(*db, QStringLiteral("PRAGMA table_info([WXObs])"));
+        double weight = 1.0;
+        while (columns.Step()) {
+            const QString name = columns.Text(1);
+            if (name.compare(QLatin1String("StationID"), Qt::CaseInsensitive) == 0)
+                continue;
+            terms << QStringLiteral("coalesce(CAST([%1] AS REAL), -999.25) * %2").arg(name).arg(weight, 0, 'g', 17);
+            weight += 0.6180339887;
+        }
+    }
+    // The limit keeps the rows a query of their own, so each row's sum is
+    // made once, not once for every total that reads it.
+    StatementHandle sums(*db, QStringLiteral("SELECT COUNT(*), MIN(d), MAX(d), TOTAL(r), TOTAL(r * d), TOTAL(r * d * d) "
+                                             "FROM (SELECT ") +
+                                  terms.join(QStringLiteral(" + ")) +
+                                  QStringLiteral(" AS r, coalesce(julianday([ObsDate]) - 2451545.0, 0) AS d "
+                                                 "FROM [WXObs] WHERE [StationID] = ") +
+                                  SqlQuote(id) + QStringLiteral(" LIMIT -1)"));
+    QStringList parts;
+    if (sums.Step())
+        for (int i = 0; i < 6; ++i)
+            parts << QString::number(sums.Double(i), 'g', 17);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+std::vector<ForecastInput> ReadForecastInputs(Database* db, const QString& sigStation)
+{
+    std::vector<ForecastInput> inputs;
+    if (IsForecastSIG(sigStation))
+        inputs.push_back({QStringLiteral("the members and weights of %1").arg(sigStation.trimmed()),
+                          RowsText(db, QStringLiteral("SELECT * FROM [vtlSIGCatalog] WHERE [SIG] = ") +
+                                           SqlQuote(SigNameOf(sigStation)) + QStringLiteral(" ORDER BY [StationID]"))});
+    for (const QString& id : ForecastStationIDs(db, sigStation)) {
+        inputs.push_back({QStringLiteral("the weather of %1").arg(id), WeatherFingerprint(db, id)});
+        AddRatingFields(db, id, inputs);
+        inputs.push_back({QStringLiteral("the yearly initialisations of %1").arg(id),
+                          RowsText(db, QStringLiteral("SELECT * FROM [vtlInit] WHERE [SIG_Station] = ") + SqlQuote(id) +
+                                           QStringLiteral(" ORDER BY rowid"))});
+    }
+    return inputs;
+}
+
+QString ProjectWriteMark(Database* db)
+{
+    // Commits of other connections move the first, this connection's writes the second.
+    return db->QueryValue(QStringLiteral("PRAGMA data_version"), {}).toString() + QLatin1Char(' ') +
+           QString::number(db->TotalChanges());
+}
+
+QStringList ChangedForecastInputs(const std::vector<ForecastInput>& before, const std::vector<ForecastInput>& now)
+{
+    QStringList changed;
+    const auto note = [&changed](const ForecastInput& input, const std::vector<ForecastInput>& other) {
+        const bool same = std::any_of(other.begin(), other.end(), [&](const ForecastInput& o) {
+            return o.name == input.name && o.value == input.value;
+        });
+        if (!same && !changed.contains(input.name))
+            changed << input.name;
+    };
+    for (const ForecastInput& input : now)
+        note(input, before);
+    for (const ForecastInput& input : before)
+        note(input, now);
+    return changed;
+}
+
+ForecastScope ForecastScopeOf(const CVantrelSet& ws)
+{
+    return {ws.m_SIGStation, ws.m_StartYear, ws.m_EndYear, ws.m_StartMonth, ws.m_EndMonth, ws.m_StartDay,
+            ws.m_EndDay};
+}
+
+namespace {
+
+void SwapScope(CVantrelSet& ws, ForecastScope& scope)
+{
+    std::swap(ws.m_SIGStation, scope.sigStation);
+    std::swap(ws.m_StartYear, scope.startYear);
+    std::swap(ws.m_EndYear, scope.endYear);
+    std::swap(ws.m_StartMonth, scope.startMonth);
+    std::swap(ws.m_EndMonth, scope.endMonth);
+    std::swap(ws.m_StartDay, scope.startDay);
+    std::swap(ws.m_EndDay, scope.endDay);
+}
+
+} // namespace
+
+ForecastScopeGuard::ForecastScopeGuard(CVantrelSet* workingSet, const ForecastScope& scope)
+    : m_pSet(workingSet), m_held(scope)
+{
+    if (m_pSet)
+        SwapScope(*m_pSet, m_held);
+}
+
+ForecastScopeGuard::~ForecastScopeGuard()
+{
+    if (m_pSet)
+        SwapScope(*m_pSet, m_held);
 }
 
 std::unique_ptr<CClimAnalysis> CompileForecast(CVantrelSet& workingSet)

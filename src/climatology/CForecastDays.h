@@ -3,6 +3,7 @@
 #include "platform/time/DateTime.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <bitset>
@@ -133,14 +134,54 @@ std::vector<QString> ForecastStationIDs(Database* db, const QString& sigStation)
 // Deletes the rating state files of the stations in the folder.
 void DeleteForecastStateFiles(const QString& folder, const std::vector<QString>& stationIDs);
 
-// What a projection is rated from besides its weather rows, as a text to
-// compare: the catalogue rows of its stations (fuel model, classes, dates),
-// the SIG's members with their weights and the stations' custom yearly
-// initialisations. A change to any of them changes the text.
-QString ForecastInputsStamp(Database* db, const QString& sigStation);
-// The working set's station or SIG, years and annual filter: what the
-// projections compile compiled.
-QString ForecastWorkingSetKey(const CVantrelSet& workingSet);
+// One thing a projection is rated from besides its projected days, as read
+// from the project: the words the window's note names it by, and a text to
+// compare.
+struct ForecastInput
+{
+    QString name;
+    QString value;
+};
+// What a projection of the station or SIG is rated from: the weather rows of
+// each of its stations (a fingerprint of every row), the fields of their
+// catalogue rows that the rating reads (not the name or the place), the
+// SIG's members with their weights, and the stations' custom yearly
+// initialisations. Database errors throw.
+std::vector<ForecastInput> ReadForecastInputs(Database* db, const QString& sigStation);
+// A mark that moves whenever anything is written to the project file, by
+// this connection or another program's: while it stands, nothing a
+// projection is rated from has changed, and its inputs need no reading.
+QString ProjectWriteMark(Database* db);
+// The names of the inputs that differ between two readings, each once, in
+// reading order; an input in only one of them differs.
+QStringList ChangedForecastInputs(const std::vector<ForecastInput>& before, const std::vector<ForecastInput>& now);
+
+// What a projection compiles over: the working set's station or SIG, years
+// and annual filter as they were when it was opened.
+struct ForecastScope
+{
+    QString sigStation;
+    long startYear = 0, endYear = 0;
+    QString startMonth, endMonth;
+    long startDay = 0, endDay = 0;
+};
+ForecastScope ForecastScopeOf(const CVantrelSet& workingSet);
+// Puts a projection's scope into the working set (not stored) for the
+// guard's life, so what is compiled, titled and reported there is of the
+// projection whatever the working set names since; the working set's own
+// values come back after. A null set is left alone.
+class ForecastScopeGuard
+{
+public:
+    ForecastScopeGuard(CVantrelSet* workingSet, const ForecastScope& scope);
+    ~ForecastScopeGuard();
+    ForecastScopeGuard(const ForecastScopeGuard&) = delete;
+    ForecastScopeGuard& operator=(const ForecastScopeGuard&) = delete;
+
+private:
+    CVantrelSet* m_pSet;
+    ForecastScope m_held; // the other side's values
+};
 
 // The projections compile of the working set: the weather, 1000-hour
 // moisture and FWI over one-day periods, no fire days; it saves each

@@ -1,6 +1,5 @@
 #include "climatology/CClimAnalysis.h"
 #include "climatology/ClimReportFrame.h"
-#include "climatology/DiscardsFile.h"
 #include "climatology/VariableTables.h"
 #include "database/CClimateSet.h"
 #include "database/CFiresSet.h"
@@ -14,6 +13,8 @@
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QStringList>
 #include <QVariant>
 
@@ -27,6 +28,12 @@
 #include <vector>
 
 namespace {
+
+// "fire" or "fires" after a count.
+const char* FiresWord(int count)
+{
+    return count == 1 ? "fire" : "fires";
+}
 
 struct ListedVar
 {
@@ -418,8 +425,8 @@ struct ListingRows
     // there: to the report and, when exported, to the table.
     void Write(ReportFile& rf, int y, int p);
     // The fires of the tally that fall on no row's day: how many, and each
-    // day's fires by cause, as the fire analysis lists its discards.
-    int FiresOffTheRows(int years, QByteArray& days) const;
+    // day's fires by cause, a line each.
+    int FiresOffTheRows(int years, QString& days) const;
 
 private:
     // The fires on a row's day.
@@ -443,7 +450,7 @@ private:
     }
 };
 
-int ListingRows::FiresOffTheRows(int years, QByteArray& days) const
+int ListingRows::FiresOffTheRows(int years, QString& days) const
 {
     std::set<DayKey> rowDays;
     for (int y = 0; y < years; ++y)
@@ -453,19 +460,19 @@ int ListingRows::FiresOffTheRows(int years, QByteArray& days) const
                 rowDays.insert(
                     {at.m_nFirstYear + y, at.m_dtStart.GetMonth(), at.m_dtStart.GetDay()});
         }
-    DiscardsFile listed(nullptr, QString());
     int fires = 0;
     for (const auto& [date, tally] : fireDays) {
         if (rowDays.count(RowDayOf(date)))
             continue;
         fires += tally.fires;
         const auto [year, month, day] = date;
-        if (const int human = tally.fires - tally.lightning; human > 0)
-            listed.AddFires(month, day, year, human, "human");
-        if (tally.lightning > 0)
-            listed.AddFires(month, day, year, tally.lightning, "lightning");
+        const auto line = [&, year = year, month = month, day = day](int count, const char* cause) {
+            if (count > 0)
+                days += CFormat("%2d/%2d/%d\t%d %s caused %s\n", month, day, year, count, cause, FiresWord(count));
+        };
+        line(tally.fires - tally.lightning, "human");
+        line(tally.lightning, "lightning");
     }
-    days = listed.Text();
     return fires;
 }
 
@@ -584,11 +591,11 @@ QString CClimAnalysis::DailyListingReport(const ListingOptions& o, BOOL showWind
             fireHeading += CFormat("Large Fire: %d Acres\n", o.nLargeFireAcres);
     }
     // Fires on days without weather have no row to be counted on.
-    QByteArray offRowDays;
+    QString offRowDays;
     if (const int offRows = anyFireOutput ? rows.FiresOffTheRows(years, offRowDays) : 0;
         offRows > 0)
-        fireHeading += CFormat("%d fires discarded due to no/missing weather.\n", offRows) +
-                       QString::fromUtf8(offRowDays);
+        fireHeading += CFormat("%d %s discarded due to no/missing weather.\n", offRows, FiresWord(offRows)) +
+                       offRowDays;
     if (o.bReportHeader) {
         rf << QStringLiteral("Vantrel Daily Listing Report\nDaily Listing of Selected Values\n");
         if (o.bDateTimeStamp)

@@ -232,8 +232,10 @@ EventCheck CheckEventRows(Database* db, EventKind kind, const std::vector<EventG
             fail("Error: Line %d, unrecognized variable operator.");
         c.m_nOperator = int(op);
 
-        const QString value = r.value.trimmed();
-        if (!value.isEmpty() && !ReadTypedNumber(value, c.m_dValue))
+        // An empty value is 0.
+        const TypedNumberReading value = ReadTyped(r.value);
+        c.m_dValue = value.value;
+        if (value.kind == TypedNumberReading::Refused)
             fail("Error: Line %d, the value is not a number.");
 
         if (r.valType.isEmpty())

@@ -19,7 +19,7 @@ bool WriteIfClear(Layout& l, const QFont& font, int x, int y, const QString& tex
     if (laid.ink.isEmpty() || !l.inside.contains(laid.ink) || l.boxes.Overlap(laid.ink)) {
         return false;
     }
-    l.boxes.AddText(laid.ink, font);
+    l.boxes.AddText(laid.ink, font, escapement);
     l.texts.push_back(laid);
     return true;
 }

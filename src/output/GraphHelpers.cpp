@@ -188,11 +188,13 @@ int TextSpace(const QFont& font)
     return std::max(2, QFontMetrics(font).horizontalAdvance(QStringLiteral(" ")));
 }
 
-void LabelBoxes::AddText(const QRect& ink, const QFont& font)
+void LabelBoxes::AddText(const QRect& ink, const QFont& font, int escapement)
 {
     if (!ink.isEmpty()) {
-        const int side = std::max(m_pad, TextSpace(font));
-        m_boxes.push_back(ink.adjusted(-side, -m_pad, side, m_pad));
+        const int space = std::max(m_pad, TextSpace(font));
+        const bool upright = (escapement / 900) % 2 == 0;
+        const int side = upright ? space : m_pad, end = upright ? m_pad : space;
+        m_boxes.push_back(ink.adjusted(-side, -end, side, end));
         m_texts.push_back(ink);
     }
 }

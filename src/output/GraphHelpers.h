@@ -123,8 +123,10 @@ public:
     }
     // A text's ink: a later box on its row keeps a space of its font off
     // it (TextSpace), one above or below the pad; a text Place puts on its
-    // row keeps its own space too.
-    void AddText(const QRect& ink, const QFont& font);
+    // row keeps its own space too. A text turned a quarter (escapement 900
+    // or 2700) runs up or down: the space keeps off its ends, the pad off
+    // its sides.
+    void AddText(const QRect& ink, const QFont& font, int escapement = 0);
     // The first box the given one overlaps, or null.
     const QRect* Overlap(const QRect& box) const;
     // A box shifted right past every box it meets, as far as limit (its

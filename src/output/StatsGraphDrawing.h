@@ -204,7 +204,7 @@ struct CStatsGraph::Drawing
     void Write(int x, int y, const QString& text, int align, int escapement = 0)
     {
         dc.Text(x, y, text, align, escapement);
-        textBoxes.AddText(TextInkRect(dc.font(), x, y, text, align, escapement), dc.font());
+        textBoxes.AddText(TextInkRect(dc.font(), x, y, text, align, escapement), dc.font(), escapement);
     }
     // A text the drawing left out or cut for want of room.
     void LeftOut(const QString& text)

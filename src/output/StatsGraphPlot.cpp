@@ -55,6 +55,13 @@ void CStatsGraph::Paint(Drawing& d) const
     if (o.m_bFireDays) d.fireLegendRows.push_back({"Fire Day", 0});
     if (o.m_bLargeFireDays) d.fireLegendRows.push_back({CFormat("Large Fire Day (%d+)", o.m_nLargeFireSize), 1});
     if (o.m_bMultiFireDays) d.fireLegendRows.push_back({CFormat("Multi Fire Day (%d+)", o.m_nMultiFireCount), 2});
+    // The value labels first: the variable's name gives way to them.
+    if (layout.HasPlot() && !d.notWhole) {
+        DrawValueAxis(d);
+    }
+    if (!d.notWhole) {
+        DrawVariableName(d);
+    }
     if (layout.HasPlot() && !d.notWhole) {
         DrawPlot(d);
     }
@@ -159,12 +166,6 @@ void CStatsGraph::DrawPeriodTitle(Drawing& d, const QString& text) const
 
 void CStatsGraph::DrawPlot(Drawing& d) const
 {
-    // A layout that already left out a text it may not stops.
-    DrawValueAxis(d);
-    if (d.notWhole) {
-        return;
-    }
-
     // The fire legend takes its place first, clear of every line, and the
     // labels keep off it.
     PlaceFireLegend(d);

@@ -56,7 +56,6 @@ QString CStatsGraph::DrawTitles(Drawing& d) const
         d.LeftOut(years);
     }
 
-    DrawVariableName(d);
     // The period title is placed last, clear of the texts below the plot.
     QString periods = CFormat("%d Day Periods", m_nPeriodLength);
     if (!m_strModelCode.isEmpty() && m_bDailyExtremes && QString("VWXYZ").contains(m_strModelCode[0])) {
@@ -67,9 +66,11 @@ QString CStatsGraph::DrawTitles(Drawing& d) const
 
 void CStatsGraph::DrawVariableName(Drawing& d) const
 {
-    // Upwards, centred on the plot's height and no longer than it.
+    // Upwards, centred on the plot's height and no longer than it; after
+    // the value labels, moved left towards the frame to clear them.
     const Layout& layout = d.layout;
-    const int x = layout.left + layout.leftMargin / 3, y = (layout.plotBottom + layout.plotTop) / 2;
+    const int y = (layout.plotBottom + layout.plotTop) / 2;
+    int x = layout.left + layout.leftMargin / 3;
     QFont font = d.verticalFont;
     const QString name = FitUpwardText(font, m_options.m_strVarName, x, y, layout.plotHeight);
     if (name != m_options.m_strVarName) {
@@ -78,8 +79,18 @@ void CStatsGraph::DrawVariableName(Drawing& d) const
     if (name.isEmpty()) {
         return;
     }
+    for (;;) {
+        const QRect box = TextInkRect(font, x, y, name, TA_CENTER | TA_BASELINE, 900);
+        const QRect* label = d.textBoxes.Overlap(box);
+        if (!label || box.left() <= d.inside.left()) {
+            break;
+        }
+        x -= std::max(1, box.right() - label->left() + 1);
+    }
+    const QFont previous = d.dc.font();
     d.dc.setFont(font);
     d.WriteIfClear(x, y, name, TA_CENTER | TA_BASELINE, 900);
+    d.dc.setFont(previous);
 }
 
 void CStatsGraph::DrawValueAxis(Drawing& d) const

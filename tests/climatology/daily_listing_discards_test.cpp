@@ -48,8 +48,7 @@ QString ListingText(ReportProject& p, int cause)
 
 // Weather on June 1 and 3; fires on June 1 (listed), June 2 (one of each
 // cause) and June 4 (two human): the heading names each day without
-// weather and its fires of the causes listed, as the fire analysis lists
-// its discards.
+// weather and its fires of the causes listed, "fire" after a count of one.
 TEST(ClimDailyListing, NamesEachFireOnADayWithoutWeather)
 {
     const struct
@@ -60,17 +59,17 @@ TEST(ClimDailyListing, NamesEachFireOnADayWithoutWeather)
     } cases[] = {
         {"all fires", 0,
          "4 fires discarded due to no/missing weather.\n"
-         " 6/ 2/2003\t1 human caused fires\n"
-         " 6/ 2/2003\t1 lightning caused fires\n"
+         " 6/ 2/2003\t1 human caused fire\n"
+         " 6/ 2/2003\t1 lightning caused fire\n"
          " 6/ 4/2003\t2 human caused fires\n"
          "\n"},
         {"lightning", 1,
-         "1 fires discarded due to no/missing weather.\n"
-         " 6/ 2/2003\t1 lightning caused fires\n"
+         "1 fire discarded due to no/missing weather.\n"
+         " 6/ 2/2003\t1 lightning caused fire\n"
          "\n"},
         {"human", 2,
          "3 fires discarded due to no/missing weather.\n"
-         " 6/ 2/2003\t1 human caused fires\n"
+         " 6/ 2/2003\t1 human caused fire\n"
          " 6/ 4/2003\t2 human caused fires\n"
          "\n"},
     };

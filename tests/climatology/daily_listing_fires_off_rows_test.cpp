@@ -66,7 +66,7 @@ TEST(ClimDailyListing, SaysTheFiresOnDaysWithoutWeather)
         const char* said; // null: no such line
     } cases[] = {
         {"all fires", 0, false, 2, "4 fires discarded due to no/missing weather.\n"},
-        {"lightning", 1, false, 1, "1 fires discarded due to no/missing weather.\n"},
+        {"lightning", 1, false, 1, "1 fire discarded due to no/missing weather.\n"},
         {"human", 2, false, 1, "3 fires discarded due to no/missing weather.\n"},
         {"every fire on a listed day", 1, true, 1, nullptr},
     };
@@ -83,7 +83,7 @@ TEST(ClimDailyListing, SaysTheFiresOnDaysWithoutWeather)
         o.bFireCount = 1;
         const QString text = ReportProject::Read(engine.DailyListingReport(o, 0, 0));
         EXPECT_EQ(ListedFires(text), c.listed) << qPrintable(text);
-        const int at = text.indexOf(QStringLiteral("fires discarded"));
+        const int at = text.indexOf(QStringLiteral("discarded due to"));
         if (c.said) {
             EXPECT_TRUE(text.contains(QLatin1String(c.said))) << qPrintable(text);
             // In the heading, before the first line of values.

@@ -7,12 +7,20 @@
 #include "clim_fixture.h"
 
 #include "climatology/CClimAnalysis.h"
+#include "climatology/CForecastDays.h"
 #include "climatology/ui/CForecastDialog.h"
+#include "database/CSIGStationSet.h"
 #include "database/ProjectFolder.h"
 #include "output/TextReport.h"
+#include "platform/ui/MessageBox.h"
 #include "rating/StateFilePath.h"
+#include "stations/StationEdits.h"
 
 #include <QFile>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
 
 namespace climtest {
 
@@ -78,6 +86,60 @@ public:
                                       sizeof path));
         return QString::fromUtf8(path);
     }
+};
+
+// A projections window on the project, its message boxes recorded, not
+// shown; the window goes with the test.
+class ForecastWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previousBox = SetMessageBoxHook([this](const QString& text, MsgButtons, MsgIcon) {
+            m_boxes.push_back(text);
+            return 1;
+        });
+        SetProjectFolder(p.db(), p.Folder());
+    }
+    void TearDown() override
+    {
+        delete m_dialog.data();
+        SetProjectFolder(p.db(), QString());
+        SetMessageBoxHook(m_previousBox);
+    }
+
+    // What a projections window opened now calculates from the same days.
+    std::vector<ForecastOutRow> FreshOutputs(const QString& sigStation, const std::vector<ForecastWxRow>& days)
+    {
+        const std::unique_ptr<CClimAnalysis> engine = p.Compile(sigStation);
+        std::vector<ForecastOutRow> rows;
+        QString error;
+        EXPECT_TRUE(CalculateForecast(p.db(), p.Folder(), sigStation, engine->m_canadianEnd, days, rows, error))
+            << error.toStdString();
+        return rows;
+    }
+
+    // Data > Stations > Edit, OK: the catalogue row of ST1 changed and
+    // written as the editor writes it.
+    void EditStation(const std::function<void(CSIGStationSet&)>& change)
+    {
+        CSIGStationSet st(p.db());
+        st.m_strFilter = QStringLiteral("[StationID] = 'ST1'");
+        st.Open();
+        ASSERT_FALSE(st.IsEOF());
+        const long hour = st.m_RegSchedObs;
+        st.Edit();
+        change(st);
+        WriteStationRow(p.db(), st, false, hour, false);
+        st.Close();
+    }
+
+    ForecastProject p;
+    QPointer<CForecastDialog> m_dialog;
+    std::vector<QString> m_boxes;
+
+private:
+    MessageBoxHook m_previousBox;
 };
 
 } // namespace climtest

@@ -1,6 +1,7 @@
-// A projection's graphs overlay its start year on themselves only: a
-// statistics graph made afterwards shows no overlay its own options do not
-// hold.
+// A projection's graphs are its own: they overlay its start year on
+// themselves only (a statistics graph made afterwards shows no overlay its
+// own options do not hold), whatever overlay the user chose for graphs, and
+// they are of its station and titled so whatever the working set names now.
 
 #include "forecast_fixture.h"
 
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -55,7 +57,8 @@ protected:
     void SetUp() override
     {
         SetProjectFolder(p.db(), p.Folder());
-        SetStatsGraphWindowHook([this](CPeriodDoc* existing, CClimAnalysis* engine, StatsGraphSetup&) {
+        SetStatsGraphWindowHook([this](CPeriodDoc* existing, CClimAnalysis* engine, StatsGraphSetup& setup) {
+            titles.push_back(setup.frameTitle);
             if (existing)
                 return existing;
             docs.push_back(std::make_unique<CPeriodDoc>());
@@ -76,24 +79,18 @@ protected:
 
     climtest::ForecastProject p;
     const SavedOverlayLines saved;
-    std::vector<std::unique_ptr<CPeriodDoc>> docs;
-    std::vector<QString> boxes;
-
-private:
-    MessageBoxHook m_previousBox;
-};
-
-} // namespace
-
-TEST_F(ForecastOverlay, ALaterStatisticsGraphShowsNoOverlayOfTheProjection)
-{
+    // Projections of ST1 with three calculated days; Reports & Graphs of
+    // the first output chosen, no report.
+    void GraphProjection(const std::vector<int>& outputVarIDs)
     {
         QPointer<CForecastDialog> dlg = new CForecastDialog(nullptr, p.ws.get(), p.Compile(QStringLiteral("ST1")));
-        dlg->m_options.m_outputVarIDs = {kOverlayErcVarID};
+        dlg->m_options.m_outputVarIDs = outputVarIDs;
         dlg->ShowOutputColumns();
         for (int i = 0; i < 3; ++i)
             dlg->m_pAddDay->click();
         dlg->m_pCalculate->click();
+        if (before)
+            before();
         QTimer::singleShot(0, [] {
             if (auto* choose = qobject_cast<CForcastGraphsDialog*>(QApplication::activeModalWidget())) {
                 choose->m_pAvailable->setCurrentRow(0);
@@ -105,6 +102,21 @@ TEST_F(ForecastOverlay, ALaterStatisticsGraphShowsNoOverlayOfTheProjection)
         dlg->m_pReports->click();
         delete dlg.data();
     }
+
+    std::vector<std::unique_ptr<CPeriodDoc>> docs;
+    std::vector<QString> titles;
+    std::vector<QString> boxes;
+    std::function<void()> before; // runs just before Reports & Graphs
+
+private:
+    MessageBoxHook m_previousBox;
+};
+
+} // namespace
+
+TEST_F(ForecastOverlay, ALaterStatisticsGraphShowsNoOverlayOfTheProjection)
+{
+    GraphProjection({kOverlayErcVarID});
     // The projection's own graph overlays its start year.
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_EQ(docs[0]->GetAnalysis()->m_pdOptions.m_nOverlayYear[0], 2002);
@@ -120,5 +132,35 @@ TEST_F(ForecastOverlay, ALaterStatisticsGraphShowsNoOverlayOfTheProjection)
     ASSERT_EQ(docs.size(), 2u);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(engine->m_pdOptions.m_nOverlayYear[i], 0) << i;
+    EXPECT_TRUE(boxes.empty());
+}
+
+// An overlay year the user chose for graphs does not take the place of the
+// projection's start year.
+TEST_F(ForecastOverlay, TheProjectionsGraphsOverlayItsStartYearOverTheUsersOverlay)
+{
+    p.Insert("vtlOverlays", {{"runID", 0}, {"Year", 2001}, {"Color", 255}, {"Width", 2}, {"Style", 1}});
+    GraphProjection({kOverlayErcVarID});
+    ASSERT_EQ(docs.size(), 1u);
+    const CPDOptions& o = docs[0]->GetAnalysis()->m_pdOptions;
+    EXPECT_EQ(o.m_nOverlayYear[0], 2002);
+    EXPECT_EQ(o.m_nOverlayColor[0], 0xFF00FF);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The working set now names another station: the projection's graphs are
+// still of its own, and say so.
+TEST_F(ForecastOverlay, TheProjectionsGraphsAreOfItsStationAfterTheWorkingSetChanged)
+{
+    constexpr int kBiVarID = 14;
+    before = [this] { p.WorkingSet(QStringLiteral("ST2"), 2001, 2002, "June", 1, "June", 30, "7"); };
+    GraphProjection({kBiVarID});
+    ASSERT_EQ(docs.size(), 1u);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_TRUE(titles[0].startsWith(QStringLiteral("ST1 - Burning Index"))) << titles[0].toStdString();
+    const CClimAnalysis* graphed = docs[0]->GetAnalysis();
+    EXPECT_EQ(graphed->m_strStationName.trimmed(), QStringLiteral("Pine Ridge"));
+    EXPECT_TRUE(graphed->m_pdOptions.m_strTitle.startsWith(QStringLiteral("ST1"))) << graphed->m_pdOptions.m_strTitle.toStdString();
+    EXPECT_EQ(p.ws->m_SIGStation, QStringLiteral("ST2")); // the working set as the user left it
     EXPECT_TRUE(boxes.empty());
 }

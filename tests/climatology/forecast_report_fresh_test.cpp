@@ -9,13 +9,11 @@
 #include "climatology/ui/CForecastGrids.h"
 #include "platform/grid/GridCell.h"
 #include "platform/text/CFormat.h"
-#include "platform/ui/MessageBox.h"
 #include "shell/CVantrelApp.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -24,29 +22,23 @@ namespace {
 
 constexpr int kErcVarID = 13;
 
-class ForecastReportFresh : public ::testing::Test
+class ForecastReportFresh : public climtest::ForecastWindowTest
 {
 protected:
     void SetUp() override
     {
-        m_previousBox = SetMessageBoxHook([this](const QString& text, MsgButtons, MsgIcon) {
-            m_boxes.push_back(text);
-            return 1;
-        });
+        ForecastWindowTest::SetUp();
         m_previousOpener = SetTextReportOpener([this](const QString& path, const QString&, bool) {
             QFile f(path);
             EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
             m_report = QString::fromUtf8(f.readAll());
             return true;
         });
-        SetProjectFolder(p.db(), p.Folder());
     }
     void TearDown() override
     {
-        delete m_dialog.data();
-        SetProjectFolder(p.db(), QString());
+        ForecastWindowTest::TearDown();
         SetTextReportOpener(m_previousOpener);
-        SetMessageBoxHook(m_previousBox);
     }
 
     // Presses Reports & Graphs asking for the report only; whether the
@@ -87,13 +79,9 @@ protected:
                CFormat(" %5.1f", row.values[size_t(ForecastOutputColumn(kErcVarID) - 1)]);
     }
 
-    climtest::ForecastProject p;
-    QPointer<CForecastDialog> m_dialog;
-    std::vector<QString> m_boxes;
     QString m_report;
 
 private:
-    MessageBoxHook m_previousBox;
     TextReportOpener m_previousOpener;
 };
 

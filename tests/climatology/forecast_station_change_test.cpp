@@ -10,13 +10,10 @@
 #include "database/CSIGStationSet.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
-#include "platform/ui/MessageBox.h"
-#include "stations/StationEdits.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -29,24 +26,9 @@ namespace {
 constexpr int kStationErcVarID = 13;
 constexpr int kStationBiVarID = 14;
 
-class ForecastStationChange : public ::testing::Test
+class ForecastStationChange : public climtest::ForecastWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        m_previousBox = SetMessageBoxHook([this](const QString& text, MsgButtons, MsgIcon) {
-            m_boxes.push_back(text);
-            return 1;
-        });
-        SetProjectFolder(p.db(), p.Folder());
-    }
-    void TearDown() override
-    {
-        delete m_dialog.data();
-        SetProjectFolder(p.db(), QString());
-        SetMessageBoxHook(m_previousBox);
-    }
-
     // A window on ST1 (fuel model G) with three calculated days of ERC and BI.
     CForecastDialog* OpenCalculated()
     {
@@ -57,33 +39,6 @@ protected:
             m_dialog->m_pAddDay->click();
         m_dialog->m_pCalculate->click();
         return m_dialog;
-    }
-
-    // Data > Stations > Edit, OK: the catalogue row written as the editor
-    // writes it.
-    void EditFuelModel(const QString& model)
-    {
-        CSIGStationSet st(p.db());
-        st.m_strFilter = QStringLiteral("[StationID] = 'ST1'");
-        st.Open();
-        ASSERT_FALSE(st.IsEOF());
-        const long hour = st.m_RegSchedObs;
-        st.Edit();
-        st.m_NFDRSFM = model;
-        WriteStationRow(p.db(), st, false, hour, false);
-        st.Close();
-    }
-
-    // What a projections window opened now calculates from the same days.
-    std::vector<ForecastOutRow> FreshOutputs(const std::vector<ForecastWxRow>& days)
-    {
-        const std::unique_ptr<CClimAnalysis> engine = p.Compile(QStringLiteral("ST1"));
-        std::vector<ForecastOutRow> rows;
-        QString error;
-        EXPECT_TRUE(CalculateForecast(p.db(), p.Folder(), QStringLiteral("ST1"), engine->m_canadianEnd, days, rows,
-                                      error))
-            << error.toStdString();
-        return rows;
     }
 
     // A day's ERC and BI as the report writes them.
@@ -107,12 +62,6 @@ protected:
         return report.contains(QLatin1Char('\n') + QString::fromStdString(line) + QLatin1Char('\n'));
     }
 
-    climtest::ForecastProject p;
-    QPointer<CForecastDialog> m_dialog;
-    std::vector<QString> m_boxes;
-
-private:
-    MessageBoxHook m_previousBox;
 };
 
 } // namespace
@@ -123,11 +72,11 @@ TEST_F(ForecastStationChange, AFuelModelEditMarksTheOutputsAndCalculateRatesTheN
     const std::vector<std::string> asG = ReportLines(dlg->OutputRows());
     ASSERT_TRUE(dlg->m_pStale->isHidden());
 
-    EditFuelModel(QStringLiteral("A"));
+    EditStation([](CSIGStationSet& st) { st.m_NFDRSFM = QStringLiteral("A"); });
     EXPECT_FALSE(dlg->m_pStale->isHidden());
 
     dlg->m_pCalculate->click();
-    const std::vector<std::string> asA = ReportLines(FreshOutputs(dlg->WeatherRows()));
+    const std::vector<std::string> asA = ReportLines(FreshOutputs(QStringLiteral("ST1"), dlg->WeatherRows()));
     ASSERT_NE(asA, asG); // the models rate these days apart
     EXPECT_EQ(ReportLines(dlg->OutputRows()), asA);
     EXPECT_TRUE(dlg->m_pStale->isHidden());
@@ -171,33 +120,42 @@ TEST_F(ForecastStationChange, AReportAfterAnUnannouncedChangeIsOfTheStationAsItS
 
     ASSERT_FALSE(report.isEmpty());
     EXPECT_TRUE(report.contains(QStringLiteral(" Model: 7A1PE2\n"))) << report.toStdString();
-    for (const std::string& line : ReportLines(FreshOutputs(dlg->WeatherRows())))
+    for (const std::string& line : ReportLines(FreshOutputs(QStringLiteral("ST1"), dlg->WeatherRows())))
         EXPECT_TRUE(HasLine(report, line)) << line << "\n" << report.toStdString();
     EXPECT_TRUE(m_boxes.empty());
 }
 
 // What a projection is rated from, besides its days: each change below is
-// seen, a change to a station outside the projection is not.
-TEST(ForecastInputsStamp, ChangesWithWhatTheSigIsRatedFrom)
+// seen under its own name, a change to a station outside the projection or
+// to a station's name alone is not.
+TEST(ForecastInputs, ChangeWithWhatTheSigIsRatedFrom)
 {
     climtest::ForecastProject p;
     p.Station(QStringLiteral("ST3"), QStringLiteral("Elsewhere"));
+    p.Daily(QStringLiteral("ST3"), 2001, 6, 1, 70, 30);
     struct Case
     {
         const char* sql;
-        bool seen;
+        const char* seen; // the name of the input changed, or null
     };
     const Case cases[] = {
-        {"UPDATE WxStation SET NFDRSFM = 'C' WHERE StationID = 'ST2'", true},
-        {"UPDATE WxStation SET ClimateCls = 4 WHERE StationID = 'ST1'", true},
-        {"UPDATE vtlSIGCatalog SET WeightFactor = 2 WHERE StationID = 'ST2'", true},
-        {"INSERT INTO vtlInit (SIG_Station, Year, StartKBDI, Enabled) VALUES ('ST1', 2002, 300, 1)", true},
-        {"UPDATE WxStation SET NFDRSFM = 'C' WHERE StationID = 'ST3'", false},
+        {"UPDATE WxStation SET NFDRSFM = 'C' WHERE StationID = 'ST2'", "the fuel model of ST2"},
+        {"UPDATE WxStation SET ClimateCls = 4 WHERE StationID = 'ST1'", "the climate class of ST1"},
+        {"UPDATE vtlSIGCatalog SET WeightFactor = 2 WHERE StationID = 'ST2'", "the members and weights of SIG - Pair"},
+        {"INSERT INTO vtlInit (SIG_Station, Year, StartKBDI, Enabled) VALUES ('ST1', 2002, 300, 1)",
+         "the yearly initialisations of ST1"},
+        {"UPDATE WXObs SET PPTAMT = 0.3 WHERE StationID = 'ST1' AND ObsDate = '2001-06-12 13:00:00'",
+         "the weather of ST1"},
+        {"DELETE FROM WXObs WHERE StationID = 'ST2' AND ObsDate >= '2002-06-30'", "the weather of ST2"},
+        {"UPDATE WxStation SET NFDRSFM = 'C' WHERE StationID = 'ST3'", nullptr},
+        {"UPDATE WXObs SET Temp = 20 WHERE StationID = 'ST3'", nullptr},
+        {"UPDATE WxStation SET Name = 'Pine Ridge North' WHERE StationID = 'ST1'", nullptr},
     };
     const QString sig = QStringLiteral("SIG - Pair");
     for (const Case& c : cases) {
-        const QString before = ForecastInputsStamp(p.db(), sig);
+        const std::vector<ForecastInput> before = ReadForecastInputs(p.db(), sig);
         p.db()->ExecuteSQL(QLatin1String(c.sql));
-        EXPECT_EQ(ForecastInputsStamp(p.db(), sig) != before, c.seen) << c.sql;
+        const QStringList changed = ChangedForecastInputs(before, ReadForecastInputs(p.db(), sig));
+        EXPECT_EQ(changed, c.seen ? QStringList{QLatin1String(c.seen)} : QStringList()) << c.sql;
     }
 }

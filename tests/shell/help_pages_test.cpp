@@ -10,7 +10,9 @@
 #include "batch/ui/CRunSavePromptDialog.h"
 #include "climatology/CClimAnalysis.h"
 #include "database/CFiresSet.h"
+#include "database/CSIGSet.h"
 #include "database/CSIGStationSet.h"
+#include "database/CStationInSIGSet.h"
 #include "database/CVantrelSet.h"
 #include "database/CWxSet.h"
 #include "exchange/ui/CFW21ExportDlg.h"
@@ -22,16 +24,22 @@
 #include "exchange/ui/CStationExportDialog.h"
 #include "exchange/ui/CTarnwickDialog.h"
 #include "exchange/ui/CWxExportDialog.h"
+#include "fireanalysis/CFireStats.h"
 #include "fireanalysis/ui/CFireAnalysisDialog.h"
 #include "fireanalysis/ui/CLogitDialog.h"
+#include "output/ui/CCumulativeFrame.h"
 #include "output/ui/CGraphSaveDialog.h"
 #include "output/ui/CMergeDialog.h"
 #include "output/ui/CReportPropSheet.h"
 #include "platform/ui/ChildFrame.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WindowListDialog.h"
+#include "season/ui/CPAnalysisDialog.h"
+#include "season/ui/CPProbDialog.h"
 #include "season/ui/CPocketCardDialog.h"
+#include "season/ui/CQuorraVarDialog.h"
 #include "season/ui/CTermProbabilitiesDialog.h"
 #include "shell/ListingOptions.h"
 #include "shell/ui/CAboutDlg.h"
@@ -47,8 +55,10 @@
 #include "stations/ui/CFillSnowflagDlg.h"
 #include "stations/ui/CImportDoneDialog.h"
 #include "stations/ui/CLFIPropertySheet.h"
+#include "stations/ui/CSIGSDialog.h"
 #include "stations/ui/CSelStationDialogs.h"
 #include "stations/ui/CSnowFlagDlg.h"
+#include "stations/ui/CStationdialog.h"
 #include "stations/ui/CUserImportDialog.h"
 #include "stations/ui/CUserVarsDialog.h"
 #include "stations/ui/CWthrPrintDialog.h"
@@ -215,6 +225,10 @@ TEST_F(HelpPagesTest, EveryDialogDeclaresAPlaceThatNamesIt)
     wx.Open();
     CFiresSet fires(db);
     fires.Open();
+    CStationInSIGSet members(db);
+    members.Open();
+    CSIGSet sigs(db);
+    sigs.Open();
     const QString behind = CHelpWindow::PageForWidget(view);
 
     using Make = std::function<std::unique_ptr<QDialog>()>;
@@ -245,6 +259,10 @@ TEST_F(HelpPagesTest, EveryDialogDeclaresAPlaceThatNamesIt)
         {[&] { return std::make_unique<CUserVarsDialog>(view); }, "menu-data.html#user-variables"},
         {[&] { return std::make_unique<CUserImportDialog>(view); }, "menu-data.html#user-import"},
         {[&] { return std::make_unique<CCompactDialog>(view); }, "menu-data.html#compact"},
+        {[&] { return std::make_unique<CWeightsDialog>(view, &members); }, "menu-data.html#sigs"},
+        {[&] { return std::make_unique<CSIGSDialog>(view, &sigs, ws); }, "menu-data.html#sigs"},
+        {[&] { return std::make_unique<CSIGEditDialog>(&sigs, view, true); }, "menu-data.html#sigs"},
+        {[&] { return std::make_unique<CStationdialog>(view, &stations, ws); }, "stations.html#list"},
         {[&] { return std::make_unique<CLFIPropertySheet>(QStringLiteral("GSI Options"), view, db, QStringLiteral("100101")); },
          "menu-options.html#gsi"},
         {[&] { return std::make_unique<CSnowFlagDlg>(view, db); }, "menu-options.html#snow-flag"},
@@ -257,6 +275,9 @@ TEST_F(HelpPagesTest, EveryDialogDeclaresAPlaceThatNamesIt)
         {[&] { return std::make_unique<CMergeDialog>(view); }, "graphs.html#merged"},
         {[&] { return std::make_unique<CSelSIGStationDialog>(view, &stations); }, "term-analysis.html#list"},
         {[&] { return std::make_unique<CTermProbabilitiesDialog>(view, db, 0); }, "term-analysis.html#dates"},
+        {[&] { return std::make_unique<CPAnalysisDialog>(view, ws); }, "season-reports.html#probability"},
+        {[&] { return std::make_unique<CPProbDialog>(view, ws); }, "season-reports.html#persistence"},
+        {[&] { return std::make_unique<CQuorraVarDialog>(view); }, "percentile-weather.html"},
         {[&] { return std::make_unique<CPcBgDiaolg>(view, 10, 20, 30); }, "pocket-card.html#options"},
         {[&] { return std::make_unique<CFireSelDialog>(view, &fires); }, "pocket-card.html#options"},
         {[&] { return std::make_unique<CFireCauseFilterDialog>(view); }, "fire-analysis.html#options"},
@@ -286,6 +307,44 @@ TEST_F(HelpPagesTest, EveryDialogDeclaresAPlaceThatNamesIt)
         EXPECT_TRUE(help_test::TextOf(page).contains(help_pages::Named(dialog->windowTitle()), Qt::CaseInsensitive))
             << page.toStdString();
     }
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.toStdString();
+}
+
+// File > Export Percentiles of a fire-day percentiles window: F1 in the
+// report it opens gives the report's own place.
+TEST_F(HelpPagesTest, TheFireDayPercentilesReportOpensItsPlace)
+{
+    CVantrelView* view = OpenProject(MakeStationProject(QStringLiteral("percentiles.vtdb")));
+    ASSERT_TRUE(view && view->m_pSet);
+    DocTemplate* t = m_app->FindTemplate(QStringLiteral("Cumulative"));
+    ASSERT_NE(t, nullptr);
+    auto* doc = qobject_cast<CFireStatDoc*>(t->CreateNewDocument());
+    ASSERT_NE(doc, nullptr);
+    auto* stats = new CFireStats(QStringLiteral("ERC"), 5, 2, 1, 0, false, 9);
+    stats->m_pAllDays = {0.1, 0.2, 0.4, 0.8, 1.0};
+    stats->m_pFireDays = {0.4, 1.0};
+    stats->m_pLargeFireDays = {1.0};
+    stats->m_dBinSize = 0.25;
+    stats->m_pDatabase = view->m_pSet->m_pDatabase;
+    stats->m_strSite = QStringLiteral("100101");
+    doc->SetStatsToViews(stats);
+    ChildFrame* frame = t->CreateNewFrame(doc);
+    ASSERT_NE(frame, nullptr);
+    t->InitialUpdateFrame(frame, doc);
+    Main()->MDIActivate(frame);
+    Flush();
+
+    ASSERT_TRUE(Main()->SendCommand(32870));
+    Flush();
+    ChildFrame* report = Main()->MDIGetActive();
+    ASSERT_NE(report, frame) << "no report window";
+    ASSERT_TRUE(report->windowTitle().contains(QStringLiteral("Fire-Day Percentiles")))
+        << report->windowTitle().toStdString();
+    const QString page = PageShown(PressF1(report));
+    EXPECT_EQ(page, QStringLiteral("fire-days.html#percentiles-report"));
+    EXPECT_TRUE(help_test::PlaceIsThere(page)) << page.toStdString();
+    EXPECT_TRUE(help_test::TextOf(page).contains(QStringLiteral("Fire-Day Percentiles"))) << page.toStdString();
+    CloseHelp();
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.toStdString();
 }
 

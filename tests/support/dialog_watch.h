@@ -25,6 +25,10 @@ public:
     // The next dialog of this class gets the script before it is closed.
     void OnNext(const char* className, Script script) { m_scripts[QByteArray(className)] = std::move(script); }
 
+    // Every dialog still open after its class's script gets this one before
+    // it is closed.
+    void OnEvery(Script script) { m_every = std::move(script); }
+
     // The next popup menu: its enabled items are recorded, then the item of
     // this index (among the enabled ones) is chosen, or the menu closed (-1).
     void AnswerMenu(int index)
@@ -62,9 +66,11 @@ protected:
         QPointer<QDialog> guard(dialog);
         QMetaObject::invokeMethod(
             dialog,
-            [guard, script] {
+            [guard, script, every = m_every] {
                 if (guard && script)
                     script(guard);
+                if (guard && guard->isVisible() && every)
+                    every(guard);
                 if (guard && guard->isVisible())
                     guard->reject();
             },
@@ -104,5 +110,6 @@ private:
     }
 
     std::map<QByteArray, Script> m_scripts;
+    Script m_every;
     int m_menuIndex = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "climatology/CClimAnalysis.h"
 #include "climatology/CClimCompiler.h"
+#include "climatology/CPeriodStats.h"
 #include "climatology/ui/CForcastGraphsDialog.h"
 #include "climatology/ui/CForecastGrids.h"
 #include "climatology/ui/CForecastOptionsDialog.h"
@@ -56,39 +57,34 @@ bool IsBlankCell(const GridCell& cell)
     return end == bytes.constData();
 }
 
-// The program's first overlay line, set for the graphs of one projection and
-// given back when they are made: later statistics graphs show only the
-// overlays their own options hold.
-class FirstOverlayLine
+QString InputRecords()
 {
-public:
-    FirstOverlayLine(int year, int colour, int width, int style)
-        : m_year(theApp.m_nOverlayYear[0]), m_colour(theApp.m_nOverlayColor[0]),
-          m_width(theApp.m_nOverlayWidth[0]), m_style(theApp.m_nOverlayStyle[0])
-    {
-        Set(year, colour, width, style);
-    }
-    ~FirstOverlayLine() { Set(m_year, m_colour, m_width, m_style); }
-    FirstOverlayLine(const FirstOverlayLine&) = delete;
-    FirstOverlayLine& operator=(const FirstOverlayLine&) = delete;
+    return QStringLiteral("the input records");
+}
 
-private:
-    static void Set(int year, int colour, int width, int style)
-    {
-        theApp.m_nOverlayYear[0] = year;
-        theApp.m_nOverlayColor[0] = colour;
-        theApp.m_nOverlayWidth[0] = width;
-        theApp.m_nOverlayStyle[0] = style;
+// The projection's start year as the first overlay line of its own graphs,
+// when their years hold it: set in their engine's options only, so no other
+// graph shows it, and whatever overlays the user chose for graphs come second.
+void OverlayStartYear(CClimAnalysis& engine, int year)
+{
+    bool within = false;
+    if (engine.m_pStats && !engine.m_pVarIndexes.empty() && engine.m_pStats->Has(engine.m_pVarIndexes.front())) {
+        const CPeriodStats& first = (*engine.m_pStats)[engine.m_pVarIndexes.front()].front();
+        within = year >= first.m_nFirstYear && year < first.m_nFirstYear + first.m_nYears;
     }
-    int m_year, m_colour, m_width, m_style;
-};
+    CPDOptions& o = engine.m_pdOptions;
+    o.m_nOverlayYear[0] = within ? year : 0;
+    o.m_nOverlayColor[0] = 0xFF00FF;
+    o.m_nOverlayWidth[0] = 1;
+    o.m_nOverlayStyle[0] = 0;
+}
 
 } // namespace
 
 CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::unique_ptr<CClimAnalysis> engine,
                                  std::function<void()> onClosed)
     : QDialog(view), m_pView(view), m_pSet(workingSet), m_pEngine(std::move(engine)),
-      m_onClosed(std::move(onClosed)), m_strSIGStation(workingSet ? workingSet->m_SIGStation : QString())
+      m_onClosed(std::move(onClosed)), m_scope(workingSet ? ForecastScopeOf(*workingSet) : ForecastScope())
 {
     setObjectName(QStringLiteral("256"));
     setProperty("helpPage", QStringLiteral("projections.html")); // the page F1 opens
@@ -131,10 +127,7 @@ CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::un
     m_pUnrated->setStyleSheet(QStringLiteral("color: #a00000;"));
     m_pUnrated->setWordWrap(true);
     m_pUnrated->hide();
-    m_pStale = new QLabel(QStringLiteral("The calculated output is of the input records as they were at the "
-                                         "last Calculate: press Calculate to bring it up to date (Reports & "
-                                         "Graphs calculates first)."),
-                          this);
+    m_pStale = new QLabel(this);
     m_pStale->setObjectName(QStringLiteral("Stale"));
     m_pStale->setStyleSheet(QStringLiteral("color: #a00000;"));
     m_pStale->setWordWrap(true);
@@ -168,14 +161,14 @@ CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::un
     // Typing a day's weather in (or blanking it) changes what is rated.
     connect(m_pWxGrid->model(), &QAbstractItemModel::dataChanged, this, [this] {
         UpdateUnratedNote();
-        MarkOutputsStale();
+        MarkOutputsStale(InputRecords());
     });
 
     OnInitDialog();
     // A station edited elsewhere is heard of at once.
     m_nStationListener = AddStationWrittenListener([this](Database* db, const QString&) {
         if (m_pEngine && db == m_pEngine->m_pDatabase)
-            Guarded(&CForecastDialog::CheckStationInputs);
+            Guarded(&CForecastDialog::CheckInputs);
     });
 }
 
@@ -197,32 +190,36 @@ void CForecastDialog::OnInitDialog()
 {
     m_pWxGrid->Setup();
     m_pVarGrid->Setup();
-    TakeCompile();
-    if (m_dtLastData.GetStatus() == DateTime::valid)
-        m_dtStart = At14(m_dtLastData + DateTimeSpan(1, 0, 0, 0));
-    else
-        m_dtStart = At14(DateTime::GetCurrentTime());
-    m_pStartDate->setDate(QDate(m_dtStart.GetYear(), m_dtStart.GetMonth(), m_dtStart.GetDay()));
+    m_strReadMark = ProjectWriteMark(m_pEngine->m_pDatabase);
+    TakeCompile(ReadForecastInputs(m_pEngine->m_pDatabase, m_scope.sigStation));
+    m_pStartDate->setDate(DefaultStartDate());
+    m_dtStart = PickerDate();
 
     m_options.Load(m_pEngine->m_pDatabase);
     ShowOutputColumns();
 }
 
-void CForecastDialog::TakeCompile()
+QDate CForecastDialog::DefaultStartDate() const
+{
+    const DateTime start = m_dtLastData.GetStatus() == DateTime::valid ? m_dtLastData + DateTimeSpan(1, 0, 0, 0)
+                                                                       : DateTime::GetCurrentTime();
+    return QDate(start.GetYear(), start.GetMonth(), start.GetDay());
+}
+
+void CForecastDialog::TakeCompile(std::vector<ForecastInput> inputs)
 {
     Database* db = m_pEngine->m_pDatabase;
     m_pEngine->GetLastDataDate(&m_dtLastData);
-    const ForecastStation station = ReadForecastStation(db, m_strSIGStation);
+    const ForecastStation station = ReadForecastStation(db, m_scope.sigStation);
     m_bUse88 = station.use88 != 0;
     m_pWxGrid->ShowSeasonalColumns(m_bUse88);
 
     // Every station whose state a compile of this window saved goes at close.
-    for (const QString& id : ForecastStationIDs(db, m_strSIGStation))
+    for (const QString& id : ForecastStationIDs(db, m_scope.sigStation))
         if (std::find(m_stateStations.begin(), m_stateStations.end(), id) == m_stateStations.end())
             m_stateStations.push_back(id);
-    m_strInputsStamp = ForecastInputsStamp(db, m_strSIGStation);
-    m_strWorkingSetKey = m_pSet ? ForecastWorkingSetKey(*m_pSet) : QString();
-    m_bStationChanged = false;
+    m_inputs = std::move(inputs);
+    m_bInputsChanged = false;
 
     m_canadianState.m_nLastJulian = m_pEngine->m_canadianEnd.m_nLastJulian;
     m_canadianState.m_nLastYear = m_pEngine->m_canadianEnd.m_nLastYear;
@@ -339,49 +336,74 @@ void CForecastDialog::OnAddDay()
     m_blankReasons.push_back(blankReason);
     m_pWxGrid->RedrawAll();
     UpdateUnratedNote();
-    MarkOutputsStale();
+    MarkOutputsStale(InputRecords());
 }
 
-void CForecastDialog::MarkOutputsStale()
+void CForecastDialog::MarkOutputsStale(const QString& what)
 {
-    m_bOutputsStale = m_pVarGrid->GetNumberRows() > 0;
-    m_pStale->setText(m_bStationChanged
-                          ? QStringLiteral("The calculated output is of the station records (fuel model, classes, "
-                                           "SIG weights, yearly initialisations) as they were at the last "
-                                           "Calculate; they have changed since: press Calculate to rate from them "
-                                           "as they stand (Reports & Graphs calculates first).")
-                          : QStringLiteral("The calculated output is of the input records as they were at the "
-                                           "last Calculate: press Calculate to bring it up to date (Reports & "
-                                           "Graphs calculates first)."));
-    m_pStale->setVisible(m_bOutputsStale);
+    if (m_pVarGrid->GetNumberRows() == 0)
+        return;
+    m_bOutputsStale = true;
+    if (!m_staleInputs.contains(what))
+        m_staleInputs << what;
+    QString names = m_staleInputs.join(QStringLiteral(", "));
+    if (m_staleInputs.size() > 1)
+        names.replace(names.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
+    m_pStale->setText(QStringLiteral("The calculated output is older than its inputs: %1 changed since the last "
+                                     "Calculate. Press Calculate to rate from them as they stand (Reports & "
+                                     "Graphs calculates first).")
+                          .arg(names));
+    m_pStale->show();
 }
 
-void CForecastDialog::CheckStationInputs()
+void CForecastDialog::CheckInputs()
 {
-    if (m_bStationChanged || m_bClosing)
+    if (m_bClosing || !m_pEngine)
         return;
-    if (ForecastInputsStamp(m_pEngine->m_pDatabase, m_strSIGStation) == m_strInputsStamp)
+    // Nothing written to the project since the last look: nothing changed.
+    Database* db = m_pEngine->m_pDatabase;
+    const QString mark = ProjectWriteMark(db);
+    if (mark == m_strReadMark)
         return;
-    m_bStationChanged = true;
-    MarkOutputsStale();
+    m_strReadMark = mark;
+    const QStringList changed = ChangedForecastInputs(m_inputs, ReadForecastInputs(db, m_scope.sigStation));
+    if (changed.isEmpty())
+        return;
+    m_bInputsChanged = true;
+    for (const QString& name : changed)
+        MarkOutputsStale(name);
 }
 
 bool CForecastDialog::Recompile()
 {
-    if (!m_pSet || ForecastWorkingSetKey(*m_pSet) != m_strWorkingSetKey) {
-        AppMessageBox(QStringLiteral("ERROR: The station records of %1 have changed since these projections "
-                                     "were opened, and the working set no longer names the same station or "
-                                     "SIG, years and annual filter, so they cannot be compiled again here.\n"
-                                     "Close this window and choose Fire Danger Projections again.")
-                          .arg(m_strSIGStation.trimmed()),
-                      MsgButtons::Ok, MsgIcon::Stop, this);
+    if (!m_pSet)
         return false;
+    // Read before the compile: a change made meanwhile is seen at the next look.
+    const QString mark = ProjectWriteMark(m_pEngine->m_pDatabase);
+    std::vector<ForecastInput> inputs = ReadForecastInputs(m_pEngine->m_pDatabase, m_scope.sigStation);
+    // No state of the last compile is read should this one save none.
+    DeleteForecastStateFiles(theApp.m_strDataDir, m_stateStations);
+    std::unique_ptr<CClimAnalysis> engine;
+    {
+        const ForecastScopeGuard scope(m_pSet, m_scope);
+        engine = CompileForecast(*m_pSet);
     }
-    std::unique_ptr<CClimAnalysis> engine = CompileForecast(*m_pSet);
     if (!engine)
         return false;
+    const QDate followed = DefaultStartDate();
     m_pEngine = std::move(engine);
-    TakeCompile();
+    m_strReadMark = mark;
+    TakeCompile(std::move(inputs));
+    // The days go on from the last data day as it stands now.
+    if (m_pStartDate->date() == followed && DefaultStartDate() != followed) {
+        m_pStartDate->setDate(DefaultStartDate());
+        m_dtStart = PickerDate();
+        for (long row = 0; row < m_pWxGrid->GetNumberRows(); ++row) {
+            const DateTime date = m_dtStart + DateTimeSpan(row, 0, 0, 0);
+            m_pWxGrid->QuickSetDate(0, row, date, DateText(date));
+        }
+        m_pWxGrid->RedrawAll();
+    }
     return true;
 }
 
@@ -390,7 +412,7 @@ void CForecastDialog::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     // Back in this window: a station may have been edited meanwhile.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_pEngine)
-        Guarded(&CForecastDialog::CheckStationInputs);
+        Guarded(&CForecastDialog::CheckInputs);
 }
 
 void CForecastDialog::UpdateUnratedNote()
@@ -412,7 +434,7 @@ void CForecastDialog::OnRemoveLastDay()
     m_pWxGrid->RedrawAll();
     UpdateUnratedNote();
     if (n > 0)
-        MarkOutputsStale();
+        MarkOutputsStale(InputRecords());
 }
 
 void CForecastDialog::OnOptions()
@@ -433,17 +455,18 @@ void CForecastDialog::OnCalculate()
 
 bool CForecastDialog::Recalculate()
 {
-    // The rating state is the station's as it stands, not as it was.
-    CheckStationInputs();
-    if (m_bStationChanged && !Recompile())
+    // The rating state is of the weather and records as they stand.
+    CheckInputs();
+    if (m_bInputsChanged && !Recompile())
         return false;
     WaitCursor wait;
     m_pVarGrid->SetNumberRows(0);
     m_bOutputsStale = false;
+    m_staleInputs.clear();
     m_pStale->hide();
     std::vector<ForecastOutRow> outputs;
     QString error;
-    if (!CalculateForecast(m_pEngine->m_pDatabase, theApp.m_strDataDir, m_strSIGStation, m_canadianState,
+    if (!CalculateForecast(m_pEngine->m_pDatabase, theApp.m_strDataDir, m_scope.sigStation, m_canadianState,
                            WeatherRows(), outputs, error)) {
         m_pReports->setEnabled(false);
         m_pVarGrid->RedrawAll();
@@ -463,15 +486,15 @@ bool CForecastDialog::Recalculate()
     }
     m_pVarGrid->RedrawAll();
     UpdateUnratedNote();
-    if (anyRated)
-        m_pReports->setEnabled(true);
+    // Nothing rated, nothing to report or graph.
+    m_pReports->setEnabled(anyRated);
     return true;
 }
 
 void CForecastDialog::OnReportsAndGraphs()
 {
-    // Reports and graphs are of the input days and stations as they stand.
-    CheckStationInputs();
+    // Reports and graphs are of the inputs as they stand.
+    CheckInputs();
     if (m_bOutputsStale && !Recalculate())
         return;
     std::vector<std::pair<QString, int>> available;
@@ -482,13 +505,14 @@ void CForecastDialog::OnReportsAndGraphs()
     if (choose.exec() != QDialog::Accepted)
         return;
 
+    // Compiled, titled and reported as the projection's, whatever the
+    // working set names now.
+    const ForecastScopeGuard scope(m_pSet, m_scope);
     if (!choose.m_varIndexes.empty()) {
         Database* db = m_pEngine->m_pDatabase;
         auto engine = std::make_unique<CClimAnalysis>(db);
         if (engine->CompileWithProgress(choose.m_varIndexes, m_pSet) != 1)
             return;
-        // The start year is overlaid on these graphs only.
-        const FirstOverlayLine overlay(m_pStartDate->date().year(), 0xFF00FF, 1, 0);
 
         CClimateSet climate(db);
         climate.Open();
@@ -507,6 +531,7 @@ void CForecastDialog::OnReportsAndGraphs()
         climate.Close();
         if (doc) {
             FillProjection(*e, choose.m_varIndexes);
+            OverlayStartYear(*e, m_pStartDate->date().year());
             doc->UpdateAllViews(nullptr);
         }
     }
@@ -546,14 +571,16 @@ void CForecastDialog::FillProjection(CClimAnalysis& engine, const std::vector<in
 void CForecastDialog::WriteReport()
 {
     ForecastReportInput input;
-    input.sigStation = m_strSIGStation;
-    input.station = ReadForecastStation(m_pEngine->m_pDatabase, m_strSIGStation);
+    input.sigStation = m_scope.sigStation;
+    input.station = ReadForecastStation(m_pEngine->m_pDatabase, m_scope.sigStation);
     input.weather = WeatherRows();
     input.outputs = OutputRows();
     input.blankReasons = m_blankReasons;
     for (int c = 1; c < FxVarCUG::kCols; ++c)
         if (m_pVarGrid->GetColWidth(c) > 0)
             input.shownColumns.push_back(c);
+    // A SIG's member list is of the projection's SIG.
+    const ForecastScopeGuard scope(m_pSet, m_scope);
     WriteForecastReport(*m_pEngine, std::move(input));
 }
 

@@ -6,7 +6,9 @@
 #include "platform/time/DateTime.h"
 
 #include <QDialog>
+#include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -21,9 +23,10 @@ class QLabel;
 class QPushButton;
 
 // "Fire Danger Projections": the modeless window that carries the compiled
-// station or SIG forward through projected days. It owns the one-day
-// compile it was opened on, and deletes the rating state files of its
-// stations when it closes.
+// station or SIG forward through projected days. It owns its one-day
+// compile (the one it was opened on, made again when what it rates from has
+// changed), and deletes the rating state files of its stations when it
+// closes.
 class CForecastDialog : public QDialog
 {
     Q_OBJECT
@@ -81,21 +84,27 @@ protected:
 
 private:
     void OnInitDialog();
-    // Takes what the window rates from out of its compile.
-    void TakeCompile();
-    // Whether the station records rated from have changed since the compile;
-    // marks the outputs stale when they have.
-    void CheckStationInputs();
-    // Compiles the working set again, so the rating state is the station's
-    // as it stands; false, the old compile kept, when it cannot.
+    // Takes what the window rates from out of its compile; inputs are what
+    // the compile was made from, read before it.
+    void TakeCompile(std::vector<ForecastInput> inputs);
+    // Whether what the projection is rated from has changed since the
+    // compile (in this program or another); marks the outputs stale, naming
+    // what changed, when it has.
+    void CheckInputs();
+    // Compiles the projection's station or SIG again, so the rating state is
+    // of its weather and records as they stand; a start date that was the
+    // day after the last data day follows it. False, the old compile kept,
+    // when it cannot.
     bool Recompile();
+    // The start date a projection opened now has.
+    QDate DefaultStartDate() const;
     DateTime PickerDate() const;
     QString DateText(const DateTime& date) const;
     void SetWxRow(long row, const ForecastWxRow& values);
     void UpdateUnratedNote();
-    // The input days (or the station records) changed: output calculated
-    // before no longer fits them.
-    void MarkOutputsStale();
+    // What is named changed since the last Calculate: output calculated
+    // before is older than its inputs.
+    void MarkOutputsStale(const QString& what);
     // Calculate; false after the message when the states could not be read.
     bool Recalculate();
     // Runs a slot; a database error is shown.
@@ -105,20 +114,23 @@ private:
     CVantrelSet* m_pSet;
     std::unique_ptr<CClimAnalysis> m_pEngine;
     std::function<void()> m_onClosed;
-    // The projection's station or SIG, as the working set named it at open.
-    QString m_strSIGStation;
+    // The projection's station or SIG, years and annual filter, as the
+    // working set named them at open: what it compiles, titles and reports.
+    ForecastScope m_scope;
     std::vector<QString> m_stateStations; // whose state files it reads
-    // The station records and the working set the compile was made from.
-    QString m_strInputsStamp;
-    QString m_strWorkingSetKey;
-    // The station records changed since the compile: Calculate compiles again.
-    bool m_bStationChanged = false;
+    // What the window's compile was made from, and the project's write mark
+    // when the inputs were last read.
+    std::vector<ForecastInput> m_inputs;
+    QString m_strReadMark;
+    // They changed since the compile: Calculate compiles again.
+    bool m_bInputsChanged = false;
     int m_nStationListener = 0;
     bool m_bUse88 = false;                // of the station describing the projection
     // Per weather row: why it was left blank when added ("" for none).
     std::vector<QString> m_blankReasons;
-    // The outputs grid holds output of input days since changed.
+    // The outputs grid holds output of inputs since changed, and which.
     bool m_bOutputsStale = false;
+    QStringList m_staleInputs;
     bool m_bClosing = false;
 };
 

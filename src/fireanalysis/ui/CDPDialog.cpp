@@ -134,8 +134,16 @@ void CDPDialog::OnOK()
         return;
     const long rows = m_grid->GetNumberRows();
     std::vector<double> values;
-    for (long i = 0; i < rows; ++i)
-        values.push_back(TypedNumber(m_grid->QuickGetText(1, i)));
+    for (long i = 0; i < rows; ++i) {
+        // An empty cell is 0; a text the reader refuses is said, not taken as 0.
+        const TypedNumberReading typed = ReadTyped(m_grid->QuickGetText(1, i));
+        if (typed.kind == TypedNumberReading::Refused) {
+            GetPrompt().Message(QStringLiteral("Class %1: %2").arg(i + 1).arg(typed.why));
+            m_grid->GotoCell(1, i);
+            return;
+        }
+        values.push_back(typed.value);
+    }
     const QString error = m_pDoc->CheckClassValues(values);
     if (!error.isEmpty()) {
         GetPrompt().Message(error);

@@ -78,6 +78,7 @@ void SaveGraphImageOfSize(QWidget* parent, int width, int height,
     request.strFilter = theApp.GetImageFilter();
     request.bOverwritePrompt = true;
     request.pParent = parent;
+    request.strHelpPage = QStringLiteral("result-windows.html#save-image"); // the page F1 opens
     // Drawn first: a graph that needs more room than asked for is drawn
     // larger, and the user hears the size before anything is written.
     const QImage image = render(width, height);

@@ -280,9 +280,9 @@ bool CQuorraDialog::ReadAverages()
             continue;
         for (int r = 0; r < PW::kAvgRows; ++r) {
             QLineEdit* e = Edit(kAvgIds[r][c]);
-            double v = 0;
-            const bool ok = ReadTypedNumber(e->text(), v);
-            if (!ok || v < 0.0 || v > 200.0) {
+            const TypedNumberReading reading = ReadTyped(e->text());
+            const double v = reading.value;
+            if (reading.kind != TypedNumberReading::Number || v < 0.0 || v > 200.0) {
                 SeasonMessage(this, QStringLiteral("ERROR: Averages must be numbers from 0 to 200.\n"));
                 e->setFocus();
                 return false;

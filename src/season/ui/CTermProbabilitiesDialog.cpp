@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -28,12 +27,6 @@ QPushButton* Button(QWidget* parent, int id, const char* text)
 QString NumberText(double value)
 {
     return QString::number(value, 'g', 10);
-}
-
-// The number a cell holds: the whole text must read as one.
-bool ReadNumber(const QString& text, double& value)
-{
-    return ReadTypedNumber(text, value) && std::isfinite(value);
 }
 
 } // namespace
@@ -119,10 +112,12 @@ bool CTermProbabilitiesDialog::Check(std::vector<double>& values)
     for (int i = 0; i < texts.size(); ++i) {
         const int row = i + 1;
         QString message;
-        double value = 0.0;
-        if (texts[i].trimmed().isEmpty())
+        // The whole text must read as one number.
+        const TypedNumberReading typed = ReadTyped(texts[i]);
+        const double value = typed.value;
+        if (typed.kind == TypedNumberReading::Empty)
             message = CFormat("Error! Row %d cannot be blank!", row);
-        else if (!ReadNumber(texts[i], value))
+        else if (typed.kind == TypedNumberReading::Refused)
             message = CFormat("Error! Row %d must be a number from 0.00 to 1.00!", row);
         else if (value < 0.0)
             message = CFormat("Error! Row %d cannot be less than 0.00!", row);

@@ -6,8 +6,9 @@
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/WinApp.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QDialogButtonBox>
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRect>
 #include <QRegion>
 #include <QScreen>
@@ -24,17 +26,35 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVariant>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
+
+namespace {
+
+bool IsDialog(const QWidget* w)
+{
+    return w && w->windowType() == Qt::Dialog;
+}
+
+// The kind of window the help is for its owner. A dialog's kind for a
+// dialog: the window manager keeps it above its owner. A plain window for
+// the main window: a click into the main window puts that above it.
+Qt::WindowFlags KindFor(const QWidget* owner)
+{
+    return (IsDialog(owner) ? Qt::Dialog : Qt::Window) | Qt::WindowMinMaxButtonsHint |
+           Qt::WindowCloseButtonHint;
+}
+
+} // namespace
 
 CHelpWindow::CHelpWindow(QWidget* parent)
-    // A dialog's window kind: the window manager keeps it above its owner
-    // (a plain window has no owner there and sinks behind the main window).
-    : QWidget(parent, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, KindFor(parent)),
       m_pBrowser(new QTextBrowser(this)),
       m_pBack(new QPushButton(QStringLiteral("< &Back"), this)),
       m_pForward(new QPushButton(QStringLiteral("&Forward >"), this)), m_pFind(new QLineEdit(this)),
@@ -90,6 +110,8 @@ CHelpWindow::CHelpWindow(QWidget* parent)
     resize(760, 640);
     if (parent)
         parent->installEventFilter(this);
+    // Clicks into the program's other windows.
+    qApp->installEventFilter(this);
 }
 
 QWidget* CHelpWindow::NextOwner()
@@ -120,24 +142,50 @@ void CHelpWindow::SetOwner(QWidget* owner)
     // A new parent hides a window: it comes back where it was.
     const QRect place = geometry();
     const bool shown = isVisible();
-    setParent(owner, windowFlags());
+    setParent(owner, KindFor(owner));
     setGeometry(place);
     if (owner)
         owner->installEventFilter(this);
-    m_bBesideOwner = false;
     if (shown)
         show();
 }
 
 bool CHelpWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // The owner goes (a dialog ends): the help stays, with the next one.
+    // The owner goes (a dialog ends): the help stays, with the next one,
+    // moved off the window that is then in front where it lies over it.
     if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous()) {
         QWidget* next = NextOwner();
-        if (next != parentWidget())
+        if (next != parentWidget()) {
             SetOwner(next);
+            if (isVisible() && CoversExplained())
+                MoveBesideExplained();
+        }
+    }
+    // A click into another window of the program (not the dialog the help
+    // belongs to, which it stays above) puts that window above the help.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && isVisible()) {
+        const QWidget* into = static_cast<QWidget*>(watched)->window();
+        const bool popup = into->windowType() == Qt::Popup || into->windowType() == Qt::ToolTip;
+        if (into != this && !popup && !(IsDialog(parentWidget()) && into == parentWidget()))
+            GoUnder();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CHelpWindow::GoUnder()
+{
+    if (windowType() == Qt::Dialog) {
+        // The window manager keeps a dialog's kind of window above its
+        // owner: the help becomes a plain window, where it is, not active.
+        const QRect place = geometry();
+        setWindowFlags(KindFor(nullptr));
+        setGeometry(place);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
+    lower();
 }
 
 void CHelpWindow::keyPressEvent(QKeyEvent* event)
@@ -209,19 +257,32 @@ QString CHelpWindow::PageForWidget(const QWidget* widget)
     return PageForWindow(app && app->m_pMainWnd ? app->m_pMainWnd->MDIGetActive() : nullptr);
 }
 
+QWidget* CHelpWindow::Explained() const
+{
+    QWidget* owner = parentWidget();
+    if (!owner || IsDialog(owner))
+        return owner;
+    const WinApp* app = WinApp::Get();
+    if (app && app->m_pMainWnd == owner)
+        if (ChildFrame* front = app->m_pMainWnd->MDIGetActive())
+            return front;
+    return owner;
+}
+
 void CHelpWindow::ShowPage(const QString& page)
 {
     m_pBrowser->setSource(QUrl(PagesRoot() + page));
-    const QWidget* owner = parentWidget();
-    if (owner && owner->windowType() == Qt::Dialog) {
-        // Beside the dialog it explains, never over it.
-        if (!isVisible() || !m_bBesideOwner || frameGeometry().intersects(owner->frameGeometry()))
-            MoveBesideOwner();
-    } else if (!isVisible() && owner) {
-        // First shown over the main window, not wherever the desktop puts it.
-        const QRect main = owner->window()->frameGeometry();
-        move(main.center() - rect().center());
+    QWidget* owner = parentWidget();
+    // Put under another window since: its owner's kind again.
+    if (owner && windowType() != (KindFor(owner) & Qt::WindowType_Mask)) {
+        const QRect place = geometry();
+        setWindowFlags(KindFor(owner));
+        setGeometry(place);
     }
+    // Beside the window it explains, never over its buttons.
+    if (QWidget* explained = Explained())
+        if (!isVisible() || m_pPlacedBeside != explained || CoversExplained())
+            MoveBesideExplained();
     show();
     raise();
     activateWindow();
@@ -239,16 +300,50 @@ QRect AtSide(const QRect& dialog, bool right, const QSize& size, int top, const 
                  size.height());
 }
 
-// The buttons of a dialog in screen places: those of its button boxes, those
-// of the dialog itself (not of a page or group inside it) and its default.
-QRegion ButtonsOf(const QWidget* dialog)
+// The tallest place, up to height, in the column of the screen at x of the
+// width that misses the buttons; its top as near the top given as it goes.
+QRect BetweenButtons(const QRegion& buttons, int x, int width, int height, int top, const QRect& screen)
+{
+    x = std::clamp(x, screen.left(), screen.right() + 1 - width);
+    const QRect column(x, screen.top(), width, screen.height());
+    std::vector<std::pair<int, int>> taken;
+    for (const QRect& b : buttons.intersected(column))
+        taken.emplace_back(b.top(), b.bottom());
+    std::sort(taken.begin(), taken.end());
+    taken.emplace_back(screen.bottom() + 1, screen.bottom() + 1);
+    QRect best;
+    int from = screen.top();
+    for (const auto& [first, last] : taken) {
+        const int room = first - from;
+        const int h = std::min(room, height);
+        if (h > best.height())
+            best = QRect(x, std::clamp(top, from, first - h), width, h);
+        from = std::max(from, last + 1);
+    }
+    return best;
+}
+
+// A window's place on the screen: a document window's inside its area.
+QRect ScreenPlace(const QWidget* window)
+{
+    if (window->isWindow())
+        return window->frameGeometry();
+    QRect place(window->mapToGlobal(QPoint(0, 0)), window->size());
+    if (const QWidget* area = window->parentWidget())
+        place &= QRect(area->mapToGlobal(QPoint(0, 0)), area->size());
+    return place;
+}
+
+// The buttons of a window in screen places, those of its document windows
+// and pages included: every push, tool, check and radio button in sight.
+QRegion ButtonsOf(const QWidget* window)
 {
     QRegion buttons;
-    for (const QPushButton* b : dialog->findChildren<QPushButton*>()) {
-        const QWidget* parent = b->parentWidget();
-        if (b->isVisible() && b->window() == dialog &&
-            (parent == dialog || qobject_cast<const QDialogButtonBox*>(parent) || b->isDefault()))
-            buttons += QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        const bool kind = qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b) ||
+                          qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b);
+        if (kind && b->isVisible() && b->window() == window->window())
+            buttons += b->visibleRegion().translated(b->mapToGlobal(QPoint(0, 0)));
     }
     return buttons;
 }
@@ -267,43 +362,52 @@ QRect CHelpWindow::PlaceBeside(const QRect& dialog, const QRegion& buttons, cons
         return AtSide(dialog, false, size, dialog.top(), screen);
     // Room on neither side: the side with more, as wide as the room there
     // but no narrower than the least, so over the dialog; never over its
-    // buttons: the other side, else above or below them, shorter.
+    // buttons: whole at a side, else the tallest place between them at a
+    // side, else between them across the dialog, no smaller than the least.
     const bool moreRight = roomRight >= roomLeft;
     const auto widthAt = [&](bool right) {
         return std::clamp(right ? roomRight : roomLeft, std::min(least.width(), size.width()), size.width());
     };
-    for (const bool right : {moreRight, !moreRight}) {
-        const QRect place = AtSide(dialog, right, QSize(widthAt(right), size.height()), dialog.top(), screen);
-        if (!buttons.intersects(place))
-            return place;
-    }
     const int leastHeight = std::min(least.height(), size.height());
+    QRect best;
+    const auto keep = [&](const QRect& place) {
+        if (place.height() > best.height())
+            best = place;
+        return best.height() >= size.height();
+    };
     for (const bool right : {moreRight, !moreRight}) {
         const int width = widthAt(right);
-        const QRect strip = AtSide(dialog, right, QSize(width, screen.height()), screen.top(), screen);
-        const QRect covered = buttons.intersected(strip).boundingRect();
-        const int above = covered.top() - screen.top();
-        const int below = screen.bottom() - covered.bottom();
-        if (std::max(above, below) < leastHeight)
-            continue;
-        if (above >= below) {
-            const int height = std::min(size.height(), above);
-            return AtSide(dialog, right, QSize(width, height), std::min(dialog.top(), covered.top() - height),
-                          screen);
-        }
-        const int height = std::min(size.height(), below);
-        return AtSide(dialog, right, QSize(width, height), std::max(dialog.top(), covered.bottom() + 1),
-                      screen);
+        const int x = AtSide(dialog, right, QSize(width, size.height()), dialog.top(), screen).left();
+        if (keep(BetweenButtons(buttons, x, width, size.height(), dialog.top(), screen)))
+            return best;
     }
-    // Buttons from top to bottom on both sides: the side with more room.
+    if (best.height() >= leastHeight)
+        return best;
+    const int width = std::min(least.width(), size.width());
+    for (const QRect& b : buttons)
+        for (const int x : {b.right() + 1, b.left() - width})
+            if (keep(BetweenButtons(buttons, x, width, size.height(), dialog.top(), screen)))
+                return best;
+    if (best.height() >= leastHeight)
+        return best;
+    // Buttons everywhere: the side with more room.
     return AtSide(dialog, moreRight, QSize(widthAt(moreRight), size.height()), dialog.top(), screen);
 }
 
-void CHelpWindow::MoveBesideOwner()
+bool CHelpWindow::CoversExplained() const
 {
-    QWidget* owner = parentWidget();
+    const QWidget* explained = Explained();
+    const QRect place = frameGeometry();
+    return explained && (place.intersects(ScreenPlace(explained)) || ButtonsOf(explained).intersects(place));
+}
+
+void CHelpWindow::MoveBesideExplained()
+{
+    QWidget* explained = Explained();
+    if (!explained)
+        return;
     // The frame the window manager adds: the help's own once it has one,
-    // else the dialog's.
+    // else its window's.
     const auto frameOf = [](const QWidget* w) {
         const QRect outer = w->frameGeometry();
         const QRect inner = w->geometry();
@@ -312,15 +416,15 @@ void CHelpWindow::MoveBesideOwner()
     };
     QMargins frame = frameOf(this);
     if (frame.isNull())
-        frame = frameOf(owner);
-    const QScreen* screen = owner->screen();
-    const QRect free = screen ? screen->availableGeometry() : owner->frameGeometry();
+        frame = frameOf(explained->window());
+    const QScreen* screen = explained->screen();
+    const QRect free = screen ? screen->availableGeometry() : explained->window()->frameGeometry();
     const QSize least = minimumSizeHint().expandedTo(minimumSize()).grownBy(frame);
     const QRect place =
-        PlaceBeside(owner->frameGeometry(), ButtonsOf(owner), size().grownBy(frame), least, free);
+        PlaceBeside(ScreenPlace(explained), ButtonsOf(explained), size().grownBy(frame), least, free);
     resize(place.size().shrunkBy(frame));
     move(place.topLeft());
-    m_bBesideOwner = true;
+    m_pPlacedBeside = explained;
 }
 
 void CHelpWindow::OpenFind()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
@@ -44,21 +45,28 @@ public:
 
     // The window the help belongs to: a modal dialog blocks every window but
     // its own, so while one runs the help is the dialog's, and it goes back
-    // to the next owner when the dialog goes away. The owner keeps the help
-    // above it (its transient parent).
+    // to the next owner when the dialog goes away, placed again where it
+    // covers the window it then explains. A dialog keeps the help above it
+    // (its transient parent, a dialog's kind of window); the main window
+    // does not: a click into it puts it above the help.
     void SetOwner(QWidget* owner);
 
     // Shows a page (a file name of the pages, with or without a place) and
-    // brings the window up: beside its owner when that is a dialog (the
-    // dialog stays in sight; a dialog new to it or covered by it moves it),
-    // first over the main window else.
+    // brings the window up beside the window it explains (the window stays
+    // in sight; a window new to it, or one it covers, moves it).
     void ShowPage(const QString& page);
 
-    // Where a window of the frame size goes beside a dialog's frame, inside
+    // The window the help explains: its owner when that is a dialog, else
+    // the main window's document window in front, else the main window.
+    QWidget* Explained() const;
+
+    // Where a window of the frame size goes beside a window's frame, inside
     // the screen's free area: to the right, else to the left, else on the
     // side with more room, narrowed to it but never below its least size.
-    // Where that still covers the dialog it covers none of its buttons: the
-    // other side, else shorter, above or below them (the page scrolls).
+    // Where that still covers the window it covers none of its buttons: the
+    // other side, else shorter, between them at a side, else between them
+    // across the window (the page scrolls); only where no place of the least
+    // size misses them all, on the side with more room.
     static QRect PlaceBeside(const QRect& dialog, const QRegion& buttons, const QSize& frame,
                              const QSize& least, const QRect& screen);
 
@@ -82,12 +90,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Beside the owner dialog, sized to the room there.
-    void MoveBesideOwner();
+    // Beside the window it explains, sized to the room there.
+    void MoveBesideExplained();
+    // Whether it lies over the window it explains or any of its buttons.
+    bool CoversExplained() const;
+    // Under the window the user clicked into: no longer kept above its owner.
+    void GoUnder();
 
-    // Placed beside its present owner since it took it: F1 in another
-    // dialog brings it beside that one.
-    bool m_bBesideOwner = false;
+    // The window it was last placed beside: F1 in another brings it there.
+    QPointer<QWidget> m_pPlacedBeside;
 
     QTextBrowser* m_pBrowser;
     QPushButton* m_pBack;

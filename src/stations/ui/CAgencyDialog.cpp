@@ -87,13 +87,15 @@ CUnitListDialog::CUnitListDialog(QWidget* parent, Database* db, UnitLevel level,
     FillList();
 }
 
-void CUnitListDialog::FillList()
+void CUnitListDialog::FillList(long selectId)
 {
     m_list->clear();
     try {
         for (const auto& [id, name] : UnitListRows(m_db, m_level, m_parentId)) {
             auto* item = new QListWidgetItem(name, m_list);
             item->setData(Qt::UserRole, qlonglong(id));
+            if (id == selectId)
+                m_list->setCurrentItem(item);
         }
     } catch (const DbException& e) {
         ReportDBException(e);
@@ -122,10 +124,8 @@ void CUnitListDialog::OnNew()
         CNewUnitRowDialog dlg(this, m_db, m_level, true, m_nNextId, m_parentId);
         result = dlg.exec();
     }
-    if (result == QDialog::Accepted) {
-        ++m_nNextId;
-        FillList();
-    }
+    if (result == QDialog::Accepted)
+        FillList(m_nNextId++);
 }
 
 void CUnitListDialog::OnEdit()
@@ -143,7 +143,7 @@ void CUnitListDialog::OnEdit()
         result = dlg.exec();
     }
     if (result == QDialog::Accepted)
-        FillList();
+        FillList(id);
 }
 
 void CUnitListDialog::OnDelete()

@@ -19,7 +19,8 @@ public:
     CUnitListDialog(QWidget* parent, Database* db, UnitLevel level, long parentId,
                     const QString& parentText);
 
-    void FillList();
+    // Refills the list; the row of id, when there, becomes the selection.
+    void FillList(long selectId = -1);
     void OnNew();
     void OnEdit();
     void OnDelete();

@@ -3,6 +3,7 @@
 #include "database/CCustomInitSet.h"
 #include "database/CVantrelSet.h"
 #include "platform/db/DbException.h"
+#include "platform/grid/GridNumericEdit.h"
 #include "platform/text/TypedNumber.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
@@ -10,6 +11,8 @@
 #include "stations/CustomInits.h"
 #include "stations/ui/CustomInitDialogs.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
@@ -32,17 +35,23 @@ bool IsDateCol(int col)
 }
 
 // Whole numbers, or numbers with two decimals, of so many whole digits.
-QString NumberPattern(int col)
+GridNumericEdit CellDigits(int col)
 {
-    switch (col) {
-    case 2:
-    case 3:
-        return QStringLiteral("\\d{0,3}");
-    case 6:
-        return QStringLiteral("\\d{0,3}(\\.\\d{0,2})?");
-    default:
-        return QStringLiteral("\\d{0,4}(\\.\\d{0,2})?");
-    }
+    GridNumericEdit digits;
+    digits.SetMaxWholeDigits(col == 7 || col == 8 ? 4 : 3);
+    digits.SetMaxDecimalPlaces(col == 2 || col == 3 ? 0 : 2);
+    return digits;
+}
+
+// Why a typed cell is refused: not read as the cell's number, or out of its
+// range; empty when it is taken.
+QString CellRefusal(const QAbstractItemModel* model, int col, const QString& text)
+{
+    const TypedNumberReading typed = CellDigits(col).Read(text);
+    if (typed.kind == TypedNumberReading::Refused)
+        return QStringLiteral("Error: %1: %2")
+            .arg(model ? model->headerData(col, Qt::Horizontal).toString() : QString(), typed.why);
+    return CheckCustomInitCell(col, text);
 }
 
 // The cell's number; an empty cell is 0.
@@ -186,7 +195,7 @@ QWidget* CustomInitsDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     }
     auto* edit = new QLineEdit(parent);
     edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(NumberPattern(index.column())), edit));
+        QRegularExpression(QRegularExpression::anchoredPattern(CellDigits(index.column()).Pattern())), edit));
     edit->installEventFilter(const_cast<CustomInitsDelegate*>(this));
     return edit;
 }
@@ -220,7 +229,7 @@ void CustomInitsDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     auto* e = qobject_cast<QLineEdit*>(editor);
     if (!e)
         return;
-    const QString refusal = CheckCustomInitCell(index.column(), e->text());
+    const QString refusal = CellRefusal(model, index.column(), e->text());
     if (!refusal.isEmpty()) {
         GetPrompt().Message(refusal);
         return;
@@ -242,7 +251,7 @@ bool CustomInitsDelegate::eventFilter(QObject* object, QEvent* event)
                                                               ? e->parentWidget()->parentWidget()
                                                               : nullptr);
             const int col = view ? view->currentIndex().column() : -1;
-            const QString refusal = CheckCustomInitCell(col, e->text());
+            const QString refusal = CellRefusal(view ? view->model() : nullptr, col, e->text());
             if (!refusal.isEmpty()) {
                 // The message takes the focus for a while: the editor stays.
                 m_bRefusing = true;

@@ -189,6 +189,8 @@ CEditStationDialog::CEditStationDialog(QWidget* parent, CSIGStationSet* stations
     m_avgPrecip->SetBuddyValue(0);
     m_start1000->SetBuddyValue(0);
 
+    // Two columns, the second ending in the NFDRS4 group, so that the dialog
+    // fits a 1024 x 768 screen in any face.
     auto* left = new QFormLayout;
     left->setRowWrapPolicy(QFormLayout::DontWrapRows);
     left->addRow(QStringLiteral("Station ID:"), m_id);
@@ -207,24 +209,27 @@ CEditStationDialog::CEditStationDialog(QWidget* parent, CSIGStationSet* stations
     left->addRow(QStringLiteral("Aspect:"), m_aspect);
     left->addRow(QStringLiteral("Slope Position:"), m_slopePos);
     left->addRow(QStringLiteral("Slope Class:"), m_slopeCls);
+    left->addRow(QStringLiteral("Climate Class:"), m_climateCls);
+    left->addRow(QStringLiteral("ZOLT Region:"), m_zolt);
+    left->addRow(QStringLiteral("Green Up Date:"), m_greenUp);
+    left->addRow(QStringLiteral("Earliest Freeze Date:"), m_freeze);
 
-    auto* mid = new QFormLayout;
-    mid->setRowWrapPolicy(QFormLayout::DontWrapRows);
-    mid->addRow(QStringLiteral("Climate Class:"), m_climateCls);
-    mid->addRow(QStringLiteral("ZOLT Region:"), m_zolt);
-    mid->addRow(QStringLiteral("Green Up Date:"), m_greenUp);
-    mid->addRow(QStringLiteral("Earliest Freeze Date:"), m_freeze);
-    mid->addRow(QStringLiteral("Herbs are Annuals:"), m_herbAnnual);
-    mid->addRow(QStringLiteral("FM 1 = FM 10 (88 Only):"), m_fm1eq10);
-    mid->addRow(QStringLiteral("Deciduous Shrubs (88 Only):"), m_deciduous);
-    mid->addRow(QStringLiteral("Start FM 1000:"), fmRow);
-    mid->addRow(QStringLiteral("Start KBDI:"), m_startKBDI);
-    mid->addRow(QStringLiteral("Use Brush Dormant Date:"), m_useDormant);
-    mid->addRow(QString(), m_dormant);
-    mid->addRow(QStringLiteral("Use Weighed 10-Hr Sticks"), m_useStick);
-    mid->addRow(QStringLiteral("Regular Scheduled Obs Hour:"), m_regObs);
-    mid->addRow(QStringLiteral("WRCC ID:"), m_wrcc);
-    mid->addRow(QStringLiteral("NESDIS ID:"), m_nesdis);
+    auto* right = new QFormLayout;
+    right->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    right->addRow(QStringLiteral("Herbs are Annuals:"), m_herbAnnual);
+    right->addRow(QStringLiteral("FM 1 = FM 10 (88 Only):"), m_fm1eq10);
+    right->addRow(QStringLiteral("Deciduous Shrubs (88 Only):"), m_deciduous);
+    right->addRow(QStringLiteral("Start FM 1000:"), fmRow);
+    right->addRow(QStringLiteral("Start KBDI:"), m_startKBDI);
+    right->addRow(QStringLiteral("Use Brush Dormant Date:"), m_useDormant);
+    right->addRow(QString(), m_dormant);
+    right->addRow(QStringLiteral("Use Weighed 10-Hr Sticks"), m_useStick);
+    right->addRow(QStringLiteral("Regular Scheduled Obs Hour:"), m_regObs);
+    right->addRow(QStringLiteral("WRCC ID:"), m_wrcc);
+    right->addRow(QStringLiteral("NESDIS ID:"), m_nesdis);
+    right->addRow(QStringLiteral("Time Zone Offset:"), m_timeZone);
+    right->addRow(QStringLiteral("KBDI Threshold:"), m_kbdiThreshold);
+    right->addRow(QStringLiteral("Moisture of Extinction Override (%):"), m_mxd);
 
     auto* group = new QGroupBox(QStringLiteral("NFDRS4 Specific"), this);
     auto* grid = new QGridLayout(group);
@@ -239,21 +244,16 @@ CEditStationDialog::CEditStationDialog(QWidget* parent, CSIGStationSet* stations
         grid->addWidget(m_maxSC[i], i + 1, 1);
         grid->addWidget(m_humid[i], i + 1, 2);
     }
-    // Under the middle column rather than beside the group, so that the
-    // dialog fits a small screen.
-    mid->addRow(QStringLiteral("Time Zone Offset:"), m_timeZone);
-    mid->addRow(QStringLiteral("KBDI Threshold:"), m_kbdiThreshold);
-    mid->addRow(QStringLiteral("Moisture of Extinction Override (%):"), m_mxd);
-    auto* right = new QVBoxLayout;
-    right->addWidget(group);
-    right->addStretch();
+    grid->setVerticalSpacing(2);
+    auto* second = new QVBoxLayout;
+    second->addLayout(right);
+    second->addWidget(group);
+    second->addStretch();
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
-    columns->addSpacing(12);
-    columns->addLayout(mid);
-    columns->addSpacing(12);
-    columns->addLayout(right);
+    columns->addSpacing(18);
+    columns->addLayout(second);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* top = new QVBoxLayout(this);
     top->addLayout(columns);

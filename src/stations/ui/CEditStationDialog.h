@@ -42,7 +42,7 @@ protected:
 
 private:
     void Load();
-    // Lists as wide as a short text, so that the three columns fit a small
+    // Lists as wide as a short text, so that the two columns fit a small
     // screen; each list's drop-down still shows its whole items.
     void FitCombos();
 };

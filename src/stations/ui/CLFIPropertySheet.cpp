@@ -14,12 +14,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QtNumeric>
 
 namespace {
 
@@ -104,7 +104,7 @@ CLFIPage::CLFIPage(LFIGroup group, CLFISet* set, QWidget* parent)
         lay->addWidget(edit, 1);
         if (IsDayCount(f)) {
             // Numbers only; the range binds the arrows, not what is typed.
-            edit->setValidator(new QIntValidator(edit));
+            edit->setValidator(new TypedNumberValidator(-qInf(), qInf(), 0, edit));
             auto* spin = new BuddySpin(edit, box);
             spin->setObjectName(QLatin1String(ctl.spin));
             spin->SetRange(int(ctl.lower), int(ctl.upper));
@@ -247,10 +247,10 @@ LFIValues CLFIPage::ControlValues() const
         const QLineEdit* edit = m_edits[f];
         if (!edit)
             continue;
-        const QString text = edit->text().trimmed();
-        double d = 0;
-        if (ReadTypedNumber(text, d))
-            v[f] = d;
+        // What the sheet took (TakeTypedNumbers); an empty box has no value.
+        const TypedNumberReading r = ReadTyped(edit->text());
+        if (r.kind == TypedNumberReading::Number)
+            v[f] = r.value;
     }
     v[kLfiUseVPDAvg] = m_vpdUsage->currentIndex() == 1 ? 1.0 : 0.0;
     v[kLfiUseRTPrecip] = m_rtPrecip->isChecked() ? 1.0 : 0.0;
@@ -308,6 +308,8 @@ void CLFIPage::OnLoadSavedDefaults()
 
 void CLFIPage::OnSaveAsDefaults()
 {
+    if (!TakeTypedNumbers(this))
+        return;
     try {
         SaveLFIDefaults(m_pSet->m_pDatabase, m_group, ControlValues());
     } catch (const DbException& e) {
@@ -349,8 +351,11 @@ CLFIPropertySheet::CLFIPropertySheet(const QString& caption, QWidget* parent, Da
 
 CLFIPropertySheet::~CLFIPropertySheet() = default;
 
-void CLFIPropertySheet::OnApply()
+bool CLFIPropertySheet::OnApply()
 {
+    // A number refused keeps the sheet open on its box.
+    if (!TakeTypedNumbers(this))
+        return false;
     try {
         for (CLFIPage* page : m_pages)
             page->OnApply();
@@ -358,10 +363,11 @@ void CLFIPropertySheet::OnApply()
     } catch (const DbException& e) {
         ReportDBException(e);
     }
+    return true;
 }
 
 void CLFIPropertySheet::accept()
 {
-    OnApply();
-    QDialog::accept();
+    if (OnApply())
+        QDialog::accept();
 }

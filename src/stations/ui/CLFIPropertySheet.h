@@ -116,8 +116,9 @@ public:
                       const QString& sigStation);
     ~CLFIPropertySheet() override;
 
-    // Writes the pages that were shown.
-    void OnApply();
+    // Writes the pages that were shown; false, having said why, when a
+    // typed number is refused.
+    bool OnApply();
     void accept() override;
 
     QTabWidget* Tabs() const { return m_tabs; }

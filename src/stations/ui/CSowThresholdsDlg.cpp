@@ -14,7 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QtNumeric>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -81,7 +81,8 @@ CSowThresholdsDlg::CSowThresholdsDlg(QWidget* parent, CSowThresholdsSet* set)
             lay->addWidget(spin);
             m_amounts[i] = spin;
         } else {
-            edit->setValidator(new QIntValidator(edit));
+            // Whole numbers; the range binds the arrows, not what is typed.
+            edit->setValidator(new TypedNumberValidator(-qInf(), qInf(), 0, edit));
             auto* spin = new BuddySpin(edit, box);
             spin->setObjectName(QLatin1String(r.spin));
             spin->SetRange(r.lower, r.upper);
@@ -130,8 +131,9 @@ int CSowThresholdsDlg::exec()
 
 SowThresholdValues CSowThresholdsDlg::ControlValues() const
 {
-    const auto i = [this](int k) { return long(AtoI(m_edits[k]->text())); };
-    const auto d = [this](int k) { return TypedNumber(m_edits[k]->text()); };
+    // Read as OK took them (TakeTypedNumbers): an empty box is 0.
+    const auto i = [this](int k) { return long(ReadTyped(m_edits[k]->text(), true).value); };
+    const auto d = [this](int k) { return ReadTyped(m_edits[k]->text()).value; };
     SowThresholdValues v;
     v.clear = i(0);
     v.scattered = i(1);
@@ -148,6 +150,8 @@ SowThresholdValues CSowThresholdsDlg::ControlValues() const
 
 void CSowThresholdsDlg::accept()
 {
+    if (!TakeTypedNumbers(this))
+        return;
     const SowThresholdValues v = ControlValues();
     const QString refusal = CheckSowThresholds(v);
     if (!refusal.isEmpty()) {
