@@ -166,7 +166,7 @@ bool CKBDIDIalog::TakeTypedInputs()
         name.chop(1); // the colon
         // In the words of the main dialog's own checks.
         CalcMessageBox(this, number ? QStringLiteral("Error: %1 must be between 0 and %2").arg(name).arg(in.upper)
-                                    : QStringLiteral("ERROR: %1: Please enter a number.").arg(name));
+                                    : NotANumber(name, typed));
         edit->setFocus();
         edit->selectAll();
         return false;

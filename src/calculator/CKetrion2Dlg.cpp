@@ -9,6 +9,7 @@
 
 #include "platform/controls/CNumSpinCtrl.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QStyle>
 
 #include <climits>
@@ -108,23 +108,6 @@ const BlankTest kBlankTests[] = {
 // The moisture inputs, 1-hr to woody.
 const int kMoistureEdits[] = {MainDlgId::FM1,    MainDlgId::FM10,   MainDlgId::FM100,
                               MainDlgId::FM1000, MainDlgId::HerbFM, MainDlgId::WoodyFM};
-
-// The whole text (blanks around it aside) is one finite number with the C
-// decimal point.
-bool IsNumberText(const QString& text)
-{
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = c.toDouble(text.trimmed(), &ok);
-    return ok && std::isfinite(value);
-}
-
-double LeadingNumber(const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    return std::strtod(bytes.constData(), nullptr);
-}
 
 int LeadingInt(const QString& text)
 {
@@ -342,9 +325,12 @@ void CKetrion2Dlg::ClearResults()
         static_cast<QLineEdit*>(GetDlgItem(id))->clear();
 }
 
-bool CKetrion2Dlg::IsNumber(int editId) const
+QString CKetrion2Dlg::Refusal(int editId, const char* name, bool whole) const
 {
-    return IsNumberText(static_cast<const QLineEdit*>(GetDlgItem(editId))->text());
+    const TypedNumberReading typed =
+        ReadTyped(static_cast<const QLineEdit*>(GetDlgItem(editId))->text(), whole);
+    return typed.kind == TypedNumberReading::Number ? QString()
+                                                    : NotANumber(QString::fromLatin1(name), typed);
 }
 
 void CKetrion2Dlg::OnCalculate()
@@ -367,12 +353,14 @@ void CKetrion2Dlg::OnCalculate()
         const char* message;
         int edit;
         const char* name;
+        bool whole = false;
     };
-    // A text that is not a number fails at its input's place in the order,
-    // instead of being read as 0 or as its leading digits.
+    // A text that is not a number (or not a whole one where one is used)
+    // fails at its input's place in the order, in the reader's words.
     const auto check = [this](const RangeCheck& c) {
-        if (!IsNumber(c.edit)) {
-            Fail(CFormat("ERROR: %s: Please enter a number.", c.name), c.edit);
+        const QString refusal = Refusal(c.edit, c.name, c.whole);
+        if (!refusal.isEmpty()) {
+            Fail(refusal, c.edit);
             return false;
         }
         if (!Within(c.value, c.lower, c.upper)) {
@@ -395,28 +383,28 @@ void CKetrion2Dlg::OnCalculate()
         {m_dWoodyFM, 50, 200, "ERROR: Woody FM must be betweeen 50.0 and 200.0", MainDlgId::WoodyFM,
          "Woody FM"},
         {double(m_nTemp), -20, 120, "ERROR: Temperature must be betweeen -20.0 and 120.0",
-         MainDlgId::Temperature, "Temperature"},
+         MainDlgId::Temperature, "Temperature", true},
         {double(m_nWind), 0, 99, "ERROR: 20' Wind must be betweeen 0.0 and 99.0", MainDlgId::Wind,
-         "20' Wind"},
+         "20' Wind", true},
         {double(m_nKBDI), 0, 800, "ERROR: KBDI must be betweeen 0 and 800", MainDlgId::KBDI,
-         "KBDI"},
+         "KBDI", true},
     };
     for (const RangeCheck& c : checks)
         if (!check(c))
             return;
     // Below 0 matters only to the 1988 model.
-    if (!IsNumber(MainDlgId::WoodyGreen))
-        return Fail(QStringLiteral("ERROR: Woody Greenness: Please enter a number."),
-                    MainDlgId::WoodyGreen);
+    const QString woodyRefusal = Refusal(MainDlgId::WoodyGreen, "Woody Greenness", true);
+    if (!woodyRefusal.isEmpty())
+        return Fail(woodyRefusal, MainDlgId::WoodyGreen);
     if (m_nWoodyGreen > 20 || (m_nWoodyGreen < 0 && m_nUse88))
         return Fail(QStringLiteral("ERROR: Woody Greenness must be betweeen 0.0 and 20.0"),
                     MainDlgId::WoodyGreen);
     const RangeCheck checks2016[] = {
         {double(m_nFuelTemp), -50, 150, "ERROR: Fuel Temperature must be betweeen -50.0 and 150.0",
-         MainDlgId::FuelTemp, "Fuel Temperature"},
+         MainDlgId::FuelTemp, "Fuel Temperature", true},
         {m_dGSI, 0, 1, "ERROR: GSI must be betweeen 0.0 and 1.0", MainDlgId::GSI, "GSI"},
         {double(m_nKBDI2016), 0, 800, "ERROR: KBDI must be betweeen 0 and 800", MainDlgId::KBDI2016,
-         "KBDI"},
+         "KBDI", true},
         {m_dMaxGSI, 0, 1, "ERROR: Max GSI must be betweeen 0.0 and 1.0", MainDlgId::MaxGSI,
          "Max GSI"},
         {m_dGreenupThreshold, 0, 1, "ERROR: GSI Greenup Threshold must be betweeen 0.0 and 1.0",
@@ -425,10 +413,11 @@ void CKetrion2Dlg::OnCalculate()
     for (const RangeCheck& c : checks2016)
         if (!check(c))
             return;
-    // The up-down's position: digits only, else unreadable.
-    bool scmRead = false;
-    const int scm = static_cast<QLineEdit*>(GetDlgItem(MainDlgId::SCM))->text().toInt(&scmRead);
-    if (!scmRead || !Within(scm, 1, 1000))
+    // The up-down's position: a whole number, else unreadable.
+    const TypedNumberReading scmRead =
+        ReadTyped(static_cast<QLineEdit*>(GetDlgItem(MainDlgId::SCM))->text(), true);
+    const int scm = scmRead.kind == TypedNumberReading::Number ? Truncate(scmRead.value) : 0;
+    if (!Within(scm, 1, 1000))
         return Fail(QStringLiteral("ERROR: SCM must be betweeen 1 and 1000"), MainDlgId::SCM);
 
     IndexInputs in;
@@ -558,7 +547,9 @@ void CKetrion2Dlg::OnChangeTest(int editId)
         const QString text = edit->text();
         if (text.length() < t.minChars)
             return;
-        if (!Within(LeadingNumber(text), t.lower, t.upper)) {
+        // A text that is no number is refused in words by Calculate.
+        const TypedNumberReading typed = ReadTyped(text);
+        if (typed.kind == TypedNumberReading::Number && !Within(typed.value, t.lower, t.upper)) {
             CalcMessageBox(this, QString::fromLatin1(t.message));
             edit->setFocus();
         }

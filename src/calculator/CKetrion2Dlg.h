@@ -63,7 +63,8 @@ private:
     void EnableInput(int editId, bool enable);
     void Fail(const QString& message, int focusEditId);
     void ClearResults();
-    bool IsNumber(int editId) const;
+    // The words refusing the edit's text when it is no number, or empty.
+    QString Refusal(int editId, const char* name, bool whole) const;
     double Number(int editId) const;
     int WholeNumber(int editId) const;
 

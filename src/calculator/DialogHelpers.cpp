@@ -1,5 +1,7 @@
 #include "DialogHelpers.h"
 
+#include "platform/text/TypedNumber.h"
+
 #include <QDialog>
 #include <QMessageBox>
 
@@ -42,6 +44,12 @@ int RunModal(QDialog& dialog)
 void SetModalRunner(ModalRunner runner)
 {
     Runner() = std::move(runner);
+}
+
+QString NotANumber(const QString& name, const TypedNumberReading& typed)
+{
+    return QStringLiteral("ERROR: %1: %2")
+        .arg(name, typed.why.isEmpty() ? QStringLiteral("Please enter a number.") : typed.why);
 }
 
 void DlgItems::Register(int id, QWidget* widget)

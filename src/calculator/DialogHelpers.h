@@ -7,6 +7,7 @@
 
 class QDialog;
 class QWidget;
+struct TypedNumberReading;
 
 // Message boxes and modal runs of the calculator go through here, so that a
 // test can answer them without a window blocking it.
@@ -22,6 +23,10 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 int RunModal(QDialog& dialog);
 // An empty runner restores QDialog::exec.
 void SetModalRunner(ModalRunner runner);
+
+// The words that refuse an input's typed text that is no number, naming the
+// input.
+QString NotANumber(const QString& name, const TypedNumberReading& typed);
 
 // A dialog's controls by their numbers; each also gets an object name that
 // carries its number.

@@ -1,10 +1,6 @@
 #include "stations/FireWxGrids.h"
 
-#include "platform/text/TypedNumber.h"
-
 #include <QStringList>
-
-#include <cmath>
 
 QString FiresSortString(int col, bool asc)
 {
@@ -90,23 +86,4 @@ QString Nfdrs2016SortString(int col, bool asc)
         return {};
     return QLatin1Char('[') + QString::fromLatin1(fields[col]) + QLatin1Char(']') + d +
            QStringLiteral(",WXObs.[ObsDate],WXObs.[StationID]");
-}
-
-bool ParseWxCellNumber(const QString& typed, bool integer, bool rhFloor, double& value,
-                       bool& null)
-{
-    const QString text = typed.trimmed();
-    null = text.isEmpty();
-    if (null)
-        return true;
-    double v = 0.0;
-    const bool ok = ReadTypedNumber(text, v);
-    if (!ok || !std::isfinite(v))
-        return false;
-    if (integer)
-        v = std::trunc(v);
-    if (rhFloor && v <= 1.0)
-        v = 1.0;
-    value = v;
-    return true;
 }

@@ -13,9 +13,3 @@ QString Nfdrs2016SortString(int col, bool ascending);
 constexpr int kWxGridColumns = 32;
 QString WxColumnField(int col);
 QString WxColumnHeading(int col);
-
-// What a typed cell text stores in a numeric weather column: false when it
-// is no number (the cell keeps its value); null when it is empty. Integer
-// columns take the integer part; RH and Min RH store at least 1.
-bool ParseWxCellNumber(const QString& text, bool integer, bool rhFloor, double& value,
-                       bool& null);

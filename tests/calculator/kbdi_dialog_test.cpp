@@ -207,7 +207,7 @@ TEST_F(KbdiDialog, TypedInputsBeyondTheirRangesAreRefusedAloud)
         {1042, "201", "Error: Max Temperature must be between 0 and 200"},
         {1044, "-0.5", "Error: Cumulative Precip must be between 0 and 500"},
         {1046, "", "ERROR: Average Annual Precip: Please enter a number."},
-        {1042, "8o", "ERROR: Max Temperature: Please enter a number."},
+        {1042, "8o", "ERROR: Max Temperature: \"8o\" is not a number."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

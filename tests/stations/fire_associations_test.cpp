@@ -213,32 +213,4 @@ TEST(GridSorts, EveryColumnOfTheThreeGrids)
     }
 }
 
-TEST(WxCellNumber, RhFloorIntegerPartNullAndRefusal)
-{
-    struct Case
-    {
-        const char* text;
-        bool integer, rh, ok, null;
-        double value;
-    };
-    const Case cases[] = {
-        {"0", true, true, true, false, 1},     {"0.5", true, true, true, false, 1},
-        {"45.9", true, true, true, false, 45}, {"-3.7", true, false, true, false, -3},
-        {" 0.25 ", false, false, true, false, 0.25}, {"  ", true, false, true, true, 0},
-        {"abc", true, true, false, false, 0},  {"12x", false, false, false, false, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        double v = 0;
-        bool null = false;
-        EXPECT_EQ(ParseWxCellNumber(QString::fromUtf8(c.text), c.integer, c.rh, v, null), c.ok);
-        if (c.ok) {
-            EXPECT_EQ(null, c.null);
-            if (!c.null) {
-                EXPECT_DOUBLE_EQ(v, c.value);
-            }
-        }
-    }
-}
-
 } // namespace
