@@ -5,9 +5,11 @@
 #include "ShellFixture.h"
 
 #include "platform/ui/ChildFrame.h"
+#include "platform/ui/FileDialog.h"
 #include "shell/ui/CHelpWindow.h"
 #include "shell/ui/CVantrelView.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QIODevice>
@@ -15,8 +17,11 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
+
+#include <functional>
 
 namespace help_test {
 
@@ -77,6 +82,27 @@ protected:
     static QString PageShown(const CHelpWindow* help)
     {
         return help ? help->GetBrowser()->source().toString().mid(CHelpWindow::PagesRoot().size()) : QString();
+    }
+
+    // The page F1 opens in the dialog that run shows, real file dialogs
+    // meanwhile; the dialog is then cancelled. Empty when none was shown.
+    QString PageOfF1InTheDialogOf(const std::function<void()>& run)
+    {
+        const FileDialogHook files = SetFileDialogHook({});
+        QString page;
+        QTimer press;
+        press.setSingleShot(true);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            page = PageShown(PressF1(shown));
+            shown->reject();
+        });
+        press.start(0);
+        run();
+        SetFileDialogHook(files);
+        return page;
     }
 
     // Shows a dialog modal, as the program runs it.

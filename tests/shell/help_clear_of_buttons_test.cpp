@@ -12,15 +12,14 @@
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
-#include "platform/ui/FileDialog.h"
 #include "season/ui/CPocketCardDialog.h"
 #include "shell/ui/CHelpWindow.h"
 #include "shell/ui/CProjectDoc.h"
 #include "shell/ui/CVantrelView.h"
+#include "shell/ui/CommandIds.h"
 #include "stations/ui/CImportDoneDialog.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -35,7 +34,6 @@
 #include <QSize>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -317,21 +315,35 @@ TEST_F(HelpClearTest, F1InTheSaveAsOfAnImageOpensTheImagePage)
 {
     CVantrelView* view = OpenStationProject();
     ASSERT_NE(view, nullptr);
-    const FileDialogHook files = SetFileDialogHook({});
-    QString page;
-    QTimer press;
-    press.setSingleShot(true);
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!shown)
-            return;
-        page = PageShown(PressF1(shown));
-        shown->reject();
+    const QString page = PageOfF1InTheDialogOf([&] {
+        SaveGraphImageOfSize(view, 64, 48, [](int w, int h) { return QImage(w, h, QImage::Format_RGB32); });
     });
-    press.start(0);
-    SaveGraphImageOfSize(view, 64, 48, [](int w, int h) { return QImage(w, h, QImage::Format_RGB32); });
-    SetFileDialogHook(files);
     EXPECT_EQ(page, QStringLiteral("result-windows.html#save-image"));
     EXPECT_TRUE(help_test::PlaceIsThere(page)) << page.toStdString();
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.toStdString();
+}
+
+// The file dialog of File > New, File > Open and the project's File > Save
+// As: F1 there opens that command's page, not the page of the window in
+// front.
+TEST_F(HelpClearTest, F1InTheFileDialogOfAFileCommandOpensTheCommandsPage)
+{
+    struct Case
+    {
+        int command;
+        const char* page;
+    };
+    const Case cases[] = {
+        {Cmd::FileNew, "menu-file.html#new"},
+        {StdCmd::FileOpen, "menu-file.html#open"},
+        {Cmd::FileSaveProjectAs, "menu-file.html#save-as"},
+    };
+    CVantrelView* view = OpenStationProject();
+    ASSERT_NE(view, nullptr);
+    for (const Case& c : cases) {
+        const QString page = PageOfF1InTheDialogOf([&] { Main()->SendCommand(c.command); });
+        EXPECT_EQ(page.toStdString(), c.page) << c.command;
+        EXPECT_TRUE(help_test::PlaceIsThere(page)) << page.toStdString();
+    }
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.toStdString();
 }

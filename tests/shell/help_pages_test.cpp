@@ -33,7 +33,6 @@
 #include "output/ui/CReportPropSheet.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
-#include "platform/ui/FileDialog.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/WindowListDialog.h"
 #include "season/ui/CPAnalysisDialog.h"
@@ -63,7 +62,6 @@
 #include "stations/ui/CUserVarsDialog.h"
 #include "stations/ui/CWthrPrintDialog.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QList>
@@ -72,7 +70,6 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
-#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -187,21 +184,10 @@ TEST_F(HelpPagesTest, F1InTheBatchOptionsImageAndPrintDialogsOpensTheirOwnPlace)
 
     // Print: the dialog the print job shows (the printer's, or the PDF
     // file's when no printer is installed), F1 pressed while it runs.
-    const FileDialogHook files = SetFileDialogHook({});
-    QString page;
-    QTimer press;
-    press.setSingleShot(true);
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!shown)
-            return;
-        page = PageShown(PressF1(shown));
-        shown->reject();
+    const QString page = PageOfF1InTheDialogOf([&] {
+        QPrinter printer;
+        RunPrintJob(printer, view, Path(QString()), [](QPagedPaintDevice&) { return 0; });
     });
-    press.start(0);
-    QPrinter printer;
-    RunPrintJob(printer, view, Path(QString()), [](QPagedPaintDevice&) { return 0; });
-    SetFileDialogHook(files);
     EXPECT_EQ(page, QStringLiteral("result-windows.html#print"));
     EXPECT_TRUE(help_test::PlaceIsThere(page)) << page.toStdString();
     EXPECT_TRUE(help_test::TextOf(page).contains(QStringLiteral("Print to PDF File")));

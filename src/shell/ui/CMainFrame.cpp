@@ -519,6 +519,7 @@ void CMainFrame::OnFileSaveAs()
     request.strFilter = QStringLiteral("Vantrel Files (*.vtdb)|*.vtdb||");
     request.bOverwritePrompt = true;
     request.pParent = this;
+    request.strHelpPage = QStringLiteral("menu-file.html#save-as"); // the page F1 opens
     const QString target = GetFileName(request);
     if (!target.isEmpty()) {
         const QFileInfo from(path);

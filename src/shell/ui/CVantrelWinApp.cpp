@@ -216,6 +216,7 @@ void CVantrelWinApp::OnFileNew()
     request.strDefExt = QStringLiteral("vtdb");
     request.strFileName = QStringLiteral("untitled.vtdb");
     request.bOverwritePrompt = true;
+    request.strHelpPage = QStringLiteral("menu-file.html#new"); // the page F1 opens
     QString path = GetFileName(request);
     // A project is a project file whatever the name typed ends in; a file
     // of the longer name was not offered for replacing yet.
@@ -272,6 +273,7 @@ void CVantrelWinApp::OnFileOpen()
     FileDialogRequest request;
     request.strFolder = theApp.m_strLastDir;
     request.strFilter = QStringLiteral("Vantrel Projects (*.vtdb)|*.vtdb|All Files (*.*)|*||");
+    request.strHelpPage = QStringLiteral("menu-file.html#open"); // the page F1 opens
     const QString path = GetFileName(request);
     if (!path.isEmpty())
         OpenDocumentFile(path);
