@@ -90,7 +90,7 @@ struct Laying
             dc.leftOut = true;
             return false;
         }
-        boxes.AddText(dc.AddText(font, x, y, text, align, escapement), font);
+        boxes.AddText(dc.AddText(font, x, y, text, align, escapement), font, escapement);
         return true;
     }
     bool Write(const QFont& font, int x, int y, const QString& text, int align, int escapement = 0)

@@ -113,7 +113,7 @@ struct Laying
         if (!ink.isEmpty() && (!inside.contains(ink) || boxes.Overlap(ink))) {
             out.whole = false;
         }
-        boxes.AddText(ink, font);
+        boxes.AddText(ink, font, escapement);
         out.texts.push_back({text, QPoint(x, y), align, escapement, font, ink});
         return ink;
     }
