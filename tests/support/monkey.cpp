@@ -1,6 +1,7 @@
 #include "monkey.h"
 
 #include "platform/grid/GridCtrl.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/MessageBox.h"
 
@@ -127,14 +128,6 @@ QString Describe(const GridCell& cell)
     return d;
 }
 
-// A typed number, with a comma as the point too.
-bool TypedNumber(QString text, double& number)
-{
-    bool ok = false;
-    number = text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok;
-}
-
 // Whether the cell holds what the editor showed when its edit was taken;
 // shown gets that value as text. Editors of other kinds hold anything.
 bool HoldsEditorValue(const GridCell& cell, QWidget* editor, QString& shown)
@@ -155,7 +148,7 @@ bool HoldsEditorValue(const GridCell& cell, QWidget* editor, QString& shown)
         double typed = 0.0;
         if (cell.text == shown || cell.DisplayText() == shown)
             return true;
-        return cell.hasNumber && TypedNumber(shown, typed) && std::fabs(typed - cell.number) < 1e-9;
+        return cell.hasNumber && ReadTypedNumber(shown, typed) && std::fabs(typed - cell.number) < 1e-9;
     }
     return true;
 }
