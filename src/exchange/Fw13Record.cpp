@@ -470,6 +470,10 @@ Fw13Record ParseFw13Line(const QString& line, long lineNumber, int& fileCode, co
     if (!t::ReadPrecipitation(line, lineNumber, fileCode, r))
         return r;
     t::ReadLastFields(line, r.row);
+    // The log names the observation by its year to minutes as written.
+    r.logLine = ImpossibleRowLine(r.row, lineNumber, t::Field(line, 10, 12).toString());
+    if (!r.logLine.isEmpty())
+        return r;
     r.kind = Fw13Record::Staged;
     return r;
 }

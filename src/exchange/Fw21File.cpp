@@ -25,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -265,6 +266,18 @@ private:
     std::vector<std::string> m_owned;
 };
 
+// The first impossible value of a record, in the order its checks run; a
+// missing solar radiation is not checked.
+std::optional<WxReading> FirstImpossibleFw21(const Fw21Record& r)
+{
+    std::vector<WxReading> readings = {{WxQuantity::Temperature, r.temp},
+                                       {WxQuantity::RelativeHumidity, r.rh},
+                                       {WxQuantity::Precipitation, r.precip}};
+    if (r.solar != kFw21Missing)
+        readings.push_back({WxQuantity::SolarRadiation, r.solar});
+    return FirstImpossibleWx(readings);
+}
+
 } // namespace
 
 int CFw21Reader::ReadFile(const std::string& path, FILE* log)
@@ -428,14 +441,8 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
             error = CFormatStd("Error: Precipitation(in) is blank, line %d, DateTime: %s\n", lineNumber, w);
         else if (isBlank(kSolar))
             error = CFormatStd("Error: SolarRadiation(W/m2) is blank, line %d, DateTime: %s\n", lineNumber, w);
-        else if (!IsPossibleWx(WxQuantity::Temperature, r.temp))
-            error = CFormatStd("Error: Bad %s line %d, %.1f, DateTime: %s\n", WxQuantityName(WxQuantity::Temperature), lineNumber, r.temp, w);
-        else if (!IsPossibleWx(WxQuantity::RelativeHumidity, r.rh))
-            error = CFormatStd("Error: Bad %s line %d, %.1f, DateTime: %s\n", WxQuantityName(WxQuantity::RelativeHumidity), lineNumber, r.rh, w);
-        else if (!IsPossibleWx(WxQuantity::Precipitation, r.precip))
-            error = CFormatStd("Error: Bad %s line %d, %.1f, DateTime: %s\n", WxQuantityName(WxQuantity::Precipitation), lineNumber, r.precip, w);
-        else if (r.solar != kFw21Missing && !IsPossibleWx(WxQuantity::SolarRadiation, r.solar))
-            error = CFormatStd("Error: Bad %s line %d, %.1f, DateTime: %s\n", WxQuantityName(WxQuantity::SolarRadiation), lineNumber, r.solar, w);
+        else if (const std::optional<WxReading> bad = FirstImpossibleFw21(r))
+            error = ImpossibleWxLine(*bad, lineNumber, when);
         if (!error.empty()) {
             Report(log, error);
             ++m_nSkipped;

@@ -4,6 +4,7 @@
 #include "database/schema/StagingTables.h"
 #include "exchange/HourlyMerge.h"
 #include "exchange/ImportHumidity.h"
+#include "exchange/WxImportRows.h"
 #include "exchange/WxImportStations.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -184,6 +185,9 @@ FwxRecord ParseFwxLine(const QString& line, long lineNumber, const DateTime& now
     if (Column(line, 63) != QLatin1Char(' '))
         row.Set("SR_SOW", Int(ReadInt(Field(line, 63, 1))));
     row.Set("SR_WetFlag", YesNo(Column(line, 64)));
+    r.logLine = ImpossibleRowLine(row, lineNumber, Field(line, 7, 6));
+    if (!r.logLine.isEmpty())
+        return r;
     r.stationID = id;
     r.bStaged = true;
     return r;

@@ -3,6 +3,8 @@
 #include "database/CSIGStationSet.h"
 #include "database/schema/StagingTables.h"
 #include "exchange/GenericImportRun.h"
+#include "exchange/WxImportLimits.h"
+#include "exchange/WxImportRows.h"
 #include "exchange/WxImportStations.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
@@ -17,7 +19,9 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -87,6 +91,19 @@ struct Staged
         return QVariant::fromValue<qlonglong>(static_cast<qlonglong>(v[static_cast<size_t>(slot)]));
     }
 };
+
+// The log line of the first value of a line the weather imports refuse as
+// impossible; empty when there is none.
+QString ImpossibleSlotLine(const Staged& s, long lineNumber, const QString& when)
+{
+    return ImpossibleLogLine(FirstImpossibleInRow([&s](const char* column) {
+                                 for (int slot = 0; slot < kSlotCount; ++slot)
+                                     if (std::strcmp(kSlots[slot].column, column) == 0 && s.Has(slot))
+                                         return std::optional<double>(s.Value(slot).toDouble());
+                                 return std::optional<double>();
+                             }),
+                             lineNumber, when);
+}
 
 QString SlotColumns(const char* open, const char* close, const char* separator)
 {
@@ -252,8 +269,6 @@ void GenericWxReader::ReadLine(const GenericFileLine& line, long record, std::ve
         if (found == m_byKey.end()) {
             found = m_byKey.emplace(key, m_stations.size()).first;
             m_stations.push_back({id, {}, 0.0, false});
-            // The first station goes in first, later ones in front.
-            m_list.insert(m_list.empty() ? m_list.end() : m_list.begin(), found->second);
         }
         index = m_lastIndex = found->second;
         m_lastStation = station;
@@ -296,6 +311,16 @@ void GenericWxReader::ReadLine(const GenericFileLine& line, long record, std::ve
         }
         st.lastGauge = reading;
         st.bGauge = true;
+    }
+    // What the weather editor would refuse is refused here too; the gauge
+    // reading above still counts as the last one.
+    const QString impossible = ImpossibleSlotLine(s, line.number, Joined(date, time));
+    if (!impossible.isEmpty())
+        return Reject(impossible);
+    if (st.rows.empty()) {
+        // An accepted record lists its station: the first station goes in
+        // first, later ones in front.
+        m_list.insert(m_list.empty() ? m_list.end() : m_list.begin(), index);
     }
     m_line = line.number;
     m_params.resize(4 + kSlotCount);

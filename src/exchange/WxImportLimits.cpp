@@ -1,5 +1,7 @@
 #include "exchange/WxImportLimits.h"
 
+#include "platform/text/CFormat.h"
+
 const char* WxQuantityName(WxQuantity quantity)
 {
     switch (quantity) {
@@ -28,4 +30,34 @@ bool IsPossibleWx(WxQuantity quantity, double value)
         return value >= 0 && value <= 2000;
     }
     return true;
+}
+
+std::span<const WxCheckedColumn> WxCheckedColumns()
+{
+    static constexpr WxCheckedColumn columns[] = {
+        {"Temp", WxQuantity::Temperature},
+        {"TmpMax", WxQuantity::Temperature},
+        {"TmpMin", WxQuantity::Temperature},
+        {"RH", WxQuantity::RelativeHumidity},
+        {"RHMax", WxQuantity::RelativeHumidity},
+        {"RHMin", WxQuantity::RelativeHumidity},
+        {"PPTAMT", WxQuantity::Precipitation},
+        {"HourlyPrecip", WxQuantity::Precipitation},
+        {"SolarRadiation", WxQuantity::SolarRadiation},
+    };
+    return columns;
+}
+
+std::optional<WxReading> FirstImpossibleWx(std::span<const WxReading> readings)
+{
+    for (const WxReading& r : readings)
+        if (!IsPossibleWx(r.quantity, r.value))
+            return r;
+    return std::nullopt;
+}
+
+std::string ImpossibleWxLine(const WxReading& reading, long lineNumber, const std::string& when)
+{
+    return CFormatStd("Error: Bad %s line %ld, %.1f, DateTime: %s\n", WxQuantityName(reading.quantity),
+                      lineNumber, reading.value, when.c_str());
 }

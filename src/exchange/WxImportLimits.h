@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <span>
+#include <string>
+
 // The weather values the imports refuse as impossible, by quantity; the
 // observation editor refuses them with the same limits and words.
 enum class WxQuantity { Temperature, RelativeHumidity, Precipitation, SolarRadiation };
@@ -9,3 +13,42 @@ enum class WxQuantity { Temperature, RelativeHumidity, Precipitation, SolarRadia
 const char* WxQuantityName(WxQuantity quantity);
 // False for a value the imports refuse as impossible.
 bool IsPossibleWx(WxQuantity quantity, double value);
+
+// One value a reader is about to store.
+struct WxReading
+{
+    WxQuantity quantity;
+    double value;
+};
+
+// A WXObs column whose values are checked, with its quantity.
+struct WxCheckedColumn
+{
+    const char* column;
+    WxQuantity quantity;
+};
+
+// The checked columns in the order a row is checked: the temperatures, the
+// humidities, the precipitation amounts, the solar radiation.
+std::span<const WxCheckedColumn> WxCheckedColumns();
+
+// The first of readings that is impossible.
+std::optional<WxReading> FirstImpossibleWx(std::span<const WxReading> readings);
+
+// The first impossible value of a row. valueOf(column) gives the value the
+// row stores in a checked column, or nothing when it stores none.
+template <class ValueOf>
+std::optional<WxReading> FirstImpossibleInRow(const ValueOf& valueOf)
+{
+    for (const WxCheckedColumn& c : WxCheckedColumns()) {
+        const std::optional<double> value = valueOf(c.column);
+        if (value && !IsPossibleWx(c.quantity, *value))
+            return WxReading{c.quantity, *value};
+    }
+    return std::nullopt;
+}
+
+// The import log's line for a refused value of the file's line lineNumber,
+// when being the observation's date and time as the file writes them:
+// "Error: Bad <quantity> line <n>, <value>, DateTime: <when>\n".
+std::string ImpossibleWxLine(const WxReading& reading, long lineNumber, const std::string& when);

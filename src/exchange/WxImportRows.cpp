@@ -1,6 +1,7 @@
 #include "exchange/WxImportRows.h"
 
 #include "database/CWxSet.h"
+#include "exchange/WxImportLimits.h"
 #include "exchange/WxImportStations.h"
 #include "platform/db/Database.h"
 #include "platform/text/CFormat.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -99,6 +101,22 @@ void WxRowValues::RaiseToOne(const char* column)
     QVariant& v = m_values[Index(column)];
     if (!v.isNull() && v.toLongLong() < 1)
         v = QVariant::fromValue<qlonglong>(1);
+}
+
+QString ImpossibleLogLine(const std::optional<WxReading>& bad, long lineNumber, const QString& when)
+{
+    if (!bad)
+        return QString();
+    return QLatin1Char('\t') + QString::fromStdString(ImpossibleWxLine(*bad, lineNumber, when.toStdString()));
+}
+
+QString ImpossibleRowLine(const WxRowValues& row, long lineNumber, const QString& when)
+{
+    return ImpossibleLogLine(FirstImpossibleInRow([&row](const char* column) {
+                                 const QVariant v = row.Get(column);
+                                 return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
+                             }),
+                             lineNumber, when);
 }
 
 WxRowValues StagedRowValues(const CWxSet& rs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/WxImportLimits.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 #include <QVariantList>
 
 #include <cstdio>
+#include <optional>
 
 class CWxSet;
 class DateTime;
@@ -28,6 +30,13 @@ public:
 
     QVariantList m_values;
 };
+
+// The import log's line, tab first, for a value the weather imports refuse
+// as impossible; empty for none. when is the observation's date and time as
+// the file writes them.
+QString ImpossibleLogLine(const std::optional<WxReading>& bad, long lineNumber, const QString& when);
+// The line for the row's first impossible value; empty when there is none.
+QString ImpossibleRowLine(const WxRowValues& row, long lineNumber, const QString& when);
 
 // The current row of a weather set as values.
 WxRowValues StagedRowValues(const CWxSet& rs);

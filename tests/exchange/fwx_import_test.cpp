@@ -97,16 +97,7 @@ TEST(FwxLine, PrecipitationYearsAndRejections)
 class FwxImport : public importtest::ImportDb
 {
 protected:
-    FwxCounts Run(const QByteArray& bytes)
-    {
-        WxImportContext ctx;
-        ctx.pDb = &m_db;
-        ctx.pLog = m_log;
-        ctx.pSink = &m_sink;
-        ctx.pChooser = &m_chooser;
-        ctx.pImported = &m_imported;
-        return ImportFwxFile(ctx, WriteFile("in.fwx", bytes));
-    }
+    FwxCounts Run(const QByteArray& bytes) { return ImportFwxFile(Context(), WriteFile("in.fwx", bytes)); }
 };
 
 TEST_F(FwxImport, StagesMergesAndCountsRejections)

@@ -207,10 +207,10 @@ TEST_F(GenericWx, OverlongLinesAndFieldsAreRejectedAndReadingGoesOn)
 TEST_F(GenericWx, FileFailingMidWayLeavesTheProjectUnchanged)
 {
     Exec(QStringLiteral("INSERT INTO WXObs (StationID, ObsDate, Temp) VALUES ('111111', '2005-07-01 01:00:00', 5)"));
-    Exec(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON WXObs WHEN NEW.Temp = 999 "
+    Exec(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON WXObs WHEN NEW.Temp = 123 "
                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const std::string before = Rows("*");
-    const long result = Run("111111,7/1/2005,1,50\n222222,7/1/2005,2,60\n\n222222,7/1/2005,3,999\n");
+    const long result = Run("111111,7/1/2005,1,50\n222222,7/1/2005,2,60\n\n222222,7/1/2005,3,123\n");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Rows("*"), before);
     EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM WxStation")), "0");

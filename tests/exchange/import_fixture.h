@@ -155,7 +155,8 @@ protected:
         return WriteFile(name, bytes);
     }
 
-    Fw13Counts Import(const QString& path, bool bOverwrite = false)
+    // A weather import into this project, logging to its log.
+    WxImportContext Context(bool bOverwrite = false)
     {
         WxImportContext ctx;
         ctx.pDb = &m_db;
@@ -164,7 +165,12 @@ protected:
         ctx.pChooser = &m_chooser;
         ctx.bOverwrite = bOverwrite;
         ctx.pImported = &m_imported;
-        return ImportFw13File(ctx, path);
+        return ctx;
+    }
+
+    Fw13Counts Import(const QString& path, bool bOverwrite = false)
+    {
+        return ImportFw13File(Context(bOverwrite), path);
     }
 
     QString Log()
