@@ -8,13 +8,13 @@
 #include "database/CSIGStationSet.h"
 #include "database/CStationInSIGSet.h"
 #include "database/CVantrelSet.h"
+#include "database/CWxSet.h"
 #include "database/common/DateWeatherHelpers.h"
 #include "models/Canadian.h"
 #include "output/TextReport.h"
 #include "platform/db/CODBCRecordset.h"
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
-#include "platform/db/StatementHandle.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
@@ -23,7 +23,10 @@
 #include "rating/StateFileReport.h"
 #include "shell/MainViewCommands.h"
 #include "shell/ReportCommand.h"
+#include "stations/StationRating.h"
 
+#include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -407,88 +410,148 @@ QString RowsText(Database* db, const QString& sql)
     return lines.join(QLatin1Char('\n'));
 }
 
-// The catalogue fields the rating reads, by the words the note names them
-// with; the name, the place and the other descriptive fields are not here.
-constexpr std::pair<const char*, const char*> kRatingFields[] = {
-    {"NFDRSFM", "fuel model"},
-    {"Use88", "NFDRS model"},
-    {"SlopeCls", "slope class"},
-    {"ClimateCls", "climate class"},
-    {"HerbAnnual", "herbaceous fuel type"},
-    {"Deciduous", "woody fuel type"},
-    {"LatDegrees", "latitude"},
-    {"GreenJulian", "green-up date"},
-    {"FreezeJulian", "freeze date"},
-    {"UseDormant", "dormancy"},
-    {"DormantJulian", "dormancy date"},
-    {"StartKBDI", "starting KBDI"},
-    {"KBDIThreshold", "KBDI threshold"},
-    {"AvgPrecip", "average annual precipitation"},
-    {"Start1000", "starting 1000-hour moisture"},
-    {"FM1Eq10", "1-hour moisture rule"},
-    {"UseStick", "fuel stick use"},
-    {"RegSchedObs", "regular observation hour"},
-    {"MXD_Override", "moisture of extinction"},
+QString Number(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+bool UsesDormantDate(const CSIGStationSet& st)
+{
+    return !st.IsFieldNull(&st.m_UseDormant) && !st.IsFieldNull(&st.m_DormantJulian) && st.m_UseDormant != 0 &&
+           st.m_DormantJulian.GetStatus() == DateTime::valid;
+}
+
+// The catalogue fields the rating reads, as it reads them, by the words the
+// note names them with: the dates by their day of the year, the latitude of
+// the 1978/1988 rating by its whole degrees, a null as the rating takes it.
+// The name, the place and the other descriptive fields are not here.
+struct RatingField
+{
+    const char* words;
+    QString (*read)(const CSIGStationSet&);
 };
 
-void AddRatingFields(Database* db, const QString& id, std::vector<ForecastInput>& inputs)
+const RatingField kRatingFields[] = {
+    {"fuel model", [](const CSIGStationSet& st) { return st.m_NFDRSFM.trimmed(); }},
+    {"NFDRS model", [](const CSIGStationSet& st) { return Number(st.m_Use88 != 0); }},
+    {"slope class", [](const CSIGStationSet& st) { return Number(st.m_SlopeCls); }},
+    {"climate class", [](const CSIGStationSet& st) { return Number(st.m_ClimateCls); }},
+    {"herbaceous fuel type", [](const CSIGStationSet& st) { return Number(st.m_HerbAnnual); }},
+    {"woody fuel type", [](const CSIGStationSet& st) { return Number(st.m_Deciduous); }},
+    {"latitude",
+     [](const CSIGStationSet& st) {
+         return Number(IsNfdrs2016FuelModel(st.m_NFDRSFM) ? st.m_LatDegrees : std::trunc(st.m_LatDegrees));
+     }},
+    {"green-up date", [](const CSIGStationSet& st) { return Number(GetDayOfYear(st.m_GreenJulian)); }},
+    {"freeze date", [](const CSIGStationSet& st) { return Number(GetDayOfYear(st.m_FreezeJulian)); }},
+    {"dormancy", [](const CSIGStationSet& st) { return Number(UsesDormantDate(st)); }},
+    {"dormancy date",
+     [](const CSIGStationSet& st) {
+         return UsesDormantDate(st) ? Number(GetDayOfYear(st.m_DormantJulian)) : QString();
+     }},
+    {"starting KBDI", [](const CSIGStationSet& st) { return Number(StationStartKBDI(st)); }},
+    {"KBDI threshold", [](const CSIGStationSet& st) { return Number(st.m_KBDIThreshold); }},
+    {"average annual precipitation", [](const CSIGStationSet& st) { return Number(st.m_AvgPrecip); }},
+    {"starting 1000-hour moisture", [](const CSIGStationSet& st) { return Number(st.m_Start1000); }},
+    {"1-hour moisture rule", [](const CSIGStationSet& st) { return Number(st.m_FM1Eq10); }},
+    {"fuel stick use",
+     [](const CSIGStationSet& st) { return Number(st.IsFieldNull(&st.m_UseStick) || st.m_UseStick != 0); }},
+    {"regular observation hour", [](const CSIGStationSet& st) { return Number(st.m_RegSchedObs); }},
+    {"moisture of extinction",
+     [](const CSIGStationSet& st) {
+         const bool none = st.IsFieldNull(&st.m_MXD_Override) || st.m_MXD_Override <= 0;
+         return none ? QString() : Number(st.m_MXD_Override);
+     }},
+};
+
+// Reads the station's row into the inputs; its fuel model, or "" without a
+// row.
+QString AddRatingFields(Database* db, const QString& id, std::vector<ForecastInput>& inputs)
 {
-    QStringList columns;
-    for (const auto& [column, words] : kRatingFields)
-        columns << QStringLiteral("[%1]").arg(QLatin1String(column));
-    StatementHandle row(*db, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
-                                 QStringLiteral(" FROM [WxStation] WHERE [StationID] = ") + SqlQuote(id));
-    const bool found = row.Step();
-    for (int i = 0; i < int(std::size(kRatingFields)); ++i)
-        inputs.push_back({QStringLiteral("the %1 of %2").arg(QLatin1String(kRatingFields[i].second), id),
-                          !found ? QStringLiteral("<no row>")
-                                 : row.IsNull(i) ? QStringLiteral("<null>") : row.Text(i)});
+    CSIGStationSet st(db);
+    st.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(id);
+    st.Open();
+    const bool found = !st.IsEOF();
+    for (const RatingField& field : kRatingFields)
+        inputs.push_back({QStringLiteral("the %1 of %2").arg(QLatin1String(field.words), id),
+                          found ? field.read(st) : QStringLiteral("<no row>")});
+    const QString fuelModel = found ? st.m_NFDRSFM.trimmed() : QString();
+    st.Close();
+    return fuelModel;
 }
 
-// A fingerprint of every weather row of a station, every column: a change
-// to any value, a row added or deleted, changes it. Sums weighted by column
-// and by day, so a value moved to another column or day counts too.
-QString WeatherFingerprint(Database* db, const QString& id)
+// Each field of a weather row goes in as the recordset the rating reads
+// through holds it, after its null flag; a text with its length, so that no
+// value runs into the next column's.
+void AddField(QCryptographicHash& hash, const CWxSet& wx, const void* field, const void* value, qsizetype size)
 {
-    QStringList terms;
-    {
-        StatementHandle columns(*db, QStringLiteral("PRAGMA table_info([WXObs])"));
-        double weight = 1.0;
-        while (columns.Step()) {
-            const QString name = columns.Text(1);
-            if (name.compare(QLatin1String("StationID"), Qt::CaseInsensitive) == 0)
-                continue;
-            terms << QStringLiteral("coalesce(CAST([%1] AS REAL), -999.25) * %2").arg(name).arg(weight, 0, 'g', 17);
-            weight += 0.6180339887;
-        }
-    }
-    // The limit keeps the rows a query of their own, so each row's sum is
-    // made once, not once for every total that reads it.
-    StatementHandle sums(*db, QStringLiteral("SELECT COUNT(*), MIN(d), MAX(d), TOTAL(r), TOTAL(r * d), TOTAL(r * d * d) "
-                                             "FROM (SELECT ") +
-                                  terms.join(QStringLiteral(" + ")) +
-                                  QStringLiteral(" AS r, coalesce(julianday([ObsDate]) - 2451545.0, 0) AS d "
-                                                 "FROM [WXObs] WHERE [StationID] = ") +
-                                  SqlQuote(id) + QStringLiteral(" LIMIT -1)"));
-    QStringList parts;
-    if (sums.Step())
-        for (int i = 0; i < 6; ++i)
-            parts << QString::number(sums.Double(i), 'g', 17);
-    return parts.join(QLatin1Char(' '));
+    const char isNull = wx.IsFieldNull(field) ? 1 : 0;
+    hash.addData(QByteArrayView(&isNull, 1));
+    if (!isNull)
+        hash.addData(QByteArrayView(static_cast<const char*>(value), size));
 }
+
+template <class T>
+void AddField(QCryptographicHash& hash, const CWxSet& wx, const T& field)
+{
+    AddField(hash, wx, &field, &field, sizeof field);
+}
+
+void AddField(QCryptographicHash& hash, const CWxSet& wx, const DateTime& field)
+{
+    AddField(hash, wx, &field, &field.m_dt, sizeof field.m_dt);
+}
+
+void AddField(QCryptographicHash& hash, const CWxSet& wx, const QString& field)
+{
+    const QByteArray text = field.toUtf8();
+    const qint64 size = text.size();
+    QByteArray bytes(reinterpret_cast<const char*>(&size), sizeof size);
+    bytes += text;
+    AddField(hash, wx, &field, bytes.constData(), bytes.size());
+}
+
+#define VTL_FINGERPRINT_FIELD(kind, member, column, def) AddField(hash, wx, wx.member);
+
+// A fingerprint of the station's weather rows that the projection is rated
+// from, from its first year on, every column by its own value and place: a
+// value changed or moved, a row added or deleted, changes it. Earlier years
+// are not the projection's days.
+QString WeatherFingerprint(Database* db, const QString& id, const QString& fuelModel, long firstYear)
+{
+    CWxSet wx(db);
+    wx.m_strFilter = QStringLiteral("[StationID] = ") + SqlQuote(id) + QStringLiteral(" AND [ObsDate] >= ") +
+                     SqlDate(DateTime(int(firstYear), 1, 1, 0, 0, 0));
+    // Fuel models A to U are rated from the daily observations alone.
+    if (!IsNfdrs2016FuelModel(fuelModel))
+        wx.m_strFilter += QStringLiteral(" AND [DailyObs] = 1");
+    wx.m_strSort = QStringLiteral("[ObsDate]");
+    wx.Open();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    long rows = 0;
+    for (; !wx.IsEOF(); wx.MoveNext(), ++rows) {
+        CWXSET_COLUMNS(VTL_FINGERPRINT_FIELD)
+    }
+    wx.Close();
+    return QString::number(rows) + QLatin1Char(' ') + QString::fromLatin1(hash.result().toHex());
+}
+
+#undef VTL_FINGERPRINT_FIELD
 
 } // namespace
 
-std::vector<ForecastInput> ReadForecastInputs(Database* db, const QString& sigStation)
+std::vector<ForecastInput> ReadForecastInputs(Database* db, const ForecastScope& scope)
 {
+    const QString& sigStation = scope.sigStation;
     std::vector<ForecastInput> inputs;
     if (IsForecastSIG(sigStation))
         inputs.push_back({QStringLiteral("the members and weights of %1").arg(sigStation.trimmed()),
                           RowsText(db, QStringLiteral("SELECT * FROM [vtlSIGCatalog] WHERE [SIG] = ") +
                                            SqlQuote(SigNameOf(sigStation)) + QStringLiteral(" ORDER BY [StationID]"))});
     for (const QString& id : ForecastStationIDs(db, sigStation)) {
-        inputs.push_back({QStringLiteral("the weather of %1").arg(id), WeatherFingerprint(db, id)});
-        AddRatingFields(db, id, inputs);
+        const QString fuelModel = AddRatingFields(db, id, inputs);
+        inputs.push_back(
+            {QStringLiteral("the weather of %1").arg(id), WeatherFingerprint(db, id, fuelModel, scope.startYear)});
         inputs.push_back({QStringLiteral("the yearly initialisations of %1").arg(id),
                           RowsText(db, QStringLiteral("SELECT * FROM [vtlInit] WHERE [SIG_Station] = ") + SqlQuote(id) +
                                            QStringLiteral(" ORDER BY rowid"))});
@@ -526,32 +589,30 @@ ForecastScope ForecastScopeOf(const CVantrelSet& ws)
             ws.m_EndDay};
 }
 
-namespace {
+#define VTL_COPY_WORKING_SET_FIELD(kind, member, column, def) set->member = workingSet.member;
 
-void SwapScope(CVantrelSet& ws, ForecastScope& scope)
+std::unique_ptr<CVantrelSet> ForecastWorkingSet(const CVantrelSet& workingSet, const ForecastScope& scope)
 {
-    std::swap(ws.m_SIGStation, scope.sigStation);
-    std::swap(ws.m_StartYear, scope.startYear);
-    std::swap(ws.m_EndYear, scope.endYear);
-    std::swap(ws.m_StartMonth, scope.startMonth);
-    std::swap(ws.m_EndMonth, scope.endMonth);
-    std::swap(ws.m_StartDay, scope.startDay);
-    std::swap(ws.m_EndDay, scope.endDay);
+    auto set = std::make_unique<CVantrelSet>(workingSet.m_pDatabase);
+    CVANTRELSET_COLUMNS(VTL_COPY_WORKING_SET_FIELD)
+    set->m_SIGStation = scope.sigStation;
+    set->m_StartYear = scope.startYear;
+    set->m_EndYear = scope.endYear;
+    set->m_StartMonth = scope.startMonth;
+    set->m_EndMonth = scope.endMonth;
+    set->m_StartDay = scope.startDay;
+    set->m_EndDay = scope.endDay;
+    return set;
 }
 
-} // namespace
+#undef VTL_COPY_WORKING_SET_FIELD
 
-ForecastScopeGuard::ForecastScopeGuard(CVantrelSet* workingSet, const ForecastScope& scope)
-    : m_pSet(workingSet), m_held(scope)
+void GiveEngineWorkingSet(CClimAnalysis& engine, std::unique_ptr<CVantrelSet> workingSet)
 {
-    if (m_pSet)
-        SwapScope(*m_pSet, m_held);
-}
-
-ForecastScopeGuard::~ForecastScopeGuard()
-{
-    if (m_pSet)
-        SwapScope(*m_pSet, m_held);
+    if (engine.m_bOwnsWorkingSet)
+        delete engine.m_pWorkingSet;
+    engine.m_pWorkingSet = workingSet.release();
+    engine.m_bOwnsWorkingSet = 1;
 }
 
 std::unique_ptr<CClimAnalysis> CompileForecast(CVantrelSet& workingSet)

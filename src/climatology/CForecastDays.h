@@ -142,20 +142,6 @@ struct ForecastInput
     QString name;
     QString value;
 };
-// What a projection of the station or SIG is rated from: the weather rows of
-// each of its stations (a fingerprint of every row), the fields of their
-// catalogue rows that the rating reads (not the name or the place), the
-// SIG's members with their weights, and the stations' custom yearly
-// initialisations. Database errors throw.
-std::vector<ForecastInput> ReadForecastInputs(Database* db, const QString& sigStation);
-// A mark that moves whenever anything is written to the project file, by
-// this connection or another program's: while it stands, nothing a
-// projection is rated from has changed, and its inputs need no reading.
-QString ProjectWriteMark(Database* db);
-// The names of the inputs that differ between two readings, each once, in
-// reading order; an input in only one of them differs.
-QStringList ChangedForecastInputs(const std::vector<ForecastInput>& before, const std::vector<ForecastInput>& now);
-
 // What a projection compiles over: the working set's station or SIG, years
 // and annual filter as they were when it was opened.
 struct ForecastScope
@@ -165,23 +151,30 @@ struct ForecastScope
     QString startMonth, endMonth;
     long startDay = 0, endDay = 0;
 };
-ForecastScope ForecastScopeOf(const CVantrelSet& workingSet);
-// Puts a projection's scope into the working set (not stored) for the
-// guard's life, so what is compiled, titled and reported there is of the
-// projection whatever the working set names since; the working set's own
-// values come back after. A null set is left alone.
-class ForecastScopeGuard
-{
-public:
-    ForecastScopeGuard(CVantrelSet* workingSet, const ForecastScope& scope);
-    ~ForecastScopeGuard();
-    ForecastScopeGuard(const ForecastScopeGuard&) = delete;
-    ForecastScopeGuard& operator=(const ForecastScopeGuard&) = delete;
+// What a projection is rated from, as the rating reads it: the weather rows
+// of each of its stations from the projection's first year on (a
+// fingerprint of every value in its place), the fields of their catalogue
+// rows that the rating reads (not the name or the place), the SIG's members
+// with their weights, and the stations' custom yearly initialisations.
+// Database errors throw.
+std::vector<ForecastInput> ReadForecastInputs(Database* db, const ForecastScope& scope);
+// A mark that moves whenever anything is written to the project file, by
+// this connection or another program's: while it stands, nothing a
+// projection is rated from has changed, and its inputs need no reading.
+QString ProjectWriteMark(Database* db);
+// The names of the inputs that differ between two readings, each once, in
+// reading order; an input in only one of them differs.
+QStringList ChangedForecastInputs(const std::vector<ForecastInput>& before, const std::vector<ForecastInput>& now);
 
-private:
-    CVantrelSet* m_pSet;
-    ForecastScope m_held; // the other side's values
-};
+ForecastScope ForecastScopeOf(const CVantrelSet& workingSet);
+// A working set of the projection's own, never stored: the working set's
+// values with the projection's scope in place. What is compiled, titled and
+// reported on it is the projection's, whatever the working set names since
+// or has written into it meanwhile.
+std::unique_ptr<CVantrelSet> ForecastWorkingSet(const CVantrelSet& workingSet, const ForecastScope& scope);
+// The engine takes the working set as its own (it deletes it), letting go
+// of one it owned before.
+void GiveEngineWorkingSet(CClimAnalysis& engine, std::unique_ptr<CVantrelSet> workingSet);
 
 // The projections compile of the working set: the weather, 1000-hour
 // moisture and FWI over one-day periods, no fire days; it saves each

@@ -11,11 +11,13 @@
 #include "database/CSIGStationSet.h"
 #include "platform/db/Database.h"
 #include "platform/grid/GridCell.h"
+#include "stations/ui/CEditStationDialog.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <functional>
@@ -129,6 +131,37 @@ TEST_F(ForecastFollows, ANewNameAloneChangesNothing)
     EXPECT_TRUE(dlg->m_pStale->isHidden()) << dlg->m_pStale->text().toStdString();
     dlg->m_pCalculate->click();
     EXPECT_EQ(dlg->GetEngine(), compiled);
+}
+
+// OK in the station editor, with nothing changed or a new name only, again
+// and again, changes nothing the projection is rated from: no note, and
+// Calculate compiles nothing again.
+TEST_F(ForecastFollows, AnEditorOKThatChangesNoRatingInputChangesNothing)
+{
+    const std::function<void(CEditStationDialog&)> edits[] = {
+        [](CEditStationDialog&) {},
+        [](CEditStationDialog& editor) { editor.m_name->setText(QStringLiteral("Pine Ridge North")); },
+    };
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        CForecastDialog* dlg = OpenCalculated(QStringLiteral("ST1"));
+        const CClimAnalysis* compiled = dlg->GetEngine();
+        for (int ok = 0; ok < 2; ++ok) {
+            CSIGStationSet st(p.db());
+            st.m_strFilter = QStringLiteral("[StationID] = 'ST1'");
+            st.Open();
+            CEditStationDialog editor(nullptr, &st, false);
+            edits[i](editor);
+            editor.OnOK();
+            ASSERT_EQ(editor.result(), QDialog::Accepted) << i;
+            EXPECT_TRUE(dlg->m_pStale->isHidden()) << i << " " << dlg->m_pStale->text().toStdString();
+        }
+        Activate(dlg);
+        EXPECT_TRUE(dlg->m_pStale->isHidden()) << i << " " << dlg->m_pStale->text().toStdString();
+        dlg->m_pCalculate->click();
+        EXPECT_EQ(dlg->GetEngine(), compiled) << i;
+        delete m_dialog.data();
+    }
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 // The note names what changed, and nothing else.

@@ -59,6 +59,8 @@ protected:
         SetProjectFolder(p.db(), p.Folder());
         SetStatsGraphWindowHook([this](CPeriodDoc* existing, CClimAnalysis* engine, StatsGraphSetup& setup) {
             titles.push_back(setup.frameTitle);
+            if (onWindow)
+                onWindow();
             if (existing)
                 return existing;
             docs.push_back(std::make_unique<CPeriodDoc>());
@@ -93,8 +95,7 @@ protected:
             before();
         QTimer::singleShot(0, [] {
             if (auto* choose = qobject_cast<CForcastGraphsDialog*>(QApplication::activeModalWidget())) {
-                choose->m_pAvailable->setCurrentRow(0);
-                choose->OnMoveRight();
+                choose->OnSelectAll();
                 choose->m_pReport->setChecked(false);
                 choose->accept();
             }
@@ -107,6 +108,7 @@ protected:
     std::vector<QString> titles;
     std::vector<QString> boxes;
     std::function<void()> before; // runs just before Reports & Graphs
+    std::function<void()> onWindow; // runs as each graph window opens
 
 private:
     MessageBoxHook m_previousBox;
@@ -162,5 +164,25 @@ TEST_F(ForecastOverlay, TheProjectionsGraphsAreOfItsStationAfterTheWorkingSetCha
     EXPECT_EQ(graphed->m_strStationName.trimmed(), QStringLiteral("Pine Ridge"));
     EXPECT_TRUE(graphed->m_pdOptions.m_strTitle.startsWith(QStringLiteral("ST1"))) << graphed->m_pdOptions.m_strTitle.toStdString();
     EXPECT_EQ(p.ws->m_SIGStation, QStringLiteral("ST2")); // the working set as the user left it
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The main view writes its station into the working set whenever it is
+// brought back, as it may be while the graph windows open: every graph of
+// the projection is still titled with its own station, as its plot is.
+TEST_F(ForecastOverlay, EachGraphIsTitledWithTheProjectionsStationWhileTheWorkingSetIsWritten)
+{
+    constexpr int kBiVarID = 14;
+    before = [this] { p.WorkingSet(QStringLiteral("ST2"), 2001, 2002, "June", 1, "June", 30, "7"); };
+    onWindow = [this] { p.ws->m_SIGStation = QStringLiteral("ST2"); };
+    GraphProjection({kOverlayErcVarID, kBiVarID});
+    ASSERT_EQ(docs.size(), 1u);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_TRUE(titles[0].startsWith(QStringLiteral("ST1 - Energy Release Component"))) << titles[0].toStdString();
+    EXPECT_TRUE(titles[1].startsWith(QStringLiteral("ST1 - Burning Index"))) << titles[1].toStdString();
+    const CClimAnalysis* graphed = docs[0]->GetAnalysis();
+    EXPECT_TRUE(graphed->m_pdOptions.m_strTitle.startsWith(QStringLiteral("ST1"))) << graphed->m_pdOptions.m_strTitle.toStdString();
+    EXPECT_EQ(graphed->m_pWorkingSet->m_SIGStation, QStringLiteral("ST1"));
+    EXPECT_EQ(p.ws->m_SIGStation, QStringLiteral("ST2"));
     EXPECT_TRUE(boxes.empty());
 }

@@ -125,14 +125,40 @@ TEST_F(ForecastStationChange, AReportAfterAnUnannouncedChangeIsOfTheStationAsItS
     EXPECT_TRUE(m_boxes.empty());
 }
 
-// What a projection is rated from, besides its days: each change below is
-// seen under its own name, a change to a station outside the projection or
-// to a station's name alone is not.
+// A SIG's projection reports its own SIG, its members and their weights,
+// after the working set has moved on to another SIG.
+TEST_F(ForecastStationChange, ASigReportListsItsOwnSigAfterTheWorkingSetChanged)
+{
+    p.Station(QStringLiteral("ST3"), QStringLiteral("Elsewhere"));
+    p.Daily(QStringLiteral("ST3"), 2001, 6, 1, 70, 30);
+    p.Insert("vtlSIGS", {{"SIG", QStringLiteral("Other")}, {"DESCRIPTION", QString()}, {"WEIGHTED", 1}});
+    p.Member(QStringLiteral("Other"), QStringLiteral("ST3"), 5.0);
+    m_dialog = new CForecastDialog(nullptr, p.ws.get(), p.Compile(QStringLiteral("SIG - Pair")));
+    m_dialog->m_pAddDay->click();
+    m_dialog->m_pCalculate->click();
+    p.WorkingSet(QStringLiteral("SIG - Other"), 2001, 2001, "June", 1, "June", 30, "7");
+
+    const QString report = climtest::WrittenReport(*m_dialog, p.db(), p.Folder());
+    EXPECT_TRUE(report.contains(QStringLiteral("\nStations in SIG - Pair\n"))) << report.toStdString();
+    for (const char* member : {"   ST1 - Pine Ridge", "   ST2 - Cedar Flat"})
+        EXPECT_TRUE(report.contains(QLatin1String(member))) << member << "\n" << report.toStdString();
+    EXPECT_FALSE(report.contains(QLatin1String("Other"))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QLatin1String("Elsewhere"))) << report.toStdString();
+    EXPECT_EQ(p.ws->m_SIGStation, QStringLiteral("SIG - Other")); // the working set as the user left it
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// What a projection is rated from, besides its days, as the rating reads
+// it: each change below is seen under its own name; a change to a station
+// outside the projection, to a station's name alone, to a year before the
+// projection's, or to what the rating does not read of a value (a time of
+// day on a date, the fraction of a degree of latitude) is not.
 TEST(ForecastInputs, ChangeWithWhatTheSigIsRatedFrom)
 {
     climtest::ForecastProject p;
     p.Station(QStringLiteral("ST3"), QStringLiteral("Elsewhere"));
     p.Daily(QStringLiteral("ST3"), 2001, 6, 1, 70, 30);
+    p.Daily(QStringLiteral("ST1"), 1995, 6, 1, 70, 30);
     struct Case
     {
         const char* sql;
@@ -150,8 +176,20 @@ TEST(ForecastInputs, ChangeWithWhatTheSigIsRatedFrom)
         {"UPDATE WxStation SET NFDRSFM = 'C' WHERE StationID = 'ST3'", nullptr},
         {"UPDATE WXObs SET Temp = 20 WHERE StationID = 'ST3'", nullptr},
         {"UPDATE WxStation SET Name = 'Pine Ridge North' WHERE StationID = 'ST1'", nullptr},
+        {"UPDATE WXObs SET Temp = 95, PPTAMT = 2 WHERE StationID = 'ST1' AND ObsDate < '2001-01-01'", nullptr},
+        {"UPDATE WXObs SET ObsType = 'R' WHERE StationID = 'ST2' AND ObsDate = '2002-06-29 13:00:00'",
+         "the weather of ST2"},
+        // Three values of one row, each moved to the next column.
+        {"UPDATE WXObs SET SOW = RH, Temp = SOW, RH = Temp WHERE StationID = 'ST1' AND ObsDate = '2001-06-10 13:00:00'",
+         "the weather of ST1"},
+        {"UPDATE WxStation SET GreenJulian = '2000-04-15 04:09:43' WHERE StationID = 'ST1'", nullptr},
+        {"UPDATE WxStation SET GreenJulian = '2000-04-16 00:00:00' WHERE StationID = 'ST1'",
+         "the green-up date of ST1"},
+        {"UPDATE WxStation SET FreezeJulian = '2000-10-15 13:34:28' WHERE StationID = 'ST2'", nullptr},
+        {"UPDATE WxStation SET LatDegrees = 45.69444 WHERE StationID = 'ST2'", nullptr},
+        {"UPDATE WxStation SET LatDegrees = 46.5 WHERE StationID = 'ST2'", "the latitude of ST2"},
     };
-    const QString sig = QStringLiteral("SIG - Pair");
+    const ForecastScope sig{QStringLiteral("SIG - Pair"), 2001, 2002, QStringLiteral("June"), QStringLiteral("June"), 1, 30};
     for (const Case& c : cases) {
         const std::vector<ForecastInput> before = ReadForecastInputs(p.db(), sig);
         p.db()->ExecuteSQL(QLatin1String(c.sql));

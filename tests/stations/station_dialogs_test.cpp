@@ -4,6 +4,7 @@
 #include "database/CSIGStationSet.h"
 #include "database/CStationInSIGSet.h"
 #include "exchange/WxImportStations.h"
+#include "platform/controls/CNumSpinCtrl.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/db/SqlText.h"
 #include "shell/WorkingSetForm.h"
@@ -18,12 +19,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
 #include <sqlite3.h>
+
+#include <functional>
+#include <string>
 
 using climtest::Project;
 
@@ -133,6 +138,97 @@ TEST(StationDialogs, NewStationChecksThenWritesModelDefaults)
                                            "State = '' AND StnType = 0 AND ClimateCls = 0 AND "
                                            "RegSchedObs = 13 AND KBDIThreshold = 0")),
               1);
+}
+
+// The editor stores its dates as days, with no time of day: OK after OK
+// writes the same values, a date picked is stored the same way, and so are
+// a new station's dates.
+TEST(StationDialogs, TheEditorStoresDatesWithNoTimeOfDay)
+{
+    Stations p;
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE WxStation SET GreenJulian = '1999-04-15 03:34:28', "
+                                      "FreezeJulian = '1999-10-15 14:00:00', UseDormant = 1, "
+                                      "DormantJulian = '2007-09-16 09:00:00' WHERE StationID = '100001'"));
+    struct Case
+    {
+        const char* id;
+        std::function<void(CEditStationDialog&)> change;
+        const char *green, *freeze, *dormant;
+    };
+    const Case cases[] = {
+        {"100001", {}, "1999-04-15 00:00:00", "1999-10-15 00:00:00", "2007-09-16 00:00:00"},
+        {"100001", {}, "1999-04-15 00:00:00", "1999-10-15 00:00:00", "2007-09-16 00:00:00"},
+        {"100001",
+         [](CEditStationDialog& dlg) {
+             dlg.m_greenUp->setDate(QDate(1999, 5, 1));
+             dlg.m_dormant->setDate(QDate(2007, 9, 1));
+         },
+         "1999-05-01 00:00:00", "1999-10-15 00:00:00", "2007-09-01 00:00:00"},
+        {"100003",
+         [](CEditStationDialog& dlg) {
+             dlg.m_id->setText(QStringLiteral("100003"));
+             dlg.m_name->setText(QStringLiteral("Flat"));
+             dlg.m_useDormant->setChecked(true);
+             dlg.m_greenUp->setDate(QDate(2010, 4, 1));
+             dlg.m_freeze->setDate(QDate(2010, 10, 1));
+             dlg.m_dormant->setDate(QDate(2010, 9, 16));
+         },
+         "2010-04-01 00:00:00", "2010-10-01 00:00:00", "2010-09-16 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        const bool isNew = std::string(c.id) != "100001";
+        CSIGStationSet st(p.db());
+        st.m_strFilter = QStringLiteral("[StationID] = '100001'");
+        st.Open();
+        CEditStationDialog dlg(nullptr, &st, isNew);
+        if (c.change)
+            c.change(dlg);
+        dlg.OnOK();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted) << c.id;
+        const auto stored = [&](const char* column) {
+            return p.db()
+                ->QueryValue(QStringLiteral("SELECT [%1] FROM WxStation WHERE StationID = '%2'")
+                                 .arg(QLatin1String(column), QLatin1String(c.id)),
+                             {})
+                .toString();
+        };
+        EXPECT_EQ(stored("GreenJulian"), QLatin1String(c.green)) << c.id;
+        EXPECT_EQ(stored("FreezeJulian"), QLatin1String(c.freeze)) << c.id;
+        EXPECT_EQ(stored("DormantJulian"), QLatin1String(c.dormant)) << c.id;
+    }
+}
+
+TEST(StationDialogs, AnOKThatChangesNoBoxKeepsTheStoredDecimals)
+{
+    Stations p;
+    p.db()->ExecuteSQL(QStringLiteral("UPDATE WxStation SET LatDegrees = 45.694444, LonDegrees = -117.123456, "
+                                      "AvgPrecip = 12.345, Start1000 = 17.777 WHERE StationID = '100001'"));
+    const auto stored = [&](const char* column) {
+        return p.db()
+            ->QueryValue(QStringLiteral("SELECT [%1] FROM WxStation WHERE StationID = '100001'")
+                             .arg(QLatin1String(column)),
+                         {})
+            .toDouble();
+    };
+    const auto ok = [&](const std::function<void(CEditStationDialog&)>& change) {
+        CSIGStationSet st(p.db());
+        st.m_strFilter = QStringLiteral("[StationID] = '100001'");
+        st.Open();
+        CEditStationDialog dlg(nullptr, &st, false);
+        if (change)
+            change(dlg);
+        dlg.OnOK();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    };
+    ok({});
+    EXPECT_DOUBLE_EQ(stored("LatDegrees"), 45.694444);
+    EXPECT_DOUBLE_EQ(stored("LonDegrees"), -117.123456);
+    EXPECT_NEAR(stored("AvgPrecip"), 12.345, 1e-5);
+    EXPECT_NEAR(stored("Start1000"), 17.777, 1e-5);
+    // A box the user changed stores what it shows; the others keep theirs.
+    ok([](CEditStationDialog& dlg) { dlg.m_avgPrecip->SetBuddyValue(14.5); });
+    EXPECT_NEAR(stored("AvgPrecip"), 14.5, 1e-5);
+    EXPECT_NEAR(stored("Start1000"), 17.777, 1e-5);
 }
 
 TEST(StationDialogs, TimeZonesListInTableOrder)

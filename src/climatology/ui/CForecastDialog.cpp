@@ -191,7 +191,7 @@ void CForecastDialog::OnInitDialog()
     m_pWxGrid->Setup();
     m_pVarGrid->Setup();
     m_strReadMark = ProjectWriteMark(m_pEngine->m_pDatabase);
-    TakeCompile(ReadForecastInputs(m_pEngine->m_pDatabase, m_scope.sigStation));
+    TakeCompile(ReadForecastInputs(m_pEngine->m_pDatabase, m_scope));
     m_pStartDate->setDate(DefaultStartDate());
     m_dtStart = PickerDate();
 
@@ -209,6 +209,10 @@ QDate CForecastDialog::DefaultStartDate() const
 void CForecastDialog::TakeCompile(std::vector<ForecastInput> inputs)
 {
     Database* db = m_pEngine->m_pDatabase;
+    // The compile's working set is the projection's own from here on: what
+    // its reports list is of its station or SIG.
+    if (m_pSet && m_pEngine->m_pWorkingSet == m_pSet)
+        GiveEngineWorkingSet(*m_pEngine, ForecastWorkingSet(*m_pSet, m_scope));
     m_pEngine->GetLastDataDate(&m_dtLastData);
     const ForecastStation station = ReadForecastStation(db, m_scope.sigStation);
     m_bUse88 = station.use88 != 0;
@@ -366,7 +370,7 @@ void CForecastDialog::CheckInputs()
     if (mark == m_strReadMark)
         return;
     m_strReadMark = mark;
-    const QStringList changed = ChangedForecastInputs(m_inputs, ReadForecastInputs(db, m_scope.sigStation));
+    const QStringList changed = ChangedForecastInputs(m_inputs, ReadForecastInputs(db, m_scope));
     if (changed.isEmpty())
         return;
     m_bInputsChanged = true;
@@ -380,16 +384,14 @@ bool CForecastDialog::Recompile()
         return false;
     // Read before the compile: a change made meanwhile is seen at the next look.
     const QString mark = ProjectWriteMark(m_pEngine->m_pDatabase);
-    std::vector<ForecastInput> inputs = ReadForecastInputs(m_pEngine->m_pDatabase, m_scope.sigStation);
+    std::vector<ForecastInput> inputs = ReadForecastInputs(m_pEngine->m_pDatabase, m_scope);
     // No state of the last compile is read should this one save none.
     DeleteForecastStateFiles(theApp.m_strDataDir, m_stateStations);
-    std::unique_ptr<CClimAnalysis> engine;
-    {
-        const ForecastScopeGuard scope(m_pSet, m_scope);
-        engine = CompileForecast(*m_pSet);
-    }
+    std::unique_ptr<CVantrelSet> set = ForecastWorkingSet(*m_pSet, m_scope);
+    std::unique_ptr<CClimAnalysis> engine = CompileForecast(*set);
     if (!engine)
         return false;
+    GiveEngineWorkingSet(*engine, std::move(set));
     const QDate followed = DefaultStartDate();
     m_pEngine = std::move(engine);
     m_strReadMark = mark;
@@ -505,14 +507,15 @@ void CForecastDialog::OnReportsAndGraphs()
     if (choose.exec() != QDialog::Accepted)
         return;
 
-    // Compiled, titled and reported as the projection's, whatever the
-    // working set names now.
-    const ForecastScopeGuard scope(m_pSet, m_scope);
-    if (!choose.m_varIndexes.empty()) {
+    if (!choose.m_varIndexes.empty() && m_pSet) {
         Database* db = m_pEngine->m_pDatabase;
         auto engine = std::make_unique<CClimAnalysis>(db);
-        if (engine->CompileWithProgress(choose.m_varIndexes, m_pSet) != 1)
+        // Compiled and titled as the projection's, whatever the working set
+        // names now or is given while the graphs open.
+        std::unique_ptr<CVantrelSet> set = ForecastWorkingSet(*m_pSet, m_scope);
+        if (engine->CompileWithProgress(choose.m_varIndexes, set.get()) != 1)
             return;
+        GiveEngineWorkingSet(*engine, std::move(set));
 
         CClimateSet climate(db);
         climate.Open();
@@ -579,8 +582,6 @@ void CForecastDialog::WriteReport()
     for (int c = 1; c < FxVarCUG::kCols; ++c)
         if (m_pVarGrid->GetColWidth(c) > 0)
             input.shownColumns.push_back(c);
-    // A SIG's member list is of the projection's SIG.
-    const ForecastScopeGuard scope(m_pSet, m_scope);
     WriteForecastReport(*m_pEngine, std::move(input));
 }
 

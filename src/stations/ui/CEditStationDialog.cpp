@@ -13,6 +13,7 @@
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/TypedNumber.h"
 #include "shell/CVantrelApp.h"
 #include "stations/StationEdits.h"
 
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <type_traits>
 
 namespace {
 
@@ -124,9 +126,11 @@ QDate ToQDate(const DateTime& d)
     return QDate(d.GetYear(), d.GetMonth(), d.GetDay());
 }
 
-DateTime FromQDate(const QDate& d, const QTime& t)
+// The catalogue's dates are days: no time of day is stored with them, so an
+// OK that changed nothing writes what was there.
+DateTime FromQDate(const QDate& d)
 {
-    return DateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+    return DateTime(d.year(), d.month(), d.day(), 0, 0, 0);
 }
 
 } // namespace
@@ -419,6 +423,13 @@ void CEditStationDialog::Load()
     m_dormant->setEnabled(m_useDormant->isChecked());
     m_fm1eq10->setEnabled(m_use88->isChecked());
     m_deciduous->setEnabled(m_use88->isChecked());
+    for (int i = 0; i < 4; ++i)
+        m_shownAtLoad[i] = NumberBoxes()[i]->GetPos();
+}
+
+std::array<CNumSpinCtrl*, 4> CEditStationDialog::NumberBoxes() const
+{
+    return {m_lat, m_lon, m_avgPrecip, m_start1000};
 }
 
 void CEditStationDialog::FitCombos()
@@ -494,8 +505,15 @@ void CEditStationDialog::WriteStation()
     s.m_Use88 = m_use88->isChecked() ? 1 : 0;
     s.m_ObsAgy = LeadingNumber(m_obsAgy->currentText(), 2);
     s.m_ObsUnit = Stored(m_obsUnit->text());
-    s.m_LatDegrees = m_lat->GetPos();
-    s.m_LonDegrees = m_lon->GetPos();
+    // A box left as it was loaded keeps the stored value, which may hold more
+    // decimals than the box shows: an OK that changed nothing changes nothing.
+    const auto kept = [this, &s](int box, auto& field) {
+        const double shown = NumberBoxes()[box]->GetPos();
+        if (m_bIsNew || s.IsFieldNull(&field) || shown != m_shownAtLoad[box])
+            field = static_cast<std::remove_reference_t<decltype(field)>>(shown);
+    };
+    kept(0, s.m_LatDegrees);
+    kept(1, s.m_LonDegrees);
     s.m_State = Stored(m_state->currentText().left(2));
     if (m_county->currentIndex() >= 0)
         s.m_County = LeadingNumber(m_county->currentText(), 3);
@@ -504,22 +522,21 @@ void CEditStationDialog::WriteStation()
     if (m_bIsNew)
         s.SetFieldNull(&s.m_Site);
     s.m_Elevation = m_elevation->value();
-    s.m_AvgPrecip = float(m_avgPrecip->GetPos());
+    kept(2, s.m_AvgPrecip);
     s.m_Aspect = Stored(m_aspect->currentText().left(1));
     s.m_PsnOnSlope = Stored(m_slopePos->currentText().left(1));
     s.m_SlopeCls = LeadingNumber(m_slopeCls->currentText(), 1);
     s.m_ClimateCls = LeadingNumber(m_climateCls->currentText(), 1);
     s.m_TolvaRegion = LeadingNumber(m_zolt->currentText(), 2);
-    const QTime now = QTime::currentTime();
-    s.m_GreenJulian = FromQDate(m_greenUp->date(), now);
-    s.m_FreezeJulian = FromQDate(m_freeze->date(), now);
+    s.m_GreenJulian = FromQDate(m_greenUp->date());
+    s.m_FreezeJulian = FromQDate(m_freeze->date());
     s.m_HerbAnnual = m_herbAnnual->isChecked() ? 1 : 0;
     s.m_FM1Eq10 = m_fm1eq10->isChecked() ? 1 : 0;
     s.m_Deciduous = m_deciduous->isChecked() ? 1 : 0;
-    s.m_Start1000 = float(m_start1000->GetPos());
+    kept(3, s.m_Start1000);
     s.m_StartKBDI = m_startKBDI->value();
     s.m_UseDormant = m_useDormant->isChecked() ? 1 : 0;
-    s.m_DormantJulian = FromQDate(m_dormant->date(), QTime(9, 0));
+    s.m_DormantJulian = FromQDate(m_dormant->date());
     s.m_UseStick = m_useStick->isChecked() ? 1 : 0;
     s.m_RegSchedObs = RegularObsHourToStore(m_regObs->currentText(), m_bIsNew, oldNull, oldHour);
     s.m_WRCC_ID = Stored(m_wrcc->text());
@@ -539,8 +556,8 @@ void CEditStationDialog::WriteStation()
     const QString mxd = m_mxd->text().trimmed();
     if (mxd.isEmpty())
         s.SetFieldNull(&s.m_MXD_Override);
-    else
-        s.m_MXD_Override = short(mxd.toInt());
+    else if (const TypedNumberReading r = ReadTyped(mxd, true); r.kind == TypedNumberReading::Number)
+        s.m_MXD_Override = short(r.value);
     const bool reflag = m_bIsNew || oldNull || s.m_RegSchedObs != oldHour;
     if (!reflag) {
         WriteStationRow(s.m_pDatabase, s, m_bIsNew, oldHour, oldNull);

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <array>
+
 class CNumSpinCtrl;
 class CSIGStationSet;
 class QCheckBox;
@@ -45,4 +47,8 @@ private:
     // Lists as wide as a short text, so that the two columns fit a small
     // screen; each list's drop-down still shows its whole items.
     void FitCombos();
+    // Latitude, longitude, average precipitation, starting 1000-hour moisture.
+    std::array<CNumSpinCtrl*, 4> NumberBoxes() const;
+    // What each of NumberBoxes() showed once loaded.
+    std::array<double, 4> m_shownAtLoad{};
 };
