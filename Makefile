@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 60
 # make tsan: the climatology tests (the threaded SIG compile) under ThreadSanitizer.
 TSAN_DIR ?= build-tsan
 
-.PHONY: all deps configure build run test bench sanitize tsan fuzz headers clean
+.PHONY: all deps configure build run test soak bench sanitize tsan fuzz headers clean
 
 all: build
 
@@ -30,6 +30,12 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The random orders of writers of a set of files, every one of them (make
+# test and CI run a fixed sample).
+soak: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen VANTREL_SOAK=1 \
+	  tests/test_platform_file --gtest_brief=1 --gtest_filter='WholeFileSetOrders.*'
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b; done

@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqlText.h"
+#include "platform/file/WholeFile.h"
 #include "platform/file/WholeFileOutcome.h"
 #include "platform/file/WholeFileSet.h"
 #include "platform/text/CFormat.h"
@@ -563,8 +564,11 @@ bool WriteFireShapefile(CFiresSet& fires, const QString& path, const FireExportC
     // The user's own cancel of the wait is said as what it is.
     if (!written && outcome == WholeFileOutcome::Cancelled && result)
         result->cancelled = true;
+    // In place though the disk reported an error: said as standing.
     if (!written)
-        return failWith(outcome == WholeFileOutcome::Cancelled ? why : WriteFileError(failed, why));
+        return failWith(outcome == WholeFileOutcome::Cancelled    ? why
+                        : outcome == WholeFileOutcome::NotDurable ? NotDurableMessage(failed, why)
+                                                                  : WriteFileError(failed, why));
     if (result)
         *result = done;
     return true;

@@ -131,20 +131,45 @@ FolderHold* FindOwn(std::vector<FolderHold>& folders, long long pid, const std::
     return it == folders.end() ? nullptr : &*it;
 }
 
-// A process that ends normally takes its markers along; a killed one
-// leaves them, unlocked, to the sweep.
+// Whether a listing of dir shows a name of this machine's process pid
+// (its markers aside); a folder that cannot be listed may.
+bool HasNamesLeft(const std::string& dir, long long pid)
+{
+    std::vector<std::string> names;
+    if (GetWholeFileCalls().readFolder(dir.empty() ? "." : dir.c_str(), &names) != 0)
+        return true;
+    return std::any_of(names.begin(), names.end(), [pid](const std::string& name) {
+        TemporaryName parsed;
+        return ParseTemporaryName(name, &parsed) && parsed.pid == pid && IsOwnHost(parsed.host) &&
+               parsed.kind != TemporaryKind::Live;
+    });
+}
+
+// A process that ends normally takes along its markers where no name of
+// it is left; a marker beside a name that stays (one whose removal was
+// refused) is left, unlocked, to the sweep, as a killed process leaves
+// all of them.
 void RemoveOwnMarkers()
 {
     MarkerTable& table = Markers();
+    std::vector<FolderHold> own;
+    {
+        const std::lock_guard<std::mutex> lock(table.mutex);
+        const long long pid = GetWholeFileCalls().processId();
+        std::erase_if(table.folders, [&](FolderHold& hold) {
+            if (hold.pid != pid)
+                return false;
+            own.push_back(std::move(hold));
+            return true;
+        });
+    }
     MarkersLetGo gone;
-    const std::lock_guard<std::mutex> lock(table.mutex);
-    const long long pid = GetWholeFileCalls().processId();
-    std::erase_if(table.folders, [&](FolderHold& hold) {
-        if (hold.pid != pid)
-            return false;
-        gone.Remove(hold);
-        return true;
-    });
+    for (FolderHold& hold : own) {
+        if (HasNamesLeft(hold.dir, hold.pid))
+            gone.Close(hold);
+        else
+            gone.Remove(hold);
+    }
 }
 
 // A new marker in dir, locked: its descriptor, or -1 where the folder

@@ -8,39 +8,28 @@
 //
 // The lock is a folder holding one holder file, named anew each time, with
 // its holder's record in it (WriterRecord.h), locked by the kernel too where
-// the folder takes locks. It is made whole under a temporary name and takes
-// the lock's name by one rename, which a disk refuses while another's lock
-// stands there; then it is read back, before anything is written. A second
-// holder, made whole beside the lock under a temporary name before that
-// rename, stays there until the lock is read back. Disks differ: where one
-// lost what the renamed folder held, that holder goes in by a file's
-// rename, and is read back too (a holder holds only where it is the one
-// file there); where one refuses a folder renamed over another, even an
-// empty one, the writer looks again, as it does at another's lock. What
-// the disk refuses of the writer's own lock while it is made (its folder,
-// a holder, the folder's rename with the name free and again to a new
-// name) is made anew within the wait, unless the folder can never take it
-// (EACCES, EROFS); past the wait the words say what was refused (that the
-// disk cannot rename a folder).
+// the folder takes locks. Its parts, each in a file of its own:
+//  - FolderLockTaking.h: a writer's own lock, made whole and placed by one
+//    rename, then read back before anything is written, on every disk;
+//  - FolderLockJudging.h: what stands at the lock's name, and whether it
+//    may go (the one judge of WriterRecord.h, in both modes);
+//  - FolderLockStickyRule.h: an ended writer's lock another user owns in a
+//    sticky folder refuses the folder at once, saying who may remove it;
+//  - FolderLockDisk.h: which refusals of the disk are for good;
+//  - FolderLockWaiting.h: how long a writer looks again;
+//  - FolderLockWords.h: what the writer is told.
 //
-// A holder judged ended (the one judge of WriterRecord.h, in both modes)
-// is taken over by removing its holder file by that very name, which no
-// later holder repeats: a takeover acts only on the file judged, and a
-// second taker finds it gone. A holder a disk through FUSE keeps hidden
-// (removed while another had it open) is judged by its record alike. An
-// empty lock is being made while a holder beside it is of a writer not
-// proven ended (looked for after the lock read empty); else it was emptied
-// by a taker or by a disk, holds nobody, and goes. One whose holder cannot
-// be told never is taken over. The lock files of the earlier form (a file
-// at the lock's name, and one with ".take" after it) are judged by their
-// record alike, and go once proven ended. An ended writer's lock another
-// user owns in a sticky folder, which this user may not remove, refuses
-// the folder at once with words that say who may.
-//
-// Nothing planted at the lock's name is trusted: anything there that is not
-// a folder of one holder file, nor a lock file of the earlier form, refuses
-// the folder with words that name it. A writer that must wait looks before
-// it makes anything. Every refusal names the lock and the folder.
+// What the disk refuses of the writer's own lock while it is made is made
+// anew within the wait, but a full disk, a read-only one and a refused
+// permission, said at once in the system's words; past the wait the words
+// say what was refused (that the disk cannot rename a folder). A holder
+// judged ended is taken over acting only on the file judged, never on
+// whatever stands at the path; one whose holder cannot be told never is.
+// A folder that cannot be listed gives no judgement. Nothing planted at
+// the lock's name is trusted: anything there that is not a folder of one
+// holder file, nor a lock file of the earlier form, refuses the folder
+// with words that name it. A writer that must wait looks before it makes
+// anything. Every refusal names the lock and the folder.
 //
 // Plain C++ (no Qt); every call goes through WholeFileCalls.h.
 

@@ -8,9 +8,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -157,6 +159,21 @@ int SystemHostName(char* name, size_t size)
 int SystemSignal(pid_t pid, int signal)
 {
     return ::kill(pid, signal);
+}
+
+uid_t SystemUserId()
+{
+    return ::geteuid();
+}
+
+int SystemUserEntry(uid_t uid, struct passwd* entry, char* buffer, size_t size, struct passwd** found)
+{
+    return ::getpwuid_r(uid, entry, buffer, size, found);
+}
+
+int SystemStatfs(const char* path, struct statfs* st)
+{
+    return ::statfs(path, st);
 }
 
 int WriteEveryByte(int fd, const char* data, size_t size,

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/vfs.h>
 #include <time.h>
 
 // The system's own calls of the file code, which the table of calls in use
@@ -46,6 +48,11 @@ int SystemSleep(const struct timespec* moment);
 int SystemHostName(char* name, size_t size);
 // kill.
 int SystemSignal(pid_t pid, int signal);
+// geteuid.
+uid_t SystemUserId();
+// getpwuid_r.
+int SystemUserEntry(uid_t uid, struct passwd* entry, char* buffer, size_t size, struct passwd** found);
+int SystemStatfs(const char* path, struct statfs* st);
 
 // Writes every byte to fd with write (the system's, or a test's stand-in),
 // again after an interruption or a short write: 0, or the error that

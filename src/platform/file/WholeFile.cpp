@@ -60,16 +60,14 @@ bool MoveWholeFile(const QString& from, const QString& to, QString* reason,
         return false;
     if (GetWholeFileCalls().unlink(source.constData()) != 0) {
         const int error = errno;
-        copy.Undo();
+        const bool whole = copy.Undo();
+        WholeFileSet::FailWith(reason, error, whole);
         if (reason)
-            *reason =
-                QStringLiteral("%1: %2").arg(from, QString::fromLocal8Bit(std::strerror(error)));
+            *reason = QStringLiteral("%1: %2").arg(from, *reason);
         return false;
     }
-    copy.Finish();
-    if (outcome)
-        *outcome = WholeFileOutcome::Durable;
-    return true;
+    // The source is gone: the copy stays in place whatever its list says.
+    return copy.Finish(false, reason, nullptr, outcome);
 }
 
 bool CopyWholeFile(const QString& from, const QString& to, QString* reason, CopyOnto onto,

@@ -37,6 +37,9 @@ const WholeFileCalls kSystemCalls{
     .sleep = SystemSleep,
     .hostName = SystemHostName,
     .signal = SystemSignal,
+    .userId = SystemUserId,
+    .userEntry = SystemUserEntry,
+    .statfs = SystemStatfs,
 };
 
 WholeFileCalls g_calls = kSystemCalls;
@@ -96,6 +99,9 @@ WholeFileCalls SetWholeFileCalls(const WholeFileCalls& calls)
     Choose(g_calls.sleep, calls.sleep, s.sleep);
     Choose(g_calls.hostName, calls.hostName, s.hostName);
     Choose(g_calls.signal, calls.signal, s.signal);
+    Choose(g_calls.userId, calls.userId, s.userId);
+    Choose(g_calls.userEntry, calls.userEntry, s.userEntry);
+    Choose(g_calls.statfs, calls.statfs, s.statfs);
     g_calls.renameIfFree = calls.renameIfFree                           ? calls.renameIfFree
                            : calls.rename && !calls.renameNoReplace ? RenameIfFreeThroughRename
                                                                         : RenameIfFreeThroughCalls;

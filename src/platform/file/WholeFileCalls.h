@@ -5,8 +5,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/vfs.h>
 #include <time.h>
 
 // Every system call of the file code (whole files, file sets and their
@@ -22,7 +24,8 @@
 // lock is fcntl's F_OFD_SETLK or F_OFD_GETLK, fileFlags its F_GETFL or
 // F_SETFL, duplicate its F_DUPFD_CLOEXEC (from 0); readFolder gives every
 // name in a folder but "." and ".."; rename of a folder
-// replaces only an empty one. Fill a table by member name.
+// replaces only an empty one; userId is geteuid, userEntry getpwuid_r.
+// Fill a table by member name.
 struct WholeFileCalls
 {
     int (*sync)(int fd) = nullptr;
@@ -53,6 +56,9 @@ struct WholeFileCalls
     int (*sleep)(const struct timespec* moment) = nullptr; // nanosleep
     int (*hostName)(char* name, size_t size) = nullptr;
     int (*signal)(pid_t pid, int signal) = nullptr; // kill
+    uid_t (*userId)() = nullptr;
+    int (*userEntry)(uid_t uid, struct passwd* entry, char* buffer, size_t size, struct passwd** found) = nullptr;
+    int (*statfs)(const char* path, struct statfs* st) = nullptr;
 };
 
 // The calls in use; a member left null is the system's own. renameIfFree

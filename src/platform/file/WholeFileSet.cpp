@@ -19,10 +19,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool WholeFileSet::FailWith(QString* reason, int error)
+bool WholeFileSet::FailWith(QString* reason, int error, bool earlierWhole)
 {
-    if (reason)
+    if (reason) {
         *reason = QString::fromLocal8Bit(std::strerror(error));
+        // "Refused" alone only where the earlier files all stand again.
+        if (!earlierWhole)
+            *reason += QStringLiteral("; the earlier files are not all back yet: the next write in "
+                                      "this folder, or the program's next start, puts them back");
+    }
     return false;
 }
 

@@ -31,8 +31,10 @@ class WholeFileSetList;
 // written down first, and each rename as it is done, then the set's end
 // (see WholeFileSetList.h), so a set cut short by a kill is undone, or
 // finished where its list proves it whole, by the next writer in its
-// folder, or the next sweep of it; a writer whose list cannot be written
-// undoes what it did from what it holds. Their
+// folder, or the next sweep of it. The set's way is decided once, by that
+// end: written, the set goes on (told NotDurable where its sync failed);
+// not written, its list goes back for every reader, and a writer whose
+// list cannot be written undoes what it did from what it holds. Their
 // folder is synced once the names are in place. The files of such a set
 // lie in one folder. A file alone goes in by one rename, which sets
 // nothing aside and takes no lock.
@@ -70,7 +72,9 @@ public:
     // device or a pipe keeps what it was given) and no temporary is left.
     // False too when the folder could not be synced after the renames: the
     // set is then undone where it had set old files aside, and stands where
-    // it was one new file (*outcome: NotDurable).
+    // it was one new file (*outcome: NotDurable). False as well, the set
+    // standing (*outcome: NotDurable), when the record of its end was
+    // written but its sync refused.
     bool Commit(QString* reason = nullptr, QString* failedPath = nullptr,
                 WholeFileOutcome* outcome = nullptr);
 
@@ -96,18 +100,24 @@ private:
     void Discard();
     // Commit in two steps, so a move can still take the set back once it
     // stands: Place puts every file in place (undoable when asked, or when
-    // more than one file is renamed); Undo or Finish follows.
+    // more than one file is renamed); Undo or Finish follows, which decides
+    // the set's way once. Finish takes the set back only where its end
+    // cannot be written and mayGoBack (true, false, *outcome as Commit).
     bool Place(bool undoable, QString* reason, QString* failedPath, WholeFileOutcome* outcome);
     bool PlaceOne(Entry& entry, QString* reason, QString* failedPath, WholeFileOutcome* outcome);
     bool PlaceListed(const std::vector<Entry*>& renamed, QString* reason, QString* failedPath,
                      WholeFileOutcome* outcome);
-    void Undo();
-    void Finish();
+    // True where the earlier files all stand again.
+    bool Undo();
+    bool Finish(bool mayGoBack, QString* reason = nullptr, QString* failedPath = nullptr,
+                WholeFileOutcome* outcome = nullptr);
     FolderWriterLock::Taken TakeFolder(const std::string& folder, FolderLockRefusal* refusal);
     bool UndoAfter(const Entry& entry, int error, QString* reason, QString* failedPath);
     bool Failed(const Entry* entry, int error, QString* reason, QString* failedPath);
     // The system's words for error into *reason, when given; false.
-    static bool FailWith(QString* reason, int error);
+    // False, with reason the words of error; where earlierWhole is false,
+    // saying that the earlier files are not all back yet.
+    static bool FailWith(QString* reason, int error, bool earlierWhole = true);
     // The folder part of a path, with its '/' ("" for a bare name).
     static QByteArray FolderOf(const QByteArray& path);
 
@@ -115,6 +125,7 @@ private:
     std::vector<Entry> m_entries;
     std::unique_ptr<FolderWriterLock> m_lock; // its folder's, held until its last rename
     std::unique_ptr<WholeFileSetList> m_list; // held while an undoable set stands
+    QString m_lastPlaced; // the path of its last file put in place by a list
     QString m_waitCaption;
     bool m_bFailed = false;
 };

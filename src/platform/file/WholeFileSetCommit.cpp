@@ -88,12 +88,7 @@ bool WholeFileSet::Commit(QString* reason, QString* failedPath, WholeFileOutcome
 {
     if (outcome)
         *outcome = WholeFileOutcome::NotInPlace;
-    if (!Place(false, reason, failedPath, outcome))
-        return false;
-    Finish();
-    if (outcome)
-        *outcome = WholeFileOutcome::Durable;
-    return true;
+    return Place(false, reason, failedPath, outcome) && Finish(true, reason, failedPath, outcome);
 }
 
 bool WholeFileSet::Failed(const Entry* entry, int error, QString* reason, QString* failedPath)
@@ -220,9 +215,7 @@ bool WholeFileSet::PlaceListed(const std::vector<Entry*>& renamed, QString* reas
     }
     if (const int step = SyncFolderOfPath(renamed.back()->target.constData()))
         return UndoAfter(*renamed.back(), step, reason, failedPath);
-    // Only a list that says so takes the set on after a kill.
-    if (const int step = m_list->Record(WholeFileSetStep::End))
-        return UndoAfter(*renamed.back(), step, reason, failedPath);
+    m_lastPlaced = renamed.back()->path;
     return true;
 }
 
@@ -249,32 +242,50 @@ bool WholeFileSet::UndoAfter(const Entry& entry, int error, QString* reason, QSt
 {
     if (failedPath)
         *failedPath = entry.path;
-    Undo();
-    return FailWith(reason, error);
+    const bool whole = Undo();
+    return FailWith(reason, error, whole);
 }
 
-void WholeFileSet::Undo()
+bool WholeFileSet::Undo()
 {
+    bool whole = true;
     if (m_list) {
-        // Where the list can no longer be written the undo goes on from
-        // what this writer holds.
+        // Never after the set's end is written: a list without it goes
+        // back for every reader, so the undo goes on where this record
+        // cannot be written.
         m_list->Record(WholeFileSetStep::Back);
         // A step refused keeps the list, and what it names, for the next
         // writer in the folder or the sweep.
-        if (UndoWholeFileSet(*m_list) != 0)
+        if (UndoWholeFileSet(*m_list) != 0) {
+            whole = false;
             for (Entry& entry : m_entries)
                 entry.temp.clear();
+        }
         m_list.reset();
     }
     m_lock.reset();
     m_bFailed = true;
     Discard();
+    return whole;
 }
 
-void WholeFileSet::Finish()
+bool WholeFileSet::Finish(bool mayGoBack, QString* reason, QString* failedPath, WholeFileOutcome* outcome)
 {
+    int error = 0;
     if (m_list) {
-        // Every new file stands: only the old ones and the list go.
+        // The set's way is decided here, once: on, by its end record. An
+        // end not written leaves a list that goes back for every reader,
+        // and nothing more is written to it: the set goes back, or, where
+        // it may not, on once the list is gone.
+        error = m_list->Record(WholeFileSetStep::End);
+        if (error && !m_list->EndWritten() && (mayGoBack || m_list->Remove() != 0)) {
+            if (failedPath)
+                *failedPath = m_lastPlaced;
+            const bool whole = Undo();
+            return FailWith(reason, error, whole);
+        }
+        // Every new file stands: only the old ones and the list go. What
+        // cannot go stays for the sweep, which goes on as well.
         FinishWholeFileSet(*m_list);
         m_list.reset();
     }
@@ -282,4 +293,13 @@ void WholeFileSet::Finish()
     for (Entry& entry : m_entries)
         entry.temp.clear();
     m_entries.clear();
+    if (outcome)
+        *outcome = error ? WholeFileOutcome::NotDurable : WholeFileOutcome::Durable;
+    // The end written but its sync refused: the set stands, and the disk's
+    // words say what it reported.
+    if (!error)
+        return true;
+    if (failedPath)
+        *failedPath = m_lastPlaced;
+    return FailWith(reason, error);
 }

@@ -81,6 +81,21 @@ bool Apply(WholeFileSetStep step, WholeFileSetItem* item, SetRecords* set)
     return false;
 }
 
+// Applies the record in bytes [at, end) to items; false for one that does
+// not read as a record of them.
+bool ReadRecord(const std::string& bytes, size_t at, size_t end, std::vector<WholeFileSetItem>* items,
+                SetRecords* set)
+{
+    if (end == at)
+        return false;
+    const auto step = WholeFileSetStep(bytes[at]);
+    const bool ofSet = step == WholeFileSetStep::Back || step == WholeFileSetStep::End;
+    size_t index = 0;
+    if (ofSet ? end != at + 1 : !ReadNumber(bytes, at + 1, end, &index) || index >= items->size())
+        return false;
+    return Apply(step, ofSet ? nullptr : &(*items)[index], set);
+}
+
 bool ParseList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
                std::vector<WholeFileSetItem>* items, SetRecords* set)
 {
@@ -121,21 +136,14 @@ bool ParseList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
             return false;
         read.push_back(std::move(item));
     }
-    // One record a line; a last one without its end was never made.
+    // One record a line. A last one without its end was never made; one
+    // that does not read is one cut short with whatever came after it, and
+    // nothing from it on is trusted.
     *set = SetRecords();
     set->endless = endless;
-    for (size_t end = bytes.find('\n', at); end != std::string::npos;
-         at = end + 1, end = bytes.find('\n', at)) {
-        if (end == at)
-            return false;
-        const auto step = WholeFileSetStep(bytes[at]);
-        const bool ofSet = step == WholeFileSetStep::Back || step == WholeFileSetStep::End;
-        size_t index = 0;
-        if (ofSet ? end != at + 1 : !ReadNumber(bytes, at + 1, end, &index) || index >= count)
-            return false;
-        if (!Apply(step, &read[index], set))
-            return false;
-    }
+    for (size_t end = bytes.find('\n', at); end != std::string::npos && ReadRecord(bytes, at, end, &read, set);
+         end = bytes.find('\n', at))
+        at = end + 1;
     set->cut = at != bytes.size();
     *items = std::move(read);
     return true;
@@ -152,13 +160,16 @@ WholeFileSetWay WayOf(const std::vector<WholeFileSetItem>& items, const SetRecor
     return !set.back && placed && (set.ended || set.endless) ? WholeFileSetWay::Forward : WholeFileSetWay::Back;
 }
 
-// The whole of the regular file fd has open, or false.
-bool ReadWhole(int fd, std::string* bytes)
+// The whole of the regular file fd has open: 0; -1 for anything else
+// (no list's file); else the errno of a read that failed.
+int ReadWhole(int fd, std::string* bytes)
 {
     const WholeFileCalls& calls = GetWholeFileCalls();
     struct stat st {};
-    if (calls.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLongestList)
-        return false;
+    if (calls.fstat(fd, &st) != 0)
+        return errno ? errno : EIO;
+    if (!S_ISREG(st.st_mode) || st.st_size > kLongestList)
+        return -1;
     bytes->clear();
     char buf[4096];
     for (off_t offset = 0;;) {
@@ -166,9 +177,9 @@ bool ReadWhole(int fd, std::string* bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return false;
+            return errno ? errno : EIO;
         if (n == 0)
-            return true;
+            return 0;
         bytes->append(buf, size_t(n));
         offset += n;
     }
@@ -307,6 +318,7 @@ int WholeFileSetList::Create(const std::string& folder, const std::vector<WholeF
         m_path = path;
         m_set = SetRecords();
         m_writeError = 0;
+        m_endWritten = false;
         return 0;
     }
     return DropNewFiles(folder, EEXIST);
@@ -358,12 +370,12 @@ WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const 
     const std::string path = folder + name;
     const int fd = OpenList(path, O_RDWR | O_APPEND);
     if (fd < 0)
-        return Taken::Busy;
+        return errno == ENOENT || errno == ELOOP ? Taken::Busy : Taken::Unreadable;
     // Anything else of a list's name, too large to be one, is not one.
     std::string bytes;
-    if (!ReadWhole(fd, &bytes)) {
+    if (const int unread = ReadWhole(fd, &bytes)) {
         GetWholeFileCalls().close(fd);
-        return Taken::Busy;
+        return unread < 0 ? Taken::Busy : Taken::Unreadable;
     }
     m_fd = fd;
     m_folder = folder;
@@ -372,6 +384,7 @@ WholeFileSetList::Taken WholeFileSetList::Take(const std::string& folder, const 
     if (!ParseList(bytes, writer.pid, writer.host, &m_items, &set))
         return Taken::NotAList;
     m_set = set;
+    m_endWritten = set.ended;
     // A record cut short would spoil any written after it.
     m_writeError = set.cut ? EIO : 0;
     for (const WholeFileSetItem& item : m_items)
@@ -397,6 +410,10 @@ int WholeFileSetList::Record(WholeFileSetStep step, size_t index)
     line += '\n';
     const WholeFileCalls& calls = GetWholeFileCalls();
     int error = WriteEveryByte(m_fd, line.data(), line.size(), calls.write);
+    // Written whole, the end stands for a reader whether or not it reached
+    // the disk.
+    if (!error && step == WholeFileSetStep::End)
+        m_endWritten = true;
     if (!error && calls.sync(m_fd) != 0 && errno != EINVAL)
         error = errno;
     m_writeError = error;
@@ -418,11 +435,11 @@ WholeFileSetWay WholeFileSetList::Way() const
     return WayOf(m_items, m_set);
 }
 
-void WholeFileSetList::Remove()
+int WholeFileSetList::Remove()
 {
-    if (m_fd >= 0)
-        GetWholeFileCalls().unlink(m_path.c_str());
+    const int error = m_fd < 0 || GetWholeFileCalls().unlink(m_path.c_str()) == 0 ? 0 : errno;
     Keep();
+    return error;
 }
 
 void WholeFileSetList::Keep()
@@ -468,7 +485,7 @@ bool ReadWholeFileSetList(const std::string& folder, const std::string& name,
         return false;
     std::string bytes;
     SetRecords set;
-    const bool read = ReadWhole(fd, &bytes) && ParseList(bytes, writer.pid, writer.host, items, &set);
+    const bool read = ReadWhole(fd, &bytes) == 0 && ParseList(bytes, writer.pid, writer.host, items, &set);
     GetWholeFileCalls().close(fd);
     return read;
 }

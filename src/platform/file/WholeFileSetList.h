@@ -9,7 +9,8 @@
 // temporaries, set-asides and kept names, each of these one of the list's
 // writer. After the names come records, one for each rename done, synced
 // before the next step, then one of the set's end, so that what is put
-// right is only what the set itself did.
+// right is only what the set itself did. Nothing is written after a record
+// that failed, and a reader trusts no record from one cut short on.
 //
 // Each new file keeps a second name (a hard link) from before it is put in
 // place until the list goes, so whoever puts the set right knows the set's
@@ -76,7 +77,8 @@ struct WholeFileSetRecords
 std::string WholeFileSetListBytes(const std::vector<WholeFileSetItem>& items);
 // Reads a list, of this form or the earlier one: its items with what its
 // records say, and its way. False for one cut short in its names, or not a
-// list; a record cut short is one not made. Every temporary, set-aside and
+// list; a record cut short, or one that does not read, is one not made,
+// and so is every record after it. Every temporary, set-aside and
 // kept name must be one of owner's (its pid and host as parsed from the
 // list's own name).
 bool ParseWholeFileSetList(const std::string& bytes, long long ownerPid, unsigned ownerHost,
@@ -97,12 +99,14 @@ public:
     // then left). The caller holds the folder's writer lock.
     int Create(const std::string& folder, const std::vector<WholeFileSetItem>& items);
 
-    enum class Taken { Yes, Busy, NotAList };
+    enum class Taken { Yes, Busy, NotAList, Unreadable };
     // Takes the list name in folder that a writer left, once the caller
     // holds the folder's writer lock: Yes when it reads as a list of the
-    // writer its name carries; Busy when it is gone, or it is no list's
+    // writer its name carries, its records trusted up to the first that is
+    // cut short or does not read; Busy when it is gone, or it is no list's
     // file (not a regular file, or too large); NotAList for one cut short
-    // (Remove it). Each item's kept name, where it stands, is held open.
+    // in its names; Unreadable when it could not be opened or read whole.
+    // Each item's kept name, where it stands, is held open.
     Taken Take(const std::string& folder, const std::string& name);
 
     // Records that step was done (to the item of index), synced. 0 or the
@@ -111,6 +115,9 @@ public:
     // written and each step gives that errno: the file then proves less
     // than was done, which only ever takes the set back.
     int Record(WholeFileSetStep step, size_t index = 0);
+    // Whether the file holds the set's end whole: its way is then on for
+    // every reader, though the sync of that record failed.
+    bool EndWritten() const { return m_endWritten; }
 
     const std::string& Folder() const { return m_folder; }
     const std::vector<WholeFileSetItem>& Items() const { return m_items; }
@@ -122,8 +129,8 @@ public:
     bool IsRecordedFile(size_t index, int fd) const;
     WholeFileSetWay Way() const;
 
-    // Removes the list and lets it go.
-    void Remove();
+    // Removes the list and lets it go. 0, or the errno of the removal.
+    int Remove();
     // Lets the list go and leaves it for the next sweep; the new files are
     // no longer held.
     void Keep();
@@ -143,6 +150,7 @@ private:
     std::vector<int> m_held; // by item
     WholeFileSetRecords m_set;
     int m_writeError = 0; // of the first record that failed
+    bool m_endWritten = false;
 };
 
 // What a list records of the regular file at path (its identity); "" when

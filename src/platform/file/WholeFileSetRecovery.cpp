@@ -11,10 +11,14 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -103,6 +107,11 @@ int TakeNewFileOff(const WholeFileSetList& list, size_t i)
         return IsSameIdentityText(seen, IdentityTextAt(paths.temporary)) ? 0
                                                                         : PutBackOthers(paths.temporary, paths.target);
     }
+    // Placed by a link whose removal of the temporary's name never came:
+    // that name goes first, so the file is moved off the target below.
+    if (IsSetsFile(list, i, paths.temporary) && IsSetsFile(list, i, paths.target) &&
+        calls.unlink(paths.temporary.c_str()) != 0 && errno != ENOENT)
+        return Errno();
     if (IsSetsFile(list, i, paths.temporary))
         return 0;
     // Another's file, taken off by an undo cut short.
@@ -116,20 +125,38 @@ int TakeNewFileOff(const WholeFileSetList& list, size_t i)
     return PathIsHeldFile(paths.temporary.c_str(), list.Held(i)) ? 0 : PutBackOthers(paths.temporary, paths.target);
 }
 
-// Without a second name of the set's new file (a disk without links, a
-// list of an earlier form), a file at the target not known as the set's
-// may be it all the same, even to the writer that still holds it open: the
-// old file is not removed with the set but kept beside the target under a
-// name that says so, and the user told. 0, or the errno (the list then
-// stays).
+// Removes the name setAside where target holds the very file it names (a
+// link put the old file there, and the removal of its other name never
+// came). 0 once the name is gone; EEXIST where another file stands at
+// target; else the errno.
+int DropSetAsideName(const std::string& setAside, const std::string& target)
+{
+    const WholeFileCalls& calls = GetWholeFileCalls();
+    const int fd = calls.open(setAside.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : Errno();
+    int error = EEXIST;
+    if (PathIsHeldFile(target.c_str(), fd) && PathIsHeldFile(setAside.c_str(), fd))
+        error = calls.unlink(setAside.c_str()) == 0 || errno == ENOENT ? 0 : Errno();
+    calls.close(fd);
+    return error;
+}
+
+// An old file whose name another file holds now (another program's, or,
+// without a second name of the set's new file, one the set cannot know for
+// its own) is never removed with the set: it is kept beside the target
+// under a name that says so, and the user told. 0, or the errno (the list
+// then stays).
 int KeepOldFile(const WholeFileSetList& list, size_t i)
 {
     const ItemPaths paths = PathsOf(list, i);
-    if (!list.Items()[i].kept.empty() || paths.setAside.empty() || !Exists(paths.setAside))
+    if (paths.setAside.empty() || !Exists(paths.setAside))
         return 0;
     for (int n = 1; n < 100; ++n) {
         const std::string kept = paths.target + ".earlier" + (n > 1 ? std::to_string(n) : std::string());
-        const int moved = RenameIfFree(paths.setAside.c_str(), kept.c_str());
+        int moved = RenameIfFree(paths.setAside.c_str(), kept.c_str());
+        if (moved == EEXIST)
+            moved = DropSetAsideName(paths.setAside, kept);
         if (moved == EEXIST)
             continue;
         if (moved)
@@ -152,10 +179,18 @@ int GiveUp(WholeFileSetList& list, size_t i)
     return 0;
 }
 
+// The old file at setAside back at target, onto a free name only, or found
+// there already. 0, or the errno (EEXIST: another file holds the name).
+int PutBackOldFile(const std::string& setAside, const std::string& target)
+{
+    const int back = RenameIfFree(setAside.c_str(), target.c_str());
+    return back == EEXIST ? DropSetAsideName(setAside, target) : back;
+}
+
 // Back to the old file of item i: the set's new one off the target, then
 // the old one onto it where the name is free. A name another program has
-// written since keeps that file, and the old one is given up. 0 or the
-// errno.
+// written since keeps that file, and the old one is kept beside it. 0 or
+// the errno.
 int UndoItem(WholeFileSetList& list, size_t i)
 {
     const ItemPaths paths = PathsOf(list, i);
@@ -166,7 +201,7 @@ int UndoItem(WholeFileSetList& list, size_t i)
         return off;
     // A set-aside gone was never made, or is back already.
     if (!paths.setAside.empty()) {
-        const int back = RenameIfFree(paths.setAside.c_str(), paths.target.c_str());
+        const int back = PutBackOldFile(paths.setAside, paths.target);
         if (back == EEXIST)
             return GiveUp(list, i);
         if (back && back != ENOENT)
@@ -176,24 +211,37 @@ int UndoItem(WholeFileSetList& list, size_t i)
     return 0;
 }
 
+// Whether the old file of item i still stands aside.
+bool StandsAside(const WholeFileSetList& list, size_t i)
+{
+    const std::string& setAside = list.Items()[i].setAside;
+    return !setAside.empty() && Exists(list.Folder() + setAside);
+}
+
 // Once every item is settled: the renames made to last, then the
 // temporaries, set-asides and kept names go (none is a file the set still
-// needs), then the list.
-int CloseSettledSet(WholeFileSetList& list)
+// needs; going back, a set-aside goes only as a second name of the old
+// file at its target), then the list.
+int CloseSettledSet(WholeFileSetList& list, WholeFileSetWay way)
 {
     const std::string& folder = list.Folder();
     if (const int error = SyncFolderOfPath((folder.empty() ? std::string("./") : folder).c_str()))
         return error;
     int error = 0;
-    for (const WholeFileSetItem& item : list.Items())
-        for (const std::string* name : {&item.temporary, &item.setAside, &item.kept})
-            if (!name->empty() && GetWholeFileCalls().unlink((folder + *name).c_str()) != 0 &&
-                errno != ENOENT)
+    for (const WholeFileSetItem& item : list.Items()) {
+        for (const std::string* name : {&item.temporary, &item.kept})
+            if (!name->empty() && GetWholeFileCalls().unlink((folder + *name).c_str()) != 0 && errno != ENOENT)
                 Note(error, Errno());
+        if (item.setAside.empty())
+            continue;
+        if (way == WholeFileSetWay::Back)
+            Note(error, DropSetAsideName(folder + item.setAside, folder + item.target));
+        else if (GetWholeFileCalls().unlink((folder + item.setAside).c_str()) != 0 && errno != ENOENT)
+            Note(error, Errno());
+    }
     if (error)
         return error;
-    list.Remove();
-    return 0;
+    return list.Remove();
 }
 
 } // namespace
@@ -202,23 +250,24 @@ int CloseSettledSet(WholeFileSetList& list)
 // is recorded.
 int FinishWholeFileSet(WholeFileSetList& list)
 {
-    return CloseSettledSet(list);
+    return CloseSettledSet(list, WholeFileSetWay::Forward);
 }
 
 int UndoWholeFileSet(WholeFileSetList& list)
 {
     int error = 0;
+    // An old file still aside is put back whatever the records say.
     for (size_t i = list.Items().size(); i-- > 0 && !error;)
-        if (!list.Items()[i].settled)
+        if (!list.Items()[i].settled || StandsAside(list, i))
             error = UndoItem(list, i);
-    return error ? error : CloseSettledSet(list);
+    return error ? error : CloseSettledSet(list, WholeFileSetWay::Back);
 }
 
 namespace {
 
 // Every list in folder a writer of this machine left: each put right
 // (settle), or only read. 0, or the errno of the first that stays
-// unsettled.
+// unsettled; a folder that cannot be listed gives no judgement either.
 int EachList(const std::string& folder, std::vector<std::string>* needed, bool settle)
 {
     if (folder.empty())
@@ -226,7 +275,7 @@ int EachList(const std::string& folder, std::vector<std::string>* needed, bool s
     const std::string dir = folder.back() == '/' ? folder : folder + '/';
     std::vector<std::string> names;
     if (GetWholeFileCalls().readFolder(dir.c_str(), &names) != 0)
-        return 0;
+        return Errno();
     int unsettled = 0;
     const auto keepNames = [needed](const std::vector<WholeFileSetItem>& items) {
         if (!needed)
@@ -235,6 +284,29 @@ int EachList(const std::string& folder, std::vector<std::string>* needed, bool s
             for (const std::string* name : {&item.temporary, &item.setAside, &item.kept})
                 if (!name->empty())
                     needed->push_back(*name);
+    };
+    // The names in the listing of the list's writer.
+    const auto writersNames = [&](const TemporaryName& writer) {
+        std::vector<std::pair<const std::string*, TemporaryKind>> found;
+        for (const std::string& name : names) {
+            TemporaryName parsed;
+            if (ParseTemporaryName(name, &parsed) && parsed.pid == writer.pid && parsed.host == writer.host)
+                found.emplace_back(&name, parsed.kind);
+        }
+        return found;
+    };
+    // Of a list that cannot be read whole, nothing its writer left is
+    // known not to be needed.
+    const auto keepWritersNames = [&](const TemporaryName& writer) {
+        for (const auto& [name, kind] : writersNames(writer))
+            if (needed)
+                needed->push_back(*name);
+    };
+    const auto setAsideStands = [&](const TemporaryName& writer) {
+        const auto found = writersNames(writer);
+        return std::any_of(found.begin(), found.end(), [&](const auto& named) {
+            return named.second == TemporaryKind::SetAside && Exists(dir + *named.first);
+        });
     };
     for (const std::string& name : names) {
         TemporaryName parsed;
@@ -245,13 +317,22 @@ int EachList(const std::string& folder, std::vector<std::string>* needed, bool s
             std::vector<WholeFileSetItem> items;
             if (ReadWholeFileSetList(dir, name, &items))
                 keepNames(items);
+            else if (Exists(dir + name))
+                keepWritersNames(parsed);
             continue;
         }
         WholeFileSetList list;
         switch (list.Take(dir, name)) {
         case WholeFileSetList::Taken::NotAList:
-            // Cut short while it was written, before anything was renamed.
-            list.Remove();
+            // Cut short while it was written, before anything was renamed;
+            // an old file its writer set aside says otherwise, and stays
+            // with the list for whoever puts it right.
+            Note(unsettled, setAsideStands(parsed) ? EIO : list.Remove());
+            continue;
+        case WholeFileSetList::Taken::Unreadable:
+            // It may read another time.
+            keepWritersNames(parsed);
+            Note(unsettled, EIO);
             continue;
         case WholeFileSetList::Taken::Busy:
             continue;

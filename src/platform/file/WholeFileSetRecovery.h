@@ -18,22 +18,25 @@
 // kept, with everything it names, for the next writer or sweep.
 int FinishWholeFileSet(WholeFileSetList& list);
 // Back to every old one: a target loses the set's new file only while it is
-// still that file as the set made it, and gets its old file back onto a
-// free name only. A target another program has written since (in place
-// too) keeps that file, and so does one the list cannot prove the set's (a
-// list of the oldest form records nothing to know it by): the old one is
-// given up. Where the set keeps no second name of its files, an old file
-// given up is kept as "<target>.earlier", and the user told. Then as
-// FinishWholeFileSet.
+// still that file as the set made it (placed by a link, its temporary's
+// name goes first), and gets its old file back onto a free name only. A
+// target another program has written since (in place too) keeps that file,
+// and so does one the list cannot prove the set's (a list of the oldest
+// form records nothing to know it by). An old file is never removed: one
+// whose name another file holds is kept as "<target>.earlier", and the
+// user told; a set-aside name goes only where its target holds that very
+// file again. Then as FinishWholeFileSet, the old files aside.
 int UndoWholeFileSet(WholeFileSetList& list);
 
 // Puts right every set in folder whose list a writer of this machine left,
-// as its list says; a list cut short only goes. The caller holds the
-// folder's writer lock, so no writer acts on them meanwhile. needed, when
-// given, gets the names the lists left still need (their temporaries,
-// set-asides and kept names), which the sweep must leave. 0, or the errno
-// of the first list that stays unsettled: what stands at a name is then
-// not the earlier file.
+// as its list says; a list cut short in its names goes, where no old file
+// its writer set aside stands. The caller holds the folder's writer lock,
+// so no writer acts on them meanwhile. needed, when given, gets the names
+// the lists left still need (their temporaries, set-asides and kept names;
+// every name of a writer whose list could not be read), which the sweep
+// must leave. 0, or the errno of the first list that stays unsettled, or
+// of a folder that cannot be listed: what stands at a name is then not
+// known to be the earlier file.
 int RecoverWholeFileSets(const std::string& folder, std::vector<std::string>* needed = nullptr);
 // The same names, of every list in folder, for a sweep that cannot take
 // the lock: nothing is put right.

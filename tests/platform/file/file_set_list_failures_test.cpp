@@ -8,6 +8,7 @@
 #include "platform/file/LeftoverSweep.h"
 #include "platform/file/SystemFileCalls.h"
 #include "platform/file/WholeFileCalls.h"
+#include "platform/file/WholeFileOutcome.h"
 #include "support/file_calls.h"
 #include "support/folder_entries.h"
 
@@ -72,8 +73,10 @@ int NoLink(const char*, const char*)
 
 // An export of four files over an earlier set, the list's writes or syncs
 // failing from any one on with what a full, failing or refusing disk says,
-// with hard links or without: refused, it leaves the earlier set whole,
-// and so does the sweep the next export runs, which leaves nothing else.
+// with hard links or without: refused, it leaves the earlier set whole;
+// told its files stand (done, or in place with the disk's words for a
+// sync of its end refused), it leaves them whole; and so does the sweep
+// the next export runs, which leaves nothing else.
 TEST(WholeFileSetListFailures, ARefusedSetLeavesTheEarlierSetWhole)
 {
     const struct
@@ -106,11 +109,12 @@ TEST(WholeFileSetListFailures, ARefusedSetLeavesTheEarlierSetWhole)
                     WholeFileCalls calls = kind.calls;
                     if (!links)
                         calls.link = NoLink;
+                    WholeFileOutcome outcome = WholeFileOutcome::NotInPlace;
                     {
                         const ScopedCalls scoped(calls);
-                        done = set.Commit(&reason);
+                        done = set.Commit(&reason, nullptr, &outcome);
                     }
-                    const char* whose = done ? "new" : "earlier";
+                    const char* whose = done || outcome == WholeFileOutcome::NotDurable ? "new" : "earlier";
                     if (!done) {
                         EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(error)));
                     }

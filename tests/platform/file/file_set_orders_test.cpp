@@ -7,7 +7,9 @@
 // killed taker, never two of them holding the folder at once. Each on a
 // disk that renames a folder as the system should, on one that refuses a
 // folder renamed over another (even an empty one), and on one that loses
-// what a renamed folder held.
+// what a renamed folder held. A fixed sample of the orders runs, each kind
+// on each disk with every starting lock; VANTREL_SOAK=1 (make soak) runs
+// every one.
 
 #include "platform/file/WholeFileSet.h"
 
@@ -36,6 +38,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -456,6 +459,8 @@ struct Order
     unsigned seed;
     bool killedHolderAndTaker = false; // a killed holder's lock and a killed taker's draft stand
     int disk = kPosixDisk;
+    int staleLock = -1; // StaleLock; -1: drawn
+    int draft = -1;     // Draft; -1: drawn
 };
 
 // This process's lock lines, and those of an ended process.
@@ -530,6 +535,10 @@ std::vector<Told> RunWriters(const QTemporaryDir& dir, const Order& order, Sched
         s.staleLock = next(2) ? kEndedHolder : kEmptiedLock;
         s.draft = int(next(kDrafts - 1)) + 1;
     }
+    if (order.staleLock >= 0)
+        s.staleLock = order.staleLock;
+    if (order.draft >= 0)
+        s.draft = order.draft;
     PlantLock(s, dir.path());
     PlantDraft(s, dir.path());
     pthread_mutex_lock(&s.mutex);
@@ -584,7 +593,9 @@ void CheckOrder(const Order& order, Schedule& s)
                                     << (order.noLocks ? " without locks" : "")
                                     << (order.overlapping ? " of overlapping sets" : "")
                                     << (order.killedHolderAndTaker ? " after a killed holder and taker" : "")
-                                    << ", disk " << order.disk << ", seed " << order.seed);
+                                    << ", disk " << order.disk << ", seed " << order.seed
+                                    << (order.staleLock >= 0 ? ", stale lock " + std::to_string(order.staleLock) : "")
+                                    << (order.draft >= 0 ? ", draft " + std::to_string(order.draft) : ""));
     QTemporaryDir dir;
     for (const char* name : kNames)
         Put(dir.filePath(QLatin1String(name)), Bytes(-1, name));
@@ -692,6 +703,67 @@ private:
     Schedule* m_schedule = nullptr;
 };
 
+// The whole sweep where VANTREL_SOAK is set (make soak), else a fixed
+// sample of it.
+bool Soak()
+{
+    const char* soak = std::getenv("VANTREL_SOAK");
+    return soak && *soak && std::strcmp(soak, "0") != 0;
+}
+
+// The orders to run. The sweep: on each disk, each kind of writers, with
+// and without links and locks, of sets alike and overlapping, many seeds
+// each (fewer on a disk of its own kind). The sample: a seed or two of
+// each of those, every seed another, with every starting lock in turn on
+// each disk: each stale lock where the folder takes none, and each killed
+// holder with each killed taker's draft in the crowd.
+std::vector<Order> Orders(bool soak)
+{
+    // The crowd after a killed holder and taker: without locks only.
+    const struct
+    {
+        bool processes;
+        unsigned seeds;
+        unsigned sample;
+        int fewest;
+        int most;
+        bool killedHolderAndTaker;
+    } kinds[] = {{false, 200, 3, 1, 3, false},
+                 {true, 100, 2, 1, 3, false},
+                 {false, 20, 1, 4, 5, true},
+                 {true, 40, 1, 4, 5, true}};
+    constexpr int kCrowdStarts = 2 * (kDrafts - 1);
+    std::vector<Order> orders;
+    unsigned sampled = 0;
+    for (int disk = 0; disk < kDisks; ++disk) {
+        int stale = 0;
+        int crowd = 0;
+        for (const auto& kind : kinds)
+            for (const bool noLinks : {false, true})
+                for (const bool noLocks : {false, true})
+                    for (const bool overlapping : {false, true})
+                        for (int writers = std::max(kind.fewest, overlapping ? 2 : 1);
+                             writers <= kind.most && (noLocks || !kind.killedHolderAndTaker); ++writers) {
+                            const unsigned seeds = soak ? (overlapping ? kind.seeds / 2 : kind.seeds) /
+                                                              (noLocks ? 2 : 1) / (disk ? 2 : 1)
+                                                        : kind.sample;
+                            for (unsigned seed = 0; seed < seeds; ++seed) {
+                                Order order{writers, kind.processes, noLinks, noLocks, overlapping,
+                                            soak ? seed : sampled++, kind.killedHolderAndTaker, disk};
+                                if (!soak && kind.killedHolderAndTaker) {
+                                    const int start = crowd++ % kCrowdStarts;
+                                    order.staleLock = start % 2 ? kEmptiedLock : kEndedHolder;
+                                    order.draft = start / 2 + 1;
+                                } else if (!soak && noLocks) {
+                                    order.staleLock = stale++ % kStaleLocks;
+                                }
+                                orders.push_back(order);
+                            }
+                        }
+    }
+    return orders;
+}
+
 TEST(WholeFileSetOrders, EveryNameHoldsOneWritersFileInAnyOrder)
 {
     SharedSchedule shared;
@@ -703,34 +775,12 @@ TEST(WholeFileSetOrders, EveryNameHoldsOneWritersFileInAnyOrder)
     const ScopedCalls calls(OrderCalls());
     const ScopedFolderLockWait wait(OrderWait);
     const FolderLockTakeHook hook = SetFolderLockTakeHook(OrderTake);
-    // The crowd after a killed holder and taker: without locks only.
-    const struct
-    {
-        bool processes;
-        unsigned seeds;
-        int fewest;
-        int most;
-        bool killedHolderAndTaker;
-    } kinds[] = {{false, 200, 1, 3, false}, {true, 100, 1, 3, false}, {false, 20, 4, 5, true}, {true, 40, 4, 5, true}};
-    const auto passes = [&](const Order& order) {
+    for (const Order& order : Orders(Soak())) {
         shared.Reset();
         CheckOrder(order, *shared.Get());
-        return !testing::Test::HasFailure();
-    };
-    bool passed = true;
-    // On a disk of its own kind, fewer orders each.
-    for (int disk = 0; disk < kDisks; ++disk)
-        for (const auto& kind : kinds)
-            for (const bool noLinks : {false, true})
-                for (const bool noLocks : {false, true})
-                    for (const bool overlapping : {false, true})
-                        for (int writers = std::max(kind.fewest, overlapping ? 2 : 1);
-                             passed && writers <= kind.most && (noLocks || !kind.killedHolderAndTaker); ++writers)
-                            for (unsigned seed = 0; passed && seed < (overlapping ? kind.seeds / 2 : kind.seeds) /
-                                                                         (noLocks ? 2 : 1) / (disk ? 2 : 1);
-                                 ++seed)
-                                passed = passes({writers, kind.processes, noLinks, noLocks, overlapping, seed,
-                                                 kind.killedHolderAndTaker, disk});
+        if (testing::Test::HasFailure())
+            break;
+    }
     g_schedule = nullptr;
     SetFolderLockTakeHook(hook);
 }

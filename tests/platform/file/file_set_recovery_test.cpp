@@ -180,15 +180,23 @@ protected:
 
 // Rolled back, a set whose target another program has written since
 // leaves that file as it is: the old file goes back only where the name is
-// free, and nothing of the set is left.
+// free, else it is kept beside it and the user told; nothing of the set is
+// left.
 TEST_F(InterruptedSet, AListGoingBackLeavesAFileWrittenSince)
 {
     const QString shp = dir.filePath(QStringLiteral("a.shp"));
     Put(shp, "another program's shapes");
-    Sweep(dir);
+    ScriptedPrompt prompt;
+    {
+        const ScopedPrompt scoped(&prompt);
+        Sweep(dir);
+    }
     EXPECT_EQ(Content(shp), QByteArray("another program's shapes"));
+    EXPECT_EQ(Content(shp + QStringLiteral(".earlier")), QByteArray("old shp"));
     EXPECT_EQ(Content(dir.filePath(QStringLiteral("a.dbf"))), QByteArray("old dbf"));
-    EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
+    EXPECT_EQ(EntriesOf(dir),
+              (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp"), QStringLiteral("a.shp.earlier")}));
+    EXPECT_EQ(prompt.m_shown.size(), size_t(1));
 }
 
 // A roll-back whose renames are refused keeps the list, the old files set
@@ -303,29 +311,54 @@ TEST(FileSetRecovery, AFolderSyncRefusedKeepsTheSetForTheNextSweep)
 
 // A set killed while it goes back, its new file at one name and its old
 // ones at the others or aside: files another program puts at those names
-// afterwards stay through the sweep, and nothing of the set is left; with
-// none put there, the old files are back.
+// afterwards stay through the sweep, an old file still aside is kept
+// beside its name, and the user told; nothing else of the set is left.
+// With none put there, the old files are back.
 TEST(FileSetRecovery, ASetKilledInItsUndoLeavesFilesWrittenSince)
 {
-    // Refused at a.shp, the set goes back from its fifth rename on.
-    for (const int killedAt : {5, 6, 7}) {
+    // Refused at a.shp, the set goes back from its fifth rename on: a.shp's
+    // old file first, then a.dbf's.
+    const struct
+    {
+        int killedAt;
+        QStringList aside; // old files still aside when it is killed
+    } cases[] = {
+        {5, {QStringLiteral("a.dbf"), QStringLiteral("a.shp")}},
+        {6, {QStringLiteral("a.dbf")}},
+        {7, {QStringLiteral("a.dbf")}},
+    };
+    for (const auto& c : cases) {
         for (const bool another : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "killed at rename " << killedAt << (another ? ", another's files" : ""));
+            SCOPED_TRACE(testing::Message() << "killed at rename " << c.killedAt << (another ? ", another's files" : ""));
             QTemporaryDir dir;
             const QString dbf = dir.filePath(QStringLiteral("a.dbf"));
             const QString shp = dir.filePath(QStringLiteral("a.shp"));
             Put(dbf, "old dbf");
             Put(shp, "old shp");
-            ASSERT_TRUE(CommitKilledAtRename(dir, kShapes, killedAt, KillAtRenameRefusingShapes));
+            ASSERT_TRUE(CommitKilledAtRename(dir, kShapes, c.killedAt, KillAtRenameRefusingShapes));
             ASSERT_FALSE(OneWithSuffix(dir, "set").isEmpty());
             if (another) {
                 PutOver(dbf, "another's dbf");
                 PutOver(shp, "another's shp");
             }
-            Sweep(dir);
+            ScriptedPrompt prompt;
+            {
+                const ScopedPrompt scoped(&prompt);
+                Sweep(dir);
+            }
             EXPECT_EQ(Content(dbf), another ? QByteArray("another's dbf") : QByteArray("old dbf"));
             EXPECT_EQ(Content(shp), another ? QByteArray("another's shp") : QByteArray("old shp"));
-            EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
+            QStringList entries = {QStringLiteral("a.dbf"), QStringLiteral("a.shp")};
+            if (another) {
+                for (const QString& name : c.aside) {
+                    EXPECT_EQ(Content(dir.filePath(name + QStringLiteral(".earlier"))),
+                              "old " + QFileInfo(name).suffix().toLatin1());
+                    entries << name + QStringLiteral(".earlier");
+                }
+                entries.sort();
+            }
+            EXPECT_EQ(EntriesOf(dir), entries);
+            EXPECT_EQ(prompt.m_shown.size(), size_t(another ? c.aside.size() : 0));
         }
     }
 }
@@ -364,10 +397,18 @@ TEST(FileSetRecovery, ASweepGivesBackAFileTheUndoTookByMistake)
     ASSERT_TRUE(CommitKilledAtRename(dir, kShapes, 0, AnotherWritesAsTheUndoMoves));
     ASSERT_FALSE(QFile::exists(dbf));
     ASSERT_FALSE(Holding(dir, "tmp", "another's dbf").isEmpty());
-    Sweep(dir);
+    ScriptedPrompt prompt;
+    {
+        const ScopedPrompt scoped(&prompt);
+        Sweep(dir);
+    }
     EXPECT_EQ(Content(dbf), QByteArray("another's dbf"));
     EXPECT_EQ(Content(shp), QByteArray("old shp"));
-    EXPECT_EQ(EntriesOf(dir), (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.shp")}));
+    // The earlier a.dbf, whose name the other's file holds, is kept.
+    EXPECT_EQ(Content(dbf + QStringLiteral(".earlier")), QByteArray("old dbf"));
+    EXPECT_EQ(EntriesOf(dir),
+              (QStringList{QStringLiteral("a.dbf"), QStringLiteral("a.dbf.earlier"), QStringLiteral("a.shp")}));
+    EXPECT_EQ(prompt.m_shown.size(), size_t(1));
 }
 
 // Two sweepers over one interrupted set: the one that finds the folder's
@@ -402,8 +443,8 @@ TEST(FileSetRecovery, ASweeperLeavesAListAnotherSweeperHolds)
 // leave it: a target loses the set's new file only while it is still that
 // file, known by the name the set keeps of it, and gets its old file back
 // only onto a free name. A file another program put there stays, and so
-// does one the set cannot know: a list of the earlier form keeps no second
-// name of its files, so its old file is kept beside the target, and the
+// does one the set cannot know (a list of the earlier form keeps no second
+// name of its files): the old file is then kept beside the target, and the
 // user told.
 TEST(FileSetRecovery, AnUndoTouchesATargetOnlyWhileItHoldsTheSetsFile)
 {
@@ -425,8 +466,8 @@ TEST(FileSetRecovery, AnUndoTouchesATargetOnlyWhileItHoldsTheSetsFile)
         {"put in place over an old file", false, "a0\np0\nb\n", false, There::TheSets, true, "old"},
         {"put in place, not yet recorded", false, "a0\nb\n", false, There::TheSets, true, "old"},
         {"put in place, another's file there since", false, "a0\np0\nb\n", false, There::Another, true,
-         "another's"},
-        {"set aside, another's file there since", false, "a0\nb\n", true, There::Another, true, "another's"},
+         "another's", "old"},
+        {"set aside, another's file there since", false, "a0\nb\n", true, There::Another, true, "another's", "old"},
         {"earlier form, put in place", true, "a0\np0\nb\n", false, There::TheSets, true, "the set's", "old"},
         {"earlier form, never put in place", true, "a0\nb\n", true, There::Nothing, true, "old"},
     };
@@ -632,8 +673,8 @@ TEST(FileSetRecovery, AnUndoKnowsTheFileItMovedThoughTheMoveStampedIt)
 
 // A file the set placed, then written in place by another program (the
 // same file, the same size, its time put back), is that program's now: an
-// undo leaves it, with hard links or without, and tells the user where the
-// earlier file is kept where it cannot know the set's file otherwise.
+// undo leaves it, with hard links or without, keeps the earlier file
+// beside it and tells the user where.
 TEST(FileSetRecovery, AnUndoLeavesAPlacedFileAnotherProgramWroteInPlace)
 {
     for (const bool links : {true, false}) {
@@ -657,8 +698,8 @@ TEST(FileSetRecovery, AnUndoLeavesAPlacedFileAnotherProgramWroteInPlace)
         }
         EXPECT_EQ(Content(QFile::decodeName(target.c_str())), QByteArray("the Set's"));
         const QString kept = QFile::decodeName(target.c_str()) + QStringLiteral(".earlier");
-        EXPECT_EQ(Content(kept), QByteArray(links ? "<missing>" : "old"));
-        EXPECT_EQ(prompt.m_shown.size(), size_t(links ? 0 : 1));
+        EXPECT_EQ(Content(kept), QByteArray("old"));
+        EXPECT_EQ(prompt.m_shown.size(), size_t(1));
     }
 }
 

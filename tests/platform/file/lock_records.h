@@ -21,6 +21,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/vfs.h>
 
 namespace lockrecords {
 
@@ -28,6 +29,21 @@ inline int NoLocks(int, int, struct flock*)
 {
     errno = ENOLCK;
     return -1;
+}
+
+// A disk reached through FUSE, and one reached without, as statfs tells.
+inline int FuseDisk(const char*, struct statfs* st)
+{
+    *st = {};
+    st->f_type = 0x65735546;
+    return 0;
+}
+
+inline int LocalDisk(const char*, struct statfs* st)
+{
+    *st = {};
+    st->f_type = 0xEF53;
+    return 0;
 }
 
 // The lock this process makes where the folder takes no locks, read back

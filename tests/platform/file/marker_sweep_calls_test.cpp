@@ -10,6 +10,7 @@
 #include "platform/file/TemporaryNames.h"
 #include "platform/file/WholeFile.h"
 #include "platform/file/WholeFileCalls.h"
+#include "platform/file/WholeFileSet.h"
 #include "support/child_process.h"
 #include "support/file_calls.h"
 #include "support/folder_entries.h"
@@ -25,11 +26,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace markercalls {
@@ -237,6 +241,67 @@ TEST(MarkerSweepCalls, NamesAWriterAddedAfterTheSweepListedGoAtTheLatest)
         }
         RemoveLeftovers(Bytes(dir.path()));
         EXPECT_EQ(EntriesOf(dir.path()), QStringList());
+    }
+}
+
+// The removal of a writer's temporary refused once, with g_refusal.
+int g_refusal = 0;
+bool g_removalRefused = false;
+
+int RefuseTemporaryRemovalOnce(const char* path)
+{
+    if (!g_removalRefused && QFile::decodeName(path).endsWith(QLatin1String(".tmp"))) {
+        g_removalRefused = true;
+        errno = g_refusal;
+        return -1;
+    }
+    return ::unlink(path);
+}
+
+int RefuseRename(const char*, const char*)
+{
+    errno = EACCES;
+    return -1;
+}
+
+// A writer whose temporary's removal is refused once, its file left
+// uncommitted or refused at its placement, then ends normally: its marker
+// stays beside the temporary, so the next sweep takes both, and the
+// earlier file stays.
+TEST(MarkerSweepCalls, ATemporaryWhoseRemovalWasRefusedGoesAtTheNextSweep)
+{
+    for (const bool committed : {false, true}) {
+        for (const int refusal : {EIO, EPERM}) {
+            SCOPED_TRACE(testing::Message() << (committed ? "refused at its placement" : "not committed") << ", "
+                                            << std::strerror(refusal));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString target = dir.filePath(QStringLiteral("a.dbf"));
+            Put(target, "earlier");
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                g_refusal = refusal;
+                WholeFileCalls calls;
+                calls.rename = RefuseRename;
+                calls.unlink = RefuseTemporaryRemovalOnce;
+                SetWholeFileCalls(calls);
+                {
+                    WholeFileSet set;
+                    if (set.Add(target, "new") && committed)
+                        set.Commit();
+                }
+                // Ends as the program does, its exit handlers run.
+                std::exit(g_removalRefused ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            ASSERT_EQ(EntriesOf(dir.path()).filter(QLatin1String(".tmp")).size(), 1);
+
+            RemoveLeftovers(Bytes(dir.path()));
+            EXPECT_EQ(EntriesOf(dir.path()), QStringList{QStringLiteral("a.dbf")});
+            EXPECT_EQ(Content(target), QByteArray("earlier"));
+        }
     }
 }
 

@@ -591,8 +591,9 @@ TEST(LeftoverSweep, AMarkerWeMayNotOpenCountsAsLiving)
 }
 
 // A file set's list that cannot be read is no guide to what its set-aside
-// holds: an ended writer's old file stays for whoever puts it right, while
-// its plain temporary goes.
+// holds: an ended writer's old file stays for whoever puts it right, and
+// so does the list, which is not taken for one cut short before anything
+// was set aside; its plain temporary goes.
 TEST(LeftoverSweep, ASetAsideBesideADamagedListStays)
 {
     QTemporaryDir dir;
@@ -612,6 +613,7 @@ TEST(LeftoverSweep, ASetAsideBesideADamagedListStays)
     QFile kept(setAside);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the set-aside beside a damaged list was swept";
     EXPECT_EQ(kept.readAll(), QByteArray("the user's old file"));
+    EXPECT_TRUE(QFileInfo::exists(list));
 }
 
 // A claim holds a report name by a link to it. The claim of an ended

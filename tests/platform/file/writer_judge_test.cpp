@@ -32,7 +32,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace writerjudge {
@@ -383,52 +385,75 @@ TEST(WriterJudge, ALockThatCannotBeUsedSaysWhy)
 // A holder removed while another program had it open, which a disk
 // through FUSE keeps under a hidden name (for good, where the mount ended
 // first), is the holder's file: judged by its record, it goes once its
-// writer is proven ended, and stays while it runs.
+// writer is proven ended, and stays while it runs. On a disk not through
+// FUSE nothing keeps such a name a while: what is not proven ended there
+// refuses the folder at once, as no lock of this program, and stays.
 TEST(WriterJudge, AHolderKeptHiddenIsJudgedByItsRecord)
 {
     const std::string own = OwnLockText();
     ASSERT_FALSE(own.empty());
     const std::string ended = WithLine(own, "pid", std::to_string(childprocess::EndedPid()));
+    enum class Said { Done, Held, NotALock };
+    const struct
+    {
+        const char* name;
+        std::string text;
+        bool fuse;
+        Said said;
+    } cases[] = {
+        {"ended", ended, true, Said::Done},
+        {"running", own, true, Said::Held},
+        {"ended, not through FUSE", ended, false, Said::Done},
+        {"running, not through FUSE", own, false, Said::NotALock},
+        {"a user's file, not through FUSE", "theirs", false, Said::NotALock},
+    };
     for (const bool lockless : {false, true})
-        for (const bool running : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (running ? "running" : "ended") << (lockless ? ", no locks" : ""));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (lockless ? ", no locks" : ""));
             QTemporaryDir dir;
             PutEarlier(dir);
             const QString hidden = QStringLiteral(".fuse_hidden0000000700000001");
-            lockrecords::PlantLock(dir.path(), running ? own : ended, hidden);
+            lockrecords::PlantLock(dir.path(), c.text, hidden);
             WholeFileCalls calls;
             if (lockless)
                 calls.lock = NoLocks;
+            calls.statfs = c.fuse ? lockrecords::FuseDisk : lockrecords::LocalDisk;
             QString reason;
             bool done = false;
+            g_lastAttempt = -1;
             {
                 const ScopedCalls scoped(calls);
                 done = Commit(dir, &reason);
             }
-            EXPECT_EQ(done, !running) << reason.toStdString();
-            ExpectFiles(dir, !running);
+            EXPECT_EQ(done, c.said == Said::Done) << reason.toStdString();
+            ExpectFiles(dir, c.said == Said::Done);
             EXPECT_EQ(EntriesOf(QFile::decodeName(LockOf(dir).c_str())),
-                      running ? QStringList{hidden} : QStringList());
-            if (running) {
+                      c.said == Said::Done ? QStringList() : QStringList{hidden});
+            EXPECT_EQ(g_lastAttempt, c.said == Said::Held ? 3 : -1);
+            if (c.said == Said::Held) {
                 EXPECT_EQ(reason, HeldWords(dir));
+            } else if (c.said == Said::NotALock) {
+                EXPECT_EQ(reason, UnusableWords(dir, LockOf(dir), "it is not a lock of this program"));
             }
         }
 }
 
 // In a shared folder (sticky) the lock of an ended writer that another
 // user owns is one this user may not remove: the set is refused at once,
-// without a wait, with words that say so and who may remove it, and the
-// lock stays. A removal refused in a folder that is not sticky (a FAT disk
-// through FUSE refuses a while) is waited for.
+// without a wait, with words that say so and who may remove it (by name
+// where the user has one), and the lock stays. A removal refused in a
+// folder that is not sticky (a FAT disk through FUSE refuses a while), or
+// of a lock this very user owns, is waited for.
 std::string g_stuck;  // what this user may not remove
 std::string g_folder; // the folder, without a '/' at its end
 bool g_sticky = false;
+constexpr uid_t kOwner = 54321;
 
 int StuckLstat(const char* path, struct stat* st)
 {
     const int looked = SystemLstat(path, st);
     if (looked == 0 && path == g_stuck)
-        st->st_uid = 54321;
+        st->st_uid = kOwner;
     if (looked == 0 && path == g_folder && g_sticky)
         st->st_mode |= S_ISVTX;
     return looked;
@@ -452,6 +477,24 @@ int StuckUnlink(const char* path)
     return SystemUnlink(path);
 }
 
+uid_t TheOwner()
+{
+    return kOwner;
+}
+
+int NamedOwner(uid_t uid, struct passwd* entry, char* buffer, size_t size, struct passwd** found)
+{
+    *found = nullptr;
+    if (uid != kOwner || size < 6)
+        return 0;
+    std::strcpy(buffer, "alice");
+    *entry = {};
+    entry->pw_name = buffer;
+    entry->pw_uid = uid;
+    *found = entry;
+    return 0;
+}
+
 TEST(WriterJudge, AnotherUsersEndedLockInASharedFolderSaysWhoMayRemoveIt)
 {
     const std::string own = OwnLockText();
@@ -463,12 +506,16 @@ TEST(WriterJudge, AnotherUsersEndedLockInASharedFolderSaysWhoMayRemoveIt)
         const char* name;
         Planted planted;
         bool sticky;
+        bool ownersOwn = false; // this user is the lock's owner
+        bool named = false;     // the owner has a name
     } cases[] = {
         {"an emptied lock", Planted::Emptied, true},
         {"an ended writer's lock", Planted::Holder, true},
         {"an ended writer's lock file of the earlier form", Planted::EarlierForm, true},
+        {"an ended writer's lock, its owner named", Planted::Holder, true, false, true},
         {"an ended writer's lock, the folder not sticky", Planted::Holder, false},
         {"an emptied lock, the folder not sticky", Planted::Emptied, false},
+        {"an ended writer's lock this very user owns", Planted::Holder, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -488,6 +535,10 @@ TEST(WriterJudge, AnotherUsersEndedLockInASharedFolderSaysWhoMayRemoveIt)
         calls.lstat = StuckLstat;
         calls.rmdir = StuckRmdir;
         calls.unlink = StuckUnlink;
+        if (c.ownersOwn)
+            calls.userId = TheOwner;
+        if (c.named)
+            calls.userEntry = NamedOwner;
         QString reason;
         bool done = true;
         g_lastAttempt = -1;
@@ -495,13 +546,15 @@ TEST(WriterJudge, AnotherUsersEndedLockInASharedFolderSaysWhoMayRemoveIt)
             const ScopedCalls scoped(calls);
             done = Commit(dir, &reason);
         }
+        const bool refused = c.sticky && !c.ownersOwn;
         EXPECT_FALSE(done);
-        EXPECT_EQ(g_lastAttempt, c.sticky ? -1 : 3);
-        EXPECT_EQ(reason, c.sticky ? UnusableWords(dir, g_stuck,
-                                                   "its writer has ended, but this user may not remove it from the "
-                                                   "shared folder",
-                                                   "its owner (user 54321) or the administrator may remove it")
-                                   : HeldWords(dir));
+        EXPECT_EQ(g_lastAttempt, refused ? -1 : 3);
+        EXPECT_EQ(reason, refused ? UnusableWords(dir, g_stuck,
+                                                  "its writer has ended, but this user may not remove it from the "
+                                                  "shared folder",
+                                                  c.named ? "its owner (user alice) or the administrator may remove it"
+                                                          : "its owner (user 54321) or the administrator may remove it")
+                                  : HeldWords(dir));
         ExpectFiles(dir, false);
         EXPECT_TRUE(QFileInfo::exists(lock));
     }

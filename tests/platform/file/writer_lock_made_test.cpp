@@ -31,6 +31,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace writerlockmade {
 
@@ -74,9 +76,12 @@ int LosingRename(const char* from, const char* to)
 }
 
 // Another writer looks at the folder as the first one's holder goes into
-// its lock, emptied by the disk.
+// its lock, emptied by the disk; the folder's listing may be refused
+// meanwhile.
 std::string g_folder;
 bool g_looked = false;
+bool g_unlisted = false;
+bool g_otherLooking = false;
 Taken g_otherTook = Taken::Failed;
 QStringList g_lockAsSeen;
 
@@ -86,39 +91,55 @@ int OtherLooksFirst(const char* from, const char* to)
         g_looked = true;
         g_lockAsSeen = EntriesOf(QFile::decodeName((g_folder + FolderLockFileName()).c_str()));
         FolderWriterLock other;
+        g_otherLooking = true;
         g_otherTook = other.Take(g_folder, false);
+        g_otherLooking = false;
     }
     return RenameIfFreeThroughCalls(from, to);
 }
 
+int FolderUnlisted(const char* folder, std::vector<std::string>* names)
+{
+    if (g_unlisted && g_otherLooking && folder == g_folder) {
+        errno = EIO;
+        return -1;
+    }
+    return SystemReadFolder(folder, names);
+}
+
 // On a disk that loses what a renamed folder held, a lock just placed
 // stands empty until its holder goes in beside it: another writer looking
-// then waits, and does not take it for emptied; the first one holds the
-// folder, and nothing is left once it lets go.
+// then waits, and does not take it for emptied, even where it cannot list
+// the folder to see that holder; the first one holds the folder, and
+// nothing is left once it lets go.
 TEST(WriterLockMade, AJustPlacedLockIsNotTakenForEmptied)
 {
-    for (const bool lockless : {false, true}) {
-        SCOPED_TRACE(lockless ? "no locks" : "locks");
-        QTemporaryDir dir;
-        g_folder = FolderOf(dir);
-        g_looked = false;
-        g_otherTook = Taken::Failed;
-        WholeFileCalls calls;
-        calls.rename = LosingRename;
-        calls.renameIfFree = OtherLooksFirst;
-        if (lockless)
-            calls.lock = lockrecords::NoLocks;
-        const ScopedCalls scoped(calls);
-        {
-            FolderWriterLock lock;
-            EXPECT_EQ(lock.Take(g_folder, false), Taken::Held);
-            EXPECT_TRUE(g_looked);
-            EXPECT_EQ(g_lockAsSeen, QStringList());
-            EXPECT_EQ(g_otherTook, Taken::Busy);
-            EXPECT_EQ(EntriesOf(LockOf(dir)).size(), 1);
+    for (const bool lockless : {false, true})
+        for (const bool unlisted : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (lockless ? "no locks" : "locks")
+                                            << (unlisted ? ", the folder cannot be listed" : ""));
+            QTemporaryDir dir;
+            g_folder = FolderOf(dir);
+            g_looked = false;
+            g_unlisted = unlisted;
+            g_otherTook = Taken::Failed;
+            WholeFileCalls calls;
+            calls.rename = LosingRename;
+            calls.renameIfFree = OtherLooksFirst;
+            calls.readFolder = FolderUnlisted;
+            if (lockless)
+                calls.lock = lockrecords::NoLocks;
+            const ScopedCalls scoped(calls);
+            {
+                FolderWriterLock lock;
+                EXPECT_EQ(lock.Take(g_folder, false), Taken::Held);
+                EXPECT_TRUE(g_looked);
+                EXPECT_EQ(g_lockAsSeen, QStringList());
+                EXPECT_EQ(g_otherTook, Taken::Busy);
+                EXPECT_EQ(EntriesOf(LockOf(dir)).size(), 1);
+            }
+            EXPECT_EQ(EntriesOf(dir), QStringList());
         }
-        EXPECT_EQ(EntriesOf(dir), QStringList());
-    }
 }
 
 // An empty lock is emptied for certain only where no writer that may be
@@ -165,10 +186,12 @@ TEST(WriterLockMade, AnEmptyLockIsEmptiedOnlyWithoutAHolderBesideIt)
 
 // What the disk refuses of a writer's own lock while it is made (the
 // folder it is made in, its holder there or beside it, the folder's rename
-// with the name free) is made anew within the wait; refused past the wait,
-// or refused for good, the words say what the disk refused, not that
-// another program writes; nothing is left.
-enum class Call { Mkdir, Create, Rename };
+// with the name free, the lock read back once placed) is made anew within
+// the wait; refused past the wait the words say what the disk refused, not
+// that another program writes. A full disk, a read-only one and a refused
+// permission are said at once; EPERM is no refused permission on a disk
+// through FUSE, which refuses a writer's names a while. Nothing is left.
+enum class Call { Mkdir, Create, Write, Rename, List };
 Call g_refusedCall = Call::Mkdir;
 const char* g_refusedPart = "";
 int g_refusal = 0;
@@ -196,9 +219,23 @@ int RefusingOpen(const char* path, int flags, mode_t mode)
     return SystemOpen(path, flags, mode);
 }
 
+ssize_t RefusingWrite(int fd, const void* data, size_t size)
+{
+    char path[4096] = {};
+    if (::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1) > 0 &&
+        Refused(Call::Write, path, ".tmp"))
+        return -1;
+    return SystemWrite(fd, data, size);
+}
+
 int RefusingRename(const char* from, const char* to)
 {
     return Refused(Call::Rename, from, ".staging") ? -1 : SystemRename(from, to);
+}
+
+int RefusingReadFolder(const char* folder, std::vector<std::string>* names)
+{
+    return Refused(Call::List, folder, g_refusedPart) ? -1 : SystemReadFolder(folder, names);
 }
 
 TEST(WriterLockMade, WhatTheDiskRefusesOfAWritersOwnLockIsMadeAnewWithinTheWait)
@@ -214,17 +251,27 @@ TEST(WriterLockMade, WhatTheDiskRefusesOfAWritersOwnLockIsMadeAnewWithinTheWait)
         int refusals; // -1: every time
         bool held;
         int lastAttempt; // the wait's last look; -1: none
+        bool fuse = false;
+        bool lockless = false;
         std::string words = "cannot be made: %2. Nothing is written in %1.";
     } cases[] = {
-        {"the folder it is made in, twice", Call::Mkdir, ".staging", EPERM, 2, true, 1},
+        {"the folder it is made in, twice", Call::Mkdir, ".staging", EPERM, 2, true, 1, true},
         {"its holder in that folder, twice", Call::Create, ".staging/holder-", ENOENT, 2, true, 1},
-        {"its holder beside, once", Call::Create, ".tmp", EPERM, 1, true, 0},
+        {"its holder beside, once", Call::Create, ".tmp", EPERM, 1, true, 0, true},
         {"the folder's rename and again to a new name, once", Call::Rename, ".staging", EPERM, 2, true, 0},
-        {"the folder it is made in, every time", Call::Mkdir, ".staging", EPERM, -1, false, 3},
-        {"its holder beside, every time", Call::Create, ".tmp", ENOSPC, -1, false, 3},
-        {"the folder's rename, every time", Call::Rename, ".staging", EPERM, -1, false, 3, noRename},
+        {"the lock read back, once", Call::List, FolderLockFileName(), EIO, 1, true, 0},
+        {"the lock read back, once, no locks", Call::List, FolderLockFileName(), EIO, 1, true, 0, false, true},
+        {"the folder it is made in, every time", Call::Mkdir, ".staging", EPERM, -1, false, 3, true},
+        {"its holder beside, every time", Call::Create, ".tmp", EIO, -1, false, 3},
+        {"the folder's rename, every time", Call::Rename, ".staging", EPERM, -1, false, 3, false, false, noRename},
+        {"the lock read back, every time, no locks", Call::List, FolderLockFileName(), EIO, -1, false, 3, false, true},
         {"the folder it is made in, for good", Call::Mkdir, ".staging", EACCES, -1, false, -1},
         {"its holder beside, for good", Call::Create, ".tmp", EROFS, -1, false, -1},
+        {"the folder it is made in, a refused permission", Call::Mkdir, ".staging", EPERM, -1, false, -1},
+        {"its holder beside, a full disk", Call::Create, ".tmp", ENOSPC, -1, false, -1},
+        {"its holder in that folder, over quota", Call::Create, ".staging/holder-", EDQUOT, -1, false, -1},
+        {"its holder's record, a full disk", Call::Write, ".tmp", ENOSPC, -1, false, -1},
+        {"the folder's rename, a full disk", Call::Rename, ".staging", ENOSPC, -1, false, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +284,12 @@ TEST(WriterLockMade, WhatTheDiskRefusesOfAWritersOwnLockIsMadeAnewWithinTheWait)
         WholeFileCalls calls;
         calls.mkdir = RefusingMkdir;
         calls.open = RefusingOpen;
+        calls.write = RefusingWrite;
         calls.rename = RefusingRename;
+        calls.readFolder = RefusingReadFolder;
+        calls.statfs = c.fuse ? lockrecords::FuseDisk : lockrecords::LocalDisk;
+        if (c.lockless)
+            calls.lock = lockrecords::NoLocks;
         const ScopedCalls scoped(calls);
         const ScopedFolderLockWait wait(ThreeLooks);
         FolderWriterLock lock;
