@@ -45,6 +45,33 @@ int RenameThenStep(const char* from, const char* to)
     return std::rename(from, to);
 }
 
+// The sync just after the record of the set's end in its list is refused,
+// the record's bytes written, as on a disk whose sync failed after the
+// write landed.
+bool g_endWritten = false;
+
+bool IsSetList(int fd)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).endsWith(QLatin1String(".set"));
+}
+
+ssize_t WriteNotingTheEnd(int fd, const void* data, size_t size)
+{
+    if (IsSetList(fd) && size == 2 && static_cast<const char*>(data)[0] == 'e')
+        g_endWritten = true;
+    return ::write(fd, data, size);
+}
+
+int SyncRefusedAfterTheEnd(int fd)
+{
+    if (g_endWritten && IsSetList(fd)) {
+        g_endWritten = false;
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
 class ShapefileSet : public exporttest::ExportDb
 {
 protected:
@@ -189,6 +216,32 @@ TEST_F(ShapefileSet, ARefusedRenameLeavesTheOldShapefile)
         EXPECT_EQ(Files("out"), oldFiles);
         EXPECT_EQ(Entries("out"), four);
     }
+}
+
+// The sync of the set's end refused: the new shapefile stands, and the
+// export says so with the disk's words, never that the old one stayed.
+TEST_F(ShapefileSet, AnEndWhoseSyncIsRefusedSaysTheNewFilesStand)
+{
+    ASSERT_TRUE(Export("out"));
+    AddFires(40, 55);
+    ASSERT_TRUE(Export("new"));
+    const Snapshot newFiles = Files("new");
+    const QStringList four = Entries("out");
+    QString error;
+    bool done = true;
+    {
+        const WholeFileCalls previous =
+            SetWholeFileCalls({.sync = SyncRefusedAfterTheEnd, .write = WriteNotingTheEnd});
+        done = Export("out", &error);
+        SetWholeFileCalls(previous);
+    }
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(error.contains(QLatin1String("is in place but not made durable"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EIO)))) << error.toStdString();
+    EXPECT_EQ(Files("out"), newFiles);
+    RemoveLeftovers(QFile::encodeName(Folder("out")).toStdString());
+    EXPECT_EQ(Files("out"), newFiles);
+    EXPECT_EQ(Entries("out"), four);
 }
 
 } // namespace shapefileset
