@@ -415,8 +415,9 @@ TEST_F(ClimateWindowTest, NumberCellsTakeNumbersAndRunRefusesWhatTheTableCannotK
     const QString noReports = QStringLiteral("ERROR: No reports selected.\n\n");
     const QString cp1 = QStringLiteral("ERROR: CP #1 of Temperature must be a whole percent from 0 to 100.\n\n");
     const QString cp2 = QStringLiteral("ERROR: CP #2 of Temperature must be a whole percent from 0 to 100.\n\n");
-    const QString filter = QStringLiteral("ERROR: Filter Value: \"-\" is not a number.");
-    const QString whole = QStringLiteral("ERROR: CP #1: \"7.5\" is not a whole number.");
+    const QString filter = QStringLiteral("ERROR: The Filter Value of Temperature: \"-\" is not a number.");
+    // Named as the "150" refusal names it: by column and variable.
+    const QString whole = QStringLiteral("ERROR: CP #1 of Temperature: \"7.5\" is not a whole number.");
     struct Case
     {
         int col;

@@ -12,7 +12,6 @@
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/feedback/Prompt.h"
-#include "platform/text/TypedNumber.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/StdCommandIds.h"
 #include "shell/AppHelpers.h"
@@ -27,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -69,12 +69,20 @@ void ClampDay(const QString& monthName, long& day)
 }
 
 // A critical percentile as the table keeps it: a whole percent, 0 to 100.
-// An empty cell stores 0.
-bool IsWholePercent(const QString& text)
+bool IsWholePercent(double value)
 {
-    const TypedNumberReading r = ReadTyped(text, true);
-    return r.kind == TypedNumberReading::Empty ||
-           (r.kind == TypedNumberReading::Number && r.value >= 0 && r.value <= 100);
+    return value == std::trunc(value) && value >= 0 && value <= 100;
+}
+
+// The number a number cell holds, as the grid read it when it was typed;
+// nothing for an empty cell.
+std::optional<double> HeldNumber(const ClimateCUG& grid, int col, long row)
+{
+    GridCell cell;
+    grid.GetCell(col, row, cell);
+    if (cell.hasNumber && std::isfinite(cell.number))
+        return cell.number;
+    return std::nullopt;
 }
 
 // What a number cell shows, as typed.
@@ -256,29 +264,26 @@ void CClimateView::OnCheck(long row, int col, bool checked)
 
 QString CClimateView::CellFault(long row, int col) const
 {
-    const QString name = m_pGrid->QuickGetText(0, row).trimmed();
-    const QString shown = Shown(*m_pGrid, col, row);
+    const QString name = m_pGrid->CellName(col, row);
+    const std::optional<double> held = HeldNumber(*m_pGrid, col, row);
     if (col != ClimateCUG::kFilterCol) {
-        if (IsWholePercent(shown))
+        // An empty cell stores 0.
+        if (!held || IsWholePercent(*held))
             return {};
-        return QStringLiteral("ERROR: CP #%1 of %2 must be a whole percent from 0 to 100.\n\n").arg(col - 2).arg(name);
+        return QStringLiteral("ERROR: %1 must be a whole percent from 0 to 100.\n\n").arg(name);
     }
-    const TypedNumberReading typed = ReadTyped(shown);
-    if (typed.kind == TypedNumberReading::Empty)
+    if (!held)
         return {};
-    if (typed.kind == TypedNumberReading::Refused || !std::isfinite(typed.value))
-        return QStringLiteral("ERROR: The Filter Value of %1: %2\n\n").arg(name, typed.why);
-    const double value = typed.value;
     const int varId = row < long(m_rowVarIds.size()) ? m_rowVarIds[size_t(row)] : 0;
-    switch (CheckFilterValue(varId, value)) {
+    switch (CheckFilterValue(varId, *held)) {
     case FilterValueFault::BelowZero:
-        return QStringLiteral("ERROR: The Filter Value of %1 can not be below 0: no value of it is. "
+        return QStringLiteral("ERROR: %1 can not be below 0: no value of it is. "
                               "Leave the cell empty to leave no value out.\n\n")
             .arg(name);
     case FilterValueFault::NoFilterMark:
-        return QStringLiteral("ERROR: The Filter Value of %1 can not be %2: it stands for no filter. "
+        return QStringLiteral("ERROR: %1 can not be %2: it stands for no filter. "
                               "Leave the cell empty to leave no value out.\n\n")
-            .arg(name, shown);
+            .arg(name, Shown(*m_pGrid, col, row));
     case FilterValueFault::None:
         break;
     }
@@ -303,18 +308,16 @@ bool CClimateView::RefuseBadCell()
 void CClimateView::PutTypedCell(int col, long row)
 {
     CClimateSet& s = *m_pClimateSet;
-    const TypedNumberReading typed = ReadTyped(Shown(*m_pGrid, col, row));
-    const bool number = typed.kind == TypedNumberReading::Number && std::isfinite(typed.value);
-    const double value = number ? typed.value : 0;
+    const std::optional<double> held = HeldNumber(*m_pGrid, col, row);
     if (col == ClimateCUG::kFilterCol) {
         // An empty cell is no filter.
-        s.SetFieldNull(&s.m_FilterValue, !number);
-        if (number)
-            s.m_FilterValue = value;
+        s.SetFieldNull(&s.m_FilterValue, !held);
+        if (held)
+            s.m_FilterValue = *held;
         return;
     }
     // A cell without a number stores 0.
-    const long percent = number ? static_cast<long>(std::trunc(value)) : 0;
+    const long percent = held ? static_cast<long>(std::trunc(*held)) : 0;
     (col == 3 ? s.m_CriticalPercentile : s.m_CriticalPercentile2) = percent;
 }
 

@@ -65,6 +65,7 @@ void ClimateCUG::OnSetup()
     }
     GetColDefault(kFilterCol, cell);
     cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    cell.numeric = true;
     SetColDefault(kFilterCol, cell);
 
     if (!m_pHeading) {
@@ -150,6 +151,16 @@ void ClimateCUG::OnEditCommitted(QWidget* editor)
     const QVariant col = editor->property(kEditedCol);
     if (onTyped && row.isValid() && col.isValid())
         onTyped(row.toInt(), col.toInt());
+}
+
+QString ClimateCUG::CellName(int col, long row) const
+{
+    const QString variable = QuickGetText(0, row).trimmed();
+    if (col == kFilterCol)
+        return QStringLiteral("The Filter Value of %1").arg(variable);
+    if (col == 3 || col == 4)
+        return QStringLiteral("CP #%1 of %2").arg(col - 2).arg(variable);
+    return GridCtrl::CellName(col, row);
 }
 
 void ClimateCUG::CommitOpenEdit()

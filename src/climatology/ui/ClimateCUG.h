@@ -31,6 +31,9 @@ public:
 
     // Ends an edit still open, the cell taking what is typed.
     void CommitOpenEdit();
+    // A number cell by its column and its row's variable ("CP #1 of
+    // Temperature", "The Filter Value of Temperature").
+    QString CellName(int col, long row) const override;
 
     QPushButton* HeadingButton() const { return m_pHeading; }
     int m_nCheckBoxTypeId = -1;

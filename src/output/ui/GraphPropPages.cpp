@@ -6,6 +6,7 @@
 #include "platform/ui/Document.h"
 #include "output/ui/CSplitterFrame.h"
 #include "platform/db/DbException.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/ui/MainFrame.h"
 #include "platform/ui/WinApp.h"
 #include "shell/CVantrelApp.h"
@@ -528,8 +529,14 @@ void CGraphAutoSaveProp::Apply()
 {
     if (!m_pSet || !m_pSet->IsOpen())
         return;
-    m_pSet->m_AutoSaveWidth = m_pWidth->text().toInt();
-    m_pSet->m_AutoSaveHeight = m_pHeight->text().toInt();
+    // Up to four digits; an empty box stores 0, which the page shows as its
+    // default next time.
+    const auto pixels = [](const QLineEdit* box) {
+        const TypedNumberReading typed = ReadTyped(box->text(), true);
+        return typed.kind == TypedNumberReading::Number ? static_cast<long>(typed.value) : 0L;
+    };
+    m_pSet->m_AutoSaveWidth = pixels(m_pWidth);
+    m_pSet->m_AutoSaveHeight = pixels(m_pHeight);
     m_pSet->m_AutoSaveFileType = m_pFileType->currentIndex();
     m_pSet->m_AutoSaveLocation = m_pFolder->text();
 }

@@ -25,6 +25,7 @@ void GridCell::CopyProperties(const GridCell& from)
     cellType = from.cellType;
     readOnly = from.readOnly;
     decimals = from.decimals;
+    numeric = from.numeric;
     choices = from.choices;
     param = from.param;
     alignment = from.alignment;

@@ -41,6 +41,7 @@ struct GridCell
     int cellType = kCellTypeNormal;
     bool readOnly = false;
     int decimals = -1;        // digits shown after the point; -1 as the number has them
+    bool numeric = false;     // the column holds numbers (a column with decimals does too)
     QString choices;          // drop list items, one per line
     long param = 0;           // the owner's marker
     int alignment = 0;        // Qt::Alignment bits; 0 left and centred
@@ -67,5 +68,8 @@ struct GridCell
     // The number the cell holds, else its text read as a number (leading
     // number, '.' as the point), else 0.
     double GetNumber() const;
+    // Whether the cell's column holds numbers, whatever the cell holds now:
+    // a typed text is read as a number there or refused.
+    bool IsNumberColumn() const { return numeric || decimals >= 0; }
     void CopyProperties(const GridCell& from);
 };

@@ -1,6 +1,7 @@
 #include "platform/grid/GridCtrl.h"
 
 #include "platform/controls/CExtCheckBox.h"
+#include "platform/db/DbException.h"
 #include "platform/grid/GridDateTimeType.h"
 #include "platform/grid/EditRefusal.h"
 #include "platform/grid/GridDelegate.h"
@@ -13,6 +14,41 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QThread>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// While it lives, a database error reported on the GUI thread (by a data
+// source, the owner or what it notifies) is said once the edit is over, as
+// the reporter in place would say it.
+class SaidAfterCommit
+{
+public:
+    explicit SaidAfterCommit(const QObject* grid) : m_previous(std::make_shared<DbErrorReporter>())
+    {
+        QThread* const gui = grid->thread();
+        *m_previous = SetDbErrorReporter([previous = m_previous, gui, grid](const QString& text) {
+            DbErrorReporter say = *previous;
+            if (!say)
+                say = [](const QString& words) { std::fprintf(stderr, "%s\n", words.toLocal8Bit().constData()); };
+            if (QThread::currentThread() == gui)
+                SayAfterEdit(text, grid, say);
+            else
+                say(text);
+        });
+    }
+    ~SaidAfterCommit() { SetDbErrorReporter(*m_previous); }
+    SaidAfterCommit(const SaidAfterCommit&) = delete;
+    SaidAfterCommit& operator=(const SaidAfterCommit&) = delete;
+
+private:
+    std::shared_ptr<DbErrorReporter> m_previous;
+};
+
+} // namespace
 
 GridCtrl::GridCtrl(QWidget* parent)
     : QTableView(parent), m_model(std::make_unique<GridModel>(*this)),
@@ -381,7 +417,8 @@ bool GridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
         // A drop list changes only by a choice: a key typed into the cell
         // opens the list at the item it begins, Enter or a click takes it.
         GridNotifyParam param;
-        OnCellTypeNotify(cell.cellType, index.column(), index.row(), kNotifyDropListStart, param);
+        if (!OnCellTypeNotify(cell.cellType, index.column(), index.row(), kNotifyDropListStart, param))
+            return false;
         return QTableView::edit(index, typing ? AnyKeyPressed : AllEditTriggers, event);
     }
     GridNumericEdit* numeric = nullptr;
@@ -415,6 +452,7 @@ void GridCtrl::commitData(QWidget* editor)
     if (m_bClosing || m_bCommitting)
         return;
     const QScopedValueRollback<bool> committing(m_bCommitting, true);
+    const SaidAfterCommit dbErrors(this);
     m_pendingChoice = QModelIndex();
     m_editIndex = QModelIndex();
     m_bEditRefused = false;
@@ -430,9 +468,16 @@ void GridCtrl::commitData(QWidget* editor)
         param.text = QuickGetText(choice.column(), choice.row());
         OnCellTypeNotify(cell.cellType, choice.column(), choice.row(), kNotifyDropListSelect,
                          param);
+        if (m_bEditRefused)
+            return;
     }
     OnEditCommitted(editor);
     m_editIndex = QModelIndex();
+}
+
+QString GridCtrl::CellName(int col, long) const
+{
+    return QuickGetText(col, -1).trimmed();
 }
 
 void GridCtrl::RefuseEdit(const QString& why)

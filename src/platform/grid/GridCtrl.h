@@ -101,8 +101,12 @@ public:
     const GridNumericEdit* CurrentNumericEdit() const;
 
     // Inside an edit's commit: the cell takes back the value it had before
-    // the edit, and why is said once the edit is over.
+    // the edit, and why is said once the edit is over. Before a drop list
+    // opens (kNotifyDropListStart): why is said once the list stays shut.
     void RefuseEdit(const QString& why);
+    // What a refusal calls a cell: its column's heading, unless the owner
+    // names it better.
+    virtual QString CellName(int col, long row) const;
 
 protected:
     virtual void OnSetup() {}
@@ -115,7 +119,8 @@ protected:
     // empty menu does not show. The chosen command goes to OnHeadingMenuCommand.
     virtual void OnHeadingMenuStart(int, QMenu&) {}
     virtual void OnHeadingMenuCommand(int, int) {}
-    // A cell type reports; the result is ignored.
+    // A cell type reports. A drop list about to open (kNotifyDropListStart)
+    // stays shut when the owner answers 0; other results are ignored.
     virtual int OnCellTypeNotify(long typeId, int col, long row, long msg, GridNotifyParam& param);
     // An edit's value is in its cell, inside the edit's one commit: a
     // refusal goes through RefuseEdit, never a message shown from here.

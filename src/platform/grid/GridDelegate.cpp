@@ -366,13 +366,13 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         cell.text = edit->text().trimmed();
         const auto* line = dynamic_cast<CellLineEdit*>(edit);
         const GridNumericEdit* numeric = line ? line->Numeric() : nullptr;
-        // A number cell takes the number typed, read the one way, or
-        // refuses it in words; an empty one holds no number.
-        if (numeric || cell.hasNumber) {
+        // A number column takes the number typed, read the one way, or
+        // refuses it in words, whatever the cell held; an empty cell holds
+        // no number.
+        if (numeric || cell.IsNumberColumn()) {
             const TypedNumberReading typed = numeric ? numeric->Read(cell.text) : ReadTyped(cell.text);
             if (typed.kind == TypedNumberReading::Refused) {
-                m_grid.RefuseEdit(QStringLiteral("ERROR: %1: %2")
-                                      .arg(m_grid.QuickGetText(col, -1).trimmed(), typed.why));
+                m_grid.RefuseEdit(QStringLiteral("ERROR: %1: %2").arg(m_grid.CellName(col, row), typed.why));
                 return;
             }
             cell.hasNumber = typed.kind == TypedNumberReading::Number;

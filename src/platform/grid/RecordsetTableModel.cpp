@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -187,13 +188,18 @@ QString RecordsetTableModel::CellText(int col) const
     case FieldKind::Date:
         return QString::fromStdString(static_cast<const DateTime*>(c.member)->Format());
     case FieldKind::Single:
-    case FieldKind::Double: {
-        const double v = NumberOf(c.kind, c.member);
-        return c.decimals >= 0 ? QString::number(v, 'f', c.decimals) : QString::number(v);
-    }
+    case FieldKind::Double:
+        return NumberText(NumberOf(c.kind, c.member), c.decimals);
     default:
-        return QString::number(static_cast<long long>(NumberOf(c.kind, c.member)));
+        return NumberText(NumberOf(c.kind, c.member), 0);
     }
+}
+
+QString RecordsetTableModel::NumberText(double value, int decimals)
+{
+    QLocale local;
+    local.setNumberOptions(QLocale::OmitGroupSeparator);
+    return decimals >= 0 ? local.toString(value, 'f', decimals) : local.toString(value, 'g', 6);
 }
 
 static bool IsWhole(FieldKind kind)

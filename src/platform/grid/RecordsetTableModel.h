@@ -82,6 +82,10 @@ public:
 
     // The text a cell shows (the set must be on its row).
     QString CellText(int col) const;
+    // A number as the cells show it: in the user's locale, as its editors
+    // show it and ReadTyped reads it back, without group separators; a whole
+    // number with 0 decimals, -1 as many as it needs.
+    static QString NumberText(double value, int decimals);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

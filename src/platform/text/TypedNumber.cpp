@@ -13,6 +13,7 @@ namespace {
 
 // The user's marks, and the sizes of the groups the locale writes: the last
 // group before the mark, and each one before it ("1,23,45,67,890": 3, 2).
+// Digits are ASCII, and the locale's own ten where it writes others.
 struct Marks
 {
     QString point;
@@ -20,12 +21,16 @@ struct Marks
     QChar other;
     int last = 3;
     int before = 3;
+    QChar zero = QLatin1Char('0');
 };
 
 Marks UserMarks()
 {
     QLocale locale;
     Marks m;
+    const QString zero = locale.zeroDigit();
+    if (zero.size() == 1)
+        m.zero = zero[0];
     m.point = locale.decimalPoint();
     m.group = locale.groupSeparator();
     m.other = m.point == QLatin1String(",") ? QLatin1Char('.') : QLatin1Char(',');
@@ -51,16 +56,36 @@ bool IsGroup(const Marks& m, QChar c)
     return m.group == QString(c);
 }
 
+// A digit's value, or -1 for anything else.
+int DigitValue(const Marks& m, QChar c)
+{
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return c.unicode() - u'0';
+    const int local = c.unicode() - m.zero.unicode();
+    return local >= 0 && local <= 9 ? local : -1;
+}
+
 // The text's digits as plain ASCII; nothing when any other character is there.
-std::optional<QString> Digits(QStringView text)
+std::optional<QString> Digits(const Marks& m, QStringView text)
 {
     QString plain;
     for (const QChar c : text) {
-        if (!c.isDigit())
+        const int digit = DigitValue(m, c);
+        if (digit < 0)
             return std::nullopt;
-        plain += QChar(u'0' + c.digitValue());
+        plain += QChar(u'0' + digit);
     }
     return plain;
+}
+
+// The digits as a pattern's character class body.
+QString DigitClass(const Marks& m)
+{
+    if (m.zero == QLatin1Char('0'))
+        return QStringLiteral("0-9");
+    return QStringLiteral("0-9\\x{%1}-\\x{%2}")
+        .arg(m.zero.unicode(), 0, 16)
+        .arg(m.zero.unicode() + 9, 0, 16);
 }
 
 // A whole part with the locale's groups in their places: its digits.
@@ -83,7 +108,7 @@ std::optional<QString> Ungrouped(const Marks& m, QStringView whole)
     for (qsizetype i = 1; i + 1 < groups.size(); ++i)
         if (groups[i].size() != m.before)
             return std::nullopt;
-    const std::optional<QString> digits = Digits(groups.join(QString()));
+    const std::optional<QString> digits = Digits(m, groups.join(QString()));
     if (!digits || digits->startsWith(QLatin1Char('0')))
         return std::nullopt;
     return digits;
@@ -109,7 +134,7 @@ std::optional<QString> LocaleReading(const Marks& m, QStringView text)
     bool grouped = false;
     for (const QChar c : whole)
         grouped = grouped || IsGroup(m, c);
-    return Joined(grouped ? Ungrouped(m, whole) : Digits(whole), Digits(fraction));
+    return Joined(grouped ? Ungrouped(m, whole) : Digits(m, whole), Digits(m, fraction));
 }
 
 // The other mark's reading: one other mark, and no other separator.
@@ -118,7 +143,7 @@ std::optional<QString> OtherReading(const Marks& m, QStringView text)
     const qsizetype at = text.indexOf(m.other);
     if (at < 0 || text.indexOf(m.other, at + 1) >= 0)
         return std::nullopt;
-    return Joined(Digits(text.left(at)), Digits(text.mid(at + 1)));
+    return Joined(Digits(m, text.left(at)), Digits(m, text.mid(at + 1)));
 }
 
 // A plain reading as the user writes it.
@@ -160,7 +185,7 @@ TypedNumberReading ReadTyped(const QString& typed, bool wholeOnly)
             powerSign = power.first(1).toString();
             power = power.mid(1);
         }
-        const std::optional<QString> digits = Digits(power);
+        const std::optional<QString> digits = Digits(m, power);
         if (!digits || digits->isEmpty())
             return TypedNumberReading::Refusing(notNumber);
         exponent = QLatin1Char('e') + powerSign + *digits;
@@ -196,7 +221,8 @@ QString TypedNumberPattern()
     const QString marks = QRegularExpression::escape(QStringLiteral(".,") + m.point + (blank ? QString() : m.group)) +
                           (blank ? QStringLiteral("\\s") : QString());
     const QString signs = QRegularExpression::escape(QStringLiteral("-+") + locale.negativeSign() + locale.positiveSign());
-    return QStringLiteral("[%1]?[\\d%2]*([eE][-+]?\\d*)?").arg(signs, marks);
+    const QString digits = DigitClass(m);
+    return QStringLiteral("[%1]?[%2%3]*([eE][-+]?[%2]*)?").arg(signs, digits, marks);
 }
 
 bool ReadTypedNumber(const QString& text, double& value)

@@ -19,6 +19,8 @@ struct TypedNumberReading
 
 // The one reader of typed numbers for every cell and box. Blanks around the
 // text are ignored; a sign may lead and an exponent ("1e3") may follow.
+// Digits are ASCII and, where the user's locale writes its own, those ten
+// too; any other digit is no digit.
 // - The user's locale as Qt reads it: its decimal mark, and its group
 //   separators only where it puts them (en_US "1,500.5", de_DE "1.500,5";
 //   a grouped number does not start with 0).
@@ -32,8 +34,9 @@ struct TypedNumberReading
 TypedNumberReading ReadTyped(const QString& text, bool wholeOnly = false);
 
 // What may be typed on the way to a text ReadTyped reads, as a pattern: a
-// sign, digits with "," "." and the user's marks, an exponent. Nothing in it
-// limits digits, so no key the reader reads is ever dropped.
+// sign, the digits ReadTyped reads with "," "." and the user's marks, an
+// exponent. Nothing in it limits digits, so no key the reader reads is ever
+// dropped, and no digit it passes is one the reader refuses.
 QString TypedNumberPattern();
 
 // ReadTyped for callers that only ask whether it is a number: true, with

@@ -1,12 +1,14 @@
 #include "shell/ui/BuddySpin.h"
 
-#include "shell/WorkingSetForm.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <limits>
 
 BuddySpin::BuddySpin(QLineEdit* buddy, QWidget* parent) : QWidget(parent), m_pBuddy(buddy)
 {
@@ -31,7 +33,15 @@ void BuddySpin::Step(int delta)
 {
     if (m_nLower > m_nUpper)
         return;
-    int v = AtoI(m_pBuddy->text()) + delta;
+    // A text that is no whole number steps nothing: the form's checks say
+    // why. An empty one steps from 0, into the range.
+    const TypedNumberReading typed = ReadTyped(m_pBuddy->text(), true);
+    if (typed.kind == TypedNumberReading::Refused)
+        return;
+    const double from = typed.kind == TypedNumberReading::Number ? typed.value : 0;
+    if (from < std::numeric_limits<int>::min() || from > std::numeric_limits<int>::max())
+        return;
+    int v = static_cast<int>(from) + delta;
     if (v < m_nLower)
         v = m_nLower;
     if (v > m_nUpper)

@@ -165,10 +165,14 @@ int VTLViewCUG::OnCellTypeNotify(long typeId, int col, long row, long msg, GridN
         param.text = QString::fromStdString(param.date.Format("%m/%d"));
     if (col != 2)
         return 1;
+    // A model whose values cannot be stored or loaded is refused through the
+    // grid, said once the edit is over: the list stays shut, or the cell
+    // takes back its model.
     try {
         OnFuelModelNotify(row, msg);
     } catch (const DbException& e) {
-        ReportDBException(e);
+        RefuseEdit(e.m_strError);
+        return 0;
     }
     return 1;
 }

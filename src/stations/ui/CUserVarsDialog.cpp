@@ -80,8 +80,15 @@ void UserVarsCUG::SetRow(long row, const UserVarRow& r)
 
 UserVarRow UserVarsCUG::GetRow(long row) const
 {
-    return {QuickGetText(0, row), QuickGetText(1, row), QuickGetText(2, row),
-            QuickGetText(3, row), QuickGetText(4, row), QuickGetText(5, row)};
+    // A typed number goes on as the cell read it, in C notation; a value
+    // the program put in is that already.
+    const auto number = [this, row](int col) {
+        GridCell cell;
+        GetCell(col, row, cell);
+        return cell.hasNumber ? QString::number(cell.number, 'g', 17) : cell.text;
+    };
+    return {QuickGetText(0, row), QuickGetText(1, row), number(2),
+            number(3), QuickGetText(4, row), QuickGetText(5, row)};
 }
 
 std::vector<UserVarRow> UserVarsCUG::Rows() const

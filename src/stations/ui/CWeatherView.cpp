@@ -152,7 +152,7 @@ void CWeatherView::AddColumns(RecordsetTableModel& model, Recordset*)
         if (floor) {
             long* v = static_cast<long*>(m.member);
             c.format = [rs, v](const RecordsetTableModel&) {
-                return rs->IsFieldNull(v) ? QString() : QString::number(std::max(*v, 1L));
+                return rs->IsFieldNull(v) ? QString() : RecordsetTableModel::NumberText(double(std::max(*v, 1L)), 0);
             };
         }
         model.AddColumn(c);

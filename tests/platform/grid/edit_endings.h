@@ -74,6 +74,8 @@ public:
             // and the focus leaves the cell's editor; OK at the next look.
             if (box != m_focused) {
                 m_focused = box;
+                if (onShow)
+                    onShow();
                 QApplication::setActiveWindow(box);
                 box->setFocus(Qt::ActiveWindowFocusReason);
                 return;
@@ -85,6 +87,8 @@ public:
         m_poll.start();
     }
     QStringList texts;
+    // Runs as each box first shows, while it is up.
+    std::function<void()> onShow;
 
 private:
     QTimer m_poll;

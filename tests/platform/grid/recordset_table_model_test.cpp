@@ -3,9 +3,12 @@
 #include "platform/grid/RecordsetTableModel.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -78,7 +81,7 @@ TEST_F(RecordsetModelTest, ReadsRowsInAnyOrderWithRowNumbersAndNulls)
     for (int row : order) {
         EXPECT_EQ(Text(row, 0), QString::number(row + 1)) << row;
         if (row < 7) {
-            EXPECT_EQ(Text(row, 2), QString::number(11.0 + row, 'f', 1)) << row;
+            EXPECT_EQ(Text(row, 2), QLocale().toString(11.0 + row, 'f', 1)) << row;
         }
     }
     EXPECT_EQ(Text(7, 1), "");
@@ -92,7 +95,7 @@ TEST_F(RecordsetModelTest, WritesCellsRefusesNonNumbersStoresNullAndTruncates)
 
     EXPECT_FALSE(m_model->setData(m_model->index(2, 2), "abc", Qt::EditRole));
     EXPECT_DOUBLE_EQ(Stored("SELECT temp FROM obs WHERE id = 3").toDouble(), 33.5);
-    EXPECT_EQ(Text(2, 2), "33.5");
+    EXPECT_EQ(Text(2, 2), QLocale().toString(33.5, 'f', 1));
 
     EXPECT_TRUE(m_model->setData(m_model->index(4, 2), "", Qt::EditRole));
     EXPECT_TRUE(Stored("SELECT temp FROM obs WHERE id = 5").isNull());
@@ -149,6 +152,46 @@ TEST_F(RecordsetModelTest, ReadOnlyModelRefusesEditsAndBackgroundComesFromHook)
     EXPECT_FALSE(m_model->flags(m_model->index(0, 2)) & Qt::ItemIsEditable);
     EXPECT_FALSE(m_model->setData(m_model->index(0, 2), "5", Qt::EditRole));
     EXPECT_DOUBLE_EQ(Stored("SELECT temp FROM obs WHERE id = 1").toDouble(), 11.0);
+}
+
+// Numbers are shown in the user's locale, as the editors show them and the
+// one reader reads them back, without group separators; the stored value
+// is the number.
+TEST_F(RecordsetModelTest, NumbersAreShownInTheUsersLocaleAndReadBackAsShown)
+{
+    const struct
+    {
+        const char* locale;
+        const char* temp; // id 1, one decimal
+        const char* typed;
+        double stored;
+        const char* shown;
+    } cases[] = {
+        {"C", "11.0", "1,5", 1.5, "1.5"},
+        {"en_US", "11.0", "2.4", 2.4, "2.4"},
+        {"de_DE", "11,0", "1,5", 1.5, "1,5"},
+        {"de_DE", "11,0", "12345,5", 12345.5, "12345,5"},
+    };
+    const QLocale before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        m_db.ExecuteSQL(QStringLiteral("UPDATE obs SET temp = 11, rh = 21 WHERE id = 1"));
+        m_model->Requery();
+        EXPECT_EQ(Text(0, 2), c.temp);
+        EXPECT_EQ(m_model->data(m_model->index(0, 2), Qt::EditRole).toString(), c.temp);
+        // The text shown, given back by an editor left alone, is the same number.
+        EXPECT_TRUE(m_model->setData(m_model->index(0, 2), QString::fromLatin1(c.temp), Qt::EditRole));
+        EXPECT_DOUBLE_EQ(Stored("SELECT temp FROM obs WHERE id = 1").toDouble(), 11.0);
+        EXPECT_TRUE(m_model->setData(m_model->index(0, 2), QString::fromLatin1(c.typed), Qt::EditRole));
+        EXPECT_DOUBLE_EQ(Stored("SELECT temp FROM obs WHERE id = 1").toDouble(), c.stored);
+        EXPECT_EQ(Text(0, 2), c.shown);
+        EXPECT_TRUE(m_model->setData(m_model->index(0, 3), QStringLiteral("4500"), Qt::EditRole));
+        EXPECT_EQ(Text(0, 3), "4500");
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(QLatin1Char('|')).toStdString();
+    QLocale::setDefault(before);
 }
 
 } // namespace

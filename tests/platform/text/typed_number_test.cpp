@@ -1,6 +1,7 @@
 #include "platform/text/TypedNumber.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,44 @@ TEST(ReadTyped, SaysBothReadingsOfAnAmbiguousText)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(ReadTyped(QStringLiteral("1.000")).why, "\"1.000\" may be 1000 or 1,000: type one of them.");
     EXPECT_EQ(ReadTyped(QStringLiteral("1.500,25")).plain, "1500.25");
+    QLocale::setDefault(before);
+}
+
+// The reader and the cells' key pattern agree on digits: ASCII digits
+// everywhere, and the locale's own where it writes others; a digit of
+// another script is dropped by the keys and refused by the reader alike.
+TEST(ReadTyped, ReadsTheDigitsTheKeyPatternLetThrough)
+{
+    const struct
+    {
+        const char* locale;
+        const char16_t* text;
+        Kind kind;
+        double value;
+    } cases[] = {
+        {"C", u"12", Kind::Number, 12},
+        {"C", u"\u0661\u0662", Kind::Refused, 0},      // Arabic-Indic
+        {"en_US", u"\uFF11\uFF12", Kind::Refused, 0},  // fullwidth
+        {"en_US", u"\u0967.5", Kind::Refused, 0},       // Devanagari one
+        {"de_DE", u"\u0663,5", Kind::Refused, 0},
+        {"de_DE", u"1e\u0662", Kind::Refused, 0},
+        {"ar_EG", u"\u0661\u0662", Kind::Number, 12},   // the locale's own
+        {"ar_EG", u"12", Kind::Number, 12},
+        {"ar_EG", u"\u0661e\u0662", Kind::Number, 100},
+        {"ar_EG", u"\uFF11", Kind::Refused, 0},
+    };
+    const QLocale before;
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const QString text = QString::fromUtf16(c.text);
+        const TypedNumberReading r = ReadTyped(text);
+        EXPECT_EQ(r.kind, c.kind) << c.locale << " " << text.toStdString();
+        if (r.kind == Kind::Number) {
+            EXPECT_EQ(r.value, c.value) << c.locale << " " << text.toStdString();
+        }
+        const QRegularExpression keys(QRegularExpression::anchoredPattern(TypedNumberPattern()));
+        EXPECT_EQ(keys.match(text).hasMatch(), r.kind == Kind::Number) << c.locale << " " << text.toStdString();
+    }
     QLocale::setDefault(before);
 }
 
