@@ -113,8 +113,9 @@ private:
     QString m_saved;
 };
 
+// The grid's rows as shown, with the values the run uses (the rows' as read).
 void SaveDailyRun(CVantrelSet* ws, const QStringList& shortNames, const std::vector<EventGridRow>& rows,
-                  int period)
+                  const std::vector<EventCriterion>& criteria, int period)
 {
     Database* db = ws->m_pDatabase;
     CRunSave save(db);
@@ -135,7 +136,7 @@ void SaveDailyRun(CVantrelSet* ws, const QStringList& shortNames, const std::vec
                 {QStringLiteral("Variable_Name"), r.variable},
                 {QStringLiteral("category"), category},
                 {QStringLiteral("valOp"), r.valOp},
-                {QStringLiteral("value"), CFormat("%8.2f", r.value.trimmed().toDouble())},
+                {QStringLiteral("value"), CFormat("%8.2f", i < criteria.size() ? criteria[i].m_dValue : 0.0)},
                 {QStringLiteral("valType"), r.valType}};
             for (const auto& v : values)
                 save.SaveOption(g_nCurrentRunID, 2, row, v[0], v[1], ws);
@@ -158,11 +159,12 @@ int MaxEventPeriod(EventKind kind)
 
 QString CheckEventPeriod(EventKind kind, const QString& text, int& period)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < 1 || value > MaxEventPeriod(kind))
+    const TypedNumberReading typed = ReadTyped(text, true);
+    if (typed.kind == TypedNumberReading::Refused)
+        return typed.why;
+    if (typed.kind == TypedNumberReading::Empty || typed.value < 1 || typed.value > MaxEventPeriod(kind))
         return CFormat("Please enter an integer between 1 and %d.", MaxEventPeriod(kind));
-    period = value;
+    period = int(typed.value);
     return QString();
 }
 
@@ -300,7 +302,7 @@ void StoreEventRows(Database* db, EventKind kind, const QString& sigStation,
 bool RunDailyEvents(CVantrelSet* ws, std::vector<EventCriterion>& criteria, const QStringList& shortNames,
                     const std::vector<EventGridRow>& rows, int period)
 {
-    SaveDailyRun(ws, shortNames, rows, period);
+    SaveDailyRun(ws, shortNames, rows, criteria, period);
     std::vector<int> indexes;
     for (const EventCriterion& c : criteria)
         indexes.push_back(c.m_nVarIndex);

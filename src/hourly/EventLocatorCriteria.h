@@ -46,7 +46,9 @@ extern const QString kDefaultEventKey;
 
 // 366 days or 1000 hours.
 int MaxEventPeriod(EventKind kind);
-// "Please enter an integer between 1 and <max>." when text is not a period.
+// Why a typed period length is refused: the reader's words when it is not
+// one whole number, else "Please enter an integer between 1 and <max>."
+// when it is out of range or empty.
 QString CheckEventPeriod(EventKind kind, const QString& text, int& period);
 
 // The category's grid text and code: 0 Avg, 1 Sum, 2 Max, 3 Min, 4 Daily or

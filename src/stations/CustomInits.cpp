@@ -5,7 +5,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlText.h"
 #include "platform/text/CFormat.h"
-#include "shell/WorkingSetForm.h"
 
 CustomInitValues CustomInitStartValues(Database* db, const QString& station)
 {
@@ -107,10 +106,9 @@ void ApplyCustomInitsEnabled(CCustomInitSet& set, const QString& station, bool e
     set.MoveFirst();
 }
 
-QString CheckCustomInitCell(int col, const QString& text)
+QString CheckCustomInitCell(int col, double value)
 {
-    const int v = AtoI(text);
-    const auto outside = [v](int hi) { return v < 0 || v > hi; };
+    const auto outside = [value](int hi) { return value < 0 || value > hi; };
     switch (col) {
     case 2:
         return outside(800) ? QStringLiteral("Error: KBDI must be between 0 and 800") : QString();

@@ -43,7 +43,7 @@ QString CustomInitStationFilter(const QString& station);
 // Opens (or requeries) the set on the station's row of one year.
 void OpenCustomInitYear(CCustomInitSet& set, const QString& station, int year);
 
-// The grid's check of a typed value in a column (2 StartKBDI, 3 Start1000,
-// 6 FFMC, 7 DMC, 8 DC) by its leading whole number: the refusal's message,
+// The grid's check of the number read from a typed value in a column
+// (2 StartKBDI, 3 Start1000, 6 FFMC, 7 DMC, 8 DC): the refusal's message,
 // or empty.
-QString CheckCustomInitCell(int col, const QString& text);
+QString CheckCustomInitCell(int col, double value);

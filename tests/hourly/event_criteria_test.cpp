@@ -229,6 +229,38 @@ TEST(EventCriteria, PeriodLengthLimits)
     }
 }
 
+// A typed period length is read the one way in the user's locale; a text
+// read two ways, or as a fraction, is refused in its own words.
+TEST(EventCriteria, PeriodLengthIsTheNumberRead)
+{
+    struct Case
+    {
+        const char* locale;
+        EventKind kind;
+        const char* text;
+        int period; // 0: refused
+        const char* error;
+    };
+    const Case cases[] = {
+        {"C", EventKind::Daily, "7.0", 7, ""},
+        {"de_DE", EventKind::Daily, "7,0", 7, ""},
+        {"en_US", EventKind::Hourly, "1,000", 0, "\"1,000\" may be 1000 or 1.000: type one of them."},
+        {"de_DE", EventKind::Hourly, "1.000", 0, "\"1.000\" may be 1000 or 1,000: type one of them."},
+        {"de_DE", EventKind::Daily, "2,5", 0, "\"2,5\" is not a whole number."},
+        {"en_US", EventKind::Daily, "3e2", 300, ""},
+        {"en_US", EventKind::Daily, "4e2", 0, "Please enter an integer between 1 and 366."},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        int period = 0;
+        EXPECT_EQ(CheckEventPeriod(c.kind, QLatin1String(c.text), period).toStdString(), c.error)
+            << c.locale << " " << c.text;
+        EXPECT_EQ(period, c.period) << c.locale << " " << c.text;
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(EventCriteria, HourlyRunStoresRowsAndPutsThePeriodLengthBack)
 {
     HourlyProject p;
@@ -285,4 +317,48 @@ TEST(EventCriteria, DailyRunSavesTheRunAndPutsThePeriodLengthBack)
                                                 "AND row = 0 AND Variable = 'value'"),
                                  {run}).toString(),
               QStringLiteral("   67.00"));
+}
+
+// The saved run keeps the number the run used, written the C way whatever
+// the user's locale.
+TEST(EventCriteria, DailyRunSavesTheValueTheRunUsed)
+{
+    struct Case
+    {
+        const char* locale;
+        const char* typed;
+        double used;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"C", "67,5", 67.5, "   67.50"},
+        {"en_US", "67,5", 67.5, "   67.50"},
+        {"en_US", "1,234.5", 1234.5, " 1234.50"},
+        {"de_DE", "67,5", 67.5, "   67.50"},
+        {"de_DE", "1.234,5", 1234.5, " 1234.50"},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        HourlyProject p;
+        p.Station(QStringLiteral("AB1"), QStringLiteral("Short"));
+        for (int d = 1; d <= 3; ++d)
+            p.Daily(QStringLiteral("AB1"), 2010, 6, d, 60 + d, 30);
+        p.WorkingSet(QStringLiteral("AB1"), 2010, 2010, "June", 1, "June", 3, "7");
+        p.db()->ExecuteSQL(QStringLiteral("UPDATE vtlOpts SET RunSaveOn = 1"), {});
+        EventEventsHook hook;
+        const std::vector<EventGridRow> grid = {Grid("", kTemp, "Avg", ">", c.typed, "Value")};
+        EventCheck check = CheckEventRows(p.db(), EventKind::Daily, grid, 1);
+        ASSERT_TRUE(check.error.isEmpty()) << c.locale << " " << c.typed;
+        EXPECT_EQ(check.criteria[0].m_dValue, c.used) << c.locale << " " << c.typed;
+        ASSERT_TRUE(RunDailyEvents(p.ws.get(), check.criteria, check.shortNames, grid, 1));
+        EXPECT_EQ(p.db()->QueryValue(QStringLiteral("SELECT Value FROM vtlRunOptions WHERE runID = ? AND "
+                                                    "reportID = 2 AND row = 0 AND Variable = 'value'"),
+                                     {g_nCurrentRunID})
+                      .toString()
+                      .toStdString(),
+                  c.saved)
+            << c.locale << " " << c.typed;
+    }
+    QLocale::setDefault(before);
 }

@@ -1,18 +1,30 @@
 #include "climatology/clim_fixture.h"
+#include "support/shown_texts.h"
 
 #include "database/CCustomInitSet.h"
 #include "stations/CustomInits.h"
 #include "stations/ui/CCustomInitsDialog.h"
+#include "stations/ui/CustomInitDialogs.h"
+#include "season/ui/typed_value_scopes.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
+#include <QStringList>
 
 using climtest::Project;
 
 namespace {
+
+struct LocaleScope
+{
+    explicit LocaleScope(const char* name) { QLocale::setDefault(QLocale(QLatin1String(name))); }
+    ~LocaleScope() { QLocale::setDefault(m_saved); }
+    QLocale m_saved;
+};
 
 struct Inits : Project
 {
@@ -80,26 +92,27 @@ TEST(CustomInitCreate, StartYearIsTheLatestFreeYearOfAnyStation)
     EXPECT_EQ(CustomInitStartYear(p.db(), 1961), 1960);
 }
 
-TEST(CustomInitCells, LeadingWholeNumberWithinTheColumnsRange)
+TEST(CustomInitCells, TheNumberReadWithinTheColumnsRange)
 {
     struct Case
     {
         int col;
-        const char* text;
+        double value;
         const char* message;
     } cases[] = {
-        {2, "800", ""},
-        {2, "900", "Error: KBDI must be between 0 and 800"},
-        {3, "101", "Error: Start FM 1000 must be between 0 and 100"},
-        {6, "101.99", ""},
-        {6, "102", "Error: FFMC must be between 0 and 101"},
-        {7, "2001", "Error: DMC must be between 0 and 2000"},
-        {8, "2000.5", ""},
-        {8, "abc", ""}, // no leading digits: 0
+        {2, 800, ""},
+        {2, 900, "Error: KBDI must be between 0 and 800"},
+        {3, 101, "Error: Start FM 1000 must be between 0 and 100"},
+        {6, 101, ""},
+        {6, 101.99, "Error: FFMC must be between 0 and 101"},
+        {6, -0.5, "Error: FFMC must be between 0 and 101"},
+        {7, 2001, "Error: DMC must be between 0 and 2000"},
+        {8, 2000, ""},
+        {8, 2000.5, "Error: DC must be between 0 and 2000"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CheckCustomInitCell(c.col, QString::fromLatin1(c.text)), QString::fromLatin1(c.message))
-            << c.col << " " << c.text;
+        EXPECT_EQ(CheckCustomInitCell(c.col, c.value), QString::fromLatin1(c.message))
+            << c.col << " " << c.value;
 }
 
 TEST(CustomInitsDialog, TheGridRefusesOutOfRangeValuesAndWritesDatesInALeapYear)
@@ -124,10 +137,16 @@ TEST(CustomInitsDialog, TheGridRefusesOutOfRangeValuesAndWritesDatesInALeapYear)
     editor->setText(QStringLiteral("900"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(editor, &enter);
-    QApplication::processEvents();
+    QApplication::processEvents(); // the commit after Enter is queued
+    QApplication::processEvents(); // and the refusal after it
     ASSERT_EQ(p.prompt.m_shown.size(), 1u);
     EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("Error: KBDI must be between 0 and 800"));
     EXPECT_EQ(p.Value(QStringLiteral("SELECT StartKBDI FROM vtlInit")).toInt(), 100);
+    // The refused edit is over; the cell shows what is stored.
+    EXPECT_EQ(kbdi.data().toString(), QStringLiteral("100"));
+    grid->edit(kbdi);
+    editor = qobject_cast<QLineEdit*>(grid->indexWidget(kbdi));
+    ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("750"));
     QApplication::sendEvent(editor, &enter);
     QApplication::processEvents(); // the commit after Enter is queued
@@ -138,6 +157,9 @@ TEST(CustomInitsDialog, TheGridRefusesOutOfRangeValuesAndWritesDatesInALeapYear)
     loose.setText(QStringLiteral("102"));
     grid->itemDelegate()->setModelData(&loose, dlg.Source(), dlg.Source()->index(0, 6));
     EXPECT_EQ(p.Value(QStringLiteral("SELECT FFMC FROM vtlInit")).toDouble(), 85.0);
+    QApplication::processEvents();
+    ASSERT_EQ(p.prompt.m_shown.size(), 2u);
+    EXPECT_EQ(p.prompt.m_shown[1].text, QStringLiteral("Error: FFMC must be between 0 and 101"));
 
     QDateEdit date;
     date.setDate(QDate(2000, 2, 29));
@@ -146,6 +168,57 @@ TEST(CustomInitsDialog, TheGridRefusesOutOfRangeValuesAndWritesDatesInALeapYear)
               QStringLiteral("2000-02-29 00:00:00"));
     EXPECT_EQ(dlg.Source()->index(0, 1).data().toString(), QStringLiteral("2/29"));
     dlg.reject();
+}
+
+// A typed number is read the one way in the user's locale; the range is
+// checked on the number read, and a refusal is said once the edit is over,
+// nothing stored.
+TEST(CustomInitsDialog, TypedNumbersAreReadOnceAndCheckedAsRead)
+{
+    struct Case
+    {
+        const char* locale;
+        int col;
+        const char* text;
+        const char* field;
+        double stored; // the field afterwards
+        const char* message; // empty when taken
+    } cases[] = {
+        {"en_US", 8, "2,100.5", "DC", 15, "Error: DC must be between 0 and 2000"},
+        {"en_US", 7, "9,999.5", "DMC", 6, "Error: DMC must be between 0 and 2000"},
+        {"en_US", 7, "1,999.5", "DMC", 1999.5, ""},
+        {"de_DE", 8, "2.100,5", "DC", 15, "Error: DC must be between 0 and 2000"},
+        {"de_DE", 8, "1.500,5", "DC", 1500.5, ""},
+        {"de_DE", 6, "12,25", "FFMC", 12.25, ""},
+        {"C", 6, "101.99", "FFMC", 85, "Error: FFMC must be between 0 and 101"},
+        {"C", 6, "1.5e2", "FFMC", 85, "Error: FFMC must be between 0 and 101"},
+        {"C", 6, "101", "FFMC", 101, ""},
+        {"C", 6, "12,25", "FFMC", 12.25, ""},
+        {"C", 6, "abc", "FFMC", 85, "Error: FFMC: \"abc\" is not a number."},
+        {"en_US", 2, "1,500", "StartKBDI", 100,
+         "Error: StartKBDI: \"1,500\" may be 1500 or 1.500: type one of them."},
+        {"C", 3, "20.5", "Start1000", 20, "Error: Start1000: \"20.5\" is not a whole number."},
+    };
+    for (const Case& c : cases) {
+        LocaleScope locale(c.locale);
+        Inits p;
+        p.Row(QStringLiteral("100001"), 2005);
+        CCustomInitSet set(p.db());
+        CCustomInitsDialog dlg(nullptr, &set, p.ws.get(), QString());
+        dlg.OnInitDialog();
+        QLineEdit typed;
+        typed.setText(QString::fromLatin1(c.text));
+        dlg.Grid()->itemDelegate()->setModelData(&typed, dlg.Source(), dlg.Source()->index(0, c.col));
+        // Nothing is said inside the edit's commit.
+        EXPECT_TRUE(p.prompt.m_shown.empty()) << c.locale << " " << c.text;
+        QApplication::processEvents();
+        EXPECT_EQ(ShownTexts(p.prompt).join(QLatin1Char('|')).toStdString(), c.message)
+            << c.locale << " " << c.text;
+        EXPECT_DOUBLE_EQ(p.Value(QStringLiteral("SELECT [%1] FROM vtlInit").arg(QLatin1String(c.field))).toDouble(),
+                         c.stored)
+            << c.locale << " " << c.text;
+        dlg.reject();
+    }
 }
 
 TEST(CustomInitsDialog, TabSkipsTheSpacerColumn)
@@ -215,4 +288,66 @@ TEST(CustomInitsDialog, UncheckingDisablesAllAndAnEmptyGridHasNothingToEdit)
     EXPECT_EQ(p.prompt.m_shown[0].text, QStringLiteral("Please select a Custom Init to edit."));
     EXPECT_EQ(p.prompt.m_shown[1].text, QStringLiteral("Please select a Custom Init to delete."));
     dlg.reject();
+}
+
+// The create and edit dialogs read their boxes the one way too; OK refuses
+// a text that is not one number, or a number outside the box's range, in
+// words, and writes nothing.
+TEST(CustomInitDialogs, TypedValuesAreReadTheOneWayAndKeptToTheirRanges)
+{
+    struct Case
+    {
+        const char* locale;
+        const char* box;
+        const char* text;
+        const char* message; // empty when taken
+        const char* stored;  // the created row's fields
+    };
+    const Case cases[] = {
+        {"C", "1444", "abc", "Start KBDI: \"abc\" is not a number.", ""},
+        {"en_US", "1444", "1,500", "Start KBDI: \"1,500\" may be 1500 or 1.500: type one of them.", ""},
+        {"C", "1444", "900", "Start KBDI: Please enter an integer between 0 and 800.", ""},
+        {"C", "1455", "abc", "FFMC (Can.): \"abc\" is not a number.", ""},
+        {"C", "1455", "1.5e2", "FFMC (Can.): Please enter a number between 0 and 101.", ""},
+        {"de_DE", "1459", "2.100,5", "DC (Can.): Please enter a number between 0 and 2000.", ""},
+        {"en_US", "1446", "2,001", "From year: \"2,001\" may be 2001 or 2.001: type one of them.", ""},
+        {"en_US", "1444", "7.0", "", "7/85.0/1500.5"},
+        {"de_DE", "1455", "85,5", "", "100/85.5/1500.5"},
+        {"de_DE", "1459", "1.500,5", "", "100/85.0/1500.5"},
+    };
+    for (const Case& c : cases) {
+        LocaleScope locale(c.locale);
+        Inits p;
+        ScopedMessageBoxes boxes;
+        CCustomInitSet set(p.db());
+        CCustomInitCreateDialog dlg(nullptr, &set, p.ws.get());
+        dlg.OnInitDialog();
+        dlg.m_fromYear->setText(QStringLiteral("2001"));
+        dlg.m_toYear->setText(QStringLiteral("2001"));
+        dlg.m_kbdi->setText(QStringLiteral("100"));
+        dlg.findChild<QLineEdit*>(QStringLiteral("1455"))->setText(QStringLiteral("85"));
+        dlg.findChild<QLineEdit*>(QStringLiteral("1459"))->setText(QStringLiteral("1500,5"));
+        dlg.findChild<QLineEdit*>(QLatin1String(c.box))->setText(QLatin1String(c.text));
+        dlg.accept();
+        EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(), c.message) << c.locale << " " << c.text;
+        EXPECT_EQ(p.Value(QStringLiteral("SELECT group_concat(StartKBDI || '/' || FFMC || '/' || DC) FROM vtlInit"))
+                      .toString()
+                      .toStdString(),
+                  c.stored)
+            << c.locale << " " << c.text;
+    }
+
+    // The edit dialog alike: nothing is written past a refusal.
+    Inits p;
+    p.Row(QStringLiteral("100001"), 2005);
+    ScopedMessageBoxes boxes;
+    CCustomInitSet set(p.db());
+    OpenCustomInitYear(set, QStringLiteral("100001"), 2005);
+    CCustomInitEditDialog dlg(nullptr, &set, p.ws.get(), 2005);
+    dlg.OnInitDialog();
+    dlg.findChild<QLineEdit*>(QStringLiteral("1457"))->setText(QStringLiteral("abc"));
+    dlg.m_kbdi->setText(QStringLiteral("700"));
+    dlg.accept();
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("DMC (Can.): \"abc\" is not a number.")});
+    EXPECT_EQ(p.Value(QStringLiteral("SELECT StartKBDI || '/' || DMC FROM vtlInit")).toString(), QStringLiteral("100/6.0"));
 }

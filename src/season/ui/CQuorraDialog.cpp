@@ -16,6 +16,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 namespace {
 
 using PW = PercentileWeather;
@@ -43,6 +47,16 @@ const char* const kAvgLabels[PW::kAvgRows] = {"1 - Hr FM:", "10 - Hr FM:", "100 
                                               "Woody FM:",  "20' Wind:",   "1000 - Hr FM:"};
 constexpr int kLowBreak = 1241, kModFrom = 1240, kModBreak = 1242, kHighFrom = 1243, kHighBreak = 1244,
               kExtFrom = 1245;
+
+// A typed whole number as the one reader reads it; none for anything else,
+// or for one too large to hold.
+std::optional<int> WholeTyped(const QLineEdit* edit)
+{
+    const TypedNumberReading typed = ReadTyped(edit->text(), true);
+    if (typed.kind != TypedNumberReading::Number || std::fabs(typed.value) > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(typed.value);
+}
 
 } // namespace
 
@@ -313,21 +327,20 @@ void CQuorraDialog::OnBreak(int which)
 {
     const int id = which == 0 ? kLowBreak : which == 1 ? kModBreak : kHighBreak;
     int& member = which == 0 ? m_engine.m_nLowBreak : which == 1 ? m_engine.m_nModBreak : m_engine.m_nHighBreak;
-    bool ok = false;
-    const int value = Edit(id)->text().trimmed().toInt(&ok);
-    if (!ok) {
+    const std::optional<int> value = WholeTyped(Edit(id));
+    if (!value) {
         SeasonMessage(this, which == 0   ? QStringLiteral("ERROR: Value out of range for LOW.")
                             : which == 1 ? QStringLiteral("ERROR: Value out of range for MOD.")
                                          : QStringLiteral("ERROR: Value out of range for HIGH."));
         return;
     }
-    if (value == member)
+    if (*value == member)
         return;
     for (int code = 1; code <= PW::kSectors; ++code)
         m_engine.m_bDir[code] = m_pDir[code]->isChecked();
-    const QString error = which == 0   ? m_engine.SetLowBreak(value)
-                          : which == 1 ? m_engine.SetModBreak(value)
-                                       : m_engine.SetHighBreak(value);
+    const QString error = which == 0   ? m_engine.SetLowBreak(*value)
+                          : which == 1 ? m_engine.SetModBreak(*value)
+                                       : m_engine.SetHighBreak(*value);
     if (!error.isEmpty()) {
         SeasonMessage(this, error);
         return;
@@ -339,18 +352,17 @@ void CQuorraDialog::OnBreak(int which)
 void CQuorraDialog::OnMidPoint(int cls, bool upper)
 {
     QLineEdit* e = Edit(kMidIds[cls][upper ? 1 : 0]);
-    bool ok = false;
-    const int value = e->text().trimmed().toInt(&ok);
+    const std::optional<int> value = WholeTyped(e);
     const int current = upper ? m_engine.m_nMidTo[cls] : m_engine.m_nMidFrom[cls];
-    if (!ok) {
+    if (!value) {
         SeasonMessage(this, QStringLiteral("ERROR: The mid-point must be a whole number.\n"));
         const QSignalBlocker block(e);
         e->setText(QString::number(current));
         return;
     }
-    if (value == current)
+    if (*value == current)
         return;
-    m_engine.SetMidPoint(cls, upper, value);
+    m_engine.SetMidPoint(cls, upper, *value);
     LoadControls();
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
-#include "platform/grid/GridCell.h"
 #include "platform/text/CFormat.h"
 #include "platform/text/TypedNumber.h"
 #include "platform/ui/MessageBox.h"
@@ -182,12 +181,8 @@ void CTermProbabilitiesDialog::ShowPercentiles(long termId, bool sorted)
 void CTermProbabilitiesDialog::Sort(bool ascending)
 {
     QStringList texts = m_grid->Texts();
-    // A text sorts by the number the grid reads in it.
-    const auto number = [](const QString& text) {
-        GridCell cell;
-        cell.text = text;
-        return cell.GetNumber();
-    };
+    // A typed text sorts by the number it reads as; one that is none by 0.
+    const auto number = [](const QString& text) { return ReadTyped(text).value; };
     std::stable_sort(texts.begin(), texts.end(), [ascending, &number](const QString& a, const QString& b) {
         const double x = number(a);
         const double y = number(b);

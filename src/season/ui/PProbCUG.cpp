@@ -2,10 +2,6 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
-#include <QRegularExpression>
-
-#include <cstdlib>
 
 namespace {
 
@@ -118,37 +114,12 @@ void PProbCUG::ClearBins()
     RedrawAll();
 }
 
-double PProbCUG::TextNumber(const QString& text)
-{
-    // "." is the decimal point in every locale, with "," grouping as in C;
-    // without a "." the user's own decimal and group separators are read.
-    const QLocale locale;
-    QString t = text.trimmed();
-    const QString currency = locale.currencySymbol();
-    if (!currency.isEmpty())
-        t.remove(currency);
-    const QString point = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    if (point == QStringLiteral(".") || t.contains(QLatin1Char('.'))) {
-        t.remove(QLatin1Char(','));
-        if (!group.isEmpty() && group != QStringLiteral("."))
-            t.remove(group);
-    } else {
-        if (!group.isEmpty())
-            t.remove(group);
-        t.replace(point, QStringLiteral("."));
-    }
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
-    const QRegularExpressionMatch m = number.match(t);
-    return m.hasMatch() ? QLocale::c().toDouble(m.captured(0).trimmed()) : 0.0;
-}
-
 double PProbCUG::ReadCell(int col, long row) const
 {
+    // A typed text was read as the cell's number when its edit ended, or
+    // refused; an empty cell reads 0.
     GridCell cell;
     GetCell(col, row, cell);
-    if (!cell.text.isEmpty())
-        return TextNumber(cell.text);
     return cell.hasNumber ? cell.number : 0.0;
 }
 

@@ -15,15 +15,12 @@ public:
     // Min and Max of class k in row k; the cells keep the full value and
     // show two decimals.
     void LoadBins(const SeasonBins& bins);
-    // Every cell read as a number: typed text by its leading number (the
-    // user's separators understood), an empty cell 0.
+    // Every Min and Max cell's number: what was typed as the grid read it,
+    // an empty cell 0.
     SeasonBins ReadBins() const;
     double ReadCell(int col, long row) const;
     // Class numbers only, Min and Max empty.
     void ClearBins();
-
-    // The leading number of typed text (0 without one).
-    static double TextNumber(const QString& text);
 
 protected:
     void OnSetup() override;

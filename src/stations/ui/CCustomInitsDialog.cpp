@@ -3,6 +3,7 @@
 #include "database/CCustomInitSet.h"
 #include "database/CVantrelSet.h"
 #include "platform/db/DbException.h"
+#include "platform/grid/EditRefusal.h"
 #include "platform/grid/GridNumericEdit.h"
 #include "platform/text/TypedNumber.h"
 #include "platform/feedback/Prompt.h"
@@ -18,7 +19,6 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -43,15 +43,14 @@ GridNumericEdit CellDigits(int col)
     return digits;
 }
 
-// Why a typed cell is refused: not read as the cell's number, or out of its
-// range; empty when it is taken.
-QString CellRefusal(const QAbstractItemModel* model, int col, const QString& text)
+// Why a typed cell is refused: not read as the cell's number, or the number
+// read out of its range; empty when it is taken.
+QString CellRefusal(const QAbstractItemModel& model, int col, const QString& text)
 {
     const TypedNumberReading typed = CellDigits(col).Read(text);
     if (typed.kind == TypedNumberReading::Refused)
-        return QStringLiteral("Error: %1: %2")
-            .arg(model ? model->headerData(col, Qt::Horizontal).toString() : QString(), typed.why);
-    return CheckCustomInitCell(col, text);
+        return QStringLiteral("Error: %1: %2").arg(model.headerData(col, Qt::Horizontal).toString(), typed.why);
+    return typed.kind == TypedNumberReading::Number ? CheckCustomInitCell(col, typed.value) : QString();
 }
 
 // The cell's number; an empty cell is 0.
@@ -120,6 +119,20 @@ CCustomInitsDataSource::CCustomInitsDataSource(CCustomInitSet* set, QObject* par
     AddColumn(number(QStringLiteral("FFMC"), FieldKind::Single, &s->m_FFMC));
     AddColumn(number(QStringLiteral("DMC"), FieldKind::Single, &s->m_DMC));
     AddColumn(number(QStringLiteral("DC"), FieldKind::Single, &s->m_DC));
+}
+
+bool CCustomInitsDataSource::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    // A changed number is checked as read before it is written; a refusal
+    // is said once the edit is over and the cell shows what is stored.
+    const bool changed = index.isValid() && role == Qt::EditRole && !IsDateCol(index.column()) &&
+                         value.toString() != index.data(Qt::EditRole).toString();
+    const QString refusal = changed ? CellRefusal(*this, index.column(), value.toString()) : QString();
+    if (refusal.isEmpty())
+        return RecordsetTableModel::setData(index, value, role);
+    SayAfterEdit(refusal, this, onError);
+    emit dataChanged(index, index);
+    return false;
 }
 
 CustomInitsCUG::CustomInitsCUG(QWidget* parent) : QTableView(parent)
@@ -196,7 +209,6 @@ QWidget* CustomInitsDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     auto* edit = new QLineEdit(parent);
     edit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QRegularExpression::anchoredPattern(CellDigits(index.column()).Pattern())), edit));
-    edit->installEventFilter(const_cast<CustomInitsDelegate*>(this));
     return edit;
 }
 
@@ -226,44 +238,8 @@ void CustomInitsDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
                        Qt::EditRole);
         return;
     }
-    auto* e = qobject_cast<QLineEdit*>(editor);
-    if (!e)
-        return;
-    const QString refusal = CellRefusal(model, index.column(), e->text());
-    if (!refusal.isEmpty()) {
-        GetPrompt().Message(refusal);
-        return;
-    }
-    model->setData(index, e->text(), Qt::EditRole);
-}
-
-bool CustomInitsDelegate::eventFilter(QObject* object, QEvent* event)
-{
-    auto* e = qobject_cast<QLineEdit*>(object);
-    if (e && m_bRefusing && event->type() == QEvent::FocusOut)
-        return true;
-    if (e && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
-            key == Qt::Key_Backtab) {
-            // A refused value keeps the editor open on it.
-            auto* view = qobject_cast<QAbstractItemView*>(e->parentWidget()
-                                                              ? e->parentWidget()->parentWidget()
-                                                              : nullptr);
-            const int col = view ? view->currentIndex().column() : -1;
-            const QString refusal = CellRefusal(view ? view->model() : nullptr, col, e->text());
-            if (!refusal.isEmpty()) {
-                // The message takes the focus for a while: the editor stays.
-                m_bRefusing = true;
-                GetPrompt().Message(refusal);
-                m_bRefusing = false;
-                e->setFocus();
-                e->selectAll();
-                return true;
-            }
-        }
-    }
-    return QStyledItemDelegate::eventFilter(object, event);
+    if (auto* e = qobject_cast<QLineEdit*>(editor))
+        model->setData(index, e->text(), Qt::EditRole);
 }
 
 CCustomInitsDialog::CCustomInitsDialog(QWidget* parent, CCustomInitSet* set,

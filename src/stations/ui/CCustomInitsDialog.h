@@ -23,12 +23,14 @@ public:
     explicit CCustomInitsDataSource(CCustomInitSet* set, QObject* parent = nullptr);
     CCustomInitSet* Set() const { return m_pSet; }
 
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
 private:
     CCustomInitSet* m_pSet;
 };
 
 // The grid of custom inits: date cells with a month/day picker, numeric
-// cells that refuse values out of range, Tab that skips the spacer column.
+// cells, Tab that skips the spacer column.
 class CustomInitsCUG : public QTableView
 {
     Q_OBJECT
@@ -61,12 +63,6 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override;
-
-private:
-    bool m_bRefusing = false;
 };
 
 // "Custom Yearly Station Inits": the station's rows in a grid, with create,

@@ -7,21 +7,21 @@
 #include "platform/ui/TypedNumberValidator.h"
 #include "platform/db/SqlText.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/text/CFormat.h"
-#include "shell/WorkingSetForm.h"
 #include "shell/ui/BuddySpin.h"
 #include "stations/CustomInits.h"
 
 #include <QDate>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -47,12 +47,24 @@ QDateEdit* DatePicker(QWidget* parent, const char* id)
     return d;
 }
 
-QWidget* IntSpin(QWidget* parent, const char* editId, const char* spinId, int lo, int hi,
+// A whole-number edit with arrows. OK refuses what it holds when it is not
+// one whole number, or, where the range is kept, one outside it; a year's
+// range has the create dialog's own words.
+QWidget* IntSpin(QWidget* parent, const char* editId, const char* spinId, int lo, int hi, bool keepRange,
                  QLineEdit** edit, BuddySpin** spin)
 {
     QWidget* box = IntSpinEdit(parent, editId, spinId, 70, edit, spin);
     (*spin)->SetRange(lo, hi);
+    const double inf = std::numeric_limits<double>::infinity();
+    (*edit)->setValidator(keepRange ? new TypedNumberValidator(lo, hi, 0, *edit)
+                                    : new TypedNumberValidator(-inf, inf, 0, *edit));
     return box;
+}
+
+// The whole number an edit holds, as the one reader reads it (0 when empty).
+long TypedWhole(const QLineEdit* edit)
+{
+    return long(ReadTyped(edit->text(), true).value);
 }
 
 QWidget* NumSpin(QWidget* parent, const char* editId, const char* spinId, double lo, double hi,
@@ -64,7 +76,7 @@ QWidget* NumSpin(QWidget* parent, const char* editId, const char* spinId, double
     lay->setSpacing(2);
     auto* edit = new QLineEdit(box);
     edit->setObjectName(QLatin1String(editId));
-    edit->setValidator(new TypedNumberValidator(edit));
+    edit->setValidator(new TypedNumberValidator(lo, hi, 2, edit));
     edit->setFixedWidth(70);
     *spin = new CNumSpinCtrl(box);
     (*spin)->setObjectName(QLatin1String(spinId));
@@ -100,21 +112,21 @@ CCustomInitFormDialog::CCustomInitFormDialog(QWidget* parent, CCustomInitSet* se
         ++row;
     };
     const int year = CurrentYear();
-    QWidget* from = IntSpin(this, "1446", "1428", 1960, year, &m_fromYear, &m_fromYearSpin);
+    QWidget* from = IntSpin(this, "1446", "1428", 1960, year, false, &m_fromYear, &m_fromYearSpin);
     if (bCreate) {
         auto* years = new QWidget(this);
         auto* lay = new QHBoxLayout(years);
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(from);
         lay->addWidget(new QLabel(QStringLiteral("to year:"), years));
-        lay->addWidget(IntSpin(years, "1432", "1433", 1960, year, &m_toYear, &m_toYearSpin));
+        lay->addWidget(IntSpin(years, "1432", "1433", 1960, year, false, &m_toYear, &m_toYearSpin));
         add(QStringLiteral("From year:"), years);
     } else {
         add(QStringLiteral("Year:"), from);
     }
     m_green = DatePicker(this, "1147");
     add(QStringLiteral("Green Up Date:"), m_green);
-    add(QStringLiteral("Start KBDI:"), IntSpin(this, "1444", "1427", 0, 800, &m_kbdi, &m_kbdiSpin));
+    add(QStringLiteral("Start KBDI:"), IntSpin(this, "1444", "1427", 0, 800, true, &m_kbdi, &m_kbdiSpin));
     add(QStringLiteral("Start FM 1000:"), NumSpin(this, "1453", "1454", 0, 100, &m_start1000));
     m_startUp = DatePicker(this, "1148");
     add(QStringLiteral("Start Up Day (Can):"), m_startUp);
@@ -182,18 +194,20 @@ int CCustomInitCreateDialog::exec()
 
 void CCustomInitCreateDialog::accept()
 {
+    if (!TakeTypedNumbers(this))
+        return;
     CustomInitValues v;
     v.green = ToDateTime(m_green->date());
     v.startUp = ToDateTime(m_startUp->date());
-    v.kbdi = AtoI(m_kbdi->text());
+    v.kbdi = TypedWhole(m_kbdi);
     v.start1000 = m_start1000->GetPos();
     v.ffmc = m_ffmc->GetPos();
     v.dmc = m_dmc->GetPos();
     v.dc = m_dc->GetPos();
     QString refusal;
     try {
-        refusal = CreateCustomInits(m_pSet->m_pDatabase, Station(), AtoI(m_fromYear->text()),
-                                    AtoI(m_toYear->text()), CurrentYear(), v);
+        refusal = CreateCustomInits(m_pSet->m_pDatabase, Station(), int(TypedWhole(m_fromYear)),
+                                    int(TypedWhole(m_toYear)), CurrentYear(), v);
     } catch (const DbException& e) {
         ReportDBException(e);
         return;
@@ -250,14 +264,14 @@ int CCustomInitEditDialog::exec()
 
 void CCustomInitEditDialog::accept()
 {
-    if (!m_bHasRow)
+    if (!m_bHasRow || !TakeTypedNumbers(this))
         return;
     CCustomInitSet& s = *m_pSet;
     try {
         s.Edit();
         s.m_GreenJulian = ToDateTime(m_green->date());
         s.m_SIG_Station = Station();
-        s.m_StartKBDI = AtoI(m_kbdi->text());
+        s.m_StartKBDI = TypedWhole(m_kbdi);
         s.m_FFMC = float(m_ffmc->GetPos());
         s.m_DMC = float(m_dmc->GetPos());
         s.m_DC = float(m_dc->GetPos());

@@ -10,10 +10,12 @@
 #include "season/percentile_fixture.h"
 #include "season/QuorraFreqTable.h"
 #include "season/ui/CQuorraDialog.h"
+#include "season/ui/typed_value_scopes.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 #include <cmath>
@@ -133,4 +135,43 @@ TEST(PercentileWeatherWindow, DoneRatesAClassFromItsTypedAverages)
                               "              Calculated ERC"})
         EXPECT_EQ(PwReportLine(report, QLatin1String(start)).toStdString(),
                   PwReportLine(expected, QLatin1String(start)).toStdString());
+}
+
+// A break or mid-point typed is the whole number the one reader reads in the
+// user's locale; anything else is refused with the window's words and the
+// value before stays.
+TEST(PercentileWeatherWindow, TypedBreaksAreReadTheOneWay)
+{
+    struct Case
+    {
+        const char* locale;
+        int id;
+        const char* text;
+        int value; // the member afterwards
+        const char* message; // empty when taken
+    };
+    const Case cases[] = {
+        {"C", 1242, "88.0", 88, ""},
+        {"de_DE", 1242, "88,0", 88, ""},
+        {"en_US", 1242, "8.8e1", 88, ""},
+        {"en_US", 1242, "88.5", 89, "ERROR: Value out of range for MOD."},
+        {"de_DE", 1241, "1.000", 15, "ERROR: Value out of range for LOW."},
+        {"C", 1251, "3,0", 3, ""},
+        {"C", 1251, "3,5", 5, "ERROR: The mid-point must be a whole number.\n"},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        ScopedMessageBoxes boxes;
+        CQuorraDialog dlg(nullptr, nullptr, 13);
+        dlg.Engine().m_nMidTo[0] = 5;
+        QLineEdit* e = dlg.Edit(c.id);
+        e->setText(QLatin1String(c.text));
+        emit e->editingFinished();
+        const PW& engine = dlg.Engine();
+        const int member = c.id == 1241 ? engine.m_nLowBreak : c.id == 1242 ? engine.m_nModBreak : engine.m_nMidTo[0];
+        EXPECT_EQ(member, c.value) << c.locale << " " << c.text;
+        EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(), c.message) << c.locale << " " << c.text;
+    }
+    QLocale::setDefault(before);
 }

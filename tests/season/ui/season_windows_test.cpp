@@ -2,6 +2,7 @@
 
 #include "database/CRunSave.h"
 #include "database/CVantrelSet.h"
+#include "platform/feedback/Prompt.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -69,13 +71,28 @@ void Choose(QComboBox* combo, int varID)
     combo->setCurrentIndex(combo->findData(varID - 1));
 }
 
-// Classes 0-10, 10-20, ... 50-60 typed into the grid.
+// Classes 0-10, 10-20, ... 50-60 put into the grid.
 void TypeSteps(PProbCUG* grid, int step)
 {
     for (int r = 0; r < 6; ++r) {
-        grid->QuickSetText(1, r, QString::number(r * step));
-        grid->QuickSetText(2, r, QString::number((r + 1) * step));
+        grid->QuickSetNumber(1, r, r * step);
+        grid->QuickSetNumber(2, r, (r + 1) * step);
     }
+}
+
+// Types text over a cell's own in its editor and ends the edit with Enter;
+// what the grid says of it has been said on return.
+void TypeInto(PProbCUG* grid, int col, long row, const QString& text)
+{
+    grid->GotoCell(col, row);
+    ASSERT_TRUE(grid->StartEdit(col, row));
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_TRUE(editor);
+    editor->setText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents();
+    QApplication::processEvents();
 }
 
 // A project with one station and three Junes of weather (temperatures 61 to
@@ -189,22 +206,29 @@ TEST_F(SeasonWindowsTest, PersistenceChecksStoresAndReports)
         GridCell shown;
         dlg.Grid()->GetCell(2, 0, shown);
         EXPECT_EQ(shown.DisplayText(), QStringLiteral("20.00"));
-        // A gap, an empty row and text in a number cell are refused alike.
-        for (const auto& [col, row, text] : {std::tuple{1, 1, "25"}, {2, 5, ""}, {2, 3, "abc"}}) {
+        // A gap and an empty row are refused alike.
+        for (const auto& [col, row, number] : {std::tuple{1, 1, 25.0}, {2, 5, -1.0}}) {
             TypeSteps(dlg.Grid(), 10);
-            if (*text)
-                dlg.Grid()->QuickSetText(col, row, QString::fromLatin1(text));
+            if (number >= 0)
+                dlg.Grid()->QuickSetNumber(col, row, number);
             else
                 dlg.Grid()->SetCell(col, row, GridCell());
             m_boxes.clear();
             dlg.accept();
-            EXPECT_EQ(Boxes(), QStringList{kRules}) << text;
+            EXPECT_EQ(Boxes(), QStringList{kRules}) << number;
             EXPECT_TRUE(dlg.isVisible());
         }
+        // Text in a number cell is refused in words as it is typed; the
+        // cell keeps its number.
+        TypeSteps(dlg.Grid(), 10);
+        m_boxes.clear();
+        TypeInto(dlg.Grid(), 2, 3, QStringLiteral("abc"));
+        EXPECT_EQ(Boxes(), QStringList{QStringLiteral("ERROR: Max: \"abc\" is not a number.")});
+        EXPECT_EQ(dlg.Grid()->ReadCell(2, 3), 40.0);
         EXPECT_EQ(Value(QStringLiteral("SELECT Bin2Min FROM vtlSeasonBins WHERE VarID = 1")), binsBefore);
         TypeSteps(dlg.Grid(), 15);
-        dlg.Grid()->QuickSetText(2, 0, QStringLiteral("1,5.0")); // "," groups before a ".": 15
-        dlg.Grid()->SetCell(1, 0, GridCell());                 // empty Min reads 0
+        TypeInto(dlg.Grid(), 2, 0, QStringLiteral("15,0")); // "," marks the fraction: 15
+        dlg.Grid()->SetCell(1, 0, GridCell());              // empty Min reads 0
         m_boxes.clear();
         dlg.accept();
         EXPECT_FALSE(dlg.isVisible());
@@ -245,7 +269,7 @@ TEST_F(SeasonWindowsTest, ProbabilityAnalysisNamesTheFailingTable)
                                                       "the display ranges table for each index.")});
         // A variable whose shown ranges are invalid is not swapped away.
         TypeSteps(dlg.Grid(2), 5);
-        dlg.Grid(2)->QuickSetText(1, 2, QStringLiteral("11"));
+        dlg.Grid(2)->QuickSetNumber(1, 2, 11);
         Choose(dlg.IndexCombo(2), 5);
         EXPECT_EQ(dlg.IndexCombo(2)->currentData().toInt(), 0);
         TypeSteps(dlg.Grid(2), 5);
@@ -254,10 +278,10 @@ TEST_F(SeasonWindowsTest, ProbabilityAnalysisNamesTheFailingTable)
                   QStringLiteral("30.0"));
         TypeSteps(dlg.Grid(1), 10);
         TypeSteps(dlg.Grid(2), 20);
-        dlg.Grid(2)->QuickSetText(2, 0, QStringLiteral("15"));
+        dlg.Grid(2)->QuickSetNumber(2, 0, 15);
         m_boxes.clear();
         dlg.accept();
-        dlg.Grid(1)->QuickSetText(2, 1, QStringLiteral("20.004"));
+        dlg.Grid(1)->QuickSetNumber(2, 1, 20.004);
         dlg.accept();
         EXPECT_EQ(Boxes(), (QStringList{IndexRules(2), IndexRules(1)}));
         TypeSteps(dlg.Grid(1), 10);
@@ -418,36 +442,63 @@ TEST(PProbCUGKeys, TabWrapsAroundTheTable)
     QApplication::sendEvent(&grid, &tab);
     EXPECT_EQ(grid.GetCurrentCol(), 1);
     EXPECT_EQ(grid.GetCurrentRow(), 0);
-    // A fresh grid fails the check; a typed number with a separator reads.
+    // A fresh grid fails the check.
     EXPECT_FALSE(CheckBins(grid.ReadBins()));
-    EXPECT_DOUBLE_EQ(PProbCUG::TextNumber(QStringLiteral("none")), 0.0);
 }
 
-// "." reads as the decimal point whatever the user's locale; the user's own
-// decimal and group separators read too.
-TEST(PProbCUGText, NumbersReadTheSameInEveryLocale)
+// A typed Min or Max is the number the grid reads in the user's locale, in a
+// cell that held a number and in an emptied one alike; what it cannot read
+// as one number is refused in words and the cell keeps what it held.
+TEST(PProbCUGText, TypedNumbersAreReadTheOneWayInEveryLocale)
 {
     struct Case
     {
-        QLocale::Language language;
+        const char* locale;
+        bool emptied; // the classes cleared first, else Min 4 in row 0
         const char* text;
-        double value;
+        double value; // what the cell reads afterwards
+        const char* words; // empty when taken
     };
     const Case cases[] = {
-        {QLocale::C, "1,234.5 acres", 1234.5}, {QLocale::German, "1,234.5 acres", 1234.5},
-        {QLocale::French, "1,234.5 acres", 1234.5}, {QLocale::C, "1,5", 15},
-        {QLocale::German, "12.5", 12.5},          {QLocale::German, "1.234", 1.234},
-        {QLocale::German, "12,5", 12.5},          {QLocale::French, "12,5", 12.5},
-        {QLocale::French, "1_234,5", 1234.5}, {QLocale::German, "-.5", -0.5},
-        {QLocale::German, "none", 0},
+        {"C", false, "0,5", 0.5, ""},
+        {"C", false, "1,5", 1.5, ""},
+        {"C", true, "12,25", 12.25, ""},
+        {"C", true, "1,500", 0, "ERROR: Min: \"1,500\" may be 1500 or 1.500: type one of them."},
+        {"C", true, "abc", 0, "ERROR: Min: \"abc\" is not a number."},
+        {"en_US", false, "0,5", 0.5, ""},
+        {"en_US", false, "12,25", 12.25, ""},
+        {"en_US", false, "1,234.5", 1234.5, ""},
+        {"en_US", true, "1,500", 0, "ERROR: Min: \"1,500\" may be 1500 or 1.500: type one of them."},
+        {"en_US", false, "1,234.5 acres", 4, "ERROR: Min: \"1,234.5 acres\" is not a number."},
+        {"de_DE", false, "12,5", 12.5, ""},
+        {"de_DE", true, "12.5", 12.5, ""},
+        {"de_DE", false, "1.234,5", 1234.5, ""},
+        {"de_DE", false, "1.234", 4, "ERROR: Min: \"1.234\" may be 1234 or 1,234: type one of them."},
+        {"fr_FR", true, "1_234,5", 1234.5, ""},
     };
+    ScriptedPrompt prompt;
+    const ScopedPrompt scoped(&prompt);
     const QLocale before;
     for (const Case& c : cases) {
-        QLocale::setDefault(QLocale(c.language));
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
         // "_" stands for the locale's group separator.
         const QString text = QString::fromUtf8(c.text).replace(QLatin1Char('_'), QLocale().groupSeparator());
-        EXPECT_DOUBLE_EQ(PProbCUG::TextNumber(text), c.value)
-            << c.text << " in " << QLocale().name().toStdString();
+        PProbCUG grid;
+        grid.resize(300, 220);
+        grid.Setup();
+        grid.show();
+        SeasonBins bins;
+        bins.min[0] = 4;
+        grid.LoadBins(bins);
+        if (c.emptied)
+            grid.ClearBins();
+        prompt.m_shown.clear();
+        TypeInto(&grid, 1, 0, text);
+        EXPECT_EQ(grid.ReadBins().min[0], c.value) << c.locale << " " << c.text;
+        QStringList said;
+        for (const ScriptedPrompt::Shown& shown : prompt.m_shown)
+            said << shown.text;
+        EXPECT_EQ(said.join(QLatin1Char('|')).toStdString(), c.words) << c.locale << " " << c.text;
     }
     QLocale::setDefault(before);
 }

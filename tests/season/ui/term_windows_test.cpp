@@ -338,6 +338,14 @@ TEST_F(TermWindowsTest, KeyProbabilitiesAreCheckedThenStoredInGridOrder)
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
     EXPECT_EQ(stored(1), QStringLiteral("0.9 0.5 0.05"));
+    {
+        // Typed values sort by the numbers they read as.
+        CTermProbabilitiesDialog dialog(Main(), db, 1);
+        dialog.Grid()->SetTexts({"0,5", "0.25", "0,75"});
+        dialog.OnSortAscending();
+        EXPECT_EQ(dialog.Grid()->Texts(), (QStringList{"0.25", "0,5", "0,75"}));
+        dialog.reject();
+    }
 }
 
 TEST_F(TermWindowsTest, TheListDeletesCopiesAndImports)
