@@ -2,6 +2,7 @@
 
 #include "database/CVantrelSet.h"
 #include "platform/text/CFormat.h"
+#include "shell/WorkingSetForm.h"
 
 #include <algorithm>
 
@@ -66,6 +67,8 @@ QString CheckWorkingSetValues(const WorkingSetValues& v, int first, int count)
         return CFormat("Error: Start Year %d greater than raw data end year of %d", v.startYear, last);
     if (v.endYear > last)
         return CFormat("Error: End Year %d greater than raw data end year of %d", v.endYear, last);
+    if (const QString order = YearOrderProblem(v.startYear, v.endYear); !order.isEmpty())
+        return order;
     if (v.startDay < 1)
         return QStringLiteral("Error: Start Day must be greater than zero");
     if (v.startDay > 31)

@@ -36,7 +36,8 @@ int MonthNumber(const QString& monthName);
 // The last day a day box allows for a month (February 28).
 int LastDayOfMonth(int month);
 
-// The first failing check of OK against the raw data years, or empty.
+// The first failing check of OK (the raw data years, the years' order, the
+// days), or empty.
 QString CheckWorkingSetValues(const WorkingSetValues& v, int firstRawYear, int rawYearCount);
 
 // Writes the values into the row, days cut to their months; database errors

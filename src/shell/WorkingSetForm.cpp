@@ -254,6 +254,13 @@ QString NoDataYearsReason(const WorkingSetCheck& f)
 
 } // namespace
 
+QString YearOrderProblem(long startYear, long endYear)
+{
+    if (startYear > endYear)
+        return QStringLiteral("ERROR: End year can not be less then Start Year.\n\n");
+    return QString();
+}
+
 QString ValidateWorkingSet(const WorkingSetCheck& f)
 {
     if (f.entryIndex < 0)
@@ -264,8 +271,8 @@ QString ValidateWorkingSet(const WorkingSetCheck& f)
         return QStringLiteral("ERROR: Start year can not zero or blank.\n\n") + NoDataYearsReason(f);
     if (f.endYear.isEmpty() || end == 0)
         return QStringLiteral("ERROR: End year can not zero or blank.\n\n");
-    if (start > end)
-        return QStringLiteral("ERROR: End year can not be less then Start Year.\n\n");
+    if (const QString order = YearOrderProblem(start, end); !order.isEmpty())
+        return order;
     if (start < f.yearLower || start > f.yearUpper)
         return CFormat("ERROR: Start year must be from %d - %d\n\n", f.yearLower,
                                  f.yearUpper);
@@ -691,6 +698,11 @@ QString StoreWorkingSet(CVantrelSet& set, const WorkingSetEntries& f, bool* pCha
         return QStringLiteral("Please enter an integer.");
     if (f.description.size() > 100)
         return QStringLiteral("Please enter no more than 100 characters.");
+    // Years in the wrong order are kept out of the row; a year not yet
+    // given (blank or 0) is for the check of the commands to name.
+    if (!nStartYear && !nEndYear && startYear != 0 && endYear != 0)
+        if (const QString order = YearOrderProblem(startYear, endYear); !order.isEmpty())
+            return order;
 
     const QString oldStartMonth = set.m_StartMonth;
     const QString oldEndMonth = set.m_EndMonth;

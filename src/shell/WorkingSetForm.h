@@ -40,6 +40,10 @@ bool IsModernFuelModel(const QString& fuelModel);
 // 31 in April, June, September and November 30.
 int ClampDay(int day, const QString& monthName);
 
+// The refusal of a working set whose end year is before its start year;
+// empty when the years are in order (equal years pass).
+QString YearOrderProblem(long startYear, long endYear);
+
 // What the check reads from the form.
 struct WorkingSetCheck
 {

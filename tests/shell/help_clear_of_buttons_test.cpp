@@ -32,9 +32,12 @@
 #include <QRegion>
 #include <QScreen>
 #include <QSize>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <functional>
@@ -75,6 +78,22 @@ std::string Covered(const QWidget* window, const QRect& help)
     return names;
 }
 
+// The buttons of the main window round its document windows (the toolbar)
+// that the help lies over, by name.
+std::string CoveredRoundDocuments(const QWidget* main, const QRect& help)
+{
+    std::string names;
+    for (const Button& b : ButtonsIn(main)) {
+        const QWidget* at = main->childAt(main->mapFromGlobal(b.place.center()));
+        bool inDocument = false;
+        for (const QWidget* w = at; w; w = w->parentWidget())
+            inDocument = inDocument || qobject_cast<const ChildFrame*>(w);
+        if (!inDocument && b.place.intersects(help))
+            names += "[" + b.name + "] ";
+    }
+    return names;
+}
+
 std::string At(const QRect& r)
 {
     return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
@@ -85,6 +104,22 @@ class HelpClearTest : public help_test::HelpTest
 {
 protected:
     QRect Screen() const { return Main()->screen()->availableGeometry(); }
+
+    // The Climatology Options window of a new project, in front.
+    ChildFrame* OpenClimatologyOptions()
+    {
+        if (!OpenStationProject())
+            return nullptr;
+        DocTemplate* clim = m_app->FindTemplate(QStringLiteral("ClimSet"));
+        if (!clim)
+            return nullptr;
+        Document* doc = clim->CreateNewDocument();
+        ChildFrame* frame = clim->CreateNewFrame(doc);
+        clim->InitialUpdateFrame(frame, doc);
+        Main()->MDIActivate(frame);
+        Flush();
+        return frame;
+    }
 };
 
 // A dialog as wide as the screen with buttons of every kind down its left,
@@ -240,14 +275,8 @@ TEST_F(HelpClearTest, TheHelpLeftByAClosedDialogMovesOffTheButtonsOfTheDialogInF
 // manager keeps above the main window).
 TEST_F(HelpClearTest, F1InADocumentWindowLeavesItsButtonsAndAClickPutsItAbove)
 {
-    ASSERT_NE(OpenStationProject(), nullptr);
-    DocTemplate* clim = m_app->FindTemplate(QStringLiteral("ClimSet"));
-    ASSERT_NE(clim, nullptr);
-    Document* doc = clim->CreateNewDocument();
-    ChildFrame* frame = clim->CreateNewFrame(doc);
-    clim->InitialUpdateFrame(frame, doc);
-    Main()->MDIActivate(frame);
-    Flush();
+    ChildFrame* frame = OpenClimatologyOptions();
+    ASSERT_NE(frame, nullptr);
     for (const bool maximized : {true, false}) {
         SCOPED_TRACE(maximized ? "maximized" : "a small window at the left");
         if (maximized) {
@@ -346,4 +375,138 @@ TEST_F(HelpClearTest, F1InTheFileDialogOfAFileCommandOpensTheCommandsPage)
         EXPECT_TRUE(help_test::PlaceIsThere(page)) << page.toStdString();
     }
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.toStdString();
+}
+
+// A tab is a button too: F1 in a dialog of tabbed pages with no room beside
+// it (as Batch / Run Options) leaves every tab of its tab bar in sight.
+TEST_F(HelpClearTest, F1InATabbedDialogLeavesItsTabsInSight)
+{
+    CVantrelView* view = OpenStationProject();
+    ASSERT_NE(view, nullptr);
+    const QRect screen = Screen();
+    QDialog dialog(view);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* tabs = new QTabWidget(&dialog);
+    for (const char* page : {"Runs", "Output", "Weather", "Fires", "Images"})
+        tabs->addTab(new QTextEdit(&dialog), QLatin1String(page));
+    layout->addWidget(tabs, 1);
+    layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog));
+    dialog.resize(screen.width() - 40, screen.height() * 2 / 3);
+    RunModal(&dialog);
+    dialog.move(screen.topLeft());
+    Flush();
+    QTabBar* bar = tabs->tabBar();
+    QRegion tabPlaces;
+    for (int i = 0; i < bar->count(); ++i)
+        tabPlaces += QRect(bar->mapToGlobal(bar->tabRect(i).topLeft()), bar->tabRect(i).size());
+
+    CHelpWindow* help = PressF1(&dialog);
+    ASSERT_NE(help, nullptr);
+    const QRect place = help->frameGeometry();
+    EXPECT_FALSE(tabPlaces.intersects(place)) << help_clear::At(place) << " tabs "
+                                              << help_clear::At(tabPlaces.boundingRect());
+    EXPECT_EQ(help_clear::Covered(&dialog, place), "") << help_clear::At(place);
+    dialog.hide();
+    help->close();
+    Flush();
+}
+
+// Placed before the window manager framed the dialog: the dialog then moved
+// by its frame, or placed anew, under the help; the help is placed again
+// beside it.
+TEST_F(HelpClearTest, TheHelpIsPlacedAgainWhenTheDialogItExplainsIsFramedUnderIt)
+{
+    CVantrelView* view = OpenStationProject();
+    ASSERT_NE(view, nullptr);
+    const QRect screen = Screen();
+    // A dialog without a frame yet.
+    QDialog dialog(view, Qt::Dialog | Qt::FramelessWindowHint);
+    dialog.resize(200, 150);
+    dialog.move(screen.topLeft());
+    RunModal(&dialog);
+    CHelpWindow* help = PressF1(&dialog);
+    ASSERT_NE(help, nullptr);
+    ASSERT_FALSE(help->frameGeometry().intersects(dialog.frameGeometry()));
+
+    // Under the help, at the screen's right: room for the help at its left.
+    dialog.move(screen.right() + 1 - dialog.frameGeometry().width(), help->frameGeometry().top() + 10);
+    Flush();
+    ASSERT_GE(dialog.frameGeometry().left() - screen.left(), help->frameGeometry().width());
+    EXPECT_FALSE(help->frameGeometry().intersects(dialog.frameGeometry()))
+        << "help " << help_clear::At(help->frameGeometry()) << " dialog "
+        << help_clear::At(dialog.frameGeometry());
+    EXPECT_TRUE(screen.contains(help->frameGeometry()));
+    dialog.hide();
+    help->close();
+    Flush();
+}
+
+// A click into the dialog the help lies over (no side has room) puts the
+// dialog above the help, the help no longer a window kept above it; beside
+// the dialog the help stays above it.
+TEST_F(HelpClearTest, AClickIntoTheDialogUnderTheHelpPutsTheDialogAbove)
+{
+    CVantrelView* view = OpenStationProject();
+    ASSERT_NE(view, nullptr);
+    const QRect screen = Screen();
+    const struct
+    {
+        const char* name;
+        QSize size;
+        bool under; // the help over the dialog
+    } cases[] = {
+        {"a dialog as wide as the screen", {screen.width() - 20, screen.height() / 2}, true},
+        {"a small dialog, the help beside it", {200, 150}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog dialog(view);
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* text = new QTextEdit(&dialog);
+        layout->addWidget(text, 1);
+        dialog.resize(c.size);
+        RunModal(&dialog);
+        dialog.move(screen.topLeft());
+        Flush();
+        CHelpWindow* help = PressF1(&dialog);
+        ASSERT_NE(help, nullptr);
+        ASSERT_EQ(help->frameGeometry().intersects(dialog.frameGeometry()), c.under);
+        ASSERT_EQ(help->windowType(), Qt::Dialog);
+
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        Flush();
+        ASSERT_EQ(m_app->GetHelpWindow(), help);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->windowType(), c.under ? Qt::Window : Qt::Dialog);
+        EXPECT_EQ(help->parentWidget(), &dialog);
+        // F1 there brings it above again.
+        ASSERT_EQ(PressF1(&dialog), help);
+        EXPECT_EQ(help->windowType(), Qt::Dialog);
+        dialog.hide();
+        help->close();
+        Flush();
+    }
+}
+
+// A help made as tall as the screen, placed beside a document window: it
+// keeps off the main window's toolbar buttons as well as the window's own.
+TEST_F(HelpClearTest, ATallHelpBesideADocumentWindowLeavesTheToolbarInSight)
+{
+    ChildFrame* frame = OpenClimatologyOptions();
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    Flush();
+    CHelpWindow* help = PressF1(frame->widget());
+    ASSERT_NE(help, nullptr);
+    // Made tall by the user and left over the window: F1 places it again.
+    help->resize(help->width(), Screen().height());
+    help->move(Screen().topLeft());
+    Flush();
+    ASSERT_NE(help_clear::CoveredRoundDocuments(Main(), help->frameGeometry()), "");
+    ASSERT_EQ(PressF1(frame->widget()), help);
+    const QRect place = help->frameGeometry();
+    EXPECT_EQ(help_clear::CoveredRoundDocuments(Main(), place), "") << help_clear::At(place);
+    EXPECT_EQ(help_clear::Covered(frame, place), "") << help_clear::At(place);
+    help->close();
+    Flush();
 }

@@ -125,6 +125,7 @@ TEST_F(WorkingSetDialogTest, OkChecksInOrderAndStaysOpen)
         {"1990", "1989", "0", "0", "Error: End Year 1989 less than raw data start year of 1990"},
         {"2001", "2001", "0", "0", "Error: Start Year 2001 greater than raw data end year of 2000"},
         {"1995", "2001", "0", "0", "Error: End Year 2001 greater than raw data end year of 2000"},
+        {"1998", "1995", "1", "1", "ERROR: End year can not be less then Start Year.\n\n"},
         {"1995", "1996", "0", "0", "Error: Start Day must be greater than zero"},
         {"1995", "1996", "32", "0", "Error: Start Day must be less than or equal to 31"},
         {"1995", "1996", "1", "0", "Error: End Day must be greater than zero"},

@@ -186,8 +186,15 @@ TEST_F(ProjectDbTest, ARefusedEntryStoresNothing)
     f.endYear = QStringLiteral("2001");
     f.description = QString(101, QLatin1Char('d'));
     EXPECT_FALSE(StoreWorkingSet(*set, f, &changed).isEmpty());
+    // An end year before the start year, said in the check's words.
+    f.description = QStringLiteral("changed");
+    f.startYear = QStringLiteral("2019");
+    f.endYear = QStringLiteral("2015");
+    EXPECT_EQ(StoreWorkingSet(*set, f, &changed), "ERROR: End year can not be less then Start Year.\n\n");
+    EXPECT_FALSE(changed);
     set->Requery();
     EXPECT_EQ(set->m_Description, before);
+    EXPECT_EQ(set->m_StartYear, 2000);
     EXPECT_EQ(set->m_EndYear, 2020);
 }
 

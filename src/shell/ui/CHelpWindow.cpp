@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMargins>
+#include <QMdiSubWindow>
 #include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QSize>
+#include <QTabBar>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,8 +32,10 @@
 #include <QVariant>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -49,6 +53,14 @@ Qt::WindowFlags KindFor(const QWidget* owner)
 {
     return (IsDialog(owner) ? Qt::Dialog : Qt::Window) | Qt::WindowMinMaxButtonsHint |
            Qt::WindowCloseButtonHint;
+}
+
+// The frame the window manager put round a window; none before it framed
+// it, or where nothing frames windows.
+QMargins FrameOf(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 } // namespace
@@ -140,10 +152,8 @@ void CHelpWindow::SetOwner(QWidget* owner)
     if (old)
         old->removeEventFilter(this);
     // A new parent hides a window: it comes back where it was.
-    const QRect place = geometry();
     const bool shown = isVisible();
-    setParent(owner, KindFor(owner));
-    setGeometry(place);
+    Remake(owner, KindFor(owner));
     if (owner)
         owner->installEventFilter(this);
     if (shown)
@@ -152,6 +162,25 @@ void CHelpWindow::SetOwner(QWidget* owner)
 
 bool CHelpWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::Move:
+        // The first move of a window made anew is where the window manager
+        // put it: back where the old one stood.
+        if (watched == this && m_keepFrameAt && !m_bPlacing) {
+            const QPoint at = *m_keepFrameAt;
+            m_keepFrameAt.reset();
+            if (pos() != at)
+                move(at);
+        }
+        PlaceAgainOnceFramed(watched);
+        break;
+    case QEvent::Resize:
+    case QEvent::Expose:
+        PlaceAgainOnceFramed(watched);
+        break;
+    default:
+        break;
+    }
     // The owner goes (a dialog ends): the help stays, with the next one,
     // moved off the window that is then in front where it lies over it.
     if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous()) {
@@ -162,30 +191,56 @@ bool CHelpWindow::eventFilter(QObject* watched, QEvent* event)
                 MoveBesideExplained();
         }
     }
-    // A click into another window of the program (not the dialog the help
-    // belongs to, which it stays above) puts that window above the help.
+    // A click into another window of the program puts that window above the
+    // help; the dialog the help belongs to only where the help lies over it
+    // (else the help stays above it), and the help stays above the main
+    // window then.
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && isVisible()) {
-        const QWidget* into = static_cast<QWidget*>(watched)->window();
+        QWidget* into = static_cast<QWidget*>(watched)->window();
         const bool popup = into->windowType() == Qt::Popup || into->windowType() == Qt::ToolTip;
-        if (into != this && !popup && !(IsDialog(parentWidget()) && into == parentWidget()))
-            GoUnder();
+        if (into != this && !popup) {
+            if (!(IsDialog(parentWidget()) && into == parentWidget()))
+                GoUnder();
+            else if (frameGeometry().intersects(into->frameGeometry()))
+                GoUnder(into);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void CHelpWindow::GoUnder()
+void CHelpWindow::Remake(QWidget* owner, Qt::WindowFlags kind)
+{
+    // The new window has no frame yet: the window manager may put it higher
+    // by its title bar, so its first move takes it back where the old
+    // frame stood.
+    const QRect place = geometry();
+    const QPoint at = pos();
+    const bool framed = !FrameOf(this).isNull();
+    m_bPlacing = true;
+    setParent(owner, kind);
+    setGeometry(place);
+    m_bPlacing = false;
+    if (framed)
+        m_keepFrameAt = at;
+}
+
+void CHelpWindow::GoUnder(QWidget* above)
 {
     if (windowType() == Qt::Dialog) {
         // The window manager keeps a dialog's kind of window above its
         // owner: the help becomes a plain window, where it is, not active.
-        const QRect place = geometry();
-        setWindowFlags(KindFor(nullptr));
-        setGeometry(place);
+        Remake(parentWidget(), KindFor(nullptr));
         setAttribute(Qt::WA_ShowWithoutActivating);
         show();
         setAttribute(Qt::WA_ShowWithoutActivating, false);
     }
-    lower();
+    if (above) {
+        // The window clicked into keeps the keys, F1 among them.
+        above->raise();
+        above->activateWindow();
+    } else {
+        lower();
+    }
 }
 
 void CHelpWindow::keyPressEvent(QKeyEvent* event)
@@ -275,9 +330,7 @@ void CHelpWindow::ShowPage(const QString& page)
     QWidget* owner = parentWidget();
     // Put under another window since: its owner's kind again.
     if (owner && windowType() != (KindFor(owner) & Qt::WindowType_Mask)) {
-        const QRect place = geometry();
-        setWindowFlags(KindFor(owner));
-        setGeometry(place);
+        Remake(owner, KindFor(owner));
     }
     // Beside the window it explains, never over its buttons.
     if (QWidget* explained = Explained())
@@ -334,16 +387,43 @@ QRect ScreenPlace(const QWidget* window)
     return place;
 }
 
-// The buttons of a window in screen places, those of its document windows
-// and pages included: every push, tool, check and radio button in sight.
-QRegion ButtonsOf(const QWidget* window)
+// Whether a widget of the window the explained window is in is part of what
+// the help explains: the window itself, or what its main window shows round
+// its document windows (the toolbar), not another document window.
+bool InSight(const QWidget* w, const QWidget* explained)
 {
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        if (p == explained)
+            return true;
+        if (qobject_cast<const QMdiSubWindow*>(p))
+            return false;
+    }
+    return true;
+}
+
+// The buttons the help keeps off, in screen places: every push, tool, check
+// and radio button in sight and every tab of a tab bar, in the window it
+// explains, its document windows and pages included, and in the main
+// window round the document window it explains.
+QRegion ButtonsOf(const QWidget* explained)
+{
+    const QWidget* top = explained->window();
+    const auto shown = [&](const QWidget* w) { return w->isVisible() && w->window() == top && InSight(w, explained); };
     QRegion buttons;
-    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+    for (const QAbstractButton* b : top->findChildren<QAbstractButton*>()) {
         const bool kind = qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b) ||
                           qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b);
-        if (kind && b->isVisible() && b->window() == window->window())
+        if (kind && shown(b))
             buttons += b->visibleRegion().translated(b->mapToGlobal(QPoint(0, 0)));
+    }
+    for (const QTabBar* bar : top->findChildren<QTabBar*>()) {
+        if (!shown(bar))
+            continue;
+        QRegion tabs;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->isTabVisible(i))
+                tabs += bar->tabRect(i);
+        buttons += tabs.intersected(bar->visibleRegion()).translated(bar->mapToGlobal(QPoint(0, 0)));
     }
     return buttons;
 }
@@ -406,25 +486,56 @@ void CHelpWindow::MoveBesideExplained()
     QWidget* explained = Explained();
     if (!explained)
         return;
-    // The frame the window manager adds: the help's own once it has one,
-    // else its window's.
-    const auto frameOf = [](const QWidget* w) {
-        const QRect outer = w->frameGeometry();
-        const QRect inner = w->geometry();
-        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                        outer.bottom() - inner.bottom());
+    // The frames the window manager adds, each window's own once it has
+    // one; one still to come is taken to be as the other's, else as the
+    // main window's.
+    QWidget* top = explained->window();
+    const WinApp* app = WinApp::Get();
+    const QMargins own = FrameOf(this);
+    const QMargins theirs = FrameOf(top);
+    const QMargins mainFrame = app && app->m_pMainWnd ? FrameOf(app->m_pMainWnd) : QMargins();
+    const auto firstOf = [](std::initializer_list<QMargins> frames) {
+        for (const QMargins& f : frames)
+            if (!f.isNull())
+                return f;
+        return QMargins();
     };
-    QMargins frame = frameOf(this);
-    if (frame.isNull())
-        frame = frameOf(explained->window());
+    const QMargins frame = firstOf({own, theirs, mainFrame});
+    QRect around = ScreenPlace(explained);
+    if (explained == top && theirs.isNull())
+        around = top->geometry().marginsAdded(firstOf({own, mainFrame}));
     const QScreen* screen = explained->screen();
-    const QRect free = screen ? screen->availableGeometry() : explained->window()->frameGeometry();
+    const QRect free = screen ? screen->availableGeometry() : top->frameGeometry();
     const QSize least = minimumSizeHint().expandedTo(minimumSize()).grownBy(frame);
-    const QRect place =
-        PlaceBeside(ScreenPlace(explained), ButtonsOf(explained), size().grownBy(frame), least, free);
+    const QRect place = PlaceBeside(around, ButtonsOf(explained), size().grownBy(frame), least, free);
+    m_keepFrameAt.reset();
+    m_bPlacing = true;
     resize(place.size().shrunkBy(frame));
     move(place.topLeft());
+    m_bPlacing = false;
     m_pPlacedBeside = explained;
+    m_placedFrame = own;
+    m_placedAround = ScreenPlace(explained);
+    m_bSettling = own.isNull() || theirs.isNull();
+}
+
+void CHelpWindow::PlaceAgainOnceFramed(const QObject* watched)
+{
+    if (m_bPlacing || !isVisible())
+        return;
+    const bool help = watched == this || watched == windowHandle();
+    QWidget* explained = Explained();
+    if (!m_bSettling || !explained || m_pPlacedBeside != explained)
+        return;
+    QWidget* top = explained->window();
+    if (!help && watched != top && watched != top->windowHandle())
+        return;
+    // The help framed, or the window it explains framed (grown by its
+    // frame, or placed anew by the window manager) under it.
+    if (help ? FrameOf(this) != m_placedFrame : ScreenPlace(explained) != m_placedAround && CoversExplained())
+        MoveBesideExplained();
+    else if (!FrameOf(this).isNull() && !FrameOf(top).isNull())
+        m_bSettling = false;
 }
 
 void CHelpWindow::OpenFind()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
@@ -7,11 +9,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class ChildFrame;
 class QEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QObject;
 class QPushButton;
 class QTextBrowser;
 
@@ -47,8 +52,9 @@ public:
     // its own, so while one runs the help is the dialog's, and it goes back
     // to the next owner when the dialog goes away, placed again where it
     // covers the window it then explains. A dialog keeps the help above it
-    // (its transient parent, a dialog's kind of window); the main window
-    // does not: a click into it puts it above the help.
+    // (its transient parent, a dialog's kind of window) until a click into
+    // the dialog where the help lies over it; the main window does not: a
+    // click into it puts it above the help.
     void SetOwner(QWidget* owner);
 
     // Shows a page (a file name of the pages, with or without a place) and
@@ -95,10 +101,26 @@ private:
     // Whether it lies over the window it explains or any of its buttons.
     bool CoversExplained() const;
     // Under the window the user clicked into: no longer kept above its owner.
-    void GoUnder();
+    // above: the owner dialog clicked into, raised over the help (which stays
+    // above the main window); none: the help goes to the bottom.
+    void GoUnder(QWidget* above = nullptr);
+    // Another owner or kind of window: a new window where the old one was.
+    void Remake(QWidget* owner, Qt::WindowFlags kind);
+    // A move or resize of the help or of the window it explains while the
+    // window manager may still be framing them: placed again from the frames.
+    void PlaceAgainOnceFramed(const QObject* watched);
 
     // The window it was last placed beside: F1 in another brings it there.
     QPointer<QWidget> m_pPlacedBeside;
+    // Placed before the window manager framed the help or the window it
+    // explains: placed again as the frames come, with the frame it was
+    // placed with and the place of the window it explains then.
+    bool m_bSettling = false;
+    QMargins m_placedFrame;
+    QRect m_placedAround;
+    bool m_bPlacing = false;
+    // Where a window made anew goes, frame and all, at its first move.
+    std::optional<QPoint> m_keepFrameAt;
 
     QTextBrowser* m_pBrowser;
     QPushButton* m_pBack;

@@ -8,7 +8,9 @@
 #include "stations/ui/CWthrPrintDialog.h"
 #include "stations/ui/ExportHooks.h"
 
+#include <QString>
 #include <QTableView>
+#include <QVariant>
 
 #include <cmath>
 #include <limits>
@@ -24,6 +26,15 @@ QString HierarchyName(CFiresSet* rs, const char* sql, const long& id, const long
         ->QueryValue(QString::fromLatin1(sql),
                      {static_cast<qlonglong>(id), static_cast<qlonglong>(parent)})
         .toString();
+}
+
+// Whether the project's cause code table lists the cause, the rule the
+// fire imports keep too.
+bool IsKnownCause(Database& db, int cause)
+{
+    return !db.QueryValue(QStringLiteral("SELECT 1 FROM [refFStatisticalCause] WHERE [StatisticalCause] = ?"),
+                          {cause})
+                .isNull();
 }
 
 } // namespace
@@ -79,12 +90,18 @@ void CFiresView::AddColumns(RecordsetTableModel& model, Recordset*)
     cause.kind = FieldKind::Long;
     cause.member = &rs->m_StatisticalCause;
     cause.format = [rs](const RecordsetTableModel&) { return FireCauseLabel(*rs); };
-    // The cause typed is the code stored for the fire's agency.
+    // The cause typed is the code stored for the fire's agency; one the
+    // project's cause codes do not list is refused (0 stays the number of
+    // no cause).
     cause.check = [rs](double& value) {
         if (!(std::abs(value) <= std::numeric_limits<int>::max()))
             return QStringLiteral("%1 is no cause code.").arg(value);
-        value = StoredFireCause(rs->IsFieldNull(&rs->m_AgencyID), rs->m_AgencyID,
-                                static_cast<int>(value));
+        const int typed = static_cast<int>(value);
+        if (typed != 0 && !IsKnownCause(*rs->m_pDatabase, typed))
+            return QStringLiteral("%1 is no statistical cause code of this project; Options > Statistical "
+                                  "Cause Codes > ZOLT Codes lists them.")
+                .arg(typed);
+        value = StoredFireCause(rs->IsFieldNull(&rs->m_AgencyID), rs->m_AgencyID, typed);
         return QString();
     };
     model.AddColumn(cause);
