@@ -2,6 +2,7 @@
 
 #include "database/CFireOptionsSet.h"
 #include "database/CFiresSet.h"
+#include "database/CStatCauseSet.h"
 #include "database/common/ConstantTables.h"
 #include "platform/text/CFormat.h"
 
@@ -73,6 +74,17 @@ int FireCause(const CFiresSet& fire)
 QString FireCauseName(int cause)
 {
     return cause >= 1 && cause <= 9 ? g_strCauseNames[cause - 1] : QString();
+}
+
+std::set<long> KnownCauseCodes(Database& db)
+{
+    std::set<long> codes;
+    CStatCauseSet set(&db);
+    set.Open(Recordset::snapshot, QString(), Recordset::readOnly);
+    for (; !set.IsEOF(); set.MoveNext())
+        if (!set.IsFieldNull(&set.m_StatisticalCause))
+            codes.insert(set.m_StatisticalCause);
+    return codes;
 }
 
 FireCauseChoice FireCauseChoice::FromStored(int causeType, long flags)

@@ -3,9 +3,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <set>
 
 class CFireOptionsSet;
 class CFiresSet;
+class Database;
 
 // What a fire's StatisticalCause means, for every reader of it. The causes
 // are agency 1's statistical cause codes: 1 lightning, 2 to 32 human. The
@@ -21,6 +23,10 @@ int FireCause(const CFiresSet& fire);
 
 // "Lightning", "Equipment Use", ... for causes 1 to 9; empty for the rest.
 QString FireCauseName(int cause);
+
+// The cause codes the project knows: every StatisticalCause its
+// refFStatisticalCause lists, read now, so codes added a moment ago count.
+std::set<long> KnownCauseCodes(Database& db);
 
 // The human causes the cause dialogs offer run from 2 to the last one.
 inline constexpr int kFirstHumanCause = 2;

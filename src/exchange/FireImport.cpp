@@ -8,7 +8,6 @@
 #include "database/CFireSubunitSet.h"
 #include "database/CFireUnitSet.h"
 #include "database/CFiresSet.h"
-#include "database/CStatCauseSet.h"
 #include "database/CStateSet.h"
 #include "database/common/ConstantTables.h"
 #include "database/schema/StagingTables.h"

@@ -4,7 +4,6 @@
 #include "database/CFireSubunitSet.h"
 #include "database/CFireUnitSet.h"
 #include "database/CFiresSet.h"
-#include "database/CStatCauseSet.h"
 #include "database/schema/StagingTables.h"
 #include "exchange/CsvRows.h"
 #include "exchange/FireImport.h"
@@ -359,17 +358,6 @@ long MergeStagedFires(Database& db, long agencyId)
         }
     }
     return AppendNewFires(db, rows, agencyId);
-}
-
-std::set<long> LoadStatCauses(Database& db)
-{
-    std::set<long> causes;
-    CStatCauseSet set(&db);
-    set.Open(Recordset::snapshot, QString(), Recordset::readOnly);
-    for (; !set.IsEOF(); set.MoveNext())
-        if (!set.IsFieldNull(&set.m_StatisticalCause))
-            causes.insert(set.m_StatisticalCause);
-    return causes;
 }
 
 UnitCodeLookup::UnitCodeLookup(Database& db, long agencyId)

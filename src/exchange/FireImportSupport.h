@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,9 +145,6 @@ private:
 // Moves the staged fires into Fires for the agency: the rows left out as
 // duplicates.
 long MergeStagedFires(Database& db, long agencyId);
-
-// The StatisticalCause values of refFStatisticalCause.
-std::set<long> LoadStatCauses(Database& db);
 
 // Region, unit and subunit codes of the fixed-column fire files, looked up by
 // name prefix once per code. A unit or subunit a code lacks is added under

@@ -1,5 +1,6 @@
 #include "exchange/FwsFireImport.h"
 
+#include "database/FireCauses.h"
 #include "database/common/ConstantTables.h"
 #include "exchange/FireRowText.h"
 #include "exchange/ImportDates.h"
@@ -116,7 +117,7 @@ public:
                 StartStaging(m_db);
                 UnitCodeLookup lookup(m_db, kFwsAgency); // its sets close before a rollback
                 m_lookup = &lookup;
-                m_causes = LoadStatCauses(m_db);
+                m_causes = KnownCauseCodes(m_db);
                 FireStager stager(m_db);
                 FileProgress progress(*m_ctx.pSink, f);
                 m_now = DateTime::GetCurrentTime();

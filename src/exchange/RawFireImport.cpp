@@ -1,5 +1,6 @@
 #include "exchange/RawFireImport.h"
 
+#include "database/FireCauses.h"
 #include "database/common/ConstantTables.h"
 #include "exchange/FireRowText.h"
 #include "exchange/WxImportStations.h"
@@ -156,7 +157,7 @@ public:
                 StartStaging(m_db);
                 UnitCodeLookup lookup(m_db, m_agency); // its sets close before a rollback
                 m_lookup = &lookup;
-                m_causes = LoadStatCauses(m_db);
+                m_causes = KnownCauseCodes(m_db);
                 FireStager stager(m_db);
                 m_stager = &stager;
                 FileProgress progress(*m_ctx.pSink, m_f);

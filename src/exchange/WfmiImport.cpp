@@ -7,8 +7,8 @@
 #include "database/CFireSubunitSet.h"
 #include "database/CFireUnitSet.h"
 #include "database/CFiresSet.h"
-#include "database/CStatCauseSet.h"
 #include "database/CStateSet.h"
+#include "database/FireCauses.h"
 #include "database/common/ConstantTables.h"
 #include "database/schema/StagingTables.h"
 #include "exchange/CsvRows.h"
@@ -174,10 +174,7 @@ private:
         units.Open(Recordset::snapshot, QString(), Recordset::readOnly);
         for (; !units.IsEOF(); units.MoveNext())
             m_maxUnit = std::max(m_maxUnit, units.m_UnitID);
-        CStatCauseSet causes(&m_db);
-        causes.Open(Recordset::snapshot, QString(), Recordset::readOnly);
-        for (; !causes.IsEOF(); causes.MoveNext())
-            m_causes.insert(causes.m_StatisticalCause);
+        m_causes = KnownCauseCodes(m_db);
         // A null id reads as 0.
         m_keys.Reserve(FireCount(m_db) + m_linesToRead);
         std::string key;

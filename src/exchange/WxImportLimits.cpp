@@ -48,6 +48,14 @@ std::span<const WxCheckedColumn> WxCheckedColumns()
     return columns;
 }
 
+std::optional<WxQuantity> WxCheckedQuantity(std::string_view column)
+{
+    for (const WxCheckedColumn& c : WxCheckedColumns())
+        if (column == c.column)
+            return c.quantity;
+    return std::nullopt;
+}
+
 std::optional<WxReading> FirstImpossibleWx(std::span<const WxReading> readings)
 {
     for (const WxReading& r : readings)

@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 // The weather values the imports refuse as impossible, by quantity; the
 // observation editor refuses them with the same limits and words.
@@ -31,6 +32,8 @@ struct WxCheckedColumn
 // The checked columns in the order a row is checked: the temperatures, the
 // humidities, the precipitation amounts, the solar radiation.
 std::span<const WxCheckedColumn> WxCheckedColumns();
+// The quantity of a checked column; nothing for a column not checked.
+std::optional<WxQuantity> WxCheckedQuantity(std::string_view column);
 
 // The first of readings that is impossible.
 std::optional<WxReading> FirstImpossibleWx(std::span<const WxReading> readings);

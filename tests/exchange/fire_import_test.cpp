@@ -358,6 +358,36 @@ TEST_F(WfmiTest, AddsUnknownUnitsAndReportsThem)
                                               "ADDED:  7/15/2005\n")));
 }
 
+// A cause code row left without its number lists no code: a cause of 0, or
+// none, is as invalid as with the other fire readers and the fires browser.
+TEST_F(WfmiTest, CauseRowWithoutNumberListsNoCode)
+{
+    Exec(QStringLiteral("INSERT INTO refFStatisticalCause (StatisticalCause, Abbr) VALUES (NULL, 'GONE')"));
+    const struct
+    {
+        const char* cause;
+        const char* log; // nullptr: stored
+    } cases[] = {
+        {"0", "\tRecord Number 1, invalid statistical cause: 0\n"},
+        {"", "\tRecord Number 1, invalid statistical cause: \n"},
+        {"x", "\tRecord Number 1, invalid statistical cause: x\n"},
+        {"2", nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString before = Log();
+        const std::string number = "C-" + std::to_string(++n);
+        EXPECT_EQ(ImportWfmiFile(m_ctx, Wfmi({WfmiLine({{6, number}, {14, c.cause}})}), FireTypeFilter{}),
+                  c.log ? 1 : 0)
+            << c.cause;
+        const QString added = Log().mid(before.size());
+        if (c.log) {
+            EXPECT_TRUE(added.contains(QLatin1String(c.log))) << c.cause << added.toStdString();
+        }
+    }
+    EXPECT_EQ(Query(QStringLiteral("SELECT FireNumber, StatisticalCause FROM Fires")), "20050715-2-11-700-0-C-4|2");
+}
+
 TEST_F(WfmiTest, HeaderlessFileCountsOneError)
 {
     EXPECT_EQ(ImportWfmiFile(m_ctx, WriteFile("h.txt", "100001|BLM\n"), FireTypeFilter{}), 1);

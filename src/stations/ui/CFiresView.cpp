@@ -28,15 +28,6 @@ QString HierarchyName(CFiresSet* rs, const char* sql, const long& id, const long
         .toString();
 }
 
-// Whether the project's cause code table lists the cause, the rule the
-// fire imports keep too.
-bool IsKnownCause(Database& db, int cause)
-{
-    return !db.QueryValue(QStringLiteral("SELECT 1 FROM [refFStatisticalCause] WHERE [StatisticalCause] = ?"),
-                          {cause})
-                .isNull();
-}
-
 } // namespace
 
 CFiresView::CFiresView(QWidget* parent) : CRecordsetGridView(parent)
@@ -97,7 +88,7 @@ void CFiresView::AddColumns(RecordsetTableModel& model, Recordset*)
         if (!(std::abs(value) <= std::numeric_limits<int>::max()))
             return QStringLiteral("%1 is no cause code.").arg(value);
         const int typed = static_cast<int>(value);
-        if (typed != 0 && !IsKnownCause(*rs->m_pDatabase, typed))
+        if (typed != 0 && !KnownCauseCodes(*rs->m_pDatabase).count(typed))
             return QStringLiteral("%1 is no statistical cause code of this project; Options > Statistical "
                                   "Cause Codes > ZOLT Codes lists them.")
                 .arg(typed);

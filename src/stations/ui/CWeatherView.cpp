@@ -22,36 +22,30 @@ struct WxMember
     int decimals;
     bool missingMarked = false;
     bool rhFloor = false;
-    // What the imports check the column's values as; none when they do not.
-    std::optional<WxQuantity> quantity = std::nullopt;
 };
 
-constexpr auto kTemp = WxQuantity::Temperature;
-constexpr auto kRH = WxQuantity::RelativeHumidity;
-constexpr auto kPrecip = WxQuantity::Precipitation;
-constexpr auto kSolar = WxQuantity::SolarRadiation;
-
-// The weather editor's columns after the first three, in grid order.
+// The weather editor's columns after the first three, in grid order
+// (WxColumnField names their WXObs columns).
 std::vector<WxMember> WxMembers(CWxSet* r)
 {
     return {
         {FieldKind::Long, &r->m_SOW, 0, false, false},
-        {FieldKind::Long, &r->m_Temp, 0, true, false, kTemp},
-        {FieldKind::Long, &r->m_RH, 0, true, true, kRH},
-        {FieldKind::Single, &r->m_PPTAMT, 2, true, false, kPrecip},
+        {FieldKind::Long, &r->m_Temp, 0, true, false},
+        {FieldKind::Long, &r->m_RH, 0, true, true},
+        {FieldKind::Single, &r->m_PPTAMT, 2, true, false},
         {FieldKind::Long, &r->m_PPTDUR, 0, false, false},
         {FieldKind::Long, &r->m_WS, 0, true, false},
         {FieldKind::Long, &r->m_WDir, 0, false, false},
         {FieldKind::Long, &r->m_CORCT2, 0, false, false},
-        {FieldKind::Long, &r->m_TmpMax, 0, true, false, kTemp},
-        {FieldKind::Long, &r->m_TmpMin, 0, true, false, kTemp},
-        {FieldKind::Long, &r->m_RHMax, 0, false, false, kRH},
-        {FieldKind::Long, &r->m_RHMin, 0, true, true, kRH},
+        {FieldKind::Long, &r->m_TmpMax, 0, true, false},
+        {FieldKind::Long, &r->m_TmpMin, 0, true, false},
+        {FieldKind::Long, &r->m_RHMax, 0, false, false},
+        {FieldKind::Long, &r->m_RHMin, 0, true, true},
         {FieldKind::Long, &r->m_WetFlag, 0, false, false},
-        {FieldKind::Long, &r->m_SolarRadiation, 0, true, false, kSolar},
+        {FieldKind::Long, &r->m_SolarRadiation, 0, true, false},
         {FieldKind::Long, &r->m_GustDir, 0, false, false},
         {FieldKind::Long, &r->m_GustSpd, 0, false, false},
-        {FieldKind::Single, &r->m_HourlyPrecip, 2, true, false, kPrecip},
+        {FieldKind::Single, &r->m_HourlyPrecip, 2, true, false},
         {FieldKind::Single, &r->m_OMC10, 0, false, false},
         {FieldKind::Long, &r->m_Season, 0, false, false},
         {FieldKind::Long, &r->m_GreenHerb, 0, false, false},
@@ -136,11 +130,12 @@ void CWeatherView::AddColumns(RecordsetTableModel& model, Recordset*)
     const std::vector<WxMember> members = WxMembers(rs);
     for (size_t i = 0; i < members.size(); ++i) {
         const WxMember& m = members[i];
-        RecordsetTableModel::Column c = NumberColumn(WxColumnHeading(int(i) + 3), m);
+        const int col = int(i) + 3;
+        RecordsetTableModel::Column c = NumberColumn(WxColumnHeading(col), m);
         const bool floor = m.rhFloor;
         // RH of 1 or less stores 1; what the imports refuse as impossible
-        // is refused in their words.
-        c.check = [floor, quantity = m.quantity](double& value) {
+        // in this column is refused in their words.
+        c.check = [floor, quantity = WxCheckedQuantity(WxColumnField(col).toStdString())](double& value) {
             if (floor && value <= 1.0)
                 value = 1.0;
             if (quantity && !IsPossibleWx(*quantity, value))
