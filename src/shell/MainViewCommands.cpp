@@ -177,10 +177,23 @@ QString FireAssociationsCaption(const QString& sigStation)
     return QStringLiteral("Set Fire Associations for %1").arg(key);
 }
 
+namespace {
+
+// A day or year box's text that is no whole number, in words.
+QString BoxRefusal(bool bStart, const char* box, const TypedWhole& typed)
+{
+    return QStringLiteral("Error: %1 %2: %3")
+        .arg(bStart ? QStringLiteral("Start") : QStringLiteral("End"), QLatin1String(box), typed.refusal);
+}
+
+} // namespace
+
 QString DayCheckMessage(const QString& text, bool bStart)
 {
-    const int day = AtoI(text.left(63));
-    if (day >= 1 && day <= 31)
+    const TypedWhole day = ReadTypedWhole(text);
+    if (day.Refused())
+        return BoxRefusal(bStart, "Day", day);
+    if (day.value >= 1 && day.value <= 31)
         return QString();
     return bStart ? QStringLiteral("Error: Start Day must be from 1 to 31")
                   : QStringLiteral("Error: End Day must be from 1 to 31");
@@ -190,8 +203,10 @@ QString YearCheckMessage(const QString& text, bool bStart, int lower, int upper)
 {
     if (text.size() < 4 || lower >= upper)
         return QString();
-    const int year = AtoI(text);
-    if (year >= lower && year <= upper)
+    const TypedWhole year = ReadTypedWhole(text);
+    if (year.Refused())
+        return BoxRefusal(bStart, "Year", year);
+    if (year.value >= lower && year.value <= upper)
         return QString();
     return QStringLiteral("Error: %1 Year must be from %2 to %3")
         .arg(bStart ? QStringLiteral("Start") : QStringLiteral("End"))

@@ -76,6 +76,7 @@ bool DailyListingExport(Database* db);
 // The caption of the fire associations sheet.
 QString FireAssociationsCaption(const QString& sigStation);
 
-// Day and year checks of the form's edits: the message, or empty.
+// Day and year checks of the form's edits: the message, or empty. A text
+// that is no whole number is refused in words.
 QString DayCheckMessage(const QString& text, bool bStart);
 QString YearCheckMessage(const QString& text, bool bStart, int lower, int upper);

@@ -14,6 +14,7 @@
 #include "platform/db/StatementHandle.h"
 #include "database/UserVarTables.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/TypedNumber.h"
 
 #include <algorithm>
 #include <climits>
@@ -137,18 +138,6 @@ bool SameDate(const DateTime& a, const DateTime& b)
     return std::fabs((a - b).GetTotalSeconds()) < 0.5;
 }
 
-// Reads an edit's whole number the way the form does: empty is null.
-bool ParseWhole(const QString& text, long& value, bool& isNull)
-{
-    const QString t = text.trimmed();
-    isNull = t.isEmpty();
-    if (isNull)
-        return true;
-    bool ok = false;
-    value = t.toInt(&ok);
-    return ok;
-}
-
 // Update that leaves edit mode when it fails: a recordset must not be left
 // editing while the exception unwinds past it.
 void UpdateOrCancel(Recordset& rs)
@@ -171,6 +160,40 @@ int AtoI(const QString& text)
     const QByteArray bytes = text.toLatin1();
     return std::atoi(bytes.constData());
 }
+
+TypedWhole ReadTypedWhole(const QString& text)
+{
+    const TypedNumberReading r = ReadTyped(text, true);
+    TypedWhole w;
+    w.empty = r.kind == TypedNumberReading::Empty;
+    if (r.kind == TypedNumberReading::Refused)
+        w.refusal = r.why;
+    else if (std::fabs(r.value) > INT_MAX)
+        w.refusal = QStringLiteral("\"%1\" is too large a number.").arg(text.trimmed());
+    else
+        w.value = static_cast<int>(r.value);
+    return w;
+}
+
+namespace {
+
+// A box's text that is no whole number, refused in words naming the box.
+QString Unreadable(const char* box, const TypedWhole& w, const char* end = "")
+{
+    return QStringLiteral("%1: %2%3").arg(QLatin1String(box), w.refusal, QLatin1String(end));
+}
+
+// An edit's whole number as the form stores it, empty being null: the words
+// refusing any other text, else empty.
+QString ParseWhole(const char* box, const QString& text, long& value, bool& isNull)
+{
+    const TypedWhole w = ReadTypedWhole(text);
+    isNull = w.empty;
+    value = w.value;
+    return w.Refused() ? Unreadable(box, w) : QString();
+}
+
+} // namespace
 
 bool IsSIGEntry(const QString& entry) { return entry.startsWith(QLatin1String("SIG")); }
 
@@ -265,11 +288,17 @@ QString ValidateWorkingSet(const WorkingSetCheck& f)
 {
     if (f.entryIndex < 0)
         return QStringLiteral("ERROR: No SIG or Station selected for Active Working Set.\n\n");
-    const int start = AtoI(f.startYear);
-    const int end = AtoI(f.endYear);
-    if (f.startYear.isEmpty() || start == 0)
+    const TypedWhole startYear = ReadTypedWhole(f.startYear);
+    const TypedWhole endYear = ReadTypedWhole(f.endYear);
+    const int start = startYear.value;
+    const int end = endYear.value;
+    if (startYear.Refused())
+        return Unreadable("ERROR: Start year", startYear, "\n\n");
+    if (start == 0)
         return QStringLiteral("ERROR: Start year can not zero or blank.\n\n") + NoDataYearsReason(f);
-    if (f.endYear.isEmpty() || end == 0)
+    if (endYear.Refused())
+        return Unreadable("ERROR: End year", endYear, "\n\n");
+    if (end == 0)
         return QStringLiteral("ERROR: End year can not zero or blank.\n\n");
     if (const QString order = YearOrderProblem(start, end); !order.isEmpty())
         return order;
@@ -285,15 +314,19 @@ QString ValidateWorkingSet(const WorkingSetCheck& f)
         return QStringLiteral("ERROR: Start month can not be blank.\n\n");
     if (f.endMonthIndex < 0)
         return QStringLiteral("ERROR: End month can not be blank.\n\n");
-    const int startDay = AtoI(f.startDay);
-    if (f.startDay.isEmpty() || startDay == 0)
+    const TypedWhole startDay = ReadTypedWhole(f.startDay);
+    if (startDay.Refused())
+        return Unreadable("ERROR: Start day", startDay, "\n\n");
+    if (startDay.value == 0)
         return QStringLiteral("ERROR: Start day can not be zero or blank.\n\n");
-    if (startDay > 31)
+    if (startDay.value > 31)
         return QStringLiteral("ERROR: Start day can not be greater than 31.\n\n");
-    const int endDay = AtoI(f.endDay);
-    if (f.endDay.isEmpty() || endDay == 0)
+    const TypedWhole endDay = ReadTypedWhole(f.endDay);
+    if (endDay.Refused())
+        return Unreadable("ERROR: End day", endDay, "\n\n");
+    if (endDay.value == 0)
         return QStringLiteral("ERROR: End day can not be zero or blank.\n\n");
-    if (endDay > 31)
+    if (endDay.value > 31)
         return QStringLiteral("ERROR: End day can not be greater than 31.\n\n");
     for (const auto& s : f.stations) {
         const QByteArray id = s.id.toUtf8();
@@ -514,14 +547,14 @@ DataYears FindDataYears(Database* db, const QString& entry, const ShownFuelModel
 int PickStartYear(const QString& boxText, long stored, bool bStoredNull, const DataYears& y)
 {
     const long s = bStoredNull ? y.first : stored;
-    const long w = boxText.isEmpty() ? s : AtoI(boxText.left(15));
+    const long w = boxText.isEmpty() ? s : ReadTypedWhole(boxText).value;
     return (y.first < w && w < y.last) ? static_cast<int>(s) : y.first;
 }
 
 int PickEndYear(const QString& boxText, long stored, bool bStoredNull, const DataYears& y)
 {
     const long s = bStoredNull ? y.last : stored;
-    const long e = boxText.isEmpty() ? s : AtoI(boxText.left(15));
+    const long e = boxText.isEmpty() ? s : ReadTypedWhole(boxText).value;
     return (y.first < e && e < y.last) ? static_cast<int>(s) : y.last;
 }
 
@@ -692,10 +725,12 @@ QString StoreWorkingSet(CVantrelSet& set, const WorkingSetEntries& f, bool* pCha
         *pChanged = false;
     long startYear = 0, endYear = 0, startDay = 0, endDay = 0;
     bool nStartYear = false, nEndYear = false, nStartDay = false, nEndDay = false;
-    if (!ParseWhole(f.startYear, startYear, nStartYear) ||
-        !ParseWhole(f.endYear, endYear, nEndYear) ||
-        !ParseWhole(f.startDay, startDay, nStartDay) || !ParseWhole(f.endDay, endDay, nEndDay))
-        return QStringLiteral("Please enter an integer.");
+    for (const QString& refused : {ParseWhole("Start year", f.startYear, startYear, nStartYear),
+                                   ParseWhole("End year", f.endYear, endYear, nEndYear),
+                                   ParseWhole("Start day", f.startDay, startDay, nStartDay),
+                                   ParseWhole("End day", f.endDay, endDay, nEndDay)})
+        if (!refused.isEmpty())
+            return refused;
     if (f.description.size() > 100)
         return QStringLiteral("Please enter no more than 100 characters.");
     // Years in the wrong order are kept out of the row; a year not yet

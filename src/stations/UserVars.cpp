@@ -9,12 +9,15 @@
 #include "platform/feedback/ProgressSink.h"
 #include "platform/time/DateTime.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/FileNumbers.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -37,9 +40,21 @@ QString TrimRight(const QString& s)
     return s.left(n);
 }
 
-// Leading integer of the text, 0 when there is none.
+// Leading integer of the program's own text (an id), 0 when there is none.
 int TextToInt(const QString& s) { return std::atoi(s.toLatin1().constData()); }
-double TextToDouble(const QString& s) { return CAtof(s.toLatin1().constData()); }
+
+// A number cell's value as the grid hands it on, in C notation; an empty
+// cell is 0. Nothing for a text that is not wholly one number.
+std::optional<double> CellNumber(const QString& s, bool whole)
+{
+    const std::string text = s.trimmed().toStdString();
+    if (text.empty())
+        return 0.0;
+    double value = 0;
+    if (!ReadPlainNumber(text, value) || (whole && (value != std::trunc(value) || std::fabs(value) > INT_MAX)))
+        return std::nullopt;
+    return value;
+}
 
 bool AllLettersOrDigits(const QString& s)
 {
@@ -147,11 +162,21 @@ QString ValidateUserVars(const std::vector<UserVarRow>& rows)
                 .arg(rec)
                 .arg(kMaxUserVarNameLen)
                 .arg(kMaxUserVarAbbrevLen);
-        if (TextToInt(rows[i].decimals) < 0)
+        const std::optional<double> decimals = CellNumber(rows[i].decimals, true);
+        if (!decimals)
+            return QStringLiteral("Error. Record %1 Decimals field \"%2\" is not a whole number.")
+                .arg(rec + 1)
+                .arg(rows[i].decimals.trimmed());
+        if (*decimals < 0)
             return QStringLiteral(
                        "Error. Record %1 Decimals field must be greater than or equal to zero.")
                 .arg(rec + 1);
-        if (static_cast<float>(TextToDouble(rows[i].binSize)) <= 0.0f)
+        const std::optional<double> bin = CellNumber(rows[i].binSize, false);
+        if (!bin)
+            return QStringLiteral("Error. Record %1 Analysis Bin Size field \"%2\" is not a number.")
+                .arg(rec + 1)
+                .arg(rows[i].binSize.trimmed());
+        if (static_cast<float>(*bin) <= 0.0f)
             return QStringLiteral("Error. Record %1 Analysis Bin Size field must be greater than zero.")
                 .arg(rec + 1);
     }
@@ -168,10 +193,12 @@ bool SaveUserVars(Database& db, const std::vector<UserVarRow>& rows, QString* er
             const QString abbrev = TrimRight(row.abbrev);
             const int varId = TextToInt(row.varId) & 0xFF;
             const int userVarId = TextToInt(row.userVarId) & 0xFF;
-            const float bin = static_cast<float>(TextToDouble(row.binSize));
+            // Rows come checked by ValidateUserVars.
+            const float bin = static_cast<float>(CellNumber(row.binSize, false).value_or(0));
+            const int decimals = int(CellNumber(row.decimals, true).value_or(0));
             db.ExecuteSQL(QStringLiteral("INSERT INTO vtlUserVars (VarID, UserVarID, [Variable Name], "
                                          "Abbrev, Decimals) VALUES (?, ?, ?, ?, ?)"),
-                          {varId, userVarId, name, abbrev, TextToInt(row.decimals)});
+                          {varId, userVarId, name, abbrev, decimals});
             if (Exists(db, QStringLiteral("SELECT 1 FROM vtlClimateOptions WHERE VarID = ?"), {varId}))
                 db.ExecuteSQL(QStringLiteral("UPDATE vtlClimateOptions SET [Variable Name] = ?, "
                                              "ShortName = ?, BinSize = ?, OptionType = 4 WHERE VarID = ?"),
@@ -308,8 +335,13 @@ bool WriteUserValue(Database& db, qint64 rowid, const QString& column, const QSt
                     QString* error)
 {
     try {
-        const QString t = text.trimmed();
-        const QVariant value = t.isEmpty() ? QVariant() : QVariant(TextToDouble(t));
+        const TypedNumberReading typed = ReadTyped(text);
+        if (typed.kind == TypedNumberReading::Refused) {
+            if (error)
+                *error = typed.why;
+            return false;
+        }
+        const QVariant value = typed.kind == TypedNumberReading::Empty ? QVariant() : QVariant(typed.value);
         db.ExecuteSQL(QStringLiteral("UPDATE vtlUserVals SET %1 = ? WHERE rowid = ?").arg(QuoteIdentifier(column)),
                       {value, rowid});
         return true;

@@ -110,7 +110,8 @@ QString UserBrowseSort(int col, const QString& name, bool bDescending);
 QStringList UserBrowseHeadings(Database& db, const QStringList& columns);
 // What a cell shows of a stored value; value columns with two decimals.
 QString UserBrowseCellText(const QVariant& value, bool bValueColumn);
-// Stores a typed value into one value column of the row with this rowid: an
-// empty text stores NULL. False with error set when the write fails.
+// Stores a typed value into one value column of the row with this rowid, as
+// the one reader reads it: an empty text stores NULL. False with error set
+// when the reader refuses the text (in its words) or the write fails.
 bool WriteUserValue(Database& db, qint64 rowid, const QString& column, const QString& text,
                     QString* error);

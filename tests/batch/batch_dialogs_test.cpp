@@ -17,7 +17,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
+
+#include <string>
 
 using batchtest::BatchProject;
 
@@ -340,6 +343,39 @@ TEST_F(BatchDialogs, TypedRunIdWinsOverTheCurrentRow)
     EXPECT_EQ(dialog.m_pGrid->Source().m_rows.front().runID, 10);
     dialog.OnReverseSort();
     EXPECT_EQ(dialog.m_pGrid->Source().m_rows.front().runID, 1);
+}
+
+TEST_F(BatchDialogs, ATypedRunIdIsReadByTheOneReader)
+{
+    for (int id = 1; id <= 10; ++id)
+        Run(id, QStringLiteral("run %1").arg(id));
+    const struct
+    {
+        const char* locale;
+        const char* typed;
+        int confirmed; // 0: refused
+        const char* box;
+    } cases[] = {
+        {"en_US", "1,5", 0, "Run ID: \"1,5\" is not a whole number."},
+        {"C", "7.5", 0, "Run ID: \"7.5\" is not a whole number."},
+        {"en_US", "1,000", 0, "Run ID: \"1,000\" may be 1000 or 1.000: type one of them."},
+        {"de_DE", "5,0", 5, ""},
+    };
+    const QLocale before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        CRunSaveViewSet joined(p.db());
+        joined.Open(Recordset::dynaset, kJoined);
+        ScriptedRestoreDialog dialog(nullptr, &joined, p.ws.get());
+        dialog.m_pGrid->GotoCell(0, 8); // run 9, never the one meant
+        dialog.m_pRunID->setText(QLatin1String(c.typed));
+        boxes.clear();
+        dialog.OnOK();
+        EXPECT_EQ(dialog.confirmed, c.confirmed ? QList<int>{c.confirmed} : QList<int>{});
+        EXPECT_EQ(boxes, *c.box ? QStringList{QLatin1String(c.box)} : QStringList{});
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(BatchDialogs, ManagementSortsByTheChosenColumn)

@@ -11,6 +11,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLocale>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -130,7 +134,7 @@ TEST_F(WorkingSetDialogTest, OkChecksInOrderAndStaysOpen)
         {"1995", "1996", "32", "0", "Error: Start Day must be less than or equal to 31"},
         {"1995", "1996", "1", "0", "Error: End Day must be greater than zero"},
         {"1995", "1996", "1", "32", "Error: End Day must be less than or equal to 31"},
-        {"19x5", "1996", "1", "1", "Please enter an integer."},
+        {"19x5", "1996", "1", "1", "Start Year: \"19x5\" is not a number."},
         {"1995", "1996", "", "1", "Please enter an integer."},
     };
     for (const Case& c : cases) {
@@ -146,6 +150,37 @@ TEST_F(WorkingSetDialogTest, OkChecksInOrderAndStaysOpen)
         EXPECT_EQ(m_boxes[0], QString::fromLatin1(c.message));
     }
     EXPECT_EQ(Stored().m_StartYear, 1992);
+}
+
+TEST_F(WorkingSetDialogTest, TypedYearsAndDaysAreReadByTheOneReader)
+{
+    struct Case
+    {
+        const char *locale, *startYear, *startDay;
+        const char* message; // empty: taken and stored
+    };
+    const Case cases[] = {
+        {"en_US", "1,995", "1", "Start Year: \"1,995\" may be 1995 or 1.995: type one of them."},
+        {"de_DE", "1.995", "1", "Start Year: \"1.995\" may be 1995 or 1,995: type one of them."},
+        {"C", "1995", "1.5", "Start Day: \"1.5\" is not a whole number."},
+        {"de_DE", "1995", "2,5", "Start Day: \"2,5\" is not a whole number."},
+        {"de_DE", "1995,0", "3,0", ""},
+    };
+    const QLocale before;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.startYear + " " + c.startDay);
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        CWorkingSetDialog dlg(nullptr, &m_holder);
+        dlg.m_pStartYear->setText(QString::fromLatin1(c.startYear));
+        dlg.m_pStartDay->setText(QString::fromLatin1(c.startDay));
+        m_boxes.clear();
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), *c.message ? 0 : int(QDialog::Accepted));
+        EXPECT_EQ(m_boxes, *c.message ? std::vector<QString>{QString::fromLatin1(c.message)} : std::vector<QString>{});
+    }
+    QLocale::setDefault(before);
+    EXPECT_EQ(Stored().m_StartYear, 1995);
+    EXPECT_EQ(Stored().m_StartDay, 3);
 }
 
 TEST_F(WorkingSetDialogTest, DaysFollowTheirMonths)

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <QLocale>
+
 #include <cstdio>
+#include <string>
 
 using climtest::Project;
 
@@ -79,6 +82,12 @@ TEST(UserVarChecks, FirstFailureGivesItsMessage)
         {{Row("A", "A", "0", "1"), Row("B", "B", "0", "1"), Row("C", "C", "0", "0")},
          "Error. Record 3 Analysis Bin Size field must be greater than zero."},
         {{Row("", "", "-1", "0")}, "Error: Record 0 Encountered a blank Full Name."},
+        // A number is read whole or refused, never by its leading digits.
+        {{Row("Ok", "A", "2.5", "1")}, "Error. Record 1 Decimals field \"2.5\" is not a whole number."},
+        {{Row("Ok", "A", "3x", "1")}, "Error. Record 1 Decimals field \"3x\" is not a whole number."},
+        {{Row("A", "A", "0", "1"), Row("B", "B", "0", "1,5")},
+         "Error. Record 2 Analysis Bin Size field \"1,5\" is not a number."},
+        {{Row("Ok", "A", "0", "2x")}, "Error. Record 1 Analysis Bin Size field \"2x\" is not a number."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ValidateUserVars(c.rows).toStdString(), c.message);
@@ -454,4 +463,37 @@ TEST(UserBrowse, SortHeadingsCellTextAndWrites)
     EXPECT_EQ(p.Value(QStringLiteral("SELECT [2] FROM vtlUserVals")).toDouble(), 2.25);
     EXPECT_FALSE(WriteUserValue(*p.db(), rowid, QStringLiteral("77"), QStringLiteral("1"), &err));
     EXPECT_FALSE(err.isEmpty());
+}
+
+TEST(UserVarChecks, ATypedValueIsStoredAsTheOneReaderReadsIt)
+{
+    const struct
+    {
+        const char* locale;
+        const char* typed;
+        double stored;
+        const char* refusal; // empty: stored
+    } cases[] = {
+        {"de_DE", "2,25", 2.25, ""},
+        {"C", "0,5", 0.5, ""},
+        {"en_US", "1,500", 0, "\"1,500\" may be 1500 or 1.500: type one of them."},
+        {"de_DE", "1.000", 0, "\"1.000\" may be 1000 or 1,000: type one of them."},
+        {"C", "7.5x", 0, "\"7.5x\" is not a number."},
+    };
+    UserProject p;
+    p.SaveThree();
+    p.db()->ExecuteSQL(QStringLiteral("INSERT INTO vtlUserVals (StationID, ObsDate, [1]) VALUES "
+                                      "('000001', '2020-01-01 00:00:00', 7.5)"));
+    const qint64 rowid = p.Value(QStringLiteral("SELECT rowid FROM vtlUserVals")).toLongLong();
+    const QLocale before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        QString err;
+        EXPECT_EQ(WriteUserValue(*p.db(), rowid, QStringLiteral("1"), QLatin1String(c.typed), &err), !*c.refusal);
+        EXPECT_EQ(err.toStdString(), c.refusal);
+        EXPECT_EQ(p.Value(QStringLiteral("SELECT [1] FROM vtlUserVals")).toDouble(), *c.refusal ? 7.5 : c.stored);
+        p.db()->ExecuteSQL(QStringLiteral("UPDATE vtlUserVals SET [1] = 7.5"));
+    }
+    QLocale::setDefault(before);
 }

@@ -10,12 +10,13 @@
 #include "platform/db/DbException.h"
 #include "platform/draw/WaitCursor.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/TypedNumberValidator.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,7 +35,7 @@ CRunRestoreDialog::CRunRestoreDialog(QWidget* parent, CRunSaveViewSet* runs, CVa
     selectLayout->addWidget(new QLabel(QStringLiteral("Run ID:"), select));
     m_pRunID = new QLineEdit(QStringLiteral("0"), select);
     m_pRunID->setObjectName(QStringLiteral("1458"));
-    m_pRunID->setValidator(new QIntValidator(0, 999999999, m_pRunID));
+    m_pRunID->setValidator(new TypedNumberValidator(0, 999999999, 0, m_pRunID));
     m_pRunID->setMaximumWidth(90);
     selectLayout->addWidget(m_pRunID);
     selectLayout->addStretch();
@@ -102,7 +103,10 @@ void CRunRestoreDialog::OnFilterList()
 void CRunRestoreDialog::OnOK()
 {
     batchui::Guarded([this] {
-        int runID = m_pRunID->text().toInt();
+        // A typed id that is no whole number in range is refused in words.
+        if (!TakeTypedNumbers(this))
+            return;
+        int runID = int(ReadTyped(m_pRunID->text(), true).value);
         if (runID < 1)
             runID = int(m_pGrid->CurrentRunID());
         const QString error = CheckRestoreRunID(m_pWorkingSet->m_pDatabase, runID);

@@ -1,15 +1,18 @@
 #include "platform/grid/GridCell.h"
 #include "platform/text/CFormat.h"
 
+#include <QLocale>
+
 #include <cstdlib>
 
 QString GridCell::DisplayText() const
 {
     if (!text.isEmpty() || !hasNumber)
         return text;
-    if (decimals >= 0)
-        return QString::number(number, 'f', decimals);
-    return QString::number(number, 'g', 15);
+    // As the cell's editor shows it and the one reader reads it back.
+    QLocale local;
+    local.setNumberOptions(QLocale::OmitGroupSeparator);
+    return decimals >= 0 ? local.toString(number, 'f', decimals) : local.toString(number, 'g', 15);
 }
 
 double GridCell::GetNumber() const

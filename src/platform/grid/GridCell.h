@@ -63,7 +63,7 @@ struct GridCell
         backColor = QColor();
     }
     // What the cell shows: its text, else its number with the cell's
-    // decimals, else nothing.
+    // decimals in the user's locale (no group separators), else nothing.
     QString DisplayText() const;
     // The number the cell holds, else its text read as a number (leading
     // number, '.' as the point), else 0.

@@ -319,12 +319,7 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         picker->setDate(d.isValid() ? d : QDate::currentDate());
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         // A number the program put in the cell is edited as the user types it.
-        QLocale local = QLocale();
-        local.setNumberOptions(QLocale::OmitGroupSeparator);
-        edit->setText(cell.text.isEmpty() && cell.hasNumber
-                          ? local.toString(cell.number, cell.decimals >= 0 ? 'f' : 'g',
-                                           cell.decimals >= 0 ? cell.decimals : 15)
-                          : cell.DisplayText());
+        edit->setText(cell.DisplayText());
         const auto* line = dynamic_cast<CellLineEdit*>(edit);
         if (line && line->Numeric() && !line->Numeric()->Accepts(edit->text()))
             edit->clear();

@@ -1,9 +1,9 @@
 #include "shell/ui/BuddySpin.h"
 
 #include "platform/text/TypedNumber.h"
+#include "platform/ui/TypedNumberValidator.h"
 
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,6 +49,12 @@ void BuddySpin::Step(int delta)
     m_pBuddy->setText(QString::number(v));
 }
 
+void TypeWholeNumber(QLineEdit* edit)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    edit->setValidator(new TypedNumberValidator(-inf, inf, 0, edit));
+}
+
 QWidget* IntSpinEdit(QWidget* parent, const char* editId, const char* spinId, int editWidth, QLineEdit** edit,
                      BuddySpin** spin)
 {
@@ -58,7 +64,7 @@ QWidget* IntSpinEdit(QWidget* parent, const char* editId, const char* spinId, in
     lay->setSpacing(2);
     *edit = new QLineEdit(box);
     (*edit)->setObjectName(QLatin1String(editId));
-    (*edit)->setValidator(new QIntValidator(*edit));
+    TypeWholeNumber(*edit);
     (*edit)->setFixedWidth(editWidth);
     *spin = new BuddySpin(*edit, box);
     (*spin)->setObjectName(QLatin1String(spinId));

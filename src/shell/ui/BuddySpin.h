@@ -5,6 +5,11 @@
 class BuddySpin;
 class QLineEdit;
 
+// The edit takes the keys of any text the one reader reads, and reads it as
+// a whole number: what it refuses stays as typed for the form's checks to
+// refuse in words.
+void TypeWholeNumber(QLineEdit* edit);
+
 // A whole-number edit of the given width with its arrows, in one row widget.
 QWidget* IntSpinEdit(QWidget* parent, const char* editId, const char* spinId, int editWidth, QLineEdit** edit,
                      BuddySpin** spin);

@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 namespace {
@@ -146,8 +145,8 @@ CVantrelView::CVantrelView(QWidget* parent) : View(parent)
         m_pStartMonth->addItem(QString::fromLatin1(m));
         m_pEndMonth->addItem(QString::fromLatin1(m));
     }
-    for (QLineEdit* day : {m_pStartDay, m_pEndDay})
-        day->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), day));
+    for (QLineEdit* box : {m_pStartYear, m_pEndYear, m_pStartDay, m_pEndDay})
+        TypeWholeNumber(box);
 
     m_pPeriod = Place(new QComboBox(this), d(27, 130, 59, 14));
     for (const char* p : kPeriods)

@@ -17,8 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -89,8 +90,12 @@ CWorkingSetDialog::CWorkingSetDialog(QWidget* parent, WorkingSetHolder* holder)
     }
     m_pStartDay = new QLineEdit(this);
     m_pEndDay = new QLineEdit(this);
-    for (QLineEdit* day : {m_pStartDay, m_pEndDay})
-        day->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), day));
+    const std::pair<QLineEdit*, const char*> boxes[] = {
+        {m_pStartYear, "Start Year"}, {m_pEndYear, "End Year"}, {m_pStartDay, "Start Day"}, {m_pEndDay, "End Day"}};
+    for (const auto& [box, name] : boxes) {
+        TypeWholeNumber(box);
+        box->setAccessibleName(QLatin1String(name));
+    }
     m_pStartDaySpin = new BuddySpin(m_pStartDay, this);
     m_pEndDaySpin = new BuddySpin(m_pEndDay, this);
     auto* filterLayout = new QGridLayout(filter);
@@ -180,15 +185,18 @@ bool CWorkingSetDialog::TakeControls()
 {
     for (auto [edit, field] : {std::pair{m_pStartYear, &m_values.startYear}, std::pair{m_pEndYear, &m_values.endYear},
                                std::pair{m_pStartDay, &m_values.startDay}, std::pair{m_pEndDay, &m_values.endDay}}) {
-        bool ok = false;
-        const int v = edit->text().trimmed().toInt(&ok);
-        if (!ok) {
-            AppMessageBox(QStringLiteral("Please enter an integer."), MsgButtons::Ok, MsgIcon::None, this);
+        // What the reader refuses is said in its words; an empty box asks
+        // for a number.
+        const TypedWhole typed = ReadTypedWhole(edit->text());
+        if (typed.Refused() || typed.empty) {
+            AppMessageBox(typed.Refused() ? QStringLiteral("%1: %2").arg(edit->accessibleName(), typed.refusal)
+                                          : QStringLiteral("Please enter an integer."),
+                          MsgButtons::Ok, MsgIcon::None, this);
             edit->setFocus();
             edit->selectAll();
             return false;
         }
-        *field = v;
+        *field = typed.value;
     }
     m_values.startMonth = m_pStartMonth->currentText();
     m_values.endMonth = m_pEndMonth->currentText();
@@ -200,10 +208,10 @@ bool CWorkingSetDialog::TakeControls()
 void CWorkingSetDialog::MonthChanged(QComboBox* month, BuddySpin* spin, int& day)
 {
     // A day box that is not a number keeps its text until OK.
-    bool ok = false;
-    const int typed = (spin == m_pStartDaySpin ? m_pStartDay : m_pEndDay)->text().trimmed().toInt(&ok);
+    const TypedWhole typed = ReadTypedWhole((spin == m_pStartDaySpin ? m_pStartDay : m_pEndDay)->text());
+    const bool ok = !typed.Refused() && !typed.empty;
     if (ok)
-        day = typed;
+        day = typed.value;
     const int last = LastDayOfMonth(MonthNumber(month->currentText()));
     spin->SetRange(1, last);
     if (ok && day > last) {
@@ -236,7 +244,7 @@ bool CWorkingSetDialog::ShowDataYearsFound(const ShownFuelModels& shown)
     m_pStartYearSpin->SetRange(y.first, y.last);
     m_pEndYearSpin->SetRange(y.first, y.last);
     for (QLineEdit* box : {m_pStartYear, m_pEndYear}) {
-        const int v = AtoI(box->text());
+        const int v = ReadTypedWhole(box->text()).value;
         if (v < y.first || v > y.last)
             box->setText(QString::number(box == m_pStartYear ? y.first : y.last));
     }

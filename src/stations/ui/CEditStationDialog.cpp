@@ -27,7 +27,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -189,7 +188,7 @@ CEditStationDialog::CEditStationDialog(QWidget* parent, CSIGStationSet* stations
     m_timeZone = Combo(this);
     m_kbdiThreshold = Spin(this, 0, 800);
     m_mxd = new QLineEdit(this);
-    m_mxd->setValidator(new QIntValidator(0, 999, m_mxd));
+    m_mxd->setValidator(new TypedNumberValidator(0, 999, 0, m_mxd));
     m_avgPrecip->SetBuddyValue(0);
     m_start1000->SetBuddyValue(0);
 

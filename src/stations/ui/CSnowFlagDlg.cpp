@@ -12,13 +12,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -118,6 +118,10 @@ CSnowFlagDlg::CSnowFlagDlg(QWidget* parent, Database* db) : QDialog(parent), m_p
     windowLay->addWidget(m_endMonth, 3, 0);
     windowLay->addWidget(IntSpinEdit(window, "1014", "1632", 60, &m_endDay, &m_endDaySpin), 3, 1);
     windowLay->setColumnStretch(2, 1);
+    m_firstYear->setAccessibleName(QStringLiteral("First year"));
+    m_lastYear->setAccessibleName(QStringLiteral("Last year"));
+    m_startDay->setAccessibleName(QStringLiteral("Start day"));
+    m_endDay->setAccessibleName(QStringLiteral("End day"));
 
     auto* apply = new QPushButton(QStringLiteral("Apply"), this);
     apply->setObjectName(QStringLiteral("1552"));
@@ -189,7 +193,7 @@ void CSnowFlagDlg::OnSelchangeMonth(bool bStart)
     BuddySpin* spin = bStart ? m_startDaySpin : m_endDaySpin;
     const int days = SnowWindowMonthDays(month->currentIndex() + 1);
     spin->SetRange(1, days);
-    if (AtoI(day->text()) > days)
+    if (ReadTypedWhole(day->text()).value > days)
         day->setText(QString::number(days));
 }
 
@@ -200,12 +204,24 @@ void CSnowFlagDlg::OnApply()
     if (station.isEmpty())
         return;
     SnowWindow w;
-    w.firstYear = AtoI(m_firstYear->text());
-    w.lastYear = AtoI(m_lastYear->text());
+    // A year or day typed as no whole number is refused in words; an empty
+    // box is 0.
+    const std::pair<QLineEdit*, int*> boxes[] = {{m_firstYear, &w.firstYear},
+                                                 {m_lastYear, &w.lastYear},
+                                                 {m_startDay, &w.startDay},
+                                                 {m_endDay, &w.endDay}};
+    for (const auto& [box, field] : boxes) {
+        const TypedWhole typed = ReadTypedWhole(box->text());
+        if (typed.Refused()) {
+            GetPrompt().Message(QStringLiteral("%1: %2").arg(box->accessibleName(), typed.refusal));
+            box->setFocus();
+            box->selectAll();
+            return;
+        }
+        *field = typed.value;
+    }
     w.startMonth = m_startMonth->currentIndex() + 1;
     w.endMonth = m_endMonth->currentIndex() + 1;
-    w.startDay = AtoI(m_startDay->text());
-    w.endDay = AtoI(m_endDay->text());
     const QString entry = m_station->currentText();
     const QByteArray entryText = entry.toUtf8();
     const QString question = CFormat(

@@ -147,8 +147,10 @@ TEST(GridCtrl, CellsTakeTheirColumnPropertiesAndShowNumbersWithItsDecimals)
     GridCell cell;
     ASSERT_TRUE(grid.GetCell(2, 0, cell));
     EXPECT_TRUE(cell.hasNumber);
-    EXPECT_EQ(cell.DisplayText(), "3.14");
-    EXPECT_EQ(grid.model()->index(0, 2).data().toString(), "3.14");
+    // In the user's locale.
+    const QString shown = QStringLiteral("3.14").replace(QLatin1Char('.'), QLocale().decimalPoint());
+    EXPECT_EQ(cell.DisplayText(), shown);
+    EXPECT_EQ(grid.model()->index(0, 2).data().toString(), shown);
     EXPECT_EQ(cell.param, 1001);
     // Text wins over the number; a text reads as its leading number.
     grid.QuickSetText(0, 0, QStringLiteral("12x"));

@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -203,6 +204,16 @@ class GridKeys : public testing::TestWithParam<KeyCase>
 {
 };
 
+// What the cell shows after the edit: a number the program put there is
+// shown in the user's locale, a typed text as typed.
+QString Expected(const KeyCase& c, Qt::Key end)
+{
+    QString text = QLatin1String(end == Qt::Key_Return ? c.afterEnter : c.afterEsc);
+    if (c.col == kNumber && end != Qt::Key_Return)
+        text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    return text;
+}
+
 } // namespace
 
 TEST_P(GridKeys, EnterKeepsEscDropsAndTheDialogStaysOpen)
@@ -222,13 +233,13 @@ TEST_P(GridKeys, EnterKeepsEscDropsAndTheDialogStaysOpen)
         Press(&grid, end);
         EXPECT_EQ(grid.indexWidget(grid.currentIndex()), nullptr) << "the edit ended";
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        EXPECT_EQ(grid.Shown(c.col), QLatin1String(end == Qt::Key_Return ? c.afterEnter : c.afterEsc));
+        EXPECT_EQ(grid.Shown(c.col), Expected(c, end));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), 0);
         // The next key goes to the grid again, still not to the buttons.
         Press(&grid, end);
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(grid.Shown(c.col), QLatin1String(end == Qt::Key_Return ? c.afterEnter : c.afterEsc));
+        EXPECT_EQ(grid.Shown(c.col), Expected(c, end));
     }
 }
 

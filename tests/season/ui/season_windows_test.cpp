@@ -205,7 +205,7 @@ TEST_F(SeasonWindowsTest, PersistenceChecksStoresAndReports)
         EXPECT_EQ(dlg.Grid()->QuickGetText(0, 5), QStringLiteral("6"));
         GridCell shown;
         dlg.Grid()->GetCell(2, 0, shown);
-        EXPECT_EQ(shown.DisplayText(), QStringLiteral("20.00"));
+        EXPECT_EQ(shown.DisplayText(), QStringLiteral("20.00").replace(QLatin1Char('.'), QLocale().decimalPoint()));
         // A gap and an empty row are refused alike.
         for (const auto& [col, row, number] : {std::tuple{1, 1, 25.0}, {2, 5, -1.0}}) {
             TypeSteps(dlg.Grid(), 10);
