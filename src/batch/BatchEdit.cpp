@@ -6,6 +6,7 @@
 #include "database/RunMaintenance.h"
 #include "platform/db/Database.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/time/DateTime.h"
 
 #include <QVariant>
@@ -127,7 +128,7 @@ RunMaintenanceScheme MaintenanceSchemeFrom(int scheme, const QString& limitText)
 {
     if (scheme != 0 && scheme != 1)
         return {2, 1000};
-    return {scheme, LeadingNumber(limitText)};
+    return {scheme, ReadTypedWhole(limitText).value};
 }
 
 RunMaintenanceScheme ReadMaintenanceScheme(Database& db)

@@ -41,7 +41,8 @@ struct RunMaintenanceScheme
     long value = 1000;
 };
 // The scheme from a radio choice and the limit typed in the enabled edit
-// (its leading digits, 0 when none); scheme 2 keeps 1000.
+// (its whole number as the one reader reads it, 0 when none or refused:
+// the dialog refuses such a text at OK first); scheme 2 keeps 1000.
 RunMaintenanceScheme MaintenanceSchemeFrom(int scheme, const QString& limitText);
 // Reads vtlBatchOptions, adding the row (2, 1000) when missing.
 RunMaintenanceScheme ReadMaintenanceScheme(Database& db);

@@ -3,6 +3,7 @@
 #include "database/CBatchOptionsSet.h"
 #include "database/CGraphSet.h"
 #include "platform/db/Database.h"
+#include "platform/text/TypedNumber.h"
 #include "shell/CVantrelApp.h"
 
 namespace {
@@ -20,17 +21,6 @@ void SettleFolder(CGraphSet& set)
 }
 
 } // namespace
-
-long LeadingNumber(const QString& text)
-{
-    long value = 0;
-    for (const QChar c : text.trimmed()) {
-        if (!c.isDigit() || value > 100000000)
-            break;
-        value = value * 10 + c.digitValue();
-    }
-    return value;
-}
 
 bool ReadBatchGeneralOptions(Database& db, BatchGeneralOptions& out)
 {
@@ -94,10 +84,10 @@ BatchAutoSaveOptions AutoSaveOptionsFromText(const QString& width, const QString
                                              const QString& folder)
 {
     BatchAutoSaveOptions o;
-    o.width = LeadingNumber(width);
+    o.width = ReadTypedWhole(width).value;
     if (o.width == 0)
         o.width = 640;
-    o.height = LeadingNumber(height);
+    o.height = ReadTypedWhole(height).value;
     if (o.height == 0)
         o.height = 480;
     o.fileType = fileType;

@@ -31,11 +31,10 @@ bool ReadBatchAutoSaveOptions(Database& db, BatchAutoSaveOptions& out);
 // project) gets the folder the program starts new files in: the last one
 // the user worked in, else the documents folder. Stored at once, so it stays.
 void SettleAutoSaveFolder(Database& db);
-// The options as typed: the leading digits of the size edits (640 and 480
-// for 0 or none), the folder with a trailing separator when not empty.
+// The options as typed: the size edits' whole numbers as the one reader
+// reads them (640 and 480 for 0, none or a text it refuses, which the sheet
+// refuses at OK first), the folder with a trailing separator when not empty.
 BatchAutoSaveOptions AutoSaveOptionsFromText(const QString& width, const QString& height, int fileType,
                                              const QString& folder);
 void StoreBatchAutoSaveOptions(Database& db, const BatchAutoSaveOptions& options);
 
-// The leading decimal digits of a text as a number, 0 when there are none.
-long LeadingNumber(const QString& text);

@@ -11,6 +11,7 @@
 #include "platform/db/CODBCRecordset.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbException.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/db/SqlText.h"
 #include "shell/WorkingSetForm.h"
 

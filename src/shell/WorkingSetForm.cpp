@@ -161,20 +161,6 @@ int AtoI(const QString& text)
     return std::atoi(bytes.constData());
 }
 
-TypedWhole ReadTypedWhole(const QString& text)
-{
-    const TypedNumberReading r = ReadTyped(text, true);
-    TypedWhole w;
-    w.empty = r.kind == TypedNumberReading::Empty;
-    if (r.kind == TypedNumberReading::Refused)
-        w.refusal = r.why;
-    else if (std::fabs(r.value) > INT_MAX)
-        w.refusal = QStringLiteral("\"%1\" is too large a number.").arg(text.trimmed());
-    else
-        w.value = static_cast<int>(r.value);
-    return w;
-}
-
 namespace {
 
 // A box's text that is no whole number, refused in words naming the box.

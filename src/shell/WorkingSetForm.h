@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/text/TypedNumber.h"
 #include "platform/time/DateTime.h"
 
 #include <QHash>
@@ -19,17 +20,6 @@ class Database;
 // For the program's own texts (a list's choice, a station id); a typed
 // number goes through ReadTypedWhole.
 int AtoI(const QString& text);
-
-// A whole number typed into a year or day box, as the one reader reads it.
-struct TypedWhole
-{
-    int value = 0;     // 0 for an empty or refused box
-    bool empty = true;
-    QString refusal;   // why the text is no whole number, naming it; empty when read
-    bool Refused() const { return !refusal.isEmpty(); }
-};
-// Refuses, besides what ReadTyped refuses, a number beyond int's range.
-TypedWhole ReadTypedWhole(const QString& text);
 
 // An entry of the SIG/Station list is a SIG when it begins with "SIG".
 bool IsSIGEntry(const QString& entry);

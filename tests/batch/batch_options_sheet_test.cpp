@@ -110,10 +110,18 @@ TEST_F(BatchSheetTest, AutoSavePageStoresWhatWasTypedAndLeavesTheGeneralOptions)
     EXPECT_EQ(Open(Cmd::BatchGeneralOptions), sheet);
     EXPECT_EQ(sheet->m_pTabs->currentIndex(), 1);
 
-    Type(sheet->m_pWidth, QStringLiteral("12345")); // four digits at most
+    // Four digits at most: a fifth is refused at OK, which stores nothing.
+    Type(sheet->m_pWidth, QStringLiteral("12345"));
     Type(sheet->m_pHeight, QString());
     sheet->m_pFileType->setCurrentIndex(sheet->m_pFileType->findText(QStringLiteral("GIF")));
     Type(sheet->m_pFolder, Path("images"));
+    Press(sheet, "1166");
+    EXPECT_EQ(Sheet(), sheet);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("Width: Please enter an integer between 0 and 9999."));
+    EXPECT_EQ(Stored(), Stored("800 600 2", m_keep, "old text|1"));
+    m_boxes.clear();
+    Type(sheet->m_pWidth, QStringLiteral("1234"));
     Press(sheet, "1166");
     EXPECT_EQ(Sheet(), nullptr);
     EXPECT_EQ(Stored(), Stored("1234 480 1", Path("images/"), "old text|1"));

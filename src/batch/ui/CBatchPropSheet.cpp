@@ -3,6 +3,7 @@
 #include "batch/BatchOptions.h"
 #include "batch/ui/BatchUiHelpers.h"
 #include "platform/text/CFormat.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "shell/ui/CDirDialog.h"
 
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -57,11 +57,14 @@ CBatchPropSheet::CBatchPropSheet(QWidget* parent, Database* db, int startPage)
     sizeRow->addWidget(new QLabel(QStringLiteral("Save at resolution:"), autoSave));
     m_pWidth = new QLineEdit(autoSave);
     m_pWidth->setObjectName(QStringLiteral("1431"));
+    m_pWidth->setAccessibleName(QStringLiteral("Width"));
     m_pHeight = new QLineEdit(autoSave);
     m_pHeight->setObjectName(QStringLiteral("1432"));
+    m_pHeight->setAccessibleName(QStringLiteral("Height"));
+    // Four digits at most, as a range: every key of a number the reader
+    // reads ("1,024") stands, and OK says what it refuses.
     for (QLineEdit* e : {m_pWidth, m_pHeight}) {
-        e->setMaxLength(4);
-        e->setValidator(new QIntValidator(0, 9999, e));
+        e->setValidator(new TypedNumberValidator(0, 9999, 0, e));
         e->setMaximumWidth(60);
     }
     sizeRow->addWidget(m_pWidth);
@@ -137,6 +140,9 @@ void CBatchPropSheet::OnOK()
 {
     bool stored = true;
     if (m_pDatabase) {
+        // A size that is no whole number in range is refused in words.
+        if (!TakeTypedNumbers(this))
+            return;
         stored = false;
         Guarded([this, &stored] {
             if (m_bShown[1])

@@ -6,13 +6,13 @@
 #include "database/CRunSaveViewSet.h"
 #include "database/CRunsSet.h"
 #include "platform/text/CFormat.h"
+#include "platform/ui/TypedNumberValidator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -63,10 +63,12 @@ CBatchSavedRunMaintDialog::CBatchSavedRunMaintDialog(QWidget* parent, Database* 
     m_pNone->setObjectName(QStringLiteral("1482"));
     m_pNumberLimit = new QLineEdit(schemes);
     m_pNumberLimit->setObjectName(QStringLiteral("1479"));
+    m_pNumberLimit->setAccessibleName(m_pNumber->text());
     m_pLeastUsedLimit = new QLineEdit(schemes);
     m_pLeastUsedLimit->setObjectName(QStringLiteral("1484"));
+    m_pLeastUsedLimit->setAccessibleName(m_pLeastUsed->text());
     const auto limitRow = [&](QLineEdit* edit, const char* below) {
-        edit->setValidator(new QIntValidator(0, 99999999, edit));
+        edit->setValidator(new TypedNumberValidator(0, 99999999, 0, edit));
         edit->setMaximumWidth(80);
         auto* box = new QWidget(schemes);
         auto* v = new QVBoxLayout(box);
@@ -140,6 +142,10 @@ void CBatchSavedRunMaintDialog::OnOK()
 {
     Guarded([this] {
         if (m_pDatabase) {
+            // The enabled limit, when it is no whole number in range, is
+            // refused in words.
+            if (!TakeTypedNumbers(this))
+                return;
             const QString limit = m_nScheme == 1 ? m_pLeastUsedLimit->text() : m_pNumberLimit->text();
             StoreMaintenanceScheme(*m_pDatabase, MaintenanceSchemeFrom(m_nScheme, limit),
                                    m_pRunSaving->isChecked() ? 1 : 0);

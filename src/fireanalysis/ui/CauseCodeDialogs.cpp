@@ -54,7 +54,8 @@ void SetText(GridCell& cell, const QString& text)
     cell.SetText(text.trimmed());
 }
 
-// A number cell's value, truncated; text that is no number gives 0.
+// A number cell's value, truncated. A typed number reaches its cell read
+// by the grid's numeric editor, as a whole number.
 long NumberOf(const GridCell& cell)
 {
     return static_cast<long>(std::trunc(cell.GetNumber()));
@@ -199,6 +200,7 @@ CauseCodeGrid::CauseCodeGrid(std::vector<Column> columns, CauseCodeDataSource* s
                              std::function<bool(long)> editable)
     : m_columns(std::move(columns)), m_pSource(source), m_editable(std::move(editable))
 {
+    m_wholeNumber.SetMaxDecimalPlaces(0);
 }
 
 CauseCodeGrid::~CauseCodeGrid() = default;
@@ -213,7 +215,8 @@ void CauseCodeGrid::OnSetup()
         GridCell def;
         GetColDefault(c, def);
         def.readOnly = column.limit == 0;
-        if (column.limit > 0) {
+        def.numeric = column.number;
+        if (column.limit > 0 && !column.number) {
             m_types.push_back(std::make_unique<LimitedText>(column.limit));
             def.cellType = AddCellType(m_types.back().get());
         }
@@ -237,16 +240,20 @@ void CauseCodeGrid::resizeEvent(QResizeEvent* event)
         ApplyWidths();
 }
 
-bool CauseCodeGrid::OnEditStart(int col, long row, GridNumericEdit*&)
+bool CauseCodeGrid::OnEditStart(int col, long row, GridNumericEdit*& editor)
 {
-    return col > 0 && col < int(m_columns.size()) && m_columns[size_t(col)].limit > 0 &&
-           m_editable(row);
+    if (col <= 0 || col >= int(m_columns.size()) || m_columns[size_t(col)].limit == 0 || !m_editable(row))
+        return false;
+    if (m_columns[size_t(col)].number)
+        editor = &m_wholeNumber;
+    return true;
 }
 
 bool CauseCodeGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     // The limited text editors are registered types, which the grid opens
-    // without asking OnEditStart: protected cells are refused here.
+    // without asking OnEditStart: protected cells are refused here. (The
+    // grid asks again for a number column's editor.)
     GridNumericEdit* none = nullptr;
     if (index.isValid() && !OnEditStart(index.column(), index.row(), none))
         return false;

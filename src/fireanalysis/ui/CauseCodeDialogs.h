@@ -2,6 +2,7 @@
 
 #include "platform/grid/GridCtrl.h"
 #include "platform/grid/GridDataSource.h"
+#include "platform/grid/GridNumericEdit.h"
 
 #include <QDialog>
 
@@ -60,7 +61,9 @@ protected:
 };
 
 // The grid of a cause code table: column 0 read-only, text columns limited
-// in length while typing, protected rows not editable.
+// in length while typing, number columns edited as whole numbers (a text
+// that is none is refused after the edit, the stored number kept),
+// protected rows not editable.
 class CauseCodeGrid : public GridCtrl
 {
     Q_OBJECT
@@ -70,8 +73,8 @@ public:
     {
         const char* heading;
         double width; // tenths of the grid's width
-        int limit;    // characters; 0 read-only
-        bool number;
+        int limit;    // characters of a text column; 0 read-only
+        bool number;  // a whole-number column
     };
     CauseCodeGrid(std::vector<Column> columns, CauseCodeDataSource* source,
                   std::function<bool(long row)> editable);
@@ -91,6 +94,7 @@ private:
     CauseCodeDataSource* m_pSource;
     std::function<bool(long)> m_editable;
     std::vector<std::unique_ptr<QAbstractItemDelegate>> m_types;
+    GridNumericEdit m_wholeNumber;
 };
 
 // A cause code dialog: the grid, New, Delete and Close. Every change is

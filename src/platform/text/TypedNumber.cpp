@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -230,4 +231,18 @@ bool ReadTypedNumber(const QString& text, double& value)
     const TypedNumberReading r = ReadTyped(text);
     value = r.kind == TypedNumberReading::Number ? r.value : 0;
     return r.kind == TypedNumberReading::Number;
+}
+
+TypedWhole ReadTypedWhole(const QString& text)
+{
+    const TypedNumberReading r = ReadTyped(text, true);
+    TypedWhole w;
+    w.empty = r.kind == TypedNumberReading::Empty;
+    if (r.kind == TypedNumberReading::Refused)
+        w.refusal = r.why;
+    else if (std::fabs(r.value) > double(std::numeric_limits<int>::max()))
+        w.refusal = QStringLiteral("\"%1\" is too large a number.").arg(text.trimmed());
+    else
+        w.value = static_cast<int>(r.value);
+    return w;
 }

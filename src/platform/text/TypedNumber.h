@@ -42,3 +42,15 @@ QString TypedNumberPattern();
 // ReadTyped for callers that only ask whether it is a number: true, with
 // value, only for a number.
 bool ReadTypedNumber(const QString& text, double& value);
+
+// A whole number typed into a box, as the one reader reads it.
+struct TypedWhole
+{
+    int value = 0;     // 0 for an empty or refused box
+    bool empty = true;
+    QString refusal;   // why the text is no whole number, naming it; empty when read
+    bool Refused() const { return !refusal.isEmpty(); }
+};
+// ReadTyped with wholeOnly; refuses, besides what it refuses, a number
+// beyond int's range.
+TypedWhole ReadTypedWhole(const QString& text);

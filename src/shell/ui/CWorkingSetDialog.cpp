@@ -2,6 +2,7 @@
 
 #include "database/CVantrelSet.h"
 #include "platform/db/DbException.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/draw/WaitCursor.h"
 #include "shell/CVantrelApp.h"

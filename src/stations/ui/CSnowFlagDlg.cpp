@@ -1,6 +1,7 @@
 #include "stations/ui/CSnowFlagDlg.h"
 
 #include "platform/db/DbException.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/feedback/ProgressSink.h"
 #include "platform/feedback/Prompt.h"
 #include "platform/text/CFormat.h"

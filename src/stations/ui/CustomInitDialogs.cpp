@@ -62,9 +62,9 @@ QWidget* IntSpin(QWidget* parent, const char* editId, const char* spinId, int lo
 }
 
 // The whole number an edit holds, as the one reader reads it (0 when empty).
-long TypedWhole(const QLineEdit* edit)
+long WholeOf(const QLineEdit* edit)
 {
-    return long(ReadTyped(edit->text(), true).value);
+    return ReadTypedWhole(edit->text()).value;
 }
 
 QWidget* NumSpin(QWidget* parent, const char* editId, const char* spinId, double lo, double hi,
@@ -199,15 +199,15 @@ void CCustomInitCreateDialog::accept()
     CustomInitValues v;
     v.green = ToDateTime(m_green->date());
     v.startUp = ToDateTime(m_startUp->date());
-    v.kbdi = TypedWhole(m_kbdi);
+    v.kbdi = WholeOf(m_kbdi);
     v.start1000 = m_start1000->GetPos();
     v.ffmc = m_ffmc->GetPos();
     v.dmc = m_dmc->GetPos();
     v.dc = m_dc->GetPos();
     QString refusal;
     try {
-        refusal = CreateCustomInits(m_pSet->m_pDatabase, Station(), int(TypedWhole(m_fromYear)),
-                                    int(TypedWhole(m_toYear)), CurrentYear(), v);
+        refusal = CreateCustomInits(m_pSet->m_pDatabase, Station(), int(WholeOf(m_fromYear)),
+                                    int(WholeOf(m_toYear)), CurrentYear(), v);
     } catch (const DbException& e) {
         ReportDBException(e);
         return;
@@ -271,7 +271,7 @@ void CCustomInitEditDialog::accept()
         s.Edit();
         s.m_GreenJulian = ToDateTime(m_green->date());
         s.m_SIG_Station = Station();
-        s.m_StartKBDI = TypedWhole(m_kbdi);
+        s.m_StartKBDI = WholeOf(m_kbdi);
         s.m_FFMC = float(m_ffmc->GetPos());
         s.m_DMC = float(m_dmc->GetPos());
         s.m_DC = float(m_dc->GetPos());
