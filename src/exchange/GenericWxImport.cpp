@@ -82,13 +82,19 @@ struct Staged
         v[static_cast<size_t>(slot)] = value;
     }
     void Clear(int slot) { present &= ~(1u << slot); }
+    // The number a slot stores: a whole-number column's without its fraction.
+    double Stored(int slot) const
+    {
+        const double x = v[static_cast<size_t>(slot)];
+        return kSlots[slot].kind == Kind::Real ? x : double(static_cast<qlonglong>(x));
+    }
     QVariant Value(int slot) const
     {
         if (!Has(slot))
             return QVariant();
         if (kSlots[slot].kind == Kind::Real)
-            return v[static_cast<size_t>(slot)];
-        return QVariant::fromValue<qlonglong>(static_cast<qlonglong>(v[static_cast<size_t>(slot)]));
+            return Stored(slot);
+        return QVariant::fromValue<qlonglong>(static_cast<qlonglong>(Stored(slot)));
     }
 };
 
@@ -99,7 +105,7 @@ QString ImpossibleSlotLine(const Staged& s, long lineNumber, const QString& when
     return ImpossibleLogLine(FirstImpossibleInRow([&s](const char* column) {
                                  for (int slot = 0; slot < kSlotCount; ++slot)
                                      if (std::strcmp(kSlots[slot].column, column) == 0 && s.Has(slot))
-                                         return std::optional<double>(s.Value(slot).toDouble());
+                                         return std::optional<double>(s.Stored(slot));
                                  return std::optional<double>();
                              }),
                              lineNumber, when);

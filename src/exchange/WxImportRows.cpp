@@ -7,6 +7,7 @@
 #include "platform/text/CFormat.h"
 #include "platform/time/FixedCalendar.h"
 
+#include <QMetaType>
 #include <QStringList>
 
 #include <cmath>
@@ -96,6 +97,26 @@ QVariant WxRowValues::Get(const char* column) const
     return m_values.at(Index(column));
 }
 
+std::optional<double> WxRowValues::Number(const char* column) const
+{
+    const QVariant& v = m_values.at(Index(column));
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return v.value<double>();
+    default:
+        return std::nullopt;
+    }
+}
+
 void WxRowValues::RaiseToOne(const char* column)
 {
     QVariant& v = m_values[Index(column)];
@@ -112,10 +133,7 @@ QString ImpossibleLogLine(const std::optional<WxReading>& bad, long lineNumber, 
 
 QString ImpossibleRowLine(const WxRowValues& row, long lineNumber, const QString& when)
 {
-    return ImpossibleLogLine(FirstImpossibleInRow([&row](const char* column) {
-                                 const QVariant v = row.Get(column);
-                                 return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
-                             }),
+    return ImpossibleLogLine(FirstImpossibleInRow([&row](const char* column) { return row.Number(column); }),
                              lineNumber, when);
 }
 

@@ -25,6 +25,9 @@ public:
     static int Index(const char* column);
     void Set(const char* column, const QVariant& value);
     QVariant Get(const char* column) const;
+    // The number a reader staged in a column; nothing for null (a reader
+    // stages numbers it read itself, never text).
+    std::optional<double> Number(const char* column) const;
     // A value below 1 becomes 1; null stays null.
     void RaiseToOne(const char* column);
 
