@@ -117,6 +117,14 @@ void ResetCanadian(Canadian& canadian, const CanadianState& state)
     canadian.m_dDC = state.m_dDC;
 }
 
+// A weather value as a day is rated from it: a whole number, but for the
+// precipitation amount.
+double AsRated(const ForecastWxRow& row, int c)
+{
+    const double value = row.values[size_t(c)];
+    return c == kFxPcpAmt ? value : std::trunc(value);
+}
+
 // One station through the rated days; out gets the outputs row by row (0
 // for a day not rated).
 void StepStation(CTarvex& tarvex, Canadian& canadian, int slopeClass,
@@ -128,7 +136,7 @@ void StepStation(CTarvex& tarvex, Canadian& canadian, int slopeClass,
         if (!rated[i])
             continue;
         const ForecastWxRow& r = weather[i];
-        auto whole = [&](int c) { return short(std::trunc(r.values[size_t(c)])); };
+        auto whole = [&](int c) { return short(AsRated(r, c)); };
         const short temp = whole(kFxTemp), rh = whole(kFxRH), wind = whole(kFxWindSpd);
         const short sow = whole(kFxSOW);
         const double pcpAmt = r.values[kFxPcpAmt];
@@ -194,6 +202,23 @@ QString Lacks(const std::vector<int>& missing, bool use88, const QString& reason
 const char* const kForecastWxHeadings[kFxWxValues] = {"Temp",    "MaxTmp",  "MinTmp", "RH",   "MaxRH",
                                                       "MinRH",   "Wind Spd", "Pcp Amt", "Pcp Dur", "SOW",
                                                       "Herb",    "Woody",   "Season"};
+const char* const kForecastWxFields[kFxWxValues] = {"Temp",   "TmpMax", "TmpMin", "RH",        "RHMax",
+                                                    "RHMin",  "WS",     "PPTAMT", "PPTDUR",    "SOW",
+                                                    "GreenHerb", "GreenShrub", "Season"};
+
+bool RatedAlike(const std::vector<ForecastWxRow>& a, const std::vector<ForecastWxRow>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!(a[i].date == b[i].date) || a[i].blank != b[i].blank)
+            return false;
+        for (int c = 0; c < kFxWxValues; ++c)
+            if (AsRated(a[i], c) != AsRated(b[i], c))
+                return false;
+    }
+    return true;
+}
 
 std::vector<int> MissingWeather(const ForecastWxRow& row, bool use88)
 {

@@ -42,6 +42,8 @@ enum ForecastWxColumn {
 
 // Column headings of the weather values.
 extern const char* const kForecastWxHeadings[kFxWxValues];
+// The WXObs column each weather value stands for.
+extern const char* const kForecastWxFields[kFxWxValues];
 
 struct ForecastWxRow
 {
@@ -55,6 +57,10 @@ struct ForecastWxRow
 // Herb, Woody and Season count only for the 1988 model, the one that reads
 // them. A day with any is not rated.
 std::vector<int> MissingWeather(const ForecastWxRow& row, bool use88);
+
+// Whether two runs of projected days are rated from the same: the same
+// dates, blanks and values as the rating reads them.
+bool RatedAlike(const std::vector<ForecastWxRow>& a, const std::vector<ForecastWxRow>& b);
 
 // Calculated outputs of a projected day, in the outputs grid's column order
 // (grid column = index + 1): SC, ERC, BI, KBDI, IC, 1 Hr, 10 Hr, 100 Hr,

@@ -156,3 +156,11 @@ public:
 private:
     int WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals, PrecipChanges* pKeep);
 };
+
+// Whole hours from prev to cur as the precipitation pass counts them, above
+// 23 counting as 24.
+int WxHoursBetween(const DateTime& prev, const DateTime& cur);
+// A daily observation (type O) more than 20 hours after its station's row
+// before it keeps the 24-hour figures its file gave it; the pass makes
+// those of any other row from the hours before it.
+bool WxKeepsItsOwnValues(int gap, const QString& obsType);

@@ -38,20 +38,6 @@ long long WholeHours(const DateTime& prev, const DateTime& cur)
     return static_cast<long long>(std::trunc(days * 24.0));
 }
 
-// The same, anything above 23 hours counting as 24.
-int HoursBetween(const DateTime& prev, const DateTime& cur)
-{
-    const long long hours = WholeHours(prev, cur);
-    return hours > 23 ? 24 : static_cast<int>(hours);
-}
-
-// A daily observation more than 20 hours after its predecessor keeps what the
-// file gave it.
-bool KeepsItsOwnValues(int gap, const QString& obsType)
-{
-    return gap > 20 && obsType.startsWith(QLatin1Char('O'));
-}
-
 // Whole hours between a first row and its neighbour, for the rule above: the
 // station's newest stored row before it, else the next row of the walk, so
 // the first line of a daily record counts as daily like the lines after it.
@@ -64,11 +50,11 @@ int FirstRowGap(CWxSet& set, Database& db, const QString& stationID)
         {StoredText(stationID.left(6)), QString::fromStdString(first.ToDbText())});
     DateTime neighbour;
     if (!before.isNull() && neighbour.ParseDateTime(before.toString().toStdString()))
-        return HoursBetween(neighbour, first);
+        return WxHoursBetween(neighbour, first);
     set.MoveNext();
     int gap = 24;
     if (!set.IsEOF())
-        gap = HoursBetween(first, set.m_ObsDate);
+        gap = WxHoursBetween(first, set.m_ObsDate);
     set.MoveFirst();
     return gap;
 }
@@ -218,6 +204,17 @@ private:
 };
 
 } // namespace
+
+int WxHoursBetween(const DateTime& prev, const DateTime& cur)
+{
+    const long long hours = WholeHours(prev, cur);
+    return hours > 23 ? 24 : static_cast<int>(hours);
+}
+
+bool WxKeepsItsOwnValues(int gap, const QString& obsType)
+{
+    return gap > 20 && obsType.startsWith(QLatin1Char('O'));
+}
 
 void CWxSet::SetNewSowThresholds(CSowThresholdsSet& rs, long climateCls)
 {
@@ -513,7 +510,7 @@ int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals, P
     bool atFirst = true;
     BeginFieldWalk({&m_ObsDate, &m_ObsType, &m_HourlyPrecip, &m_PPTAMT, &m_PPTDUR});
     for (; !IsEOF(); MoveNext()) {
-        const int gap = atFirst ? firstGap : HoursBetween(prev, m_ObsDate);
+        const int gap = atFirst ? firstGap : WxHoursBetween(prev, m_ObsDate);
         atFirst = false;
         const long long hour = WholeHours(first, m_ObsDate);
         while (!window.empty() && window.front().hour <= hour - 24)
@@ -526,7 +523,7 @@ int CWxSet::WalkPrecipWindow(const QString& stationID, bool bHourlyFromTotals, P
             if (h.amount > 0)
                 ++wetHours;
         }
-        const bool keep = KeepsItsOwnValues(gap, m_ObsType);
+        const bool keep = WxKeepsItsOwnValues(gap, m_ObsType);
 
         if (bHourlyFromTotals) {
             const float total = IsFieldNull(&m_PPTAMT) ? 0.0f : m_PPTAMT;
@@ -582,7 +579,7 @@ int CWxSet::ComputeHourlyPrecipAnchored(DateTime* pAnchorDate)
         *pAnchorDate = m_ObsDate;
     // The anchor's own gap, for whether it is a daily line: the windows
     // start over at it whatever that gap is.
-    const int anchorGap = passed > 0 ? HoursBetween(beforeAnchor, m_ObsDate)
+    const int anchorGap = passed > 0 ? WxHoursBetween(beforeAnchor, m_ObsDate)
                                      : FirstRowGap(*this, *m_pDatabase, m_StationID);
 
     // Slot 24 is the current hour, slot 0 the hour 24 hours earlier.
@@ -595,7 +592,7 @@ int CWxSet::ComputeHourlyPrecipAnchored(DateTime* pAnchorDate)
     bool anchor = true;
     DateTime prev;
     for (; !IsEOF(); MoveNext()) {
-        const int gap = anchor ? 1 : HoursBetween(prev, m_ObsDate);
+        const int gap = anchor ? 1 : WxHoursBetween(prev, m_ObsDate);
         if (anchor || gap >= 24) {
             hourly.fill(0.0f);
             total.fill(0.0f);
@@ -619,7 +616,7 @@ int CWxSet::ComputeHourlyPrecipAnchored(DateTime* pAnchorDate)
             amount = 0.0f;
         hourly[24] = amount;
 
-        if (!KeepsItsOwnValues(anchor ? anchorGap : gap, m_ObsType))
+        if (!WxKeepsItsOwnValues(anchor ? anchorGap : gap, m_ObsType))
             writes.Add(DeferredWrites::Differs(IsFieldNull(&m_HourlyPrecip), m_HourlyPrecip, amount), amount);
         prev = m_ObsDate;
         anchor = false;

@@ -367,7 +367,7 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
         else
             wx.Open();
 
-        const long importedBefore = *c.pImported;
+        const long storedBefore = counts.appended + counts.updated;
         db.BeginTrans();
         try {
             merge.MergeStation(staged, wx, st);
@@ -383,7 +383,7 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
             resolver.Forget(st);
         } else {
             db.CommitTrans();
-            counts.kept += *c.pImported - importedBefore;
+            counts.kept += counts.appended + counts.updated - storedBefore;
             wx.Requery();
             if (!wx.IsEOF()) {
                 wx.SetDailyObsFlags(st.obsHour);
@@ -400,5 +400,7 @@ Fw13Counts ImportFw13File(const WxImportContext& ctx, const QString& path)
     whole.Commit();
     // Only now is it stored: a commit the disk refuses leaves no summary.
     WriteSummary(c.pLog, counts, *c.pImported);
+    // What the completion message counts: the records stored.
+    *c.pImported = counts.kept;
     return counts;
 }

@@ -15,7 +15,8 @@ class WrccChooser;
 
 // What one weather import run needs: the project, the log, where progress
 // goes and who answers the WRCC question. pImported is the processed-record
-// count the merge raises.
+// count the merge raises; once the file is done, the records it stored
+// (appended or updated).
 struct WxImportContext
 {
     Database* pDb = nullptr;
@@ -39,7 +40,7 @@ struct Fw13Counts : MergeCounts
     long badDate = 0;
     int stations = 0;
     int added = 0;
-    long kept = 0; // records of the stations whose merge was committed
+    long kept = 0; // records stored by the stations whose merge was committed
 };
 
 // The lines of an import file. Text whose first two bytes, as a little-endian

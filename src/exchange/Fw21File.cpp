@@ -267,15 +267,28 @@ private:
 };
 
 // The first impossible value of a record, in the order its checks run; a
-// missing solar radiation is not checked.
+// missing solar radiation, wind or gust is not checked.
 std::optional<WxReading> FirstImpossibleFw21(const Fw21Record& r)
 {
     std::vector<WxReading> readings = {{WxQuantity::Temperature, r.temp},
                                        {WxQuantity::RelativeHumidity, r.rh},
                                        {WxQuantity::Precipitation, r.precip}};
-    if (r.solar != kFw21Missing)
-        readings.push_back({WxQuantity::SolarRadiation, r.solar});
+    const auto unlessMissing = [&readings](WxQuantity quantity, double value) {
+        if (value != kFw21Missing)
+            readings.push_back({quantity, value});
+    };
+    unlessMissing(WxQuantity::SolarRadiation, r.solar);
+    unlessMissing(WxQuantity::WindSpeed, r.ws);
+    unlessMissing(WxQuantity::WindAzimuth, r.wdir);
+    unlessMissing(WxQuantity::WindSpeed, r.gust);
+    unlessMissing(WxQuantity::WindAzimuth, r.gustDir);
     return FirstImpossibleWx(readings);
+}
+
+// Wind in kph as mph; the missing mark stays missing.
+double KphAsMph(double kph)
+{
+    return kph == kFw21Missing ? kph : kph / 1.15 * 0.6213711922;
 }
 
 } // namespace
@@ -416,8 +429,8 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
         if (precipCol == kPrecipMm && !isBlank(kPrecipMm))
             r.precip /= 25.4;
         number(wsCol, r.ws);
-        if (wsCol == kWsKph && !isBlank(kWsKph))
-            r.ws = r.ws / 1.15 * 0.6213711922;
+        if (wsCol == kWsKph)
+            r.ws = KphAsMph(r.ws);
         if (!isBlank(kWdir))
             r.wdir = LeadingInt(*field(kWdir));
         number(kSolar, r.solar);
@@ -425,8 +438,8 @@ int CFw21Reader::ReadFile(const std::string& path, FILE* log)
             r.snow = LeadingInt(*field(kSnow));
         if (bGusts) {
             number(gustCol, r.gust);
-            if (gustCol == kGustKph && !isBlank(kGustKph))
-                r.gust = r.gust / 1.15 * 0.6213711922;
+            if (gustCol == kGustKph)
+                r.gust = KphAsMph(r.gust);
         }
         if (!isBlank(kGustDir))
             r.gustDir = LeadingInt(*field(kGustDir));

@@ -186,8 +186,10 @@ FwxRecord ParseFwxLine(const QString& line, long lineNumber, const DateTime& now
         row.Set("SR_SOW", Int(ReadInt(Field(line, 63, 1))));
     row.Set("SR_WetFlag", YesNo(Column(line, 64)));
     r.logLine = ImpossibleRowLine(row, lineNumber, Field(line, 7, 6));
-    if (!r.logLine.isEmpty())
+    if (!r.logLine.isEmpty()) {
+        r.bImpossible = true;
         return r;
+    }
     r.stationID = id;
     r.bStaged = true;
     return r;
@@ -219,6 +221,7 @@ FwxCounts ImportFwxFile(const WxImportContext& ctx, const QString& path)
 
     QStringList stations;
     long rejected = 0;
+    long impossible = 0; // of the rejected
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
         const QStringList lines = FileLines(file.readAll());
@@ -237,6 +240,8 @@ FwxCounts ImportFwxFile(const WxImportContext& ctx, const QString& path)
             FwxRecord r = ParseFwxLine(line, lineNumber, now, ctx.bEnableFuture);
             if (!r.bStaged) {
                 ++rejected;
+                if (r.bImpossible)
+                    ++impossible;
                 WriteLog(log, r.logLine);
                 continue;
             }
@@ -287,6 +292,7 @@ FwxCounts ImportFwxFile(const WxImportContext& ctx, const QString& path)
         WriteLog(log, QStringLiteral("Import of %1 cancelled: nothing of it was imported.\n").arg(path));
         counts = FwxCounts{};
         counts.bCancelled = true;
+        imported = 0;
         counts.errors = rejected;
         DropStaging(db);
         return counts;
@@ -295,14 +301,19 @@ FwxCounts ImportFwxFile(const WxImportContext& ctx, const QString& path)
     whole.Commit();
     // Only now is it stored: a commit the disk refuses leaves no summary.
     WriteLog(log, QStringLiteral("Processed %1 weather records for %2 stations:\n").arg(imported).arg(counts.stations));
-    if (counts.stations > 0)
+    if (counts.stations > 0) {
         WriteLog(log, QStringLiteral("\tProcessed %1 weather records.\n\tAppended %2 records.\n\tRejected %3 duplicate "
-                                     "records.\n\tRejected %4 records for bad date field.\n\tAdded %5 new stations.\n")
+                                     "records.\n\tRejected %4 records for bad date field.\n")
                           .arg(imported)
                           .arg(counts.appended)
                           .arg(counts.duplicates)
-                          .arg(rejected)
-                          .arg(counts.added));
+                          .arg(rejected - impossible));
+        if (impossible > 0)
+            WriteLog(log, QStringLiteral("\tRejected %1 records for impossible values.\n").arg(impossible));
+        WriteLog(log, QStringLiteral("\tAdded %1 new stations.\n").arg(counts.added));
+    }
     counts.errors = rejected;
+    // What the completion message counts: the records stored.
+    imported = counts.appended;
     return counts;
 }

@@ -6,6 +6,7 @@
 struct FwxRecord
 {
     bool bStaged = false;
+    bool bImpossible = false; // refused for a value no station can report
     QString stationID;
     QString logLine; // the rejection's log text
     WxRowValues row;

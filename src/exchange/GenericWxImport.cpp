@@ -299,8 +299,6 @@ void GenericWxReader::ReadLine(const GenericFileLine& line, long record, std::ve
     for (const int slot : {kSlotRH, kSlotRHMin})
         if (s.Has(slot) && s.v[slot] < 1)
             s.v[slot] = 1;
-    if (s.Has(kSlotWDir) && s.v[kSlotWDir] > 8)
-        m_job.bDegrees = true;
     if (!IsMissingValue(f[kWxRainGauge])) {
         // Differences of one station's readings; a reading below the last
         // is a reset of the gauge and gives no value.
@@ -323,6 +321,9 @@ void GenericWxReader::ReadLine(const GenericFileLine& line, long record, std::ve
     const QString impossible = ImpossibleSlotLine(s, line.number, Joined(date, time));
     if (!impossible.isEmpty())
         return Reject(impossible);
+    // A refused direction does not decide how the file's directions read.
+    if (s.Has(kSlotWDir) && s.v[kSlotWDir] > 8)
+        m_job.bDegrees = true;
     if (st.rows.empty()) {
         // An accepted record lists its station: the first station goes in
         // first, later ones in front.
@@ -510,8 +511,9 @@ void GenericWxReader::WriteSummary()
 
 bool IsMissingValue(std::string_view text)
 {
-    static const std::string_view markers[] = {"-9999", "-9999.", "-999", "-99", "-", "**", " "};
-    if (text.empty())
+    static const std::string_view markers[] = {"-9999", "-9999.", "-999", "-99", "-", "**"};
+    // Blanks alone are no value (a fixed-width field left empty).
+    if (text.find_first_not_of(' ') == std::string_view::npos)
         return true;
     return std::find(std::begin(markers), std::end(markers), text) != std::end(markers);
 }

@@ -42,7 +42,8 @@ inline constexpr long kGenericImportCancelled = -1;
 // kGenericImportCancelled.
 long ImportGenericWxFile(GenericWxJob& job, ProgressSink& sink);
 
-// Missing-value markers of the weather fields.
+// Missing-value markers of the weather fields; an empty field or one of
+// blanks alone is missing too.
 bool IsMissingValue(std::string_view text);
 
 // Compass class and azimuth of a wind direction value.

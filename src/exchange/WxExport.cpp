@@ -3,10 +3,14 @@
 #include "database/CWxSet.h"
 #include "exchange/ExportFiles.h"
 #include "platform/text/CFormat.h"
+#include "platform/time/DateTime.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -153,7 +157,7 @@ bool WxRecordWindDirection(const CWxSet& row, int* degrees)
 std::string Fw13Line(const CWxSet& row, int precipChoice)
 {
     std::string s = RecordStart(row, "W13");
-    const bool hourly = precipChoice == 0;
+    const bool hourly = precipChoice == kPrecipHourly;
     if (hourly) {
         const bool null = row.IsFieldNull(&row.m_HourlyPrecip);
         s += !null && row.m_HourlyPrecip > 0 ? " 1" : " 0";
@@ -166,7 +170,12 @@ std::string Fw13Line(const CWxSet& row, int precipChoice)
     s += hourly ? '3' : '1';
     PutLong(s, row, row.m_Season, "%1d", 1);
     PutLong(s, row, row.m_SolarRadiation, "%4d", 4);
-    PutLong(s, row, row.m_GustDir, "%3d", 3);
+    // A gust from the north is stored as 0, which the reader takes for no
+    // gust: it goes out as 360.
+    if (row.IsFieldNull(&row.m_GustDir))
+        s.append(3, ' ');
+    else
+        Put(s, "%3d", row.m_GustDir == 0 ? 360L : row.m_GustDir);
     PutLong(s, row, row.m_GustSpd, "%3d", 3);
     PutFlag(s, row, row.m_SnowFlag);
     return s;
@@ -181,6 +190,124 @@ std::string Fw9Line(const CWxSet& row)
     PutLong(s, row, row.m_Season, "%1d", 1);
     PutLong(s, row, row.m_SolarRadiation, "%4d", 4);
     return s;
+}
+
+namespace {
+
+// What the precipitation check needs of one row.
+struct PrecipRow
+{
+    QString station;
+    DateTime when;
+    QString obsType;
+    bool dayRain;   // a 24-hour amount or duration above 0
+    bool hourOnly;  // an hourly amount above 0 and no 24-hour amount
+    bool daily = false;
+};
+
+// The rows an import keeps the 24-hour figures of, as the import decides
+// it: the first row of a station is measured to the one after it, a lone
+// row counts as a day apart. The others get theirs from the hours before.
+void MarkDailyRecords(std::vector<PrecipRow>& rows)
+{
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) {
+        if (rows[a].station != rows[b].station)
+            return rows[a].station < rows[b].station;
+        return rows[a].when < rows[b].when;
+    });
+    for (size_t k = 0; k < order.size(); ++k) {
+        PrecipRow& row = rows[order[k]];
+        const PrecipRow* before = k > 0 && rows[order[k - 1]].station == row.station ? &rows[order[k - 1]] : nullptr;
+        const PrecipRow* after =
+            k + 1 < order.size() && rows[order[k + 1]].station == row.station ? &rows[order[k + 1]] : nullptr;
+        const int gap = before  ? WxHoursBetween(before->when, row.when)
+                        : after ? WxHoursBetween(row.when, after->when)
+                                : 24;
+        row.daily = WxKeepsItsOwnValues(gap, row.obsType);
+    }
+}
+
+} // namespace
+
+PrecipMisfits FindPrecipMisfits(CWxSet& rs)
+{
+    std::vector<PrecipRow> rows;
+    {
+        KeepCurrentRow keep(rs);
+        if (rs.IsOpen() && (!rs.IsBOF() || !rs.IsEOF())) {
+            for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+                const bool noHourly = rs.IsFieldNull(&rs.m_HourlyPrecip);
+                const bool noAmount = rs.IsFieldNull(&rs.m_PPTAMT);
+                rows.push_back({rs.m_StationID, rs.m_ObsDate, rs.m_ObsType,
+                                (!noAmount && rs.m_PPTAMT > 0) || (!rs.IsFieldNull(&rs.m_PPTDUR) && rs.m_PPTDUR > 0),
+                                noAmount && !noHourly && rs.m_HourlyPrecip > 0});
+            }
+        }
+    }
+    MarkDailyRecords(rows);
+    PrecipMisfits m;
+    const auto note = [&m](int choice, const PrecipRow& row) {
+        if (m.count[choice]++ == 0)
+            m.first[choice] = QStringLiteral("StationID %1 on %2")
+                                  .arg(row.station, QString::fromStdString(row.when.Format("%m/%d/%Y %H:%M")));
+    };
+    for (const PrecipRow& row : rows) {
+        // An hourly line carries the hour's amount only: a daily record's
+        // rain and its duration would not come back.
+        if (row.daily && row.dayRain)
+            note(kPrecipHourly, row);
+        if (row.hourOnly)
+            note(kPrecip24Hour, row);
+    }
+    return m;
+}
+
+int Fw13PrecipChoiceFor(const PrecipMisfits& misfits)
+{
+    return misfits.count[kPrecipHourly] > 0 && misfits.count[kPrecip24Hour] == 0 ? kPrecip24Hour
+                                                                                  : kPrecipHourly;
+}
+
+namespace {
+
+// The refusal of a record whose precipitation is `precip`; `other` says
+// what writes the rows instead when the other choice would.
+QString PrecipRefusal(const PrecipMisfits& m, int precip, const QString& what, const QString& other)
+{
+    if (m.count[precip] == 0)
+        return QString();
+    const QString why = precip == kPrecipHourly
+                            ? QStringLiteral("would lose the rain of %1 records: they are daily records with a "
+                                             "24-hour amount or duration, and an hourly line carries the hour's "
+                                             "amount only")
+                            : QStringLiteral("would write the rain of %1 records as 0: they hold an hourly "
+                                             "amount but no 24-hour amount");
+    const QString instead = m.count[1 - precip] == 0
+                                ? other
+                                : QStringLiteral("No FW13 choice writes every record's rain; a Custom Format "
+                                                 "with PcpAmt, PcpDur and HrlyPcp does.");
+    return QStringLiteral("ERROR: %1 %2 (the first: %3).\n%4\nNothing was written.")
+        .arg(what, why.arg(m.count[precip]), m.first[precip], instead);
+}
+
+} // namespace
+
+QString Fw13PrecipRefusal(const PrecipMisfits& misfits, int precipChoice)
+{
+    if (precipChoice == kPrecipHourly)
+        return PrecipRefusal(misfits, kPrecipHourly, QStringLiteral("FW13 with \"Hourly Precipitation\""),
+                             QStringLiteral("\"24 Hour Precipitation\" writes them."));
+    return PrecipRefusal(misfits, kPrecip24Hour, QStringLiteral("FW13 with \"24 Hour Precipitation\""),
+                         QStringLiteral("\"Hourly Precipitation\" writes them."));
+}
+
+QString Fw9PrecipRefusal(const PrecipMisfits& misfits)
+{
+    return PrecipRefusal(misfits, kPrecip24Hour, QStringLiteral("FW9"),
+                         QStringLiteral("FW13 with \"Hourly Precipitation\" writes them."));
 }
 
 QStringList WxCustomFieldLabels()

@@ -13,6 +13,10 @@ const char* WxQuantityName(WxQuantity quantity)
         return "Precipitation(in)";
     case WxQuantity::SolarRadiation:
         return "SolarRadiation(W/m2)";
+    case WxQuantity::WindSpeed:
+        return "WindSpeed(mph)";
+    case WxQuantity::WindAzimuth:
+        return "WindAzimuth(degrees)";
     }
     return "";
 }
@@ -28,8 +32,19 @@ bool IsPossibleWx(WxQuantity quantity, double value)
         return value >= 0 && value <= 20;
     case WxQuantity::SolarRadiation:
         return value >= 0 && value <= 2000;
+    case WxQuantity::WindSpeed:
+        return value >= 0 && value <= 250;
+    case WxQuantity::WindAzimuth:
+        return value >= 0 && value <= 360;
     }
     return true;
+}
+
+QString ImpossibleWxWords(WxQuantity quantity, double value)
+{
+    return QStringLiteral("Bad %1 %2: the weather imports refuse it as impossible.")
+        .arg(QLatin1String(WxQuantityName(quantity)))
+        .arg(value);
 }
 
 std::span<const WxCheckedColumn> WxCheckedColumns()
@@ -44,6 +59,11 @@ std::span<const WxCheckedColumn> WxCheckedColumns()
         {"PPTAMT", WxQuantity::Precipitation},
         {"HourlyPrecip", WxQuantity::Precipitation},
         {"SolarRadiation", WxQuantity::SolarRadiation},
+        {"WS", WxQuantity::WindSpeed},
+        {"GustSpd", WxQuantity::WindSpeed},
+        {"WDir", WxQuantity::WindAzimuth},
+        {"CORCT2", WxQuantity::WindAzimuth},
+        {"GustDir", WxQuantity::WindAzimuth},
     };
     return columns;
 }

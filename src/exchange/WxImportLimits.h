@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <optional>
 #include <span>
 #include <string>
@@ -7,13 +9,20 @@
 
 // The weather values the imports refuse as impossible, by quantity; the
 // observation editor refuses them with the same limits and words.
-enum class WxQuantity { Temperature, RelativeHumidity, Precipitation, SolarRadiation };
+enum class WxQuantity { Temperature, RelativeHumidity, Precipitation, SolarRadiation, WindSpeed, WindAzimuth };
 
 // The quantity as the import log names it: "Temperature(F)",
-// "RelativeHumidity(%)", "Precipitation(in)", "SolarRadiation(W/m2)".
+// "RelativeHumidity(%)", "Precipitation(in)", "SolarRadiation(W/m2)",
+// "WindSpeed(mph)", "WindAzimuth(degrees)".
 const char* WxQuantityName(WxQuantity quantity);
-// False for a value the imports refuse as impossible.
+// False for a value the imports refuse as impossible. Wind is held to what
+// no station can report: a speed (average or gust) below 0 or above 250 mph,
+// a direction below 0 or above 360 (an eight-point code lies within).
 bool IsPossibleWx(WxQuantity quantity, double value);
+
+// The words a grid or box refuses an impossible value with:
+// "Bad <quantity> <value>: the weather imports refuse it as impossible."
+QString ImpossibleWxWords(WxQuantity quantity, double value);
 
 // One value a reader is about to store.
 struct WxReading
@@ -30,7 +39,8 @@ struct WxCheckedColumn
 };
 
 // The checked columns in the order a row is checked: the temperatures, the
-// humidities, the precipitation amounts, the solar radiation.
+// humidities, the precipitation amounts, the solar radiation, the wind
+// speeds and directions.
 std::span<const WxCheckedColumn> WxCheckedColumns();
 // The quantity of a checked column; nothing for a column not checked.
 std::optional<WxQuantity> WxCheckedQuantity(std::string_view column);

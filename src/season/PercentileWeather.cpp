@@ -15,6 +15,7 @@
 #include "platform/file/ShownFile.h"
 #include "platform/text/CFormat.h"
 #include "platform/text/NoValue.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/time/FixedCalendar.h"
 #include "shell/CVantrelApp.h"
 #include "stations/StationRating.h"
@@ -428,14 +429,51 @@ void PercentileWeather::FollowBreaks()
     m_nPct = {m_nLowBreak, m_nModBreak - m_nLowBreak, m_nHighBreak - m_nModBreak, 100 - m_nHighBreak};
 }
 
+namespace {
+
+const char* const kBreakNames[] = {"LOW", "MOD", "HIGH"};
+const char* const kPwClassNames[PercentileWeather::kClasses] = {"Low", "Moderate", "High", "Extreme"};
+
+QString OutOfRange(int which)
+{
+    return QStringLiteral("ERROR: Value out of range for %1.").arg(QLatin1String(kBreakNames[which]));
+}
+
+} // namespace
+
+QString PercentileWeather::ClassName(int cls)
+{
+    return QLatin1String(kPwClassNames[cls]);
+}
+
+TypedWhole PercentileWeather::ReadBreak(int which, const QString& text)
+{
+    TypedWhole typed = ReadTypedWhole(text);
+    if (typed.Refused())
+        typed.refusal = QStringLiteral("ERROR: %1: %2").arg(QLatin1String(kBreakNames[which]), typed.refusal);
+    else if (typed.empty)
+        typed.refusal = OutOfRange(which);
+    return typed;
+}
+
+TypedNumberReading PercentileWeather::ReadAverage(const QString& box, const QString& text)
+{
+    const TypedNumberReading typed = ReadTyped(text);
+    if (typed.kind == TypedNumberReading::Refused)
+        return TypedNumberReading::Refusing(QStringLiteral("ERROR: %1: %2").arg(box, typed.why));
+    if (typed.kind == TypedNumberReading::Empty || typed.value < 0.0 || typed.value > 200.0)
+        return TypedNumberReading::Refusing(QStringLiteral("ERROR: Averages must be numbers from 0 to 200.\n"));
+    return typed;
+}
+
 QString PercentileWeather::BreakError() const
 {
     if (m_nLowBreak < 2 || m_nLowBreak > 94)
-        return QStringLiteral("ERROR: Value out of range for LOW.");
+        return OutOfRange(Low);
     if (m_nModBreak > 96 || m_nModBreak < m_nLowBreak + 2)
-        return QStringLiteral("ERROR: Value out of range for MOD.");
+        return OutOfRange(Mod);
     if (m_nHighBreak > 98 || m_nHighBreak < m_nModBreak + 2)
-        return QStringLiteral("ERROR: Value out of range for HIGH.");
+        return OutOfRange(High);
     return QString();
 }
 
@@ -443,7 +481,7 @@ QString PercentileWeather::SetLowBreak(int value)
 {
     m_nLowBreak = value;
     if (value < 2 || value > 94)
-        return QStringLiteral("ERROR: Value out of range for LOW.");
+        return OutOfRange(Low);
     if (m_nModBreak <= value + 1) {
         m_nModBreak = value + 2;
         if (m_nHighBreak <= m_nModBreak + 2)
@@ -458,7 +496,7 @@ QString PercentileWeather::SetModBreak(int value)
 {
     m_nModBreak = value;
     if (value > 96 || value < m_nLowBreak + 2)
-        return QStringLiteral("ERROR: Value out of range for MOD.");
+        return OutOfRange(Mod);
     if (m_nHighBreak <= value + 2)
         m_nHighBreak = value + 2;
     FollowBreaks();
@@ -470,7 +508,7 @@ QString PercentileWeather::SetHighBreak(int value)
 {
     m_nHighBreak = value;
     if (value > 98 || value < m_nModBreak + 2)
-        return QStringLiteral("ERROR: Value out of range for HIGH.");
+        return OutOfRange(High);
     FollowBreaks();
     Reclassify();
     return QString();
@@ -597,10 +635,8 @@ QString PercentileWeather::NoDaysText(int cls) const
 {
     if (HasDays(cls))
         return QString();
-    constexpr const char* kClassNames[kClasses] = {"Low", "Moderate", "High", "Extreme"};
-    return QLatin1String(kClassNames[cls]) + (m_classValues[cls].m_nCount > 0
-                                                  ? QStringLiteral(" has no days in its mid-point range.")
-                                                  : QStringLiteral(" holds no days."));
+    return ClassName(cls) + (m_classValues[cls].m_nCount > 0 ? QStringLiteral(" has no days in its mid-point range.")
+                                                             : QStringLiteral(" holds no days."));
 }
 
 QString PercentileWeather::YearsNote() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "climatology/CStatBucket.h"
+#include "platform/text/TypedNumber.h"
 #include "season/QuorraFreqTable.h"
 
 #include <QString>
@@ -38,6 +39,12 @@ public:
     // The class of a value in the shared layout; -1 without classes.
     int ClassOf(double value) const;
 
+    // "Low", "Moderate", "High", "Extreme".
+    static QString ClassName(int cls);
+    // The text typed for a break (Low, Mod or High) as a whole number; a
+    // text that is none is refused in words naming the break, a blank as
+    // out of range.
+    static TypedWhole ReadBreak(int which, const QString& text);
     // Break edits; an empty text when taken, else the message (the value is
     // kept, nothing else changes). Each reclassifies when taken.
     QString SetLowBreak(int value);
@@ -53,6 +60,11 @@ public:
     // "Calculate (2)": SC and ERC of each class from its averages, with the
     // station's own fuel model. A class without days is not rated.
     void CalculateIndexes();
+    // The text typed into an average's box, named as the user knows it
+    // ("High 10 - Hr FM"), as a number from 0 to 200. A text that is no
+    // number is refused in the reader's words naming the box; a number out
+    // of range, or a blank, with the averages' range.
+    static TypedNumberReading ReadAverage(const QString& box, const QString& text);
     // Averages typed over a class's: they stand for its range, and the
     // class is not rated from them until the next "Calculate (2)".
     void TypeAverages(int cls, const std::array<double, kAvgRows>& values);

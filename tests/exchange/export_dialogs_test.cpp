@@ -168,6 +168,41 @@ TEST_F(ExportDialogs, WeatherDialogWritesAndCloses)
     EXPECT_EQ(rs->GetAbsolutePosition(), 3);
 }
 
+// Daily records: FW13 opens on the 24-hour amounts; the hourly choice says
+// what it would lose, asks for no file and writes nothing.
+TEST_F(ExportDialogs, WeatherDialogWritesTheDaysRain)
+{
+    AddObs("2023-07-01 13:00:00", {{"ObsType", "O"}, {"PPTDUR", 6}, {"PPTAMT", 0.37}});
+    AddObs("2023-07-02 13:00:00", {{"ObsType", "O"}, {"PPTDUR", 0}, {"PPTAMT", 0.0}});
+    const auto rs = OpenWx();
+    rs->SetAbsolutePosition(2);
+    CWxExportDialog dlg(nullptr, rs.get());
+    EXPECT_TRUE(dlg.m_wndFw13->isChecked());
+    EXPECT_TRUE(dlg.m_wndDaily->isChecked());
+    EXPECT_FALSE(dlg.m_wndHourly->isChecked());
+    EXPECT_EQ(rs->GetAbsolutePosition(), 2);
+
+    m_file = Path("days.fw13");
+    dlg.m_wndHourly->click();
+    dlg.OnOK();
+    ASSERT_EQ(m_prompt.m_shown.size(), 1u);
+    EXPECT_TRUE(m_prompt.m_shown[0].text.startsWith(
+        QStringLiteral("ERROR: FW13 with \"Hourly Precipitation\" would lose the rain of 1 records")))
+        << m_prompt.m_shown[0].text.toStdString();
+    EXPECT_TRUE(m_requests.empty());
+    EXPECT_FALSE(QFile::exists(m_file));
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+
+    dlg.m_wndDaily->click();
+    dlg.OnOK();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    const QList<QByteArray> lines = ReadAll(m_file).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0].mid(49, 7).toStdString(), " 6  370");
+    EXPECT_EQ(lines[0].mid(62, 1).toStdString(), "1");
+    EXPECT_EQ(rs->GetAbsolutePosition(), 2);
+}
+
 TEST_F(ExportDialogs, WeatherDialogCustomAndStream)
 {
     AddThreeRows();

@@ -83,7 +83,9 @@ TEST_F(Fw13Merge, TimeDuplicatesAreRejected)
     EXPECT_EQ(Rows("Temp"), "60");
     EXPECT_EQ(c.duplicates, 2);
     EXPECT_EQ(c.errors, 2);
-    EXPECT_EQ(m_imported, 2);
+    // Two merge steps, one record stored.
+    EXPECT_TRUE(Log().contains(QStringLiteral("Processed 2 weather records for 1 stations:\n"))) << Log().toStdString();
+    EXPECT_EQ(m_imported, 1);
     EXPECT_TRUE(Log().contains(QStringLiteral(
         "ERROR: StationID 123456 Date: 07/01/20 12:00 duplicate record rejected (time duplicate)\n")));
 }

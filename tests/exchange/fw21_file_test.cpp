@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace {
 
 // Reads text as an FW21 file; log holds what the reader reported.
@@ -123,6 +126,56 @@ TEST(Fw21Reader, ValuesChecksAndMessages)
         EXPECT_EQ(x.snow, c.snow) << c.line;
         EXPECT_EQ(x.gust, kFw21Missing);
         EXPECT_EQ(x.gustDir, -999);
+    }
+}
+
+// Wind no station can report refuses the line; a speed above 99 that is
+// possible, and a missing wind, only warn. A missing mark in a kph column
+// stays missing.
+TEST(Fw21Reader, WindLimits)
+{
+    const std::string mph = "DateTime,Temperature(F),RelativeHumidity(%),Precipitation(in),WindSpeed(mph),"
+                            "WindAzimuth(degrees),SolarRadiation(W/m2),SnowFlag,GustSpeed(mph),"
+                            "GustAzimuth(degrees)\n20230701T130000Z,70,40,0,";
+    const std::string kph = "DateTime,Temperature(F),RelativeHumidity(%),Precipitation(in),WindSpeed(kph),"
+                            "WindAzimuth(degrees),SolarRadiation(W/m2),SnowFlag,GustSpeed(kph),"
+                            "GustAzimuth(degrees)\n20230701T130000Z,70,40,0,";
+    const struct
+    {
+        std::string text; // header and line up to the wind speed
+        const char* wind; // speed, azimuth, solar, snow, gust speed, gust azimuth
+        double ws;        // stored speed; NAN: refused
+        double gust;
+        const char* message; // part of what is reported, "" for nothing
+    } cases[] = {
+        {mph, "250,180,100,0,250,360", 250, 250, "Warning: Bad WindSpeed(mph) line 2, 250.0"},
+        {mph, "99,180,100,0,5,90", 99, 5, ""},
+        {mph, "-999,-999,100,0,-999,-999", kFw21Missing, kFw21Missing, "Warning: Bad WindSpeed(mph) line 2, -999.0"},
+        {mph, ",,100,0,,", kFw21Missing, kFw21Missing, "Warning: Bad WindAzimuth(degrees) line 2, -999"},
+        {mph, "250.5,180,100,0,5,90", NAN, 0, "Error: Bad WindSpeed(mph) line 2, 250.5, DateTime: 20230701T130000Z\n"},
+        {mph, "999,180,100,0,5,90", NAN, 0, "Error: Bad WindSpeed(mph) line 2, 999.0"},
+        {mph, "-5,180,100,0,5,90", NAN, 0, "Error: Bad WindSpeed(mph) line 2, -5.0"},
+        {mph, "5,361,100,0,5,90", NAN, 0, "Error: Bad WindAzimuth(degrees) line 2, 361.0"},
+        {mph, "5,180,100,0,999,90", NAN, 0, "Error: Bad WindSpeed(mph) line 2, 999.0"},
+        {mph, "5,180,100,0,5,999", NAN, 0, "Error: Bad WindAzimuth(degrees) line 2, 999.0"},
+        {mph, "5,180,2500,0,999,999", NAN, 0, "Error: Bad SolarRadiation(W/m2) line 2"},
+        {kph, "400,180,100,0,-999,90", 400 / 1.15 * 0.6213711922, kFw21Missing, "Warning: Bad WindSpeed(mph)"},
+        {kph, "-999,180,100,0,5,90", kFw21Missing, 5 / 1.15 * 0.6213711922, "Warning: Bad WindSpeed(mph) line 2, -999.0"},
+        {kph, "500,180,100,0,5,90", NAN, 0, "Error: Bad WindSpeed(mph) line 2, 270.2"},
+    };
+    for (const auto& c : cases) {
+        std::string log;
+        CFw21Reader r = Read(c.text + c.wind + "\n", nullptr, &log);
+        const std::string what = c.text.substr(c.text.size() - 40) + c.wind;
+        if (*c.message)
+            EXPECT_NE(log.find(c.message), std::string::npos) << what << "\n" << log;
+        else
+            EXPECT_EQ(log, "") << what;
+        ASSERT_EQ(r.m_records.size(), std::isnan(c.ws) ? 0u : 1u) << what << "\n" << log;
+        if (std::isnan(c.ws))
+            continue;
+        EXPECT_DOUBLE_EQ(r.m_records[0].ws, c.ws) << what;
+        EXPECT_DOUBLE_EQ(r.m_records[0].gust, c.gust) << what;
     }
 }
 

@@ -129,3 +129,34 @@ TEST_F(FwxImport, CancelMergesNothingOfTheFile)
     EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM WxStation")), "0");
     EXPECT_TRUE(Log().contains(QStringLiteral("cancelled")));
 }
+
+// The summary says impossible values apart from bad dates; the count kept
+// for the completion message is what was stored.
+TEST_F(FwxImport, ImpossibleValuesAreCountedApartFromBadDates)
+{
+    const QByteArray bytes = QByteArray::fromStdString(FwxLine("111111", "200701").Put(29, " 10").m_s + "\n" +
+                                                       FwxLine("111111", "200230").m_s + "\n" +
+                                                       FwxLine("111111", "200702").Put(29, "999").m_s + "\n" +
+                                                       FwxLine("111111", "200703").Put(17, "150").m_s + "\n");
+    const struct
+    {
+        long appended;
+        const char* summary;
+    } runs[] = {
+        {1, "\tAppended 1 records.\n\tRejected 0 duplicate records.\n\tRejected 1 records for bad date field.\n"
+            "\tRejected 2 records for impossible values.\n\tAdded 1 new stations.\n"},
+        // Again: the one good line is a duplicate now.
+        {0, "\tAppended 0 records.\n\tRejected 1 duplicate records.\n\tRejected 1 records for bad date field.\n"
+            "\tRejected 2 records for impossible values.\n\tAdded 0 new stations.\n"},
+    };
+    for (const auto& run : runs) {
+        m_log = std::freopen(m_logPath.toLocal8Bit().constData(), "w", m_log);
+        const FwxCounts c = Run(bytes);
+        EXPECT_EQ(c.errors, 3);
+        EXPECT_EQ(c.appended, run.appended);
+        EXPECT_EQ(m_imported, run.appended);
+        EXPECT_TRUE(Log().contains(QString::fromLatin1(run.summary))) << Log().toStdString();
+        EXPECT_TRUE(Log().contains(QStringLiteral("\tError: Bad WindSpeed(mph) line 3, 999.0, DateTime: 200702\n")));
+        EXPECT_EQ(Query(QStringLiteral("SELECT ObsDate, WS FROM WXObs")), "2020-07-01 13:00:00|10");
+    }
+}

@@ -107,7 +107,11 @@ TEST_F(GenericWx, WindDirectionModes)
     Run("123456,7/1/2005,1,0\n123456,7/1/2005,2,23\n123456,7/1/2005,3,67\n123456,7/1/2005,4,68\n"
         "123456,7/1/2005,5,337\n123456,7/1/2005,6,338\n123456,7/1/2005,7,360\n123456,7/1/2005,8,400\n"
         "123456,7/1/2005,9,-4\n123456,7/1/2005,10,\n");
-    EXPECT_EQ(Rows("WDir, CORCT2"), "8|0;1|23;1|67;2|68;7|337;8|338;8|360;400|400;-4|-4;NULL|NULL");
+    // A direction no station can report is refused, not stored as read.
+    EXPECT_EQ(Rows("WDir, CORCT2"), "8|0;1|23;1|67;2|68;7|337;8|338;8|360;NULL|NULL");
+    EXPECT_NE(Log().indexOf(QStringLiteral("\tError: Bad WindAzimuth(degrees) line 8, 400.0, DateTime: 7/1/2005 8\n")), -1)
+        << Log().toStdString();
+    EXPECT_NE(Log().indexOf(QStringLiteral("\tError: Bad WindAzimuth(degrees) line 9, -4.0, DateTime: 7/1/2005 9\n")), -1);
     EXPECT_NE(Log().indexOf(QStringLiteral("imported as degrees (0-360)")), -1);
 }
 

@@ -185,6 +185,49 @@ TEST_F(ImportDialogTest, Fw13FilesRunUnderProgressAndOfferLog)
     EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("VTL*")}).isEmpty());
 }
 
+// The completion message counts what a file stored: a file whose every
+// record is already there imports nothing.
+TEST_F(ImportDialogTest, AFileOfRecordsAlreadyThereImportsNothing)
+{
+    const std::string blanks(52, ' ');
+    const struct
+    {
+        const char* name;
+        QByteArray file;
+        bool bAsksOverwrite;
+        std::function<void(CImportDialog&)> command;
+        const char* tail; // after the counts
+    } cases[] = {
+        {"a.fw13", QByteArray::fromStdString(Fw13Line("111111", "2020070113").Str() + "\r\n" +
+                                             Fw13Line("111111", "2020070213").Str() + "\r\n"),
+         true, [](CImportDialog& d) { d.OnFw13Files(); }, "\nCheck log file for Hourly Precip calculation notes."},
+        {"a.fwx", QByteArray::fromStdString("111111200701" + blanks + "\r\n111111200702" + blanks + "\r\n"), false,
+         [](CImportDialog& d) { d.OnImportFwx(); }, ""},
+    };
+    for (const auto& c : cases) {
+        Exec(QStringLiteral("DELETE FROM [WXObs]"));
+        Exec(QStringLiteral("DELETE FROM [WxStation]"));
+        m_files = WriteFile(c.name, c.file);
+        for (const char* counts : {"Records imported: 2", "Nothing was imported."}) {
+            if (c.bAsksOverwrite)
+                m_prompt.Answer(IDNO);
+            CImportDialog dlg(nullptr, &m_doc);
+            QString shown;
+            OnNextModal(
+                [&](QWidget* w) {
+                    shown = w->findChild<QLabel*>(QStringLiteral("1320"))->text();
+                    Click(w, 1);
+                },
+                QStringLiteral("1320"));
+            c.command(dlg);
+            EXPECT_EQ(shown.toStdString(),
+                      std::string("Import Complete.\n0 errors were encountered.\n") + counts + c.tail)
+                << c.name;
+            EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM WXObs")), "2") << c.name;
+        }
+    }
+}
+
 TEST_F(ImportDialogTest, CancelledOverwriteQuestionStillShowsCompletion)
 {
     m_files = WriteLines("a.fw13", {Fw13Line("111111", "2020070113")});

@@ -3,13 +3,16 @@
 // stored, and the value at the limit is stored as before.
 #include "import_fixture.h"
 
+#include "exchange/Fw21Import.h"
 #include "exchange/FwxImport.h"
 #include "exchange/GenericWxImport.h"
 #include "platform/text/CFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -37,7 +40,18 @@ const Limit kLimits[] = {
     {"PPTAMT", 0, -0.5, "Precipitation(in)"},
     {"HourlyPrecip", 20, 20.5, "Precipitation(in)"},
     {"SolarRadiation", 2000, 2500, "SolarRadiation(W/m2)"},
+    {"WS", 250, 999, "WindSpeed(mph)"},
+    {"WS", 0, -5, "WindSpeed(mph)"},
+    {"GustSpd", 250, 999, "WindSpeed(mph)"},
+    {"WDir", 8, -1, "WindAzimuth(degrees)"},
+    {"CORCT2", 360, 361, "WindAzimuth(degrees)"},
+    {"GustDir", 360, 999, "WindAzimuth(degrees)"},
 };
+
+bool Is(const char* column, const char* name)
+{
+    return std::string(column) == name;
+}
 
 // Where a reader's fixed-width line carries a column, and the unit of its
 // text (a precipitation field holds thousandths or hundredths).
@@ -63,15 +77,16 @@ std::optional<std::string> Put(std::string line, std::initializer_list<Place> pl
     return std::nullopt;
 }
 
-// An FW13 record at "YYYYMMDDHH". Solar radiation above 1399 is read as
-// missing and a negative amount is refused by a check of its own, so
-// neither has a place here.
+// An FW13 record at "YYYYMMDDHH", wind and gust from the south. Solar
+// radiation above 1399 is read as missing, a negative amount is refused by a
+// check of its own and a negative speed is read as no wind, so none of them
+// has a place here.
 std::optional<std::string> Fw13Text(const char* column, double value, const char* when)
 {
-    if (value < 0 && std::string(column) == "PPTAMT")
+    if (value < 0 && (Is(column, "PPTAMT") || Is(column, "WS") || Is(column, "GustSpd")))
         return std::nullopt;
-    const char code = std::string(column) == "HourlyPrecip" ? '3' : '1';
-    return Put(importtest::Fw13Line("111111", when, 'O', code).Str(),
+    const char code = Is(column, "HourlyPrecip") ? '3' : '1';
+    return Put(importtest::Fw13Line("111111", when, 'O', code).Put(30, "180").Put(69, "180").Str(),
                {{"Temp", 24, 3, 1},
                 {"TmpMax", 38, 3, 1},
                 {"TmpMin", 41, 3, 1},
@@ -79,7 +94,9 @@ std::optional<std::string> Fw13Text(const char* column, double value, const char
                 {"RHMax", 44, 3, 1},
                 {"RHMin", 47, 3, 1},
                 {"PPTAMT", 52, 5, 1000},
-                {"HourlyPrecip", 52, 5, 1000}},
+                {"HourlyPrecip", 52, 5, 1000},
+                {"WS", 33, 3, 1},
+                {"GustSpd", 72, 3, 1}},
                column, value);
 }
 
@@ -93,8 +110,27 @@ std::optional<std::string> FwxText(const char* column, double value, const char*
                 {"RH", 17, 3, 1},
                 {"RHMax", 45, 3, 1},
                 {"RHMin", 48, 3, 1},
-                {"PPTAMT", 54, 4, 100}},
+                {"PPTAMT", 54, 4, 100},
+                {"WS", 29, 3, 1}},
                column, value);
+}
+
+// An FW21 data line at "YYYY-MM-DDTHH:MM:SS" under kFw21Header.
+const char kFw21Header[] = "DateTime,Temperature(F),RelativeHumidity(%),Precipitation(in),WindSpeed(mph),"
+                           "WindAzimuth(degrees),SolarRadiation(W/m2),SnowFlag,GustSpeed(mph),GustAzimuth(degrees)\n";
+std::optional<std::string> Fw21Text(const char* column, double value, const char* when)
+{
+    const char* const columns[] = {"Temp", "RH", "HourlyPrecip", "WS", "CORCT2", "SolarRadiation", "SnowFlag",
+                                   "GustSpd", "GustDir"};
+    const char* const usual[] = {"70", "40", "0", "5", "90", "100", "0", "5", "90"};
+    std::string line = when;
+    bool bPlaced = false;
+    for (size_t i = 0; i < std::size(columns); ++i) {
+        const bool bHere = Is(columns[i], column);
+        bPlaced = bPlaced || bHere;
+        line += "," + (bHere ? CFormatStd("%g", value) : std::string(usual[i]));
+    }
+    return bPlaced ? std::optional<std::string>(line + "\n") : std::nullopt;
 }
 
 class ImpossibleWx : public importtest::ImportDb
@@ -115,6 +151,14 @@ protected:
 
     std::string Expected(double value) { return CFormatStd("%.2f", value); }
 
+    // One line refused in words, the other's value stored.
+    void ExpectRefused(const Limit& l, long errors, const QString& logLine)
+    {
+        EXPECT_EQ(errors, 1) << l.column << " " << l.bad;
+        EXPECT_TRUE(Log().contains(logLine)) << Log().toStdString();
+        EXPECT_EQ(Stored(l.column), Expected(l.good)) << l.column << " " << l.bad;
+    }
+
     QString LogLine(const Limit& l, const char* when)
     {
         return QString::fromStdString(
@@ -132,9 +176,23 @@ protected:
         job.pDb = &m_db;
         job.pLog = m_log;
         job.path = WriteFile("in.csv", QByteArray::fromStdString(text));
-        job.layout.fields = {kWxStationID, kWxObsDate, kWxObsTime, kWxTemp, kWxTmpMax, kWxTmpMin, kWxRH,
-                             kWxRHMax, kWxRHMin, kWxPPTAMT, kWxHourlyPrecip, kWxSolarRadiation, kWxRainGauge};
+        job.layout.fields = {kWxStationID, kWxObsDate,  kWxObsTime,      kWxTemp,           kWxTmpMax,
+                             kWxTmpMin,    kWxRH,       kWxRHMax,        kWxRHMin,          kWxPPTAMT,
+                             kWxHourlyPrecip, kWxSolarRadiation, kWxWindSpeed, kWxGustSpd, kWxWindDir,
+                             kWxGustDir,   kWxRainGauge};
         return ImportGenericWxFile(job, m_sink);
+    }
+
+    // The errors of an FW21 import into station 111111.
+    int ImportFw21(const std::string& text)
+    {
+        Fw21ImportJob job;
+        job.pLog = m_log;
+        job.pDb = &m_db;
+        job.stationID = QStringLiteral("111111");
+        job.path = WriteFile("in.fw21", QByteArray::fromStdString(kFw21Header + text));
+        EXPECT_TRUE(ImportFw21File(job, m_sink));
+        return job.errors;
     }
 };
 
@@ -147,9 +205,7 @@ TEST_F(ImpossibleWx, Fw13RefusesTheLine)
             continue;
         Clear();
         const Fw13Counts c = Import(WriteFile("in.fw13", QByteArray::fromStdString(*good + "\n" + *bad + "\n")));
-        EXPECT_EQ(c.errors, 1) << l.column << " " << l.bad;
-        EXPECT_TRUE(Log().contains(LogLine(l, "202007021400"))) << Log().toStdString();
-        EXPECT_EQ(Stored(l.column), Expected(l.good)) << l.column << " " << l.bad;
+        ExpectRefused(l, c.errors, LogLine(l, "202007021400"));
     }
 }
 
@@ -161,10 +217,7 @@ TEST_F(ImpossibleWx, FwxRefusesTheLine)
         if (!good || !bad)
             continue;
         Clear();
-        const FwxCounts c = ImportFwx(*good + "\n" + *bad + "\n");
-        EXPECT_EQ(c.errors, 1) << l.column << " " << l.bad;
-        EXPECT_TRUE(Log().contains(LogLine(l, "200702"))) << Log().toStdString();
-        EXPECT_EQ(Stored(l.column), Expected(l.good)) << l.column << " " << l.bad;
+        ExpectRefused(l, ImportFwx(*good + "\n" + *bad + "\n").errors, LogLine(l, "200702"));
         // A station whose every line is refused is not added.
         EXPECT_EQ(Query(QStringLiteral("SELECT StationID FROM WxStation")), "111111") << l.column;
     }
@@ -172,32 +225,61 @@ TEST_F(ImpossibleWx, FwxRefusesTheLine)
 
 TEST_F(ImpossibleWx, GenericRefusesTheRecord)
 {
-    const char* const columns[] = {"Temp", "TmpMax", "TmpMin", "RH", "RHMax", "RHMin",
-                                   "PPTAMT", "HourlyPrecip", "SolarRadiation"};
+    const char* const columns[] = {"Temp", "TmpMax", "TmpMin", "RH", "RHMax", "RHMin", "PPTAMT", "HourlyPrecip",
+                                   "SolarRadiation", "WS", "GustSpd", "WDir", "GustDir"};
     const auto line = [&](const char* id, const char* when, const Limit& l, double value) {
         std::string text = std::string(id) + "," + when;
         for (const char* c : columns)
-            text += "," + (std::string(c) == l.column ? CFormatStd("%g", value) : std::string());
+            text += "," + (Is(c, l.column) ? CFormatStd("%g", value) : std::string());
         return text + ",\n"; // no gauge reading
     };
     for (const Limit& l : kLimits) {
+        if (std::none_of(std::begin(columns), std::end(columns), [&l](const char* c) { return Is(c, l.column); }))
+            continue;
         Clear();
-        const long rejected = ImportGeneric(line("111111", "7/1/2020,13:00", l, l.good) +
-                                            line("222222", "7/2/2020,14:00", l, l.bad));
-        EXPECT_EQ(rejected, 1) << l.column << " " << l.bad;
-        EXPECT_TRUE(Log().contains(LogLine(l, "7/2/2020 14:00"))) << Log().toStdString();
-        EXPECT_EQ(Stored(l.column), Expected(l.good)) << l.column << " " << l.bad;
+        ExpectRefused(l,
+                      ImportGeneric(line("111111", "7/1/2020,13:00", l, l.good) +
+                                    line("222222", "7/2/2020,14:00", l, l.bad)),
+                      LogLine(l, "7/2/2020 14:00"));
         EXPECT_EQ(Query(QStringLiteral("SELECT StationID FROM WxStation")), "111111") << l.column;
     }
+}
+
+// The FW21 reader names the line counting its header; its log lines carry
+// no tab.
+TEST_F(ImpossibleWx, Fw21RefusesTheLine)
+{
+    for (const Limit& l : kLimits) {
+        const auto bad = Fw21Text(l.column, l.bad, "2020-07-02T14:00:00");
+        const auto good = Fw21Text(l.column, l.good, "2020-07-01T13:00:00");
+        if (!good || !bad)
+            continue;
+        Clear();
+        ExpectRefused(l, ImportFw21(*bad + *good), LogLine(l, "2020-07-02T14:00:00").mid(1));
+    }
+}
+
+// Directions read as points until one above 8 is read; a refused one is not
+// read.
+TEST_F(ImpossibleWx, ARefusedDirectionLeavesTheFileInPoints)
+{
+    const long rejected = ImportGeneric("111111,7/1/2020,13:00,,,,,,,,,,,,4,,\n"
+                                        "111111,7/2/2020,13:00,,,,,,,,,,,,999,,\n");
+    EXPECT_EQ(rejected, 1);
+    EXPECT_TRUE(Log().contains(QStringLiteral("\tError: Bad WindAzimuth(degrees) line 2, 999.0, DateTime: "
+                                              "7/2/2020 13:00\n")))
+        << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("imported as points (1-8)")));
+    EXPECT_EQ(Query(QStringLiteral("SELECT WDir, CORCT2 FROM WXObs")), "4|180");
 }
 
 // An hour's precipitation taken from a rain gauge is checked as stored; the
 // refused reading is still the one the next hour is measured from.
 TEST_F(ImpossibleWx, GenericRefusesAnImpossibleGaugeDifference)
 {
-    const long rejected = ImportGeneric("111111,7/1/2020,10:00,70,,,,,,,,,1.00\n"
-                                        "111111,7/1/2020,11:00,70,,,,,,,,,25.00\n"
-                                        "111111,7/1/2020,12:00,70,,,,,,,,,25.50\n");
+    const long rejected = ImportGeneric("111111,7/1/2020,10:00,70,,,,,,,,,,,,,1.00\n"
+                                        "111111,7/1/2020,11:00,70,,,,,,,,,,,,,25.00\n"
+                                        "111111,7/1/2020,12:00,70,,,,,,,,,,,,,25.50\n");
     EXPECT_EQ(rejected, 1);
     EXPECT_TRUE(Log().contains(QStringLiteral("\tError: Bad Precipitation(in) line 2, 24.0, DateTime: 7/1/2020 11:00\n")))
         << Log().toStdString();

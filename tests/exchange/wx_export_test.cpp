@@ -78,6 +78,7 @@ TEST_F(WxExportLines, Fw13ColumnsByCase)
         {"wet flag null", With(Full(), "WetFlag", null), 0, 57, 57, " "},
         {"snow flag 1", With(Full(), "SnowFlag", 1), 0, 75, 75, "Y"},
         {"no gusts", With(With(Full(), "GustDir", null), "GustSpd", null), 0, 69, 74, "      "},
+        {"a gust from the north as the reader reads it back", With(Full(), "GustDir", 0), 0, 69, 74, "360 15"},
         {"no 10-hour stick", With(Full(), "OMC10", null), 0, 36, 37, "  "},
     };
     for (const Case& c : cases) {
@@ -112,6 +113,96 @@ TEST_F(WxExportLines, CustomLineFollowsChosenFieldsAndFormats)
     ASSERT_EQ(labels.size(), 33);
     EXPECT_EQ(labels[0].toStdString(), "Sta.  ");
     EXPECT_EQ(labels[32].toStdString(), "FuelTemp");
+}
+
+// Which FW13 precipitation writes every row's rain, and what each choice
+// says when it would lose some.
+TEST_F(WxExportLines, PrecipitationChoiceByTheRows)
+{
+    const QVariant null;
+    struct Obs
+    {
+        const char* when;
+        Values values;
+        const char* station = "100001";
+    };
+    const Values dayRain = {{"ObsType", "O"}, {"PPTAMT", 0.37}, {"PPTDUR", 6}};
+    const Values dryDay = {{"ObsType", "O"}, {"PPTAMT", 0.0}, {"PPTDUR", 0}};
+    const Values wetHour = {{"HourlyPrecip", 0.05}, {"PPTAMT", 0.12}, {"PPTDUR", 2}};
+    const Values hourOnly = {{"HourlyPrecip", 0.05}};
+    struct Case
+    {
+        const char* name;
+        std::vector<Obs> rows;
+        int choice;
+        const char* hourlyFirst; // the row the hourly choice names, "" when it fits
+        const char* dailyFirst;  // the same for the 24-hour choice and FW9
+    } cases[] = {
+        {"daily records with rain",
+         {{"2023-07-01 13:00:00", dryDay}, {"2023-07-02 13:00:00", dayRain}, {"2023-07-04 13:00:00", dayRain}},
+         kPrecip24Hour, "StationID 100001 on 07/02/2023 13:00", ""},
+        {"a daily record's hourly amount does not carry its duration",
+         {{"2023-07-01 13:00:00", With(dayRain, "HourlyPrecip", 0.37)}, {"2023-07-02 13:00:00", dryDay}},
+         kPrecip24Hour, "StationID 100001 on 07/01/2023 13:00", ""},
+        {"a lone record with rain", {{"2023-07-01 13:00:00", dayRain}}, kPrecip24Hour,
+         "StationID 100001 on 07/01/2023 13:00", ""},
+        {"dry daily records", {{"2023-07-01 13:00:00", dryDay}, {"2023-07-02 13:00:00", dryDay}}, kPrecipHourly, "",
+         ""},
+        {"hourly records",
+         {{"2023-07-01 12:00:00", wetHour}, {"2023-07-01 13:00:00", With(wetHour, "ObsType", "O")},
+          {"2023-07-01 14:00:00", With(wetHour, "HourlyPrecip", null)}},
+         kPrecipHourly, "", ""},
+        {"hourly rain without a 24-hour amount",
+         {{"2023-07-01 12:00:00", hourOnly}, {"2023-07-01 13:00:00", {{"HourlyPrecip", 0.0}}}}, kPrecipHourly, "",
+         "StationID 100001 on 07/01/2023 12:00"},
+        {"a daily and an hourly station, each refusing one choice",
+         {{"2023-07-01 12:00:00", hourOnly, "200002"},
+          {"2023-07-01 13:00:00", dayRain},
+          {"2023-07-01 13:00:00", hourOnly, "200002"},
+          {"2023-07-02 13:00:00", dryDay}},
+         kPrecipHourly, "StationID 100001 on 07/01/2023 13:00", "StationID 200002 on 07/01/2023 12:00"},
+    };
+    for (const Case& c : cases) {
+        m_db.ExecuteSQL(QStringLiteral("DELETE FROM [WXObs]"));
+        for (const Obs& o : c.rows)
+            AddObs(o.when, o.values, o.station);
+        const auto rs = OpenWx();
+        rs->SetAbsolutePosition(1);
+        const PrecipMisfits m = FindPrecipMisfits(*rs);
+        EXPECT_EQ(rs->GetAbsolutePosition(), 1) << c.name;
+        EXPECT_EQ(Fw13PrecipChoiceFor(m), c.choice) << c.name;
+        const QString hourly = Fw13PrecipRefusal(m, kPrecipHourly);
+        const QString daily = Fw13PrecipRefusal(m, kPrecip24Hour);
+        const QString fw9 = Fw9PrecipRefusal(m);
+        EXPECT_EQ(m.first[kPrecipHourly].toStdString(), c.hourlyFirst) << c.name;
+        EXPECT_EQ(m.first[kPrecip24Hour].toStdString(), c.dailyFirst) << c.name;
+        EXPECT_EQ(hourly.isEmpty(), !*c.hourlyFirst) << c.name;
+        EXPECT_EQ(daily.isEmpty(), !*c.dailyFirst) << c.name;
+        EXPECT_EQ(fw9.isEmpty(), !*c.dailyFirst) << c.name;
+        // The choice the dialog opens on writes every row's rain when one can.
+        EXPECT_EQ(Fw13PrecipRefusal(m, Fw13PrecipChoiceFor(m)).isEmpty(), !*c.hourlyFirst || !*c.dailyFirst)
+            << c.name;
+    }
+}
+
+TEST_F(WxExportLines, PrecipitationRefusalsSayWhatAndWhatInstead)
+{
+    AddObs("2023-07-01 13:00:00", {{"ObsType", "O"}, {"PPTAMT", 0.37}, {"PPTDUR", 6}});
+    AddObs("2023-07-02 13:00:00", {{"ObsType", "O"}, {"PPTAMT", 0.5}});
+    AddObs("2023-07-03 13:00:00", {{"ObsType", "O"}, {"PPTAMT", 0.0}, {"PPTDUR", 0}});
+    auto rs = OpenWx();
+    EXPECT_EQ(Fw13PrecipRefusal(FindPrecipMisfits(*rs), kPrecipHourly).toStdString(),
+              "ERROR: FW13 with \"Hourly Precipitation\" would lose the rain of 2 records: they are daily "
+              "records with a 24-hour amount or duration, and an hourly line carries the hour's amount only (the "
+              "first: StationID 100001 on 07/01/2023 13:00).\n\"24 Hour Precipitation\" writes them.\nNothing was "
+              "written.");
+    AddObs("2023-07-04 13:00:00", {{"ObsType", "O"}, {"HourlyPrecip", 0.02}}, "200002");
+    rs = OpenWx();
+    const PrecipMisfits m = FindPrecipMisfits(*rs);
+    EXPECT_EQ(Fw9PrecipRefusal(m).toStdString(),
+              "ERROR: FW9 would write the rain of 1 records as 0: they hold an hourly amount but no 24-hour amount "
+              "(the first: StationID 200002 on 07/04/2023 13:00).\nNo FW13 choice writes every record's rain; a "
+              "Custom Format with PcpAmt, PcpDur and HrlyPcp does.\nNothing was written.");
 }
 
 TEST_F(WxExportLines, WriterWritesEveryRowAndKeepsTheCurrentOne)

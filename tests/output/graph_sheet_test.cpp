@@ -23,6 +23,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +31,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <string>
 
 namespace {
 
@@ -321,6 +324,45 @@ TEST_F(GraphSheetTest, BatchAutoSaveShownStoresAZeroSizeAtOnceAndSetAsDefaultRep
     // The batch sheet's road stores the typed 0.
     sheet->m_pAutoSave->Apply();
     EXPECT_EQ(sheet->m_pSet->m_AutoSaveHeight, 0);
+}
+
+// Every key of a typed size stands, so a refusal names what was typed; a
+// size that is no whole number from 0 to 9999 is refused and not stored.
+TEST_F(GraphSheetTest, AutoSaveSizesKeepEveryKeyTypedAndAreReadByTheOneReader)
+{
+    const struct
+    {
+        const char* locale;
+        const char* typed;
+        const char* said; // empty when stored
+        const char* stored;
+    } cases[] = {
+        {"en_US", "1,024", "Width: \"1,024\" may be 1024 or 1.024: type one of them.", "800x600"},
+        {"C", "10000", "Width: Please enter an integer between 0 and 9999.", "800x600"},
+        {"de_DE", "1.024", "Width: \"1.024\" may be 1024 or 1,024: type one of them.", "800x600"},
+        {"de_DE", "1024,0", "", "1024x600"},
+    };
+    const QLocale before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        Exec("UPDATE vtlGraphOptions SET AutoSaveWidth = 800, AutoSaveHeight = 600");
+        CGraphPropSheet* sheet = OpenSheet();
+        ASSERT_TRUE(sheet);
+        Show(sheet, sheet->m_pAutoSave);
+        QLineEdit* width = sheet->m_pAutoSave->m_pWidth;
+        width->selectAll();
+        QTest::keyClicks(width, QLatin1String(c.typed));
+        EXPECT_EQ(width->text().toStdString(), c.typed);
+        m_boxes.clear();
+        EXPECT_EQ(sheet->OnSetAsDefault(), *c.said == 0);
+        EXPECT_EQ(m_boxes.empty() ? std::string() : m_boxes[0].text.toStdString(), c.said);
+        EXPECT_EQ(Value("SELECT AutoSaveWidth || 'x' || AutoSaveHeight FROM vtlGraphOptions").toString().toStdString(),
+                  c.stored);
+        delete Main()->m_pGraphSheet.data();
+        Flush();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(GraphSheetTest, ProjectionLineGoesToTheGraphOnApplyAndIntoTheProjectionOptionsAsDefault)

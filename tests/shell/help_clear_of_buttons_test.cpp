@@ -442,8 +442,9 @@ TEST_F(HelpClearTest, TheHelpIsPlacedAgainWhenTheDialogItExplainsIsFramedUnderIt
 }
 
 // A click into the dialog the help lies over (no side has room) puts the
-// dialog above the help, the help no longer a window kept above it; beside
-// the dialog the help stays above it.
+// dialog above the help, the help kept above the main window only (the
+// window the dialog is kept above); beside the dialog the help stays above
+// it.
 TEST_F(HelpClearTest, AClickIntoTheDialogUnderTheHelpPutsTheDialogAbove)
 {
     CVantrelView* view = OpenStationProject();
@@ -455,7 +456,7 @@ TEST_F(HelpClearTest, AClickIntoTheDialogUnderTheHelpPutsTheDialogAbove)
         QSize size;
         bool under; // the help over the dialog
     } cases[] = {
-        {"a dialog as wide as the screen", {screen.width() - 20, screen.height() / 2}, true},
+        {"a dialog as wide and nearly as tall as the screen", {screen.width() - 20, screen.height() - 60}, true},
         {"a small dialog, the help beside it", {200, 150}, false},
     };
     for (const auto& c : cases) {
@@ -477,11 +478,13 @@ TEST_F(HelpClearTest, AClickIntoTheDialogUnderTheHelpPutsTheDialogAbove)
         Flush();
         ASSERT_EQ(m_app->GetHelpWindow(), help);
         EXPECT_TRUE(help->isVisible());
-        EXPECT_EQ(help->windowType(), c.under ? Qt::Window : Qt::Dialog);
+        EXPECT_EQ(help->windowType(), Qt::Dialog);
+        EXPECT_EQ(help->KeptAbove(), c.under ? Main()->windowHandle() : dialog.windowHandle());
         EXPECT_EQ(help->parentWidget(), &dialog);
         // F1 there brings it above again.
         ASSERT_EQ(PressF1(&dialog), help);
         EXPECT_EQ(help->windowType(), Qt::Dialog);
+        EXPECT_EQ(help->KeptAbove(), dialog.windowHandle());
         dialog.hide();
         help->close();
         Flush();

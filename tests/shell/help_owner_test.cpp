@@ -63,14 +63,15 @@ protected:
 
 using help_owner::HelpOwnerTest;
 
-// No side of the dialog has room for the help: it keeps its least width, on
-// the side with more room where that leaves the buttons uncovered, else on
-// the other side, else shorter above or below the buttons.
+// No side of the dialog has room for the help, nor room for its least
+// height above or below it: it keeps its least width, on the side with more
+// room where that leaves the buttons uncovered, else on the other side, else
+// shorter above or below the buttons.
 TEST(HelpPlacement, WhereNoSideHasRoomItKeepsItsLeastWidthOffTheButtons)
 {
     const QRect screen(0, 0, 1280, 1024);
     const QSize help(760, 660);
-    const QSize least(480, 200);
+    const QSize least(480, 400);
     const struct
     {
         const char* name;
@@ -103,7 +104,7 @@ TEST(HelpPlacement, WhereNoSideHasRoomItKeepsItsLeastWidthOffTheButtons)
          {{600, 560, 80, 28}},
          {700, 100, 580, 660}},
         {"the room at one side narrower than the least: the least",
-         {0, 100, 900, 500},
+         {0, 100, 900, 600},
          {{20, 560, 80, 28}},
          {800, 100, 480, 660}},
     };

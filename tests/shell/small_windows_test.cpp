@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScreen>
@@ -23,6 +24,8 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -310,6 +313,62 @@ TEST_F(DelRecsTest, DeletesTheChosenRangeAfterTheWarning)
         EXPECT_EQ(dialog.m_nEnd, c.expectedEnd);
         EXPECT_EQ(Left(), c.left);
     }
+}
+
+// Record numbers are read as whole numbers by the one reader in the user's
+// locale: a text it refuses is said, naming the box, and nothing is asked or
+// deleted; a number is never rounded.
+TEST_F(DelRecsTest, TypedRecordNumbersAreReadByTheOneReader)
+{
+    const struct
+    {
+        const char* locale;
+        const char* start;
+        const char* end;
+        const char* said;
+    } cases[] = {
+        {"en_US", "3,117", "4", "Start Record: \"3,117\" may be 3117 or 3.117: type one of them."},
+        {"C", "1.5", "3", "Start Record: \"1.5\" is not a whole number."},
+        {"de_DE", "2", "1.000", "End Record: \"1.000\" may be 1000 or 1,000: type one of them."},
+        {"en_US", "2", "abc", "End Record: \"abc\" is not a number."},
+        {"C", "", "3", "ERROR: Start record must be from 1 to 6."},
+        {"C", "0", "3", "ERROR: Start record must be from 1 to 6."},
+        {"C", "7", "9", "ERROR: Start record must be from 1 to 6."},
+    };
+    const QLocale before;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " [" + c.start + "] [" + c.end + "]");
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        m_boxes.clear();
+        CDelRecsDialog dialog(nullptr, m_set.get(), 6, 2, 1);
+        dialog.OnInitDialog();
+        dialog.m_startEdit->setText(QString::fromLatin1(c.start));
+        dialog.m_endEdit->setText(QString::fromLatin1(c.end));
+        dialog.OnOK();
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].text.toStdString(), c.said);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(Left(), (std::vector<long>{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(dialog.m_startEdit->text(), QString::fromLatin1(c.start)); // kept as typed
+    }
+    QLocale::setDefault(before);
+}
+
+// A whole number written in the user's locale is the record it says.
+TEST_F(DelRecsTest, AWholeNumberInTheUsersLocaleIsTheRecord)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    CDelRecsDialog dialog(nullptr, m_set.get(), 6, 2, 1);
+    dialog.OnInitDialog();
+    dialog.m_startEdit->setText(QStringLiteral("2,0"));
+    dialog.m_endEdit->setText(QStringLiteral(" 3 "));
+    dialog.OnOK();
+    QLocale::setDefault(before);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text,
+              QStringLiteral("Permanently Delete records 2 thru 3?\nWARNING: This action is permanent!"));
+    EXPECT_EQ(Left(), (std::vector<long>{1, 4, 5, 6}));
 }
 
 TEST_F(DelRecsTest, AnEndBeforeTheStartIsRefusedAndCancelDeletesNothing)

@@ -98,6 +98,45 @@ TEST_F(WeatherWindow, CellWritesRhFloorNullAndRefusedText)
     EXPECT_FALSE(m->flags(m->index(2, 0)) & Qt::ItemIsEditable);
 }
 
+// Wind no station can report is refused in the imports' words; the limits
+// themselves are kept.
+TEST_F(WeatherWindow, ImpossibleWindIsRefusedAsTheImportsRefuseIt)
+{
+    RecordsetTableModel* m = view.Model();
+    const struct
+    {
+        int col;
+        const char* column;
+        const char* typed;
+        const char* refused; // "" when stored
+    } cases[] = {
+        {8, "WS", "250", ""},
+        {8, "WS", "999", "ERROR: Wind Speed: Bad WindSpeed(mph) 999: the weather imports refuse it as impossible."},
+        {8, "WS", "-1", "ERROR: Wind Speed: Bad WindSpeed(mph) -1: the weather imports refuse it as impossible."},
+        {9, "WDir", "999", "ERROR: Direction: Bad WindAzimuth(degrees) 999: the weather imports refuse it as impossible."},
+        {10, "CORCT2", "360", ""},
+        {10, "CORCT2", "361", "ERROR: Azimuth: Bad WindAzimuth(degrees) 361: the weather imports refuse it as impossible."},
+        {17, "GustDir", "-5", "ERROR: Gust Dir: Bad WindAzimuth(degrees) -5: the weather imports refuse it as impossible."},
+        {18, "GustSpd", "251", "ERROR: Gust Speed: Bad WindSpeed(mph) 251: the weather imports refuse it as impossible."},
+    };
+    for (const auto& c : cases) {
+        p.prompt.m_shown.clear();
+        const QVariant before = Stored(c.column, "2001-07-01 14:00:00");
+        const bool bRefused = *c.refused != 0;
+        EXPECT_EQ(m->setData(m->index(2, c.col), QString::fromLatin1(c.typed), Qt::EditRole), !bRefused) << c.typed;
+        QCoreApplication::processEvents();
+        const QVariant after = Stored(c.column, "2001-07-01 14:00:00");
+        if (bRefused) {
+            EXPECT_EQ(after, before) << c.column << " " << c.typed;
+            ASSERT_EQ(p.prompt.m_shown.size(), 1u) << c.typed;
+            EXPECT_EQ(p.prompt.m_shown[0].text.toStdString(), c.refused);
+        } else {
+            EXPECT_EQ(after.toString().toStdString(), c.typed) << c.column;
+            EXPECT_TRUE(p.prompt.m_shown.empty()) << c.typed;
+        }
+    }
+}
+
 TEST_F(WeatherWindow, RangeDeleteRecountsAndSortRequeries)
 {
     view.DeleteRecords(3, 99); // cut to the rows

@@ -1,6 +1,6 @@
 // The years and days typed into the snow flag dialog are read once, by the
-// one reader, in the user's locale; what it refuses is said in its words and
-// nothing is asked or set.
+// one reader, in the user's locale; what it refuses, and years in reverse
+// order, are said in words and nothing is asked or set.
 #include "climatology/clim_fixture.h"
 
 #include "stations/ui/CSnowFlagDlg.h"
@@ -25,6 +25,11 @@ TEST(SnowFlagTyped, TypedYearsAndDaysAreReadByTheOneReader)
         {"de_DE", "2003", "2.005", "1", "Last year: \"2.005\" may be 2005 or 2,005: type one of them."},
         {"en_US", "2,003", "2005", "1", "First year: \"2,003\" may be 2003 or 2.003: type one of them."},
         {"en_US", "2003", "2005", "abc", "Start day: \"abc\" is not a number."},
+        {"C", "2005", "2003", "1", "ERROR: End year can not be less then Start Year.\n\n"},
+        {"de_DE", "2.005", "2003", "1", "First year: \"2.005\" may be 2005 or 2,005: type one of them."},
+        {"C", "2003", "2003", "1",
+         "Set SnowFlag = 1 for Station 100001 - Ridge for Years 2003 through 2003, from March 1 through "
+         "December 31?"},
         {"de_DE", "2003,0", "2005", "20,0",
          "Set SnowFlag = 1 for Station 100001 - Ridge for Years 2003 through 2005, from March 20 through "
          "December 31?"},

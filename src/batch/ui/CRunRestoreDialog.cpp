@@ -131,7 +131,7 @@ CRunLoadDialog::CRunLoadDialog(QWidget* parent, int runID, CVantrelSet* workingS
     setProperty("helpPage", QStringLiteral("menu-batch.html#restore")); // the page F1 opens
     setWindowTitle(QStringLiteral("Restore settings from previously saved run..."));
     setObjectName(QStringLiteral("328"));
-    auto* text = new QLabel(QStringLiteral("You are about the restore the settings from a previously saved run ID:"),
+    auto* text = new QLabel(QStringLiteral("You are about to restore the settings from a previously saved run ID:"),
                             this);
     auto* id = new QLineEdit(QString::number(runID), this);
     id->setObjectName(QStringLiteral("1460"));

@@ -161,7 +161,7 @@ CForecastDialog::CForecastDialog(QWidget* view, CVantrelSet* workingSet, std::un
     // Typing a day's weather in (or blanking it) changes what is rated.
     connect(m_pWxGrid->model(), &QAbstractItemModel::dataChanged, this, [this] {
         UpdateUnratedNote();
-        MarkOutputsStale(InputRecords());
+        FollowInputRecords();
     });
 
     OnInitDialog();
@@ -340,16 +340,38 @@ void CForecastDialog::OnAddDay()
     m_blankReasons.push_back(blankReason);
     m_pWxGrid->RedrawAll();
     UpdateUnratedNote();
-    MarkOutputsStale(InputRecords());
+    FollowInputRecords();
 }
 
 void CForecastDialog::MarkOutputsStale(const QString& what)
 {
     if (m_pVarGrid->GetNumberRows() == 0)
         return;
-    m_bOutputsStale = true;
     if (!m_staleInputs.contains(what))
         m_staleInputs << what;
+    ShowStaleNote();
+}
+
+void CForecastDialog::FollowInputRecords()
+{
+    if (m_pVarGrid->GetNumberRows() == 0)
+        return;
+    // Days back as they were calculated (an edit refused, a value typed
+    // again) are no change.
+    if (!RatedAlike(WeatherRows(), m_ratedWeather)) {
+        MarkOutputsStale(InputRecords());
+    } else if (m_staleInputs.removeAll(InputRecords()) > 0) {
+        ShowStaleNote();
+    }
+}
+
+void CForecastDialog::ShowStaleNote()
+{
+    m_bOutputsStale = !m_staleInputs.isEmpty();
+    if (!m_bOutputsStale) {
+        m_pStale->hide();
+        return;
+    }
     QString names = m_staleInputs.join(QStringLiteral(", "));
     if (m_staleInputs.size() > 1)
         names.replace(names.lastIndexOf(QStringLiteral(", ")), 2, QStringLiteral(" and "));
@@ -435,8 +457,7 @@ void CForecastDialog::OnRemoveLastDay()
         m_pReports->setEnabled(false);
     m_pWxGrid->RedrawAll();
     UpdateUnratedNote();
-    if (n > 0)
-        MarkOutputsStale(InputRecords());
+    FollowInputRecords();
 }
 
 void CForecastDialog::OnOptions()
@@ -468,8 +489,9 @@ bool CForecastDialog::Recalculate()
     m_pStale->hide();
     std::vector<ForecastOutRow> outputs;
     QString error;
+    m_ratedWeather = WeatherRows();
     if (!CalculateForecast(m_pEngine->m_pDatabase, theApp.m_strDataDir, m_scope.sigStation, m_canadianState,
-                           WeatherRows(), outputs, error)) {
+                           m_ratedWeather, outputs, error)) {
         m_pReports->setEnabled(false);
         m_pVarGrid->RedrawAll();
         AppMessageBox(error, MsgButtons::Ok, MsgIcon::Stop, this);

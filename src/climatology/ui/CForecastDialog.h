@@ -105,6 +105,10 @@ private:
     // What is named changed since the last Calculate: output calculated
     // before is older than its inputs.
     void MarkOutputsStale(const QString& what);
+    // The input days as they stand against those last calculated: marked
+    // when they differ, the mark gone when they are alike again.
+    void FollowInputRecords();
+    void ShowStaleNote();
     // Calculate; false after the message when the states could not be read.
     bool Recalculate();
     // Runs a slot; a database error is shown.
@@ -131,6 +135,8 @@ private:
     // The outputs grid holds output of inputs since changed, and which.
     bool m_bOutputsStale = false;
     QStringList m_staleInputs;
+    // The input days the outputs grid was calculated from.
+    std::vector<ForecastWxRow> m_ratedWeather;
     bool m_bClosing = false;
 };
 

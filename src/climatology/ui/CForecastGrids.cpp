@@ -1,11 +1,16 @@
 #include "climatology/ui/CForecastGrids.h"
 
 #include "climatology/CForecastDays.h"
+#include "exchange/WxImportLimits.h"
+#include "platform/grid/GridCell.h"
 
 #include <QHeaderView>
+#include <QModelIndex>
+#include <QString>
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -57,6 +62,21 @@ void FxWxCUG::OnSetup()
 bool FxWxCUG::OnEditStart(int col, long, GridNumericEdit*& editor)
 {
     return NumericEditStart(*this, col, m_numeric, editor);
+}
+
+void FxWxCUG::OnEditCommitted(QWidget*)
+{
+    const QModelIndex edited = EditedIndex();
+    const int col = edited.column();
+    const int row = edited.row();
+    if (!edited.isValid() || col < 1 || col > kFxWxValues)
+        return;
+    const std::optional<WxQuantity> quantity = WxCheckedQuantity(kForecastWxFields[col - 1]);
+    GridCell cell;
+    if (!quantity || !GetCell(col, row, cell) || !cell.hasNumber)
+        return;
+    if (!IsPossibleWx(*quantity, cell.number))
+        RefuseEdit(QStringLiteral("ERROR: %1: %2").arg(CellName(col, row), ImpossibleWxWords(*quantity, cell.number)));
 }
 
 void FxWxCUG::ShowSeasonalColumns(bool show)

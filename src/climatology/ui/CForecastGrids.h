@@ -22,6 +22,9 @@ public:
 protected:
     void OnSetup() override;
     bool OnEditStart(int col, long row, GridNumericEdit*& editor) override;
+    // A value the weather imports refuse as impossible is refused in their
+    // words, as the observation editor refuses it.
+    void OnEditCommitted(QWidget*) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

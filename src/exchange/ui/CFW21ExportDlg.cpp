@@ -45,7 +45,7 @@ CFW21ExportDlg::CFW21ExportDlg(QWidget* parent, CWxSet* pWxSet) : QDialog(parent
     grid->addWidget(new QLabel(QStringLiteral("Destination:"), this), 0, 0);
     grid->addWidget(m_wndFile, 0, 1);
     grid->addWidget(browse, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("ISO 8061 Time Format:"), this), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("ISO 8601 Time Format:"), this), 1, 0);
     grid->addWidget(m_wndFormat, 1, 1, 1, 2);
     grid->addWidget(m_wndGusts, 2, 0, 1, 1, Qt::AlignLeft);
     QDialogButtonBox* box = LayOutWithOkCancel(this, grid);

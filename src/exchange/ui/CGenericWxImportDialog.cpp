@@ -35,7 +35,7 @@ CGenericWxImportDialog::CGenericWxImportDialog(QWidget* parent, Database* pDatab
                            QStringLiteral("Select the Fields you wish to input.\nColumn order will be same as order in "
                                           "the Selected Fields list from top to bottom.\nFields denoted with an * are "
                                           "mandatory."),
-                           QStringLiteral("Duplicate checking will be byStationID + Obs Type + Date + Time."), 1495)
+                           QStringLiteral("Duplicate checking will be by Station ID + Obs Type + Date + Time."), 1495)
 {
     setProperty("helpPage", QStringLiteral("import.html#generic-weather")); // the page F1 opens
     ImportButton()->setText(QStringLiteral("Import Wx Data"));

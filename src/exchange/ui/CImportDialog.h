@@ -100,7 +100,7 @@ public:
     std::unique_ptr<CFireUnitSet> m_pUnits;
     std::unique_ptr<CFireSubunitSet> m_pSubunits;
     std::unique_ptr<CFiresSet> m_pFires;
-    long m_nImported = 0;           // records processed of the last file
+    long m_nImported = 0;           // records stored (appended or updated) of the last file
     long m_nKept = 0;               // FW13 records kept, all files of the run
     // Each file of the run with its m_nImported, in the order read.
     std::vector<std::pair<QString, long>> m_fileCounts;

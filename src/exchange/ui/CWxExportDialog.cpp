@@ -112,8 +112,8 @@ CWxExportDialog::CWxExportDialog(QWidget* parent, CWxSet* pWxSet) : QDialog(pare
         connect(m_dates[i], &QRadioButton::clicked, this, [this, i] { m_nDateFormat = int(i); });
     for (size_t i = 0; i < m_times.size(); ++i)
         connect(m_times[i], &QRadioButton::clicked, this, [this, i] { m_nTimeFormat = int(i); });
-    connect(m_wndHourly, &QRadioButton::clicked, this, [this] { m_nPrecip = 0; });
-    connect(m_wndDaily, &QRadioButton::clicked, this, [this] { m_nPrecip = 1; });
+    connect(m_wndHourly, &QRadioButton::clicked, this, [this] { m_nPrecip = kPrecipHourly; });
+    connect(m_wndDaily, &QRadioButton::clicked, this, [this] { m_nPrecip = kPrecip24Hour; });
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
@@ -129,7 +129,13 @@ CWxExportDialog::CWxExportDialog(QWidget* parent, CWxSet* pWxSet) : QDialog(pare
     layout->addWidget(box);
 
     m_wndFw13->setChecked(true);
-    m_wndHourly->setChecked(true);
+    // FW13 opens on the precipitation that writes every row's rain.
+    try {
+        m_nPrecip = Fw13PrecipChoiceFor(FindPrecipMisfits(*m_pWxSet));
+    } catch (const DbException&) {
+        m_nPrecip = kPrecipHourly; // OK walks the rows again and says what failed
+    }
+    (m_nPrecip == kPrecip24Hour ? m_wndDaily : m_wndHourly)->setChecked(true);
     m_wndAverage->setChecked(true);
     for (QRadioButton* r : {m_wndFw9, m_wndFw13, m_wndWxs, m_wndCustom})
         connect(r, &QRadioButton::clicked, this, &CWxExportDialog::ApplyEnabling);
@@ -207,9 +213,19 @@ int CWxExportDialog::WriteFile(const QString& defExt, const QString& filter, con
     return 1;
 }
 
+bool CWxExportDialog::RefusedPrecip(const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    GetPrompt().Message(refusal, MsgIcon::Exclamation);
+    return true;
+}
+
 int CWxExportDialog::ExportFw13()
 {
-    const int precip = m_wndDaily->isChecked() ? 1 : 0;
+    const int precip = m_wndDaily->isChecked() ? kPrecip24Hour : kPrecipHourly;
+    if (RefusedPrecip(Fw13PrecipRefusal(FindPrecipMisfits(*m_pWxSet), precip)))
+        return 0;
     return WriteLines(QStringLiteral("fw13"), QStringLiteral("Fire Weather Files (*.fw13)|*.fw13|All Files (*.*)|*.*||"),
                       QStringLiteral("FW13 Export Complete!\n%1 records written to\n%2"),
                       [precip](const CWxSet& row) { return Fw13Line(row, precip); });
@@ -217,6 +233,8 @@ int CWxExportDialog::ExportFw13()
 
 int CWxExportDialog::ExportFw9()
 {
+    if (RefusedPrecip(Fw9PrecipRefusal(FindPrecipMisfits(*m_pWxSet))))
+        return 0;
     return WriteLines(QStringLiteral("fw9"), QStringLiteral("Fire Weather Files (*.fw9)|*.fw9|All Files (*.*)|*.*||"),
                       QStringLiteral("FW9 Export Complete!\n%1 records written to\n%2"),
                       [](const CWxSet& row) { return Fw9Line(row); });

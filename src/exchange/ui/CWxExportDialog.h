@@ -26,7 +26,9 @@ public:
     // Enables the custom, winds and precipitation controls by the format.
     void ApplyEnabling();
     void OnOK();
-    // 1 when a file was written, 0 when cancelled or it failed.
+    // 1 when a file was written, 0 when cancelled or it failed. FW13 and
+    // FW9 first refuse, in words, a choice that would lose a row's rain,
+    // and ask for no file.
     int ExportFw13();
     int ExportFw9();
     int ExportCustomText();
@@ -36,7 +38,7 @@ public:
     QString m_strPath;
     int m_nDateFormat = 0;
     int m_nTimeFormat = 0;
-    int m_nPrecip = 0; // 0 hourly, 1 24-hour
+    int m_nPrecip = 0; // kPrecipHourly or kPrecip24Hour
 
     QRadioButton *m_wndFw9, *m_wndFw13, *m_wndFw21, *m_wndWxs, *m_wndCustom;
     QRadioButton *m_wndHourly, *m_wndDaily, *m_wndAverage, *m_wndGusts;
@@ -46,6 +48,8 @@ public:
     QLabel* m_wndInstructions;
 
 private:
+    // Shows a refusal; true when there is one.
+    bool RefusedPrecip(const QString& refusal);
     // The save dialog, the lines of every row and the closing message.
     int WriteLines(const QString& defExt, const QString& filter, const QString& doneFormat,
                    const std::function<std::string(const CWxSet&)>& line);

@@ -69,7 +69,8 @@ long GuardedFileImport(const QString& path, FILE* log, QString& busyFile, const 
 // file, else the summary and the files left out.
 QString RunOutcomeMessage(const QStringList& paths, const QString& busyFile, const QString& summary);
 
-// "Records imported: <total>\n" of a run's files, then for more than one
+// "Records imported: <total>\n" of a run's files, each with the records it
+// stored (appended or updated, never those read), then for more than one
 // file a line "   <file name>: <count>" for each, in the order read;
 // "Nothing was imported.\n" when the total is 0.
 QString ImportedCountsText(const std::vector<std::pair<QString, long>>& files);

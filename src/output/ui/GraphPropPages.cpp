@@ -8,6 +8,7 @@
 #include "platform/db/DbException.h"
 #include "platform/text/TypedNumber.h"
 #include "platform/ui/MainFrame.h"
+#include "platform/ui/TypedNumberValidator.h"
 #include "platform/ui/WinApp.h"
 #include "shell/CVantrelApp.h"
 #include "shell/ui/CColorButton.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -461,15 +461,17 @@ CGraphAutoSaveProp::CGraphAutoSaveProp(CGraphSet* pSet, QWidget* parent) : CGrap
     auto* browse = Named(new QPushButton(QStringLiteral("Browse for folder"), this), "1471");
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, &CGraphAutoSaveProp::OnBrowse);
-    const auto digits = [this](const char* id) {
+    // Four digits at most, as a range: every key of a number the reader
+    // reads ("1,024") stands, and the sheet's OK says what it refuses.
+    const auto digits = [this](const char* id, const char* name) {
         auto* edit = Named(new QLineEdit(this), id);
-        edit->setMaxLength(4);
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), edit));
+        edit->setAccessibleName(QLatin1String(name));
+        edit->setValidator(new TypedNumberValidator(0, 9999, 0, edit));
         edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
         return edit;
     };
-    m_pWidth = digits("1431");
-    m_pHeight = digits("1432");
+    m_pWidth = digits("1431", "Width");
+    m_pHeight = digits("1432", "Height");
     m_pFileType = Named(new QComboBox(this), "1469");
     m_pFileType->addItems({QStringLiteral("BMP"), QStringLiteral("GIF"), QStringLiteral("JPEG"), QStringLiteral("PNG")});
     m_pFileType->setCurrentIndex(-1);
@@ -529,8 +531,8 @@ void CGraphAutoSaveProp::Apply()
 {
     if (!m_pSet || !m_pSet->IsOpen())
         return;
-    // Up to four digits; an empty box stores 0, which the page shows as its
-    // default next time.
+    // Sizes the sheet took (whole, 0 to 9999); an empty box stores 0, which
+    // the page shows as its default next time.
     const auto pixels = [](const QLineEdit* box) {
         const TypedNumberReading typed = ReadTyped(box->text(), true);
         return typed.kind == TypedNumberReading::Number ? static_cast<long>(typed.value) : 0L;

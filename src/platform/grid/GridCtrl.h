@@ -125,6 +125,9 @@ protected:
     // An edit's value is in its cell, inside the edit's one commit: a
     // refusal goes through RefuseEdit, never a message shown from here.
     virtual void OnEditCommitted(QWidget*) {}
+    // In OnEditCommitted: the cell whose edit commits (invalid for a cell
+    // of a registered type).
+    QModelIndex EditedIndex() const { return m_editIndex; }
 
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void commitData(QWidget* editor) override;

@@ -358,13 +358,17 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
             param.text.isEmpty() ? QString::fromStdString(picked.Format("%m/%d/%Y")) : param.text;
         m_grid.m_pSource->SetCell(col, row, cell);
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-        cell.text = edit->text().trimmed();
         const auto* line = dynamic_cast<CellLineEdit*>(edit);
         const GridNumericEdit* numeric = line ? line->Numeric() : nullptr;
+        const bool numberColumn = numeric || cell.IsNumberColumn();
+        // A number left as its editor showed it keeps every digit it has.
+        const bool asShown = numberColumn && cell.hasNumber && edit->text() == cell.DisplayText();
+        if (!asShown)
+            cell.text = edit->text().trimmed();
         // A number column takes the number typed, read the one way, or
         // refuses it in words, whatever the cell held; an empty cell holds
         // no number.
-        if (numeric || cell.IsNumberColumn()) {
+        if (numberColumn && !asShown) {
             const TypedNumberReading typed = numeric ? numeric->Read(cell.text) : ReadTyped(cell.text);
             if (typed.kind == TypedNumberReading::Refused) {
                 m_grid.RefuseEdit(QStringLiteral("ERROR: %1: %2").arg(m_grid.CellName(col, row), typed.why));

@@ -17,26 +17,32 @@ struct TypedNumberReading
     static TypedNumberReading Refusing(const QString& why) { return {Refused, 0, why, {}}; }
 };
 
-// The one reader of typed numbers for every cell and box. Blanks around the
-// text are ignored; a sign may lead and an exponent ("1e3") may follow.
-// Digits are ASCII and, where the user's locale writes its own, those ten
-// too; any other digit is no digit.
+// The one reader of typed numbers for every cell and box; it reads every
+// number QLocale writes in the user's locale as that number. Blanks around
+// the text are ignored. A sign may lead: "-" "+" or the locale's own, with
+// its direction marks (he_IL "\u200e-12.25", sv_SE "\u221212,25"). An
+// exponent may follow: "e" "E" or the locale's own symbol and signs
+// ("1e3", sv_SE "1,5\u00d710^+20"). Digits are ASCII and, where the user's
+// locale writes its own, those ten too; any other digit is no digit.
 // - The user's locale as Qt reads it: its decimal mark, and its group
-//   separators only where it puts them (en_US "1,500.5", de_DE "1.500,5";
-//   a grouped number does not start with 0).
+//   separators only where it puts them (en_US "1,500.5", de_DE "1.500,5",
+//   es_ES "1234.567,75"; a blank separator typed as any blank; a grouped
+//   number does not start with 0).
 // - The other of "," and "." marks the fraction where the text cannot be a
 //   grouped number: one such mark, no group separator, no decimal mark
-//   (en_US and C "0,5" "1,5" "1,5000" "-3,25"; de_DE "2.5" "0.500").
+//   (en_US and C "0,5" "1,5" "1,5000" "-3,25"; de_DE "2.5" "0.500"); both
+//   do where the locale's decimal mark is neither (ar_EG "2.5" "2,5").
 // - Refused in words: a text read both ways (en_US and C "1,500",
 //   de_DE "1.000": a grouped whole number or a fraction), or no way
 //   ("2,5,1", en_US "1.500,5", "abc", "1e999"), and with wholeOnly a
 //   number with a fraction ("7.5"; "7.0" is 7).
 TypedNumberReading ReadTyped(const QString& text, bool wholeOnly = false);
 
-// What may be typed on the way to a text ReadTyped reads, as a pattern: a
-// sign, the digits ReadTyped reads with "," "." and the user's marks, an
-// exponent. Nothing in it limits digits, so no key the reader reads is ever
-// dropped, and no digit it passes is one the reader refuses.
+// What may be typed on the way to a text ReadTyped reads, as a pattern:
+// signs, the digits ReadTyped reads with "," "." and the user's marks, an
+// exponent. Every text on the way to one the reader reads matches it whole,
+// so no key the reader reads is ever dropped, and no digit it passes is
+// one the reader refuses.
 QString TypedNumberPattern();
 
 // ReadTyped for callers that only ask whether it is a number: true, with

@@ -14,11 +14,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <limits>
-#include <optional>
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -45,18 +45,15 @@ constexpr int kAvgIds[PW::kAvgRows][PW::kClasses] = {{1259, 1263, 1264, 1265}, {
                                                      {1286, 1287, 1288, 1289}};
 const char* const kAvgLabels[PW::kAvgRows] = {"1 - Hr FM:", "10 - Hr FM:", "100 - Hr FM:", "Herb FM:",
                                               "Woody FM:",  "20' Wind:",   "1000 - Hr FM:"};
+// An average's box as the user knows it: its class and its row ("High 10 - Hr FM").
+QString AverageBox(int cls, int row)
+{
+    QString label = QLatin1String(kAvgLabels[row]);
+    label.chop(1); // the colon
+    return PW::ClassName(cls) + QLatin1Char(' ') + label;
+}
 constexpr int kLowBreak = 1241, kModFrom = 1240, kModBreak = 1242, kHighFrom = 1243, kHighBreak = 1244,
               kExtFrom = 1245;
-
-// A typed whole number as the one reader reads it; none for anything else,
-// or for one too large to hold.
-std::optional<int> WholeTyped(const QLineEdit* edit)
-{
-    const TypedNumberReading typed = ReadTyped(edit->text(), true);
-    if (typed.kind != TypedNumberReading::Number || std::fabs(typed.value) > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(typed.value);
-}
 
 } // namespace
 
@@ -95,9 +92,8 @@ CQuorraDialog::CQuorraDialog(QWidget* parent, CVantrelSet* workingSet, int varID
 
     auto* g = new QGridLayout;
     g->setHorizontalSpacing(6);
-    const char* heads[] = {"Low", "Moderate", "High", "Extreme"};
     for (int c = 0; c < PW::kClasses; ++c)
-        g->addWidget(label(heads[c]), 0, 1 + c, Qt::AlignCenter);
+        g->addWidget(new QLabel(PW::ClassName(c), this), 0, 1 + c, Qt::AlignCenter);
     auto pair = [&](QWidget* a, QWidget* b) {
         auto* w = new QWidget(this);
         auto* h = new QHBoxLayout(w);
@@ -294,13 +290,13 @@ bool CQuorraDialog::ReadAverages()
             continue;
         for (int r = 0; r < PW::kAvgRows; ++r) {
             QLineEdit* e = Edit(kAvgIds[r][c]);
-            const TypedNumberReading reading = ReadTyped(e->text());
-            const double v = reading.value;
-            if (reading.kind != TypedNumberReading::Number || v < 0.0 || v > 200.0) {
-                SeasonMessage(this, QStringLiteral("ERROR: Averages must be numbers from 0 to 200.\n"));
+            const TypedNumberReading reading = PW::ReadAverage(AverageBox(c, r), e->text());
+            if (reading.kind != TypedNumberReading::Number) {
+                SeasonMessage(this, reading.why);
                 e->setFocus();
                 return false;
             }
+            const double v = reading.value;
             edited[c] = edited[c] || e->text() != AverageText(m_engine.m_dAvg[c][r]);
             typed[c][r] = v;
         }
@@ -327,20 +323,18 @@ void CQuorraDialog::OnBreak(int which)
 {
     const int id = which == 0 ? kLowBreak : which == 1 ? kModBreak : kHighBreak;
     int& member = which == 0 ? m_engine.m_nLowBreak : which == 1 ? m_engine.m_nModBreak : m_engine.m_nHighBreak;
-    const std::optional<int> value = WholeTyped(Edit(id));
-    if (!value) {
-        SeasonMessage(this, which == 0   ? QStringLiteral("ERROR: Value out of range for LOW.")
-                            : which == 1 ? QStringLiteral("ERROR: Value out of range for MOD.")
-                                         : QStringLiteral("ERROR: Value out of range for HIGH."));
+    const TypedWhole value = PW::ReadBreak(which, Edit(id)->text());
+    if (value.Refused()) {
+        SeasonMessage(this, value.refusal);
         return;
     }
-    if (*value == member)
+    if (value.value == member)
         return;
     for (int code = 1; code <= PW::kSectors; ++code)
         m_engine.m_bDir[code] = m_pDir[code]->isChecked();
-    const QString error = which == 0   ? m_engine.SetLowBreak(*value)
-                          : which == 1 ? m_engine.SetModBreak(*value)
-                                       : m_engine.SetHighBreak(*value);
+    const QString error = which == 0   ? m_engine.SetLowBreak(value.value)
+                          : which == 1 ? m_engine.SetModBreak(value.value)
+                                       : m_engine.SetHighBreak(value.value);
     if (!error.isEmpty()) {
         SeasonMessage(this, error);
         return;
@@ -352,17 +346,19 @@ void CQuorraDialog::OnBreak(int which)
 void CQuorraDialog::OnMidPoint(int cls, bool upper)
 {
     QLineEdit* e = Edit(kMidIds[cls][upper ? 1 : 0]);
-    const std::optional<int> value = WholeTyped(e);
+    const TypedWhole value = ReadTypedWhole(e->text());
     const int current = upper ? m_engine.m_nMidTo[cls] : m_engine.m_nMidFrom[cls];
-    if (!value) {
-        SeasonMessage(this, QStringLiteral("ERROR: The mid-point must be a whole number.\n"));
+    if (value.Refused() || value.empty) {
+        SeasonMessage(this, value.Refused()
+                                ? QStringLiteral("ERROR: %1 mid-point: %2").arg(PW::ClassName(cls), value.refusal)
+                                : QStringLiteral("ERROR: The mid-point must be a whole number.\n"));
         const QSignalBlocker block(e);
         e->setText(QString::number(current));
         return;
     }
-    if (*value == current)
+    if (value.value == current)
         return;
-    m_engine.SetMidPoint(cls, upper, *value);
+    m_engine.SetMidPoint(cls, upper, value.value);
     LoadControls();
 }
 

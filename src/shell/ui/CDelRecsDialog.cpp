@@ -4,6 +4,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/CFormat.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/draw/WaitCursor.h"
 
@@ -14,7 +15,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +45,8 @@ CDelRecsDialog::CDelRecsDialog(QWidget* parent, Recordset* set, int records, int
     m_endEdit->setObjectName(QStringLiteral("1445"));
     m_startSpin->setObjectName(QStringLiteral("1427"));
     m_endSpin->setObjectName(QStringLiteral("1428"));
+    m_startEdit->setAccessibleName(QStringLiteral("Start Record"));
+    m_endEdit->setAccessibleName(QStringLiteral("End Record"));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Start Record:"), SpinRow(this, m_startEdit, m_startSpin));
     form->addRow(QStringLiteral("End Record:"), SpinRow(this, m_endEdit, m_endSpin));
@@ -86,8 +89,30 @@ int CDelRecsDialog::exec()
 
 void CDelRecsDialog::OnOK()
 {
-    m_nStart = static_cast<int>(std::lround(m_startSpin->GetPos()));
-    m_nEnd = static_cast<int>(std::lround(m_endSpin->GetPos()));
+    // Record numbers are whole numbers as the one reader reads them; what it
+    // refuses is said naming the box, and the range is left as it was.
+    TypedWhole typed[2];
+    QLineEdit* const boxes[2] = {m_startEdit, m_endEdit};
+    for (int i = 0; i < 2; ++i) {
+        typed[i] = ReadTypedWhole(boxes[i]->text());
+        if (typed[i].Refused()) {
+            AppMessageBox(QStringLiteral("%1: %2").arg(boxes[i]->accessibleName(), typed[i].refusal),
+                          MsgButtons::Ok, MsgIcon::None, this);
+            boxes[i]->setFocus();
+            boxes[i]->selectAll();
+            return;
+        }
+    }
+    // A start outside the list (a blank box is 0) is no row to begin at.
+    if (typed[0].value < 1 || typed[0].value > m_nRecords) {
+        AppMessageBox(CFormat("ERROR: Start record must be from 1 to %d.", std::max(m_nRecords, 1)),
+                      MsgButtons::Ok, MsgIcon::None, this);
+        m_startEdit->setFocus();
+        m_startEdit->selectAll();
+        return;
+    }
+    m_nStart = typed[0].value;
+    m_nEnd = typed[1].value;
     if (m_nEnd < m_nStart) {
         AppMessageBox(QStringLiteral("ERROR: End record can not be less than start record."),
                       MsgButtons::Ok, MsgIcon::None, this);

@@ -1,5 +1,6 @@
 #include "shell/ui/CHelpWindow.h"
 
+#include "shell/ui/HelpPlacement.h"
 #include "platform/ui/ChildFrame.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -46,13 +47,17 @@ bool IsDialog(const QWidget* w)
     return w && w->windowType() == Qt::Dialog;
 }
 
+// A dialog's kind of window: the window manager keeps it above the window
+// it is shown for.
+constexpr Qt::WindowFlags kDialogKind = Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
 // The kind of window the help is for its owner. A dialog's kind for a
 // dialog: the window manager keeps it above its owner. A plain window for
 // the main window: a click into the main window puts that above it.
 Qt::WindowFlags KindFor(const QWidget* owner)
 {
-    return (IsDialog(owner) ? Qt::Dialog : Qt::Window) | Qt::WindowMinMaxButtonsHint |
-           Qt::WindowCloseButtonHint;
+    return IsDialog(owner) ? kDialogKind
+                           : Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 }
 
 // The frame the window manager put round a window; none before it framed
@@ -192,23 +197,23 @@ bool CHelpWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // A click into another window of the program puts that window above the
-    // help; the dialog the help belongs to only where the help lies over it
-    // (else the help stays above it), and the help stays above the main
-    // window then.
+    // help: a dialog just above it (the one the help belongs to only where
+    // the help lies over it, else the help stays above it), a main window
+    // wholly.
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && isVisible()) {
         QWidget* into = static_cast<QWidget*>(watched)->window();
         const bool popup = into->windowType() == Qt::Popup || into->windowType() == Qt::ToolTip;
         if (into != this && !popup) {
-            if (!(IsDialog(parentWidget()) && into == parentWidget()))
+            if (!IsDialog(into))
                 GoUnder();
-            else if (frameGeometry().intersects(into->frameGeometry()))
+            else if (into != parentWidget() || frameGeometry().intersects(into->frameGeometry()))
                 GoUnder(into);
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void CHelpWindow::Remake(QWidget* owner, Qt::WindowFlags kind)
+void CHelpWindow::Remake(QWidget* owner, Qt::WindowFlags kind, QWindow* keptAbove)
 {
     // The new window has no frame yet: the window manager may put it higher
     // by its title bar, so its first move takes it back where the old
@@ -220,16 +225,53 @@ void CHelpWindow::Remake(QWidget* owner, Qt::WindowFlags kind)
     setParent(owner, kind);
     setGeometry(place);
     m_bPlacing = false;
+    m_pKeptAbove = keptAbove;
     if (framed)
         m_keepFrameAt = at;
 }
 
+QWindow* CHelpWindow::KeptAbove() const
+{
+    if (windowType() != Qt::Dialog)
+        return nullptr;
+    if (m_pKeptAbove)
+        return m_pKeptAbove;
+    const QWidget* owner = parentWidget();
+    return owner ? owner->window()->windowHandle() : nullptr;
+}
+
+void CHelpWindow::setVisible(bool visible)
+{
+    if (!visible || isVisible() || !m_pKeptAbove || windowType() != Qt::Dialog) {
+        QWidget::setVisible(visible);
+        return;
+    }
+    // The window manager reads the window the help is kept above as it
+    // shows; the program keeps its owner there after, as a modal owner
+    // blocks every window that is not its own.
+    create();
+    QWindow* handle = windowHandle();
+    QWindow* own = handle->transientParent();
+    handle->setTransientParent(m_pKeptAbove);
+    QWidget::setVisible(true);
+    handle->setTransientParent(own);
+}
+
 void CHelpWindow::GoUnder(QWidget* above)
 {
-    if (windowType() == Qt::Dialog) {
-        // The window manager keeps a dialog's kind of window above its
-        // owner: the help becomes a plain window, where it is, not active.
-        Remake(parentWidget(), KindFor(nullptr));
+    // The window the dialog clicked into is kept above: the help goes there,
+    // under that dialog only.
+    QWindow* under = above && above->windowHandle() ? above->windowHandle()->transientParent() : nullptr;
+    if (!under && above)
+        if (const WinApp* app = WinApp::Get(); app && app->m_pMainWnd && app->m_pMainWnd != above)
+            under = app->m_pMainWnd->windowHandle();
+    if (under == windowHandle())
+        under = nullptr;
+    // A main window clicked into goes above it: a plain window, not kept
+    // above any.
+    const Qt::WindowFlags kind = under ? kDialogKind : KindFor(nullptr);
+    if (windowType() != (kind & Qt::WindowType_Mask) || KeptAbove() != under) {
+        Remake(parentWidget(), kind, under);
         setAttribute(Qt::WA_ShowWithoutActivating);
         show();
         setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -328,10 +370,9 @@ void CHelpWindow::ShowPage(const QString& page)
 {
     m_pBrowser->setSource(QUrl(PagesRoot() + page));
     QWidget* owner = parentWidget();
-    // Put under another window since: its owner's kind again.
-    if (owner && windowType() != (KindFor(owner) & Qt::WindowType_Mask)) {
+    // Put under another window since: above its owner again.
+    if (owner && (windowType() != (KindFor(owner) & Qt::WindowType_Mask) || m_pKeptAbove))
         Remake(owner, KindFor(owner));
-    }
     // Beside the window it explains, never over its buttons.
     if (QWidget* explained = Explained())
         if (!isVisible() || m_pPlacedBeside != explained || CoversExplained())
@@ -342,39 +383,6 @@ void CHelpWindow::ShowPage(const QString& page)
 }
 
 namespace {
-
-// Where a window of the size goes at a side of the dialog, inside the screen,
-// its top at the top given where the screen lets it.
-QRect AtSide(const QRect& dialog, bool right, const QSize& size, int top, const QRect& screen)
-{
-    const int x = right ? dialog.right() + 1 : dialog.left() - size.width();
-    return QRect(std::clamp(x, screen.left(), screen.right() + 1 - size.width()),
-                 std::clamp(top, screen.top(), screen.bottom() + 1 - size.height()), size.width(),
-                 size.height());
-}
-
-// The tallest place, up to height, in the column of the screen at x of the
-// width that misses the buttons; its top as near the top given as it goes.
-QRect BetweenButtons(const QRegion& buttons, int x, int width, int height, int top, const QRect& screen)
-{
-    x = std::clamp(x, screen.left(), screen.right() + 1 - width);
-    const QRect column(x, screen.top(), width, screen.height());
-    std::vector<std::pair<int, int>> taken;
-    for (const QRect& b : buttons.intersected(column))
-        taken.emplace_back(b.top(), b.bottom());
-    std::sort(taken.begin(), taken.end());
-    taken.emplace_back(screen.bottom() + 1, screen.bottom() + 1);
-    QRect best;
-    int from = screen.top();
-    for (const auto& [first, last] : taken) {
-        const int room = first - from;
-        const int h = std::min(room, height);
-        if (h > best.height())
-            best = QRect(x, std::clamp(top, from, first - h), width, h);
-        from = std::max(from, last + 1);
-    }
-    return best;
-}
 
 // A window's place on the screen: a document window's inside its area.
 QRect ScreenPlace(const QWidget* window)
@@ -387,98 +395,21 @@ QRect ScreenPlace(const QWidget* window)
     return place;
 }
 
-// Whether a widget of the window the explained window is in is part of what
-// the help explains: the window itself, or what its main window shows round
-// its document windows (the toolbar), not another document window.
-bool InSight(const QWidget* w, const QWidget* explained)
-{
-    for (const QWidget* p = w; p; p = p->parentWidget()) {
-        if (p == explained)
-            return true;
-        if (qobject_cast<const QMdiSubWindow*>(p))
-            return false;
-    }
-    return true;
-}
-
-// The buttons the help keeps off, in screen places: every push, tool, check
-// and radio button in sight and every tab of a tab bar, in the window it
-// explains, its document windows and pages included, and in the main
-// window round the document window it explains.
-QRegion ButtonsOf(const QWidget* explained)
-{
-    const QWidget* top = explained->window();
-    const auto shown = [&](const QWidget* w) { return w->isVisible() && w->window() == top && InSight(w, explained); };
-    QRegion buttons;
-    for (const QAbstractButton* b : top->findChildren<QAbstractButton*>()) {
-        const bool kind = qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b) ||
-                          qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b);
-        if (kind && shown(b))
-            buttons += b->visibleRegion().translated(b->mapToGlobal(QPoint(0, 0)));
-    }
-    for (const QTabBar* bar : top->findChildren<QTabBar*>()) {
-        if (!shown(bar))
-            continue;
-        QRegion tabs;
-        for (int i = 0; i < bar->count(); ++i)
-            if (bar->isTabVisible(i))
-                tabs += bar->tabRect(i);
-        buttons += tabs.intersected(bar->visibleRegion()).translated(bar->mapToGlobal(QPoint(0, 0)));
-    }
-    return buttons;
-}
-
 } // namespace
 
 QRect CHelpWindow::PlaceBeside(const QRect& dialog, const QRegion& buttons, const QSize& frame,
                                const QSize& least, const QRect& screen)
 {
-    const QSize size = frame.expandedTo(least).boundedTo(screen.size());
-    const int roomRight = screen.right() - dialog.right();
-    const int roomLeft = dialog.left() - screen.left();
-    if (roomRight >= size.width())
-        return AtSide(dialog, true, size, dialog.top(), screen);
-    if (roomLeft >= size.width())
-        return AtSide(dialog, false, size, dialog.top(), screen);
-    // Room on neither side: the side with more, as wide as the room there
-    // but no narrower than the least, so over the dialog; never over its
-    // buttons: whole at a side, else the tallest place between them at a
-    // side, else between them across the dialog, no smaller than the least.
-    const bool moreRight = roomRight >= roomLeft;
-    const auto widthAt = [&](bool right) {
-        return std::clamp(right ? roomRight : roomLeft, std::min(least.width(), size.width()), size.width());
-    };
-    const int leastHeight = std::min(least.height(), size.height());
-    QRect best;
-    const auto keep = [&](const QRect& place) {
-        if (place.height() > best.height())
-            best = place;
-        return best.height() >= size.height();
-    };
-    for (const bool right : {moreRight, !moreRight}) {
-        const int width = widthAt(right);
-        const int x = AtSide(dialog, right, QSize(width, size.height()), dialog.top(), screen).left();
-        if (keep(BetweenButtons(buttons, x, width, size.height(), dialog.top(), screen)))
-            return best;
-    }
-    if (best.height() >= leastHeight)
-        return best;
-    const int width = std::min(least.width(), size.width());
-    for (const QRect& b : buttons)
-        for (const int x : {b.right() + 1, b.left() - width})
-            if (keep(BetweenButtons(buttons, x, width, size.height(), dialog.top(), screen)))
-                return best;
-    if (best.height() >= leastHeight)
-        return best;
-    // Buttons everywhere: the side with more room.
-    return AtSide(dialog, moreRight, QSize(widthAt(moreRight), size.height()), dialog.top(), screen);
+    HelpKeepOff keepOff;
+    keepOff.buttons = buttons;
+    return PlaceHelpBeside(dialog, keepOff, frame, least, screen);
 }
 
 bool CHelpWindow::CoversExplained() const
 {
     const QWidget* explained = Explained();
     const QRect place = frameGeometry();
-    return explained && (place.intersects(ScreenPlace(explained)) || ButtonsOf(explained).intersects(place));
+    return explained && (place.intersects(ScreenPlace(explained)) || HelpKeepOffOf(explained).buttons.intersects(place));
 }
 
 void CHelpWindow::MoveBesideExplained()
@@ -507,7 +438,7 @@ void CHelpWindow::MoveBesideExplained()
     const QScreen* screen = explained->screen();
     const QRect free = screen ? screen->availableGeometry() : top->frameGeometry();
     const QSize least = minimumSizeHint().expandedTo(minimumSize()).grownBy(frame);
-    const QRect place = PlaceBeside(around, ButtonsOf(explained), size().grownBy(frame), least, free);
+    const QRect place = PlaceHelpBeside(around, HelpKeepOffOf(explained), size().grownBy(frame), least, free);
     m_keepFrameAt.reset();
     m_bPlacing = true;
     resize(place.size().shrunkBy(frame));

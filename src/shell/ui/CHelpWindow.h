@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 #include <optional>
 
@@ -53,9 +54,15 @@ public:
     // to the next owner when the dialog goes away, placed again where it
     // covers the window it then explains. A dialog keeps the help above it
     // (its transient parent, a dialog's kind of window) until a click into
-    // the dialog where the help lies over it; the main window does not: a
-    // click into it puts it above the help.
+    // the dialog where the help lies over it, and then stays above the
+    // window that dialog is kept above (the main window); the main window
+    // does not: a click into it puts it above the help.
     void SetOwner(QWidget* owner);
+
+    // The window the window manager keeps the help above: its owner, or
+    // under a dialog clicked into, the window that dialog is kept above;
+    // none for a plain window.
+    QWindow* KeptAbove() const;
 
     // Shows a page (a file name of the pages, with or without a place) and
     // brings the window up beside the window it explains (the window stays
@@ -66,13 +73,9 @@ public:
     // the main window's document window in front, else the main window.
     QWidget* Explained() const;
 
-    // Where a window of the frame size goes beside a window's frame, inside
-    // the screen's free area: to the right, else to the left, else on the
-    // side with more room, narrowed to it but never below its least size.
-    // Where that still covers the window it covers none of its buttons: the
-    // other side, else shorter, between them at a side, else between them
-    // across the window (the page scrolls); only where no place of the least
-    // size misses them all, on the side with more room.
+    // Where a window of the frame size goes beside a window's frame that
+    // shows the buttons, inside the screen's free area (as PlaceHelpBeside,
+    // with no inputs).
     static QRect PlaceBeside(const QRect& dialog, const QRegion& buttons, const QSize& frame,
                              const QSize& least, const QRect& screen);
 
@@ -91,6 +94,8 @@ public:
     // Who owns the help opened from a widget (F1): its dialog, else as above.
     static QWidget* OwnerFor(const QWidget* from);
 
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,15 +106,19 @@ private:
     // Whether it lies over the window it explains or any of its buttons.
     bool CoversExplained() const;
     // Under the window the user clicked into: no longer kept above its owner.
-    // above: the owner dialog clicked into, raised over the help (which stays
-    // above the main window); none: the help goes to the bottom.
+    // above: a dialog clicked into, raised over the help, which is kept above
+    // the window that dialog is kept above; none: the help goes to the
+    // bottom.
     void GoUnder(QWidget* above = nullptr);
-    // Another owner or kind of window: a new window where the old one was.
-    void Remake(QWidget* owner, Qt::WindowFlags kind);
+    // Another owner or kind of window, or another window it is kept above
+    // (none: its owner): a new window where the old one was.
+    void Remake(QWidget* owner, Qt::WindowFlags kind, QWindow* keptAbove = nullptr);
     // A move or resize of the help or of the window it explains while the
     // window manager may still be framing them: placed again from the frames.
     void PlaceAgainOnceFramed(const QObject* watched);
 
+    // Kept above another window than its owner's: under a dialog clicked into.
+    QPointer<QWindow> m_pKeptAbove;
     // The window it was last placed beside: F1 in another brings it there.
     QPointer<QWidget> m_pPlacedBeside;
     // Placed before the window manager framed the help or the window it

@@ -206,7 +206,7 @@ void CSnowFlagDlg::OnApply()
         return;
     SnowWindow w;
     // A year or day typed as no whole number is refused in words; an empty
-    // box is 0.
+    // box is 0. Reversed years are refused before anything is asked.
     const std::pair<QLineEdit*, int*> boxes[] = {{m_firstYear, &w.firstYear},
                                                  {m_lastYear, &w.lastYear},
                                                  {m_startDay, &w.startDay},
@@ -220,6 +220,12 @@ void CSnowFlagDlg::OnApply()
             return;
         }
         *field = typed.value;
+    }
+    if (const QString order = YearOrderProblem(w.firstYear, w.lastYear); !order.isEmpty()) {
+        GetPrompt().Message(order);
+        m_lastYear->setFocus();
+        m_lastYear->selectAll();
+        return;
     }
     w.startMonth = m_startMonth->currentIndex() + 1;
     w.endMonth = m_endMonth->currentIndex() + 1;

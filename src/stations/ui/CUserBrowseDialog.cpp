@@ -6,8 +6,11 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqlLexer.h"
 #include "platform/draw/WaitCursor.h"
+#include "platform/grid/EditRefusal.h"
+#include "platform/grid/GridNumericEdit.h"
 #include "platform/grid/RecordsetTableModel.h"
 #include "platform/feedback/Prompt.h"
+#include "platform/text/TypedNumber.h"
 #include "shell/ui/CDelRecsDialog.h"
 #include "stations/UserVars.h"
 
@@ -18,10 +21,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -85,8 +92,19 @@ void* FieldMember(CDBField& f, FieldKind& kind)
     }
 }
 
-// Value columns edit in a number field with at most two decimals, "." as
-// the point; an emptied field stores nothing (NULL).
+// The value columns' numbers: two decimal places, any number of whole digits.
+GridNumericEdit ValueDigits()
+{
+    GridNumericEdit digits;
+    digits.SetMaxDecimalPlaces(2);
+    digits.SetMaxWholeDigits(std::numeric_limits<double>::max_exponent10 + 1);
+    return digits;
+}
+
+// Value columns edit in a number field that takes what the one reader
+// reads; a number with more than two decimal places, or a text the reader
+// refuses, is said in words once the edit is over and the value stays. An
+// emptied field stores nothing (NULL).
 class ValueDelegate : public QStyledItemDelegate
 {
 public:
@@ -99,9 +117,29 @@ public:
         if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && index.column() >= 2) {
             edit->setObjectName(QStringLiteral("320001"));
             edit->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("-?\\d*(\\.\\d{0,2})?")), edit));
+                QRegularExpression(QRegularExpression::anchoredPattern(ValueDigits().Pattern())), edit));
         }
         return editor;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        auto* values = dynamic_cast<RecordsetTableModel*>(model);
+        // A value left as it was shown is left as it is stored.
+        if (edit && values && index.column() >= 2 && edit->text() != index.data(Qt::EditRole).toString()) {
+            const TypedNumberReading typed = ValueDigits().Read(edit->text());
+            if (typed.kind == TypedNumberReading::Refused) {
+                SayAfterEdit(QStringLiteral("ERROR: %1: %2")
+                                 .arg(values->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole)
+                                          .toString()
+                                          .trimmed(),
+                                      typed.why),
+                             values, values->onError);
+                return;
+            }
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 };
 

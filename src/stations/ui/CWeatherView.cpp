@@ -139,9 +139,7 @@ void CWeatherView::AddColumns(RecordsetTableModel& model, Recordset*)
             if (floor && value <= 1.0)
                 value = 1.0;
             if (quantity && !IsPossibleWx(*quantity, value))
-                return QStringLiteral("Bad %1 %2: the weather imports refuse it as impossible.")
-                    .arg(QLatin1String(WxQuantityName(*quantity)))
-                    .arg(value);
+                return ImpossibleWxWords(*quantity, value);
             return QString();
         };
         if (floor) {

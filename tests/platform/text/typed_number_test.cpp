@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace {
 
 using Kind = TypedNumberReading::Kind;
@@ -110,18 +112,41 @@ TEST(ReadTyped, SaysBothReadingsOfAnAmbiguousText)
     QLocale::setDefault(before);
 }
 
+struct UnicodeCase
+{
+    const char* locale;
+    const char16_t* text;
+    Kind kind;
+    double value;
+};
+
+// Reads each text in its locale; the key pattern passes the numbers read
+// and, with keysStopRefused, stops the texts refused.
+void ExpectReadings(std::initializer_list<UnicodeCase> cases, bool keysStopRefused)
+{
+    const QLocale before;
+    for (const UnicodeCase& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const QString text = QString::fromUtf16(c.text);
+        const TypedNumberReading r = ReadTyped(text);
+        EXPECT_EQ(r.kind, c.kind) << c.locale << " " << text.toStdString() << " " << r.why.toStdString();
+        if (r.kind == Kind::Number) {
+            EXPECT_EQ(r.value, c.value) << c.locale << " " << text.toStdString();
+        }
+        const QRegularExpression keys(QRegularExpression::anchoredPattern(TypedNumberPattern()));
+        if (keysStopRefused || r.kind == Kind::Number) {
+            EXPECT_EQ(keys.match(text).hasMatch(), r.kind == Kind::Number) << c.locale << " " << text.toStdString();
+        }
+    }
+    QLocale::setDefault(before);
+}
+
 // The reader and the cells' key pattern agree on digits: ASCII digits
 // everywhere, and the locale's own where it writes others; a digit of
 // another script is dropped by the keys and refused by the reader alike.
 TEST(ReadTyped, ReadsTheDigitsTheKeyPatternLetThrough)
 {
-    const struct
-    {
-        const char* locale;
-        const char16_t* text;
-        Kind kind;
-        double value;
-    } cases[] = {
+    ExpectReadings({
         {"C", u"12", Kind::Number, 12},
         {"C", u"\u0661\u0662", Kind::Refused, 0},      // Arabic-Indic
         {"en_US", u"\uFF11\uFF12", Kind::Refused, 0},  // fullwidth
@@ -132,20 +157,51 @@ TEST(ReadTyped, ReadsTheDigitsTheKeyPatternLetThrough)
         {"ar_EG", u"12", Kind::Number, 12},
         {"ar_EG", u"\u0661e\u0662", Kind::Number, 100},
         {"ar_EG", u"\uFF11", Kind::Refused, 0},
-    };
-    const QLocale before;
-    for (const auto& c : cases) {
-        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
-        const QString text = QString::fromUtf16(c.text);
-        const TypedNumberReading r = ReadTyped(text);
-        EXPECT_EQ(r.kind, c.kind) << c.locale << " " << text.toStdString();
-        if (r.kind == Kind::Number) {
-            EXPECT_EQ(r.value, c.value) << c.locale << " " << text.toStdString();
-        }
-        const QRegularExpression keys(QRegularExpression::anchoredPattern(TypedNumberPattern()));
-        EXPECT_EQ(keys.match(text).hasMatch(), r.kind == Kind::Number) << c.locale << " " << text.toStdString();
-    }
-    QLocale::setDefault(before);
+        {"ff_Adlm_SN", u"\U0001E951\U0001E952.5", Kind::Number, 12.5}, // beyond 16 bits
+        {"ff_Adlm_SN", u"\U0001E951\u0662", Kind::Refused, 0},
+    }, true);
+}
+
+// Signs with their direction marks, blank groups, groups where the locale
+// puts them and exponents, each as its locale writes them; a mark out of its
+// place and a text the locale's groups make two ways are refused.
+TEST(ReadTyped, ReadsTheSignsGroupsAndExponentsEachLocaleWrites)
+{
+    ExpectReadings({
+        {"he_IL", u"\u200e-12.25", Kind::Number, -12.25},
+        {"he_IL", u"-12.25", Kind::Number, -12.25},
+        {"he_IL", u"-\u200e12.25", Kind::Refused, 0},
+        {"he_IL", u"\u200e+12.25", Kind::Number, 12.25},
+        {"he_IL", u"1.5E\u200e-07", Kind::Number, 1.5e-7},
+        {"ar_EG", u"\u061c-\u0661\u0662\u066b\u0662\u0665", Kind::Number, -12.25},
+        {"ar_EG", u"\u0661\u066c\u0662\u0663\u0664\u066b\u0665", Kind::Number, 1234.5},
+        {"ar_EG", u"\u0661\u066b\u0665\u0627\u0633\u061c+\u0662\u0660", Kind::Number, 1.5e20},
+        {"ar_EG", u"2.5", Kind::Number, 2.5},
+        {"ar_EG", u"2,5", Kind::Number, 2.5},
+        {"ar_EG", u"2,5.1", Kind::Refused, 0},
+        {"ar_EG", u"1,500", Kind::Refused, 0},        // ASCII 1500 or 1.5
+        {"ar_EG", u"1,234.5", Kind::Number, 1234.5},  // the ASCII form
+        {"fa_IR", u"1,500", Kind::Refused, 0},
+        {"fa_IR", u"\u200e\u2212\u06f1\u06f2\u066b\u06f2\u06f5", Kind::Number, -12.25},
+        {"fa_IR", u"\u06f1\u066b\u06f5\u00d7\u06f1\u06f0^\u200e\u2212\u06f0\u06f7", Kind::Number, 1.5e-7},
+        {"ur_PK", u"\u200e-1,234.5", Kind::Number, -1234.5},
+        {"sv_SE", u"\u22121\u00a0234\u00a0567,75", Kind::Number, -1234567.75},
+        {"sv_SE", u"1,5\u00d710^+20", Kind::Number, 1.5e20},
+        {"sv_SE", u"1,5\u00d710^\u221207", Kind::Number, 1.5e-7},
+        {"sv_SE", u"1,5\u00d710^", Kind::Refused, 0},
+        {"fr_FR", u"1\u202f234,50", Kind::Number, 1234.5},
+        {"fr_FR", u"1 234,50", Kind::Number, 1234.5},
+        {"fr_FR", u"1\u00a0234,50", Kind::Number, 1234.5},
+        {"fr_FR", u"12\u202f34,50", Kind::Refused, 0},
+        {"uk_UA", u"1,5\u0415+20", Kind::Number, 1.5e20},
+        {"uk_UA", u"1,5E+20", Kind::Number, 1.5e20},
+        {"es_ES", u"-1234.567,75", Kind::Number, -1234567.75},
+        {"es_ES", u"12.345", Kind::Refused, 0},       // 12345 or 12.345
+        {"es_ES", u"1234.567", Kind::Refused, 0},     // 1234567 or 1234.567
+        {"es_ES", u"12345.678,5", Kind::Refused, 0},  // no group the locale writes
+        {"es_ES", u"1234,5", Kind::Number, 1234.5},
+        {"de_CH", u"-1\u2019234.5", Kind::Number, -1234.5},
+    }, false);
 }
 
 } // namespace

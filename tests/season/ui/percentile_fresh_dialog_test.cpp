@@ -138,8 +138,8 @@ TEST(PercentileWeatherWindow, DoneRatesAClassFromItsTypedAverages)
 }
 
 // A break or mid-point typed is the whole number the one reader reads in the
-// user's locale; anything else is refused with the window's words and the
-// value before stays.
+// user's locale; a text it refuses is said in its words, naming the box, and
+// the value before stays.
 TEST(PercentileWeatherWindow, TypedBreaksAreReadTheOneWay)
 {
     struct Case
@@ -154,10 +154,21 @@ TEST(PercentileWeatherWindow, TypedBreaksAreReadTheOneWay)
         {"C", 1242, "88.0", 88, ""},
         {"de_DE", 1242, "88,0", 88, ""},
         {"en_US", 1242, "8.8e1", 88, ""},
-        {"en_US", 1242, "88.5", 89, "ERROR: Value out of range for MOD."},
-        {"de_DE", 1241, "1.000", 15, "ERROR: Value out of range for LOW."},
+        {"en_US", 1241, "2,0", 2, ""},
+        // A text that is no whole number is said as it is, naming the break.
+        {"en_US", 1242, "88.5", 89, "ERROR: MOD: \"88.5\" is not a whole number."},
+        {"C", 1241, "15,5", 15, "ERROR: LOW: \"15,5\" is not a whole number."},
+        {"en_US", 1241, "1,500", 15, "ERROR: LOW: \"1,500\" may be 1500 or 1.500: type one of them."},
+        {"de_DE", 1241, "1.000", 15, "ERROR: LOW: \"1.000\" may be 1000 or 1,000: type one of them."},
+        {"C", 1244, "abc", 97, "ERROR: HIGH: \"abc\" is not a number."},
+        // A whole number out of range is kept and said out of range.
+        {"C", 1241, "95", 95, "ERROR: Value out of range for LOW."},
+        {"de_DE", 1244, "1.500,0", 1500, "ERROR: Value out of range for HIGH."},
+        {"C", 1241, "", 15, "ERROR: Value out of range for LOW."},
         {"C", 1251, "3,0", 3, ""},
-        {"C", 1251, "3,5", 5, "ERROR: The mid-point must be a whole number.\n"},
+        {"C", 1251, "3,5", 5, "ERROR: Low mid-point: \"3,5\" is not a whole number."},
+        {"en_US", 1251, "abc", 5, "ERROR: Low mid-point: \"abc\" is not a number."},
+        {"C", 1251, "", 5, "ERROR: The mid-point must be a whole number.\n"},
     };
     const QLocale before;
     for (const Case& c : cases) {
@@ -169,7 +180,10 @@ TEST(PercentileWeatherWindow, TypedBreaksAreReadTheOneWay)
         e->setText(QLatin1String(c.text));
         emit e->editingFinished();
         const PW& engine = dlg.Engine();
-        const int member = c.id == 1241 ? engine.m_nLowBreak : c.id == 1242 ? engine.m_nModBreak : engine.m_nMidTo[0];
+        const int member = c.id == 1241   ? engine.m_nLowBreak
+                           : c.id == 1242 ? engine.m_nModBreak
+                           : c.id == 1244 ? engine.m_nHighBreak
+                                          : engine.m_nMidTo[0];
         EXPECT_EQ(member, c.value) << c.locale << " " << c.text;
         EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(), c.message) << c.locale << " " << c.text;
     }
