@@ -19,6 +19,8 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 // Own names: the test folder builds in unity batches.
 namespace {
@@ -188,4 +190,100 @@ TEST(PercentileWeatherWindow, TypedBreaksAreReadTheOneWay)
         EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(), c.message) << c.locale << " " << c.text;
     }
     QLocale::setDefault(before);
+}
+
+namespace {
+
+const char* const kPwLocales[] = {"he_IL", "ar_EG", "fa_IR", "sv_SE", "fr_FR",
+                                  "es_ES", "uk_UA", "de_DE", "C"};
+
+// The window over the twenty days with south and north winds, averaged.
+struct AveragedWindow
+{
+    explicit AveragedWindow(const char* locale)
+    {
+        QLocale::setDefault(QLocale(QLatin1String(locale)));
+        p.Station(QStringLiteral("ST1"), QStringLiteral("Alpha"));
+        p.WorkingSet(QStringLiteral("ST1"), 2001, 2003, "June", 1, "June", 30, "7");
+        dlg = std::make_unique<CQuorraDialog>(nullptr, p.ws.get(), 13);
+        FreshDialogRun(dlg->Engine());
+        dlg->Direction(4)->click();
+        dlg->Direction(8)->click();
+        dlg->Calculate1()->click();
+    }
+    ~AveragedWindow()
+    {
+        dlg.reset();
+        QLocale::setDefault(before);
+    }
+
+    QLocale before;
+    climtest::Project p;
+    std::unique_ptr<CQuorraDialog> dlg;
+};
+
+constexpr int kPwAvgIds[PW::kAvgRows][PW::kClasses] = {{1259, 1263, 1264, 1265}, {1266, 1267, 1268, 1269},
+                                                       {1270, 1271, 1272, 1273}, {1274, 1275, 1276, 1277},
+                                                       {1278, 1279, 1280, 1281}, {1282, 1283, 1284, 1285},
+                                                       {1286, 1287, 1288, 1289}};
+constexpr int kPwHighFm1 = 1264;
+
+} // namespace
+
+// The averages as shown, taken unchanged, are the numbers they show; one
+// typed as the user's locale writes it is that number.
+TEST(PercentileWeatherWindow, AveragesShownOrTypedInTheLocaleAreTheirNumbers)
+{
+    for (const char* locale : kPwLocales) {
+        SCOPED_TRACE(locale);
+        AveragedWindow w(locale);
+        ASSERT_TRUE(w.dlg->Engine().HasDays(PW::High));
+        ScopedMessageBoxes boxes;
+        w.dlg->Calculate2()->click();
+        EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(), "");
+        const PW& e = w.dlg->Engine();
+        for (int c = 0; c < PW::kClasses; ++c)
+            for (int r = 0; r < PW::kAvgRows && e.HasDays(c); ++r) {
+                const QString shown = w.dlg->Edit(kPwAvgIds[r][c])->text();
+                EXPECT_EQ(e.m_dAvg[c][r], QLocale::c().toDouble(shown)) << c << " " << r << " " << shown.toStdString();
+            }
+        for (const double typed : {12.5, 0.25, 199.99}) {
+            const QString text = QLocale().toString(typed, 'f', 2);
+            SCOPED_TRACE(text.toStdString());
+            w.dlg->Edit(kPwHighFm1)->setText(text);
+            w.dlg->Calculate2()->click();
+            EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(), "");
+            EXPECT_EQ(e.m_dAvg[PW::High][PW::AvgFM1], typed);
+        }
+    }
+}
+
+// A text the reader refuses is said in its words, naming the box; a number
+// out of 0 to 200 in the averages' words. The average before stays.
+TEST(PercentileWeatherWindow, ARefusedAverageIsSaidAsItIs)
+{
+    const struct
+    {
+        const char* locale;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"de_DE", "2.500", "ERROR: High 1 - Hr FM: \"2.500\" may be 2500 or 2,500: type one of them."},
+        {"C", "2,500", "ERROR: High 1 - Hr FM: \"2,500\" may be 2500 or 2.500: type one of them."},
+        {"C", "abc", "ERROR: High 1 - Hr FM: \"abc\" is not a number."},
+        {"fr_FR", "1,5,0", "ERROR: High 1 - Hr FM: \"1,5,0\" is not a number."},
+        {"C", "250", "ERROR: Averages must be numbers from 0 to 200.\n"},
+        {"de_DE", "-0,5", "ERROR: Averages must be numbers from 0 to 200.\n"},
+        {"C", "", "ERROR: Averages must be numbers from 0 to 200.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.typed + "\"");
+        AveragedWindow w(c.locale);
+        const double before = w.dlg->Engine().m_dAvg[PW::High][PW::AvgFM1];
+        ScopedMessageBoxes boxes;
+        w.dlg->Edit(kPwHighFm1)->setText(QLatin1String(c.typed));
+        w.dlg->Calculate2()->click();
+        EXPECT_EQ(boxes.texts.join(QLatin1Char('|')).toStdString(), c.message);
+        EXPECT_EQ(w.dlg->Engine().m_dAvg[PW::High][PW::AvgFM1], before);
+    }
 }

@@ -390,7 +390,7 @@ TEST_F(SeasonWindowsTest, PercentileWeatherFromVariableToReport)
         dlg.Edit(1259)->setText(QStringLiteral("dry"));
         m_boxes.clear();
         dlg.Calculate2()->click();
-        EXPECT_EQ(Boxes(), QStringList{QStringLiteral("ERROR: Averages must be numbers from 0 to 200.\n")});
+        EXPECT_EQ(Boxes(), QStringList{QStringLiteral("ERROR: Low 1 - Hr FM: \"dry\" is not a number.")});
         dlg.Edit(1259)->setText(QStringLiteral("4.5"));
         dlg.Calculate2()->click();
         const auto& e = dlg.Engine();
