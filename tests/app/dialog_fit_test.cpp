@@ -2,24 +2,20 @@
 // command and by the buttons of each dialog, fits a 1024 x 768 screen with
 // its window frame in each face, its push buttons on the screen.
 #include "command_walk.h"
+#include "inner_dialogs.h"
 
 #include "support/drawing_face.h"
 
-#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFont>
 #include <QFontInfo>
 #include <QLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QRect>
 #include <QSize>
 
-#include <algorithm>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -28,11 +24,6 @@ namespace {
 // What a window manager adds around a dialog: borders and a title bar.
 constexpr QSize kFrame(2 * 8, 8 + 32);
 constexpr QSize kScreen(1024, 768);
-
-// Buttons that end the dialog or change the project rather than open
-// another dialog.
-const char* const kNotClicked[] = {"ok",     "cancel", "close", "done", "delete",
-                                   "remove", "clear",  "run",   "save"};
 
 // A widget inside a scroll area is brought into view by scrolling.
 bool Scrolled(const QWidget* w, const QWidget* top)
@@ -114,43 +105,9 @@ protected:
         }
     };
 
-    // Clicks the buttons of the dialog that may open another, a row chosen
-    // in each list first, once for each class and title.
-    void OpenInner(QDialog* d)
-    {
-        if (m_depth >= 6 ||
-            !m_opened.insert(QString::fromLatin1(d->metaObject()->className()) + d->windowTitle())
-                 .second)
-            return;
-        ++m_depth;
-        for (QAbstractItemView* list : d->findChildren<QAbstractItemView*>())
-            if (list->isVisibleTo(d) && list->model() && list->model()->rowCount() > 0 &&
-                !list->currentIndex().isValid())
-                list->setCurrentIndex(list->model()->index(0, 0));
-        QList<QPointer<QPushButton>> buttons;
-        for (QPushButton* b : d->findChildren<QPushButton*>())
-            if (!qobject_cast<QDialogButtonBox*>(b->parentWidget()) && !b->isDefault())
-                buttons << b;
-        const QPointer<QDialog> guard(d);
-        for (const QPointer<QPushButton>& b : buttons) {
-            if (!guard || !guard->isVisible())
-                break;
-            if (!b || !b->isVisibleTo(d) || !b->isEnabled())
-                continue;
-            const QString text = b->text().remove(QLatin1Char('&')).trimmed().toLower();
-            if (std::any_of(std::begin(kNotClicked), std::end(kNotClicked),
-                            [&](const char* no) { return text.startsWith(QLatin1String(no)); }))
-                continue;
-            b->click();
-            Flush();
-        }
-        --m_depth;
-    }
-
     QFont m_font;
     FitWatch m_fit;
-    std::set<QString> m_opened;
-    int m_depth = 0;
+    InnerDialogs m_inner{[this] { Flush(); }};
 };
 
 } // namespace
@@ -170,7 +127,7 @@ TEST_P(DialogFitTest, EveryDialogFitsASmallScreenWithItsButtons)
         Execute(m_path, QStringLiteral("INSERT INTO ") + QLatin1String(row));
     ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
     Flush();
-    m_watch.OnEvery([this](QDialog* d) { OpenInner(d); });
+    m_watch.OnEvery([this](QDialog* d) { m_inner.Open(d); });
 
     WalkEveryWindow();
 
