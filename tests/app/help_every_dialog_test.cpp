@@ -8,10 +8,13 @@
 
 #include "support/drawing_face.h"
 
+#include "platform/grid/GridCtrl.h"
 #include "shell/ui/CHelpWindow.h"
 #include "shell/ui/HelpPlacement.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +23,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMargins>
@@ -93,6 +97,18 @@ const QWidget* InputOf(const QWidget* w)
         return text->isReadOnly() ? nullptr : w;
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
         return plain->isReadOnly() ? nullptr : w;
+    if (const auto* grid = qobject_cast<const GridCtrl*>(w))
+        return grid->TakesTyping() ? w : nullptr;
+    // A list or grid whose first row has a cell to type into.
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(w)) {
+        const QAbstractItemModel* model = view->model();
+        if (qobject_cast<const QHeaderView*>(w) || !model || view->editTriggers() == QAbstractItemView::NoEditTriggers)
+            return nullptr;
+        for (int col = 0; col < model->columnCount(view->rootIndex()); ++col)
+            if (model->flags(model->index(0, col, view->rootIndex())) & Qt::ItemIsEditable)
+                return w;
+        return nullptr;
+    }
     const bool takes = qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
                        qobject_cast<const QComboBox*>(w);
     return takes ? w : nullptr;

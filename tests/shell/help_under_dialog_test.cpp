@@ -3,10 +3,13 @@
 // covers the fewest inputs and never the one the keys go to.
 #include "HelpFixture.h"
 
+#include "platform/grid/GridCell.h"
+#include "platform/grid/GridCtrl.h"
 #include "shell/ui/CHelpWindow.h"
 #include "shell/ui/CVantrelView.h"
 #include "shell/ui/HelpPlacement.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -14,15 +17,19 @@
 #include <QRegion>
 #include <QScreen>
 #include <QSize>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace help_under {
@@ -43,6 +50,55 @@ std::unique_ptr<QDialog> Filled(QWidget* parent, const QSize& size, const QRect&
     d->move(screen.topLeft());
     return d;
 }
+
+// A grid the user can type into or one that only shows, as an item view
+// over a model or as the program's own grid.
+enum class Grid
+{
+    Typed,
+    ShowsOnly,
+    GridTyped,
+    GridShowsOnly,
+};
+
+// A window without a frame at a screen place, showing grids at screen places.
+class GridWindow
+{
+public:
+    GridWindow(const QRect& place, const std::vector<std::pair<QRect, Grid>>& grids)
+        : m_window(std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint))
+    {
+        m_window->setGeometry(place);
+        for (const auto& [at, kind] : grids) {
+            QAbstractItemView* view = nullptr;
+            if (kind == Grid::GridTyped || kind == Grid::GridShowsOnly) {
+                auto* grid = new GridCtrl(m_window.get());
+                grid->SetNumberCols(3);
+                grid->SetNumberRows(2);
+                for (int col = 0; col < 3; ++col) {
+                    GridCell cell;
+                    grid->GetColDefault(col, cell);
+                    cell.readOnly = kind == Grid::GridShowsOnly;
+                    grid->SetColDefault(col, cell);
+                }
+                view = grid;
+            } else {
+                auto* model = new QStandardItemModel(2, 3, m_window.get());
+                view = new QTableView(m_window.get());
+                view->setModel(model);
+                if (kind == Grid::ShowsOnly)
+                    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            }
+            view->setGeometry(at.translated(-place.topLeft()));
+        }
+        m_window->show();
+    }
+
+    QWidget* Window() const { return m_window.get(); }
+
+private:
+    std::unique_ptr<QWidget> m_window;
+};
 
 class HelpUnderDialogTest : public help_test::HelpTest
 {
@@ -171,37 +227,61 @@ TEST(HelpPlacement, WhereNoSideHasRoomItCoversTheFewestInputs)
         std::vector<QRect> inputs;
         QRect focused;
         QRect place; // empty: any place that covers none
+        // Grids shown in the window, in screen places.
+        std::vector<std::pair<QRect, help_under::Grid>> grids;
     } cases[] = {
         {"boxes down both sides, room below: below, as tall as the room",
          {10, 0, 1000, 485},
          join({row(60, {40, 860}), row(200, {40, 860}), row(340, {40, 860}), row(440, {40, 860})}),
          {},
-         {10, 485, 760, 283}},
+         {10, 485, 760, 283},
+         {}},
         {"the same, room above: above",
          {10, 283, 1000, 485},
          join({row(343, {40, 860}), row(483, {40, 860}), row(623, {40, 860}), row(723, {40, 860})}),
          {},
-         {10, 0, 760, 283}},
+         {10, 0, 760, 283},
+         {}},
         {"no room above or below, a stretch free of boxes at a side: shortened into it", {10, 60, 1000, 700},
          join({row(80, {40, 500, 860}), row(120, {40, 500, 860}), row(600, {40, 500, 860})}),
+         {},
          {},
          {}},
         {"boxes everywhere: not over the focused one", {0, 0, 1024, 768},
          join({row(100, {40, 300, 560, 820}), row(400, {40, 300, 560, 820}), row(700, {40, 300, 560, 820})}),
          {300, 400, 120, 24},
+         {},
          {}},
+        {"grids typed into below, grids that only show above: over those that show",
+         {0, 0, 1024, 768},
+         {},
+         {},
+         {},
+         {{{0, 0, 1024, 190}, help_under::Grid::ShowsOnly},
+          {{0, 190, 1024, 190}, help_under::Grid::GridShowsOnly},
+          {{0, 380, 500, 388}, help_under::Grid::Typed},
+          {{524, 380, 500, 388}, help_under::Grid::GridTyped}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HelpKeepOff keepOff;
         keepOff.inputs = c.inputs;
         keepOff.focused = c.focused;
+        std::vector<QRect> inputs = c.inputs;
+        if (!c.grids.empty()) {
+            const help_under::GridWindow grids(c.window, c.grids);
+            const HelpKeepOff shown = HelpKeepOffOf(grids.Window());
+            keepOff.inputs.insert(keepOff.inputs.end(), shown.inputs.begin(), shown.inputs.end());
+            for (const auto& [at, kind] : c.grids)
+                if (kind == help_under::Grid::Typed || kind == help_under::Grid::GridTyped)
+                    inputs.push_back(at);
+        }
         const QRect place = PlaceHelpBeside(c.window, keepOff, help, least, screen);
         if (!c.place.isEmpty()) {
             EXPECT_EQ(place, c.place) << help_under::At(place);
         }
         if (c.focused.isEmpty()) {
-            for (const QRect& input : c.inputs)
+            for (const QRect& input : inputs)
                 EXPECT_FALSE(input.intersects(place)) << help_under::At(place) << " over " << help_under::At(input);
         }
         EXPECT_FALSE(c.focused.intersects(place)) << help_under::At(place);

@@ -18,6 +18,7 @@ class BatchManageCUG : public GridCtrl
 public:
     explicit BatchManageCUG(QWidget* parent = nullptr) : GridCtrl(parent) {}
     std::function<void(int col, bool descending)> onSort;
+    bool TakesTyping() const override { return false; }
 
 protected:
     void OnSetup() override;

@@ -37,6 +37,7 @@ public:
     void SetRows(std::vector<SavedRunRow> rows);
     // The run of the current row, 0 when there is none.
     long CurrentRunID() const;
+    bool TakesTyping() const override { return false; }
 
     // A click on a row's check box.
     std::function<void(long row)> onCheck;

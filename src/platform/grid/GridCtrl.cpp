@@ -384,6 +384,16 @@ bool GridCtrl::OnEditStart(int col, long, GridNumericEdit*&)
     return cell.cellType != kCellTypeDropList;
 }
 
+bool GridCtrl::TakesTyping() const
+{
+    if (editTriggers() == NoEditTriggers)
+        return false;
+    for (size_t col = 0; col < m_colDefaults.size(); ++col)
+        if (!m_colDefaults[col].readOnly && GetColWidth(int(col)) > 0)
+            return true;
+    return false;
+}
+
 int GridCtrl::OnCellTypeNotify(long, int, long, long, GridNotifyParam&) { return 1; }
 
 bool GridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

@@ -107,6 +107,9 @@ public:
     // What a refusal calls a cell: its column's heading, unless the owner
     // names it better.
     virtual QString CellName(int col, long row) const;
+    // Whether the user can type into some cell: the grid edits and a shown
+    // column is not read-only. Owners whose cells never edit answer false.
+    virtual bool TakesTyping() const;
 
 protected:
     virtual void OnSetup() {}

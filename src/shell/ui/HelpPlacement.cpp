@@ -1,9 +1,14 @@
 #include "shell/ui/HelpPlacement.h"
 
+#include "platform/grid/GridCtrl.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -41,10 +46,27 @@ bool IsButton(const QWidget* w)
            qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
 }
 
+// A grid or list the user can type into: it edits, and a cell of its first
+// row can be edited.
+bool TakesTyping(const QAbstractItemView* view)
+{
+    if (const auto* grid = qobject_cast<const GridCtrl*>(view))
+        return grid->TakesTyping();
+    const QAbstractItemModel* model = view->model();
+    if (qobject_cast<const QHeaderView*>(view) || !model || view->editTriggers() == QAbstractItemView::NoEditTriggers)
+        return false;
+    for (int col = 0; col < model->columnCount(view->rootIndex()); ++col)
+        if (model->flags(model->index(0, col, view->rootIndex())) & Qt::ItemIsEditable)
+            return true;
+    return false;
+}
+
 // A box that takes a value; the line edit inside a spin or combo box is
 // part of that box.
 bool IsInput(const QWidget* w)
 {
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(w))
+        return TakesTyping(view);
     if (const auto* edit = qobject_cast<const QLineEdit*>(w))
         return !qobject_cast<const QAbstractSpinBox*>(edit->parentWidget()) &&
                !qobject_cast<const QComboBox*>(edit->parentWidget());

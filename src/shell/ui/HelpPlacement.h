@@ -14,7 +14,7 @@ struct HelpKeepOff
     // Push, tool, check and radio buttons and the tabs of tab bars.
     QRegion buttons;
     // Boxes that take a value: line edits, spin and date boxes, combo
-    // boxes and editable texts.
+    // boxes, editable texts and grids whose cells can be typed into.
     std::vector<QRect> inputs;
     // The input with the keyboard focus; empty for none.
     QRect focused;

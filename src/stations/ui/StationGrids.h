@@ -19,6 +19,7 @@ public:
     void AddRow(const QString& cell0, const QString& cell1);
     // Cell 0 of the current row; empty without one.
     QString CurrentId() const;
+    bool TakesTyping() const override { return false; }
 
 protected:
     bool OnEditStart(int, long, GridNumericEdit*&) override { return false; }
