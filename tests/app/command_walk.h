@@ -174,6 +174,20 @@ protected:
         SetBatchReportOutput(7, {});
     }
 
+    // The walk's project with a custom agency, a region, a unit and a
+    // subunit, so that each level's list and editor opens; opened.
+    void OpenWithCustomAgency()
+    {
+        m_path = MakeFixture();
+        for (const char* row : {"FireAgency (AgencyID, Name, Permanent) VALUES (900, 'Local', 0)",
+                                "FireRegions (RegionID, AgencyID, Name) VALUES (900, 900, 'R9 North')",
+                                "FireUnits (UnitID, RegionID, Name) VALUES (900, 900, 'U9 Ridge')",
+                                "FireSubunits (SubunitID, UnitID, Name) VALUES (900, 900, 'S9 Pass')"})
+            Execute(m_path, QStringLiteral("INSERT INTO ") + QLatin1String(row));
+        ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
+        Flush();
+    }
+
     QString MakeFixture()
     {
         const QString path = MakeProject(QStringLiteral("walk.vtdb"));

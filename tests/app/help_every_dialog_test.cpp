@@ -375,16 +375,7 @@ TEST_P(HelpEveryDialogTest, TheHelpCoversNoInputWhereTheScreenHasRoomAndNeverThe
     const QString family = QString::fromLatin1(GetParam());
     ASSERT_TRUE(QFontInfo(QApplication::font()).family().startsWith(family, Qt::CaseInsensitive))
         << GetParam() << " is missing: run tools/install-deps";
-    m_path = MakeFixture();
-    // A custom agency with a region, a unit and a subunit, so that each
-    // level's list and editor opens.
-    for (const char* row : {"FireAgency (AgencyID, Name, Permanent) VALUES (900, 'Local', 0)",
-                            "FireRegions (RegionID, AgencyID, Name) VALUES (900, 900, 'R9 North')",
-                            "FireUnits (UnitID, RegionID, Name) VALUES (900, 900, 'U9 Ridge')",
-                            "FireSubunits (SubunitID, UnitID, Name) VALUES (900, 900, 'S9 Pass')"})
-        Execute(m_path, QStringLiteral("INSERT INTO ") + QLatin1String(row));
-    ASSERT_NE(m_app->OpenDocumentFile(m_path), nullptr);
-    Flush();
+    ASSERT_NO_FATAL_FAILURE(OpenWithCustomAgency());
     m_watch.OnEvery([this](QDialog* d) { m_inner.Open(d); });
 
     WalkEveryDialog();

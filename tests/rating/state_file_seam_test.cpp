@@ -64,6 +64,14 @@ int FailingRename(const char*, const char*)
     return -1;
 }
 
+// The temporary lies beside the state, yet a state file that is a mount
+// of its own (a bind mount) is on another disk than its folder.
+int RenameAcrossDisks(const char*, const char*)
+{
+    errno = EXDEV;
+    return -1;
+}
+
 using ScopedStateCalls = filecalls::ScopedCalls<StateFileCalls, SetStateFileCalls>;
 
 class StateFileSeam : public statefiletest::StateFileFolder
@@ -84,10 +92,12 @@ TEST_F(StateFileSeam, AFailedFinishingStepIsAFailedSave)
         const char* name;
         StateFileCalls calls;
         bool newInPlace;
+        int error = EIO;
     } cases[] = {
         {"sync", {.sync = FailingFileSync}, false},
         {"close", {.close = FailingFileClose}, false},
         {"rename", {.rename = FailingRename}, false},
+        {"rename across disks", {.rename = RenameAcrossDisks}, false, EXDEV},
         {"folder sync", {.sync = FailingFolderSync}, true},
     };
     const std::string notSaved = "could not be saved";
@@ -106,7 +116,7 @@ TEST_F(StateFileSeam, AFailedFinishingStepIsAFailedSave)
         }
         EXPECT_EQ(saved, c.newInPlace ? 0 : -1);
         ASSERT_EQ(g_reports.size(), 1u);
-        EXPECT_NE(g_reports[0].find(p + "\n" + std::strerror(EIO)), std::string::npos) << g_reports[0];
+        EXPECT_NE(g_reports[0].find(p + "\n" + std::strerror(c.error)), std::string::npos) << g_reports[0];
         EXPECT_NE(g_reports[0].find(c.newInPlace ? notDurable : notSaved), std::string::npos) << g_reports[0];
         EXPECT_EQ(g_reports[0].find(c.newInPlace ? notSaved : notDurable), std::string::npos) << g_reports[0];
         const std::string text = ReadWhole(p);

@@ -367,8 +367,7 @@ void CForecastDialog::FollowInputRecords()
 
 void CForecastDialog::ShowStaleNote()
 {
-    m_bOutputsStale = !m_staleInputs.isEmpty();
-    if (!m_bOutputsStale) {
+    if (m_staleInputs.isEmpty()) {
         m_pStale->hide();
         return;
     }
@@ -484,7 +483,6 @@ bool CForecastDialog::Recalculate()
         return false;
     WaitCursor wait;
     m_pVarGrid->SetNumberRows(0);
-    m_bOutputsStale = false;
     m_staleInputs.clear();
     m_pStale->hide();
     std::vector<ForecastOutRow> outputs;
@@ -519,7 +517,7 @@ void CForecastDialog::OnReportsAndGraphs()
 {
     // Reports and graphs are of the inputs as they stand.
     CheckInputs();
-    if (m_bOutputsStale && !Recalculate())
+    if (!m_staleInputs.isEmpty() && !Recalculate())
         return;
     std::vector<std::pair<QString, int>> available;
     for (int c = 1; c < FxVarCUG::kCols; ++c)

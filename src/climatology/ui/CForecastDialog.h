@@ -132,8 +132,8 @@ private:
     bool m_bUse88 = false;                // of the station describing the projection
     // Per weather row: why it was left blank when added ("" for none).
     std::vector<QString> m_blankReasons;
-    // The outputs grid holds output of inputs since changed, and which.
-    bool m_bOutputsStale = false;
+    // The inputs changed since the outputs grid was calculated: its output
+    // is stale while any is named.
     QStringList m_staleInputs;
     // The input days the outputs grid was calculated from.
     std::vector<ForecastWxRow> m_ratedWeather;

@@ -131,7 +131,7 @@ CWxExportDialog::CWxExportDialog(QWidget* parent, CWxSet* pWxSet) : QDialog(pare
     m_wndFw13->setChecked(true);
     // FW13 opens on the precipitation that writes every row's rain.
     try {
-        m_nPrecip = Fw13PrecipChoiceFor(FindPrecipMisfits(*m_pWxSet));
+        m_nPrecip = Fw13PrecipChoiceFor(Misfits());
     } catch (const DbException&) {
         m_nPrecip = kPrecipHourly; // OK walks the rows again and says what failed
     }
@@ -213,6 +213,13 @@ int CWxExportDialog::WriteFile(const QString& defExt, const QString& filter, con
     return 1;
 }
 
+const PrecipMisfits& CWxExportDialog::Misfits()
+{
+    if (!m_misfits)
+        m_misfits = FindPrecipMisfits(*m_pWxSet);
+    return *m_misfits;
+}
+
 bool CWxExportDialog::RefusedPrecip(const QString& refusal)
 {
     if (refusal.isEmpty())
@@ -224,7 +231,7 @@ bool CWxExportDialog::RefusedPrecip(const QString& refusal)
 int CWxExportDialog::ExportFw13()
 {
     const int precip = m_wndDaily->isChecked() ? kPrecip24Hour : kPrecipHourly;
-    if (RefusedPrecip(Fw13PrecipRefusal(FindPrecipMisfits(*m_pWxSet), precip)))
+    if (RefusedPrecip(Fw13PrecipRefusal(Misfits(), precip)))
         return 0;
     return WriteLines(QStringLiteral("fw13"), QStringLiteral("Fire Weather Files (*.fw13)|*.fw13|All Files (*.*)|*.*||"),
                       QStringLiteral("FW13 Export Complete!\n%1 records written to\n%2"),
@@ -233,7 +240,7 @@ int CWxExportDialog::ExportFw13()
 
 int CWxExportDialog::ExportFw9()
 {
-    if (RefusedPrecip(Fw9PrecipRefusal(FindPrecipMisfits(*m_pWxSet))))
+    if (RefusedPrecip(Fw9PrecipRefusal(Misfits())))
         return 0;
     return WriteLines(QStringLiteral("fw9"), QStringLiteral("Fire Weather Files (*.fw9)|*.fw9|All Files (*.*)|*.*||"),
                       QStringLiteral("FW9 Export Complete!\n%1 records written to\n%2"),

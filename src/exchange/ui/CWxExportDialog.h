@@ -1,9 +1,12 @@
 #pragma once
 
+#include "exchange/WxExport.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,7 @@ public:
     int m_nDateFormat = 0;
     int m_nTimeFormat = 0;
     int m_nPrecip = 0; // kPrecipHourly or kPrecip24Hour
+    std::optional<PrecipMisfits> m_misfits;
 
     QRadioButton *m_wndFw9, *m_wndFw13, *m_wndFw21, *m_wndWxs, *m_wndCustom;
     QRadioButton *m_wndHourly, *m_wndDaily, *m_wndAverage, *m_wndGusts;
@@ -48,6 +52,9 @@ public:
     QLabel* m_wndInstructions;
 
 private:
+    // The rows' precipitation misfits, walked once: the rows do not change
+    // while the dialog is open.
+    const PrecipMisfits& Misfits();
     // Shows a refusal; true when there is one.
     bool RefusedPrecip(const QString& refusal);
     // The save dialog, the lines of every row and the closing message.
