@@ -49,7 +49,8 @@ inline QList<ShownText> Shown(QLocale locale, double value)
                                locale.toString(value, 'g', precision), 'g', precision};
         texts << ShownText{QStringLiteral("'e' 6") + how, locale.toString(value, 'e', 6), 'e', 6};
         texts << ShownText{QStringLiteral("'e' 1") + how, locale.toString(value, 'e', 1), 'e', 1};
-        if (value == qlonglong(value))
+        // A whole number long long holds (converting one beyond is undefined).
+        if (std::fabs(value) < 9.0e18 && value == std::trunc(value))
             texts << ShownText{QStringLiteral("whole") + how, locale.toString(qlonglong(value)),
                                'f', 0};
     }
